@@ -1,0 +1,46 @@
+// The component DovrakOut: the factory that creates its public classes by class identity.
+
+#include "platform/callertokens.h"
+#include "platform/componentregistry.h"
+#include "platform/interfaces/componentfactory.h"
+#include "platform/interfaces/iscout.h"
+
+#include <QObject>
+
+namespace Dovrak {
+
+// clsSCOut: its windows are not part of this installation yet; the methods say so.
+class clsSCOut : public QObject, public ISCOut
+{
+    Q_OBJECT
+    Q_INTERFACES(Dovrak::ISCOut)
+
+public:
+    bool newInfo(QStringView strSerialNo) override
+    {
+        return notInstalledCall(strSerialNo, CallerToken::Issue_newInfo);
+    }
+    bool findInfo(QStringView strSerialNo) override
+    {
+        return notInstalledCall(strSerialNo, CallerToken::Issue_findInfo);
+    }
+};
+
+class DovrakOutFactory : public QObject, public IComponentFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID DovrakComponentFactory_iid FILE "DovrakOut.json")
+    Q_INTERFACES(Dovrak::IComponentFactory)
+
+public:
+    QObject *create(const QString &identity) override
+    {
+        if (identity == QLatin1String("DovrakOut.clsSCOut"))
+            return new clsSCOut;
+        return nullptr;
+    }
+};
+
+} // namespace Dovrak
+
+#include "dovrakout.moc"

@@ -1,0 +1,81 @@
+# One function per target kind, so that every target gets the same flags.
+
+set(DOVRAK_COMPILE_DEFINITIONS
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_USE_QSTRINGBUILDER
+    QT_NO_KEYWORDS)
+
+function(dovrak_apply_flags target)
+    target_compile_definitions(${target} PRIVATE ${DOVRAK_COMPILE_DEFINITIONS})
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    # Lean precompiled headers shared by every target (built once, see common/CMakeLists.txt).
+    if(TARGET dovrak_pch AND NOT "${target}" STREQUAL "dovrak_pch")
+        target_precompile_headers(${target} REUSE_FROM dovrak_pch)
+    endif()
+endfunction()
+
+# dovrak_add_library(name SOURCES ... [LIBS ...])
+# A shared library: every deliverable and every test in the process shares one copy of its state.
+function(dovrak_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    dovrak_apply_flags(${name})
+    set_property(GLOBAL APPEND PROPERTY DOVRAK_LIBRARIES ${name})
+endfunction()
+
+# dovrak_add_component(name JSON file SOURCES ... [LIBS ...])
+# A component plugin loaded by class identity through createObject().
+function(dovrak_add_component name)
+    cmake_parse_arguments(ARG "" "JSON" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES} ${ARG_JSON})
+    set_target_properties(${name} PROPERTIES
+        DEFINE_SYMBOL ""
+        PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY ${DOVRAK_BIN_DIR}/components)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    dovrak_apply_flags(${name})
+    set_property(GLOBAL APPEND PROPERTY DOVRAK_COMPONENTS ${name})
+endfunction()
+
+# dovrak_add_test(name SOURCES ... [LIBS ...])
+# A GoogleTest executable registered with CTest; it runs offscreen with its own program and settings folders.
+function(dovrak_add_test name)
+    if(NOT DOVRAK_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE dovrak_testsupport ${ARG_LIBS})
+    dovrak_apply_flags(${name})
+    get_property(components GLOBAL PROPERTY DOVRAK_COMPONENTS)
+    if(components)
+        add_dependencies(${name} ${components})
+    endif()
+    include(GoogleTest)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${DOVRAK_BIN_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# Acceptance suites kept outside the repository: -DDOVRAK_EXTRA_TESTS=<folder> compiles every *.cpp
+# of that folder into one more test executable linked with all project libraries.
+function(dovrak_add_extra_tests)
+    if(NOT DOVRAK_EXTRA_TESTS)
+        return()
+    endif()
+    file(GLOB_RECURSE extra_sources CONFIGURE_DEPENDS "${DOVRAK_EXTRA_TESTS}/*.cpp")
+    if(NOT extra_sources)
+        message(WARNING "DOVRAK_EXTRA_TESTS=${DOVRAK_EXTRA_TESTS} holds no *.cpp file")
+        return()
+    endif()
+    get_property(libs GLOBAL PROPERTY DOVRAK_LIBRARIES)
+    dovrak_add_test(dovrak_extra_tests SOURCES ${extra_sources} LIBS ${libs})
+    target_include_directories(dovrak_extra_tests PRIVATE ${DOVRAK_EXTRA_TESTS})
+endfunction()
+

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace Dovrak {
+
+// Values closer to zero than this count as zero before they are shown, compared or turned into text.
+inline constexpr double ZeroTolerance = 1e-9;
+
+bool isZero(double value);
+// The value, or exactly 0 when it counts as zero (no "-0.00" on screen).
+double cleanZero(double value);
+
+// Round half to even ("banker's rounding"), as the original platform's Round. A value within a
+// hair of the half is taken as the half, so that 2.675 (stored as 2.67499999…) rounds like 2.675.
+double Round(double value, int decimals = 0);
+
+// Display formats of the system, as the windows write them:
+//   "#,###"        thousands separators, no decimals, an empty text for zero
+//   "#,###.##"     up to two decimals, no forced digits
+//   "#,###0.##…"   at least one integer digit and up to as many decimals as there are "#"
+//   "#,###0.00"    exactly two decimals
+// Any pattern of that shape works ("0" after the point forces a digit, "#" allows one). A trailing
+// decimal point with no digits after it is left off. Halves round away from zero, as the format
+// function of the original platform did.
+QString formatNumber(double value, const QString &pattern);
+
+// "#,###0." followed by `decimals` times "#": quantities (intZeroNumber) and prices (intPriceNumber).
+QString decimalsPattern(int decimals);
+
+} // namespace Dovrak

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace Dovrak {
+
+// clsHSXMManage of DovrakJCZL: the designer of user-defined basic-data classes.
+class IHSXMManage
+{
+public:
+    virtual ~IHSXMManage() = default;
+
+    virtual QString DBConnection() const = 0;
+    virtual void setDBConnection(const QString &value) = 0;
+    virtual bool mainInterface(QStringView strSerialNo) = 0;
+};
+
+} // namespace Dovrak
+
+Q_DECLARE_INTERFACE(Dovrak::IHSXMManage, "dovrak.IHSXMManage/1")

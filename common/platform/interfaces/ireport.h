@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace Dovrak {
+
+// clsReport of DovrakReport: the standard reports. Every method always returns false.
+class IReport
+{
+public:
+    virtual ~IReport() = default;
+
+    virtual bool goodsBillInOutSum(QStringView strSerialNo) = 0;
+    virtual bool goodsNotice(QStringView strSerialNo) = 0;
+    virtual bool goodsInOutDetail(QStringView strSerialNo) = 0;
+    virtual bool inOutDaily(QStringView strSerialNo) = 0;
+    virtual bool inOutDateReport(QStringView strSerialNo) = 0;
+    virtual bool inOutSumDate(const QString &strPath, QStringView strSerialNo) = 0;
+    virtual bool goodsDetailByItem(QStringView strSerialNo) = 0;
+    virtual bool report1(QStringView strSerialNo) = 0;
+    virtual bool report3(QStringView strSerialNo) = 0;
+    virtual bool report5(QStringView strSerialNo) = 0;
+    virtual bool report7(QStringView strSerialNo) = 0;
+    virtual bool report9(QStringView strSerialNo) = 0;
+};
+
+} // namespace Dovrak
+
+Q_DECLARE_INTERFACE(Dovrak::IReport, "dovrak.IReport/1")

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace Dovrak {
+
+// The INI profile functions over "setupInfo.ini" in the program folder, shared by all deliverables.
+
+// The path of "setupInfo.ini" in the program folder.
+QString AppProfileName();
+
+// Reads a value; a missing or empty value writes `defaultValue` into the file and returns it.
+QString GetIniS(const QString &section, const QString &key, const QString &defaultValue);
+
+// Writes a value, creating the file when it is missing. Returns false when the file could not be written.
+bool SetIniS(const QString &section, const QString &key, const QString &value);
+
+} // namespace Dovrak

@@ -1,0 +1,36 @@
+#include "session.h"
+
+#include "platform/messages.h"
+
+#include <QStringList>
+
+namespace Dovrak {
+
+bool Session::hasRight(const QString &code) const
+{
+    if (isAdmin())
+        return true;
+    const QString needle = u',' + code.trimmed() + u',';
+    return code.trimmed().size() > 0 && rights.contains(needle, Qt::CaseInsensitive);
+}
+
+Session &session()
+{
+    static Session current;
+    return current;
+}
+
+bool isHaveRight(const QString &code)
+{
+    if (session().hasRight(code))
+        return true;
+    warning(MsgNoRight);
+    return false;
+}
+
+QString rightsListOf(const QStringList &codes)
+{
+    return u',' + codes.join(u',') + u',';
+}
+
+} // namespace Dovrak

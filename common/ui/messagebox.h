@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/messages.h"
+
+namespace Dovrak {
+
+// Shows messages as modal message boxes with the system's title, icon and buttons.
+class MessageBoxService : public MessageService
+{
+public:
+    MessageAnswer show(const Message &message) override;
+};
+
+// Installs MessageBoxService as the message service of the process.
+void installMessageBoxes();
+
+} // namespace Dovrak

@@ -1,0 +1,18 @@
+#include "mdlmain.h"
+
+#include "platform/singleinstance.h"
+#include "ui/messagebox.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dovrak"));
+    Dovrak::installMessageBoxes();
+
+    Dovrak::SingleInstance instance;
+    if (!Dovrak::Program::Main(instance))
+        return 0;
+    return app.exec();
+}
