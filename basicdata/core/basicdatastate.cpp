@@ -1,0 +1,16 @@
+#include "basicdatastate.h"
+
+namespace Dovrak::BasicData {
+
+ModuleState &moduleState()
+{
+    static ModuleState state;
+    return state;
+}
+
+void resetModuleState()
+{
+    moduleState() = ModuleState();
+}
+
+} // namespace Dovrak::BasicData

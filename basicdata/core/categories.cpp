@@ -1,0 +1,92 @@
+#include "categories.h"
+
+#include "db/identifiers.h"
+#include "db/query.h"
+
+namespace Dovrak::BasicData {
+
+namespace {
+
+const QString CategoryColumns = QStringLiteral("fitemid, fname, fparentid, fdepth, fNBNumber, fnumber");
+
+Category categoryFrom(const QSqlQuery &query)
+{
+    Category category;
+    category.id = query.value(0).toInt();
+    category.name = query.value(1).toString();
+    category.parentId = query.value(2).toInt();
+    category.depth = query.value(3).isNull() ? 1 : query.value(3).toInt();
+    category.path = query.value(4).toString();
+    category.number = query.value(5).toString();
+    return category;
+}
+
+} // namespace
+
+Result<QList<Category>> readCategories(const QSqlDatabase &db, int classId)
+{
+    Result<QSqlQuery> query = Db::select(db,
+        QStringLiteral("SELECT %1 FROM tblItem WHERE fisdetail = 0 AND fitemclassid = ? "
+                       "ORDER BY fdepth, fnumber, fname").arg(CategoryColumns),
+        {classId});
+    if (!query)
+        return Result<QList<Category>>::failure(query.error());
+    QList<Category> categories;
+    while (query.value().next())
+        categories.append(categoryFrom(query.value()));
+    return categories;
+}
+
+Result<std::optional<Category>> readCategory(const QSqlDatabase &db, int classId, int categoryId)
+{
+    Result<QSqlQuery> query = Db::select(db,
+        QStringLiteral("SELECT %1 FROM tblItem WHERE fisdetail = 0 AND fitemclassid = ? AND fitemid = ?")
+            .arg(CategoryColumns),
+        {classId, categoryId});
+    if (!query)
+        return Result<std::optional<Category>>::failure(query.error());
+    if (!query.value().next())
+        return std::optional<Category>();
+    return std::optional<Category>(categoryFrom(query.value()));
+}
+
+QString categoryCaption(const QString &name, const QString &number)
+{
+    return name + u'(' + number + u')';
+}
+
+Result<std::optional<SqlCondition>> categoryCondition(const QSqlDatabase &db, int classId, int categoryId)
+{
+    using Outcome = Result<std::optional<SqlCondition>>;
+    if (categoryId == 0)
+        return std::optional<SqlCondition>(SqlCondition());
+    const Result<std::optional<Category>> category = readCategory(db, classId, categoryId);
+    if (!category)
+        return Outcome::failure(category.error());
+    if (!category.value())
+        return std::optional<SqlCondition>();
+    const QString path = category.value()->path;
+    if (path.isEmpty()) {
+        // A category without a path (written by an older import) still shows its own records.
+        return std::optional<SqlCondition>(SqlCondition{
+            QStringLiteral(" and fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fparentid = ?)"),
+            {classId, categoryId}});
+    }
+    return std::optional<SqlCondition>(SqlCondition{
+        QStringLiteral(" and fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fNBNumber LIKE ?")
+            + Db::LikeEscapeClause + u')',
+        {classId, QString(Db::escapeLike(path) + u'%')}});
+}
+
+QString childPath(const std::optional<Category> &parent, int id)
+{
+    const QString own = QString::number(id) + u'.';
+    return parent ? QString(parent->path + own) : QString(u'.' + own);
+}
+
+int childDepth(const std::optional<Category> &parent)
+{
+    return parent ? parent->depth + 1 : 1;
+}
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "itemclass.h"
+#include "typedvalue.h"
+
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+namespace Dovrak::BasicData {
+
+// A visible field of a class (tblTableInfo), as the record window shows and stores it. The first
+// three of a class are its short code, its full code and its name.
+struct FieldDefinition
+{
+    QString caption;
+    QString fieldName;
+    int fieldType = TextField;
+    bool locked = false;
+    int decimals = 0;
+    NumberBounds bounds;
+    int valueClassId = 0;   // the class or simple list giving the values; 0 = a typed value
+    int valueClassKind = 0; // 1 = simple code list (tblSubType), otherwise a tree class (tblItem)
+    bool required = false;
+
+    bool isLookup() const { return valueClassId > 0; }
+};
+
+inline constexpr int ShortNumberRow = 0;
+inline constexpr int NumberRow = 1;
+inline constexpr int NameRow = 2;
+
+// The visible fields of the class in order. Every field but the short code must be a column of the
+// class table; a class needs at least its short code, code and name.
+Result<QList<FieldDefinition>> readFieldDefinitions(const QSqlDatabase &db, const ItemClass &itemClass);
+
+// An entry of a drop-down list of the record window: a look-up value or a category.
+struct LookupEntry
+{
+    int id = 0;
+    QString text;
+    QString number;
+};
+
+// The values a look-up field offers: the entries of a simple list, or the categories of a tree
+// class, by name.
+Result<QList<LookupEntry>> readLookupEntries(const QSqlDatabase &db, const FieldDefinition &field);
+
+inline const QString NoParent = QStringLiteral("无");
+
+// The categories a record can be placed in, "无" (id 0) first; each indented by its depth.
+Result<QList<LookupEntry>> readParentEntries(const QSqlDatabase &db, int classId);
+QString parentEntryText(int depth, const QString &name, const QString &number);
+
+// A stored record as the record window shows it.
+struct StoredRecord
+{
+    QList<QString> values;     // per field, in definition order (look-up fields: the value's name)
+    QList<int> lookupIds;      // per field, the id of a look-up value (0 otherwise)
+    int parentId = 0;
+    QString parentNumber;
+    QString parentText;
+    bool locked = false;
+};
+
+// The record of the class; none when it no longer exists.
+Result<std::optional<StoredRecord>> readRecord(const QSqlDatabase &db, const ItemClass &itemClass,
+                                               const QList<FieldDefinition> &fields, int itemId);
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,75 @@
+#include "itemselection.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+
+namespace Dovrak::BasicData {
+
+Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db, int itemId)
+{
+    using Outcome = Result<std::optional<SelectableItem>>;
+    Result<QSqlQuery> query = Db::select(db,
+        QStringLiteral("SELECT fnumber, fname, fmodel, funit, "
+                       "(SELECT coalesce(sum(fqty), 0) FROM tblTimeStock WHERE fitemid = icitem.fitemid) "
+                       "FROM icitem WHERE fitemid = ?"),
+        {itemId});
+    if (!query)
+        return Outcome::failure(query.error());
+    if (!query.value().next())
+        return std::optional<SelectableItem>();
+    const QSqlQuery &row = query.value();
+    return std::optional<SelectableItem>(SelectableItem{itemId, row.value(0).toString(), row.value(1).toString(),
+                                                        row.value(2).toString(), row.value(3).toString(),
+                                                        row.value(4).toDouble()});
+}
+
+namespace {
+
+// The lines written for one panel line: the components of its first valid assembly, or itself.
+Result<QList<HandOverLine>> expandAssembly(const QSqlDatabase &db, const HandOverLine &line)
+{
+    Result<QSqlQuery> parts = Db::select(db,
+        QStringLiteral("SELECT fitemid1, coalesce(fstockid, 0), coalesce(fqty, 0) FROM iczzbillentry "
+                       "WHERE finterid = (SELECT finterid FROM iczzbill WHERE fitemid = ? "
+                       "AND coalesce(fcancellation, 0) = 0 ORDER BY finterid LIMIT 1) ORDER BY rowid"),
+        {line.itemId});
+    if (!parts)
+        return Result<QList<HandOverLine>>::failure(parts.error());
+    QList<HandOverLine> lines;
+    while (parts.value().next()) {
+        lines.append({parts.value().value(0).toInt(), parts.value().value(1).toInt(),
+                      parts.value().value(2).toDouble() * line.qty});
+    }
+    if (lines.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+} // namespace
+
+Status addItemsToBill(const QSqlDatabase &db, const QString &userId, const QList<HandOverLine> &lines)
+{
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return Status::failure(transaction.error());
+    const qlonglong user = userId.toLongLong();
+    if (Status cleared = Db::execute(db, QStringLiteral("DELETE FROM tblItemInput WHERE fuserid = ?"), {user}); !cleared)
+        return cleared;
+    int entryId = 0;
+    for (const HandOverLine &panelLine : lines) {
+        const Result<QList<HandOverLine>> written = expandAssembly(db, panelLine);
+        if (!written)
+            return Status::failure(written.error());
+        for (const HandOverLine &line : written.value()) {
+            const Status inserted = Db::execute(db,
+                QStringLiteral("INSERT INTO tblItemInput (fitemid, fstockid, fqty, fuserid, fEntryId) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {line.itemId, line.stockId, line.qty, user, ++entryId});
+            if (!inserted)
+                return inserted;
+        }
+    }
+    return transaction.commit();
+}
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,62 @@
+#include "listdefinition.h"
+
+#include "db/identifiers.h"
+#include "db/query.h"
+
+namespace Dovrak::BasicData {
+
+QStringList ListDefinition::fields() const
+{
+    QStringList names{QStringLiteral("fitemid")};
+    for (const ListColumn &column : columns)
+        names.append(column.fieldName);
+    names << QStringLiteral("fnumber") << QStringLiteral("fname");
+    return names;
+}
+
+Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClass &itemClass)
+{
+    Result<QSqlQuery> query = Db::select(db,
+        QStringLiteral("SELECT fFieldName, fTitleName, fAlign, fDataFormat, fWidth FROM tblFindInfoEntry "
+                       "WHERE ftypeid = ? ORDER BY fEntryId"),
+        {itemClass.id + 6000});
+    if (!query)
+        return Result<ListDefinition>::failure(query.error());
+    ListDefinition definition;
+    while (query.value().next()) {
+        ListColumn column;
+        column.fieldName = query.value().value(0).toString().trimmed();
+        if (!Db::isValidIdentifier(column.fieldName) || !Db::columnExists(db, itemClass.view, column.fieldName))
+            return Result<ListDefinition>::failure(QStringLiteral("列表字段不存在: %1").arg(column.fieldName));
+        column.title = query.value().value(1).toString();
+        column.align = query.value().value(2).toInt();
+        column.format = query.value().value(3).toString();
+        const QVariant width = query.value().value(4);
+        if (!width.isNull() && !width.toString().trimmed().isEmpty())
+            column.widthTwips = width.toDouble();
+        definition.columns.append(column);
+    }
+    return definition;
+}
+
+SqlCondition findValueCondition(const QString &findValue)
+{
+    const QString text = findValue.trimmed();
+    if (text.isEmpty())
+        return {};
+    const QString pattern = u'%' + Db::escapeLike(text) + u'%';
+    return {QStringLiteral(" and (fnumber LIKE ?%1 or fname LIKE ?%1) ").arg(Db::LikeEscapeClause), {pattern, pattern}};
+}
+
+SqlCondition listStatement(const ListDefinition &definition, const ItemClass &itemClass,
+                           const SqlCondition &condition)
+{
+    QStringList quoted;
+    for (const QString &field : definition.fields())
+        quoted.append(Db::quoteIdentifier(field));
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE 1=1 %3 ORDER BY fnumber")
+                .arg(quoted.join(u','), Db::quoteIdentifier(itemClass.view), condition.sql),
+            condition.values};
+}
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "itemclass.h"
+#include "sqlcondition.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace Dovrak::BasicData {
+
+// One column of a class's list (tblFindInfoEntry, list type class id + 6000).
+struct ListColumn
+{
+    QString fieldName;
+    QString title;
+    int align = 0;        // alignment code of the flex grid
+    QString format;       // number or date format, may be empty
+    double widthTwips = DefaultWidthTwips;
+
+    static constexpr double DefaultWidthTwips = 2000;
+};
+
+struct ListDefinition
+{
+    QList<ListColumn> columns;
+
+    // The fields the list selects: fitemid, the columns, then the code and the name that a pick
+    // hands back whatever the columns are (gListFields).
+    QStringList fields() const;
+    // Where the code and the name stand among fields().
+    int numberField() const { return int(columns.size()) + 1; }
+    int nameField() const { return int(columns.size()) + 2; }
+};
+
+// The list set-up of a class; every field must be a column of the class view.
+Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClass &itemClass);
+
+// The caller's find value: records whose code or name contains it (none when it is blank).
+SqlCondition findValueCondition(const QString &findValue);
+
+// The statement that fills the list: every record of the class view meeting the condition, by code.
+SqlCondition listStatement(const ListDefinition &definition, const ItemClass &itemClass,
+                           const SqlCondition &condition);
+
+} // namespace Dovrak::BasicData

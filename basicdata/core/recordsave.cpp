@@ -1,0 +1,203 @@
+#include "recordsave.h"
+
+#include "categories.h"
+
+#include "db/identifiers.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+namespace Dovrak::BasicData {
+
+Status checkRequiredFields(const RecordInput &input)
+{
+    for (qsizetype i = 0; i < input.fields.size(); ++i) {
+        const FieldDefinition &field = input.fields.at(i);
+        if (field.required && input.values.value(i).trimmed().isEmpty())
+            return Status::failure(field.caption + MsgRequiredSuffix);
+    }
+    return {};
+}
+
+namespace {
+
+// A prepared save: the class-table columns with their values, and the record's place in the tree.
+struct PreparedRecord
+{
+    QStringList columns;
+    QVariantList values;
+    std::optional<Category> parent;
+};
+
+// Values of the fields from the code on, as the class table stores them.
+Result<PreparedRecord> prepareValues(const RecordInput &input)
+{
+    PreparedRecord prepared;
+    for (qsizetype i = NumberRow; i < input.fields.size(); ++i) {
+        const FieldDefinition &field = input.fields.at(i);
+        prepared.columns.append(Db::quoteIdentifier(field.fieldName));
+        if (field.isLookup()) {
+            prepared.values.append(input.lookupIds.value(i));
+            continue;
+        }
+        const QString typed = i == NumberRow ? input.number() : i == NameRow ? input.name() : input.values.value(i);
+        const Result<QVariant> value = storedValue(field.fieldType, field.caption, typed, field.bounds);
+        if (!value)
+            return Result<PreparedRecord>::failure(value.error());
+        prepared.values.append(*value);
+    }
+    return prepared;
+}
+
+// Whether another row of the class has the code; checked inside the transaction.
+Result<bool> codeTaken(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const QString &number)
+{
+    const Result<QVariant> taken = Db::scalar(db,
+        QStringLiteral("SELECT 1 FROM tblItem WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
+        {number, itemClass.id, itemId});
+    if (!taken)
+        return Result<bool>::failure(taken.error());
+    return taken->isValid();
+}
+
+// Refusals and questions that come before anything is written.
+SaveOutcome checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
+                            const RecordInput &input, const NameQuestion &askName, PreparedRecord &prepared)
+{
+    if (const Status required = checkRequiredFields(input); !required)
+        return SaveOutcome::refused(required.error());
+    Result<PreparedRecord> values = prepareValues(input);
+    if (!values)
+        return SaveOutcome::refused(values.error());
+    prepared = values.value();
+    const Result<bool> taken = codeTaken(db, itemClass, itemId, input.number());
+    if (!taken)
+        return SaveOutcome::failed(taken.error());
+    if (*taken)
+        return SaveOutcome::refused(MsgCodeExists);
+    if (input.parentId > 0) {
+        const Result<std::optional<Category>> parent = readCategory(db, itemClass.id, input.parentId);
+        if (!parent)
+            return SaveOutcome::failed(parent.error());
+        if (!parent.value())
+            return SaveOutcome::refused(MsgNoSuchParent);
+        prepared.parent = parent.value();
+    }
+    const Result<QVariant> sameName = Db::scalar(db,
+        QStringLiteral("SELECT 1 FROM tblItem WHERE fname = ? AND fitemclassid = ? AND fitemid <> ? AND fisdetail = 0"),
+        {input.name(), itemClass.id, itemId});
+    if (!sameName)
+        return SaveOutcome::failed(sameName.error());
+    if (sameName->isValid() && !askName(input.name() + MsgNameExistsSuffix))
+        return {};
+    return {true, itemId, {}, MessageIcon::None};
+}
+
+Result<int> takeNewItemId(const QSqlDatabase &db)
+{
+    const Status counted = Db::execute(db,
+        QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('tblItem', 1) "
+                       "ON CONFLICT (ftablename) DO UPDATE SET fmaxnum = fmaxnum + 1"));
+    if (!counted)
+        return Result<int>::failure(counted.error());
+    const Result<QVariant> id = Db::scalar(db, QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"));
+    if (!id)
+        return Result<int>::failure(id.error());
+    return id->toInt();
+}
+
+Status writeNewRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id, const RecordInput &input,
+                      const PreparedRecord &prepared)
+{
+    QStringList placeholders(prepared.columns.size() + 1, QStringLiteral("?"));
+    const Status classRow = Db::execute(db,
+        QStringLiteral("INSERT INTO %1 (fitemid,%2) VALUES (%3)")
+            .arg(Db::quoteIdentifier(itemClass.table), prepared.columns.join(u','), placeholders.join(u',')),
+        QVariantList{id} + prepared.values);
+    if (!classRow)
+        return classRow;
+    return Db::execute(db,
+        QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, "
+                       "fislock, fNBNumber, fshortnumber) VALUES (?, ?, ?, ?, ?, 1, ?, 0, ?, ?)"),
+        {id, input.number(), input.name(), itemClass.id, prepared.parent ? prepared.parent->id : 0,
+         childDepth(prepared.parent), childPath(prepared.parent, id), input.shortNumber()});
+}
+
+Status writeEditedRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id, const RecordInput &input,
+                         const PreparedRecord &prepared)
+{
+    QStringList assignments;
+    for (const QString &column : prepared.columns)
+        assignments.append(column + QStringLiteral(" = ?"));
+    const Status classRow = Db::execute(db,
+        QStringLiteral("UPDATE %1 SET %2 WHERE fitemid = ?").arg(Db::quoteIdentifier(itemClass.table), assignments.join(u',')),
+        prepared.values + QVariantList{id});
+    if (!classRow)
+        return classRow;
+    return Db::execute(db,
+        QStringLiteral("UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ?, "
+                       "fshortnumber = ? WHERE fitemid = ?"),
+        {input.number(), input.name(), prepared.parent ? prepared.parent->id : 0, childDepth(prepared.parent),
+         childPath(prepared.parent, id), input.shortNumber(), id});
+}
+
+// Runs the writes of one save in a transaction, with the code check inside it.
+template<typename Write>
+SaveOutcome saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
+                              const RecordInput &input, Write write)
+{
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return SaveOutcome::failed(transaction.error());
+    const Result<bool> taken = codeTaken(db, itemClass, itemId, input.number());
+    if (!taken)
+        return SaveOutcome::failed(taken.error());
+    if (*taken)
+        return SaveOutcome::refused(MsgCodeExists);
+    Result<int> id = itemId ? Result<int>(itemId) : takeNewItemId(db);
+    if (!id)
+        return SaveOutcome::failed(id.error());
+    if (const Status written = write(*id); !written)
+        return SaveOutcome::failed(written.error());
+    if (const Status committed = transaction.commit(); !committed)
+        return SaveOutcome::failed(committed.error());
+    return {true, *id, {}, MessageIcon::None};
+}
+
+} // namespace
+
+SaveOutcome insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
+                            const NameQuestion &askName)
+{
+    PreparedRecord prepared;
+    const SaveOutcome checked = checkBeforeSave(db, itemClass, 0, input, askName, prepared);
+    if (!checked.ok)
+        return checked;
+    return saveInTransaction(db, itemClass, 0, input, [&](int id) {
+        return writeNewRecord(db, itemClass, id, input, prepared);
+    });
+}
+
+SaveOutcome updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
+                            const RecordInput &input, const NameQuestion &askName)
+{
+    if (const Status required = checkRequiredFields(input); !required)
+        return SaveOutcome::refused(required.error());
+    const Result<QVariant> lock = Db::scalar(db,
+        QStringLiteral("SELECT coalesce(fislock, 0) FROM tblItem WHERE fitemid = ? AND fitemclassid = ? AND fisdetail = 1"),
+        {itemId, itemClass.id});
+    if (!lock)
+        return SaveOutcome::failed(lock.error());
+    if (!lock->isValid())
+        return SaveOutcome::refused(MsgRecordMissing);
+    if (lock->toInt() == 1)
+        return SaveOutcome::refused(MsgRecordLocked);
+    PreparedRecord prepared;
+    const SaveOutcome checked = checkBeforeSave(db, itemClass, itemId, input, askName, prepared);
+    if (!checked.ok)
+        return checked;
+    return saveInTransaction(db, itemClass, itemId, input, [&](int id) {
+        return writeEditedRecord(db, itemClass, id, input, prepared);
+    });
+}
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,146 @@
+// Classes, category trees, the list set-up and the conditions that fill the list.
+
+#include "categories.h"
+#include "listdefinition.h"
+#include "testaccountset.h"
+
+#include "db/query.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::BasicData;
+using namespace Qt::StringLiterals;
+
+using Classes = Testing::AccountSetTest;
+
+TEST_F(Classes, TheFixedClassesReadWithTheirTablesAndViews)
+{
+    const struct { int id; const char16_t *name; const char16_t *table; } fixed[] = {
+        {2, u"供应商", u"tblSupply"}, {3, u"货品", u"icitem"}, {4, u"仓库", u"tblStock"},
+        {5, u"部门", u"tblDepartment"}, {8, u"工程", u"tblGC"}, {9, u"职员", u"tblEmp"},
+    };
+    for (const auto &c : fixed) {
+        const Result<ItemClass> read = readItemClass(db(), c.id);
+        ASSERT_TRUE(read.ok()) << read.error().toStdString();
+        EXPECT_EQ(read->name, QString::fromUtf16(c.name));
+        EXPECT_EQ(read->table.toLower(), QString::fromUtf16(c.table).toLower());
+        EXPECT_FALSE(read->view.isEmpty());
+    }
+}
+
+TEST_F(Classes, AClassWithoutARowOrWithAnUnusableTableIsRefused)
+{
+    EXPECT_EQ(readItemClass(db(), 4242).error(), MsgNoItemClass);
+    exec(u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType, fViewName) "
+         "VALUES (4243, '坏类别', 'icitem; DROP TABLE icitem', '0', 'vICItem')"_s);
+    EXPECT_FALSE(readItemClass(db(), 4243).ok());
+    exec(u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType, fViewName) "
+         "VALUES (4244, '无视图', 'icitem', '0', 'vNoSuchView')"_s);
+    EXPECT_FALSE(readItemClass(db(), 4244).ok());
+}
+
+// Item ids of a statement's first column.
+static QList<int> idsOf(const QSqlDatabase &db, const SqlCondition &statement)
+{
+    Result<QSqlQuery> query = Db::select(db, statement.sql, statement.values);
+    EXPECT_TRUE(query.ok()) << query.error().toStdString();
+    QList<int> ids;
+    while (query && query.value().next())
+        ids.append(query.value().value(0).toInt());
+    return ids;
+}
+
+class CategoryTree : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        top = addCategory(8, 0, u"Q1"_s, u"一公司"_s);
+        below = addCategory(8, top, u"01"_s, u"一公司一队"_s);
+        lookalike = addCategory(8, 0, u"Q12"_s, u"十二公司"_s);
+        inTop = addRecord(8, top, u"001"_s, u"办公楼"_s);
+        inBelow = addRecord(8, below, u"001"_s, u"宿舍楼"_s);
+        inLookalike = addRecord(8, lookalike, u"001"_s, u"厂房"_s);
+        definition = readListDefinition(db(), itemClass(8)).value();
+    }
+
+    QList<int> listed(int categoryId)
+    {
+        const std::optional<SqlCondition> condition = categoryCondition(db(), 8, categoryId).value();
+        EXPECT_TRUE(condition.has_value());
+        return idsOf(db(), listStatement(definition, itemClass(8), condition.value_or(SqlCondition())));
+    }
+
+    int top = 0, below = 0, lookalike = 0, inTop = 0, inBelow = 0, inLookalike = 0;
+    ListDefinition definition;
+};
+
+TEST_F(CategoryTree, ParentsComeBeforeTheirChildren)
+{
+    const QList<Category> categories = readCategories(db(), 8).value();
+    QList<int> seen;
+    for (const Category &category : categories) {
+        EXPECT_TRUE(category.parentId == 0 || seen.contains(category.parentId)) << category.id;
+        seen.append(category.id);
+    }
+    EXPECT_TRUE(seen.contains(below));
+}
+
+TEST_F(CategoryTree, ACategoryListsItsSubtreeByPathNotByCodePrefix)
+{
+    const QList<int> ofTop = listed(top);
+    EXPECT_TRUE(ofTop.contains(inTop));
+    EXPECT_TRUE(ofTop.contains(inBelow));
+    EXPECT_FALSE(ofTop.contains(inLookalike));
+    EXPECT_EQ(listed(below), QList<int>{inBelow});
+    const QList<int> all = listed(0);
+    for (int id : {inTop, inBelow, inLookalike})
+        EXPECT_TRUE(all.contains(id));
+}
+
+TEST_F(CategoryTree, ADeletedCategoryGivesNoCondition)
+{
+    exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {below});
+    EXPECT_FALSE(categoryCondition(db(), 8, below).value().has_value());
+    // Another class's category is no category of this one.
+    EXPECT_FALSE(categoryCondition(db(), 3, top).value().has_value());
+}
+
+TEST_F(CategoryTree, TheFindValueMatchesCodeOrNameLiterally)
+{
+    const int quoted = addRecord(8, top, u"002"_s, u"O'Neil 大厦"_s);
+    const int percent = addRecord(8, top, u"003"_s, u"100% 完工"_s);
+    const auto found = [&](const QString &value) {
+        return idsOf(db(), listStatement(definition, itemClass(8), findValueCondition(value)));
+    };
+    EXPECT_EQ(found(u"O'Neil"_s), QList<int>{quoted});
+    EXPECT_EQ(found(u" % "_s), QList<int>{percent});
+    EXPECT_TRUE(found(u"宿舍"_s).contains(inBelow));
+    EXPECT_TRUE(found(u"Q1.01"_s).contains(inBelow));
+    EXPECT_TRUE(findValueCondition(u"   "_s).isEmpty());
+}
+
+TEST_F(CategoryTree, TheListSelectsIdColumnsCodeAndName)
+{
+    ASSERT_FALSE(definition.columns.isEmpty());
+    const QStringList fields = definition.fields();
+    EXPECT_EQ(fields.first(), u"fitemid"_s);
+    EXPECT_EQ(fields.at(definition.numberField()), u"fnumber"_s);
+    EXPECT_EQ(fields.at(definition.nameField()), u"fname"_s);
+}
+
+TEST_F(CategoryTree, AListColumnThatIsNoColumnOfTheViewIsRefused)
+{
+    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName, fAlign, fDataFormat, fWidth) "
+         "VALUES (6008, 999, 'fNoSuchColumn', '无此列', 1, '', NULL)"_s);
+    EXPECT_FALSE(readListDefinition(db(), itemClass(8)).ok());
+}
+
+TEST_F(CategoryTree, AMissingWidthIs2000Twips)
+{
+    exec(u"UPDATE tblFindInfoEntry SET fWidth = NULL WHERE ftypeid = 6008"_s);
+    for (const ListColumn &column : readListDefinition(db(), itemClass(8)).value().columns)
+        EXPECT_EQ(column.widthTwips, 2000);
+}

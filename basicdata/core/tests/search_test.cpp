@@ -1,0 +1,124 @@
+// The search row of the list window: its fields, its condition and its saved form.
+
+#include "listdefinition.h"
+#include "searchcondition.h"
+#include "testaccountset.h"
+
+#include "db/query.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::BasicData;
+using namespace Qt::StringLiterals;
+
+static SearchRow row(const QString &field, const QString &kind, const QString &comparison, const QString &value)
+{
+    SearchRow r;
+    r.title = u"标题"_s;
+    r.fieldName = field;
+    r.kind = kind;
+    r.comparison = comparison;
+    r.value = value;
+    return r;
+}
+
+TEST(SeekSql, EachComparisonBindsItsValue)
+{
+    const struct { const char16_t *kind, *comparison, *value, *sql; QVariantList values; } cases[] = {
+        {u"2", u"包含", u"钢", u" and ( \"fName\" LIKE ? ESCAPE '\\' )", {u"%钢%"_s}},
+        {u"2", u"不包含", u"50%", u" and ( \"fName\" NOT LIKE ? ESCAPE '\\' )", {u"%50\\%%"_s}},
+        {u"2", u"等于", u"O'Neil", u" and ( \"fName\" = ? )", {u"O'Neil"_s}},
+        {u"2", u"不等于", u"", u" and ( \"fName\" <> ? )", {u""_s}},
+        {u"2", u"大于等于", u"B", u" and ( \"fName\" >= ? )", {u"B"_s}},
+        {u"2", u"为空", u"ignored", u" and ( \"fName\" IS NULL OR \"fName\" = '' )", {}},
+        {u"2", u"不为空", u"ignored", u" and ( \"fName\" IS NOT NULL AND \"fName\" <> '' )", {}},
+        {u"1", u"大于", u"", u" and ( \"fName\" > ? )", {0.0}},
+        {u"1", u"小于等于", u" 2.5 ", u" and ( \"fName\" <= ? )", {2.5}},
+        {u"3", u"等于", u"2026-03-01", u" and ( date(\"fName\") = ? )", {u"2026-03-01"_s}},
+    };
+    for (const auto &c : cases) {
+        const Result<SqlCondition> built = buildSeekSQL(row(u"fName"_s, QString::fromUtf16(c.kind),
+                                                            QString::fromUtf16(c.comparison), QString::fromUtf16(c.value)));
+        ASSERT_TRUE(built.ok()) << built.error().toStdString();
+        EXPECT_EQ(built->sql, QString::fromUtf16(c.sql));
+        EXPECT_EQ(built->values, c.values) << QString::fromUtf16(c.comparison).toStdString();
+    }
+}
+
+TEST(SeekSql, AnIncompleteRowGivesNoCondition)
+{
+    EXPECT_TRUE(buildSeekSQL(SearchRow()).value().isEmpty());
+    EXPECT_TRUE(buildSeekSQL(row(u"fName"_s, u"2"_s, QString(), u"x"_s)).value().isEmpty());
+    SearchRow untitled = row(u"fName"_s, u"2"_s, u"包含"_s, u"x"_s);
+    untitled.title.clear();
+    EXPECT_TRUE(buildSeekSQL(untitled).value().isEmpty());
+    // A comparison of another kind, or a stored operator text, never reaches the statement.
+    EXPECT_TRUE(buildSeekSQL(row(u"fName"_s, u"1"_s, u"包含"_s, u"x"_s)).value().isEmpty());
+    SearchRow injected = row(u"fName"_s, u"2"_s, u"等于"_s, u"x"_s);
+    injected.op = u"= 1 OR 1"_s;
+    EXPECT_EQ(buildSeekSQL(injected).value().sql, u" and ( \"fName\" = ? )"_s);
+}
+
+TEST(SeekSql, BadNumbersDatesAndFieldNamesAreRefused)
+{
+    EXPECT_EQ(buildSeekSQL(row(u"fD"_s, u"1"_s, u"等于"_s, u"1e3"_s)).error(), MsgNotANumber);
+    EXPECT_EQ(buildSeekSQL(row(u"fF"_s, u"3"_s, u"等于"_s, u"明天"_s)).error(), MsgNotADate);
+    EXPECT_FALSE(buildSeekSQL(row(u"fName) OR (1=1"_s, u"2"_s, u"等于"_s, u"x"_s)).ok());
+}
+
+TEST(SavedSearch, RoundTripsColumnByColumnWithoutItsSeparator)
+{
+    SearchRow saved{u"名称"_s, u"fName"_s, u"2"_s, u"包含"_s, u"Like"_s, u"钢,&筋"_s, u"0"_s, u"0"_s, u"0"_s};
+    const QString text = searchRowSaveText(saved);
+    EXPECT_EQ(text, u"名称,&fName,&2,&包含,&Like,&钢筋,&0,&0,&0"_s);
+    saved.value = u"钢筋"_s;
+    EXPECT_EQ(searchRowFromSaveText(text), saved);
+
+    SearchRow noField = saved;
+    noField.title.clear();
+    EXPECT_EQ(searchRowFromSaveText(searchRowSaveText(noField)), noField);
+    EXPECT_EQ(searchRowSaveText(SearchRow()), QString());
+    EXPECT_EQ(searchRowFromSaveText(u"名称"_s).title, u"名称"_s);
+    EXPECT_EQ(searchRowIniKey(3), u"JCZL3"_s);
+}
+
+using SearchFields = Testing::AccountSetTest;
+
+TEST_F(SearchFields, NoneComesFirstAndUntitledRowsAreLeftOut)
+{
+    exec(u"DELETE FROM tblFindInfoEntry2 WHERE ftypeid = 6008"_s);
+    exec(u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType, fItemClassId, fNumberName) "
+         "VALUES (6008, 1, 'fName', '名称', 2, 0, 1), (6008, 2, 'fAddress', '', 2, 0, 0), "
+         "(6008, 3, 'fManagerName', '项目经理', 2, 9, 1)"_s);
+    const QList<SearchField> fields = readSearchFields(db(), 8).value();
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields.at(0).title, NoSearchField);
+    EXPECT_EQ(fields.at(1).fieldName, u"fName"_s);
+    EXPECT_EQ(fields.at(1).searchKind(), SearchKind::Text);
+    EXPECT_FALSE(fields.at(1).holdsClassValues());
+    EXPECT_EQ(fields.at(2).classKind, u"0"_s);
+    EXPECT_TRUE(fields.at(2).holdsClassValues());
+}
+
+TEST_F(SearchFields, ASearchFindsWhatItSays)
+{
+    const int quoted = addRecord(8, 0, u"S01"_s, u"O'Neil 工地"_s);
+    const int percent = addRecord(8, 0, u"S02"_s, u"完成50%"_s);
+    const int other = addRecord(8, 0, u"S03"_s, u"完成500"_s);
+    const ListDefinition definition = readListDefinition(db(), itemClass(8)).value();
+    const auto found = [&](const QString &comparison, const QString &value) {
+        const SqlCondition statement = listStatement(definition, itemClass(8),
+                                                     buildSeekSQL(row(u"fName"_s, u"2"_s, comparison, value)).value());
+        Result<QSqlQuery> query = Db::select(db(), statement.sql, statement.values);
+        EXPECT_TRUE(query.ok()) << query.error().toStdString();
+        QList<int> ids;
+        while (query && query.value().next())
+            ids.append(query.value().value(0).toInt());
+        return ids;
+    };
+    EXPECT_EQ(found(u"等于"_s, u"O'Neil 工地"_s), QList<int>{quoted});
+    EXPECT_EQ(found(u"包含"_s, u"50%"_s), QList<int>{percent});
+    const QList<int> bothFinished = found(u"包含"_s, u"完成50"_s);
+    EXPECT_TRUE(bothFinished.contains(percent) && bothFinished.contains(other));
+}

@@ -1,0 +1,57 @@
+#include "typedvalue.h"
+
+#include "db/dates.h"
+
+#include <QRegularExpression>
+
+namespace Dovrak::BasicData {
+
+std::optional<double> parsePlainDecimal(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString trimmed = text.trimmed();
+    if (!plain.match(trimmed).hasMatch())
+        return std::nullopt;
+    return trimmed.toDouble();
+}
+
+namespace {
+
+Result<QVariant> storedNumber(const QString &caption, const QString &typed, const NumberBounds &bounds)
+{
+    if (typed.trimmed().isEmpty())
+        return QVariant(0.0);
+    const std::optional<double> number = parsePlainDecimal(typed);
+    if (!number)
+        return Result<QVariant>::failure(caption + MsgNotANumber);
+    if (bounds.applies() && (*number < bounds.minimum || *number > bounds.maximum)) {
+        return Result<QVariant>::failure(QStringLiteral("%1的值必须在%2和%3之间!")
+                                             .arg(caption, QString::number(bounds.minimum),
+                                                  QString::number(bounds.maximum)));
+    }
+    return QVariant(*number);
+}
+
+Result<QVariant> storedDate(const QString &caption, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return QVariant(EmptyDate);
+    const QDate date = Db::parseDate(typed.trimmed());
+    if (!date.isValid())
+        return Result<QVariant>::failure(caption + MsgNotADate);
+    return QVariant(Db::isoDate(date));
+}
+
+} // namespace
+
+Result<QVariant> storedValue(int fieldType, const QString &caption, const QString &typed, const NumberBounds &bounds)
+{
+    switch (fieldType) {
+    case CurrencyField: return storedNumber(caption, typed, {});
+    case NumberField: return storedNumber(caption, typed, bounds);
+    case DateField: return storedDate(caption, typed);
+    default: return QVariant(typed);
+    }
+}
+
+} // namespace Dovrak::BasicData
