@@ -1,0 +1,193 @@
+#include "codelists.h"
+
+#include "newid.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+
+namespace Dovrak::BasicData {
+
+namespace {
+
+SaveOutcome done(int id)
+{
+    return {true, id, {}, MessageIcon::None};
+}
+
+SaveOutcome finish(Db::Transaction &transaction, int id)
+{
+    if (const Status committed = transaction.commit(); !committed)
+        return SaveOutcome::failed(committed.error());
+    return done(id);
+}
+
+Result<bool> entryCodeTaken(const QSqlDatabase &db, int classId, int ownId, const QString &number)
+{
+    const Result<QVariant> taken = Db::scalar(db,
+        QStringLiteral("SELECT 1 FROM tblSubType WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
+        {number, classId, ownId});
+    if (!taken)
+        return Result<bool>::failure(taken.error());
+    return taken->isValid();
+}
+
+// The checks both saves of an entry make before they write.
+SaveOutcome checkEntry(const QSqlDatabase &db, int classId, int ownId, const QString &number, const QString &name)
+{
+    if (const Status checked = checkEntryInput(number, name); !checked)
+        return SaveOutcome::refused(checked.error());
+    const Result<bool> taken = entryCodeTaken(db, classId, ownId, number.trimmed());
+    if (!taken)
+        return SaveOutcome::failed(taken.error());
+    if (*taken)
+        return SaveOutcome::refused(MsgEntryCodeTaken);
+    return done(ownId);
+}
+
+} // namespace
+
+Result<QList<CodeListEntry>> readCodeListEntries(const QSqlDatabase &db, int classId)
+{
+    Result<QSqlQuery> query = Db::select(db,
+        QStringLiteral("SELECT fitemid, fnumber, fname FROM tblSubType WHERE fitemclassid = ? ORDER BY fnumber"),
+        {classId});
+    if (!query)
+        return Result<QList<CodeListEntry>>::failure(query.error());
+    QList<CodeListEntry> entries;
+    while (query.value().next())
+        entries.append({query.value().value(0).toInt(), query.value().value(1).toString(),
+                        query.value().value(2).toString()});
+    return entries;
+}
+
+Result<std::optional<CodeListEntry>> readCodeListEntry(const QSqlDatabase &db, int entryId)
+{
+    Result<QSqlQuery> query = Db::select(db,
+        QStringLiteral("SELECT fitemid, fnumber, fname FROM tblSubType WHERE fitemid = ?"), {entryId});
+    if (!query)
+        return Result<std::optional<CodeListEntry>>::failure(query.error());
+    if (!query.value().next())
+        return std::optional<CodeListEntry>();
+    return std::optional<CodeListEntry>(CodeListEntry{query.value().value(0).toInt(), query.value().value(1).toString(),
+                                                      query.value().value(2).toString()});
+}
+
+Status checkEntryInput(const QString &number, const QString &name)
+{
+    if (number.trimmed().isEmpty())
+        return Status::failure(MsgEntryCodeEmpty);
+    if (name.trimmed().isEmpty())
+        return Status::failure(MsgEntryNameEmpty);
+    return {};
+}
+
+SaveOutcome insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name)
+{
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return SaveOutcome::failed(transaction.error());
+    if (const SaveOutcome checked = checkEntry(db, classId, 0, number, name); !checked.ok)
+        return checked;
+    const Result<int> id = takeNewId(db, QStringLiteral("tblSubType"));
+    if (!id)
+        return SaveOutcome::failed(id.error());
+    const Status inserted = Db::execute(db,
+        QStringLiteral("INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (?, ?, ?, ?)"),
+        {*id, number.trimmed(), name.trimmed(), classId});
+    if (!inserted)
+        return SaveOutcome::failed(inserted.error());
+    return finish(transaction, *id);
+}
+
+SaveOutcome updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QString &number, const QString &name)
+{
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return SaveOutcome::failed(transaction.error());
+    if (const SaveOutcome checked = checkEntry(db, classId, entryId, number, name); !checked.ok)
+        return checked;
+    const Status updated = Db::execute(db,
+        QStringLiteral("UPDATE tblSubType SET fnumber = ?, fname = ? WHERE fitemid = ?"),
+        {number.trimmed(), name.trimmed(), entryId});
+    if (!updated)
+        return SaveOutcome::failed(updated.error());
+    return finish(transaction, entryId);
+}
+
+Status delJCZL(const QSqlDatabase &db, int entryId)
+{
+    return Db::execute(db, QStringLiteral("DELETE FROM tblSubType WHERE fitemid = ?"), {entryId});
+}
+
+Result<QList<CodeList>> readCodeLists(const QSqlDatabase &db)
+{
+    Result<QSqlQuery> query = Db::select(db,
+        QStringLiteral("SELECT fitemclassid, fItemName FROM tblItemClass WHERE fItemType = ? ORDER BY fitemclassid"),
+        {CodeListItemType});
+    if (!query)
+        return Result<QList<CodeList>>::failure(query.error());
+    QList<CodeList> lists;
+    while (query.value().next())
+        lists.append({query.value().value(0).toInt(), query.value().value(1).toString()});
+    return lists;
+}
+
+Result<std::optional<QString>> readCodeListName(const QSqlDatabase &db, int classId)
+{
+    const Result<QVariant> name = Db::scalar(db,
+        QStringLiteral("SELECT coalesce(fItemName, '') FROM tblItemClass WHERE fitemclassid = ? AND fItemType = ?"),
+        {classId, CodeListItemType});
+    if (!name)
+        return Result<std::optional<QString>>::failure(name.error());
+    if (!name->isValid())
+        return std::optional<QString>();
+    return std::optional<QString>(name->toString());
+}
+
+Result<int> parseCodeListId(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return Result<int>::failure(MsgListIdEmpty);
+    bool isNumber = false;
+    const int id = text.toInt(&isNumber);
+    if (!isNumber || id < 1 || id > MaxCodeListId)
+        return Result<int>::failure(MsgListIdInvalid);
+    return id;
+}
+
+SaveOutcome insertCodeList(const QSqlDatabase &db, const QString &typedId, const QString &name)
+{
+    if (typedId.trimmed().isEmpty())
+        return SaveOutcome::refused(MsgListIdEmpty);
+    if (name.trimmed().isEmpty())
+        return SaveOutcome::refused(MsgEntryNameEmpty);
+    const Result<int> id = parseCodeListId(typedId);
+    if (!id)
+        return SaveOutcome::refused(id.error());
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return SaveOutcome::failed(transaction.error());
+    const Result<QVariant> taken = Db::scalar(db,
+        QStringLiteral("SELECT 1 FROM tblItemClass WHERE fitemclassid = ?"), {*id});
+    if (!taken)
+        return SaveOutcome::failed(taken.error());
+    if (taken->isValid())
+        return SaveOutcome::refused(MsgListIdTaken);
+    const Status inserted = Db::execute(db,
+        QStringLiteral("INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType, fItemTable) VALUES (?, ?, ?, '')"),
+        {*id, name.trimmed(), CodeListItemType});
+    if (!inserted)
+        return SaveOutcome::failed(inserted.error());
+    return finish(transaction, *id);
+}
+
+Status renameCodeList(const QSqlDatabase &db, int classId, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return Status::failure(MsgEntryNameEmpty);
+    return Db::execute(db, QStringLiteral("UPDATE tblItemClass SET fItemName = ? WHERE fitemclassid = ? AND fItemType = ?"),
+                       {name.trimmed(), classId, CodeListItemType});
+}
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Dovrak::BasicData {
+
+// A bill column that can hold the fitemid of a record of some class.
+struct BillReference
+{
+    QString table;   // icstockbill or icstockbillentry
+    QString column;
+    friend bool operator==(const BillReference &, const BillReference &) = default;
+};
+
+// The bill columns that refer to records of the class: the fixed ones of every bill (line items,
+// header warehouses, supplier, customer, department, project, staff) and the fields that the bill
+// layouts mark as records of the class. A layout field that is not a column of its bill table fails.
+Result<QList<BillReference>> billReferences(const QSqlDatabase &db, int classId);
+
+// Whether any bill, of any type, checked or not, cancelled or not, refers to the record.
+Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, int itemId);
+
+} // namespace Dovrak::BasicData

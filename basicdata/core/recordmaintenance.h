@@ -1,0 +1,45 @@
+#pragma once
+
+#include "itemclass.h"
+#include "recordsave.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Dovrak::BasicData {
+
+inline const QString MsgConfirmDelete = QStringLiteral("确定要删除吗？");
+inline const QString MsgRecordDeleted = QStringLiteral("数据删除成功！");
+inline const QString MsgLockedNoDeleteSuffix = QStringLiteral("已经禁用,不能删除!");
+inline const QString MsgRecordInUse = QStringLiteral("该项目已经使用,不能删除!");
+inline const QString MsgConfirmLock = QStringLiteral("确定要禁用吗？");
+inline const QString MsgLocked = QStringLiteral("禁用成功！");
+inline const QString MsgAlreadyLocked = QStringLiteral("该项目已经禁用！");
+inline const QString MsgConfirmUnlock = QStringLiteral("确定要反禁用吗？");
+inline const QString MsgUnlocked = QStringLiteral("反禁用成功！");
+inline const QString MsgNotLocked = QStringLiteral("该项目未禁用！");
+inline const QString MsgCategoryDeleted = QStringLiteral("删除成功!");
+inline const QString MsgCategoryHasChildren = QStringLiteral("该分类下面还有明细，不能删除!");
+
+// Right codes of the list window's commands, after the component's right prefix ("Y").
+namespace RightCode {
+inline const QString NewCategory = QStringLiteral("01");
+inline const QString EditCategory = QStringLiteral("02");
+inline const QString DeleteCategory = QStringLiteral("03");
+inline const QString NewRecord = QStringLiteral("04");
+inline const QString EditRecord = QStringLiteral("05");
+inline const QString DeleteRecord = QStringLiteral("06");
+} // namespace RightCode
+
+// Deletes the record from tblItem and from the class's table in one transaction, unless it is
+// locked or any bill refers to it (checked inside that transaction).
+SaveOutcome delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId);
+
+// Sets or clears the lock flag; an already locked (unlocked) record is refused.
+SaveOutcome lockDetail(const QSqlDatabase &db, int itemId);
+SaveOutcome unlockDetail(const QSqlDatabase &db, int itemId);
+
+// Deletes an empty category; one with a category or record below it is refused.
+SaveOutcome deleteCategory(const QSqlDatabase &db, int classId, int categoryId);
+
+} // namespace Dovrak::BasicData

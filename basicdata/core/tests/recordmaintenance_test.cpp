@@ -1,0 +1,132 @@
+// Delete, lock and unlock of records and the delete of categories.
+
+#include "inusecheck.h"
+#include "recordmaintenance.h"
+#include "testaccountset.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::BasicData;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Maintenance : public Testing::AccountSetTest
+{
+protected:
+    int rowsOf(int id, const ItemClass &itemClass) const
+    {
+        return scalar(u"SELECT count(*) FROM tblItem WHERE fitemid = ?"_s, {id}).toInt()
+             + scalar(u"SELECT count(*) FROM \"%1\" WHERE fitemid = ?"_s.arg(itemClass.table), {id}).toInt();
+    }
+    int lockFlag(int id) const { return scalar(u"SELECT fislock FROM tblItem WHERE fitemid = ?"_s, {id}).toInt(); }
+
+    // A new bill that refers to `id` in `column` of the header or, for "fitemid", of a line.
+    void billWith(const QString &column, int id, int cancelled = 0)
+    {
+        const int bill = scalar(u"SELECT max(finterid) + 1 FROM icstockbill"_s).toInt();
+        exec(u"INSERT INTO icstockbill (finterid, ftrantype, fcancellation) VALUES (?, 3, ?)"_s, {bill, cancelled});
+        if (column == u"fitemid"_s)
+            exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid) VALUES (?, 1, ?)"_s, {bill, id});
+        else
+            exec(u"UPDATE icstockbill SET \"%1\" = ? WHERE finterid = ?"_s.arg(column), {id, bill});
+    }
+};
+
+TEST_F(Maintenance, ARecordThatAnyBillNamesCannotBeDeleted)
+{
+    // The fixed references count whatever the bill layouts mark: the layouts are emptied first.
+    exec(u"DELETE FROM tblBillInfo"_s);
+    exec(u"DELETE FROM tblBillInfoEntry"_s);
+    const struct { int classId; const char16_t *column; int cancelled; } cases[] = {
+        {3, u"fitemid", 1},      // a cancelled bill counts as well
+        {4, u"fstockid1", 0}, {4, u"fstockid2", 0}, {2, u"fsupplyid", 0}, {1, u"fcustomerid", 0},
+        {5, u"fdeptid", 0}, {8, u"fProjectId", 0}, {9, u"femperid", 0},
+    };
+    for (const auto &c : cases) {
+        const QString column = QString::fromUtf16(c.column);
+        SCOPED_TRACE(column.toStdString());
+        const int id = addRecord(c.classId, 0, u"U" + column, u"在用" + column);
+        billWith(column, id, c.cancelled);
+        const SaveOutcome refused = delDetail(db(), itemClass(c.classId), id);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, MsgRecordInUse);
+        EXPECT_EQ(rowsOf(id, itemClass(c.classId)), 2);
+    }
+}
+
+TEST_F(Maintenance, AFieldTheLayoutMarksCountsToo)
+{
+    // A user-defined header field that holds staff.
+    exec(u"ALTER TABLE icstockbill ADD COLUMN fCheckEmpId INTEGER DEFAULT 0"_s);
+    exec(u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid) "
+         "VALUES (3, 99, '验收人:', 'fCheckEmpId', 1, 9)"_s);
+    const int staff = addRecord(9, 0, u"E99"_s, u"验收员"_s);
+    billWith(u"fCheckEmpId"_s, staff);
+    EXPECT_EQ(delDetail(db(), itemClass(9), staff).message, MsgRecordInUse);
+
+    // A layout field that is no column of the bill is an error, not a pass.
+    exec(u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid) "
+         "VALUES (3, 98, '坏字段:', 'fNoSuchColumn', 1, 9)"_s);
+    const SaveOutcome failed = delDetail(db(), itemClass(9), addRecord(9, 0, u"E98"_s, u"新职员"_s));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.icon, MessageIcon::Error);
+}
+
+TEST_F(Maintenance, AnUnusedRecordIsDeletedFromBothTablesEvenWithStock)
+{
+    const int item = addRecord(3, 0, u"D01"_s, u"未用货品"_s);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 200, 5, 50)"_s, {item});
+    const SaveOutcome deleted = delDetail(db(), itemClass(3), item);
+    EXPECT_TRUE(deleted.ok) << deleted.message.toStdString();
+    EXPECT_EQ(rowsOf(item, itemClass(3)), 0);
+}
+
+TEST_F(Maintenance, ALockedRecordNamesItselfAndStays)
+{
+    const int item = addRecord(3, 0, u"L01"_s, u"禁用货品"_s);
+    ASSERT_TRUE(lockDetail(db(), item).ok);
+    const SaveOutcome refused = delDetail(db(), itemClass(3), item);
+    EXPECT_EQ(refused.message, u"禁用货品已经禁用,不能删除!"_s);
+    EXPECT_EQ(rowsOf(item, itemClass(3)), 2);
+}
+
+TEST_F(Maintenance, LockAndUnlockRefuseWhatIsAlreadySo)
+{
+    const int item = addRecord(3, 0, u"L02"_s, u"锁定测试"_s);
+    const struct { bool lock; bool ok; QString message; int flag; } steps[] = {
+        {false, false, MsgNotLocked, 0},
+        {true, true, {}, 1},
+        {true, false, MsgAlreadyLocked, 1},
+        {false, true, {}, 0},
+    };
+    for (const auto &step : steps) {
+        const SaveOutcome outcome = step.lock ? lockDetail(db(), item) : unlockDetail(db(), item);
+        EXPECT_EQ(outcome.ok, step.ok);
+        EXPECT_EQ(outcome.message, step.message);
+        EXPECT_EQ(lockFlag(item), step.flag);
+    }
+    // An empty flag can be unlocked as well as locked.
+    exec(u"UPDATE tblItem SET fislock = NULL WHERE fitemid = ?"_s, {item});
+    EXPECT_TRUE(unlockDetail(db(), item).ok);
+    exec(u"UPDATE tblItem SET fislock = NULL WHERE fitemid = ?"_s, {item});
+    EXPECT_TRUE(lockDetail(db(), item).ok);
+    EXPECT_EQ(lockFlag(item), 1);
+}
+
+TEST_F(Maintenance, OnlyAnEmptyCategoryIsDeleted)
+{
+    const int withCategory = addCategory(8, 0, u"K1"_s, u"有下级分类"_s);
+    addCategory(8, withCategory, u"01"_s, u"下级"_s);
+    const int withRecord = addCategory(8, 0, u"K2"_s, u"有项目"_s);
+    addRecord(8, withRecord, u"001"_s, u"工程一"_s);
+    const int empty = addCategory(8, 0, u"K3"_s, u"空分类"_s);
+
+    EXPECT_EQ(deleteCategory(db(), 8, withCategory).message, MsgCategoryHasChildren);
+    EXPECT_EQ(deleteCategory(db(), 8, withRecord).message, MsgCategoryHasChildren);
+    EXPECT_TRUE(deleteCategory(db(), 8, empty).ok);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM tblItem WHERE fitemid IN (?, ?, ?)"_s, {withCategory, withRecord, empty}).toInt(), 2);
+}
+
+} // namespace
