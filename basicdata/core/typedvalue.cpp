@@ -50,7 +50,8 @@ Result<QVariant> storedValue(int fieldType, const QString &caption, const QStrin
     case CurrencyField: return storedNumber(caption, typed, {});
     case NumberField: return storedNumber(caption, typed, bounds);
     case DateField: return storedDate(caption, typed);
-    default: return QVariant(typed);
+    // An empty text is stored as '', never as NULL.
+    default: return QVariant(typed.isNull() ? QStringLiteral("") : typed);
     }
 }
 

@@ -87,8 +87,9 @@ TEST_F(RecordSave, TheNameOfACategoryIsAskedAbout)
     EXPECT_EQ(itemCount(), items);
     EXPECT_TRUE(insert(recordInput(3, 0, u"R401"_s, u"五金"_s), true).ok);
     // The name of another record raises no question.
+    addRecord(3, 0, u"R403"_s, u"铁丝"_s);
     questions.clear();
-    EXPECT_TRUE(insert(recordInput(3, 0, u"R402"_s, u"五金"_s), false).ok);
+    EXPECT_TRUE(insert(recordInput(3, 0, u"R404"_s, u"铁丝"_s), false).ok);
     EXPECT_TRUE(questions.isEmpty());
 }
 

@@ -1,0 +1,194 @@
+#include "entrygrid.h"
+
+#include "basicdatastate.h"
+#include "shortnumber.h"
+
+#include "db/dates.h"
+#include "sheet.h"
+
+#include <QHeaderView>
+
+namespace Dovrak::BasicData {
+
+namespace {
+
+CellType valueCellType(const FieldDefinition &field, const QList<LookupEntry> &lookup)
+{
+    if (field.isLookup()) {
+        QStringList texts;
+        for (const LookupEntry &entry : lookup)
+            texts.append(entry.text);
+        return CellType::combo(texts);
+    }
+    switch (field.fieldType) {
+    case DateField: return CellType::date();
+    case CurrencyField: return CellType::number(2);
+    case NumberField:
+        return field.bounds.applies()
+            ? CellType::number(field.decimals, field.bounds.minimum, field.bounds.maximum)
+            : CellType::number(field.decimals);
+    default: return CellType::text();
+    }
+}
+
+} // namespace
+
+RecordEntryGrid::RecordEntryGrid(Sheet *sheet, QObject *parent) : QObject(parent), m_sheet(sheet)
+{
+    QList<SheetColumn> columns;
+    for (int column = 0; column < ColumnCount; ++column)
+        columns.append({QString(), CellType::text(), column != Value, column != Caption && column != Value});
+    columns[Caption].title = QStringLiteral("项目");
+    columns[Value].title = QStringLiteral("内容");
+    m_sheet->setColumns(columns);
+    m_sheet->verticalHeader()->hide();
+    m_sheet->horizontalHeader()->setStretchLastSection(true);
+    m_sheet->setColumnWidth(Caption, 120);
+    connect(m_sheet->sheetModel(), &SheetModel::cellEdited, this, &RecordEntryGrid::onCellEdited);
+}
+
+void RecordEntryGrid::build(const QList<FieldDefinition> &fields, const QList<QList<LookupEntry>> &lookups,
+                            const QList<LookupEntry> &parents)
+{
+    m_fields = fields;
+    m_entries = lookups;
+    m_entries.append(parents);
+    m_sheet->sheetModel()->setRowCount(int(fields.size()) + 1);
+    for (int row = 0; row < fields.size(); ++row)
+        buildFieldRow(row, fields.at(row), lookups.value(row));
+    buildParentRow(parents);
+}
+
+void RecordEntryGrid::buildFieldRow(int row, const FieldDefinition &field, const QList<LookupEntry> &lookup)
+{
+    SheetModel *model = m_sheet->sheetModel();
+    model->setValue(row, Caption, field.caption);
+    model->setValue(row, FieldName, field.fieldName);
+    model->setValue(row, FieldType, QString::number(field.fieldType));
+    model->setValue(row, ValueClass, QString::number(field.valueClassId));
+    model->setValue(row, Required, field.required ? QStringLiteral("1") : QStringLiteral("0"));
+    model->setValue(row, ValueClassKind, QString::number(field.valueClassKind));
+    model->setCellType(row, Value, valueCellType(field, lookup));
+    model->setCellLocked(row, Value, field.locked);
+}
+
+void RecordEntryGrid::buildParentRow(const QList<LookupEntry> &parents)
+{
+    SheetModel *model = m_sheet->sheetModel();
+    const int row = parentRow();
+    QStringList texts;
+    for (const LookupEntry &entry : parents)
+        texts.append(entry.text);
+    model->setValue(row, Caption, QStringLiteral("所属分类"));
+    model->setCellType(row, Value, CellType::combo(texts));
+}
+
+void RecordEntryGrid::setParent(int id, const QString &number, const QString &text)
+{
+    SheetModel *model = m_sheet->sheetModel();
+    model->setValue(parentRow(), ChosenId, QString::number(id));
+    model->setValue(parentRow(), ParentNumber, number);
+    model->setValue(parentRow(), Value, text);
+}
+
+int RecordEntryGrid::parentId() const
+{
+    return std::max(0, m_sheet->sheetModel()->text(parentRow(), ChosenId).toInt());
+}
+
+void RecordEntryGrid::setFieldValue(int row, const QString &text)
+{
+    SheetModel *model = m_sheet->sheetModel();
+    const int type = m_fields.at(row).fieldType;
+    if (m_fields.at(row).isLookup() || text.isEmpty())
+        model->setValue(row, Value, text.isEmpty() ? QVariant() : QVariant(text));
+    else if (type == DateField)
+        model->setValue(row, Value, Db::parseDate(text));
+    else if (type == CurrencyField || type == NumberField)
+        model->setValue(row, Value, text.toDouble());
+    else
+        model->setValue(row, Value, text);
+}
+
+void RecordEntryGrid::fill(const StoredRecord &record)
+{
+    SheetModel *model = m_sheet->sheetModel();
+    for (int row = 0; row < m_fields.size(); ++row) {
+        setFieldValue(row, record.values.value(row));
+        model->setValue(row, ChosenId, m_fields.at(row).isLookup() ? QString::number(record.lookupIds.value(row)) : QString());
+    }
+    setParent(record.parentId, record.parentId ? record.parentNumber : QStringLiteral("0"), record.parentText);
+}
+
+void RecordEntryGrid::clearFields()
+{
+    SheetModel *model = m_sheet->sheetModel();
+    for (int row = 0; row < m_fields.size(); ++row) {
+        model->setValue(row, Value, QVariant());
+        model->setValue(row, ChosenId, QString());
+    }
+    m_sheet->setCurrentCell(ShortNumberRow, Value);
+}
+
+void RecordEntryGrid::setShortNumber(const QString &shortNumber)
+{
+    m_sheet->sheetModel()->setValue(ShortNumberRow, Value, shortNumber);
+    composeFullCode();
+}
+
+void RecordEntryGrid::composeFullCode()
+{
+    SheetModel *model = m_sheet->sheetModel();
+    model->setValue(NumberRow, Value,
+                    BasicData::composeFullCode(model->text(ShortNumberRow, Value), model->text(parentRow(), ParentNumber)));
+}
+
+QString RecordEntryGrid::valueText(int row) const
+{
+    const QVariant value = m_sheet->sheetModel()->value(row, Value);
+    if (value.typeId() == QMetaType::QDate)
+        return Db::isoDate(value.toDate());
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 15);
+    return value.isNull() ? QString() : value.toString();
+}
+
+RecordInput RecordEntryGrid::input() const
+{
+    m_sheet->commitEditing();
+    RecordInput input;
+    input.fields = m_fields;
+    for (int row = 0; row < m_fields.size(); ++row) {
+        input.values.append(valueText(row));
+        input.lookupIds.append(m_sheet->sheetModel()->text(row, ChosenId).toInt());
+    }
+    input.parentId = parentId();
+    return input;
+}
+
+void RecordEntryGrid::onCellEdited(int row, int column)
+{
+    if (column != Value)
+        return;
+    if (row == ShortNumberRow)
+        composeFullCode();
+    const bool hasList = row == parentRow() || (row < m_fields.size() && m_fields.at(row).isLookup());
+    if (hasList)
+        chooseEntry(row, m_sheet->sheetModel()->comboIndex(row, Value));
+    Q_EMIT edited();
+}
+
+void RecordEntryGrid::chooseEntry(int row, int index)
+{
+    const QList<LookupEntry> &entries = m_entries.at(row);
+    if (index < 0 || index >= entries.size())
+        return;
+    SheetModel *model = m_sheet->sheetModel();
+    model->setValue(row, ChosenId, QString::number(entries.at(index).id));
+    if (row == parentRow())
+        model->setValue(row, ParentNumber, entries.at(index).number);
+    composeFullCode();
+    moduleState().gCurrentParentId = parentId();
+}
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,454 @@
+#include "frmbasicinfolist.h"
+
+#include "frmbasicinfo.h"
+#include "searchrow.h"
+#include "selectionpanel.h"
+
+#include "basicdatastate.h"
+#include "categories.h"
+#include "mdlmain.h"
+#include "searchcondition.h"
+
+#include "db/query.h"
+#include "listgrid.h"
+#include "platform/componentregistry.h"
+#include "platform/messages.h"
+#include "session/session.h"
+#include "sheet.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace Dovrak::BasicData {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+const QString TreeKeyPrefix = QStringLiteral("D");
+
+// The flex grid's alignment codes: 0–2 left, 3–5 centre, 6–8 right, 9 general.
+Qt::Alignment alignmentOf(int code)
+{
+    if (code >= 3 && code <= 5)
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    if (code >= 6 && code <= 8)
+        return Qt::AlignRight | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(name);
+    return pushButton;
+}
+
+bool pickerForBillItems()
+{
+    return moduleState().gCallMode == 1 && moduleState().gItemClassId == 3;
+}
+
+} // namespace
+
+frmBasicInfoList::frmBasicInfoList(ItemClass itemClass, QWidget *parent)
+    : QDialog(parent), m_itemClass(std::move(itemClass))
+{
+    setObjectName(QStringLiteral("frmBasicInfoList"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    resize(12300 / TwipsPerPixel, 8610 / TwipsPerPixel);
+    buildWindow();
+    setCaptions();
+}
+
+frmBasicInfoList::~frmBasicInfoList() = default;
+
+void frmBasicInfoList::buildWindow()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(buildMenus());
+    buildToolBar();
+    layout->addWidget(m_toolbar);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(buildTreePane());
+    splitter->addWidget(buildListPane());
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({3112 / TwipsPerPixel, 9165 / TwipsPerPixel});
+    layout->addWidget(splitter, 1);
+}
+
+QWidget *frmBasicInfoList::buildTreePane()
+{
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *cmdAddType = button(QStringLiteral("cmdAddType"), QStringLiteral("增加分类"), frame);
+    auto *cmdUpdateParent = button(QStringLiteral("cmdUpdateParent"), QStringLiteral("修改分类"), frame);
+    m_tv1 = new QTreeWidget(frame);
+    m_tv1->setObjectName(QStringLiteral("tv1"));
+    m_tv1->setHeaderHidden(true);
+    m_tv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdAddType);
+    buttons->addWidget(cmdUpdateParent);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(frame);
+    layout->addLayout(buttons);
+    layout->addWidget(m_tv1);
+
+    // Categories are edited by a window that comes later.
+    connect(cmdAddType, &QPushButton::clicked, this, &showNotInstalled);
+    connect(cmdUpdateParent, &QPushButton::clicked, this, &showNotInstalled);
+    connect(m_tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tv1_NodeClick(node); });
+    connect(m_tv1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menuParentEdit->popup(m_tv1->viewport()->mapToGlobal(at)); });
+    return frame;
+}
+
+QWidget *frmBasicInfoList::buildListPane()
+{
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame2"));
+    m_cmdAddDetail = button(QStringLiteral("cmdAddDetail"), QString(), frame);
+    m_cmdUpdateDetail = button(QStringLiteral("cmdUpdateDetail"), QString(), frame);
+    auto *cmdFind = button(QStringLiteral("cmdFind"), QStringLiteral("搜索(&F)"), frame);
+    auto *cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("清空条件(&C)"), frame);
+    m_fps2 = new Sheet(frame);
+    m_fps2->setObjectName(QStringLiteral("fps2"));
+    m_fps2->setFixedHeight(m_fps2->horizontalHeader()->sizeHint().height() + m_fps2->fontMetrics().height() + 14);
+    m_fps2->verticalHeader()->hide();
+    m_searchRow = new SearchRowEditor(m_fps2, this);
+    m_vsf1 = new ListGrid(frame);
+    m_vsf1->setObjectName(QStringLiteral("vsf1"));
+    m_frame3 = new ItemSelectionPanel(frame);
+    m_frame3->setVisible(pickerForBillItems());
+    m_frame3->setMinimumHeight(2955 / TwipsPerPixel);
+
+    auto *searchBar = new QHBoxLayout;
+    searchBar->addWidget(m_cmdAddDetail);
+    searchBar->addWidget(m_cmdUpdateDetail);
+    searchBar->addWidget(m_fps2, 1);
+    searchBar->addWidget(cmdFind);
+    searchBar->addWidget(cmdClear);
+    auto *layout = new QVBoxLayout(frame);
+    layout->addLayout(searchBar);
+    layout->addWidget(m_vsf1, 2);
+    layout->addWidget(m_frame3, 1);
+
+    connect(m_cmdAddDetail, &QPushButton::clicked, this, &frmBasicInfoList::MenuEditNew_Click);
+    connect(m_cmdUpdateDetail, &QPushButton::clicked, this, &frmBasicInfoList::MenuEditUpdate_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &frmBasicInfoList::cmdFind_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmBasicInfoList::cmdClear_Click);
+    connect(m_vsf1, &ListGrid::rowActivated, this, &frmBasicInfoList::vsf1_RowActivated);
+    connect(m_vsf1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menuEdit->popup(m_vsf1->viewport()->mapToGlobal(at)); });
+    connect(m_frame3, &ItemSelectionPanel::addToBillRequested, this, &frmBasicInfoList::cmdAddItem_Click);
+    return frame;
+}
+
+QMenuBar *frmBasicInfoList::buildMenus()
+{
+    auto *menuBar = new QMenuBar(this);
+    QMenu *menuFile = menuBar->addMenu(QStringLiteral("文件(&F)"));
+    menuFile->setObjectName(QStringLiteral("MenuFile"));
+    QAction *exit = menuFile->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QDialog::reject);
+    exit->setObjectName(QStringLiteral("MenuFileExit"));
+
+    m_menuParentEdit = menuBar->addMenu(QStringLiteral("分类编辑(&P)"));
+    m_menuParentEdit->setObjectName(QStringLiteral("MenuParentEdit"));
+    const QList<std::pair<const char16_t *, const char16_t *>> categoryCommands{
+        {u"MenuParentEditNew", u"新增分类"}, {u"MenuParentEditUpdate", u"修改分类"}, {u"MenuParentEditDelete", u"删除分类"}};
+    for (const auto &[name, caption] : categoryCommands)
+        m_menuParentEdit->addAction(QString::fromUtf16(caption), this, &showNotInstalled)->setObjectName(QString::fromUtf16(name));
+
+    m_menuEdit = menuBar->addMenu(QString());
+    m_menuEdit->setObjectName(QStringLiteral("MenuEdit"));
+    m_menuEditNew = m_menuEdit->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_A), this, &frmBasicInfoList::MenuEditNew_Click);
+    m_menuEditNew->setObjectName(QStringLiteral("MenuEditNew"));
+    m_menuEditUpdate = m_menuEdit->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_U), this, &frmBasicInfoList::MenuEditUpdate_Click);
+    m_menuEditUpdate->setObjectName(QStringLiteral("MenuEditUpdate"));
+    // Delete, lock and unlock come with the maintenance commands of a later installation.
+    m_menuEditDelete = m_menuEdit->addAction(QString(), this, &showNotInstalled);
+    m_menuEditDelete->setObjectName(QStringLiteral("MenuEditDelete"));
+    m_menuLockDetail = m_menuEdit->addAction(QString(), this, &showNotInstalled);
+    m_menuLockDetail->setObjectName(QStringLiteral("MenuLockDetail"));
+    m_menuLockDetail->setVisible(false);
+    m_menuUnLockDetail = m_menuEdit->addAction(QString(), this, &showNotInstalled);
+    m_menuUnLockDetail->setObjectName(QStringLiteral("MenuUnLockDetail"));
+    m_menuUnLockDetail->setVisible(false);
+    menuBar->setNativeMenuBar(false);
+    return menuBar;
+}
+
+void frmBasicInfoList::buildToolBar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QList<std::pair<const char16_t *, const char16_t *>> keys{
+        {u"Excel", u"导出"}, {u"Preview", u"预览"}, {u"Print", u"打印"}};
+    // Export, preview and printing of the list come with a later installation.
+    for (const auto &[key, caption] : keys)
+        m_toolbar->addAction(QString::fromUtf16(caption), this, &showNotInstalled)->setObjectName(QString::fromUtf16(key));
+    m_toolbar->addSeparator();
+    QAction *exit = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"),
+                                         this, &QDialog::reject);
+    exit->setObjectName(QStringLiteral("Exit"));
+}
+
+void frmBasicInfoList::setCaptions()
+{
+    const QString name = m_itemClass.name;
+    setWindowTitle(name);
+    m_cmdAddDetail->setText(QStringLiteral("增加") + name);
+    m_cmdUpdateDetail->setText(QStringLiteral("修改") + name);
+    m_menuEdit->setTitle(name + QStringLiteral("编辑(&E)"));
+    m_menuEditNew->setText(QStringLiteral("新增") + name);
+    m_menuEditUpdate->setText(QStringLiteral("修改") + name);
+    m_menuEditDelete->setText(QStringLiteral("删除") + name);
+    m_menuLockDetail->setText(QStringLiteral("禁用") + name);
+    m_menuUnLockDetail->setText(QStringLiteral("反禁用") + name);
+}
+
+bool frmBasicInfoList::load()
+{
+    if (!getListInfo(3))
+        return false;
+    buildConditionGrid();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+bool frmBasicInfoList::getListInfo(int what)
+{
+    DbScope scope;
+    if (!scope.ok()) {
+        error(scope.error());
+        return false;
+    }
+    if ((what == 1 || what == 3) && !buildTree())
+        return false;
+    if (what == 2 || what == 3) {
+        const Result<ListDefinition> definition = readListDefinition(scope.db(), m_itemClass);
+        if (!definition) {
+            error(definition.error());
+            return false;
+        }
+        m_definition = definition.value();
+        moduleState().gListFields = m_definition.fields();
+        setGridColumns();
+        return findInfo2(findValueCondition(moduleState().gFindValue));
+    }
+    return true;
+}
+
+bool frmBasicInfoList::buildTree()
+{
+    const Result<QList<Category>> categories = readCategories(mdlMain::database(), m_itemClass.id);
+    if (!categories) {
+        error(categories.error());
+        return false;
+    }
+    m_tv1->clear();
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    auto *root = new QTreeWidgetItem(m_tv1, {m_itemClass.name});
+    root->setData(0, Qt::UserRole, TreeKeyPrefix + u'0');
+    root->setIcon(0, folder);
+    QHash<int, QTreeWidgetItem *> nodes{{0, root}};
+    for (const Category &category : categories.value()) {
+        QTreeWidgetItem *parent = nodes.value(category.parentId, root);
+        auto *node = new QTreeWidgetItem(parent, {categoryCaption(category.name, category.number)});
+        node->setData(0, Qt::UserRole, TreeKeyPrefix + QString::number(category.id));
+        node->setIcon(0, folder);
+        nodes.insert(category.id, node);
+    }
+    m_tv1->expandAll();
+    return true;
+}
+
+void frmBasicInfoList::setGridColumns()
+{
+    QList<ListGridColumn> columns{{QStringLiteral("空"), QString(), alignmentOf(1), true}};
+    for (const ListColumn &column : std::as_const(m_definition.columns))
+        columns.append({column.title, column.format, alignmentOf(column.align), false});
+    columns.append({QStringLiteral("代码"), QString(), alignmentOf(1), true});
+    columns.append({QStringLiteral("名称"), QString(), alignmentOf(1), true});
+    m_vsf1->setColumns(columns);
+    m_vsf1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+void frmBasicInfoList::applyColumnWidths()
+{
+    QList<int> widths{10};
+    for (const ListColumn &column : std::as_const(m_definition.columns))
+        widths.append(int(column.widthTwips));
+    widths << 0 << 0;
+    m_vsf1->setColumnWidthsTwips(widths);
+}
+
+bool frmBasicInfoList::findInfo2(const SqlCondition &condition)
+{
+    DbScope scope;
+    if (!scope.ok()) {
+        error(scope.error());
+        return false;
+    }
+    const SqlCondition statement = listStatement(m_definition, m_itemClass, condition);
+    Result<QSqlQuery> query = Db::select(scope.db(), statement.sql, statement.values);
+    if (!query) {
+        error(query.error());
+        return false;
+    }
+    m_vsf1->listModel()->loadQuery(query.value(), QStringLiteral("fitemid"));
+    applyColumnWidths();
+    return true;
+}
+
+bool frmBasicInfoList::findInfo(int what)
+{
+    ModuleState &state = moduleState();
+    if (what == 1) {
+        DbScope scope;
+        const Result<std::optional<SqlCondition>> condition = categoryCondition(scope.db(), m_itemClass.id, m_selectedCategory);
+        if (!condition) {
+            error(condition.error());
+            return false;
+        }
+        if (condition.value())
+            state.gCategoryFilter = *condition.value();
+    }
+    state.gLastFindSql = state.gCategoryFilter;
+    findInfo2(state.gCategoryFilter);
+    return false;
+}
+
+void frmBasicInfoList::tv1_NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    m_selectedCategory = node->data(0, Qt::UserRole).toString().mid(1).toInt();
+    moduleState().gCurrentParentId = m_selectedCategory;
+    findInfo(1);
+}
+
+void frmBasicInfoList::vsf1_RowActivated(int row)
+{
+    if (row < 0 || m_vsf1->listModel()->rowCount() == 0)
+        return;
+    if (moduleState().gIsReturn != 1)
+        MenuEditUpdate_Click();
+    else if (pickerForBillItems())
+        m_frame3->addSelectedItem(m_vsf1->listModel()->rowId(row).toInt());
+    else
+        pickRow(row);
+}
+
+void frmBasicInfoList::pickRow(int row)
+{
+    const ListGridModel *model = m_vsf1->listModel();
+    ModuleState &state = moduleState();
+    state.gReturnItemId = model->rowId(row).toString();
+    state.gReturnNumber = model->value(row, m_definition.numberField()).toString();
+    state.gReturnName = model->value(row, m_definition.nameField()).toString();
+    accept();
+}
+
+bool frmBasicInfoList::buildConditionGrid()
+{
+    const Result<QList<SearchField>> fields = readSearchFields(mdlMain::database(), m_itemClass.id);
+    if (!fields)
+        error(fields.error());
+    const QString saved = mdlMain::GetIniS(SearchIniSection, searchRowIniKey(m_itemClass.id), QString());
+    m_searchRow->build(fields ? fields.value() : QList<SearchField>{SearchField{NoSearchField, {}, {}, {}, {}, {}}},
+                       saved, moduleState().gFindValue);
+    return fields.ok();
+}
+
+void frmBasicInfoList::cmdFind_Click()
+{
+    m_fps2->commitEditing();
+    const Result<SqlCondition> condition = buildSeekSQL(m_searchRow->row());
+    if (!condition) {
+        warning(condition.error());
+        return;
+    }
+    moduleState().gLastFindSql = condition.value();
+    findInfo2(condition.value());
+}
+
+void frmBasicInfoList::cmdClear_Click()
+{
+    m_searchRow->clearConditions();
+}
+
+void frmBasicInfoList::cmdAddItem_Click()
+{
+    if (m_frame3->isEmpty()) {
+        accept();
+        return;
+    }
+    DbScope scope;
+    const Status handedOver = scope.ok() ? addItemsToBill(scope.db(), session().loginUserId, m_frame3->lines())
+                                         : Status::failure(scope.error());
+    if (!handedOver) {
+        error(handedOver.error());
+        return;
+    }
+    moduleState().gReturnItemId = QStringLiteral("-1");
+    m_handedOver = true;
+    accept();
+}
+
+void frmBasicInfoList::MenuEditNew_Click()
+{
+    if (!mdlMain::checkUserRight(moduleState().gRightPrefix + QStringLiteral("04")))
+        return;
+    moduleState().gEditMode = 0;
+    openRecordWindow();
+}
+
+void frmBasicInfoList::MenuEditUpdate_Click()
+{
+    const int row = m_vsf1->currentRow();
+    if (row < 0)
+        return;
+    if (!mdlMain::checkUserRight(moduleState().gRightPrefix + QStringLiteral("05")))
+        return;
+    moduleState().gCurrentItemId = m_vsf1->listModel()->rowId(row).toInt();
+    moduleState().gEditMode = 1;
+    openRecordWindow();
+}
+
+void frmBasicInfoList::openRecordWindow()
+{
+    frmBasicInfo entry(m_itemClass, this);
+    entry.load();
+    entry.exec();
+    if (entry.savedAny())
+        findInfo2(moduleState().gLastFindSql);
+}
+
+bool frmBasicInfoList::mayCloseWithGatheredItems()
+{
+    if (!pickerForBillItems() || m_handedOver || m_frame3->isEmpty())
+        return true;
+    return ask(QStringLiteral("选定的") + moduleState().gItemAllName + QStringLiteral("尚未添加到单据,确定要退出吗?"));
+}
+
+void frmBasicInfoList::done(int result)
+{
+    if (result != QDialog::Accepted && !mayCloseWithGatheredItems())
+        return;
+    m_fps2->commitEditing();
+    mdlMain::SetIniS(SearchIniSection, searchRowIniKey(m_itemClass.id), searchRowSaveText(m_searchRow->row()));
+    QDialog::done(result);
+}
+
+} // namespace Dovrak::BasicData

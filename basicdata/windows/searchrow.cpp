@@ -1,0 +1,143 @@
+#include "searchrow.h"
+
+#include "db/dates.h"
+#include "platform/clock.h"
+#include "sheet.h"
+
+namespace Dovrak::BasicData {
+
+SearchRowEditor::SearchRowEditor(Sheet *sheet, QObject *parent) : QObject(parent), m_sheet(sheet)
+{
+    setUpColumns();
+    connect(m_sheet->sheetModel(), &SheetModel::cellEdited, this, &SearchRowEditor::onCellEdited);
+}
+
+void SearchRowEditor::setUpColumns()
+{
+    const QStringList titles{QString(), QStringLiteral("逻辑"), QStringLiteral("名称"), QStringLiteral("字段名称"),
+                             QStringLiteral("字段类型"), QStringLiteral("比较关系"), QStringLiteral("比较关系的值"),
+                             QStringLiteral("数值"), QStringLiteral("FIntemClassId"), QStringLiteral("取代码或名称"),
+                             QStringLiteral("核算项目或基础资料")};
+    QList<SheetColumn> columns;
+    for (int column = 0; column < ColumnCount; ++column) {
+        SheetColumn sheetColumn{titles.at(column), CellType::text(), false, false};
+        sheetColumn.hidden = column == 0 || column == FieldName || column == Kind || column == Operator
+                             || column >= ClassId;
+        columns.append(sheetColumn);
+    }
+    columns[Logic].locked = true;
+    m_sheet->setColumns(columns);
+    m_sheet->sheetModel()->setRowCount(1);
+}
+
+void SearchRowEditor::build(const QList<SearchField> &fields, const QString &savedText, const QString &findValue)
+{
+    m_fields = fields;
+    QStringList titles;
+    for (const SearchField &field : fields)
+        titles.append(field.title);
+    m_sheet->sheetModel()->setCellType(0, Title, CellType::combo(titles));
+    if (!savedText.isEmpty())
+        restore(searchRowFromSaveText(savedText));
+    m_sheet->sheetModel()->setValue(0, Value, findValue);
+}
+
+void SearchRowEditor::restore(const SearchRow &saved)
+{
+    // The cells take the kind of the saved field, then the saved texts.
+    for (const SearchField &field : std::as_const(m_fields)) {
+        if (field.title == saved.title && field.fieldName == saved.fieldName) {
+            setUpValueCell(field);
+            break;
+        }
+    }
+    SheetModel *model = m_sheet->sheetModel();
+    const QStringList pieces{saved.title, saved.fieldName, saved.kind, saved.comparison, saved.op, saved.value,
+                             saved.classId, saved.numberName, saved.classKind};
+    for (int i = 0; i < pieces.size(); ++i)
+        model->setValue(0, Title + i, pieces.at(i));
+}
+
+void SearchRowEditor::onCellEdited(int row, int column)
+{
+    if (column == Title || column == Comparison)
+        comboCloseUp(column, m_sheet->sheetModel()->comboIndex(row, column));
+}
+
+void SearchRowEditor::comboCloseUp(int column, int index)
+{
+    if (index < 0)
+        return;
+    if (column == Title && index < m_fields.size())
+        chooseField(index);
+    if (column == Comparison) {
+        SearchField field;
+        field.kind = m_sheet->sheetModel()->text(0, Kind);
+        const QList<Comparison> &comparisons = comparisonsFor(field.searchKind());
+        if (index < comparisons.size())
+            m_sheet->sheetModel()->setValue(0, Operator, comparisons.at(index).op);
+    }
+}
+
+void SearchRowEditor::chooseField(int index)
+{
+    const SearchField &field = m_fields.at(index);
+    SheetModel *model = m_sheet->sheetModel();
+    model->setValue(0, Comparison, QString());
+    model->setValue(0, Operator, QString());
+    model->setValue(0, FieldName, field.fieldName);
+    model->setValue(0, Kind, field.kind);
+    model->setValue(0, ClassId, field.classId);
+    model->setValue(0, NumberName, field.numberName);
+    model->setValue(0, ClassKind, field.classKind);
+    setUpValueCell(field);
+}
+
+void SearchRowEditor::setUpValueCell(const SearchField &field)
+{
+    SheetModel *model = m_sheet->sheetModel();
+    QStringList shown;
+    for (const Comparison &comparison : comparisonsFor(field.searchKind()))
+        shown.append(comparison.shown);
+    model->setCellType(0, Comparison, CellType::combo(shown));
+    switch (field.searchKind()) {
+    case SearchKind::Number:
+        model->setCellType(0, Value, CellType::number(6));
+        model->setValue(0, Value, 0.0);
+        break;
+    case SearchKind::Text:
+        model->setCellType(0, Value, field.holdsClassValues() ? CellType::combo({}, true) : CellType::text());
+        model->setValue(0, Value, QString());
+        break;
+    case SearchKind::Date:
+        model->setCellType(0, Value, CellType::date());
+        model->setValue(0, Value, Clock::today());
+        break;
+    case SearchKind::None:
+        break;
+    }
+}
+
+SearchRow SearchRowEditor::row() const
+{
+    const SheetModel *model = m_sheet->sheetModel();
+    const QVariant value = model->value(0, Value);
+    QString valueText = model->text(0, Value);
+    if (value.typeId() == QMetaType::QDate)
+        valueText = Db::isoDate(value.toDate());
+    else if (value.typeId() == QMetaType::Double)
+        valueText = QString::number(value.toDouble(), 'g', 15);
+    return SearchRow{model->text(0, Title), model->text(0, FieldName), model->text(0, Kind),
+                     model->text(0, Comparison), model->text(0, Operator), valueText,
+                     model->text(0, ClassId), model->text(0, NumberName), model->text(0, ClassKind)};
+}
+
+void SearchRowEditor::clearConditions()
+{
+    SheetModel *model = m_sheet->sheetModel();
+    for (int column = Logic; column < ColumnCount; ++column)
+        model->setValue(0, column, QVariant());
+    m_sheet->setCurrentCell(0, Title);
+}
+
+} // namespace Dovrak::BasicData

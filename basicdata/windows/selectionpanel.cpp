@@ -1,0 +1,123 @@
+#include "selectionpanel.h"
+
+#include "basicdatastate.h"
+#include "mdlmain.h"
+
+#include "platform/messages.h"
+#include "session/session.h"
+#include "sheet.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Dovrak::BasicData {
+
+ItemSelectionPanel::ItemSelectionPanel(QWidget *parent)
+    : QGroupBox(parent), m_fps1(new Sheet(this)), m_cmdRemoveItem(new QPushButton(QStringLiteral("移除(&R)"), this)),
+      m_cmdAddItem(new QPushButton(QStringLiteral("添加到单据(&A)"), this))
+{
+    const QString itemWord = moduleState().gItemAllName;
+    setObjectName(QStringLiteral("Frame3"));
+    setTitle(QStringLiteral("单据选定的") + itemWord);
+    m_fps1->setObjectName(QStringLiteral("fps1"));
+    m_cmdRemoveItem->setObjectName(QStringLiteral("cmdRemoveItem"));
+    m_cmdAddItem->setObjectName(QStringLiteral("cmdAddItem"));
+
+    QList<SheetColumn> columns{
+        {QString(), CellType::text(), true, true},
+        {itemWord + QStringLiteral("代码"), CellType::text(), true, false},
+        {itemWord + QStringLiteral("名称"), CellType::text(), true, false},
+        {QStringLiteral("规格型号"), CellType::text(), true, false},
+        {QStringLiteral("计量单位"), CellType::text(), true, false},
+        {QStringLiteral("库存数"), CellType::number(session().intZeroNumber), true, false},
+        {QStringLiteral("数量"), CellType::number(session().intZeroNumber), false, false},
+    };
+    m_fps1->setColumns(columns);
+    m_fps1->setColumnWidth(Name, 200);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdRemoveItem);
+    buttons->addWidget(m_cmdAddItem);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_fps1);
+
+    connect(m_cmdRemoveItem, &QPushButton::clicked, this, &ItemSelectionPanel::removeItem);
+    connect(m_cmdAddItem, &QPushButton::clicked, this, &ItemSelectionPanel::addToBillRequested);
+}
+
+bool ItemSelectionPanel::isEmpty() const
+{
+    return m_fps1->sheetModel()->rowCount() == 0;
+}
+
+bool ItemSelectionPanel::alreadyGathered(int itemId) const
+{
+    const SheetModel *model = m_fps1->sheetModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->cellId(row, Number).toInt() == itemId)
+            return true;
+    }
+    return false;
+}
+
+void ItemSelectionPanel::addSelectedItem(int itemId)
+{
+    const QString className = moduleState().gItemClassName;
+    if (alreadyGathered(itemId)
+        && !ask(QStringLiteral("该") + className + QStringLiteral("已经加入选定的") + className
+                + QStringLiteral("中,是否继续加入?")))
+        return;
+    DbScope scope;
+    if (!scope.ok()) {
+        error(scope.error());
+        return;
+    }
+    const Result<std::optional<SelectableItem>> item = readSelectableItem(scope.db(), itemId);
+    if (!item) {
+        error(item.error());
+        return;
+    }
+    if (item.value())
+        appendItem(*item.value());
+}
+
+void ItemSelectionPanel::appendItem(const SelectableItem &item)
+{
+    SheetModel *model = m_fps1->sheetModel();
+    const int row = model->rowCount();
+    model->insertRowAt(row);
+    model->setValue(row, Number, item.number);
+    model->setCellId(row, Number, QString::number(item.itemId));
+    model->setValue(row, Name, item.name);
+    model->setCellId(row, Name, QStringLiteral("0"));
+    model->setValue(row, Model, item.model);
+    model->setValue(row, Unit, item.unit);
+    model->setValue(row, Stock, item.stockQty);
+    m_fps1->setCurrentCell(row, Quantity);
+    m_fps1->setFocus();
+}
+
+void ItemSelectionPanel::removeItem()
+{
+    if (isEmpty())
+        return;
+    if (!ask(QStringLiteral("确定要移除当前行吗?")))
+        return;
+    const int row = std::max(0, m_fps1->currentRow());
+    m_fps1->sheetModel()->removeRowAt(std::min(row, m_fps1->sheetModel()->rowCount() - 1));
+}
+
+QList<HandOverLine> ItemSelectionPanel::lines() const
+{
+    m_fps1->commitEditing();
+    const SheetModel *model = m_fps1->sheetModel();
+    QList<HandOverLine> lines;
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines.append({model->cellId(row, Number).toInt(), model->cellId(row, Name).toInt(), model->number(row, Quantity)});
+    return lines;
+}
+
+} // namespace Dovrak::BasicData

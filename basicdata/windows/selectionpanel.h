@@ -1,0 +1,48 @@
+#pragma once
+
+#include "itemselection.h"
+
+#include <QGroupBox>
+
+class QPushButton;
+
+namespace Dovrak {
+class Sheet;
+}
+
+namespace Dovrak::BasicData {
+
+// Frame3 of the list window: the items gathered for a bill, each with its current stock and the
+// quantity the user types, and the commands 移除(&R) and 添加到单据(&A). Shown only when the item
+// column of a bill's line grid asked for items.
+class ItemSelectionPanel : public QGroupBox
+{
+    Q_OBJECT
+public:
+    enum Column { Number = 1, Name, Model, Unit, Stock, Quantity, ColumnCount };
+
+    explicit ItemSelectionPanel(QWidget *parent = nullptr);
+
+    // addSelectedItem: adds the item at the end, asking first when it is in the panel already.
+    void addSelectedItem(int itemId);
+    // cmdRemoveItem_Click: removes the active row after a question.
+    void removeItem();
+    bool isEmpty() const;
+    // The panel's rows as the hand-over writes them.
+    QList<HandOverLine> lines() const;
+    Sheet *grid() const { return m_fps1; }
+
+Q_SIGNALS:
+    // 添加到单据(&A) was pressed.
+    void addToBillRequested();
+
+private:
+    bool alreadyGathered(int itemId) const;
+    void appendItem(const SelectableItem &item);
+
+    Sheet *m_fps1;
+    QPushButton *m_cmdRemoveItem;
+    QPushButton *m_cmdAddItem;
+};
+
+} // namespace Dovrak::BasicData
