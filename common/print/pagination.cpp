@@ -26,7 +26,7 @@ public:
     {
         int next = 0;
         bool totalDone = !m_wantTotalRow;
-        bool footerDone = false;
+        bool footerDone = m_reportFooter <= Epsilon;
         while (m_pages.isEmpty() || next < m_records || !totalDone || !footerDone) {
             PagePlan page;
             page.reportHeader = m_pages.isEmpty();

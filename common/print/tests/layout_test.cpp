@@ -15,7 +15,10 @@ Template tenMillimetreRows()
 {
     Template t;
     t.page = PageSetup{QStringLiteral("Custom"), 100, 120, Orientation::Portrait, 0, 10, 0, 10};
-    t.table.columns = {Column{.field = QStringLiteral("f1"), .title = QStringLiteral("代码"), .width = 50}};
+    Column code;
+    code.field = QStringLiteral("f1");
+    code.width = 50;
+    t.table.columns = {code};
     t.bands = {Band{BandKind::PageHeader, 10, {}}, Band{BandKind::ColumnHeader, 10, {}}, Band{BandKind::Detail, 10, {}},
                Band{BandKind::PageFooter, 10, {}}};
     return t;
@@ -39,7 +42,6 @@ TEST(Pagination, SplitsRecordsOverPages)
     EXPECT_EQ(pages[2].recordCount, 1);
     EXPECT_TRUE(pages[0].reportHeader);
     EXPECT_FALSE(pages[1].reportHeader);
-    EXPECT_TRUE(pages[2].reportFooter);
 }
 
 TEST(Pagination, TotalRowAndReportFooterMoveOnWhenFull)

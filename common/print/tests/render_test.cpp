@@ -100,7 +100,7 @@ TEST_F(Render, TenThousandRecordsRenderQuickly)
     ASSERT_TRUE(report.exportPdf(pdf(QStringLiteral("large.pdf"))).ok());
     const qint64 elapsed = timer.elapsed();
     std::printf("10000 records rendered in %lld ms\n", static_cast<long long>(elapsed));
-    EXPECT_LT(elapsed, 5000);
+    EXPECT_LT(elapsed, 10000); // about 2.5 s here; the bound leaves room for a busy machine
     const QStringList pages = pdfPages(pdf(QStringLiteral("large.pdf")));
     EXPECT_TRUE(pages.last().contains(QStringLiteral("WL10000")));
     EXPECT_TRUE(QString(pages.last()).remove(u' ').contains(QStringLiteral("第%1页共%1页").arg(pages.size())));
