@@ -154,7 +154,7 @@ Band billPageFooter(double width)
     band.items.append(fieldItem(QStringLiteral("foperatorName"), 0, 2, slot, 6, QStringLiteral("制单: ")));
     band.items.append(fieldItem(QStringLiteral("fcheckerName"), slot, 2, slot, 6, QStringLiteral("审核: ")));
     band.items.append(textItem(QStringLiteral("保管员:"), 2 * slot, 2, slot, 6));
-    band.items.append(textItem(QStringLiteral("经手人:"), 3 * slot, 2, slot, 6));
+    band.items.append(fieldItem(QStringLiteral("femperidName"), 3 * slot, 2, slot, 6, QStringLiteral("经手人: ")));
     band.items.append(pageNumberItem(0, 9, width));
     band.items.append(printDateItem(width - 50, 9, 50, HAlign::Right));
     return band;
@@ -169,7 +169,7 @@ QList<FieldDef> billFields(const BillKind &kind)
         fields.append(FieldDef{QString::fromUtf16(name), TextType});
     for (const char16_t *name : {u"fqty", u"fprice", u"famount"})
         fields.append(FieldDef{QString::fromUtf16(name), NumberType});
-    for (const char16_t *name : {u"fmemory", u"foperatorName", u"fcheckerName"})
+    for (const char16_t *name : {u"fmemory", u"foperatorName", u"fcheckerName", u"femperidName"})
         fields.append(FieldDef{QString::fromUtf16(name), TextType});
     return fields;
 }

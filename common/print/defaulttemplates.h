@@ -38,8 +38,10 @@ Template defaultTemplateForColumns(const QString &title, const QList<ColumnSpec>
 // The columns f1 … fN of a result grid's visible columns, with their captions and widths.
 QList<ColumnSpec> gridColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &numeric);
 
-// The file names the shipped templates are kept under ("bill-1.grf", "report-1000.grf").
+// The file names the shipped templates are kept under ("bill-1.grf", "report-74.grf"). The stock
+// ledger's template is shipped twice: as the ledger row of the bill template list (1000) and as the
+// template of the ledger's report kind (74), which its result window prints with.
 QString billTemplateFileName(int billType);
-inline const QString StockLedgerFileName = QStringLiteral("report-1000.grf");
+inline const QStringList StockLedgerFileNames{QStringLiteral("report-1000.grf"), QStringLiteral("report-74.grf")};
 
 } // namespace Dovrak::Print

@@ -22,7 +22,8 @@ TEST(ShippedTemplates, FilesParseAndMatchTheBuilders)
     QList<std::pair<QString, Template>> expected;
     for (int type : shippedBillTypes())
         expected.append({billTemplateFileName(type), billTemplate(type)});
-    expected.append({StockLedgerFileName, stockLedgerTemplate()});
+    for (const QString &name : StockLedgerFileNames)
+        expected.append({name, stockLedgerTemplate()});
     for (const auto &[name, tmpl] : expected) {
         const Dovrak::Result<Template> read = readTemplateFile(shippedFile(name));
         ASSERT_TRUE(read.ok()) << name.toStdString() << ": " << read.error().toStdString();

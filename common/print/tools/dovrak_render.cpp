@@ -34,7 +34,7 @@ int fail(const QString &message)
 
 std::optional<Template> builtinTemplate(const QString &name)
 {
-    if (name == u"report-1000")
+    if (name == u"report-1000" || name == u"report-74")
         return stockLedgerTemplate();
     for (int type : shippedBillTypes()) {
         if (name == QStringLiteral("bill-%1").arg(type))
@@ -50,8 +50,10 @@ int writeDefaults(const QString &folder)
         if (Dovrak::Status s = writeTemplateFile(folder + u'/' + billTemplateFileName(type), billTemplate(type)); !s)
             return fail(s.error());
     }
-    if (Dovrak::Status s = writeTemplateFile(folder + u'/' + StockLedgerFileName, stockLedgerTemplate()); !s)
-        return fail(s.error());
+    for (const QString &name : StockLedgerFileNames) {
+        if (Dovrak::Status s = writeTemplateFile(folder + u'/' + name, stockLedgerTemplate()); !s)
+            return fail(s.error());
+    }
     return 0;
 }
 
