@@ -1,6 +1,7 @@
 // The component DovrakJCZL: the factory that creates its public classes by class identity.
 
 #include "clsbasicinfo.h"
+#include "clsjczl.h"
 #include "stubclasses.h"
 
 #include "platform/interfaces/componentfactory.h"
@@ -21,7 +22,7 @@ public:
         if (identity == QLatin1String("DovrakJCZL.clsBasicInfo"))
             return new BasicData::clsBasicInfo;
         if (identity == QLatin1String("DovrakJCZL.clsJCZL"))
-            return new clsJCZL;
+            return new BasicData::clsJCZL;
         if (identity == QLatin1String("DovrakJCZL.clsHSXMManage"))
             return new clsHSXMManage;
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "categories.h"
 #include "newid.h"
+#include "outcomes.h"
 
 #include "db/identifiers.h"
 #include "db/query.h"
@@ -26,6 +27,21 @@ Result<QList<ParentChoice>> parentChoices(const QSqlDatabase &db, int classId)
                         indent + categoryCaption(query.value().value(1).toString(), number)});
     }
     return choices;
+}
+
+Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, int classId, int categoryId)
+{
+    Result<QSqlQuery> query = Db::select(db,
+        QStringLiteral("SELECT coalesce(fshortnumber, ''), coalesce(fnumber, ''), fname, coalesce(fparentid, 0) "
+                       "FROM tblItem WHERE fitemid = ? AND fitemclassid = ? AND fisdetail = 0"),
+        {categoryId, classId});
+    if (!query)
+        return Result<std::optional<CategoryInput>>::failure(query.error());
+    if (!query.value().next())
+        return std::optional<CategoryInput>();
+    const QSqlQuery &row = query.value();
+    return std::optional<CategoryInput>(CategoryInput{row.value(0).toString(), row.value(1).toString(),
+                                                      row.value(2).toString(), row.value(3).toInt()});
 }
 
 Status checkCategoryInput(const CategoryInput &input)
@@ -77,14 +93,7 @@ SaveOutcome checkCategory(const QSqlDatabase &db, int classId, int ownId, const 
     if (!found)
         return found.error() == MsgNoSuchParent ? SaveOutcome::refused(found.error()) : SaveOutcome::failed(found.error());
     parent = found.value();
-    return {true, ownId, {}, MessageIcon::None};
-}
-
-SaveOutcome committed(Db::Transaction &transaction, int id)
-{
-    if (const Status done = transaction.commit(); !done)
-        return SaveOutcome::failed(done.error());
-    return {true, id, {}, MessageIcon::None};
+    return succeeded(ownId);
 }
 
 } // namespace
@@ -108,7 +117,7 @@ SaveOutcome insertCategory(const QSqlDatabase &db, int classId, const CategoryIn
          parent ? parent->id : 0, childDepth(parent), childPath(parent, *id)});
     if (!inserted)
         return SaveOutcome::failed(inserted.error());
-    return committed(transaction, *id);
+    return commitOutcome(transaction, *id);
 }
 
 namespace {
@@ -208,7 +217,7 @@ SaveOutcome rewriteSubtree(const QSqlDatabase &db, const ItemClass &itemClass, c
         return SaveOutcome::failed(clash.error());
     if (*clash)
         return SaveOutcome::refused(MsgCategoryCodeTaken);
-    return {true, 0, {}, MessageIcon::None};
+    return succeeded(0);
 }
 
 } // namespace
@@ -237,7 +246,7 @@ SaveOutcome updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, i
          moved.number, categoryId});
     if (!own)
         return SaveOutcome::failed(own.error());
-    return committed(transaction, categoryId);
+    return commitOutcome(transaction, categoryId);
 }
 
 } // namespace Dovrak::BasicData

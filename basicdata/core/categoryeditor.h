@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace Dovrak::BasicData {
 
 inline const QString MsgCategoryNameEmpty = QStringLiteral("请输入分类名称!");
@@ -38,6 +40,9 @@ struct CategoryInput
     QString name;
     int parentId = 0;     // 0 = top level
 };
+
+// The category as the editor shows it for editing; none when it is no category of the class.
+Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, int classId, int categoryId);
 
 // The name first, then the short code: the first empty one (blanks only count as empty) names itself.
 Status checkCategoryInput(const CategoryInput &input);

@@ -2,24 +2,14 @@
 
 #include "newid.h"
 
+#include "outcomes.h"
+
 #include "db/query.h"
 #include "db/transaction.h"
 
 namespace Dovrak::BasicData {
 
 namespace {
-
-SaveOutcome done(int id)
-{
-    return {true, id, {}, MessageIcon::None};
-}
-
-SaveOutcome finish(Db::Transaction &transaction, int id)
-{
-    if (const Status committed = transaction.commit(); !committed)
-        return SaveOutcome::failed(committed.error());
-    return done(id);
-}
 
 Result<bool> entryCodeTaken(const QSqlDatabase &db, int classId, int ownId, const QString &number)
 {
@@ -41,7 +31,7 @@ SaveOutcome checkEntry(const QSqlDatabase &db, int classId, int ownId, const QSt
         return SaveOutcome::failed(taken.error());
     if (*taken)
         return SaveOutcome::refused(MsgEntryCodeTaken);
-    return done(ownId);
+    return succeeded(ownId);
 }
 
 } // namespace
@@ -96,7 +86,7 @@ SaveOutcome insertJCZL(const QSqlDatabase &db, int classId, const QString &numbe
         {*id, number.trimmed(), name.trimmed(), classId});
     if (!inserted)
         return SaveOutcome::failed(inserted.error());
-    return finish(transaction, *id);
+    return commitOutcome(transaction, *id);
 }
 
 SaveOutcome updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QString &number, const QString &name)
@@ -111,7 +101,7 @@ SaveOutcome updateJCZL(const QSqlDatabase &db, int classId, int entryId, const Q
         {number.trimmed(), name.trimmed(), entryId});
     if (!updated)
         return SaveOutcome::failed(updated.error());
-    return finish(transaction, entryId);
+    return commitOutcome(transaction, entryId);
 }
 
 Status delJCZL(const QSqlDatabase &db, int entryId)
@@ -179,7 +169,7 @@ SaveOutcome insertCodeList(const QSqlDatabase &db, const QString &typedId, const
         {*id, name.trimmed(), CodeListItemType});
     if (!inserted)
         return SaveOutcome::failed(inserted.error());
-    return finish(transaction, *id);
+    return commitOutcome(transaction, *id);
 }
 
 Status renameCodeList(const QSqlDatabase &db, int classId, const QString &name)

@@ -15,8 +15,8 @@ namespace Dovrak::BasicData {
 inline const QString MsgEntryCodeEmpty = QStringLiteral("代码不能为空！");
 inline const QString MsgEntryNameEmpty = QStringLiteral("名称不能为空！");
 inline const QString MsgEntryCodeTaken = QStringLiteral("代码已经存在,保存不成功!");
-inline const QString MsgSaved = QStringLiteral("数据保存成功！");
-inline const QString MsgChanged = QStringLiteral("数据修改成功！");
+inline const QString MsgEntrySaved = QStringLiteral("数据保存成功！");
+inline const QString MsgEntryChanged = QStringLiteral("数据修改成功！");
 inline const QString MsgListIdEmpty = QStringLiteral("类别ID不能为空");
 inline const QString MsgListIdInvalid = QStringLiteral("类别ID必须是1到32767之间的整数!");
 inline const QString MsgListIdTaken = QStringLiteral("类别ID已经存在，请重新输入！");

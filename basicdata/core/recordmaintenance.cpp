@@ -3,24 +3,14 @@
 #include "inusecheck.h"
 
 #include "db/identifiers.h"
+#include "outcomes.h"
+
 #include "db/query.h"
 #include "db/transaction.h"
 
 namespace Dovrak::BasicData {
 
 namespace {
-
-SaveOutcome done(int id)
-{
-    return {true, id, {}, MessageIcon::None};
-}
-
-SaveOutcome finish(Db::Transaction &transaction, int id)
-{
-    if (const Status committed = transaction.commit(); !committed)
-        return SaveOutcome::failed(committed.error());
-    return done(id);
-}
 
 // Why the record may not be deleted; none when it may.
 SaveOutcome checkDeletable(const QSqlDatabase &db, int classId, int itemId)
@@ -38,7 +28,7 @@ SaveOutcome checkDeletable(const QSqlDatabase &db, int classId, int itemId)
         return SaveOutcome::failed(used.error());
     if (*used)
         return SaveOutcome::refused(MsgRecordInUse);
-    return done(itemId);
+    return succeeded(itemId);
 }
 
 // Sets the lock flag to `locked` unless it already stands there.
@@ -53,7 +43,7 @@ SaveOutcome setLock(const QSqlDatabase &db, int itemId, int locked, const QStrin
     if (const Status set = Db::execute(db, QStringLiteral("UPDATE tblItem SET fislock = ? WHERE fitemid = ?"),
                                        {locked, itemId}); !set)
         return SaveOutcome::failed(set.error());
-    return done(itemId);
+    return succeeded(itemId);
 }
 
 } // namespace
@@ -73,7 +63,7 @@ SaveOutcome delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int it
         if (!deleted)
             return SaveOutcome::failed(deleted.error());
     }
-    return finish(transaction, itemId);
+    return commitOutcome(transaction, itemId);
 }
 
 SaveOutcome lockDetail(const QSqlDatabase &db, int itemId)
@@ -102,7 +92,7 @@ SaveOutcome deleteCategory(const QSqlDatabase &db, int classId, int categoryId)
         {categoryId, classId});
     if (!deleted)
         return SaveOutcome::failed(deleted.error());
-    return finish(transaction, categoryId);
+    return commitOutcome(transaction, categoryId);
 }
 
 } // namespace Dovrak::BasicData

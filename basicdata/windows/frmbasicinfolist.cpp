@@ -1,6 +1,7 @@
 #include "frmbasicinfolist.h"
 
 #include "frmbasicinfo.h"
+#include "listcommands.h"
 #include "searchrow.h"
 #include "selectionpanel.h"
 
@@ -60,6 +61,7 @@ bool pickerForBillItems()
 frmBasicInfoList::frmBasicInfoList(ItemClass itemClass, QWidget *parent)
     : QDialog(parent), m_itemClass(std::move(itemClass))
 {
+    m_commands = new ListCommands(this, m_itemClass);
     setObjectName(QStringLiteral("frmBasicInfoList"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     resize(12300 / TwipsPerPixel, 8610 / TwipsPerPixel);
@@ -103,9 +105,8 @@ QWidget *frmBasicInfoList::buildTreePane()
     layout->addLayout(buttons);
     layout->addWidget(m_tv1);
 
-    // Categories are edited by a window that comes later.
-    connect(cmdAddType, &QPushButton::clicked, this, &showNotInstalled);
-    connect(cmdUpdateParent, &QPushButton::clicked, this, &showNotInstalled);
+    connect(cmdAddType, &QPushButton::clicked, m_commands, &ListCommands::MenuParentEditNew_Click);
+    connect(cmdUpdateParent, &QPushButton::clicked, m_commands, &ListCommands::MenuParentEditUpdate_Click);
     connect(m_tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tv1_NodeClick(node); });
     connect(m_tv1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_menuParentEdit->popup(m_tv1->viewport()->mapToGlobal(at)); });
@@ -163,10 +164,12 @@ QMenuBar *frmBasicInfoList::buildMenus()
 
     m_menuParentEdit = menuBar->addMenu(QStringLiteral("分类编辑(&P)"));
     m_menuParentEdit->setObjectName(QStringLiteral("MenuParentEdit"));
-    const QList<std::pair<const char16_t *, const char16_t *>> categoryCommands{
-        {u"MenuParentEditNew", u"新增分类"}, {u"MenuParentEditUpdate", u"修改分类"}, {u"MenuParentEditDelete", u"删除分类"}};
-    for (const auto &[name, caption] : categoryCommands)
-        m_menuParentEdit->addAction(QString::fromUtf16(caption), this, &showNotInstalled)->setObjectName(QString::fromUtf16(name));
+    const QList<std::tuple<const char16_t *, const char16_t *, void (ListCommands::*)()>> categoryCommands{
+        {u"MenuParentEditNew", u"新增分类", &ListCommands::MenuParentEditNew_Click},
+        {u"MenuParentEditUpdate", u"修改分类", &ListCommands::MenuParentEditUpdate_Click},
+        {u"MenuParentEditDelete", u"删除分类", &ListCommands::MenuParentEditDelete_Click}};
+    for (const auto &[name, caption, command] : categoryCommands)
+        m_menuParentEdit->addAction(QString::fromUtf16(caption), m_commands, command)->setObjectName(QString::fromUtf16(name));
 
     m_menuEdit = menuBar->addMenu(QString());
     m_menuEdit->setObjectName(QStringLiteral("MenuEdit"));
@@ -174,13 +177,12 @@ QMenuBar *frmBasicInfoList::buildMenus()
     m_menuEditNew->setObjectName(QStringLiteral("MenuEditNew"));
     m_menuEditUpdate = m_menuEdit->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_U), this, &frmBasicInfoList::MenuEditUpdate_Click);
     m_menuEditUpdate->setObjectName(QStringLiteral("MenuEditUpdate"));
-    // Delete, lock and unlock come with the maintenance commands of a later installation.
-    m_menuEditDelete = m_menuEdit->addAction(QString(), this, &showNotInstalled);
+    m_menuEditDelete = m_menuEdit->addAction(QString(), m_commands, &ListCommands::MenuEditDelete_Click);
     m_menuEditDelete->setObjectName(QStringLiteral("MenuEditDelete"));
-    m_menuLockDetail = m_menuEdit->addAction(QString(), this, &showNotInstalled);
+    m_menuLockDetail = m_menuEdit->addAction(QString(), m_commands, &ListCommands::MenuLockDetail_Click);
     m_menuLockDetail->setObjectName(QStringLiteral("MenuLockDetail"));
     m_menuLockDetail->setVisible(false);
-    m_menuUnLockDetail = m_menuEdit->addAction(QString(), this, &showNotInstalled);
+    m_menuUnLockDetail = m_menuEdit->addAction(QString(), m_commands, &ListCommands::MenuUnLockDetail_Click);
     m_menuUnLockDetail->setObjectName(QStringLiteral("MenuUnLockDetail"));
     m_menuUnLockDetail->setVisible(false);
     menuBar->setNativeMenuBar(false);
@@ -192,11 +194,12 @@ void frmBasicInfoList::buildToolBar()
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const QList<std::pair<const char16_t *, const char16_t *>> keys{
-        {u"Excel", u"导出"}, {u"Preview", u"预览"}, {u"Print", u"打印"}};
-    // Export, preview and printing of the list come with a later installation.
-    for (const auto &[key, caption] : keys)
-        m_toolbar->addAction(QString::fromUtf16(caption), this, &showNotInstalled)->setObjectName(QString::fromUtf16(key));
+    const QList<std::tuple<const char16_t *, const char16_t *, void (ListCommands::*)()>> keys{
+        {u"Excel", u"导出", &ListCommands::exportToExcel_Click},
+        {u"Preview", u"预览", &ListCommands::preview_Click},
+        {u"Print", u"打印", &ListCommands::print_Click}};
+    for (const auto &[key, caption, command] : keys)
+        m_toolbar->addAction(QString::fromUtf16(caption), m_commands, command)->setObjectName(QString::fromUtf16(key));
     m_toolbar->addSeparator();
     QAction *exit = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"),
                                          this, &QDialog::reject);
@@ -259,13 +262,13 @@ bool frmBasicInfoList::buildTree()
     m_tv1->clear();
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     auto *root = new QTreeWidgetItem(m_tv1, {m_itemClass.name});
-    root->setData(0, Qt::UserRole, TreeKeyPrefix + u'0');
+    root->setData(0, Qt::UserRole, QString(TreeKeyPrefix + u'0'));
     root->setIcon(0, folder);
     QHash<int, QTreeWidgetItem *> nodes{{0, root}};
     for (const Category &category : categories.value()) {
         QTreeWidgetItem *parent = nodes.value(category.parentId, root);
         auto *node = new QTreeWidgetItem(parent, {categoryCaption(category.name, category.number)});
-        node->setData(0, Qt::UserRole, TreeKeyPrefix + QString::number(category.id));
+        node->setData(0, Qt::UserRole, QString(TreeKeyPrefix + QString::number(category.id)));
         node->setIcon(0, folder);
         nodes.insert(category.id, node);
     }

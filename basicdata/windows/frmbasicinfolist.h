@@ -22,6 +22,7 @@ class Sheet;
 namespace Dovrak::BasicData {
 
 class ItemSelectionPanel;
+class ListCommands;
 class SearchRowEditor;
 
 // The list window of one basic-data class: the category tree tv1, the search row fps2, the list
@@ -47,6 +48,7 @@ public:
     bool findInfo2(const SqlCondition &condition);
 
     ListGrid *grid() const { return m_vsf1; }
+    QTreeWidget *tree() const { return m_tv1; }
 
     void done(int result) override;
 
@@ -74,6 +76,7 @@ private:
     bool mayCloseWithGatheredItems();
 
     ItemClass m_itemClass;
+    ListCommands *m_commands = nullptr;
     ListDefinition m_definition;
     int m_selectedCategory = 0;
 

@@ -157,6 +157,22 @@ void ListGridModel::clearRows()
     setRows({});
 }
 
+void ListGridModel::setRowForeground(int row, const QVariant &color)
+{
+    m_rows[size_t(row)].foreground = color;
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+bool ListGridModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count < 1 || size_t(row + count) > m_rows.size())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+    endRemoveRows();
+    return true;
+}
+
 void ListGridModel::loadQuery(QSqlQuery &query, const QString &idField)
 {
     const QSqlRecord record = query.record();
@@ -229,6 +245,8 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const
             return bold;
         }
         return {};
+    case Qt::ForegroundRole:
+        return row.foreground;
     case RowIdRole:
         return row.id;
     case RowKindRole:

@@ -30,6 +30,7 @@ struct ListGridRow
     ListRowKind kind = ListRowKind::Data;
     int mergeFrom = -1;                 // merged cells: columns mergeFrom … mergeFrom + mergeCount − 1
     int mergeCount = 0;                 // show the value of column mergeFrom across them
+    QVariant foreground;                // text colour of the whole row (QColor); none = the view's
 };
 
 // The rows of a list grid (the flex grid of lists and results), held in memory. A window sets the
@@ -65,6 +66,9 @@ public:
     QString text(int row, int column) const;
     QVariant rowId(int row) const { return m_rows[size_t(row)].id; }
     void setValue(int row, int column, const QVariant &value);
+    // The text colour of a whole row (a QColor), or an invalid QVariant for the view's own colour.
+    void setRowForeground(int row, const QVariant &color);
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
     // The text shown for a value under a format (also used by printing and export).
     static QString formatValue(const QVariant &value, const QString &format);

@@ -1,0 +1,127 @@
+#include "frmjczl.h"
+
+#include "codelistgrid.h"
+#include "dialogfields.h"
+#include "outcomemessage.h"
+
+#include "basicdatastate.h"
+#include "codelists.h"
+#include "mdlmain.h"
+
+#include "platform/messages.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Dovrak::BasicData {
+
+frmJCZL::frmJCZL(CodeListGrid *opener, const QString &label, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_opener(opener)
+{
+    setObjectName(QStringLiteral("frmJCZL"));
+    setWindowTitle(label + (isEditing() ? QStringLiteral("修改") : QStringLiteral("新增")));
+    auto *layout = new QVBoxLayout(this);
+    auto *fields = new QGridLayout;
+    m_number = addLabelledField(this, fields, 0, QStringLiteral("txt(0)"), QStringLiteral("代码："));
+    m_name = addLabelledField(this, fields, 1, QStringLiteral("txt(1)"), QStringLiteral("名称："));
+    layout->addLayout(fields);
+    m_cmdOK = addSaveAndClose(this, layout, QStringLiteral("cmdOK"),
+                              isEditing() ? QStringLiteral("修改(&U)") : QStringLiteral("新增(&A)"));
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmJCZL::cmdOK_Click);
+}
+
+bool frmJCZL::isEditing() const
+{
+    return moduleState().gEditMode == 1;
+}
+
+void frmJCZL::load()
+{
+    if (!isEditing())
+        return;
+    DbScope scope;
+    const Result<std::optional<CodeListEntry>> entry =
+        scope.ok() ? readCodeListEntry(scope.db(), moduleState().gCurrentItemId)
+                   : Result<std::optional<CodeListEntry>>::failure(scope.error());
+    if (!entry) {
+        warning(entry.error());
+        return;
+    }
+    if (entry.value()) {
+        m_number->setText(entry.value()->number);
+        m_name->setText(entry.value()->name);
+    }
+    rememberSaved();
+}
+
+void frmJCZL::focusEmptyField(const QString &message)
+{
+    if (message == MsgEntryNameEmpty)
+        m_name->setFocus();
+    else if (message == MsgEntryCodeEmpty)
+        m_number->setFocus();
+}
+
+bool frmJCZL::insertJCZL()
+{
+    DbScope scope;
+    SaveOutcome saved = scope.ok() ? BasicData::insertJCZL(scope.db(), m_opener->classId(), m_number->text(), m_name->text())
+                                   : SaveOutcome::failed(scope.error());
+    // A refusal of a new entry carries the error icon.
+    saved.icon = MessageIcon::Error;
+    focusEmptyField(saved.message);
+    return showOutcome(saved);
+}
+
+bool frmJCZL::updateJCZL()
+{
+    DbScope scope;
+    SaveOutcome saved = scope.ok() ? BasicData::updateJCZL(scope.db(), m_opener->classId(), moduleState().gCurrentItemId,
+                                                           m_number->text(), m_name->text())
+                                   : SaveOutcome::failed(scope.error());
+    focusEmptyField(saved.message);
+    return showOutcome(saved);
+}
+
+void frmJCZL::cmdOK_Click()
+{
+    if (isEditing()) {
+        if (!updateJCZL())
+            return;
+        information(MsgEntryChanged);
+        m_number->setText(m_number->text().trimmed());
+        m_name->setText(m_name->text().trimmed());
+    } else {
+        if (!insertJCZL())
+            return;
+        information(MsgEntrySaved);
+        m_number->clear();
+        m_name->clear();
+        m_number->setFocus();
+    }
+    rememberSaved();
+    m_opener->reloadKeepingRow();
+}
+
+void frmJCZL::rememberSaved()
+{
+    m_savedNumber = m_number->text();
+    m_savedName = m_name->text();
+}
+
+bool frmJCZL::typedSinceSave() const
+{
+    return m_number->text() != m_savedNumber || m_name->text() != m_savedName;
+}
+
+void frmJCZL::done(int result)
+{
+    if (typedSinceSave() && !ask(MsgUnsavedWork))
+        return;
+    QDialog::done(result);
+}
+
+} // namespace Dovrak::BasicData

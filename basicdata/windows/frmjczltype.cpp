@@ -1,0 +1,114 @@
+#include "frmjczltype.h"
+
+#include "frmjcbasicinfo.h"
+#include "dialogfields.h"
+#include "outcomemessage.h"
+
+#include "codelists.h"
+#include "mdlmain.h"
+
+#include "platform/messages.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Dovrak::BasicData {
+
+frmJCZLType::frmJCZLType(frmJCBasicInfo *opener, int listId)
+    : QDialog(opener, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_opener(opener), m_listId(listId)
+{
+    setObjectName(QStringLiteral("frmJCZLType"));
+    setWindowTitle(QStringLiteral("基础资料类别新增"));
+    auto *layout = new QVBoxLayout(this);
+    auto *fields = new QGridLayout;
+    m_id = addLabelledField(this, fields, 0, QStringLiteral("txt1"), QStringLiteral("类别ID："));
+    m_name = addLabelledField(this, fields, 1, QStringLiteral("txt"), QStringLiteral("名称："));
+    layout->addLayout(fields);
+    m_cmdOK = addSaveAndClose(this, layout, QStringLiteral("cmdOK"), QStringLiteral("新增(&A)"));
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmJCZLType::cmdOK_Click);
+}
+
+void frmJCZLType::load()
+{
+    if (m_listId == 0)
+        return;
+    setWindowTitle(QStringLiteral("基础资料类别修改"));
+    m_cmdOK->setText(QStringLiteral("修改(&U)"));
+    m_id->setText(QString::number(m_listId));
+    m_id->setEnabled(false);
+    DbScope scope;
+    const Result<std::optional<QString>> name = scope.ok() ? readCodeListName(scope.db(), m_listId)
+                                                           : Result<std::optional<QString>>::failure(scope.error());
+    if (!name)
+        warning(name.error());
+    else
+        m_name->setText(name.value().value_or(QString()));
+    m_savedId = m_id->text();
+    m_savedName = m_name->text();
+}
+
+void frmJCZLType::cmdOK_Click()
+{
+    if (m_id->text().trimmed().isEmpty()) {
+        warning(MsgListIdEmpty);
+        m_id->setFocus();
+        return;
+    }
+    if (m_name->text().trimmed().isEmpty()) {
+        warning(MsgEntryNameEmpty);
+        m_name->setFocus();
+        return;
+    }
+    if (m_listId == 0 ? insertList() : renameList()) {
+        m_savedId = m_id->text();
+        m_savedName = m_name->text();
+    }
+}
+
+bool frmJCZLType::insertList()
+{
+    DbScope scope;
+    const SaveOutcome saved = scope.ok() ? insertCodeList(scope.db(), m_id->text(), m_name->text())
+                                         : SaveOutcome::failed(scope.error());
+    if (!showOutcome(saved)) {
+        if (saved.message == MsgListIdTaken || saved.message == MsgListIdInvalid)
+            m_id->setFocus();
+        return false;
+    }
+    information(MsgEntrySaved);
+    m_opener->addListNode(saved.itemId, m_name->text().trimmed());
+    m_id->clear();
+    m_name->clear();
+    return true;
+}
+
+bool frmJCZLType::renameList()
+{
+    DbScope scope;
+    const Status renamed = scope.ok() ? renameCodeList(scope.db(), m_listId, m_name->text())
+                                      : Status::failure(scope.error());
+    if (!renamed) {
+        warning(renamed.error());
+        return false;
+    }
+    information(MsgEntryChanged);
+    m_opener->rebuildTreeKeepingNode();
+    return true;
+}
+
+bool frmJCZLType::typedSinceSave() const
+{
+    return m_id->text() != m_savedId || m_name->text() != m_savedName;
+}
+
+void frmJCZLType::done(int result)
+{
+    if (typedSinceSave() && !ask(MsgUnsavedWork))
+        return;
+    QDialog::done(result);
+}
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,205 @@
+#include "listcommands.h"
+
+#include "frmbasicinfolist.h"
+#include "frmparent.h"
+#include "outcomemessage.h"
+
+#include "basicdatastate.h"
+#include "mdlmain.h"
+#include "recordmaintenance.h"
+
+#include "listgrid.h"
+#include "platform/messages.h"
+
+#include <QColor>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace Dovrak::BasicData {
+
+namespace {
+
+// The text colour of a locked record's row: dark red.
+const QColor LockedRowColor(175, 0, 0);
+
+// Runs a rule on the component's connection; a connection that cannot be opened is a failure.
+template<typename Rule>
+SaveOutcome onConnection(Rule rule)
+{
+    DbScope scope;
+    if (!scope.ok())
+        return SaveOutcome::failed(scope.error());
+    return rule(scope.db());
+}
+
+} // namespace
+
+ListCommands::ListCommands(frmBasicInfoList *window, ItemClass itemClass)
+    : QObject(window), m_window(window), m_itemClass(std::move(itemClass))
+{
+    setObjectName(QStringLiteral("ListCommands"));
+}
+
+QTreeWidget *ListCommands::tree() const
+{
+    return m_window->tree();
+}
+
+ListGrid *ListCommands::grid() const
+{
+    return m_window->grid();
+}
+
+void ListCommands::exportToExcel_Click()
+{
+    BasicData::exportToExcel(m_window, *grid(), m_lastExportFile, chooseSaveFile);
+}
+
+void ListCommands::preview_Click()
+{
+    previewList(m_window, *grid(), m_itemClass.name);
+}
+
+void ListCommands::print_Click()
+{
+    printListNow(m_window, *grid(), m_itemClass.name);
+}
+
+bool ListCommands::checkRight(const QString &code) const
+{
+    return mdlMain::checkUserRight(moduleState().gRightPrefix + code);
+}
+
+std::optional<int> ListCommands::selectedRecordRow() const
+{
+    const QList<int> rows = grid()->selectedRows();
+    if (grid()->listModel()->rowCount() == 0 || rows.isEmpty())
+        return std::nullopt;
+    moduleState().gCurrentItemId = grid()->listModel()->rowId(rows.last()).toInt();
+    return rows.last();
+}
+
+void ListCommands::MenuEditDelete_Click()
+{
+    if (!checkRight(RightCode::DeleteRecord))
+        return;
+    const std::optional<int> row = selectedRecordRow();
+    if (!row || !ask(MsgConfirmDelete))
+        return;
+    const int id = moduleState().gCurrentItemId;
+    if (!showOutcome(onConnection([&](const QSqlDatabase &db) { return delDetail(db, m_itemClass, id); })))
+        return;
+    information(MsgRecordDeleted);
+    grid()->listModel()->removeRows(*row, 1);
+    if (*row < grid()->listModel()->rowCount())
+        grid()->setCurrentRow(*row);
+}
+
+void ListCommands::MenuLockDetail_Click()
+{
+    changeLock(true);
+}
+
+void ListCommands::MenuUnLockDetail_Click()
+{
+    changeLock(false);
+}
+
+void ListCommands::changeLock(bool lock)
+{
+    const std::optional<int> row = selectedRecordRow();
+    if (!row || !ask(lock ? MsgConfirmLock : MsgConfirmUnlock))
+        return;
+    const int id = moduleState().gCurrentItemId;
+    const SaveOutcome changed = onConnection([&](const QSqlDatabase &db) {
+        return lock ? lockDetail(db, id) : unlockDetail(db, id);
+    });
+    if (!showOutcome(changed))
+        return;
+    information(lock ? MsgLocked : MsgUnlocked);
+    grid()->listModel()->setRowForeground(*row, lock ? QVariant(LockedRowColor) : QVariant());
+}
+
+std::optional<int> ListCommands::selectedCategoryId() const
+{
+    const QTreeWidgetItem *node = tree()->currentItem();
+    if (!node || !node->isSelected())
+        return std::nullopt;
+    return node->data(0, Qt::UserRole).toString().mid(1).toInt();
+}
+
+void ListCommands::MenuParentEditNew_Click()
+{
+    if (checkRight(RightCode::NewCategory))
+        openCategoryEditor(0);
+}
+
+void ListCommands::MenuParentEditUpdate_Click()
+{
+    if (!checkRight(RightCode::EditCategory))
+        return;
+    const std::optional<int> id = selectedCategoryId();
+    if (!id)
+        return;
+    moduleState().gCurrentItemId = *id;
+    if (*id != 0)
+        openCategoryEditor(1);
+}
+
+void ListCommands::openCategoryEditor(int editMode)
+{
+    moduleState().gEditMode = editMode;
+    frmParent editor(m_itemClass, m_window);
+    if (!editor.loadCategoryForm())
+        return;
+    editor.exec();
+    if (editor.savedAny())
+        rebuildTree();
+}
+
+void ListCommands::MenuParentEditDelete_Click()
+{
+    if (!checkRight(RightCode::DeleteCategory))
+        return;
+    const std::optional<int> id = selectedCategoryId();
+    if (!id || *id == 0 || !ask(MsgConfirmDelete))
+        return;
+    const int index = selectedNodeIndex();
+    if (!showOutcome(onConnection([&](const QSqlDatabase &db) { return deleteCategory(db, m_itemClass.id, *id); })))
+        return;
+    information(MsgCategoryDeleted);
+    delete tree()->currentItem();
+    selectNode(index);
+}
+
+// The place of the selected node among all nodes, counted from 1 in the order shown (the root is 1);
+// 1 when no node is selected.
+int ListCommands::selectedNodeIndex() const
+{
+    int index = 1;
+    for (QTreeWidgetItemIterator it(tree()); *it; ++it, ++index) {
+        if (*it == tree()->currentItem() && (*it)->isSelected())
+            return index;
+    }
+    return 1;
+}
+
+void ListCommands::selectNode(int index)
+{
+    int at = 1;
+    for (QTreeWidgetItemIterator it(tree()); *it; ++it, ++at) {
+        if (at == index) {
+            tree()->setCurrentItem(*it);
+            return;
+        }
+    }
+}
+
+void ListCommands::rebuildTree()
+{
+    const int index = selectedNodeIndex();
+    m_window->getListInfo(1);
+    selectNode(index);
+}
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "itemclass.h"
+#include "listexport.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QTreeWidget;
+
+namespace Dovrak {
+class ListGrid;
+}
+
+namespace Dovrak::BasicData {
+
+class frmBasicInfoList;
+
+// The maintenance commands of the list window: delete, lock and unlock of the selected record, and
+// new, edit and delete of categories through the category editor. Each checks its right where it
+// has one, asks before it changes data and updates the grid or the tree in place. Also the tool bar's
+// export, preview and printing of the list as it is shown.
+class ListCommands : public QObject
+{
+    Q_OBJECT
+public:
+    ListCommands(frmBasicInfoList *window, ItemClass itemClass);
+
+    void MenuEditDelete_Click();
+    void MenuLockDetail_Click();
+    void MenuUnLockDetail_Click();
+    void MenuParentEditNew_Click();
+    void MenuParentEditUpdate_Click();
+    void MenuParentEditDelete_Click();
+
+    void exportToExcel_Click();
+    void preview_Click();
+    void print_Click();
+
+    // The save dialog of the export; tests replace it.
+    SaveFileChooser chooseSaveFile = defaultSaveFileChooser();
+
+private:
+    // The selected row lowest in the grid; none when the grid is empty or nothing is selected.
+    std::optional<int> selectedRecordRow() const;
+    void changeLock(bool lock);
+    bool checkRight(const QString &code) const;
+    // The id of the selected tree node; none when no node is selected.
+    std::optional<int> selectedCategoryId() const;
+    void openCategoryEditor(int editMode);
+    void rebuildTree();
+    int selectedNodeIndex() const;
+    void selectNode(int index);
+
+    QTreeWidget *tree() const;
+    ListGrid *grid() const;
+
+    frmBasicInfoList *m_window;
+    ItemClass m_itemClass;
+    QString m_lastExportFile;
+};
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,97 @@
+#include "listexport.h"
+
+#include "gridexport.h"
+#include "gridprint.h"
+#include "gridprintpreview.h"
+#include "platform/messages.h"
+#include "spreadsheetwriter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTableView>
+
+namespace Dovrak::BasicData {
+
+namespace {
+
+// Shows the wait cursor for as long as it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString withExcelSuffix(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xlsx") : fileName;
+}
+
+} // namespace
+
+SaveFileChooser defaultSaveFileChooser()
+{
+    return [](QWidget *owner, const QString &lastFile) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("另存为"), lastFile, ExcelFileFilter);
+    };
+}
+
+QList<QVariantList> shownTexts(const QTableView &grid)
+{
+    const QList<int> columns = visibleColumns(grid);
+    const QAbstractItemModel &model = *grid.model();
+    QVariantList header;
+    for (int column : columns)
+        header.append(model.headerData(column, Qt::Horizontal).toString());
+    QList<QVariantList> rows{header};
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QVariantList texts;
+        for (int column : columns)
+            texts.append(model.index(row, column).data(Qt::DisplayRole).toString());
+        rows.append(texts);
+    }
+    return rows;
+}
+
+bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, const SaveFileChooser &choose)
+{
+    const QString chosen = choose(owner, lastFile);
+    if (chosen.trimmed().isEmpty())
+        return false;
+    lastFile = withExcelSuffix(chosen);
+    Status written;
+    {
+        WaitCursor wait;
+        written = writeSpreadsheet(lastFile, shownTexts(grid));
+    }
+    if (!written) {
+        error(written.error());
+        return false;
+    }
+    information(MsgExported);
+    return true;
+}
+
+GridPrinter listDocument(const QTableView &grid, const QString &className)
+{
+    return GridPrinter(gridPrintData(grid), className, PageSetup{});
+}
+
+void previewList(QWidget *owner, const QTableView &grid, const QString &className)
+{
+    GridPrintPreview preview(owner);
+    preview.setObjectName(QStringLiteral("frmPrint"));
+    preview.setDocument(listDocument(grid, className));
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    preview.exec();
+}
+
+void printListNow(QWidget *owner, const QTableView &grid, const QString &className)
+{
+    GridPrintPreview printing(owner);
+    printing.setDocument(listDocument(grid, className));
+    printing.printWithDialog();
+}
+
+} // namespace Dovrak::BasicData

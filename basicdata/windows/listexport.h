@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QTableView;
+class QWidget;
+
+namespace Dovrak {
+class GridPrinter;
+}
+
+namespace Dovrak::BasicData {
+
+inline const QString ExcelFileFilter = QStringLiteral("Excel文件(*.xlsx)");
+inline const QString MsgExported = QStringLiteral("导出成功!");
+
+// Asks for the file to save to; an empty name means cancelled. Tests replace it.
+using SaveFileChooser = std::function<QString(QWidget *owner, const QString &lastFile)>;
+SaveFileChooser defaultSaveFileChooser();
+
+// The grid as the spreadsheet takes it: the header row, then every row, over the visible columns,
+// every cell as the text it shows (so codes keep their leading zeros and nothing turns into a
+// number or a date).
+QList<QVariantList> shownTexts(const QTableView &grid);
+
+// exportToExcel: asks for a file (the one chosen last time is offered again), writes the grid and
+// reports "导出成功!" only after the file was written; a failed write says why. Cancelling writes
+// nothing and says nothing. True when the file was written.
+bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, const SaveFileChooser &choose);
+
+// printList: the grid as a paged document with the class name in the page header and the page
+// numbers "第 n 页  共 N 页" at the foot of each page.
+GridPrinter listDocument(const QTableView &grid, const QString &className);
+// The preview window frmPrint over that document, shown modally.
+void previewList(QWidget *owner, const QTableView &grid, const QString &className);
+// Prints at once through the print dialog (printer or PDF file), without the preview.
+void printListNow(QWidget *owner, const QTableView &grid, const QString &className);
+
+} // namespace Dovrak::BasicData

@@ -1,0 +1,351 @@
+// The list window's maintenance commands, the category editor, and the export and printing of the
+// list, driven as a user would through control names.
+
+#include "frmbasicinfolist.h"
+#include "frmparent.h"
+#include "listcommands.h"
+#include "listexport.h"
+
+#include "basicdatastate.h"
+#include "recordmaintenance.h"
+#include "testaccountset.h"
+
+#include "gridprint.h"
+#include "listgrid.h"
+#include "spreadsheetreader.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::BasicData;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Items = 3;
+
+class ListWindow : public BasicData::Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        ModuleState &state = moduleState();
+        state.gItemClassId = Items;
+        state.gItemClassName = u"货品"_s;
+        state.gIsReturn = 0;
+    }
+
+    std::unique_ptr<frmBasicInfoList> openList()
+    {
+        auto window = std::make_unique<frmBasicInfoList>(itemClass(Items));
+        EXPECT_TRUE(window->load());
+        return window;
+    }
+
+    static void trigger(QWidget &window, const QString &name)
+    {
+        QAction *action = window.findChild<QAction *>(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        action->trigger();
+    }
+
+    // Selects the grid row of the record and returns its row number.
+    static int selectRecord(frmBasicInfoList &window, int id)
+    {
+        ListGridModel *model = window.grid()->listModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->rowId(row).toInt() == id) {
+                window.grid()->setCurrentRow(row);
+                return row;
+            }
+        }
+        ADD_FAILURE() << "record " << id << " is not listed";
+        return -1;
+    }
+
+    static QTreeWidgetItem *node(frmBasicInfoList &window, int categoryId)
+    {
+        for (QTreeWidgetItemIterator it(window.tree()); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toString() == u"D" + QString::number(categoryId))
+                return *it;
+        }
+        return nullptr;
+    }
+
+    static MessageRecorder &messages() { return Dovrak::Testing::messages(); }
+};
+
+TEST_F(ListWindow, DeleteAsksThenRemovesTheRowOrSaysWhyNot)
+{
+    const int spare = addRecord(Items, 0, u"X01"_s, u"备用货品"_s);
+    const int used = addRecord(Items, 0, u"X02"_s, u"已用货品"_s);
+    exec(u"INSERT INTO icstockbill (finterid, ftrantype) VALUES (9001, 1)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid) VALUES (9001, 1, ?)"_s, {used});
+    auto window = openList();
+    const int rows = window->grid()->listModel()->rowCount();
+
+    // No answers Yes: nothing changes.
+    selectRecord(*window, spare);
+    messages().answerNext(MessageAnswer::No);
+    trigger(*window, u"MenuEditDelete"_s);
+    EXPECT_EQ(messages().texts(), QStringList{MsgConfirmDelete});
+    EXPECT_EQ(window->grid()->listModel()->rowCount(), rows);
+
+    messages().clear();
+    const int row = selectRecord(*window, spare);
+    messages().answerNext(MessageAnswer::Yes);
+    trigger(*window, u"MenuEditDelete"_s);
+    EXPECT_EQ(messages().texts(), (QStringList{MsgConfirmDelete, MsgRecordDeleted}));
+    EXPECT_EQ(window->grid()->listModel()->rowCount(), rows - 1);
+    EXPECT_EQ(window->grid()->currentRow(), row);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM icitem WHERE fitemid = ?"_s, {spare}).toInt(), 0);
+
+    messages().clear();
+    selectRecord(*window, used);
+    messages().answerNext(MessageAnswer::Yes);
+    trigger(*window, u"MenuEditDelete"_s);
+    EXPECT_EQ(messages().lastText(), MsgRecordInUse);
+    EXPECT_EQ(messages().messages().last().icon, MessageIcon::Warning);
+    EXPECT_EQ(window->grid()->listModel()->rowCount(), rows - 1);
+}
+
+TEST_F(ListWindow, LockTurnsTheRowDarkRedAndUnlockBack)
+{
+    const int item = addRecord(Items, 0, u"X03"_s, u"锁定货品"_s);
+    auto window = openList();
+    const int row = selectRecord(*window, item);
+    QAction *lock = window->findChild<QAction *>(u"MenuLockDetail"_s);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_FALSE(lock->isVisible());
+
+    messages().answerNext(MessageAnswer::Yes);
+    lock->trigger();
+    EXPECT_EQ(messages().texts(), (QStringList{MsgConfirmLock, MsgLocked}));
+    const QModelIndex cell = window->grid()->listModel()->index(row, 1);
+    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(175, 0, 0));
+
+    messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
+    lock->trigger();
+    EXPECT_EQ(messages().lastText(), MsgAlreadyLocked);
+
+    messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
+    trigger(*window, u"MenuUnLockDetail"_s);
+    EXPECT_EQ(messages().texts(), (QStringList{MsgConfirmUnlock, MsgUnlocked}));
+    EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
+}
+
+TEST_F(ListWindow, NewCategoryThroughTheEditorShowsInTheRebuiltTree)
+{
+    auto window = openList();
+    QTimer::singleShot(0, [] {
+        auto *editor = qobject_cast<frmParent *>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->windowTitle(), u"分类"_s);
+        editor->findChild<QLineEdit *>(u"txt(1)"_s)->setText(u"M1"_s);
+        editor->findChild<QLineEdit *>(u"txt(0)"_s)->setText(u"周转材料"_s);
+        editor->findChild<QPushButton *>(u"cmdOperate"_s)->click();
+        editor->findChild<QPushButton *>(u"cmdClose"_s)->click();
+    });
+    window->findChild<QPushButton *>(u"cmdAddType"_s)->click();
+    EXPECT_TRUE(messages().contains(u"数据保存成功！"_s));
+    const int id = scalar(u"SELECT fitemid FROM tblItem WHERE fnumber = 'M1' AND fitemclassid = 3"_s).toInt();
+    ASSERT_NE(node(*window, id), nullptr);
+    EXPECT_EQ(node(*window, id)->text(0), u"周转材料(M1)"_s);
+}
+
+TEST_F(ListWindow, DeleteCategoryRemovesTheNodeOnlyWhenItIsEmpty)
+{
+    const int full = addCategory(Items, 0, u"N1"_s, u"有货分类"_s);
+    addRecord(Items, full, u"001"_s, u"分类下的货品"_s);
+    const int empty = addCategory(Items, 0, u"N2"_s, u"空分类"_s);
+    auto window = openList();
+
+    window->tree()->setCurrentItem(node(*window, full));
+    messages().answerNext(MessageAnswer::Yes);
+    trigger(*window, u"MenuParentEditDelete"_s);
+    EXPECT_EQ(messages().lastText(), MsgCategoryHasChildren);
+    EXPECT_NE(node(*window, full), nullptr);
+
+    messages().clear();
+    window->tree()->setCurrentItem(node(*window, empty));
+    messages().answerNext(MessageAnswer::Yes);
+    trigger(*window, u"MenuParentEditDelete"_s);
+    EXPECT_EQ(messages().texts(), (QStringList{MsgConfirmDelete, MsgCategoryDeleted}));
+    EXPECT_EQ(node(*window, empty), nullptr);
+
+    // The root is never deleted, and asks nothing.
+    messages().clear();
+    window->tree()->setCurrentItem(window->tree()->topLevelItem(0));
+    trigger(*window, u"MenuParentEditDelete"_s);
+    EXPECT_TRUE(messages().texts().isEmpty());
+}
+
+class CategoryEditorWindow : public ListWindow
+{
+protected:
+    QLineEdit *field(frmParent &editor, const QString &name) { return editor.findChild<QLineEdit *>(name); }
+};
+
+TEST_F(CategoryEditorWindow, TheFullCodeFollowsTheParentAndTheShortCode)
+{
+    const int parent = addCategory(Items, 0, u"P1"_s, u"钢材"_s);
+    moduleState().gEditMode = 0;
+    moduleState().gCurrentParentId = parent;
+    frmParent editor(itemClass(Items));
+    ASSERT_TRUE(editor.loadCategoryForm());
+    QComboBox *parents = editor.findChild<QComboBox *>(u"cmb(0)"_s);
+    EXPECT_EQ(parents->itemText(0), u"无"_s);
+    EXPECT_EQ(parents->currentText(), u"钢材(P1)"_s);
+
+    QLineEdit *shortNumber = field(editor, u"txt(1)"_s);
+    shortNumber->setText(u" 55"_s);
+    EXPECT_EQ(field(editor, u"txt(2)"_s)->text(), u"P1. 55"_s);
+    parents->setCurrentIndex(0);
+    Q_EMIT parents->activated(0);
+    EXPECT_EQ(field(editor, u"txt(2)"_s)->text(), u"55"_s);
+
+    // Saving keeps the window open in new mode with the parent still chosen.
+    field(editor, u"txt(0)"_s)->setText(u"顶层"_s);
+    editor.findChild<QPushButton *>(u"cmdOperate"_s)->click();
+    EXPECT_EQ(messages().lastText(), u"数据保存成功！"_s);
+    EXPECT_TRUE(field(editor, u"txt(0)"_s)->text().isEmpty());
+    EXPECT_TRUE(shortNumber->text().isEmpty());
+    EXPECT_EQ(parents->currentIndex(), 0);
+    EXPECT_TRUE(editor.savedAny());
+}
+
+TEST_F(CategoryEditorWindow, EditModeMovesTheCategoryAndRefusesItsOwnSubtree)
+{
+    const int from = addCategory(Items, 0, u"Q1"_s, u"旧位置"_s);
+    const int moved = addCategory(Items, from, u"001"_s, u"被移动"_s);
+    const int record = addRecord(Items, moved, u"0001"_s, u"随移货品"_s);
+    const int to = addCategory(Items, 0, u"Q2"_s, u"新位置"_s);
+    moduleState().gEditMode = 1;
+    moduleState().gCurrentItemId = moved;
+    frmParent editor(itemClass(Items));
+    ASSERT_TRUE(editor.loadCategoryForm());
+    EXPECT_EQ(editor.findChild<QPushButton *>(u"cmdOperate"_s)->text(), u"修改(&U)"_s);
+    EXPECT_EQ(field(editor, u"txt(2)"_s)->text(), u"Q1.001"_s);
+    QComboBox *parents = editor.findChild<QComboBox *>(u"cmb(0)"_s);
+
+    parents->setCurrentIndex(parents->findText(u"   被移动(Q1.001)"_s));
+    Q_EMIT parents->activated(parents->currentIndex());
+    editor.findChild<QPushButton *>(u"cmdOperate"_s)->click();
+    EXPECT_EQ(messages().lastText(), MsgCategoryInOwnSubtree);
+
+    parents->setCurrentIndex(parents->findText(u"新位置(Q2)"_s));
+    Q_EMIT parents->activated(parents->currentIndex());
+    EXPECT_EQ(field(editor, u"txt(2)"_s)->text(), u"Q2.001"_s);
+    editor.findChild<QPushButton *>(u"cmdOperate"_s)->click();
+    EXPECT_EQ(messages().lastText(), u"数据保存成功！"_s);
+    EXPECT_EQ(scalar(u"SELECT fnumber FROM icitem WHERE fitemid = ?"_s, {record}).toString(), u"Q2.001.0001"_s);
+    EXPECT_EQ(scalar(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {moved}).toInt(), to);
+    EXPECT_EQ(editor.findChild<QPushButton *>(u"cmdOperate"_s)->text(), u"新增(&A)"_s);
+}
+
+TEST_F(CategoryEditorWindow, TypedWorkIsNotLostWithoutAQuestion)
+{
+    moduleState().gEditMode = 0;
+    frmParent editor(itemClass(Items));
+    ASSERT_TRUE(editor.loadCategoryForm());
+    editor.show();
+    field(editor, u"txt(0)"_s)->setText(u"未保存"_s);
+    messages().answerNext(MessageAnswer::No);
+    editor.findChild<QPushButton *>(u"cmdClose"_s)->click();
+    EXPECT_EQ(messages().lastText(), u"数据尚未保存,确定要退出吗?"_s);
+    EXPECT_TRUE(editor.isVisible());
+    messages().answerNext(MessageAnswer::Yes);
+    editor.findChild<QPushButton *>(u"cmdClose"_s)->click();
+    EXPECT_FALSE(editor.isVisible());
+}
+
+class ListOutput : public ListWindow
+{
+protected:
+    QString file(const QString &name) const { return QDir(Dovrak::Testing::programFolder()).filePath(name); }
+};
+
+TEST_F(ListOutput, ExportWritesTheShownListAsTextAndReadsBack)
+{
+    const int category = addCategory(Items, 0, u"E1"_s, u"导出分类"_s);
+    addRecord(Items, category, u"001"_s, u"导出货品一"_s);
+    addRecord(Items, category, u"002"_s, u"导出货品二"_s);
+    auto window = openList();
+    window->tree()->setCurrentItem(node(*window, category));
+    Q_EMIT window->tree()->itemClicked(node(*window, category), 0);
+    ASSERT_EQ(window->grid()->listModel()->rowCount(), 2);
+
+    auto *commands = window->findChild<ListCommands *>();
+    const QString path = file(u"货品.xlsx"_s);
+    commands->chooseSaveFile = [&](QWidget *, const QString &) { return file(u"货品"_s); };
+    trigger(*window, u"Excel"_s);
+    EXPECT_EQ(messages().texts(), QStringList{MsgExported});
+
+    const Result<QList<QVariantList>> rows = readSpreadsheet(path);
+    ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_EQ(rows->at(0).value(0).toString(), u"代码"_s);
+    EXPECT_EQ(rows->at(1).value(0), QVariant(u"E1.001"_s));
+    EXPECT_EQ(rows->at(2).value(1).toString(), u"导出货品二"_s);
+    for (const QVariantList &row : rows.value())
+        for (const QVariant &cell : row)
+            EXPECT_TRUE(!cell.isValid() || cell.typeId() == QMetaType::QString) << cell.toString().toStdString();
+}
+
+TEST_F(ListOutput, ACancelledOrFailedExportSaysSoOrNothing)
+{
+    auto window = openList();
+    auto *commands = window->findChild<ListCommands *>();
+    commands->chooseSaveFile = [](QWidget *, const QString &) { return QString(); };
+    trigger(*window, u"Excel"_s);
+    EXPECT_TRUE(messages().texts().isEmpty());
+
+    commands->chooseSaveFile = [&](QWidget *, const QString &) { return file(u"no/such/folder/货品.xlsx"_s); };
+    trigger(*window, u"Excel"_s);
+    ASSERT_EQ(messages().messages().size(), 1);
+    EXPECT_EQ(messages().messages().first().icon, MessageIcon::Error);
+    EXPECT_FALSE(messages().contains(MsgExported));
+}
+
+TEST_F(ListOutput, PrintedListCarriesTheClassNameAndPageNumbers)
+{
+    for (int i = 1; i <= 120; ++i)
+        addRecord(Items, 0, u"PR%1"_s.arg(i, 3, 10, QChar(u'0')), u"打印货品%1"_s.arg(i));
+    auto window = openList();
+    const GridPrinter document = listDocument(*window->grid(), u"货品"_s);
+    EXPECT_EQ(document.pageSetup(), PageSetup{});
+    const QString pdf = file(u"货品.pdf"_s);
+    ASSERT_TRUE(document.printToPdf(pdf).ok());
+
+    QProcess pdftotext;
+    pdftotext.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const qsizetype pages = text.count(u'\f');
+    ASSERT_GE(pages, 2);
+    const auto footer = [&](qsizetype page) {
+        return QRegularExpression(u"第\\s*%1\\s*页\\s+共\\s*%2\\s*页"_s.arg(page).arg(pages));
+    };
+    EXPECT_TRUE(text.contains(footer(1))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(footer(pages)));
+    EXPECT_TRUE(text.contains(u"货品"_s));
+    EXPECT_TRUE(text.contains(u"打印货品120"_s));
+}
+
+} // namespace
