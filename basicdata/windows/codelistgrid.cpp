@@ -18,6 +18,8 @@ CodeListGrid::CodeListGrid(const QString &idTitle, QWidget *parent)
     setColumns({{idTitle, QString(), Qt::AlignLeft | Qt::AlignVCenter, true},
                 {QStringLiteral("代码")},
                 {QStringLiteral("名称")}});
+    setColumnWidth(NumberColumn, 120);
+    setColumnWidth(NameColumn, 240);
 }
 
 bool CodeListGrid::showEntries(int classId)
