@@ -2,7 +2,7 @@
 # and configures and builds the tree with ccache. Source it; it defines dovrak_build.
 
 DOVRAK_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
-libqt6sql6-sqlite libqt6svg6-dev qt6-l10n-tools qt6-translations-l10n libsqlite3-dev sqlite3 libxlsxwriter-dev
+libqt6sql6-sqlite qt6-svg-dev qt6-l10n-tools qt6-translations-l10n libsqlite3-dev sqlite3 libxlsxwriter-dev
 libminizip-dev libfreexl-dev xvfb xauth fonts-wqy-microhei poppler-utils ccache"
 
 dovrak_install_packages() {
@@ -14,8 +14,8 @@ dovrak_install_packages() {
     echo "Installing:$missing"
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $missing
 }
 
 dovrak_build() {

@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,7 +57,10 @@ Connection::Connection(QString connectionName) : m_name(std::move(connectionName
 
 Connection::~Connection()
 {
-    close();
+    // A connection kept in a static outlives the application object; by then Qt's database registry
+    // is gone and the process is ending anyway.
+    if (QCoreApplication::instance())
+        close();
 }
 
 Status Connection::open()

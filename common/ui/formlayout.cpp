@@ -83,8 +83,8 @@ void SetNewPos(QWidget *form, const ControlPositions &positions, Variant variant
         const std::optional<Geometry> g = placeControl(describe(form, w), positions.at(i), f, variant);
         if (!g)
             continue;
-        w->setGeometry(g->left / TwipsPerPixel, g->top / TwipsPerPixel, qMax(0, g->width / TwipsPerPixel),
-                       qMax(0, g->height / TwipsPerPixel));
+        const auto pixels = [](int twips) { return qRound(double(twips) / TwipsPerPixel); };
+        w->setGeometry(pixels(g->left), pixels(g->top), qMax(0, pixels(g->width)), qMax(0, pixels(g->height)));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace Dovrak::Layout {
 
 static float ratio(int part, int whole)
@@ -45,7 +47,7 @@ ControlPosition recordPosition(const Control &c, const Form &form, Variant varia
 
 static int scaled(int size, float ratio)
 {
-    return int(float(size) * ratio);
+    return int(std::lround(double(size) * double(ratio)));
 }
 
 static bool keepsWidth(const QString &name)

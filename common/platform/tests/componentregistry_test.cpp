@@ -1,0 +1,97 @@
+#include "platform/callertokens.h"
+#include "platform/componentregistry.h"
+#include "platform/interfaces/ibasicinfo.h"
+#include "platform/interfaces/icgin.h"
+#include "platform/interfaces/ihsxmmanage.h"
+#include "platform/interfaces/ijczl.h"
+#include "platform/interfaces/ipd.h"
+#include "platform/interfaces/ireport.h"
+#include "platform/interfaces/iqombsetup.h"
+#include "platform/interfaces/iscout.h"
+#include "platform/interfaces/iselfreport.h"
+#include "platform/interfaces/itimestock.h"
+
+#include "testenvironment.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ComponentRegistryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString bin = QCoreApplication::applicationDirPath();
+        ComponentRegistry::instance().setSearchFolders({bin + u"/components"_s, bin + u"/test-components"_s});
+    }
+    void TearDown() override
+    {
+        ComponentRegistry::instance().setSearchFolders({QCoreApplication::applicationDirPath() + u"/components"_s});
+    }
+};
+
+template<typename T>
+bool offers(const char *identity)
+{
+    return bool(createObject<T>(QString::fromLatin1(identity)));
+}
+
+} // namespace
+
+TEST_F(ComponentRegistryTest, EveryPublicClassIsServedWithItsInterface)
+{
+    EXPECT_TRUE(offers<IBasicInfo>("DovrakJCZL.clsBasicInfo"));
+    EXPECT_TRUE(offers<IJCZL>("DovrakJCZL.clsJCZL"));
+    EXPECT_TRUE(offers<IHSXMManage>("DovrakJCZL.clsHSXMManage"));
+    EXPECT_TRUE(offers<ISCOut>("DovrakDB.clsSCOut"));
+    EXPECT_TRUE(offers<ISCOut>("DovrakOut.clsSCOut"));
+    EXPECT_TRUE(offers<ICGIn>("DovrakIn.clsCGIn"));
+    EXPECT_TRUE(offers<IPD>("DovrakPD.clsPD"));
+    EXPECT_TRUE(offers<ITimeStock>("DovrakTimeStock.clsTimeStock"));
+    EXPECT_TRUE(offers<IReport>("DovrakReport.clsReport"));
+    EXPECT_TRUE(offers<IQOMBSetup>("DovrakSetup.clsQOMBSetup"));
+    EXPECT_TRUE(offers<ISelfReport>("DovrakSelfReport.clsSelfReport"));
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+TEST_F(ComponentRegistryTest, EachCreateGivesANewInstance)
+{
+    auto first = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
+    auto second = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
+    ASSERT_TRUE(first && second);
+    first->setStrAppPath(u"/opt/dovrak"_s);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(second->strAppPath(), QString());
+}
+
+TEST_F(ComponentRegistryTest, UnknownRefusedOrMismatchedClassesGiveAMessageNotACrash)
+{
+    EXPECT_FALSE(createObject<ICGIn>(u"DovrakIn.clsNoSuchClass"_s));
+    EXPECT_FALSE(createObject<ICGIn>(u"Fixture.clsRefused"_s));
+    EXPECT_FALSE(createObject<ICGIn>(u"Fixture.clsGood"_s)); // serves ITimeStock, not ICGIn
+    EXPECT_FALSE(createObject<ICGIn>(u"Fixture.clsForeign"_s)); // not one of our plugins
+    EXPECT_EQ(Testing::messages().messages().size(), 4);
+    for (const Message &m : Testing::messages().messages())
+        EXPECT_EQ(m.icon, MessageIcon::Error);
+    EXPECT_TRUE(createObject<ITimeStock>(u"Fixture.clsGood"_s));
+}
+
+TEST_F(ComponentRegistryTest, MethodsCheckTheirCallerToken)
+{
+    auto receipt = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
+    ASSERT_TRUE(receipt);
+    EXPECT_FALSE(receipt->newInfo(u"wrong token"));
+    EXPECT_FALSE(receipt->newInfo(CallerToken::Receipt_findInfo)); // another method's token
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+
+    auto report = createObject<IReport>(u"DovrakReport.clsReport"_s);
+    ASSERT_TRUE(report);
+    EXPECT_FALSE(report->report5(CallerToken::Report_summaries));
+    EXPECT_EQ(Testing::messages().lastText(), u"此功能模块尚未安装！"_s);
+}

@@ -1,0 +1,88 @@
+#include "platform/inifile.h"
+#include "platform/profile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+void writeAll(const QString &path, const QString &text)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+TEST(GetIniS, MissingFileKeyAndEmptyValueAllWriteTheDefaultBack)
+{
+    EXPECT_FALSE(QFile::exists(AppProfileName()));
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"LoginUserName"_s, u"管理员"_s), u"管理员"_s);
+    EXPECT_TRUE(QFile::exists(AppProfileName()));
+    EXPECT_EQ(IniFile(AppProfileName()).value(u"Dovrak"_s, u"LoginUserName"_s), u"管理员"_s);
+
+    writeAll(AppProfileName(), u"[Dovrak]\nIsNoticeAA=\n"_s);
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, u"1"_s), u"1"_s);
+    EXPECT_EQ(IniFile(AppProfileName()).value(u"Dovrak"_s, u"IsNoticeAA"_s), u"1"_s);
+}
+
+TEST(GetIniS, ExistingValueIsReturnedWholeAndNotRewritten)
+{
+    const QString longPath = u"/data/账套/"_s + QString(300, u'x') + u".kx"_s;
+    ASSERT_TRUE(SetIniS(u"Dovrak"_s, u"StockDBName"_s, longPath));
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"StockDBName"_s, u"other"_s), longPath);
+    EXPECT_EQ(IniFile(AppProfileName()).value(u"Dovrak"_s, u"StockDBName"_s), longPath);
+}
+
+TEST(GetIniS, SectionsAndKeysMatchWithoutRegardToCase)
+{
+    writeAll(AppProfileName(), u"[DOVRAK]\nstockdbname=/a/b.kx\n"_s);
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"StockDBName"_s, u"x"_s), u"/a/b.kx"_s);
+    SetIniS(u"dovrak"_s, u"STOCKDBNAME"_s, u"/c.kx"_s);
+    EXPECT_EQ(readAll(AppProfileName()), u"[DOVRAK]\nstockdbname=/c.kx\n"_s);
+}
+
+TEST(IniFile, KeepsCommentsOrderAndOtherSectionsWhenWriting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"setupInfo.ini"_s);
+    writeAll(path, u"; 本机设置\n[Dovrak]\nLoginUserName=张三\n\n[LockCols]\nA1=2\n"_s);
+    IniFile ini(path);
+    ini.setValue(u"Dovrak"_s, u"IsNoticeAA"_s, u"0"_s);
+    ini.setValue(u"Print"_s, u"Print1"_s, u"1"_s);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(readAll(path),
+              u"; 本机设置\n[Dovrak]\nLoginUserName=张三\nIsNoticeAA=0\n\n[LockCols]\nA1=2\n\n[Print]\nPrint1=1\n"_s);
+}
+
+TEST(IniFile, LineBreaksInAValueCannotSplitTheEntry)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.ini"_s);
+    IniFile ini(path);
+    ini.setValue(u"S"_s, u"K"_s, u"one\n[Evil]\nK=two"_s);
+    ASSERT_TRUE(ini.save());
+    IniFile reread(path);
+    EXPECT_FALSE(reread.contains(u"Evil"_s, u"K"_s));
+    EXPECT_EQ(reread.value(u"S"_s, u"K"_s), u"one [Evil] K=two"_s);
+}
+
+TEST(SetIniS, ReportsAFolderThatCannotBeWritten)
+{
+    qputenv("DOVRAK_HOME", "/proc/no-such-folder");
+    EXPECT_FALSE(SetIniS(u"Dovrak"_s, u"K"_s, u"v"_s));
+}
