@@ -107,15 +107,14 @@ bool frmMain::getTitleCaption()
 {
     if (!openDB(0))
         return false;
-    const QSqlDatabase db = gDBConnection().database();
-    const Result<QList<UserClass>> classes = loadUserClasses(db);
+    const Result<QList<UserClass>> classes = loadUserClasses(gDBConnection().database());
     if (!classes) {
         closeDB();
         error(classes.error());
         return false;
     }
     addUserClassEntries(*classes);
-    const Result<QList<StockWarning>> warnings = loadStockWarnings(db);
+    const Result<QList<StockWarning>> warnings = loadStockWarnings(gDBConnection().database());
     closeDB();
     if (!warnings) {
         error(warnings.error());

@@ -38,6 +38,13 @@ mdiMain::mdiMain(QWidget *parent) : QMainWindow(parent)
     MDIForm_Load();
 }
 
+// The main window goes down with the frame: its menus need not come back then.
+mdiMain::~mdiMain()
+{
+    if (m_main)
+        disconnect(m_main, nullptr, this, nullptr);
+}
+
 mdiMain *mdiMain::frame()
 {
     return currentFrame();
@@ -48,10 +55,8 @@ mdiMain *mdiMain::showNewFrame()
     QPointer<mdiMain> previous = currentFrame();
     currentFrame() = new mdiMain;
     currentFrame()->showMaximized();
-    if (previous) {
-        previous->m_replaced = true;
+    if (previous)
         previous->close();
-    }
     return currentFrame();
 }
 
@@ -83,14 +88,15 @@ void mdiMain::showOwnMenu()
     menuBar()->addMenu(m_menuSystem);
 }
 
-// Closing the frame ends the program, unless a new frame has taken its place.
+// The user closing the frame ends the program; a frame that a new one replaces, or that the end
+// of the program closes, is no longer the current one by then.
 void mdiMain::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    if (currentFrame() == this)
+    if (currentFrame() == this) {
         currentFrame() = nullptr;
-    if (!m_replaced)
         Program::endProgram();
+    }
 }
 
 void mdiMain::MenuChangeUser_Click()

@@ -18,6 +18,7 @@ class mdiMain : public QMainWindow
 
 public:
     explicit mdiMain(QWidget *parent = nullptr);
+    ~mdiMain() override;
 
     // The frame of the running session, if any.
     static mdiMain *frame();
@@ -39,7 +40,6 @@ private:
     QMdiArea *m_area = nullptr;
     QMenu *m_menuSystem = nullptr;
     QPointer<frmMain> m_main;
-    bool m_replaced = false;
 };
 
 } // namespace Dovrak
