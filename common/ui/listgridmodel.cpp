@@ -1,6 +1,7 @@
 #include "listgridmodel.h"
 
 #include "db/numbers.h"
+#include "spreadsheetwriter.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -33,26 +34,12 @@ QString qtDateFormat(const QString &format)
 
 bool isNumeric(const QVariant &value, double &number)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong: {
+    bool ok = isSpreadsheetNumber(value);
+    if (ok)
         number = value.toDouble();
-        return true;
-    }
-    case QMetaType::QString: {
-        bool ok = false;
+    else if (value.typeId() == QMetaType::QString)
         number = value.toString().trimmed().toDouble(&ok);
-        return ok;
-    }
-    default:
-        return false;
-    }
+    return ok;
 }
 
 // Numbers before texts, empty values first; numbers by value, texts by their characters.
