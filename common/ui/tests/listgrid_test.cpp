@@ -5,6 +5,7 @@
 #include "spreadsheetreader.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +126,29 @@ TEST_F(ListGridTest, ExportsTheVisibleColumnsAsShown)
     const auto withId = readSpreadsheet(path);
     ASSERT_TRUE(withId.ok());
     EXPECT_DOUBLE_EQ(withId->at(1)[0].toDouble(), 1);
+}
+
+TEST(ListGridSize, SixtyThousandRowsShowScrollAndSortWithoutDelay)
+{
+    ListGrid grid;
+    grid.setColumns({{QStringLiteral("代码")}, {QStringLiteral("名称")},
+                     {QStringLiteral("数量"), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter}});
+    std::vector<ListGridRow> rows(60000);
+    for (int i = 0; i < int(rows.size()); ++i)
+        rows[size_t(i)].values = {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("货品"), double(i % 1000)};
+    grid.resize(800, 600);
+    grid.show();
+    QElapsedTimer timer;
+    timer.start();
+    grid.listModel()->setRows(std::move(rows));
+    grid.scrollToBottom();
+    grid.setSortingOn(true);
+    grid.sortByColumn(2, Qt::DescendingOrder);
+    grid.setCurrentRow(59999);
+    grid.grab();
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(grid.listModel()->text(0, 2), QStringLiteral("999.00"));
+    EXPECT_EQ(grid.currentRow(), 59999);
 }
 
 TEST(SheetExport, WritesTypedCellsAndLeavesHiddenColumnsOut)
