@@ -2,7 +2,7 @@
 
 #include "accountset.h"
 #include "billviews.h"
-#include "counters.h"
+#include "loadedcounters.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
