@@ -80,6 +80,18 @@ TEST_F(SheetTest, StoreKeeperTypesALineWithTabAndEnter)
     EXPECT_EQ(current(), std::make_pair(0, int(Pick)));
 }
 
+TEST_F(SheetTest, MultiLineCellTakesShiftEnterAsANewLine)
+{
+    model()->setCellType(0, Code, CellType::text(true));
+    type(QStringLiteral("ab"));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    type(QStringLiteral("c"));
+    EXPECT_TRUE(sheet.isEditing());
+    press(Qt::Key_Return);
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("ab\nc"));
+    EXPECT_EQ(current(), std::make_pair(0, int(Quantity)));
+}
+
 TEST_F(SheetTest, NumberCellTakesOnlyWhatItsBoundsAllow)
 {
     ASSERT_TRUE(sheet.setCurrentCell(0, Quantity));
