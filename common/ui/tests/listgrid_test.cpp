@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -92,10 +93,17 @@ TEST_F(ListGridTest, TotalRowIsMergedAndStaysLastWhenSorted)
 {
     EXPECT_EQ(grid.columnSpan(3, 1), 2);
     grid.setSortingOn(true);
-    grid.sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(grid.listModel()->text(0, 1), QStringLiteral("001")) << "switching sorting on sorts nothing";
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.horizontalHeader()->sectionViewportPosition(3) + 5, 5));
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.horizontalHeader()->sectionViewportPosition(3) + 5, 5));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 3);
     EXPECT_EQ(grid.listModel()->text(0, 1), QStringLiteral("003"));
     EXPECT_EQ(grid.listModel()->text(3, 1), QStringLiteral("合计"));
     EXPECT_EQ(grid.columnSpan(3, 1), 2) << "the merge follows the total row";
+    grid.listModel()->setRows({});
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), -1) << "new rows are not marked as sorted";
 }
 
 TEST_F(ListGridTest, FrozenColumnsCoverTheVisibleOnesOfThem)
@@ -108,6 +116,12 @@ TEST_F(ListGridTest, FrozenColumnsCoverTheVisibleOnesOfThem)
     EXPECT_EQ(frozen->width(), 80) << "only the visible code column, the hidden id takes no room";
     grid.setColumnWidth(1, 95);
     EXPECT_EQ(frozen->width(), 95);
+    grid.setColumnHidden(1, true);
+    EXPECT_FALSE(frozen->isVisible()) << "nothing visible is left to freeze";
+    grid.setColumnHidden(1, false);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->width(), 95);
+    EXPECT_FALSE(frozen->isColumnHidden(1));
     grid.setFrozenColumns(0);
     EXPECT_FALSE(frozen->isVisible());
 }
