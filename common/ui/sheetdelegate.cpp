@@ -92,6 +92,9 @@ QWidget *SheetDelegate::createTypedEditor(QWidget *parent, const QModelIndex &in
         combo->addItems(type.items);
         combo->setEditable(type.editableCombo);
         combo->setFrame(false);
+        // A chosen entry is stored at once (the grid's combo close-up), not only when the cell is left.
+        auto *self = const_cast<SheetDelegate *>(this);
+        connect(combo, &QComboBox::activated, self, [self, combo] { Q_EMIT self->commitData(combo); });
         return combo;
     }
     case CellKind::CheckBox:
