@@ -1,12 +1,12 @@
 #include "categoryeditor.h"
 
 #include "categories.h"
-#include "newid.h"
 #include "outcomes.h"
 
 #include "db/identifiers.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "stock/counters.h"
 
 namespace Dovrak::BasicData {
 
@@ -106,7 +106,7 @@ SaveOutcome insertCategory(const QSqlDatabase &db, int classId, const CategoryIn
     std::optional<Category> parent;
     if (const SaveOutcome checked = checkCategory(db, classId, 0, input, parent); !checked.ok)
         return checked;
-    const Result<int> id = takeNewId(db, QStringLiteral("tblItem"));
+    const Result<int> id = Stock::nextId(db, Stock::CounterItems);
     if (!id)
         return SaveOutcome::failed(id.error());
     const Status inserted = Db::execute(db,

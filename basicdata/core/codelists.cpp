@@ -1,11 +1,10 @@
 #include "codelists.h"
 
-#include "newid.h"
-
 #include "outcomes.h"
 
 #include "db/query.h"
 #include "db/transaction.h"
+#include "stock/counters.h"
 
 namespace Dovrak::BasicData {
 
@@ -78,7 +77,7 @@ SaveOutcome insertJCZL(const QSqlDatabase &db, int classId, const QString &numbe
         return SaveOutcome::failed(transaction.error());
     if (const SaveOutcome checked = checkEntry(db, classId, 0, number, name); !checked.ok)
         return checked;
-    const Result<int> id = takeNewId(db, QStringLiteral("tblSubType"));
+    const Result<int> id = Stock::nextId(db, Stock::CounterListEntries);
     if (!id)
         return SaveOutcome::failed(id.error());
     const Status inserted = Db::execute(db,
