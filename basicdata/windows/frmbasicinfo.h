@@ -6,6 +6,7 @@
 
 class QAction;
 class QToolBar;
+class QVBoxLayout;
 
 namespace Dovrak {
 class Sheet;
@@ -39,7 +40,7 @@ public:
 private:
     void buildToolBar();
     QAction *addTool(const QString &key, const QString &caption);
-    void buildMenus(class QVBoxLayout *layout);
+    void buildMenus(QVBoxLayout *layout);
     void setModeCaption();
     void toolbarSave();
     void toolbarNew();

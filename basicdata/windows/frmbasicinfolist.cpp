@@ -122,8 +122,10 @@ QWidget *frmBasicInfoList::buildListPane()
     auto *cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("清空条件(&C)"), frame);
     m_fps2 = new Sheet(frame);
     m_fps2->setObjectName(QStringLiteral("fps2"));
-    m_fps2->setFixedHeight(m_fps2->horizontalHeader()->sizeHint().height() + m_fps2->fontMetrics().height() + 14);
     m_fps2->verticalHeader()->hide();
+    m_fps2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The header and the one row of conditions, nothing more.
+    m_fps2->setFixedHeight(2 * (m_fps2->fontMetrics().height() + 12) + 2 * m_fps2->frameWidth());
     m_searchRow = new SearchRowEditor(m_fps2, this);
     m_vsf1 = new ListGrid(frame);
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
@@ -191,15 +193,13 @@ void frmBasicInfoList::buildToolBar()
 {
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const QList<std::pair<const char16_t *, const char16_t *>> keys{
         {u"Excel", u"导出"}, {u"Preview", u"预览"}, {u"Print", u"打印"}};
     // Export, preview and printing of the list come with a later installation.
     for (const auto &[key, caption] : keys)
         m_toolbar->addAction(QString::fromUtf16(caption), this, &showNotInstalled)->setObjectName(QString::fromUtf16(key));
     m_toolbar->addSeparator();
-    QAction *exit = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"),
-                                         this, &QDialog::reject);
+    QAction *exit = m_toolbar->addAction(QStringLiteral("退出"), this, &QDialog::reject);
     exit->setObjectName(QStringLiteral("Exit"));
 }
 
@@ -259,13 +259,13 @@ bool frmBasicInfoList::buildTree()
     m_tv1->clear();
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     auto *root = new QTreeWidgetItem(m_tv1, {m_itemClass.name});
-    root->setData(0, Qt::UserRole, TreeKeyPrefix + u'0');
+    root->setData(0, Qt::UserRole, QString(TreeKeyPrefix + u'0'));
     root->setIcon(0, folder);
     QHash<int, QTreeWidgetItem *> nodes{{0, root}};
     for (const Category &category : categories.value()) {
         QTreeWidgetItem *parent = nodes.value(category.parentId, root);
         auto *node = new QTreeWidgetItem(parent, {categoryCaption(category.name, category.number)});
-        node->setData(0, Qt::UserRole, TreeKeyPrefix + QString::number(category.id));
+        node->setData(0, Qt::UserRole, QString(TreeKeyPrefix + QString::number(category.id)));
         node->setIcon(0, folder);
         nodes.insert(category.id, node);
     }

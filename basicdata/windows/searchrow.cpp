@@ -21,13 +21,17 @@ void SearchRowEditor::setUpColumns()
     QList<SheetColumn> columns;
     for (int column = 0; column < ColumnCount; ++column) {
         SheetColumn sheetColumn{titles.at(column), CellType::text(), false, false};
-        sheetColumn.hidden = column == 0 || column == FieldName || column == Kind || column == Operator
-                             || column >= ClassId;
+        sheetColumn.hidden = column == 0 || column == ColFieldName || column == ColKind || column == ColOperator
+                             || column >= ColClassId;
         columns.append(sheetColumn);
     }
-    columns[Logic].locked = true;
+    columns[ColLogic].locked = true;
     m_sheet->setColumns(columns);
     m_sheet->sheetModel()->setRowCount(1);
+    m_sheet->setColumnWidth(ColLogic, 40);
+    m_sheet->setColumnWidth(ColTitle, 110);
+    m_sheet->setColumnWidth(ColComparison, 90);
+    m_sheet->setColumnWidth(ColValue, 160);
 }
 
 void SearchRowEditor::build(const QList<SearchField> &fields, const QString &savedText, const QString &findValue)
@@ -36,10 +40,10 @@ void SearchRowEditor::build(const QList<SearchField> &fields, const QString &sav
     QStringList titles;
     for (const SearchField &field : fields)
         titles.append(field.title);
-    m_sheet->sheetModel()->setCellType(0, Title, CellType::combo(titles));
+    m_sheet->sheetModel()->setCellType(0, ColTitle, CellType::combo(titles));
     if (!savedText.isEmpty())
         restore(searchRowFromSaveText(savedText));
-    m_sheet->sheetModel()->setValue(0, Value, findValue);
+    m_sheet->sheetModel()->setValue(0, ColValue, findValue);
 }
 
 void SearchRowEditor::restore(const SearchRow &saved)
@@ -55,12 +59,12 @@ void SearchRowEditor::restore(const SearchRow &saved)
     const QStringList pieces{saved.title, saved.fieldName, saved.kind, saved.comparison, saved.op, saved.value,
                              saved.classId, saved.numberName, saved.classKind};
     for (int i = 0; i < pieces.size(); ++i)
-        model->setValue(0, Title + i, pieces.at(i));
+        model->setValue(0, ColTitle + i, pieces.at(i));
 }
 
 void SearchRowEditor::onCellEdited(int row, int column)
 {
-    if (column == Title || column == Comparison)
+    if (column == ColTitle || column == ColComparison)
         comboCloseUp(column, m_sheet->sheetModel()->comboIndex(row, column));
 }
 
@@ -68,14 +72,14 @@ void SearchRowEditor::comboCloseUp(int column, int index)
 {
     if (index < 0)
         return;
-    if (column == Title && index < m_fields.size())
+    if (column == ColTitle && index < m_fields.size())
         chooseField(index);
-    if (column == Comparison) {
+    if (column == ColComparison) {
         SearchField field;
-        field.kind = m_sheet->sheetModel()->text(0, Kind);
+        field.kind = m_sheet->sheetModel()->text(0, ColKind);
         const QList<Comparison> &comparisons = comparisonsFor(field.searchKind());
         if (index < comparisons.size())
-            m_sheet->sheetModel()->setValue(0, Operator, comparisons.at(index).op);
+            m_sheet->sheetModel()->setValue(0, ColOperator, comparisons.at(index).op);
     }
 }
 
@@ -83,13 +87,13 @@ void SearchRowEditor::chooseField(int index)
 {
     const SearchField &field = m_fields.at(index);
     SheetModel *model = m_sheet->sheetModel();
-    model->setValue(0, Comparison, QString());
-    model->setValue(0, Operator, QString());
-    model->setValue(0, FieldName, field.fieldName);
-    model->setValue(0, Kind, field.kind);
-    model->setValue(0, ClassId, field.classId);
-    model->setValue(0, NumberName, field.numberName);
-    model->setValue(0, ClassKind, field.classKind);
+    model->setValue(0, ColComparison, QString());
+    model->setValue(0, ColOperator, QString());
+    model->setValue(0, ColFieldName, field.fieldName);
+    model->setValue(0, ColKind, field.kind);
+    model->setValue(0, ColClassId, field.classId);
+    model->setValue(0, ColNumberName, field.numberName);
+    model->setValue(0, ColClassKind, field.classKind);
     setUpValueCell(field);
 }
 
@@ -99,19 +103,19 @@ void SearchRowEditor::setUpValueCell(const SearchField &field)
     QStringList shown;
     for (const Comparison &comparison : comparisonsFor(field.searchKind()))
         shown.append(comparison.shown);
-    model->setCellType(0, Comparison, CellType::combo(shown));
+    model->setCellType(0, ColComparison, CellType::combo(shown));
     switch (field.searchKind()) {
     case SearchKind::Number:
-        model->setCellType(0, Value, CellType::number(6));
-        model->setValue(0, Value, 0.0);
+        model->setCellType(0, ColValue, CellType::number(6));
+        model->setValue(0, ColValue, 0.0);
         break;
     case SearchKind::Text:
-        model->setCellType(0, Value, field.holdsClassValues() ? CellType::combo({}, true) : CellType::text());
-        model->setValue(0, Value, QString());
+        model->setCellType(0, ColValue, field.holdsClassValues() ? CellType::combo({}, true) : CellType::text());
+        model->setValue(0, ColValue, QString());
         break;
     case SearchKind::Date:
-        model->setCellType(0, Value, CellType::date());
-        model->setValue(0, Value, Clock::today());
+        model->setCellType(0, ColValue, CellType::date());
+        model->setValue(0, ColValue, Clock::today());
         break;
     case SearchKind::None:
         break;
@@ -121,23 +125,23 @@ void SearchRowEditor::setUpValueCell(const SearchField &field)
 SearchRow SearchRowEditor::row() const
 {
     const SheetModel *model = m_sheet->sheetModel();
-    const QVariant value = model->value(0, Value);
-    QString valueText = model->text(0, Value);
+    const QVariant value = model->value(0, ColValue);
+    QString valueText = model->text(0, ColValue);
     if (value.typeId() == QMetaType::QDate)
         valueText = Db::isoDate(value.toDate());
     else if (value.typeId() == QMetaType::Double)
         valueText = QString::number(value.toDouble(), 'g', 15);
-    return SearchRow{model->text(0, Title), model->text(0, FieldName), model->text(0, Kind),
-                     model->text(0, Comparison), model->text(0, Operator), valueText,
-                     model->text(0, ClassId), model->text(0, NumberName), model->text(0, ClassKind)};
+    return SearchRow{model->text(0, ColTitle), model->text(0, ColFieldName), model->text(0, ColKind),
+                     model->text(0, ColComparison), model->text(0, ColOperator), valueText,
+                     model->text(0, ColClassId), model->text(0, ColNumberName), model->text(0, ColClassKind)};
 }
 
 void SearchRowEditor::clearConditions()
 {
     SheetModel *model = m_sheet->sheetModel();
-    for (int column = Logic; column < ColumnCount; ++column)
+    for (int column = ColLogic; column < ColumnCount; ++column)
         model->setValue(0, column, QVariant());
-    m_sheet->setCurrentCell(0, Title);
+    m_sheet->setCurrentCell(0, ColTitle);
 }
 
 } // namespace Dovrak::BasicData

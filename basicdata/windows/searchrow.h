@@ -18,8 +18,8 @@ class SearchRowEditor : public QObject
 {
     Q_OBJECT
 public:
-    enum Column { Logic = 1, Title, FieldName, Kind, Comparison, Operator, Value, ClassId, NumberName, ClassKind,
-                  ColumnCount };
+    enum Column { ColLogic = 1, ColTitle, ColFieldName, ColKind, ColComparison, ColOperator, ColValue, ColClassId,
+                  ColNumberName, ColClassKind, ColumnCount };
 
     explicit SearchRowEditor(Sheet *sheet, QObject *parent = nullptr);
 
