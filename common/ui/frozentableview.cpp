@@ -13,6 +13,8 @@ FrozenTableView::FrozenTableView(QWidget *parent) : QTableView(parent), m_frozen
     m_frozenView->setObjectName(QStringLiteral("qt_frozenColumns"));
     m_frozenView->setFocusPolicy(Qt::NoFocus);
     m_frozenView->verticalHeader()->hide();
+    // Row heights follow the main view, section by section (see sectionResized below).
+    m_frozenView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_frozenView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -22,11 +24,14 @@ FrozenTableView::FrozenTableView(QWidget *parent) : QTableView(parent), m_frozen
     m_frozenView->hide();
     viewport()->stackUnder(m_frozenView);
 
+    // Hiding a column resizes its section to 0, so this follows hidden columns as well.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (column < m_frozenCount) {
+        if (column >= m_frozenCount)
+            return;
+        m_frozenView->setColumnHidden(column, isColumnHidden(column));
+        if (!isColumnHidden(column))
             m_frozenView->setColumnWidth(column, width);
-            updateFrozenGeometry();
-        }
+        updateFrozenGeometry();
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int height) { m_frozenView->setRowHeight(row, height); });
@@ -55,14 +60,6 @@ void FrozenTableView::setFrozenColumns(int count)
     syncColumns();
 }
 
-void FrozenTableView::setGridColumnHidden(int column, bool hidden)
-{
-    setColumnHidden(column, hidden);
-    if (column < m_frozenCount)
-        m_frozenView->setColumnHidden(column, hidden);
-    updateFrozenGeometry();
-}
-
 void FrozenTableView::syncColumns()
 {
     const int columns = model() ? model()->columnCount() : 0;
@@ -74,7 +71,7 @@ void FrozenTableView::syncColumns()
     }
     m_frozenView->setSelectionBehavior(selectionBehavior());
     m_frozenView->setSelectionMode(selectionMode());
-    m_frozenView->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+    m_frozenView->horizontalHeader()->setHidden(horizontalHeader()->isHidden());
     m_frozenView->setVisible(m_frozenCount > 0 && frozenWidth() > 0);
     updateFrozenGeometry();
 }
@@ -94,10 +91,14 @@ void FrozenTableView::updateFrozenGeometry()
 {
     if (m_frozenCount == 0)
         return;
+    QHeaderView *rows = m_frozenView->verticalHeader();
+    if (rows->defaultSectionSize() != verticalHeader()->defaultSectionSize())
+        rows->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozenView->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozenView->setVisible(frozenWidth() > 0);
-    const int left = (verticalHeader()->isVisible() ? verticalHeader()->width() : 0) + frameWidth();
-    m_frozenView->setGeometry(left, frameWidth(), frozenWidth(),
-                              viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0));
+    const int left = (verticalHeader()->isHidden() ? 0 : verticalHeader()->width()) + frameWidth();
+    const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    m_frozenView->setGeometry(left, frameWidth(), frozenWidth(), viewport()->height() + headerHeight);
 }
 
 void FrozenTableView::resizeEvent(QResizeEvent *event)
