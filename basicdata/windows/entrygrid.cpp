@@ -12,6 +12,9 @@ namespace Dovrak::BasicData {
 
 namespace {
 
+// Captions of the fields that must be filled in.
+const QColor RequiredColor(255, 228, 196);
+
 CellType valueCellType(const FieldDefinition &field, const QList<LookupEntry> &lookup)
 {
     if (field.isLookup()) {
@@ -70,6 +73,8 @@ void RecordEntryGrid::buildFieldRow(int row, const FieldDefinition &field, const
     model->setValue(row, ValueClassKind, QString::number(field.valueClassKind));
     model->setCellType(row, Value, valueCellType(field, lookup));
     model->setCellLocked(row, Value, field.locked);
+    if (field.required)
+        model->setCellBackground(row, Caption, RequiredColor);
 }
 
 void RecordEntryGrid::buildParentRow(const QList<LookupEntry> &parents)

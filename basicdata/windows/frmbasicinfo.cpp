@@ -30,7 +30,8 @@ frmBasicInfo::frmBasicInfo(ItemClass itemClass, QWidget *parent)
     : QDialog(parent), m_itemClass(std::move(itemClass))
 {
     setObjectName(QStringLiteral("frmBasicInfo"));
-    resize(7665 / TwipsPerPixel, 7035 / TwipsPerPixel);
+    // Larger than the design's 7665 × 7035 twips, so that the whole tool bar and the item fields show.
+    resize(760, 620);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildMenus(layout);

@@ -123,8 +123,10 @@ QWidget *frmBasicInfoList::buildListPane()
     auto *cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("清空条件(&C)"), frame);
     m_fps2 = new Sheet(frame);
     m_fps2->setObjectName(QStringLiteral("fps2"));
-    m_fps2->setFixedHeight(m_fps2->horizontalHeader()->sizeHint().height() + m_fps2->fontMetrics().height() + 14);
     m_fps2->verticalHeader()->hide();
+    m_fps2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The header and the one row of conditions, nothing more.
+    m_fps2->setFixedHeight(2 * (m_fps2->fontMetrics().height() + 12) + 2 * m_fps2->frameWidth());
     m_searchRow = new SearchRowEditor(m_fps2, this);
     m_vsf1 = new ListGrid(frame);
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
@@ -193,7 +195,6 @@ void frmBasicInfoList::buildToolBar()
 {
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const QList<std::tuple<const char16_t *, const char16_t *, void (ListCommands::*)()>> keys{
         {u"Excel", u"导出", &ListCommands::exportToExcel_Click},
         {u"Preview", u"预览", &ListCommands::preview_Click},
@@ -201,8 +202,7 @@ void frmBasicInfoList::buildToolBar()
     for (const auto &[key, caption, command] : keys)
         m_toolbar->addAction(QString::fromUtf16(caption), m_commands, command)->setObjectName(QString::fromUtf16(key));
     m_toolbar->addSeparator();
-    QAction *exit = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"),
-                                         this, &QDialog::reject);
+    QAction *exit = m_toolbar->addAction(QStringLiteral("退出"), this, &QDialog::reject);
     exit->setObjectName(QStringLiteral("Exit"));
 }
 

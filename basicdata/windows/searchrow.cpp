@@ -28,6 +28,10 @@ void SearchRowEditor::setUpColumns()
     columns[ColLogic].locked = true;
     m_sheet->setColumns(columns);
     m_sheet->sheetModel()->setRowCount(1);
+    m_sheet->setColumnWidth(ColLogic, 40);
+    m_sheet->setColumnWidth(ColTitle, 110);
+    m_sheet->setColumnWidth(ColComparison, 90);
+    m_sheet->setColumnWidth(ColValue, 160);
 }
 
 void SearchRowEditor::build(const QList<SearchField> &fields, const QString &savedText, const QString &findValue)

@@ -29,6 +29,9 @@ void AccountSetTest::TearDown()
 
 QSqlDatabase AccountSetTest::db() const
 {
+    // A component call closes the shared connection at its end; the test opens it again.
+    if (!mdlMain::database().isOpen())
+        EXPECT_TRUE(mdlMain::openDB().ok());
     return mdlMain::database();
 }
 

@@ -1,0 +1,181 @@
+// The record window: its grid from the class's fields, codes, categories, and saving.
+
+#include "basicdatastate.h"
+#include "entrygrid.h"
+#include "frmbasicinfo.h"
+#include "recordsave.h"
+#include "testaccountset.h"
+#include "windowtesting.h"
+
+#include "sheet.h"
+#include "testenvironment.h"
+
+#include <QAction>
+
+using namespace Dovrak;
+using namespace Dovrak::BasicData;
+using namespace Dovrak::BasicData::Testing;
+using namespace Qt::StringLiterals;
+
+class EntryWindow : public AccountSetTest
+{
+protected:
+    std::unique_ptr<frmBasicInfo> open(int classId, int editMode, int itemId = 0)
+    {
+        ModuleState &state = moduleState();
+        state.gItemClassId = classId;
+        state.gEditMode = editMode;
+        state.gCurrentItemId = itemId;
+        auto window = std::make_unique<frmBasicInfo>(itemClass(classId));
+        window->load();
+        window->show();
+        grid = control<Sheet>(window.get(), u"fps1"_s)->sheetModel();
+        return window;
+    }
+
+    // The row of the field with this caption.
+    int rowOf(const QString &caption) const
+    {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (grid->text(row, RecordEntryGrid::Caption) == caption)
+                return row;
+        }
+        ADD_FAILURE() << "no row " << caption.toStdString();
+        return 0;
+    }
+    QString value(const QString &caption) const { return grid->text(rowOf(caption), RecordEntryGrid::Value); }
+    // Typed or chosen by the user.
+    void type(const QString &caption, const QVariant &text) { grid->setData(grid->index(rowOf(caption), RecordEntryGrid::Value), text); }
+    static void press(QWidget *window, const QString &key) { control<QAction>(window, key)->trigger(); }
+
+    SheetModel *grid = nullptr;
+};
+
+TEST_F(EntryWindow, ANewRecordIsProposedItsCodeUnderTheCategory)
+{
+    const int category = addCategory(9, 0, u"W1"_s, u"施工队"_s);
+    addRecord(9, category, u"001"_s, u"李四"_s);
+    moduleState().gCurrentParentId = category;
+    auto window = open(9, 0);
+    EXPECT_EQ(window->windowTitle(), itemClass(9).name + u"新增"_s);
+    EXPECT_EQ(value(u"短代码"_s), u"002"_s);
+    EXPECT_EQ(value(u"代码"_s), u"W1.002"_s);
+    EXPECT_EQ(value(u"所属分类"_s), u"施工队(W1)"_s);
+    EXPECT_TRUE(grid->isCellLocked(rowOf(u"代码"_s), RecordEntryGrid::Value));
+    EXPECT_FALSE(control<QAction>(window.get(), u"First"_s)->isVisible());
+
+    // Choosing "无" makes the full code the short code; typing a short code recomposes it.
+    type(u"所属分类"_s, u"无"_s);
+    EXPECT_EQ(value(u"代码"_s), u"002"_s);
+    EXPECT_EQ(moduleState().gCurrentParentId, 0);
+    type(u"所属分类"_s, u"施工队(W1)"_s);
+    type(u"短代码"_s, u"077"_s);
+    EXPECT_EQ(value(u"代码"_s), u"W1.077"_s);
+}
+
+TEST_F(EntryWindow, SavingANewRecordWithAChineseNameClearsForTheNext)
+{
+    const int department = addRecord(5, 0, u"D9"_s, u"工程部"_s);
+    Q_UNUSED(department);
+    moduleState().gCurrentParentId = 0;
+    auto window = open(9, 0);
+    const QString shortNumber = value(u"短代码"_s);
+    type(u"名称"_s, u"王小明"_s);
+    type(u"性别"_s, u"男"_s);
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据保存成功!"_s);
+    const int id = moduleState().gCurrentItemId;
+    EXPECT_EQ(scalar(u"SELECT fname || '|' || fSex || '|' || fnumber FROM tblEmp WHERE fitemid = ?"_s, {id}).toString(),
+              u"王小明|男|"_s + shortNumber);
+    EXPECT_TRUE(window->savedAny());
+    // Cleared for the next record, with the next short code.
+    EXPECT_EQ(value(u"名称"_s), QString());
+    EXPECT_NE(value(u"短代码"_s), shortNumber);
+    EXPECT_EQ(moduleState().gEditMode, 0);
+}
+
+TEST_F(EntryWindow, WithoutSaveAndNewTheSecondSaveUpdatesTheSameRecord)
+{
+    moduleState().gStayAfterSave = 0;
+    auto window = open(4, 0);
+    control<QAction>(window.get(), u"MenuNewAfterSave"_s)->trigger();
+    EXPECT_EQ(moduleState().gStayAfterSave, 1);
+    type(u"名称"_s, u"五号仓库"_s);
+    press(window.get(), u"Save"_s);
+    const int id = moduleState().gCurrentItemId;
+    EXPECT_EQ(moduleState().gEditMode, 1);
+    type(u"名称"_s, u"五号仓库(新)"_s);
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), (QStringList{u"数据保存成功!"_s, u"数据修改成功!"_s}));
+    EXPECT_EQ(scalar(u"SELECT fname FROM tblItem WHERE fitemid = ?"_s, {id}).toString(), u"五号仓库(新)"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM tblItem WHERE fname LIKE '五号仓库%'"_s).toInt(), 1);
+}
+
+TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
+{
+    const int category = addCategory(3, 0, u"V1"_s, u"管材"_s);
+    const int id = addRecord(3, category, u"001"_s, u"PPR 管 Φ25"_s,
+                             {{u"fModel"_s, u"Φ25"_s}, {u"fInPrice"_s, u"12.5"_s}, {u"fF"_s, u"2026-03-01"_s}});
+    auto window = open(3, 1, id);
+    EXPECT_EQ(window->windowTitle(), u"货品修改"_s);
+    EXPECT_EQ(value(u"名称"_s), u"PPR 管 Φ25"_s);
+    EXPECT_EQ(value(u"规格型号"_s), u"Φ25"_s);
+    EXPECT_EQ(grid->value(rowOf(u"生产日期"_s), RecordEntryGrid::Value).toDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(grid->value(rowOf(u"采购价"_s), RecordEntryGrid::Value).toDouble(), 12.5);
+    EXPECT_EQ(value(u"所属分类"_s), u"管材(V1)"_s);
+    EXPECT_FALSE(control<QAction>(window.get(), u"Parent"_s)->isEnabled());
+
+    moduleState().gCurrentParentId = category;
+    press(window.get(), u"Copy"_s);
+    EXPECT_EQ(value(u"短代码"_s), u"002"_s);
+    EXPECT_EQ(value(u"代码"_s), u"V1.002"_s);
+    press(window.get(), u"Save"_s);
+    const int copy = moduleState().gCurrentItemId;
+    EXPECT_NE(copy, id);
+    EXPECT_EQ(scalar(u"SELECT fmodel || '|' || fInPrice || '|' || fF FROM icitem WHERE fitemid = ?"_s, {copy}).toString(),
+              u"Φ25|12.5|2026-03-01"_s);
+    EXPECT_EQ(scalar(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {copy}).toInt(), category);
+}
+
+TEST_F(EntryWindow, RefusalsKeepTheWindowAsItWas)
+{
+    const int id = addRecord(8, 0, u"X1"_s, u"旧工程"_s);
+    exec(u"UPDATE tblItem SET fislock = 1 WHERE fitemid = ?"_s, {id});
+    auto window = open(8, 1, id);
+    type(u"名称"_s, u"新工程"_s);
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgRecordLocked);
+    type(u"名称"_s, u"   "_s);
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"名称"_s + MsgRequiredSuffix);
+    EXPECT_EQ(moduleState().gEditMode, 1);
+    EXPECT_FALSE(window->savedAny());
+}
+
+TEST_F(EntryWindow, ClosingWithUnsavedTypingAsksFirst)
+{
+    auto window = open(2, 0);
+    type(u"名称"_s, u"华东建材有限公司"_s);
+    Dovrak::Testing::messages().answerNext(MessageAnswer::No);
+    window->reject();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据尚未保存,确定要退出吗?"_s);
+    Dovrak::Testing::messages().answerNext(MessageAnswer::Yes);
+    window->reject();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(EntryWindow, ALookUpFieldOffersItsValuesAndStoresTheChosenId)
+{
+    const int parentDept = addCategory(5, 0, u"DP"_s, u"机关"_s);
+    auto window = open(9, 0);
+    const int row = rowOf(u"所属部门"_s);
+    const CellType cell = grid->cellType(row, RecordEntryGrid::Value);
+    EXPECT_EQ(cell.kind, CellKind::Combo);
+    EXPECT_TRUE(cell.items.contains(u"机关"_s));
+    type(u"所属部门"_s, u"机关"_s);
+    EXPECT_EQ(grid->text(row, RecordEntryGrid::ChosenId), QString::number(parentDept));
+    type(u"名称"_s, u"赵六"_s);
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(scalar(u"SELECT fDeptId FROM tblEmp WHERE fitemid = ?"_s, {moduleState().gCurrentItemId}).toInt(), parentDept);
+}

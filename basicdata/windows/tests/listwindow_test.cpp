@@ -1,0 +1,172 @@
+// The list window itself: its tree, its search row and its saved conditions, and a large list.
+
+#include "basicdatastate.h"
+#include "frmbasicinfo.h"
+#include "frmbasicinfolist.h"
+#include "mdlmain.h"
+#include "searchcondition.h"
+#include "searchrow.h"
+#include "testaccountset.h"
+#include "windowtesting.h"
+
+#include "listgrid.h"
+#include "platform/profile.h"
+#include "session/session.h"
+#include "sheet.h"
+#include "testenvironment.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Dovrak;
+using namespace Dovrak::BasicData;
+using namespace Dovrak::BasicData::Testing;
+using namespace Qt::StringLiterals;
+
+class ListWindow : public AccountSetTest
+{
+protected:
+    std::unique_ptr<frmBasicInfoList> open(int classId, const QString &findValue = QString(), int isReturn = 1)
+    {
+        ModuleState &state = moduleState();
+        state.gItemClassId = classId;
+        state.gItemClassName = itemClass(classId).name;
+        state.gFindValue = findValue;
+        state.gIsReturn = isReturn;
+        auto window = std::make_unique<frmBasicInfoList>(itemClass(classId));
+        EXPECT_TRUE(window->load());
+        window->show();
+        return window;
+    }
+
+    static QStringList codes(frmBasicInfoList *window)
+    {
+        const ListGridModel *model = window->grid()->listModel();
+        QStringList listed;
+        for (int row = 0; row < model->rowCount(); ++row)
+            listed.append(model->value(row, model->columnCount() - 2).toString());
+        return listed;
+    }
+
+    static void clickNode(frmBasicInfoList *window, const QString &text)
+    {
+        auto *tree = control<QTreeWidget>(window, u"tv1"_s);
+        const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchRecursive | Qt::MatchStartsWith);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        tree->scrollToItem(found.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+    }
+
+    // Chooses in a drop-down cell of the search row as the user would.
+    static void choose(Sheet *row, int column, const QString &entry)
+    {
+        row->sheetModel()->setData(row->sheetModel()->index(0, column), entry);
+    }
+};
+
+TEST_F(ListWindow, AClickOnACategoryListsItsSubtree)
+{
+    const int q1 = addCategory(8, 0, u"Q1"_s, u"一公司"_s);
+    const int q101 = addCategory(8, q1, u"01"_s, u"一队"_s);
+    const int q12 = addCategory(8, 0, u"Q12"_s, u"十二公司"_s);
+    addRecord(8, q1, u"001"_s, u"办公楼"_s);
+    addRecord(8, q101, u"001"_s, u"宿舍楼"_s);
+    addRecord(8, q12, u"001"_s, u"厂房"_s);
+    auto window = open(8);
+    const int all = window->grid()->listModel()->rowCount();
+    clickNode(window.get(), u"一公司"_s);
+    EXPECT_EQ(codes(window.get()), (QStringList{u"Q1.001"_s, u"Q1.01.001"_s}));
+    EXPECT_EQ(moduleState().gCurrentParentId, q1);
+    clickNode(window.get(), u"一队"_s);
+    EXPECT_EQ(codes(window.get()), QStringList{u"Q1.01.001"_s});
+    clickNode(window.get(), itemClass(8).name);
+    EXPECT_EQ(window->grid()->listModel()->rowCount(), all);
+}
+
+TEST_F(ListWindow, TheSearchRowFindsAndIsSavedPerClass)
+{
+    addRecord(3, 0, u"H1"_s, u"螺纹钢"_s);
+    addRecord(3, 0, u"H2"_s, u"圆钢"_s);
+    addRecord(3, 0, u"H3"_s, u"水泥"_s);
+    {
+        auto window = open(3);
+        auto *fps2 = control<Sheet>(window.get(), u"fps2"_s);
+        choose(fps2, SearchRowEditor::ColTitle, u"名称"_s);
+        choose(fps2, SearchRowEditor::ColComparison, u"包含"_s);
+        fps2->sheetModel()->setData(fps2->sheetModel()->index(0, SearchRowEditor::ColValue), u"钢"_s);
+        control<QPushButton>(window.get(), u"cmdFind"_s)->click();
+        const QStringList found = codes(window.get());
+        EXPECT_TRUE(found.contains(u"H1"_s) && found.contains(u"H2"_s));
+        EXPECT_FALSE(found.contains(u"H3"_s));
+        EXPECT_EQ(fps2->sheetModel()->text(0, SearchRowEditor::ColOperator), u"Like"_s);
+        window->reject();
+    }
+    EXPECT_EQ(GetIniS(u"Dovrax"_s, u"JCZL3"_s, QString()), u"名称,&fName,&2,&包含,&Like,&钢,&0,&0,&0"_s);
+
+    // Opened again with a find value from the caller: the saved row comes back with that value.
+    auto window = open(3, u"水泥"_s);
+    auto *fps2 = control<Sheet>(window.get(), u"fps2"_s);
+    EXPECT_EQ(fps2->sheetModel()->text(0, SearchRowEditor::ColComparison), u"包含"_s);
+    EXPECT_EQ(fps2->sheetModel()->text(0, SearchRowEditor::ColValue), u"水泥"_s);
+    EXPECT_TRUE(codes(window.get()).contains(u"H3"_s));
+    EXPECT_FALSE(codes(window.get()).contains(u"H1"_s));
+    control<QPushButton>(window.get(), u"cmdClear"_s)->click();
+    EXPECT_EQ(fps2->sheetModel()->text(0, SearchRowEditor::ColTitle), QString());
+    control<QPushButton>(window.get(), u"cmdFind"_s)->click();
+    EXPECT_GT(codes(window.get()).size(), 3);
+}
+
+TEST_F(ListWindow, AnEmptyNumberComparesWithZero)
+{
+    addRecord(3, 0, u"J1"_s, u"有价"_s, {{u"fInPrice"_s, u"5"_s}});
+    addRecord(3, 0, u"J2"_s, u"无价"_s);
+    auto window = open(3);
+    auto *fps2 = control<Sheet>(window.get(), u"fps2"_s);
+    choose(fps2, SearchRowEditor::ColTitle, u"采购价"_s);
+    choose(fps2, SearchRowEditor::ColComparison, u"大于"_s);
+    fps2->sheetModel()->setData(fps2->sheetModel()->index(0, SearchRowEditor::ColValue), QVariant());
+    control<QPushButton>(window.get(), u"cmdFind"_s)->click();
+    EXPECT_TRUE(codes(window.get()).contains(u"J1"_s));
+    EXPECT_FALSE(codes(window.get()).contains(u"J2"_s));
+    EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
+}
+
+TEST_F(ListWindow, MaintenanceOpensTheRecordAndChecksTheRight)
+{
+    const int id = addRecord(9, 0, u"E1"_s, u"张三"_s);
+    auto window = open(9, u"张三"_s, 0);
+    window->grid()->setCurrentRow(0);
+    QString caption;
+    whenOpen<frmBasicInfo>([&](frmBasicInfo *entry) {
+        caption = entry->windowTitle();
+        entry->reject();
+    });
+    QTest::keyClick(window->grid(), Qt::Key_Return);
+    EXPECT_EQ(caption, itemClass(9).name + u"修改"_s);
+    EXPECT_EQ(moduleState().gCurrentItemId, id);
+
+    session().userType = 0;
+    session().loginUserId = u"55"_s;
+    QTest::keyClick(window->grid(), Qt::Key_Return);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgNoRight);
+}
+
+TEST_F(ListWindow, FiftyThousandItemsListQuickly)
+{
+    const int first = scalar(u"SELECT coalesce(max(fitemid), 0) + 1 FROM tblItem"_s).toInt();
+    exec(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
+         "INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, fNBNumber) "
+         "SELECT ? + i, printf('%05d', i), printf('Z%05d', i), '货品' || i, 3, 0, 1, 1, '.' || (? + i) || '.' FROM n"_s,
+         {first, first});
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) "
+         "SELECT fitemid, fnumber, fname, '规格', '件' FROM tblItem WHERE fitemid >= ?"_s, {first});
+    QElapsedTimer timer;
+    timer.start();
+    auto window = open(3);
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_GE(window->grid()->listModel()->rowCount(), 50000);
+    EXPECT_LT(elapsed, 10000) << "opening took " << elapsed << " ms";
+    std::cout << "50,000 items listed in " << elapsed << " ms\n";
+}

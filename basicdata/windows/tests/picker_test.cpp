@@ -1,0 +1,190 @@
+// clsBasicInfo as the other deliverables call it: created by class identity, mainInterface with
+// the caller token, the pick read from its properties afterwards.
+
+#include "frmbasicinfolist.h"
+#include "itemclass.h"
+#include "selectionpanel.h"
+#include "testaccountset.h"
+#include "windowtesting.h"
+
+#include "listgrid.h"
+#include "platform/callertokens.h"
+#include "platform/componentregistry.h"
+#include "platform/interfaces/ibasicinfo.h"
+#include "session/session.h"
+#include "sheet.h"
+#include "testenvironment.h"
+
+#include "db/query.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Dovrak;
+using namespace Dovrak::BasicData;
+using namespace Dovrak::BasicData::Testing;
+using namespace Qt::StringLiterals;
+
+class Picker : public AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        picker = createObject<IBasicInfo>(u"DovrakJCZL.clsBasicInfo"_s);
+        ASSERT_TRUE(picker);
+    }
+
+    // mainInterface as a bill window calls it.
+    void call(int classId, const QString &findValue, int isReturn, int itemCalled = 0)
+    {
+        picker->mainInterface(classId, u"fNumber"_s, findValue, accountSetPath(), isReturn,
+                              CallerToken::BasicInfo_mainInterface, itemCalled);
+    }
+
+    // Enter on the row whose code is `number`.
+    static void enterOn(frmBasicInfoList *window, const QString &number)
+    {
+        ListGrid *grid = window->grid();
+        for (int row = 0; row < grid->listModel()->rowCount(); ++row) {
+            if (grid->listModel()->value(row, grid->listModel()->columnCount() - 2).toString() == number) {
+                grid->setCurrentRow(row);
+                QTest::keyClick(grid, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << number.toStdString();
+    }
+
+    Component<IBasicInfo> picker;
+};
+
+TEST_F(Picker, AWrongTokenDoesNothing)
+{
+    picker->setFNumber(u"kept"_s);
+    EXPECT_FALSE(picker->mainInterface(4, u"fNumber"_s, QString(), accountSetPath(), 1, u"wrong"_s));
+    EXPECT_EQ(picker->fNumber(), u"kept"_s);
+    EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
+}
+
+TEST_F(Picker, EveryFixedClassOpensWithItsTreeAndRecords)
+{
+    for (int classId : {3, 4, 8, 2, 9, 5}) {
+        const int records = scalar(u"SELECT count(*) FROM tblItem WHERE fitemclassid = ? AND fisdetail = 1"_s, {classId}).toInt();
+        const QString className = itemClass(classId).name;
+        int listed = -1;
+        QString root;
+        whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+            listed = window->grid()->listModel()->rowCount();
+            root = control<QTreeWidget>(window, u"tv1"_s)->topLevelItem(0)->text(0);
+            EXPECT_EQ(window->windowTitle(), className);
+            EXPECT_FALSE(control<QWidget>(window, u"Frame3"_s)->isVisible());
+            window->reject();
+        });
+        call(classId, QString(), 0);
+        EXPECT_EQ(listed, records) << classId;
+        EXPECT_EQ(root, className);
+        EXPECT_EQ(picker->fItemId(), QString());
+    }
+}
+
+TEST_F(Picker, APickHandsBackIdCodeAndName)
+{
+    const int id = addRecord(4, 0, u"K9"_s, u"三号库 O'Neil"_s);
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        // The caller's find value narrows the list.
+        EXPECT_EQ(window->grid()->listModel()->rowCount(), 1);
+        enterOn(window, u"K9"_s);
+    });
+    call(4, u" O'Neil "_s, 1);
+    EXPECT_EQ(picker->fItemId(), QString::number(id));
+    EXPECT_EQ(picker->fNumber(), u"K9"_s);
+    EXPECT_EQ(picker->fName(), u"三号库 O'Neil"_s);
+    EXPECT_EQ(picker->fitemClassId(), 4);
+}
+
+TEST_F(Picker, ClosingWithoutAChoiceEmptiesThePick)
+{
+    picker->setFItemId(u"5"_s);
+    whenOpen<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
+    call(8, QString(), 1);
+    EXPECT_EQ(picker->fItemId(), QString());
+    EXPECT_EQ(picker->fNumber(), QString());
+    EXPECT_EQ(picker->fName(), QString());
+}
+
+TEST_F(Picker, AClassWithoutARowIsRefusedAndThePickKept)
+{
+    // An earlier call's class does not stand in for the missing one.
+    whenOpen<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
+    call(4, QString(), 1);
+    picker->setFNumber(u"kept"_s);
+    call(4242, QString(), 1);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgNoItemClass);
+    EXPECT_EQ(picker->fNumber(), u"kept"_s);
+}
+
+TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)
+{
+    const int cement = addRecord(3, 0, u"G01"_s, u"水泥 P.O42.5"_s);
+    const int sand = addRecord(3, 0, u"G02"_s, u"中砂"_s);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, 1, 30)"_s, {cement});
+    session().loginUserId = u"1"_s;
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        auto *panel = control<ItemSelectionPanel>(window, u"Frame3"_s);
+        EXPECT_TRUE(panel->isVisible());
+        enterOn(window, u"G01"_s);
+        enterOn(window, u"G02"_s);
+        Dovrak::Testing::messages().answerNext(MessageAnswer::No);
+        enterOn(window, u"G02"_s); // asked, and not added twice
+        SheetModel *rows = panel->grid()->sheetModel();
+        ASSERT_EQ(rows->rowCount(), 2);
+        EXPECT_EQ(rows->number(0, ItemSelectionPanel::Stock), 30);
+        EXPECT_EQ(rows->text(1, ItemSelectionPanel::Name), u"中砂"_s);
+        rows->setData(rows->index(0, ItemSelectionPanel::Quantity), 12.5);
+        control<QPushButton>(window, u"cmdAddItem"_s)->click();
+    });
+    call(3, QString(), 1, 1);
+    EXPECT_EQ(Dovrak::Testing::messages().texts(),
+              QStringList{u"该货品已经加入选定的货品中,是否继续加入?"_s});
+    EXPECT_EQ(picker->fItemId(), u"-1"_s);
+    EXPECT_EQ(picker->fNumber(), QString());
+    Result<QSqlQuery> rows = Db::select(db(), u"SELECT fitemid, fqty, fEntryId FROM tblItemInput WHERE fuserid = 1 ORDER BY fEntryId"_s);
+    QStringList handed;
+    while (rows && rows.value().next())
+        handed.append(u"%1/%2/%3"_s.arg(rows.value().value(0).toInt()).arg(rows.value().value(1).toDouble()).arg(rows.value().value(2).toInt()));
+    EXPECT_EQ(handed, (QStringList{u"%1/12.5/1"_s.arg(cement), u"%1/0/2"_s.arg(sand)}));
+}
+
+TEST_F(Picker, AFailedHandOverKeepsTheWindowOpenAndReturnsNoHandOver)
+{
+    const int item = addRecord(3, 0, u"G11"_s, u"钢丝"_s);
+    exec(u"CREATE TRIGGER refuse_all BEFORE INSERT ON tblItemInput BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"_s);
+    bool stillOpen = false;
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        enterOn(window, u"G11"_s);
+        control<QPushButton>(window, u"cmdAddItem"_s)->click();
+        stillOpen = window->isVisible();
+        // Closing with gathered items asks first; Yes closes.
+        Dovrak::Testing::messages().answerNext(MessageAnswer::Yes);
+        window->reject();
+    });
+    call(3, QString(), 1, 1);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(Dovrak::Testing::messages().texts().first().contains(u"磁盘已满"_s)
+                || Dovrak::Testing::messages().messages().first().details.contains(u"磁盘已满"_s));
+    EXPECT_EQ(picker->fItemId(), QString());
+    Q_UNUSED(item);
+}
+
+TEST_F(Picker, ItemCalledWithAnotherClassPicksOneRecord)
+{
+    const int id = addRecord(5, 0, u"B7"_s, u"材料部"_s);
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        EXPECT_FALSE(control<QWidget>(window, u"Frame3"_s)->isVisible());
+        enterOn(window, u"B7"_s);
+    });
+    call(5, QString(), 1, 1);
+    EXPECT_EQ(picker->fItemId(), QString::number(id));
+}
