@@ -1,7 +1,6 @@
 // The simple code lists as a user meets them: the picker behind clsJCZL, the entry window and the
 // maintenance window with its lists, entries and export.
 
-#include "clsjczl.h"
 #include "codelistgrid.h"
 #include "frmjcbasicinfo.h"
 #include "frmjczl.h"
@@ -13,6 +12,8 @@
 #include "testaccountset.h"
 
 #include "platform/callertokens.h"
+#include "platform/componentregistry.h"
+#include "platform/interfaces/ijczl.h"
 #include "spreadsheetreader.h"
 #include "testenvironment.h"
 
@@ -66,7 +67,10 @@ TEST_F(CodeListWindows, ThePickerHandsBackTheEntryDoubleClicked)
     const int units = unitsList();
     const int ton = insertJCZL(db(), units, u"T"_s, u"吨"_s).itemId;
     insertJCZL(db(), units, u"B"_s, u"袋"_s);
-    clsJCZL picker;
+    // Created by class identity, as the bill windows create it.
+    Component<IJCZL> component = createObject<IJCZL>(u"DovrakJCZL.clsJCZL"_s);
+    ASSERT_TRUE(component);
+    IJCZL &picker = *component.get();
     picker.setFItemId(u"old"_s);
 
     // Another token opens nothing and leaves the properties alone.
