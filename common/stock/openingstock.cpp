@@ -1,0 +1,61 @@
+#include "openingstock.h"
+
+#include "db/dates.h"
+#include "db/query.h"
+
+namespace Dovrak::Stock {
+
+namespace {
+
+constexpr int CarryForwardYearRow = 46;
+constexpr int CarryForwardPeriodRow = 47;
+
+Result<QVariant> systemValue(const QSqlDatabase &db, int row)
+{
+    return Db::scalar(db, QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"), {row});
+}
+
+} // namespace
+
+OpeningStock::OpeningStock(int baseYear, int basePeriod)
+    : m_baseYear(baseYear), m_basePeriod(basePeriod), m_baseStart(QDate(baseYear, basePeriod, 1))
+{
+}
+
+Result<OpeningStock> OpeningStock::read(const QSqlDatabase &db)
+{
+    const Result<QVariant> year = systemValue(db, CarryForwardYearRow);
+    if (!year)
+        return Result<OpeningStock>::failure(year.error());
+    if (!year->isValid() || year->toString().trimmed().isEmpty())
+        return OpeningStock();
+    const Result<QVariant> period = systemValue(db, CarryForwardPeriodRow);
+    if (!period)
+        return Result<OpeningStock>::failure(period.error());
+    bool yearOk = false;
+    bool periodOk = false;
+    const int baseYear = year->toString().trimmed().toInt(&yearOk);
+    const int basePeriod = period->toString().trimmed().toInt(&periodOk);
+    if (!yearOk || !periodOk || basePeriod < 1 || basePeriod > 12 || !QDate(baseYear, basePeriod, 1).isValid())
+        return Result<OpeningStock>::failure(
+            QStringLiteral("结转期间无效: %1年%2期").arg(year->toString(), period->toString()));
+    return OpeningStock(baseYear, basePeriod);
+}
+
+SqlCondition OpeningStock::balanceCondition(const QString &alias) const
+{
+    const QString openingData = QStringLiteral("ifnull(%1.ftypeid, 0) NOT IN (1, 2)").arg(alias);
+    if (!hasCarryForward())
+        return {openingData, {}};
+    return {QStringLiteral("(%1 OR (%2.ftypeid = 1 AND %2.fyear = ? AND %2.fperiod = ?))").arg(openingData, alias),
+            {m_baseYear, m_basePeriod}};
+}
+
+SqlCondition OpeningStock::billCondition(const QString &alias) const
+{
+    if (!hasCarryForward())
+        return {QStringLiteral("1 = 1"), {}};
+    return {QStringLiteral("%1.fdate >= ?").arg(alias), {Db::isoDate(m_baseStart)}};
+}
+
+} // namespace Dovrak::Stock

@@ -1,0 +1,93 @@
+#include "stockrebuild.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "openingstock.h"
+
+namespace Dovrak::Stock {
+
+namespace {
+
+// The contributions of balances and bills, summed per item and warehouse.
+Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
+{
+    const Result<OpeningStock> opening = OpeningStock::read(db);
+    if (!opening)
+        return Result<SqlCondition>::failure(opening.error());
+    const SqlCondition balances = opening->balanceCondition(QStringLiteral("s"));
+    const SqlCondition bills = opening->billCondition(QStringLiteral("a"));
+
+    SqlCondition select;
+    select.sql = QStringLiteral(
+        "SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
+        " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
+        "   FROM tblStockbal AS s WHERE %1"
+        " UNION ALL"
+        " SELECT b.fitemid, a.fstockid1,"
+        "        CASE WHEN a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END,"
+        "        CASE WHEN a.ftrantype = 3 THEN -b.famount ELSE b.famount END"
+        "   FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+        "  WHERE a.ftrantype IN (1, 3, 5, 9) AND ifnull(a.fcancellation, 0) = 0 AND %2"
+        " UNION ALL"
+        " SELECT b.fitemid, a.fstockid2, -b.fqty, -b.famount"
+        "   FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+        "  WHERE a.ftrantype = 9 AND ifnull(a.fcancellation, 0) = 0 AND %2"
+        ") GROUP BY fitemid, fstockid")
+                     .arg(balances.sql, bills.sql);
+    select.values = balances.values + bills.values + bills.values;
+    return select;
+}
+
+Result<QList<StockRow>> readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    Result<QSqlQuery> query = Db::select(db, sql, values);
+    if (!query)
+        return Result<QList<StockRow>>::failure(query.error());
+    QList<StockRow> rows;
+    while (query.value().next())
+        rows.append({query->value(0).toInt(), query->value(1), query->value(2).toDouble(), query->value(3).toDouble()});
+    return rows;
+}
+
+} // namespace
+
+Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db)
+{
+    const Result<SqlCondition> select = currentStockSelect(db);
+    if (!select)
+        return Result<QList<StockRow>>::failure(select.error());
+    return readRows(db, select->sql + QStringLiteral(" ORDER BY fitemid, fstockid"), select->values);
+}
+
+Status rebuildTimeStock(const QSqlDatabase &db)
+{
+    const Result<SqlCondition> select = currentStockSelect(db);
+    if (!select)
+        return Status::failure(select.error());
+    const Status emptied = Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock"));
+    if (!emptied)
+        return emptied;
+    return Db::execute(db, QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) ") + select->sql,
+                       select->values);
+}
+
+Status updateStock(const QSqlDatabase &db)
+{
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return Status::failure(transaction.error());
+    const Status rebuilt = rebuildTimeStock(db);
+    if (!rebuilt)
+        return rebuilt;
+    return transaction.commit();
+}
+
+Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db)
+{
+    return readRows(db,
+                    QStringLiteral("SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM tblTimeStock "
+                                   "GROUP BY fitemid, fstockid ORDER BY fitemid, fstockid"),
+                    {});
+}
+
+} // namespace Dovrak::Stock

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QVariant>
+
+namespace Dovrak::Stock {
+
+// One row of current stock: an item in a warehouse (fstockid null for opening data kept without one).
+struct StockRow
+{
+    int itemId = 0;
+    QVariant stockId;
+    double qty = 0;
+    double amount = 0;
+};
+
+// Current stock computed from scratch: the opening rows (OpeningStock) plus the lines of every bill
+// that is not cancelled — receipts (1), stocktakes (5) and the receiving side of transfers (9) at
+// fstockid1, less issues (3) at fstockid1 and the sending side of transfers at fstockid2 — summed
+// per item and warehouse, in the order of item and warehouse. Groups that add up to zero are kept.
+Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db);
+
+// Replaces tblTimeStock by the computed stock in one grouped INSERT; runs inside the caller's
+// transaction.
+Status rebuildTimeStock(const QSqlDatabase &db);
+
+// The rebuild as one unit of work (updateStock): in its own transaction, rolled back on failure so
+// that the old current stock stays.
+Status updateStock(const QSqlDatabase &db);
+
+// Current stock as tblTimeStock holds it, summed per item and warehouse, in the same order.
+Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db);
+
+} // namespace Dovrak::Stock

@@ -1,0 +1,153 @@
+#include "accountset.h"
+
+#include "db/query.h"
+#include "db/transaction.h"
+#include "sqlscript.h"
+#include "views.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUuid>
+
+namespace Dovrak::Schema {
+
+namespace {
+
+// The upgrade steps in order: step n brings a set of version n - 1 to version n.
+const QStringList UpgradeSteps = {
+    QStringLiteral(":/schema/v1-tables.sql"),
+};
+
+const QStringList StandardRowScripts = {
+    QStringLiteral(":/schema/base-system.sql"),
+    QStringLiteral(":/schema/base-classes.sql"),
+    QStringLiteral(":/schema/base-bills.sql"),
+};
+
+Status runUpgradeStep(const QSqlDatabase &db, int version)
+{
+    const Result<QString> script = readScript(UpgradeSteps.at(version - 1));
+    if (!script)
+        return Status::failure(script.error());
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return Status::failure(transaction.error());
+    Status done = runSqlScript(db, *script);
+    if (done)
+        done = Db::execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+    if (!done)
+        return done;
+    return transaction.commit();
+}
+
+// A connection of its own that creates the file, removed again however the creation ends.
+class NewFileConnection
+{
+public:
+    explicit NewFileConnection(const QString &path)
+        : m_name(QStringLiteral("dovrak-new-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            m_error = db.lastError().text();
+    }
+    ~NewFileConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    NewFileConnection(const NewFileConnection &) = delete;
+    NewFileConnection &operator=(const NewFileConnection &) = delete;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_name;
+    QString m_error;
+};
+
+Status fillNewAccountSet(const QSqlDatabase &db, const QDate &today)
+{
+    Status done = upgradeSchema(db);
+    if (!done)
+        return done;
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return Status::failure(transaction.error());
+    done = seedStandardRows(db, today);
+    if (done)
+        done = rebuildAllViewDescriptions(db);
+    if (done)
+        done = rebuildAllViews(db);
+    if (!done)
+        return done;
+    return transaction.commit();
+}
+
+} // namespace
+
+int latestSchemaVersion()
+{
+    return int(UpgradeSteps.size());
+}
+
+Result<int> schemaVersion(const QSqlDatabase &db)
+{
+    const Result<QVariant> version = Db::scalar(db, QStringLiteral("PRAGMA user_version"));
+    if (!version)
+        return Result<int>::failure(version.error());
+    return version->toInt();
+}
+
+Status upgradeSchema(const QSqlDatabase &db)
+{
+    const Result<int> current = schemaVersion(db);
+    if (!current)
+        return Status::failure(current.error());
+    if (*current > latestSchemaVersion())
+        return Status::failure(QStringLiteral("账套结构版本 %1 高于程序支持的版本 %2").arg(*current).arg(latestSchemaVersion()));
+    for (int version = *current + 1; version <= latestSchemaVersion(); ++version) {
+        const Status done = runUpgradeStep(db, version);
+        if (!done)
+            return done;
+    }
+    return {};
+}
+
+Status seedStandardRows(const QSqlDatabase &db, const QDate &today)
+{
+    for (const QString &path : StandardRowScripts) {
+        Result<QString> script = readScript(path);
+        if (!script)
+            return Status::failure(script.error());
+        script.value().replace(QStringLiteral("{YEAR}"), QString::number(today.year()));
+        script.value().replace(QStringLiteral("{MONTH}"), QString::number(today.month()));
+        const Status done = runSqlScript(db, *script);
+        if (!done)
+            return done;
+    }
+    return {};
+}
+
+Status createAccountSet(const QString &path, const QDate &today)
+{
+    if (QFileInfo::exists(path))
+        return Status::failure(QStringLiteral("%1: 文件已存在").arg(path));
+    Status done;
+    {
+        NewFileConnection connection(path);
+        if (!connection.error().isEmpty())
+            return Status::failure(connection.error());
+        done = fillNewAccountSet(connection.database(), today);
+    }
+    if (!done)
+        QFile::remove(path);
+    return done;
+}
+
+} // namespace Dovrak::Schema

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QSqlDatabase>
+
+namespace Dovrak::Schema {
+
+// Re-creates every view of an account set: the bill views of all bill types, the class views of all
+// tree classes and the report views. Inside the caller's transaction.
+Status rebuildAllViews(const QSqlDatabase &db);
+
+// Drops and re-creates the report views (vGoodsInOutDetail, vGBillSum1, vGNotice, vGNoticeBatchno).
+Status rebuildReportViews(const QSqlDatabase &db);
+
+// Rewrites tblViewDesc for every bill type and every tree class from their definitions.
+Status rebuildAllViewDescriptions(const QSqlDatabase &db);
+
+} // namespace Dovrak::Schema

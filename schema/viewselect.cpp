@@ -1,0 +1,111 @@
+#include "viewselect.h"
+
+#include "db/identifiers.h"
+#include "db/query.h"
+
+#include <QSqlRecord>
+
+namespace Dovrak::Schema {
+
+Status ViewSelect::addColumn(const QString &expression, const QString &name)
+{
+    if (!Db::isValidIdentifier(name))
+        return Status::failure(QStringLiteral("非法的名称: %1").arg(name));
+    if (hasColumn(name))
+        return Status::failure(QStringLiteral("视图字段重复: %1").arg(name));
+    m_columns.append(expression + QStringLiteral(" AS ") + Db::quoteIdentifier(name));
+    m_names.append(name);
+    return {};
+}
+
+bool ViewSelect::hasColumn(const QString &name) const
+{
+    return m_names.contains(name, Qt::CaseInsensitive);
+}
+
+void ViewSelect::addLeftJoin(const QString &table, const QString &alias, const QString &condition)
+{
+    m_joins.append(QStringLiteral(" LEFT JOIN %1 AS %2 ON %3").arg(table, alias, condition));
+}
+
+QString ViewSelect::sql() const
+{
+    QString text = QStringLiteral("SELECT ") + m_columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                   + m_from + m_joins.join(QString());
+    if (!m_where.isEmpty())
+        text += QStringLiteral(" WHERE ") + m_where;
+    return text;
+}
+
+QString orElse(const QString &expression, const QString &fallback)
+{
+    return QStringLiteral("ifnull(%1, %2)").arg(expression, fallback);
+}
+
+Status replaceView(const QSqlDatabase &db, const QString &name, const QString &select)
+{
+    const Result<QString> quoted = Db::checkedIdentifier(name);
+    if (!quoted)
+        return Status::failure(quoted.error());
+    const QString statements[] = {
+        QStringLiteral("DROP VIEW IF EXISTS ") + *quoted,
+        QStringLiteral("CREATE VIEW ") + *quoted + QStringLiteral(" AS ") + select,
+        QStringLiteral("SELECT * FROM ") + *quoted + QStringLiteral(" LIMIT 1"),
+    };
+    for (const QString &statement : statements) {
+        const Status done = Db::execute(db, statement);
+        if (!done)
+            return Status::failure(done.error() + u'\n' + statement);
+    }
+    return {};
+}
+
+Status writeViewDescription(const QSqlDatabase &db, int listType, const QList<ViewColumnDescription> &columns)
+{
+    Status done = Db::execute(db, QStringLiteral("DELETE FROM tblViewDesc WHERE ftypeid = ?"), {listType});
+    for (qsizetype i = 0; done && i < columns.size(); ++i) {
+        const ViewColumnDescription &column = columns.at(i);
+        done = Db::execute(db,
+                           QStringLiteral("INSERT INTO tblViewDesc (ftypeid, fFieldName, fFieldDesc, fFieldType) VALUES (?, ?, ?, ?)"),
+                           {listType, column.name, column.caption, column.numeric ? 1 : 0});
+    }
+    return done;
+}
+
+Result<QList<QVariantList>> readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    Result<QSqlQuery> query = Db::select(db, sql, values);
+    if (!query)
+        return Result<QList<QVariantList>>::failure(query.error());
+    QList<QVariantList> rows;
+    const int columns = query->record().count();
+    while (query.value().next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row.append(query->value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+Result<QString> existingTable(const QSqlDatabase &db, const QString &table)
+{
+    const Result<QString> quoted = Db::checkedIdentifier(table);
+    if (!quoted)
+        return quoted;
+    if (!Db::tableExists(db, table))
+        return Result<QString>::failure(QStringLiteral("表不存在: %1").arg(table));
+    return quoted;
+}
+
+Result<QString> existingColumn(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    const Result<QString> quoted = Db::checkedIdentifier(column);
+    if (!quoted)
+        return quoted;
+    if (!Db::columnExists(db, table, column))
+        return Result<QString>::failure(QStringLiteral("字段不存在: %1.%2").arg(table, column));
+    return quoted;
+}
+
+} // namespace Dovrak::Schema

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace Dovrak::Schema {
+
+// Collects the columns and joins of a view's SELECT. Column names must be plain identifiers and
+// unique regardless of case: a name given twice is refused rather than left to the database to rename.
+class ViewSelect
+{
+public:
+    explicit ViewSelect(QString from) : m_from(std::move(from)) {}
+
+    // `expression` is SQL built by the caller from checked identifiers only.
+    Status addColumn(const QString &expression, const QString &name);
+    bool hasColumn(const QString &name) const;
+    void addLeftJoin(const QString &table, const QString &alias, const QString &condition);
+    void setWhere(const QString &condition) { m_where = condition; }
+
+    QString sql() const;
+
+private:
+    QString m_from;
+    QStringList m_columns;
+    QStringList m_names;
+    QStringList m_joins;
+    QString m_where;
+};
+
+// `expression` when not NULL, else `fallback`.
+QString orElse(const QString &expression, const QString &fallback);
+
+// Replaces view `name` by one with `select` and reads it once, so that a view that cannot run fails
+// here and not later in a window. Runs inside the caller's transaction.
+Status replaceView(const QSqlDatabase &db, const QString &name, const QString &select);
+
+// One row of tblViewDesc: a view column as list set-up and print design offer it.
+struct ViewColumnDescription
+{
+    QString name;
+    QString caption;
+    bool numeric = false;
+};
+
+// Replaces the tblViewDesc rows of list type `listType` (a bill type, or a class id + 6000).
+Status writeViewDescription(const QSqlDatabase &db, int listType, const QList<ViewColumnDescription> &columns);
+
+// Runs `sql` and returns the rows as lists of values, for the small definition tables.
+Result<QList<QVariantList>> readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
+
+// A table or column named by a definition row, quoted after checking that it is a plain identifier
+// and exists.
+Result<QString> existingTable(const QSqlDatabase &db, const QString &table);
+Result<QString> existingColumn(const QSqlDatabase &db, const QString &table, const QString &column);
+
+} // namespace Dovrak::Schema
