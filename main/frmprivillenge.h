@@ -8,6 +8,7 @@ class QLineEdit;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace Dovrak {
 
@@ -31,7 +32,7 @@ public:
 
 private:
     void buildControls();
-    void buildToolbarAndMenu(class QVBoxLayout *layout);
+    void buildToolbarAndMenu(QVBoxLayout *layout);
     void tv1_Click(QTreeWidgetItem *node);
     QList<Rights::RightEntry> shownRights() const;
     // Unsaved ticks are kept or dropped after a question; false when the user keeps the window as it is.

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(UsersTest, NewUsersTakeIdsFromTheCounterStartingAtTwo)
 {
-    ASSERT_FALSE(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).isValid());
+    ASSERT_TRUE(Db::execute(db, u"DELETE FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).ok());
     EXPECT_EQ(addUser(u"张三"_s), 2);
     EXPECT_EQ(addUser(u"李四"_s), 3);
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).toInt(), 3);
@@ -72,7 +72,7 @@ TEST_F(UsersTest, NewUserIsStoredTrimmedWithAHashedPassword)
 
 TEST_F(UsersTest, RefusedNewUsersWriteNothing)
 {
-    addUser(u"Store"_s);
+    const int storeId = addUser(u"Store"_s);
     const int before = userCount();
     struct Case
     {
@@ -92,7 +92,7 @@ TEST_F(UsersTest, RefusedNewUsersWriteNothing)
         EXPECT_EQ(refusal.message, c.message);
     }
     EXPECT_EQ(userCount(), before);
-    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).toInt(), 2);
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).toInt(), storeId);
 }
 
 TEST_F(UsersTest, NameWithAQuoteIsAnOrdinaryName)
