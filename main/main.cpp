@@ -9,6 +9,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dovrak"));
+    // The program ends when its frame closes or the first login is cancelled, not when the login
+    // window closes before the frame has opened.
+    QApplication::setQuitOnLastWindowClosed(false);
     Dovrak::installMessageBoxes();
 
     Dovrak::SingleInstance instance;
