@@ -16,9 +16,12 @@ double cleanZero(double value)
     return isZero(value) ? 0.0 : value;
 }
 
+// How far from the half a scaled value may lie and still count as the half: the error a double picks
+// up when it is stored and scaled, a few units in its last place, never a visible fraction (with
+// eight decimals a relative 1e-9 would take 3.3333333333 for a half).
 static double tieTolerance(double scaled)
 {
-    return 1e-9 * std::max(1.0, std::fabs(scaled));
+    return std::max(1e-9, 1e-14 * std::fabs(scaled));
 }
 
 double Round(double value, int decimals)

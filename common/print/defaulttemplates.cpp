@@ -1,0 +1,282 @@
+#include "defaulttemplates.h"
+
+#include <numeric>
+
+namespace Dovrak::Print {
+
+namespace {
+
+const QString Song = QStringLiteral("宋体");
+const QString QtyFormat = QStringLiteral("#,###0.##");
+const QString MoneyFormat = QStringLiteral("#,###0.00");
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+const QString PageNumberText = QStringLiteral("第 {page} 页 共 {pages} 页");
+
+constexpr int TextType = 1;
+constexpr int NumberType = 3;
+constexpr int DateTimeType = 6;
+
+Item textItem(const QString &text, double x, double y, double w, double h, HAlign align = HAlign::Left)
+{
+    Item item;
+    item.kind = ItemKind::Text;
+    item.text = text;
+    item.x = x;
+    item.y = y;
+    item.width = w;
+    item.height = h;
+    item.align = align;
+    return item;
+}
+
+Item fieldItem(const QString &field, double x, double y, double w, double h, const QString &prefix = {})
+{
+    Item item = textItem(prefix, x, y, w, h);
+    item.kind = ItemKind::Field;
+    item.field = field;
+    return item;
+}
+
+Item lineItem(double x, double y, double w, double width)
+{
+    Item item = textItem({}, x, y, w, 0);
+    item.kind = ItemKind::Line;
+    item.lineWidth = width;
+    return item;
+}
+
+Item titleItem(double width, double pointSize)
+{
+    Item item = textItem({}, 0, 0, width, 10, HAlign::Center);
+    item.kind = ItemKind::Parameter;
+    item.parameter = TitleParameter;
+    item.font = FontSpec{Song, pointSize, true};
+    return item;
+}
+
+Item pageNumberItem(double x, double y, double w)
+{
+    Item item = textItem(PageNumberText, x, y, w, 6, HAlign::Center);
+    item.kind = ItemKind::PageNumber;
+    return item;
+}
+
+Item printDateItem(double x, double y, double w, HAlign align)
+{
+    Item item = textItem(QStringLiteral("打印日期: "), x, y, w, 6, align);
+    item.kind = ItemKind::PrintDate;
+    item.format = DateFormat;
+    return item;
+}
+
+Column column(const QString &field, const QString &title, double width, HAlign align = HAlign::Left,
+              const QString &format = {}, bool sum = false)
+{
+    Column c;
+    c.field = field;
+    c.title = title;
+    c.width = width;
+    c.align = align;
+    c.format = format;
+    c.sum = sum;
+    return c;
+}
+
+struct HeaderField
+{
+    QString label;
+    QString field;
+};
+
+struct BillKind
+{
+    int type;
+    QString name;
+    QList<HeaderField> header;
+    QString quantityTitle;
+};
+
+QList<BillKind> billKinds()
+{
+    const HeaderField warehouse{QStringLiteral("仓库:"), QStringLiteral("fstockid1Name")};
+    const HeaderField project{QStringLiteral("工程:"), QStringLiteral("fProjectIdName")};
+    return {
+        {1, QStringLiteral("采购入库单"),
+         {warehouse, {QStringLiteral("供应商:"), QStringLiteral("fsupplyidName")}, project},
+         QStringLiteral("数量")},
+        {3, QStringLiteral("生产领料单"),
+         {warehouse, {QStringLiteral("领料部门:"), QStringLiteral("fdeptidName")}, project},
+         QStringLiteral("数量")},
+        {5, QStringLiteral("盘点单"), {warehouse, {QStringLiteral("状态:"), QStringLiteral("fStatusname")}},
+         QStringLiteral("盈亏数量")},
+        {9, QStringLiteral("仓库调拨单"),
+         {{QStringLiteral("调出仓库:"), QStringLiteral("fstockid2Name")},
+          {QStringLiteral("调入仓库:"), QStringLiteral("fstockid1Name")}},
+         QStringLiteral("数量")},
+    };
+}
+
+BillKind billKind(int billType)
+{
+    for (const BillKind &kind : billKinds()) {
+        if (kind.type == billType)
+            return kind;
+    }
+    return BillKind{billType, QStringLiteral("单据"), {}, QStringLiteral("数量")};
+}
+
+Band billPageHeader(const BillKind &kind, double width)
+{
+    Band band{BandKind::PageHeader, 30, {}};
+    band.items.append(titleItem(width, 18));
+    band.items.append(lineItem(width / 2 - 32, 10.5, 64, 0.4));
+    band.items.append(lineItem(width / 2 - 32, 11.4, 64, 0.4));
+    band.items.append(textItem(QStringLiteral("单据编号:"), 0, 15, 18, 6));
+    band.items.append(fieldItem(QStringLiteral("fbillno"), 18, 15, 60, 6));
+    band.items.append(textItem(QStringLiteral("日期:"), 120, 15, 12, 6));
+    Item date = fieldItem(QStringLiteral("fdate"), 132, 15, 48, 6);
+    date.format = DateFormat;
+    band.items.append(date);
+    const double slot = width / 3;
+    for (qsizetype i = 0; i < kind.header.size(); ++i) {
+        const HeaderField &f = kind.header.at(i);
+        const double labelWidth = f.label.size() * 4.2;
+        band.items.append(textItem(f.label, i * slot, 22, labelWidth, 6));
+        band.items.append(fieldItem(f.field, i * slot + labelWidth, 22, slot - labelWidth - 1, 6));
+    }
+    return band;
+}
+
+Band billPageFooter(double width)
+{
+    Band band{BandKind::PageFooter, 16, {}};
+    const double slot = width / 4;
+    band.items.append(fieldItem(QStringLiteral("foperatorName"), 0, 2, slot, 6, QStringLiteral("制单: ")));
+    band.items.append(fieldItem(QStringLiteral("fcheckerName"), slot, 2, slot, 6, QStringLiteral("审核: ")));
+    band.items.append(textItem(QStringLiteral("保管员:"), 2 * slot, 2, slot, 6));
+    band.items.append(fieldItem(QStringLiteral("femperidName"), 3 * slot, 2, slot, 6, QStringLiteral("经手人: ")));
+    band.items.append(pageNumberItem(0, 9, width));
+    band.items.append(printDateItem(width - 50, 9, 50, HAlign::Right));
+    return band;
+}
+
+QList<FieldDef> billFields(const BillKind &kind)
+{
+    QList<FieldDef> fields{{QStringLiteral("fbillno"), TextType}, {QStringLiteral("fdate"), DateTimeType}};
+    for (const HeaderField &f : kind.header)
+        fields.append(FieldDef{f.field, TextType});
+    for (const char16_t *name : {u"fitemidNumber", u"fitemidName", u"fmodel", u"fUnit"})
+        fields.append(FieldDef{QString::fromUtf16(name), TextType});
+    for (const char16_t *name : {u"fqty", u"fprice", u"famount"})
+        fields.append(FieldDef{QString::fromUtf16(name), NumberType});
+    for (const char16_t *name : {u"fmemory", u"foperatorName", u"fcheckerName", u"femperidName"})
+        fields.append(FieldDef{QString::fromUtf16(name), TextType});
+    return fields;
+}
+
+} // namespace
+
+QList<int> shippedBillTypes()
+{
+    QList<int> types;
+    for (const BillKind &kind : billKinds())
+        types.append(kind.type);
+    return types;
+}
+
+QString billTemplateFileName(int billType)
+{
+    return QStringLiteral("bill-%1.grf").arg(billType);
+}
+
+Template billTemplate(int billType)
+{
+    const BillKind kind = billKind(billType);
+    Template t;
+    t.title = kind.name;
+    const double width = t.page.contentWidth();
+    t.fields = billFields(kind);
+    t.table.columns = {
+        column(QStringLiteral("fitemidNumber"), QStringLiteral("代码"), 24),
+        column(QStringLiteral("fitemidName"), QStringLiteral("名称"), 36),
+        column(QStringLiteral("fmodel"), QStringLiteral("规格型号"), 26),
+        column(QStringLiteral("fUnit"), QStringLiteral("单位"), 12, HAlign::Center),
+        column(QStringLiteral("fqty"), kind.quantityTitle, 20, HAlign::Right, QtyFormat, true),
+        column(QStringLiteral("fprice"), QStringLiteral("单价"), 18, HAlign::Right, MoneyFormat),
+        column(QStringLiteral("famount"), QStringLiteral("金额"), 24, HAlign::Right, MoneyFormat, true),
+        column(QStringLiteral("fmemory"), QStringLiteral("备注"), 20),
+    };
+    t.table.totalRow = true;
+    t.bands = {billPageHeader(kind, width), Band{BandKind::ColumnHeader, 8, {}}, Band{BandKind::Detail, 7, {}},
+               billPageFooter(width)};
+    return t;
+}
+
+Template defaultTemplateForColumns(const QString &title, const QList<ColumnSpec> &columns)
+{
+    Template t;
+    t.title = title;
+    t.page.marginLeft = t.page.marginRight = 10;
+    if (columns.size() > 8)
+        t.page.orientation = Orientation::Landscape;
+    const double width = t.page.contentWidth();
+    const double total = std::accumulate(columns.begin(), columns.end(), 0.0,
+                                         [](double sum, const ColumnSpec &c) { return sum + std::max(0.0, c.width); });
+    for (const ColumnSpec &spec : columns) {
+        const double share = total > 0 ? std::max(0.0, spec.width) / total : 1.0 / columns.size();
+        Column c = column(spec.field, spec.title, share * width, spec.numeric ? HAlign::Right : HAlign::Left,
+                          spec.numeric ? QtyFormat : QString());
+        t.table.columns.append(c);
+        t.fields.append(FieldDef{spec.field, spec.type});
+    }
+    t.table.contentFont.pointSize = 9;
+    t.table.titleFont.pointSize = 9;
+
+    Band header{BandKind::ReportHeader, 20, {titleItem(width, 16)}};
+    const double slot = width / 4;
+    for (int i = 0; i < 4; ++i)
+        header.items.append(textItem({}, i * slot, 12, slot, 6));
+    Band footer{BandKind::ReportFooter, 8, {printDateItem(0, 1, width / 2, HAlign::Left)}};
+    footer.items.append(textItem(QStringLiteral("制表人:"), width / 2, 1, width / 2, 6, HAlign::Right));
+    t.bands = {header, Band{BandKind::ColumnHeader, 7, {}}, Band{BandKind::Detail, 6, {}},
+               Band{BandKind::PageFooter, 8, {pageNumberItem(0, 1, width)}}, footer};
+    return t;
+}
+
+QList<ColumnSpec> gridColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &numeric)
+{
+    QList<ColumnSpec> columns;
+    for (qsizetype k = 0; k < captions.size(); ++k) {
+        const bool isNumber = numeric.value(k);
+        columns.append(ColumnSpec{u'f' + QString::number(k + 1), captions.at(k), double(widths.value(k, 1000)),
+                                  isNumber ? NumberType : TextType, isNumber});
+    }
+    return columns;
+}
+
+Template stockLedgerTemplate()
+{
+    const QStringList captions{
+        QStringLiteral("单据ID"),   QStringLiteral("日期"),     QStringLiteral("类型"),     QStringLiteral("摘要"),
+        QStringLiteral("单据编号"), QStringLiteral("计量单位"), QStringLiteral("仓库"),     QStringLiteral("工程"),
+        QStringLiteral("收入数量"), QStringLiteral("收入单价"), QStringLiteral("收入金额"), QStringLiteral("发出数量"),
+        QStringLiteral("发出单价"), QStringLiteral("发出金额"), QStringLiteral("结余数量"), QStringLiteral("结余单价"),
+        QStringLiteral("结余金额"), QStringLiteral("备注")};
+    const QList<int> widths{8, 18, 16, 20, 22, 12, 18, 18, 14, 14, 16, 14, 14, 16, 14, 14, 16, 13};
+    QList<bool> numeric(captions.size(), false);
+    for (int k = 8; k < 17; ++k)
+        numeric[k] = true;
+    Template t = defaultTemplateForColumns(QStringLiteral("库存台账"), gridColumns(captions, widths, numeric));
+    Band &header = t.ensureBand(BandKind::ReportHeader);
+    header.items[1].text = QStringLiteral("起始日期:");
+    header.items[2].text = QStringLiteral("截止日期:");
+    header.items[3].width *= 2;
+    header.items.removeLast();
+    for (Column &c : t.table.columns) {
+        if (c.align == HAlign::Right)
+            c.format = c.title.endsWith(QStringLiteral("数量")) ? QtyFormat : MoneyFormat;
+    }
+    return t;
+}
+
+} // namespace Dovrak::Print

@@ -1,0 +1,46 @@
+#include "fontresolver.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
+namespace Dovrak::Print {
+
+namespace {
+
+bool hasChineseGlyphs(const QString &family)
+{
+    static QHash<QString, bool> known;
+    const auto found = known.constFind(family);
+    if (found != known.constEnd())
+        return *found;
+    const bool usable = QFontDatabase::hasFamily(family)
+                        && QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese)
+                        && !family.contains(QStringLiteral("Noto"), Qt::CaseInsensitive);
+    known.insert(family, usable);
+    return usable;
+}
+
+QString printableFamily(const QString &requested, bool forPdf)
+{
+    const bool fallbackInstalled = hasChineseGlyphs(FallbackFontFamily);
+    if (forPdf && fallbackInstalled)
+        return FallbackFontFamily;
+    if (hasChineseGlyphs(requested) || !fallbackInstalled)
+        return requested;
+    return FallbackFontFamily;
+}
+
+} // namespace
+
+QFont resolveFont(const FontSpec &spec, bool forPdf)
+{
+    QFont font(printableFamily(spec.family, forPdf));
+    font.setPointSizeF(spec.pointSize);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+} // namespace Dovrak::Print

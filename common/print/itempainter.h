@@ -1,0 +1,34 @@
+#pragma once
+
+#include "printtemplate.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QStringList>
+
+class QPainter;
+
+// Painting of single items and table rows, shared by the renderer and the designer's canvas so that
+// the design shows what prints.
+namespace Dovrak::Print {
+
+struct PaintScale
+{
+    double unitsPerMm = 1;
+    double mm(double millimetres) const { return millimetres * unitsPerMm; }
+};
+
+// A text in its rectangle, kept inside it, with a small inner margin.
+void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align,
+               VAlign valign, bool wordWrap, PaintScale scale);
+
+// An item whose content is `text`; lines and boxes ignore it.
+void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font,
+               PaintScale scale);
+
+// One row of the detail table, starting at `topLeft`, `height` high: one cell per visible column,
+// `texts` indexed like table.columns. Title rows centre their texts.
+void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, double height, const QStringList &texts,
+                   const QFont &font, bool titleRow, PaintScale scale);
+
+} // namespace Dovrak::Print

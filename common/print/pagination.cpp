@@ -1,0 +1,95 @@
+#include "pagination.h"
+
+namespace Dovrak::Print {
+
+namespace {
+
+constexpr double Epsilon = 1e-6;
+
+class Paginator
+{
+public:
+    Paginator(const Template &tmpl, int recordCount)
+        : m_records(recordCount),
+          m_height(tmpl.page.contentHeight()),
+          m_pageHeader(tmpl.bandHeight(BandKind::PageHeader)),
+          m_reportHeader(tmpl.bandHeight(BandKind::ReportHeader)),
+          m_columnHeader(tmpl.bandHeight(BandKind::ColumnHeader)),
+          m_pageFooter(tmpl.bandHeight(BandKind::PageFooter)),
+          m_reportFooter(tmpl.bandHeight(BandKind::ReportFooter)),
+          m_row(tmpl.bandHeight(BandKind::Detail)),
+          m_wantTotalRow(tmpl.table.totalRow && !tmpl.table.columns.isEmpty())
+    {
+    }
+
+    QList<PagePlan> run()
+    {
+        int next = 0;
+        bool totalDone = !m_wantTotalRow;
+        bool footerDone = m_reportFooter <= Epsilon;
+        while (m_pages.isEmpty() || next < m_records || !totalDone || !footerDone) {
+            PagePlan page;
+            page.reportHeader = m_pages.isEmpty();
+            page.firstRecord = next;
+            double y = m_pageHeader + (page.reportHeader ? m_reportHeader : 0);
+            const double limit = m_height - m_pageFooter;
+            const bool needsTable = page.reportHeader || next < m_records || !totalDone;
+            if (needsTable) {
+                page.columnHeader = true;
+                y += m_columnHeader;
+            }
+            next = placeRecords(page, next, y, limit);
+            if (next == m_records && !totalDone && (fits(y, m_row, limit) || page.recordCount == 0)) {
+                page.totalRow = true;
+                totalDone = true;
+                y += m_row;
+            }
+            if (next == m_records && totalDone && (fits(y, m_reportFooter, limit) || emptyPage(page))) {
+                page.reportFooter = true;
+                footerDone = true;
+            }
+            m_pages.append(page);
+        }
+        return m_pages;
+    }
+
+private:
+    static bool fits(double y, double height, double limit) { return y + height <= limit + Epsilon; }
+    static bool emptyPage(const PagePlan &page) { return page.recordCount == 0 && !page.totalRow; }
+
+    int placeRecords(PagePlan &page, int next, double &y, double limit) const
+    {
+        if (m_row <= Epsilon) {
+            page.recordCount = m_records - next;
+            return m_records;
+        }
+        // A row higher than an ordinary page can ever hold goes one to a page.
+        const double ordinaryRoom = m_height - m_pageHeader - m_columnHeader - m_pageFooter;
+        while (next < m_records && (fits(y, m_row, limit) || (page.recordCount == 0 && m_row > ordinaryRoom))) {
+            y += m_row;
+            ++page.recordCount;
+            ++next;
+        }
+        return next;
+    }
+
+    int m_records;
+    double m_height;
+    double m_pageHeader;
+    double m_reportHeader;
+    double m_columnHeader;
+    double m_pageFooter;
+    double m_reportFooter;
+    double m_row;
+    bool m_wantTotalRow;
+    QList<PagePlan> m_pages;
+};
+
+} // namespace
+
+QList<PagePlan> paginate(const Template &tmpl, int recordCount)
+{
+    return Paginator(tmpl, recordCount).run();
+}
+
+} // namespace Dovrak::Print

@@ -1,0 +1,178 @@
+#include "recordfeed.h"
+
+#include "db/dates.h"
+#include "db/numbers.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Dovrak::Print {
+
+namespace {
+
+struct FieldPair
+{
+    int column;
+    int field;
+};
+
+// For each template field, in field order, the first source column of the same name.
+QList<FieldPair> pairFields(const RecordSet &records, const QStringList &columns)
+{
+    QList<FieldPair> pairs;
+    for (int f = 0; f < records.fieldCount(); ++f) {
+        const QString name = records.fields().at(f).name;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns.at(c).compare(name, Qt::CaseInsensitive) == 0) {
+                pairs.append(FieldPair{c, f});
+                break;
+            }
+        }
+    }
+    return pairs;
+}
+
+QDateTime toDateTime(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = Db::parseDate(text);
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+QDate parseCellDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = Db::parseDate(t);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy/M/d"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy.M.d"));
+    return d;
+}
+
+void appendRow(RecordSet &records, const QList<FieldPair> &pairs, const QVariantList &row)
+{
+    records.append();
+    for (const FieldPair &pair : pairs) {
+        const QVariant &value = row.value(pair.column);
+        if (value.isNull())
+            continue;
+        records.setValue(pair.field, convertForField(records.fields().at(pair.field).type, value));
+    }
+    records.post();
+}
+
+} // namespace
+
+QVariant convertForField(int typeCode, const QVariant &value)
+{
+    bool ok = true;
+    switch (typeCode) {
+    case 1:
+        return value.toString();
+    case 2: {
+        const qint64 n = value.toLongLong(&ok);
+        if (!ok) {
+            const double d = value.toDouble(&ok);
+            return ok ? QVariant(int(Round(d))) : QVariant();
+        }
+        return ok && n >= INT32_MIN && n <= INT32_MAX ? QVariant(int(n)) : QVariant();
+    }
+    case 3: {
+        const double d = value.toDouble(&ok);
+        return ok ? QVariant(d) : QVariant();
+    }
+    case 5:
+        if (value.metaType().id() == QMetaType::QString) {
+            const QString t = value.toString().trimmed().toLower();
+            if (t == u"true" || t == u"false")
+                return t == u"true";
+            const double d = t.toDouble(&ok);
+            return ok ? QVariant(d != 0) : QVariant();
+        }
+        return value.toBool();
+    case 6: {
+        const QDateTime dt = toDateTime(value);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    default:
+        return value;
+    }
+}
+
+int fetchRecordsFromQuery(RecordSet &records, QSqlQuery &query)
+{
+    const QSqlRecord header = query.record();
+    QStringList columns;
+    for (int c = 0; c < header.count(); ++c)
+        columns.append(header.fieldName(c));
+    const QList<FieldPair> pairs = pairFields(records, columns);
+    int appended = 0;
+    QVariantList row(columns.size());
+    while (query.next()) {
+        for (int c = 0; c < columns.size(); ++c)
+            row[c] = query.value(c);
+        appendRow(records, pairs, row);
+        ++appended;
+    }
+    return appended;
+}
+
+int fetchRecordsFromRows(RecordSet &records, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    const QList<FieldPair> pairs = pairFields(records, columns);
+    for (const QVariantList &row : rows)
+        appendRow(records, pairs, row);
+    return int(rows.size());
+}
+
+void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts, const QList<int> &numericTypes)
+{
+    records.append();
+    for (int k = 0; k < visibleCellTexts.size(); ++k) {
+        const int field = records.fieldIndex(u'f' + QString::number(k + 1));
+        if (field < 0)
+            continue;
+        const QString &text = visibleCellTexts.at(k);
+        const int type = records.fields().at(field).type;
+        if (type == 1) {
+            records.setValue(field, text);
+        } else if (type == 8) {
+            const QDate date = parseCellDate(text);
+            if (date.isValid())
+                records.setValue(field, date);
+        } else if (numericTypes.contains(type)) {
+            records.setValue(field, text.isEmpty() ? QStringLiteral("0") : text);
+        }
+    }
+    records.post();
+}
+
+double scaleDetailColumns(Table &table, const QList<int> &visibleGridWidths)
+{
+    qint64 gridTotal = 0;
+    for (int w : visibleGridWidths)
+        gridTotal += w;
+    double reportTotal = 0;
+    for (const Column &c : std::as_const(table.columns))
+        reportTotal += c.width;
+    const double ratio = gridTotal != 0 ? Round(reportTotal / double(gridTotal), 8) : 0.0;
+    const qsizetype mapped = std::min(table.columns.size(), visibleGridWidths.size());
+    for (qsizetype k = 0; k < mapped; ++k)
+        table.columns[k].width = std::max(0.0, ratio * visibleGridWidths.at(k));
+    return ratio;
+}
+
+} // namespace Dovrak::Print

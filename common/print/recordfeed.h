@@ -1,0 +1,41 @@
+#pragma once
+
+#include "recordset.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+class QSqlQuery;
+
+// The ways windows hand their rows to a report.
+namespace Dovrak::Print {
+
+// Appends one record per row of an executed query. Each template field takes the first query column
+// of the same name (without regard to case); columns no field names are ignored. A null value leaves
+// its field unset; other values are converted by the field's type code: 1 text, 2 32-bit integer,
+// 3 double, 5 boolean, 6 date and time, any other code the value as it is. A value that does not
+// convert leaves its field unset. Returns the number of records appended.
+int fetchRecordsFromQuery(RecordSet &records, QSqlQuery &query);
+
+// The same for rows held in memory, with the columns' names.
+int fetchRecordsFromRows(RecordSet &records, const QStringList &columns, const QList<QVariantList> &rows);
+
+// The value a field of the given type code takes from a database value; invalid when it does not
+// convert.
+QVariant convertForField(int typeCode, const QVariant &value);
+
+// Result windows hand over their grid rows as texts: the k-th visible cell goes to the field "f<k>".
+// By the field's type code: 1 the text; 8 the text read as a date; the codes in `numericTypes` the
+// text, or "0" when it is empty; any other code leaves the field unset (so does a text that is no date).
+// Appends and posts one record.
+void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts,
+                      const QList<int> &numericTypes = {3, 5, 6});
+
+// Gives the template's detail columns the proportions of the grid's visible columns: ratio = total
+// width of the detail columns / total width of the grid columns, rounded to 8 decimals (half to even);
+// detail column k gets ratio × the k-th grid width. Columns beyond the grid's keep their widths; a grid
+// of total width 0 gives the mapped columns width 0. Returns the ratio.
+double scaleDetailColumns(Table &table, const QList<int> &visibleGridWidths);
+
+} // namespace Dovrak::Print

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "pagination.h"
+#include "printtemplate.h"
+#include "recordset.h"
+#include "platform/result.h"
+
+#include <QDate>
+#include <QFont>
+#include <QPageLayout>
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace Dovrak::Print {
+
+// The page layout of a template's paper, without device margins: the renderer places everything
+// itself, measured from the paper's edge.
+QPageLayout pageLayoutOf(const PageSetup &page);
+
+// Lays a template's bands out over its records and paints the pages.
+class Renderer
+{
+public:
+    Renderer(const Template &tmpl, const RecordSet &records);
+
+    int pageCount() const { return int(m_pages.size()); }
+    const QList<PagePlan> &pages() const { return m_pages; }
+
+    // PDFs need WenQuanYi Micro Hei for every text (see fontresolver.h).
+    void setPdfFonts(bool pdf);
+    void setToday(const QDate &today) { m_today = today; }
+
+    // Paints one page; the painter's origin is the paper's top left corner.
+    void paintPage(QPainter &painter, int index, double unitsPerMm) const;
+
+    // Gives the device the template's paper and paints every page on it.
+    Status render(QPagedPaintDevice &device) const;
+    // The same on a printer, which the print dialog or the preview has set up.
+    Status render(QPrinter &printer) const;
+
+private:
+    struct Cursor;
+    Status paintAll(QPagedPaintDevice &device, double unitsPerMm) const;
+    void paintBand(QPainter &painter, BandKind kind, const Cursor &cursor, int record) const;
+    void paintTitles(QPainter &painter, const Cursor &cursor) const;
+    void paintRecordRow(QPainter &painter, const Cursor &cursor, int record) const;
+    void paintTotalRow(QPainter &painter, const Cursor &cursor) const;
+    QFont font(const FontSpec &spec) const;
+
+    const Template &m_template;
+    const RecordSet &m_records;
+    QList<PagePlan> m_pages;
+    QDate m_today;
+    bool m_pdfFonts = false;
+    QFont m_titleFont;
+    QFont m_contentFont;
+};
+
+} // namespace Dovrak::Print

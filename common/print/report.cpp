@@ -1,0 +1,170 @@
+#include "report.h"
+
+#include "printpreview.h"
+#include "renderer.h"
+#include "templateformat.h"
+
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace Dovrak::Print {
+
+namespace {
+const QString MsgNoSuchControl = QStringLiteral("打印模板中缺少第 %1 个%2控件!");
+constexpr int PdfResolution = 300;
+} // namespace
+
+Report::Report()
+{
+    setTemplate(Template());
+}
+
+void Report::setTemplate(Template tmpl)
+{
+    tmpl.declareReferencedFields();
+    m_template = std::move(tmpl);
+    m_records = RecordSet(m_template.fields);
+}
+
+Status Report::loadFromBytes(const QByteArray &bytes)
+{
+    Result<Template> parsed = parseTemplate(bytes);
+    if (!parsed) {
+        setTemplate(Template());
+        return Status::failure(parsed.error());
+    }
+    setTemplate(std::move(parsed.value()));
+    return {};
+}
+
+Status Report::loadFromFile(const QString &path)
+{
+    Result<Template> parsed = readTemplateFile(path);
+    if (!parsed) {
+        setTemplate(Template());
+        return Status::failure(parsed.error());
+    }
+    setTemplate(std::move(parsed.value()));
+    return {};
+}
+
+QByteArray Report::toBytes() const
+{
+    return serializeTemplate(m_template);
+}
+
+Status Report::saveToFile(const QString &path) const
+{
+    return writeTemplateFile(path, m_template);
+}
+
+int Report::controlCount(BandKind band) const
+{
+    const Band *b = m_template.band(band);
+    return b ? int(b->items.size()) : 0;
+}
+
+Item *Report::control(BandKind band, int place)
+{
+    Band *b = m_template.band(band);
+    if (!b || place < 1 || place > b->items.size())
+        return nullptr;
+    return &b->items[place - 1];
+}
+
+Result<QString> Report::controlText(BandKind band, int place) const
+{
+    const Item *item = const_cast<Report *>(this)->control(band, place);
+    if (!item)
+        return Result<QString>::failure(MsgNoSuchControl.arg(place).arg(bandCaption(band)));
+    return item->text;
+}
+
+Status Report::setControlText(BandKind band, int place, const QString &text)
+{
+    Item *item = control(band, place);
+    if (!item)
+        return Status::failure(MsgNoSuchControl.arg(place).arg(bandCaption(band)));
+    item->text = text;
+    return {};
+}
+
+Status Report::appendControlText(BandKind band, int place, const QString &value)
+{
+    Item *item = control(band, place);
+    if (!item)
+        return Status::failure(MsgNoSuchControl.arg(place).arg(bandCaption(band)));
+    item->text += u' ' + value;
+    return {};
+}
+
+double Report::detailColumnWidth(int place) const
+{
+    if (place < 1 || place > m_template.table.columns.size())
+        return 0;
+    return m_template.table.columns.at(place - 1).width;
+}
+
+void Report::setDetailColumnWidth(int place, double width)
+{
+    if (place >= 1 && place <= m_template.table.columns.size())
+        m_template.table.columns[place - 1].width = std::max(0.0, width);
+}
+
+void Report::setDetailColumnVisible(int place, bool visible)
+{
+    if (place >= 1 && place <= m_template.table.columns.size())
+        m_template.table.columns[place - 1].visible = visible;
+}
+
+void Report::prepare()
+{
+    if (onInitialize)
+        onInitialize();
+    if (onFetchRecord) {
+        m_template.declareReferencedFields();
+        m_records = RecordSet(m_template.fields);
+        onFetchRecord();
+    }
+}
+
+Status Report::renderTo(QPrinter &printer)
+{
+    Renderer renderer(m_template, m_records);
+    renderer.setPdfFonts(printer.outputFormat() == QPrinter::PdfFormat);
+    return renderer.render(printer);
+}
+
+void Report::printPreview(QWidget *parent)
+{
+    prepare();
+    showPrintPreview(m_template, m_records, parent);
+}
+
+bool Report::print(bool showDialog, QWidget *parent)
+{
+    prepare();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayoutOf(m_template.page));
+    if (showDialog) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    return renderTo(printer).ok();
+}
+
+Status Report::exportPdf(const QString &path)
+{
+    prepare();
+    QPdfWriter writer(path);
+    writer.setResolution(PdfResolution);
+    writer.setCreator(QStringLiteral("Dovrak"));
+    writer.setTitle(m_template.title);
+    Renderer renderer(m_template, m_records);
+    renderer.setPdfFonts(true);
+    return renderer.render(writer);
+}
+
+} // namespace Dovrak::Print

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "printtemplate.h"
+#include "platform/result.h"
+
+#include <QByteArray>
+
+// The file format of print templates (".grf" files and the bytes stored in the database): UTF-8 JSON
+// with a format marker and a version. See README.md beside this file.
+namespace Dovrak::Print {
+
+inline constexpr int TemplateFormatVersion = 1;
+inline constexpr qsizetype MaxTemplateBytes = 4 * 1024 * 1024;
+
+inline const QString MsgNotATemplate = QStringLiteral("该文件不是本系统的打印模板文件，无法读取!");
+inline const QString MsgTemplateTooLarge = QStringLiteral("打印模板文件过大，无法读取!");
+inline const QString MsgTemplateTooNew = QStringLiteral("打印模板文件的版本(%1)高于本程序能读取的版本，无法读取!");
+inline const QString MsgTemplateDamaged = QStringLiteral("打印模板文件已损坏，无法读取!");
+
+QByteArray serializeTemplate(const Template &tmpl);
+
+// Reads template bytes. A failure's text is one of the messages above, and for a damaged file it is
+// followed by a line that names what is wrong.
+Result<Template> parseTemplate(const QByteArray &bytes);
+
+Result<Template> readTemplateFile(const QString &path);
+Status writeTemplateFile(const QString &path, const Template &tmpl);
+
+} // namespace Dovrak::Print

@@ -1,0 +1,166 @@
+#include "defaulttemplates.h"
+#include "itemcontent.h"
+#include "pagination.h"
+#include "summary.h"
+#include "valueformat.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak::Print;
+
+namespace {
+
+// A page with 100 mm of room: header 10, column header 10, footer 10, rows 10 → 7 rows a page.
+Template tenMillimetreRows()
+{
+    Template t;
+    t.page = PageSetup{QStringLiteral("Custom"), 100, 120, Orientation::Portrait, 0, 10, 0, 10};
+    Column code;
+    code.field = QStringLiteral("f1");
+    code.width = 50;
+    t.table.columns = {code};
+    t.bands = {Band{BandKind::PageHeader, 10, {}}, Band{BandKind::ColumnHeader, 10, {}}, Band{BandKind::Detail, 10, {}},
+               Band{BandKind::PageFooter, 10, {}}};
+    return t;
+}
+
+int recordsOn(const QList<PagePlan> &pages)
+{
+    int total = 0;
+    for (const PagePlan &p : pages)
+        total += p.recordCount;
+    return total;
+}
+
+TEST(Pagination, SplitsRecordsOverPages)
+{
+    Template t = tenMillimetreRows();
+    const QList<PagePlan> pages = paginate(t, 15);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0].recordCount, 7);
+    EXPECT_EQ(pages[1].firstRecord, 7);
+    EXPECT_EQ(pages[2].recordCount, 1);
+    EXPECT_TRUE(pages[0].reportHeader);
+    EXPECT_FALSE(pages[1].reportHeader);
+}
+
+TEST(Pagination, TotalRowAndReportFooterMoveOnWhenFull)
+{
+    Template t = tenMillimetreRows();
+    t.table.totalRow = true;
+    t.ensureBand(BandKind::ReportFooter).height = 25;
+    QList<PagePlan> pages = paginate(t, 7); // the page is full: the total row needs a page of its own
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].totalRow);
+    EXPECT_TRUE(pages[1].columnHeader);
+    EXPECT_TRUE(pages[1].reportFooter);
+
+    pages = paginate(t, 5); // total fits, the 25 mm footer does not
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].totalRow);
+    EXPECT_TRUE(pages[1].reportFooter);
+    EXPECT_FALSE(pages[1].columnHeader);
+}
+
+TEST(Pagination, EdgeCasesEndAndKeepEveryRecord)
+{
+    Template t = tenMillimetreRows();
+    EXPECT_EQ(paginate(t, 0).size(), 1); // no records: one page with its headers
+    EXPECT_TRUE(paginate(t, 0)[0].columnHeader);
+
+    t.band(BandKind::Detail)->height = 500; // higher than any page: one row a page
+    EXPECT_EQ(paginate(t, 3).size(), 3);
+    EXPECT_EQ(recordsOn(paginate(t, 3)), 3);
+
+    t.band(BandKind::Detail)->height = 0; // rows without height all go on the first page
+    EXPECT_EQ(paginate(t, 50).size(), 1);
+
+    t = tenMillimetreRows();
+    t.ensureBand(BandKind::ReportHeader).height = 95; // no row fits beside the report header
+    const QList<PagePlan> pages = paginate(t, 3);
+    EXPECT_EQ(pages[0].recordCount, 0);
+    EXPECT_EQ(recordsOn(pages), 3);
+}
+
+TEST(Summary, FunctionsOverARange)
+{
+    RecordSet records({{QStringLiteral("fqty"), 3}});
+    for (const QVariant &v : {QVariant(2.0), QVariant(QStringLiteral("1,000.5")), QVariant(), QVariant(QStringLiteral("x")),
+                              QVariant(-4)})
+        records.addRow({v});
+    EXPECT_DOUBLE_EQ(summarize(records, 0, SummaryFunction::Sum, 0, 5).toDouble(), 998.5);
+    EXPECT_EQ(summarize(records, 0, SummaryFunction::Count, 0, 5).toInt(), 4);
+    EXPECT_DOUBLE_EQ(summarize(records, 0, SummaryFunction::Avg, 0, 5).toDouble(), 998.5 / 3);
+    EXPECT_DOUBLE_EQ(summarize(records, 0, SummaryFunction::Min, 0, 5).toDouble(), -4);
+    EXPECT_DOUBLE_EQ(summarize(records, 0, SummaryFunction::Max, 1, 2).toDouble(), 1000.5);
+    EXPECT_DOUBLE_EQ(summarize(records, 0, SummaryFunction::Sum, 2, 2).toDouble(), 0);
+    EXPECT_FALSE(summarize(records, 0, SummaryFunction::Max, 2, 2).isValid());
+}
+
+struct Formatting
+{
+    QVariant value;
+    QString format;
+    QString expected;
+};
+
+class ValueFormat : public ::testing::TestWithParam<Formatting>
+{
+};
+
+TEST_P(ValueFormat, PrintsAsExpected)
+{
+    EXPECT_EQ(formatValue(GetParam().value, GetParam().format), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ValueFormat,
+    ::testing::Values(Formatting{1234.5, QStringLiteral("#,###0.00"), QStringLiteral("1,234.50")},
+                      Formatting{QStringLiteral("1234.5"), QStringLiteral("#,###0.##"), QStringLiteral("1,234.5")},
+                      Formatting{QStringLiteral("期初"), QStringLiteral("#,###0.00"), QStringLiteral("期初")},
+                      Formatting{0.1 + 0.2, QString(), QStringLiteral("0.3")},
+                      Formatting{-1e-12, QString(), QStringLiteral("0")},
+                      Formatting{QDate(2026, 5, 4).startOfDay(), QString(), QStringLiteral("2026-05-04")},
+                      Formatting{QDateTime(QDate(2026, 5, 4), QTime(8, 5)), QString(), QStringLiteral("2026-05-04 08:05:00")},
+                      Formatting{QStringLiteral("2026-05-04"), QStringLiteral("yyyy年M月d日"), QStringLiteral("2026年5月4日")},
+                      Formatting{true, QString(), QStringLiteral("是")},
+                      Formatting{QVariant(), QStringLiteral("#,###0.00"), QString()}));
+
+TEST(ItemContent, KindsPrintTheirValues)
+{
+    Template t;
+    t.title = QStringLiteral("采购入库单");
+    t.setParameter(QStringLiteral("公司"), QStringLiteral("华信"));
+    RecordSet records({{QStringLiteral("fqty"), 3}, {QStringLiteral("fbillno"), 1}});
+    records.addRow({2.0, QStringLiteral("B1")});
+    records.addRow({3.0, QStringLiteral("B1")});
+    records.addRow({5.0, QStringLiteral("B1")});
+    ItemContext c{&t, &records, 1, 1, 2, 2, 3, QDate(2026, 12, 13)};
+
+    auto content = [&](ItemKind kind, const QString &text, const QString &name = {}) {
+        Item item;
+        item.kind = kind;
+        item.text = text;
+        item.field = name;
+        item.parameter = name;
+        return itemContent(item, c);
+    };
+    EXPECT_EQ(content(ItemKind::Parameter, {}, TitleParameter), QStringLiteral("采购入库单"));
+    EXPECT_EQ(content(ItemKind::Parameter, QStringLiteral("单位: "), QStringLiteral("公司")), QStringLiteral("单位: 华信"));
+    EXPECT_EQ(content(ItemKind::Field, QStringLiteral("No."), QStringLiteral("FBILLNO")), QStringLiteral("No.B1"));
+    EXPECT_EQ(content(ItemKind::PageNumber, QStringLiteral("第 {page} 页 共 {pages} 页")), QStringLiteral("第 2 页 共 3 页"));
+    EXPECT_EQ(content(ItemKind::PageNumber, QStringLiteral("页 ")), QStringLiteral("页 2"));
+    EXPECT_EQ(content(ItemKind::PageCount, QString()), QStringLiteral("3"));
+    EXPECT_EQ(content(ItemKind::PrintDate, QStringLiteral("日期:")), QStringLiteral("日期:2026-12-13"));
+    EXPECT_EQ(content(ItemKind::Line, QStringLiteral("x")), QString());
+
+    Item sum;
+    sum.kind = ItemKind::Summary;
+    sum.field = QStringLiteral("fqty");
+    sum.scope = SummaryScope::Page;
+    EXPECT_EQ(itemContent(sum, c), QStringLiteral("8"));
+    sum.scope = SummaryScope::Report;
+    EXPECT_EQ(itemContent(sum, c), QStringLiteral("10"));
+}
+
+} // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+// Reads a PDF back through poppler's pdftotext, so that tests check what a reader of the file gets.
+namespace Dovrak::Print::Testing {
+
+bool havePdfToText();
+// The text of each page, in layout mode.
+QStringList pdfPages(const QString &path);
+// The box (in points) of the first word on a page equal to `word`; empty when there is none.
+QRectF wordBox(const QString &path, int page, const QString &word);
+
+} // namespace Dovrak::Print::Testing

@@ -1,0 +1,151 @@
+#include "recordfeed.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak::Print;
+
+namespace {
+
+class QueryFeed : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("feed"));
+        m_db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(m_db.open());
+        QSqlQuery q(m_db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE v (FBILLNO text, fqty real, fcount text, fdate text, "
+                                          "fok integer, fraw text, fextra text, forderid integer)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO v VALUES ('B-2', 2.5, '7', '2026-03-01', 1, 'x', 'e', 2),"
+                                          "('B-1', NULL, 'abc', '2026-03-02 10:30:00', 0, NULL, 'e', 1)")));
+    }
+    void TearDown() override
+    {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("feed"));
+    }
+    QSqlDatabase m_db;
+};
+
+TEST_F(QueryFeed, FillsFieldsByNameAndTypeInQueryOrder)
+{
+    RecordSet records({{QStringLiteral("fBillNo"), 1},
+                       {QStringLiteral("FQTY"), 3},
+                       {QStringLiteral("fcount"), 2},
+                       {QStringLiteral("fdate"), 6},
+                       {QStringLiteral("fok"), 5},
+                       {QStringLiteral("fraw"), 4},
+                       {QStringLiteral("fmissing"), 1}});
+    QSqlQuery q(m_db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM v ORDER BY forderid")));
+    EXPECT_EQ(fetchRecordsFromQuery(records, q), 2);
+    ASSERT_EQ(records.count(), 2);
+
+    // Field names match without regard to case; the lines come in the query's order.
+    EXPECT_EQ(records.value(0, 0), QVariant(QStringLiteral("B-1")));
+    EXPECT_EQ(records.value(1, 0), QVariant(QStringLiteral("B-2")));
+    // A null value leaves the field unset rather than 0.
+    EXPECT_FALSE(records.value(0, 1).isValid());
+    EXPECT_EQ(records.value(1, 1).metaType().id(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(records.value(1, 1).toDouble(), 2.5);
+    // A text that is no integer stays unset; '7' becomes 7.
+    EXPECT_FALSE(records.value(0, 2).isValid());
+    EXPECT_EQ(records.value(1, 2), QVariant(7));
+    EXPECT_EQ(records.value(0, 3).toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(10, 30)));
+    EXPECT_EQ(records.value(1, 3).toDateTime(), QDate(2026, 3, 1).startOfDay());
+    EXPECT_EQ(records.value(0, 4), QVariant(false));
+    EXPECT_EQ(records.value(1, 4), QVariant(true));
+    // Type 4 (and any other) takes the value as it is.
+    EXPECT_EQ(records.value(1, 5), QVariant(QStringLiteral("x")));
+    // A field without a column stays empty on every record.
+    EXPECT_FALSE(records.value(0, 6).isValid());
+    EXPECT_FALSE(records.value(1, 6).isValid());
+}
+
+TEST_F(QueryFeed, NoRowsAppendsNothing)
+{
+    RecordSet records({{QStringLiteral("fbillno"), 1}});
+    QSqlQuery q(m_db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM v WHERE 0")));
+    EXPECT_EQ(fetchRecordsFromQuery(records, q), 0);
+    EXPECT_EQ(records.count(), 0);
+}
+
+TEST(RowFeed, RowsInMemoryMatchColumnsLikeAQuery)
+{
+    RecordSet records({{QStringLiteral("fqty"), 3}, {QStringLiteral("fname"), 1}});
+    fetchRecordsFromRows(records, {QStringLiteral("FNAME"), QStringLiteral("fQty"), QStringLiteral("fqty")},
+                         {{QStringLiteral("钢管"), QStringLiteral("12.5"), 99}});
+    ASSERT_EQ(records.count(), 1);
+    EXPECT_DOUBLE_EQ(records.value(0, 0).toDouble(), 12.5); // the first column of the name wins
+    EXPECT_EQ(records.value(0, 1), QVariant(QStringLiteral("钢管")));
+}
+
+TEST(GridFeed, CellTextsGoToNumberedFieldsByType)
+{
+    RecordSet records({{QStringLiteral("f1"), 1},
+                       {QStringLiteral("f2"), 8},
+                       {QStringLiteral("f3"), 3},
+                       {QStringLiteral("f4"), 6},
+                       {QStringLiteral("f5"), 1},
+                       {QStringLiteral("f6"), 7},
+                       {QStringLiteral("f7"), 8}});
+    appendGridRecord(records, {QStringLiteral("A01"), QStringLiteral("2026-01-05"), QString(), QStringLiteral("12.5"),
+                               QString(), QStringLiteral("9"), QStringLiteral("期初")});
+    ASSERT_EQ(records.count(), 1);
+    EXPECT_EQ(records.value(0, 0), QVariant(QStringLiteral("A01")));
+    EXPECT_EQ(records.value(0, 1).toDate(), QDate(2026, 1, 5));
+    EXPECT_EQ(records.value(0, 2), QVariant(QStringLiteral("0"))); // empty numeric cell
+    EXPECT_EQ(records.value(0, 3), QVariant(QStringLiteral("12.5")));
+    EXPECT_EQ(records.value(0, 4), QVariant(QString())); // empty text cell stays empty
+    EXPECT_FALSE(records.value(0, 5).isValid());         // other type codes receive nothing
+    EXPECT_FALSE(records.value(0, 6).isValid());         // a text that is no date
+}
+
+TEST(GridFeed, NumericTypesCanBeNarrowed)
+{
+    RecordSet records({{QStringLiteral("f1"), 3}, {QStringLiteral("f2"), 5}});
+    appendGridRecord(records, {QStringLiteral("4"), QString()}, {5, 6});
+    EXPECT_FALSE(records.value(0, 0).isValid());
+    EXPECT_EQ(records.value(0, 1), QVariant(QStringLiteral("0")));
+}
+
+struct Scaling
+{
+    QList<double> reportWidths;
+    QList<int> gridWidths;
+    double ratio;
+    QList<double> expected;
+};
+
+class ColumnScaling : public ::testing::TestWithParam<Scaling>
+{
+};
+
+TEST_P(ColumnScaling, KeepsTheTotalAndTakesTheGridsProportions)
+{
+    Table table;
+    for (double w : GetParam().reportWidths)
+        {
+        Column column;
+        column.width = w;
+        table.columns.append(column);
+    }
+    EXPECT_DOUBLE_EQ(scaleDetailColumns(table, GetParam().gridWidths), GetParam().ratio);
+    for (qsizetype k = 0; k < GetParam().expected.size(); ++k)
+        EXPECT_NEAR(table.columns.at(k).width, GetParam().expected.at(k), 1e-9) << "column " << k + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, ColumnScaling,
+    ::testing::Values(Scaling{{4, 2, 2}, {1500, 1500, 1000}, 0.002, {3, 3, 2}},
+                      Scaling{{10, 9}, {6800, 1200}, 0.002375, {16.15, 2.85}},
+                      Scaling{{5, 5}, {1, 2}, 3.33333333, {3.33333333, 6.66666666}},
+                      Scaling{{5, 5, 7}, {0, 0}, 0, {0, 0, 7}},
+                      Scaling{{6, 6, 6}, {100, 200}, 0.06, {6, 12, 6}}));
+
+} // namespace

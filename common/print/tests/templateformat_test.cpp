@@ -1,0 +1,123 @@
+#include "defaulttemplates.h"
+#include "templateformat.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak::Print;
+
+namespace {
+
+Template sampleTemplate()
+{
+    Template t = billTemplate(1);
+    t.page.orientation = Orientation::Landscape;
+    t.page.paper = QStringLiteral("A5");
+    t.parameters.append(Parameter{QStringLiteral("公司"), QStringLiteral("华信建设")});
+    Item summary;
+    summary.kind = ItemKind::Summary;
+    summary.field = QStringLiteral("famount");
+    summary.function = SummaryFunction::Max;
+    summary.scope = SummaryScope::Page;
+    summary.borders = Borders{true, false, true, false, 0.5};
+    summary.wordWrap = true;
+    summary.valign = VAlign::Bottom;
+    t.ensureBand(BandKind::ReportFooter).items.append(summary);
+    t.table.columns[2].visible = false;
+    return t;
+}
+
+TEST(TemplateFormat, RoundTripKeepsEveryProperty)
+{
+    const Template original = sampleTemplate();
+    const Dovrak::Result<Template> parsed = parseTemplate(serializeTemplate(original));
+    ASSERT_TRUE(parsed.ok()) << parsed.error().toStdString();
+    EXPECT_EQ(parsed.value(), original);
+}
+
+TEST(TemplateFormat, FileRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("模板.grf"));
+    ASSERT_TRUE(writeTemplateFile(path, sampleTemplate()).ok());
+    const Dovrak::Result<Template> read = readTemplateFile(path);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value(), sampleTemplate());
+    EXPECT_FALSE(readTemplateFile(dir.filePath(QStringLiteral("missing.grf"))).ok());
+}
+
+TEST(TemplateFormat, FieldsThatItemsUseAreDeclared)
+{
+    const QByteArray bytes = R"({"format":"dovrak-print-template","version":1,
+        "bands":[{"kind":"detail","height":6,"items":[{"type":"field","field":"fQty"}]}],
+        "table":{"columns":[{"field":"fName","title":"名称"}]}})";
+    const Dovrak::Result<Template> parsed = parseTemplate(bytes);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().toStdString();
+    EXPECT_GE(parsed->fieldIndex(QStringLiteral("FQTY")), 0);
+    EXPECT_GE(parsed->fieldIndex(QStringLiteral("fname")), 0);
+}
+
+struct Refusal
+{
+    const char *name;
+    QByteArray bytes;
+    QString message;
+};
+
+class TemplateRefusal : public ::testing::TestWithParam<Refusal>
+{
+};
+
+TEST_P(TemplateRefusal, IsRefusedWithItsMessage)
+{
+    const Dovrak::Result<Template> parsed = parseTemplate(GetParam().bytes);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_TRUE(parsed.error().startsWith(GetParam().message)) << parsed.error().toStdString();
+}
+
+QByteArray withBody(const char *body)
+{
+    return QByteArray(R"({"format":"dovrak-print-template","version":1,)") + body + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, TemplateRefusal,
+    ::testing::Values(
+        Refusal{"Empty", QByteArray(), MsgNotATemplate},
+        Refusal{"ForeignBinary", QByteArray("\x00\x01GRPT5\xff", 8), MsgNotATemplate},
+        Refusal{"ForeignXml", QByteArray("<?xml version=\"1.0\"?><Report/>"), MsgNotATemplate},
+        Refusal{"JsonWithoutMarker", QByteArray(R"({"version":1,"bands":[]})"), MsgNotATemplate},
+        Refusal{"JsonArray", QByteArray("[1,2]"), MsgNotATemplate},
+        Refusal{"VersionZero", QByteArray(R"({"format":"dovrak-print-template","version":0})"), MsgNotATemplate},
+        Refusal{"VersionText", QByteArray(R"({"format":"dovrak-print-template","version":"1"})"), MsgNotATemplate},
+        Refusal{"NewerVersion", QByteArray(R"({"format":"dovrak-print-template","version":7})"),
+                MsgTemplateTooNew.arg(7)},
+        Refusal{"TooLarge", QByteArray(MaxTemplateBytes + 1, ' '), MsgTemplateTooLarge},
+        Refusal{"UnknownBand", withBody(R"("bands":[{"kind":"script","height":5}])"), MsgTemplateDamaged},
+        Refusal{"DuplicateBand", withBody(R"("bands":[{"kind":"detail"},{"kind":"detail"}])"), MsgTemplateDamaged},
+        Refusal{"UnknownItem", withBody(R"("bands":[{"kind":"detail","items":[{"type":"macro"}]}])"),
+                MsgTemplateDamaged},
+        Refusal{"NegativeWidth", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","w":-3}]}])"),
+                MsgTemplateDamaged},
+        Refusal{"HugeFont",
+                withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","font":{"size":100000}}]}])"),
+                MsgTemplateDamaged},
+        Refusal{"MarginsFillPage", withBody(R"("page":{"width":100,"height":100,"margins":{"left":60,"right":60}})"),
+                MsgTemplateDamaged},
+        Refusal{"BandsNotAList", withBody(R"("bands":{"kind":"detail"})"), MsgTemplateDamaged},
+        Refusal{"TitleNotText", withBody(R"("title":42)"), MsgTemplateDamaged},
+        Refusal{"FractionalType", withBody(R"("fields":[{"name":"f1","type":1.5}])"), MsgTemplateDamaged}),
+    [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
+
+TEST(TemplateFormat, TooManyItemsAreRefused)
+{
+    QByteArray items = "[";
+    for (int i = 0; i < 2001; ++i)
+        items += QByteArray(i ? "," : "") + R"({"type":"text"})";
+    items += "]";
+    const QByteArray bytes = withBody(QByteArray(R"("bands":[{"kind":"detail","items":)" + items + "}]").constData());
+    EXPECT_FALSE(parseTemplate(bytes).ok());
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "valueformat.h"
+
+#include "db/dates.h"
+#include "db/numbers.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace Dovrak::Print {
+
+namespace {
+
+bool isNumeric(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString plainNumber(double d)
+{
+    return QString::number(cleanZero(d), 'g', 15);
+}
+
+QString formatDateTime(const QDateTime &dt, const QString &format)
+{
+    if (!format.isEmpty())
+        return dt.toString(format);
+    if (dt.time() == QTime(0, 0))
+        return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString formatText(const QString &text, const QString &format)
+{
+    if (isNumberPattern(format)) {
+        bool ok = false;
+        const double d = QString(text).remove(u',').trimmed().toDouble(&ok);
+        if (ok)
+            return formatNumber(d, format);
+    } else if (isDatePattern(format)) {
+        QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+        if (!dt.isValid()) {
+            const QDate d = Db::parseDate(text.trimmed());
+            if (d.isValid())
+                dt = d.startOfDay();
+        }
+        if (dt.isValid())
+            return dt.toString(format);
+    }
+    return text;
+}
+
+} // namespace
+
+bool isNumberPattern(const QString &format)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[#,]*0*(\\.[0#]*)?$"));
+    return !format.isEmpty() && (format.contains(u'#') || format.contains(u'0')) && pattern.match(format).hasMatch();
+}
+
+bool isDatePattern(const QString &format)
+{
+    return format.contains(QStringLiteral("yy")) || format.contains(QStringLiteral("MM"))
+           || format.contains(QStringLiteral("dd")) || format.contains(QStringLiteral("HH"));
+}
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (isNumeric(value)) {
+        const double d = value.toDouble();
+        return isNumberPattern(format) ? formatNumber(d, format) : plainNumber(d);
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return formatDateTime(value.toDateTime(), format);
+    case QMetaType::QDate:
+        return formatDateTime(value.toDate().startOfDay(), format);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    default:
+        return formatText(value.toString(), format);
+    }
+}
+
+} // namespace Dovrak::Print

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace Dovrak::Print {
+
+// The text a value prints as. Numbers (and texts that read as numbers) under a number pattern such as
+// "#,###0.00" go through the system's number formatter; dates and date-times (and texts that read as
+// dates) under a date pattern such as "yyyy-MM-dd" through Qt's date format; everything else prints
+// as it is. Without a format, dates print as yyyy-MM-dd, numbers with up to 15 significant digits
+// and booleans as 是 / 否. Unset values print empty.
+QString formatValue(const QVariant &value, const QString &format);
+
+bool isNumberPattern(const QString &format);
+bool isDatePattern(const QString &format);
+
+} // namespace Dovrak::Print
