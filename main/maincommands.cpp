@@ -59,36 +59,39 @@ QString connectionString()
 
 using Table = QHash<QString, MainCommand>;
 
+// The receipt and stocktaking classes take the program's folder before their call; the transfer
+// and issue classes take nothing.
+void giveAppPath(ICGIn &c)
+{
+    c.setStrAppPath(gAppPath());
+}
+
+void giveAppPath(IPD &c)
+{
+    c.setStrAppPath(gAppPath());
+}
+
+void giveAppPath(ISCOut &) {}
+
+template<typename T>
+Run bill(const char *identity, bool (T::*method)(QStringView), QStringView token)
+{
+    return component<T>(identity, [method, token](T &c) {
+        giveAppPath(c);
+        (c.*method)(token);
+    });
+}
+
 void addBillCommands(Table &t)
 {
-    t[u"MenuStockIn"_s] = {u"A01"_s, component<ICGIn>("DovrakIn.clsCGIn", [](ICGIn &c) {
-        c.setStrAppPath(gAppPath());
-        c.newInfo(CallerToken::Receipt_newInfo);
-    })};
-    t[u"MenuStockInFind"_s] = {u"A20"_s, component<ICGIn>("DovrakIn.clsCGIn", [](ICGIn &c) {
-        c.setStrAppPath(gAppPath());
-        c.findInfo(CallerToken::Receipt_findInfo);
-    })};
-    t[u"MenuSCOut"_s] = {u"B01"_s, component<ISCOut>("DovrakOut.clsSCOut", [](ISCOut &c) {
-        c.newInfo(CallerToken::Issue_newInfo);
-    })};
-    t[u"MenuSCOutFind"_s] = {u"B20"_s, component<ISCOut>("DovrakOut.clsSCOut", [](ISCOut &c) {
-        c.findInfo(CallerToken::Issue_findInfo);
-    })};
-    t[u"MenuPK"_s] = {u"C01"_s, component<IPD>("DovrakPD.clsPD", [](IPD &c) {
-        c.setStrAppPath(gAppPath());
-        c.newInfo(CallerToken::Stocktake_newInfo);
-    })};
-    t[u"MenuPKFind"_s] = {u"C20"_s, component<IPD>("DovrakPD.clsPD", [](IPD &c) {
-        c.setStrAppPath(gAppPath());
-        c.findInfo(CallerToken::Stocktake_findInfo);
-    })};
-    t[u"MenuDB"_s] = {u"D01"_s, component<ISCOut>("DovrakDB.clsSCOut", [](ISCOut &c) {
-        c.newInfo(CallerToken::Transfer_newInfo);
-    })};
-    t[u"MenuDBFind"_s] = {u"D20"_s, component<ISCOut>("DovrakDB.clsSCOut", [](ISCOut &c) {
-        c.findInfo(CallerToken::Transfer_findInfo);
-    })};
+    t[u"MenuStockIn"_s] = {u"A01"_s, bill("DovrakIn.clsCGIn", &ICGIn::newInfo, CallerToken::Receipt_newInfo)};
+    t[u"MenuStockInFind"_s] = {u"A20"_s, bill("DovrakIn.clsCGIn", &ICGIn::findInfo, CallerToken::Receipt_findInfo)};
+    t[u"MenuSCOut"_s] = {u"B01"_s, bill("DovrakOut.clsSCOut", &ISCOut::newInfo, CallerToken::Issue_newInfo)};
+    t[u"MenuSCOutFind"_s] = {u"B20"_s, bill("DovrakOut.clsSCOut", &ISCOut::findInfo, CallerToken::Issue_findInfo)};
+    t[u"MenuPK"_s] = {u"C01"_s, bill("DovrakPD.clsPD", &IPD::newInfo, CallerToken::Stocktake_newInfo)};
+    t[u"MenuPKFind"_s] = {u"C20"_s, bill("DovrakPD.clsPD", &IPD::findInfo, CallerToken::Stocktake_findInfo)};
+    t[u"MenuDB"_s] = {u"D01"_s, bill("DovrakDB.clsSCOut", &ISCOut::newInfo, CallerToken::Transfer_newInfo)};
+    t[u"MenuDBFind"_s] = {u"D20"_s, bill("DovrakDB.clsSCOut", &ISCOut::findInfo, CallerToken::Transfer_findInfo)};
 }
 
 template<typename Call>

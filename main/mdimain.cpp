@@ -6,6 +6,8 @@
 #include "productinfo.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -54,6 +56,9 @@ mdiMain *mdiMain::showNewFrame()
 {
     QPointer<mdiMain> previous = currentFrame();
     currentFrame() = new mdiMain;
+    // The whole screen also where no window manager maximises the frame.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        currentFrame()->setGeometry(screen->availableGeometry());
     currentFrame()->showMaximized();
     if (previous)
         previous->close();

@@ -31,18 +31,18 @@ struct Link
 };
 
 const Link BusinessLinks[] = {
-    {u"img(4)", nullptr, u"transfer", twipsRect(1890, 840, 720, 720), u"MenuDB"},
+    {u"img(4)", nullptr, u"transfer", twipsRect(1890, 840, 540, 540), u"MenuDB"},
     {u"lbl(4)", u"录入调拨单", nullptr, twipsRect(1800, 1410, 1200, 270), u"MenuDB"},
     {u"lblFind(3)", u"查询调拨单", nullptr, twipsRect(1800, 1770, 1200, 270), u"MenuDBFind"},
-    {u"img(1)", nullptr, u"receipt", twipsRect(270, 2130, 720, 720), u"MenuStockIn"},
+    {u"img(1)", nullptr, u"receipt", twipsRect(420, 2130, 540, 540), u"MenuStockIn"},
     {u"lbl(1)", u"录入入库单", nullptr, twipsRect(300, 2910, 1200, 270), u"MenuStockIn"},
     {u"lblFind(0)", u"查询入库单", nullptr, twipsRect(300, 3270, 1200, 270), u"MenuStockInFind"},
-    {u"img(0)", nullptr, u"stock", twipsRect(1860, 2250, 720, 720), u"MenuTimeStock"},
+    {u"img(0)", nullptr, u"stock", twipsRect(1950, 2250, 540, 540), u"MenuTimeStock"},
     {u"lbl(0)", u"库存查询", nullptr, twipsRect(1780, 3000, 900, 270), u"MenuTimeStock"},
-    {u"img(2)", nullptr, u"issue", twipsRect(3510, 2130, 720, 720), u"MenuSCOut"},
+    {u"img(2)", nullptr, u"issue", twipsRect(3600, 2130, 540, 540), u"MenuSCOut"},
     {u"lbl(2)", u"录入领料单", nullptr, twipsRect(3510, 2850, 1200, 270), u"MenuSCOut"},
     {u"lblFind(1)", u"查询领料单", nullptr, twipsRect(3510, 3240, 1200, 270), u"MenuSCOutFind"},
-    {u"img(3)", nullptr, u"stocktake", twipsRect(1920, 3600, 720, 720), u"MenuPK"},
+    {u"img(3)", nullptr, u"stocktake", twipsRect(1950, 3600, 540, 540), u"MenuPK"},
     {u"lbl(3)", u"录入盘点单", nullptr, twipsRect(1860, 4170, 1200, 270), u"MenuPK"},
     {u"lblFind(2)", u"查询盘点单", nullptr, twipsRect(1860, 4530, 1200, 270), u"MenuPKFind"},
 };
@@ -175,7 +175,7 @@ void buildBanner(frmMain *main)
     QLabel *maker = addBannerText(main, "Label6", Product::MakerName, twipsRect(6600, 330, 3945, 315), songFont(14.25), true);
     maker->setAlignment(Qt::AlignCenter);
     setTag(maker, "r");
-    QLabel *phone = addBannerText(main, "Label7", QStringLiteral("服务热线：") + Product::Telephone,
+    QLabel *phone = addBannerText(main, "Label7", QStringLiteral("电话：") + Product::Telephone,
                                   twipsRect(6630, 690, 2265, 285), newSongFont(10.5), false);
     phone->setCursor(Qt::PointingHandCursor);
     setTag(phone, "r");
@@ -205,7 +205,7 @@ void buildStartPage(frmMain *main)
     frame1->findChild<QLabel *>(QStringLiteral("lbl3(0)"))->setText(session().gItemAllName);
 
     addHeading(main, 3, QStringLiteral("系统设置"), twipsRect(1080, 5460, 915, 255));
-    addLinks(main, addPanel(main, "Frame2", twipsRect(360, 5910, 2385, 1005), ""), SystemLinks);
+    addLinks(main, addPanel(main, "Frame2", twipsRect(360, 5910, 2385, 1155), ""), SystemLinks);
 
     buildBusinessPanel(main);
 

@@ -23,6 +23,7 @@ struct Bill
 QString demonstrationSet(const QList<Bill> &bills)
 {
     const QString path = makeAccountSet();
+    run(path, u"DELETE FROM icstockbill"_s);
     setSystemInfo(path, 100, u"1"_s);
     for (const Bill &b : bills)
         run(path, u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fyear, fperiod) VALUES (?, ?, ?, 2020, 1)"_s,

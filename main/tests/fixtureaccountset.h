@@ -9,6 +9,9 @@ namespace Dovrak::Testing {
 // test's program folder, which a test then changes with `run`.
 QString makeAccountSet(const QString &fileName = QStringLiteral("测试账套.kx"));
 
+// Takes the stock levels off every item, so that the stock-level warning list is empty.
+void clearStockLevels(const QString &path);
+
 // Runs one statement on the account set at `path` (bound values); fails the test on an error.
 void run(const QString &path, const QString &sql, const QVariantList &values = {});
 

@@ -86,6 +86,7 @@ TEST(CheckLogin, AcceptsTheUserAndReadsTheAccountSetIntoTheSession)
     setSystemInfo(path, 8, u"3"_s);
     setSystemInfo(path, 43, u"物料"_s);
     setSystemInfo(path, 42, u"1"_s);
+    run(path, u"DELETE FROM tblSystemInfo WHERE ftypeid = 16"_s);
 
     Session defaults;
     defaults.gColor1 = u"kept"_s;
@@ -97,15 +98,15 @@ TEST(CheckLogin, AcceptsTheUserAndReadsTheAccountSetIntoTheSession)
     EXPECT_EQ(s.userType, 0);
     EXPECT_EQ(s.accountSetFile, path);
     EXPECT_EQ(s.connectionString, path);
-    EXPECT_EQ(s.accountSetName, u"测试账套"_s);
+    EXPECT_EQ(s.accountSetName, u"演示账套"_s);
     EXPECT_EQ(s.intZeroNumber, 3);
     EXPECT_EQ(s.gItemAllName, u"物料"_s);
     EXPECT_EQ(s.gYXFKC, 1);
     EXPECT_EQ(s.gColor1, u"kept"_s); // a missing row keeps the default
-    EXPECT_EQ(s.startYear, 2024);
+    EXPECT_EQ(s.startYear, 2026);
     EXPECT_EQ(s.startPeriod, 1);
-    EXPECT_EQ(s.gCurrentYear, 2024);
-    EXPECT_EQ(s.gCurrentPeriod, 3);
+    EXPECT_EQ(s.gCurrentYear, 2026);
+    EXPECT_EQ(s.gCurrentPeriod, 12);
 }
 
 TEST(CheckLogin, AccountSetWithoutStartInformationAsksForItFirst)
@@ -130,8 +131,8 @@ TEST(StartSession, PublishesTheSessionForTheComponents)
     EXPECT_EQ(stored(u"SystemLogin"_s, u"gLoginUserId"_s), u"2"_s);
     EXPECT_EQ(stored(u"SystemLogin"_s, u"gLoginUserName"_s), u"李四"_s);
     EXPECT_EQ(stored(u"SystemLogin"_s, u"IsAdmin"_s), u"0"_s);
-    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentYear"_s), u"2024"_s);
-    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentPeriod"_s), u"3"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentYear"_s), u"2026"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentPeriod"_s), u"12"_s);
     EXPECT_EQ(stored(u"SystemSetup"_s, u"intZeroNumber"_s), u"2"_s);
     EXPECT_EQ(stored(u"SystemSetup"_s, u"gItemAllName"_s), u"货品"_s);
     EXPECT_EQ(stored(u"SystemSetup"_s, u"gAppPath"_s), programFolder());

@@ -84,6 +84,8 @@ TEST(UserClasses, TreeClassesWithoutTheirOwnEntry)
 TEST(StockWarnings, RowsOutsideTheLevels)
 {
     const QString path = makeAccountSet();
+    run(path, u"DELETE FROM icitem"_s);
+    run(path, u"DELETE FROM tblTimeStock"_s);
     addItem(path, 1, u"01"_s, 5, QVariant());        // two warehouses, each below the minimum
     addStock(path, 1, 1, 3);
     addStock(path, 1, 2, 4);

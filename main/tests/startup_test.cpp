@@ -75,11 +75,11 @@ protected:
     int m_ended = 0;
 };
 
-// An account set with one item short of its minimum, so that the warning list has a row.
-QString accountSetWithShortage()
+// An account set whose stock-level warning list is empty.
+QString accountSetWithoutWarnings()
 {
     const QString path = makeAccountSet();
-    run(path, u"INSERT INTO icitem (fitemid, fnumber, fname, fMinQty, fMaxQty) VALUES (1, '01', '水泥', 5, 100)"_s);
+    clearStockLevels(path);
     return path;
 }
 
@@ -106,7 +106,7 @@ TEST_F(Startup, CancelledFirstLoginEndsTheProgram)
 
 TEST_F(Startup, LoginOpensTheFrameWithTheMainWindow)
 {
-    const QString path = makeAccountSet();
+    const QString path = accountSetWithoutWarnings();
     loginWhenShown(path, u"管理员"_s);
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(Program::gRunMode(), 1);
@@ -115,23 +115,25 @@ TEST_F(Startup, LoginOpensTheFrameWithTheMainWindow)
     EXPECT_TRUE(frame->windowTitle().startsWith(u"Velno软件"_s)) << frame->windowTitle().toStdString();
     frmMain *main = frame->mainWindow();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->statusPanel(1), u"测试账套"_s);
+    EXPECT_EQ(main->statusPanel(1), u"演示账套"_s);
     EXPECT_EQ(main->statusPanel(2), u"账套文件："_s + path);
     EXPECT_EQ(main->statusPanel(3), u"操作员：管理员"_s);
     EXPECT_EQ(stored(u"SystemLogin"_s, u"IsAdmin"_s), u"1"_s);
-    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentPeriod"_s), u"3"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentPeriod"_s), u"12"_s);
     EXPECT_EQ(main->noticeCount(), 0);
 }
 
 TEST_F(Startup, WarningListIsShownWhenItHasRowsAndTheSwitchAllowsIt)
 {
-    const QString path = accountSetWithShortage();
+    // The demonstration account set has items outside their levels.
+    const QString path = makeAccountSet();
     int shown = 0;
+    int rows = 0;
     loginWhenShown(path, u"管理员"_s);
     onNextModal<frmNotice>([&](frmNotice *notice) {
         ++shown;
         EXPECT_EQ(notice->windowTitle(), u"库存预警"_s);
-        EXPECT_EQ(notice->rowCount(), 1);
+        rows = notice->rowCount();
         auto *check = notice->findChild<QCheckBox *>(u"Check1"_s);
         EXPECT_TRUE(check->isChecked());
         check->setChecked(false);
@@ -140,7 +142,8 @@ TEST_F(Startup, WarningListIsShownWhenItHasRowsAndTheSwitchAllowsIt)
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(GetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, u"-"_s), u"0"_s);
-    EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), 1);
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), rows);
 }
 
 TEST_F(Startup, WarningListStaysHiddenWhenSwitchedOffOrEmpty)
@@ -148,12 +151,12 @@ TEST_F(Startup, WarningListStaysHiddenWhenSwitchedOffOrEmpty)
     for (const bool rows : {true, false}) {
         SCOPED_TRACE(rows ? "switched off" : "no rows");
         SetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, rows ? u"0"_s : u"1"_s);
-        const QString path = rows ? accountSetWithShortage() : makeAccountSet();
+        const QString path = rows ? makeAccountSet() : accountSetWithoutWarnings();
         loginWhenShown(path, u"管理员"_s);
         ModalCloser closer(u"frmNotice"_s);
         ASSERT_TRUE(startProgram());
         EXPECT_EQ(closer.closed(), 0);
-        EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), rows ? 1 : 0);
+        EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount() > 0, rows);
         mdiMain::closeFrame();
         flushDeletes();
     }
@@ -161,7 +164,7 @@ TEST_F(Startup, WarningListStaysHiddenWhenSwitchedOffOrEmpty)
 
 TEST_F(Startup, CancelledOrRefusedReloginKeepsTheRunningSession)
 {
-    const QString path = makeAccountSet();
+    const QString path = accountSetWithoutWarnings();
     const QString other = makeAccountSet(u"另一个.kx"_s);
     loginWhenShown(path, u"管理员"_s);
     ASSERT_TRUE(startProgram());
@@ -190,7 +193,7 @@ TEST_F(Startup, CancelledOrRefusedReloginKeepsTheRunningSession)
 
 TEST_F(Startup, ReloginAsAnotherUserReplacesFrameAndRights)
 {
-    const QString path = makeAccountSet();
+    const QString path = accountSetWithoutWarnings();
     addUser(path, u"李四"_s, u"pw"_s, {u"A01"_s});
     loginWhenShown(path, u"管理员"_s);
     ASSERT_TRUE(startProgram());
@@ -212,7 +215,7 @@ TEST_F(Startup, ReloginAsAnotherUserReplacesFrameAndRights)
 
 TEST_F(Startup, ClosingTheFrameOrExitEndsTheProgram)
 {
-    loginWhenShown(makeAccountSet(), u"管理员"_s);
+    loginWhenShown(accountSetWithoutWarnings(), u"管理员"_s);
     ASSERT_TRUE(startProgram());
     mdiMain::frame()->findChild<QAction *>(u"MenuFileExit"_s)->trigger();
     EXPECT_EQ(m_ended, 1);
