@@ -3,12 +3,11 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "platform/passwordhash.h"
+#include "stock/counters.h"
 
 #include <QSqlQuery>
 
 namespace Dovrak::Users {
-
-static const QString CounterKey = QStringLiteral("tblUser");
 
 QString userTypeName(int type)
 {
@@ -36,22 +35,6 @@ static Refusal databaseError(const QString &details)
     return refused(Refusal::Database, details, details);
 }
 
-// The next user id from the counter row 'tblUser' of tblMaxNum: without a row the id is 2 and the row
-// is made; with one its value is raised by one. Runs inside the caller's transaction.
-static Result<int> takeUserId(const QSqlDatabase &db)
-{
-    auto current = Db::scalar(db, QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = ?"), {CounterKey});
-    if (!current)
-        return Result<int>::failure(current.error());
-    const int id = current.value().isValid() ? current.value().toInt() + 1 : 2;
-    const Status stored = current.value().isValid()
-        ? Db::execute(db, QStringLiteral("UPDATE tblMaxNum SET fmaxnum = ? WHERE ftablename = ?"), {id, CounterKey})
-        : Db::execute(db, QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?)"), {CounterKey, id});
-    if (!stored)
-        return Result<int>::failure(stored.error());
-    return id;
-}
-
 Refusal insertUser(const QSqlDatabase &db, const NewUser &user, int *newId)
 {
     const QString name = user.name.trimmed();
@@ -68,7 +51,7 @@ Refusal insertUser(const QSqlDatabase &db, const NewUser &user, int *newId)
         return databaseError(existing.error());
     if (existing.value().toInt() > 0)
         return refused(Refusal::NameExists, MsgNameExists);
-    auto id = takeUserId(db);
+    auto id = Stock::nextId(db, Stock::CounterUsers);
     if (!id)
         return databaseError(id.error());
     const Status inserted = Db::execute(
