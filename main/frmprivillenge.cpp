@@ -3,14 +3,13 @@
 #include "programdbwork.h"
 
 #include "platform/messages.h"
+#include "ui/sheet.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStyle>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,13 +44,12 @@ void frmPrivillenge::buildControls()
     m_tv1->setHeaderHidden(true);
     connect(m_tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tv1_Click(node); });
 
-    m_fps1 = new QTableWidget(0, ColumnCount, splitter);
+    m_fps1 = new Sheet(splitter);
     m_fps1->setObjectName(QStringLiteral("fps1"));
-    m_fps1->setHorizontalHeaderLabels({QString(), QStringLiteral("授权"), QStringLiteral("权限")});
-    m_fps1->setColumnHidden(ColId, true);
-    m_fps1->verticalHeader()->hide();
-    m_fps1->horizontalHeader()->setSectionResizeMode(ColCaption, QHeaderView::Stretch);
-    m_fps1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fps1->setColumns({{QString(), CellType::text(), true, true},
+                        {QStringLiteral("授权"), CellType::checkBox(), false, false},
+                        {QStringLiteral("权限"), CellType::text(), true, false}});
+    m_fps1->setColumnWidth(ColCaption, 420);
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter, 1);
 
@@ -122,17 +120,14 @@ bool frmPrivillenge::loadRightItems(int groupId, int userId)
             return;
         }
         m_loaded = rights.value();
-        m_fps1->setRowCount(0);
+        SheetModel *grid = m_fps1->sheetModel();
+        grid->setRowCount(int(m_loaded.size()));
         m_txtItemId->clear();
-        for (const Rights::RightEntry &right : m_loaded) {
-            const int row = m_fps1->rowCount();
-            m_fps1->insertRow(row);
-            m_fps1->setItem(row, ColId, new QTableWidgetItem(QString::number(right.id)));
-            auto *tick = new QTableWidgetItem;
-            tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-            tick->setCheckState(right.granted ? Qt::Checked : Qt::Unchecked);
-            m_fps1->setItem(row, ColTick, tick);
-            m_fps1->setItem(row, ColCaption, new QTableWidgetItem(right.caption()));
+        for (int row = 0; row < m_loaded.size(); ++row) {
+            const Rights::RightEntry &right = m_loaded[row];
+            grid->setValue(row, ColId, QString::number(right.id));
+            grid->setValue(row, ColTick, right.granted);
+            grid->setValue(row, ColCaption, right.caption());
         }
         loaded = true;
     });
@@ -142,15 +137,17 @@ bool frmPrivillenge::loadRightItems(int groupId, int userId)
 QList<Rights::RightEntry> frmPrivillenge::shownRights() const
 {
     QList<Rights::RightEntry> shown = m_loaded;
-    for (int row = 0; row < shown.size() && row < m_fps1->rowCount(); ++row)
-        shown[row].granted = m_fps1->item(row, ColTick)->checkState() == Qt::Checked;
+    const SheetModel *grid = m_fps1->sheetModel();
+    for (int row = 0; row < shown.size() && row < grid->rowCount(); ++row)
+        shown[row].granted = grid->value(row, ColTick).toBool();
     return shown;
 }
 
 void frmPrivillenge::selectItem(int value)
 {
-    for (int row = 0; row < m_fps1->rowCount(); ++row)
-        m_fps1->item(row, ColTick)->setCheckState(value == 1 ? Qt::Checked : Qt::Unchecked);
+    SheetModel *grid = m_fps1->sheetModel();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        grid->setValue(row, ColTick, value == 1);
 }
 
 bool frmPrivillenge::saveUserRight()

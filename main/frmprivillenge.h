@@ -5,12 +5,13 @@
 #include <QDialog>
 
 class QLineEdit;
-class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 
 namespace Dovrak {
+
+class Sheet;
 
 // "权限设置": an administrator grants and revokes the rights of one normal user, group by group.
 class frmPrivillenge : public QDialog
@@ -40,7 +41,7 @@ private:
 
     int m_userId;
     QTreeWidget *m_tv1 = nullptr;
-    QTableWidget *m_fps1 = nullptr;
+    Sheet *m_fps1 = nullptr;
     QLineEdit *m_txtItemId = nullptr;
     QList<Rights::RightEntry> m_loaded;
 };

@@ -6,15 +6,14 @@
 
 #include "platform/messages.h"
 #include "session/session.h"
+#include "ui/listgrid.h"
 #include "users/users.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -54,19 +53,15 @@ void frmUser::buildControls()
     banner->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold; padding: 6px;"));
     layout->addWidget(banner);
 
-    m_vsf1 = new QTableWidget(0, ColumnCount, this);
+    m_vsf1 = new ListGrid(this);
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
-    m_vsf1->setHorizontalHeaderLabels({QString(), QStringLiteral("用户"), QStringLiteral("用户类型"), QString()});
-    m_vsf1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_vsf1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_vsf1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_vsf1->verticalHeader()->hide();
-    m_vsf1->setColumnHidden(ColType, true);
-    m_vsf1->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
-    m_vsf1->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(162,162,162); background: rgb(255,255,240); }"));
-    m_vsf1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_vsf1, &QTableWidget::cellDoubleClicked, this, &frmUser::MenuFP_Click);
-    connect(m_vsf1, &QTableWidget::customContextMenuRequested, this,
+    ListGridColumn typeColumn{QString()};
+    typeColumn.hidden = true;
+    m_vsf1->setColumns({{QString()}, {QStringLiteral("用户")}, {QStringLiteral("用户类型")}, typeColumn});
+    m_vsf1->setColumnWidth(ColName, 240);
+    m_vsf1->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(162,162,162); background: rgb(255,255,240); }"));
+    connect(m_vsf1, &ListGrid::rowActivated, this, &frmUser::MenuFP_Click);
+    connect(m_vsf1, &ListGrid::customContextMenuRequested, this,
             [this](const QPoint &at) { m_menuPrivillenge->popup(m_vsf1->viewport()->mapToGlobal(at)); });
     layout->addWidget(m_vsf1, 1);
 
@@ -129,16 +124,15 @@ bool frmUser::getUserList()
             error(users.error());
             return;
         }
-        m_vsf1->setRowCount(0);
+        std::vector<ListGridRow> rows;
         for (const Users::UserRow &user : users.value()) {
-            const int row = m_vsf1->rowCount();
-            m_vsf1->insertRow(row);
-            const QString cells[ColumnCount] = {QString::number(user.id), user.name, Users::userTypeName(user.type),
-                                                QString::number(user.type)};
-            for (int column = 0; column < ColumnCount; ++column)
-                m_vsf1->setItem(row, column, new QTableWidgetItem(cells[column]));
-            m_vsf1->setCurrentCell(row, ColName);
+            ListGridRow row;
+            row.values = {user.id, user.name, Users::userTypeName(user.type), QString::number(user.type)};
+            row.id = user.id;
+            rows.push_back(std::move(row));
         }
+        m_vsf1->listModel()->setRows(std::move(rows));
+        m_vsf1->setCurrentRow(m_vsf1->listModel()->rowCount() - 1);
         loaded = true;
     });
     return loaded;
@@ -151,8 +145,8 @@ QString frmUser::fUserId() const
 
 QString frmUser::currentCell(int column) const
 {
-    const QTableWidgetItem *item = m_vsf1->item(m_vsf1->currentRow(), column);
-    return item ? item->text() : QString();
+    const int row = m_vsf1->currentRow();
+    return row < 0 ? QString() : m_vsf1->listModel()->text(row, column);
 }
 
 int frmUser::currentUserId() const

@@ -5,10 +5,11 @@
 class QLineEdit;
 class QMenu;
 class QStatusBar;
-class QTableWidget;
 class QToolBar;
 
 namespace Dovrak {
+
+class ListGrid;
 
 // The user list "用户管理": every user may see it; only administrators add and delete users, clear
 // passwords and assign rights.
@@ -40,7 +41,7 @@ private:
     int currentUserId() const;
     QString currentCell(int column) const;
 
-    QTableWidget *m_vsf1 = nullptr;
+    ListGrid *m_vsf1 = nullptr;
     QLineEdit *m_fUserId = nullptr;
     QMenu *m_menuPrivillenge = nullptr;
     QStatusBar *m_statusBar = nullptr;

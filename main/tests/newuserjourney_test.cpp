@@ -16,6 +16,7 @@
 #include "platform/singleinstance.h"
 #include "session/session.h"
 #include "ui/filedialogs.h"
+#include "ui/listgrid.h"
 
 #include "testenvironment.h"
 
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -131,8 +131,8 @@ TEST_F(NewUserJourney, NewSetUsersRightsBackupCompactionAndRestore)
         setBox(&entry, u"txt(2)"_s, u"pw1"_s);
         click(&entry, u"cmdXPOK"_s);
         ASSERT_EQ(messages().lastText(), u"数据保存成功！"_s);
-        auto *grid = list.findChild<QTableWidget *>(u"vsf1"_s);
-        userId = grid->item(grid->rowCount() - 1, 0)->text().toInt();
+        const ListGridModel *grid = list.findChild<ListGrid *>(u"vsf1"_s)->listModel();
+        userId = grid->value(grid->rowCount() - 1, 0).toInt();
         ASSERT_GT(userId, 1);
         frmPrivillenge rights(userId, &list);
         auto *tree = rights.findChild<QTreeWidget *>(u"tv1"_s);

@@ -8,6 +8,8 @@
 #include "platform/passwordhash.h"
 #include "session/session.h"
 #include "users/users.h"
+#include "ui/listgrid.h"
+#include "ui/sheet.h"
 
 #include "testenvironment.h"
 
@@ -15,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -66,11 +67,15 @@ protected:
         QTest::mouseClick(window->findChild<QPushButton *>(name), Qt::LeftButton);
     }
     static QLineEdit *box(QWidget *window, int index) { return window->findChild<QLineEdit *>(u"txt(%1)"_s.arg(index)); }
-    static void selectRowOf(QTableWidget *grid, const QString &name)
+    static void selectRowOf(ListGrid *grid, const QString &name)
     {
-        const auto found = grid->findItems(name, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty());
-        grid->setCurrentCell(found.first()->row(), 1);
+        for (int row = 0; row < grid->listModel()->rowCount(); ++row) {
+            if (grid->listModel()->text(row, 1) == name) {
+                grid->setCurrentRow(row);
+                return;
+            }
+        }
+        FAIL() << "no row of " << name.toStdString();
     }
 };
 
@@ -80,11 +85,11 @@ TEST_F(UserWindowsTest, ListShowsEveryUserWithItsType)
 {
     addUser(u"仓管员"_s, QString());
     frmUser list;
-    auto *grid = list.findChild<QTableWidget *>(u"vsf1"_s);
-    ASSERT_EQ(grid->rowCount(), 2);
-    EXPECT_EQ(grid->item(0, 2)->text(), u"系统管理员"_s);
-    EXPECT_EQ(grid->item(1, 1)->text(), u"仓管员"_s);
-    EXPECT_EQ(grid->item(1, 2)->text(), u"普通用户"_s);
+    auto *grid = list.findChild<ListGrid *>(u"vsf1"_s);
+    ASSERT_EQ(grid->listModel()->rowCount(), 2);
+    EXPECT_EQ(grid->listModel()->text(0, 2), u"系统管理员"_s);
+    EXPECT_EQ(grid->listModel()->text(1, 1), u"仓管员"_s);
+    EXPECT_EQ(grid->listModel()->text(1, 2), u"普通用户"_s);
     EXPECT_EQ(grid->currentRow(), 1) << "the last user's row is current";
     EXPECT_TRUE(grid->isColumnHidden(3));
 }
@@ -133,7 +138,7 @@ TEST_F(UserWindowsTest, AdministratorAddsUsersOneAfterTheOther)
     EXPECT_EQ(Testing::messages().lastText(), u"数据保存成功！"_s);
     EXPECT_TRUE(box(&entry, 0)->text().isEmpty());
     EXPECT_EQ(group->currentIndex(), 1) << "the group stays for the next user";
-    EXPECT_EQ(list.findChild<QTableWidget *>(u"vsf1"_s)->rowCount(), 2);
+    EXPECT_EQ(list.findChild<ListGrid *>(u"vsf1"_s)->listModel()->rowCount(), 2);
     EXPECT_TRUE(PasswordHash::verifyPassword(u"abc"_s, value(u"SELECT fPassword FROM tblUser WHERE fUserName = '张三'"_s).toString()));
 
     box(&entry, 0)->setText(u"张三"_s);
@@ -146,7 +151,7 @@ TEST_F(UserWindowsTest, DeletingAsksAndRefusesTheLoggedInUser)
 {
     const int id = addUser(u"临时工"_s, QString());
     frmUser list;
-    auto *grid = list.findChild<QTableWidget *>(u"vsf1"_s);
+    auto *grid = list.findChild<ListGrid *>(u"vsf1"_s);
     selectRowOf(grid, u"管理员"_s);
     act(&list, u"Delete"_s);
     EXPECT_EQ(Testing::messages().texts(), QStringList{u"当前登陆的用户不能删除！"_s}) << "refused before the question";
@@ -162,14 +167,14 @@ TEST_F(UserWindowsTest, DeletingAsksAndRefusesTheLoggedInUser)
     Testing::messages().answerNext(MessageAnswer::Yes);
     act(&list, u"Delete"_s);
     EXPECT_EQ(Testing::messages().texts(), (QStringList{u"确定要删除吗？"_s, u"删除用户成功！"_s}));
-    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->listModel()->rowCount(), 1);
 }
 
 TEST_F(UserWindowsTest, ClearingAPasswordAsksFirst)
 {
     const int id = addUser(u"会计"_s, u"secret"_s);
     frmUser list;
-    selectRowOf(list.findChild<QTableWidget *>(u"vsf1"_s), u"会计"_s);
+    selectRowOf(list.findChild<ListGrid *>(u"vsf1"_s), u"会计"_s);
     act(&list, u"MenuResetPassword"_s);
     EXPECT_EQ(Testing::messages().texts(), QStringList{u"确定要清除吗?"_s});
     EXPECT_FALSE(value(u"SELECT fPassword FROM tblUser WHERE fuserid = ?"_s, {id}).toString().isEmpty());
@@ -183,7 +188,7 @@ TEST_F(UserWindowsTest, ClearingAPasswordAsksFirst)
 TEST_F(UserWindowsTest, AdministratorsNeedNoRights)
 {
     frmUser list;
-    selectRowOf(list.findChild<QTableWidget *>(u"vsf1"_s), u"管理员"_s);
+    selectRowOf(list.findChild<ListGrid *>(u"vsf1"_s), u"管理员"_s);
     act(&list, u"MenuFP"_s);
     EXPECT_EQ(Testing::messages().lastText(), u"系统管理员无需分配权限！"_s);
 }
@@ -193,7 +198,7 @@ TEST_F(UserWindowsTest, RightsWindowGrantsTheShownGroup)
     const int id = addUser(u"仓管员"_s, QString());
     frmPrivillenge rights(id);
     auto *tree = rights.findChild<QTreeWidget *>(u"tv1"_s);
-    auto *grid = rights.findChild<QTableWidget *>(u"fps1"_s);
+    SheetModel *grid = rights.findChild<Sheet *>(u"fps1"_s)->sheetModel();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     QTreeWidgetItem *root = tree->topLevelItem(0);
     EXPECT_EQ(root->text(0), u"系统权限"_s);
