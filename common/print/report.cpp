@@ -75,10 +75,10 @@ Item *Report::control(BandKind band, int place)
 
 Result<QString> Report::controlText(BandKind band, int place) const
 {
-    const Item *item = const_cast<Report *>(this)->control(band, place);
-    if (!item)
+    const Band *b = m_template.band(band);
+    if (!b || place < 1 || place > b->items.size())
         return Result<QString>::failure(MsgNoSuchControl.arg(place).arg(bandCaption(band)));
-    return item->text;
+    return b->items.at(place - 1).text;
 }
 
 Status Report::setControlText(BandKind band, int place, const QString &text)
