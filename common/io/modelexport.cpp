@@ -1,0 +1,62 @@
+#include "modelexport.h"
+
+#include "spreadsheetwriter.h"
+
+#include <QAbstractItemModel>
+
+namespace Dovrak {
+
+namespace {
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant exportValue(const QModelIndex &index)
+{
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    if (shown.isEmpty())
+        return {};
+    const QVariant value = index.data(Qt::EditRole);
+    return isNumber(value) ? value : QVariant(shown);
+}
+
+} // namespace
+
+QList<QVariantList> modelRows(const QAbstractItemModel &model, const QList<int> &columns)
+{
+    QList<QVariantList> rows;
+    rows.reserve(model.rowCount() + 1);
+    QVariantList header;
+    for (int column : columns)
+        header.append(model.headerData(column, Qt::Horizontal).toString());
+    rows.append(header);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QVariantList values;
+        values.reserve(columns.size());
+        for (int column : columns)
+            values.append(exportValue(model.index(row, column)));
+        rows.append(values);
+    }
+    return rows;
+}
+
+Status exportModel(const QAbstractItemModel &model, const QList<int> &columns, const QString &path)
+{
+    return writeSpreadsheet(path, modelRows(model, columns));
+}
+
+} // namespace Dovrak

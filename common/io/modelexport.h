@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QAbstractItemModel;
+
+namespace Dovrak {
+
+// The rows of a grid as a spreadsheet takes them: first the header texts of the given columns, then
+// every row of the model with the given columns in the given order. A cell whose value (EditRole) is
+// a number and that shows a text goes as that number; every other cell goes as the text it shows, so
+// that codes keep their leading zeros. A cell that shows nothing stays empty.
+QList<QVariantList> modelRows(const QAbstractItemModel &model, const QList<int> &columns);
+
+// Writes those rows to a spreadsheet file (writeSpreadsheet). Both grid widgets export through this;
+// a window passes the columns it wants (usually the visible ones, see exportGrid in common/ui).
+Status exportModel(const QAbstractItemModel &model, const QList<int> &columns, const QString &path);
+
+} // namespace Dovrak

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace Dovrak {
+
+// Writes rows to a new workbook of one sheet (.xlsx). Each value becomes one cell, row by row from
+// A1: a text stays text (so the code "001" stays "001" and no text turns into a number or date), a
+// number is written as a number, a QDate or QDateTime as a date, a bool as a truth value, and an
+// empty value leaves the cell empty. The file is written beside the target under another name and
+// put in place only when it is complete, so that a failed write leaves an earlier file as it was.
+// Success is reported only after the file was written; a failure says why.
+//
+//   if (Status written = writeSpreadsheet(fileName, rows); !written)
+//       error(written.error());
+Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows);
+
+} // namespace Dovrak

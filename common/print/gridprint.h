@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QList>
+#include <QPageLayout>
+#include <QStringList>
+
+class QPrinter;
+class QTableView;
+class QPainter;
+
+namespace Dovrak {
+
+// Margins (twips, 1440 to the inch) and orientation of a printed grid: the page set-up that the
+// grid print windows keep and store per report kind.
+struct PageSetup
+{
+    int leftTwips = 600;
+    int topTwips = 1500;
+    int rightTwips = 600;
+    int bottomTwips = 600;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    friend bool operator==(const PageSetup &, const PageSetup &) = default;
+};
+
+struct GridPrintColumn
+{
+    QString title;
+    int widthPixels = 100;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// A grid as it is shown, taken at one moment: its visible columns in their order and widths, and
+// the texts of its rows. Bold rows are the subtotal and total rows.
+struct GridPrintData
+{
+    QList<GridPrintColumn> columns;
+    QList<QStringList> rows;
+    QList<bool> boldRows;
+};
+
+// Takes the visible columns and rows of a list grid or a sheet, with their shown texts.
+GridPrintData gridPrintData(const QTableView &view);
+
+// Prints a grid as a paged document: the page header (the title in the left part) in the top
+// margin, the column header row repeated at the top of every page, the rows in the column widths
+// of the screen (narrowed together when the page is too narrow for them), and on every page n of N
+// the footer "第 n 页  共 N 页", starting at half the page width, 600 twips above the paper's bottom
+// edge. An empty grid still prints one page with its header row. Text is set in WenQuanYi Micro
+// Hei, so that Chinese prints the same on every machine and the PDF's text layer can be read.
+//
+//   GridPrinter printer(gridPrintData(*m_vsf1), gItemClassName, PageSetup{});
+//   preview->setDocument(printer);           // GridPrintPreview, or:
+//   Status written = printer.printToPdf(fileName);
+class GridPrinter
+{
+public:
+    GridPrinter() = default;
+    GridPrinter(GridPrintData data, QString title, PageSetup setup = {});
+
+    const QString &title() const { return m_title; }
+    const PageSetup &pageSetup() const { return m_setup; }
+    void setPageSetup(const PageSetup &setup) { m_setup = setup; }
+
+    // The number of pages on this printer's paper.
+    int pageCount(QPrinter &printer) const;
+    // Prints every page, or the page range chosen in the print dialog; false when the printer or
+    // file could not be opened.
+    bool print(QPrinter &printer) const;
+    // Prints to a PDF file (no printer needed); fails with the reason when the file cannot be written.
+    Status printToPdf(const QString &path) const;
+
+    static QString pageFooter(int page, int pages);
+    // Puts the page set-up's orientation on a printer and makes it paint on the whole sheet (the
+    // margins are the printer's business no more: the grid printer keeps them itself).
+    static void preparePrinter(QPrinter &printer, const PageSetup &setup);
+
+    struct Layout;
+
+private:
+    void paintPage(QPainter &painter, const Layout &layout, int page) const;
+
+    GridPrintData m_data;
+    QString m_title;
+    PageSetup m_setup;
+};
+
+} // namespace Dovrak

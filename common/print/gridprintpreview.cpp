@@ -1,0 +1,130 @@
+#include "gridprintpreview.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace Dovrak {
+
+namespace {
+
+constexpr double MillimetresPerTwip = 25.4 / 1440.0;
+
+QAction *namedAction(QWidget *owner, const QString &name, const QString &caption)
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+GridPrintPreview::GridPrintPreview(QWidget *parent)
+    : QDialog(parent), m_printer(new QPrinter(QPrinter::HighResolution))
+{
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("vp1"));
+
+    QAction *print = namedAction(this, QStringLiteral("MenuPrint"), QStringLiteral("打印"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction *close = namedAction(this, QStringLiteral("MenuExit"), QStringLiteral("关闭"));
+    m_pageSetupAction = namedAction(this, QStringLiteral("MenuPageSetup"), QStringLiteral("页面设置"));
+    m_pageSetupAction->setVisible(false);
+
+    auto *menuBar = new QMenuBar(this);
+    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("MenuFile"));
+    file->addAction(m_pageSetupAction);
+    file->addAction(print);
+    file->addSeparator();
+    file->addAction(close);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("Toolbar1"));
+    QAction *printButton = toolBar->addAction(QStringLiteral("打印"));
+    printButton->setObjectName(QStringLiteral("Print"));
+    QAction *exitButton = toolBar->addAction(QStringLiteral("关闭"));
+    exitButton->setObjectName(QStringLiteral("Exit"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_preview, 1);
+
+    connect(print, &QAction::triggered, this, &GridPrintPreview::printWithDialog);
+    connect(printButton, &QAction::triggered, this, &GridPrintPreview::printWithDialog);
+    connect(close, &QAction::triggered, this, &QDialog::accept);
+    connect(exitButton, &QAction::triggered, this, &QDialog::accept);
+    connect(m_pageSetupAction, &QAction::triggered, this, &GridPrintPreview::editPageSetup);
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter *printer) { m_document.print(*printer); });
+}
+
+GridPrintPreview::~GridPrintPreview() = default;
+
+void GridPrintPreview::setDocument(const GridPrinter &document)
+{
+    m_document = document;
+    setWindowTitle(document.title());
+    GridPrinter::preparePrinter(*m_printer, document.pageSetup());
+    m_preview->updatePreview();
+    m_preview->setZoomFactor(1.0);
+}
+
+int GridPrintPreview::pageCount() const
+{
+    return m_preview->pageCount();
+}
+
+void GridPrintPreview::setPageSetupVisible(bool visible)
+{
+    m_pageSetupAction->setVisible(visible);
+}
+
+bool GridPrintPreview::printWithDialog()
+{
+    if (pageCount() < 1)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    GridPrinter::preparePrinter(printer, m_document.pageSetup());
+    printer.setFromTo(1, pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return m_document.print(printer);
+}
+
+bool GridPrintPreview::editPageSetup()
+{
+    PageSetup setup = m_document.pageSetup();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(setup.orientation);
+    printer.setPageMargins(QMarginsF(setup.leftTwips * MillimetresPerTwip, setup.topTwips * MillimetresPerTwip,
+                                     setup.rightTwips * MillimetresPerTwip, setup.bottomTwips * MillimetresPerTwip),
+                           QPageLayout::Millimeter);
+    QPageSetupDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    setup.leftTwips = qRound(margins.left() / MillimetresPerTwip);
+    setup.topTwips = qRound(margins.top() / MillimetresPerTwip);
+    setup.rightTwips = qRound(margins.right() / MillimetresPerTwip);
+    setup.bottomTwips = qRound(margins.bottom() / MillimetresPerTwip);
+    setup.orientation = printer.pageLayout().orientation();
+    m_document.setPageSetup(setup);
+    setDocument(m_document);
+    Q_EMIT pageSetupChanged(setup);
+    return true;
+}
+
+} // namespace Dovrak

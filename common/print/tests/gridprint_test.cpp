@@ -1,0 +1,174 @@
+#include "gridprint.h"
+#include "gridprintpreview.h"
+
+#include "listgrid.h"
+#include "pdftext.h"
+
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+namespace PdfText = Dovrak::Print::Testing;
+
+namespace {
+
+constexpr double PointsPerTwip = 72.0 / 1440.0;
+
+// A basic-data list as the list window shows it: hidden id, code, name, a number column, and a total.
+void fillList(ListGrid &grid, int rows)
+{
+    ListGridColumn id{QStringLiteral("空")};
+    id.hidden = true;
+    grid.setColumns({id,
+                     {QStringLiteral("货品代码")},
+                     {QStringLiteral("货品名称")},
+                     {QStringLiteral("数量"), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter}});
+    std::vector<ListGridRow> data;
+    for (int i = 1; i <= rows; ++i) {
+        ListGridRow row;
+        row.values = {i, QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("水泥%1号").arg(i), 1000.0 + i};
+        data.push_back(row);
+    }
+    ListGridRow total;
+    total.values = {QVariant(), QStringLiteral("合计"), QVariant(), 99999.5};
+    total.kind = ListRowKind::Total;
+    data.push_back(total);
+    grid.listModel()->setRows(std::move(data));
+    grid.setColumnWidths({0, 100, 160, 90});
+}
+
+QString footerPattern(int page, int pages)
+{
+    return QStringLiteral("第\\s*%1\\s*页\\s+共\\s*%2\\s*页").arg(page).arg(pages);
+}
+
+class GridPrintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PdfText::havePdfToText())
+            GTEST_SKIP() << "pdftotext is not installed";
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(GridPrintTest, PdfHoldsEveryRowTheHeaderOnEveryPageAndTheFooter)
+{
+    ListGrid grid;
+    fillList(grid, 120);
+    const GridPrinter printer(gridPrintData(grid), QStringLiteral("货品"));
+    const QString path = dir.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(printer.printToPdf(path).ok());
+
+    const QStringList pages = PdfText::pdfPages(path);
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    const int pageCount = printer.pageCount(pdf);
+    ASSERT_GE(pageCount, 3);
+    ASSERT_EQ(pages.size(), pageCount);
+
+    const QString all = pages.join(u'\n');
+    for (int i = 1; i <= 120; ++i)
+        EXPECT_TRUE(all.contains(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')))) << "row " << i;
+    EXPECT_TRUE(all.contains(QStringLiteral("水泥120号")));
+    EXPECT_TRUE(all.contains(QStringLiteral("1,120.00")));
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("合计")));
+    EXPECT_FALSE(all.contains(QStringLiteral("空"))) << "the hidden column is not printed";
+    for (int page = 1; page <= pageCount; ++page) {
+        const QString &text = pages.at(page - 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("货品代码"))) << "header row on page " << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("货品"))) << "page header on page " << page;
+        EXPECT_TRUE(text.contains(QRegularExpression(footerPattern(page, pageCount)))) << text.toStdString();
+    }
+}
+
+TEST_F(GridPrintTest, FooterStartsAtHalfThePageWidthAboveTheBottomEdge)
+{
+    ListGrid grid;
+    fillList(grid, 5);
+    const QString path = dir.filePath(QStringLiteral("footer.pdf"));
+    ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("货品")).printToPdf(path).ok());
+
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    const QSizeF paper = pdf.pageLayout().fullRect(QPageLayout::Point).size();
+    const QRectF footer = PdfText::wordBox(path, 1, QStringLiteral("第"));
+    ASSERT_FALSE(footer.isEmpty());
+    EXPECT_NEAR(footer.left(), paper.width() / 2, 2.0);
+    EXPECT_NEAR(footer.top(), paper.height() - 600 * PointsPerTwip, 4.0);
+
+    // The body starts at the top margin and at the left margin of 600 twips.
+    const QRectF header = PdfText::wordBox(path, 1, QStringLiteral("货品代码"));
+    ASSERT_FALSE(header.isEmpty());
+    EXPECT_GT(header.top(), 1500 * PointsPerTwip);
+    EXPECT_GT(header.left(), 600 * PointsPerTwip);
+}
+
+TEST_F(GridPrintTest, EmptyGridPrintsOnePageWithItsHeaderRow)
+{
+    ListGrid grid;
+    fillList(grid, 0);
+    grid.listModel()->clearRows();
+    const QString path = dir.filePath(QStringLiteral("empty.pdf"));
+    ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("仓库")).printToPdf(path).ok());
+    const QStringList pages = PdfText::pdfPages(path);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("货品名称")));
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(footerPattern(1, 1))));
+}
+
+TEST_F(GridPrintTest, LandscapeAndMarginsOfThePageSetup)
+{
+    ListGrid grid;
+    fillList(grid, 120);
+    PageSetup setup;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    const int portraitPages = GridPrinter(gridPrintData(grid), QStringLiteral("货品"), setup).pageCount(pdf);
+    setup.orientation = QPageLayout::Landscape;
+    setup.leftTwips = 2880;
+    const GridPrinter landscape(gridPrintData(grid), QStringLiteral("货品"), setup);
+    EXPECT_GT(landscape.pageCount(pdf), portraitPages) << "a landscape page holds fewer rows";
+    const QString path = dir.filePath(QStringLiteral("landscape.pdf"));
+    ASSERT_TRUE(landscape.printToPdf(path).ok());
+    const QRectF header = PdfText::wordBox(path, 1, QStringLiteral("货品代码"));
+    EXPECT_GT(header.left(), 2880 * PointsPerTwip);
+}
+
+TEST_F(GridPrintTest, UnwritablePdfIsReportedNotSuccess)
+{
+    ListGrid grid;
+    fillList(grid, 1);
+    const Status written = GridPrinter(gridPrintData(grid), QStringLiteral("货品"))
+                               .printToPdf(dir.filePath(QStringLiteral("missing/list.pdf")));
+    EXPECT_FALSE(written.ok());
+    EXPECT_FALSE(written.error().isEmpty());
+}
+
+TEST(GridPrintPreview, ShowsTheDocumentWithItsTitle)
+{
+    ListGrid grid;
+    fillList(grid, 120);
+    GridPrintPreview preview;
+    const GridPrinter document(gridPrintData(grid), QStringLiteral("货品"));
+    preview.setDocument(document);
+    preview.show();
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("货品"));
+    EXPECT_EQ(preview.pageCount(), document.pageCount(pdf));
+    EXPECT_TRUE(preview.findChild<QPrintPreviewWidget *>(QStringLiteral("vp1")));
+    EXPECT_FALSE(preview.findChild<QAction *>(QStringLiteral("MenuPageSetup"))->isVisible());
+}
+
+TEST(GridPrintFooter, ReadsAsTheListPrintsIt)
+{
+    EXPECT_EQ(GridPrinter::pageFooter(2, 5), QStringLiteral("第 2 页  共 5 页"));
+}
+
+} // namespace

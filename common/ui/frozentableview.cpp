@@ -1,0 +1,173 @@
+#include "frozentableview.h"
+
+#include "formlayout.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace Dovrak {
+
+FrozenTableView::FrozenTableView(QWidget *parent) : QTableView(parent), m_frozenView(new QTableView(this))
+{
+    setHorizontalScrollMode(ScrollPerPixel);
+    m_frozenView->setObjectName(QStringLiteral("qt_frozenColumns"));
+    m_frozenView->setFocusPolicy(Qt::NoFocus);
+    m_frozenView->verticalHeader()->hide();
+    // Row heights follow the main view, section by section (see sectionResized below).
+    m_frozenView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozenView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setVerticalScrollMode(verticalScrollMode());
+    m_frozenView->setEditTriggers(NoEditTriggers);
+    m_frozenView->setFrameShape(QFrame::NoFrame);
+    m_frozenView->hide();
+    viewport()->stackUnder(m_frozenView);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column < m_frozenCount) {
+            m_frozenView->setColumnWidth(column, width);
+            updateFrozenGeometry();
+        }
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int row, int, int height) { m_frozenView->setRowHeight(row, height); });
+    connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozenView->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+}
+
+void FrozenTableView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    m_frozenView->setModel(model);
+    m_frozenView->setSelectionModel(selectionModel());
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &FrozenTableView::syncColumns);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &FrozenTableView::syncColumns);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, &FrozenTableView::syncColumns);
+    }
+    syncColumns();
+}
+
+void FrozenTableView::setFrozenColumns(int count)
+{
+    m_frozenCount = qMax(0, count);
+    syncColumns();
+}
+
+void FrozenTableView::setGridColumnHidden(int column, bool hidden)
+{
+    setColumnHidden(column, hidden);
+    if (column < m_frozenCount)
+        m_frozenView->setColumnHidden(column, hidden);
+    updateFrozenGeometry();
+}
+
+void FrozenTableView::syncColumns()
+{
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int column = 0; column < columns; ++column) {
+        const bool frozen = column < m_frozenCount;
+        m_frozenView->setColumnHidden(column, !frozen || isColumnHidden(column));
+        if (frozen)
+            m_frozenView->setColumnWidth(column, columnWidth(column));
+    }
+    m_frozenView->setSelectionBehavior(selectionBehavior());
+    m_frozenView->setSelectionMode(selectionMode());
+    m_frozenView->horizontalHeader()->setHidden(horizontalHeader()->isHidden());
+    m_frozenView->setVisible(m_frozenCount > 0 && frozenWidth() > 0);
+    updateFrozenGeometry();
+}
+
+int FrozenTableView::frozenWidth() const
+{
+    int width = 0;
+    const int columns = model() ? qMin(m_frozenCount, model()->columnCount()) : 0;
+    for (int column = 0; column < columns; ++column) {
+        if (!isColumnHidden(column))
+            width += columnWidth(column);
+    }
+    return width;
+}
+
+void FrozenTableView::updateFrozenGeometry()
+{
+    if (m_frozenCount == 0)
+        return;
+    QHeaderView *rows = m_frozenView->verticalHeader();
+    if (rows->defaultSectionSize() != verticalHeader()->defaultSectionSize())
+        rows->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_frozenView->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_frozenView->setVisible(frozenWidth() > 0);
+    const int left = (verticalHeader()->isHidden() ? 0 : verticalHeader()->width()) + frameWidth();
+    const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    m_frozenView->setGeometry(left, frameWidth(), frozenWidth(), viewport()->height() + headerHeight);
+}
+
+void FrozenTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateFrozenGeometry();
+}
+
+void FrozenTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    updateFrozenGeometry();
+}
+
+void FrozenTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_frozenCount == 0 || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    const int horizontal = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < m_frozenCount) {
+        // A frozen cell is always in view: only scroll up or down to it.
+        horizontalScrollBar()->setValue(horizontal);
+        return;
+    }
+    const int hiddenBy = frozenWidth() - visualRect(index).left();
+    if (hiddenBy > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hiddenBy);
+}
+
+QList<int> FrozenTableView::columnWidths() const
+{
+    QList<int> widths;
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int column = 0; column < columns; ++column)
+        widths.append(isColumnHidden(column) ? 0 : columnWidth(column));
+    return widths;
+}
+
+void FrozenTableView::setColumnWidths(const QList<int> &widths)
+{
+    const int columns = model() ? qMin(model()->columnCount(), int(widths.size())) : 0;
+    for (int column = 0; column < columns; ++column) {
+        if (!isColumnHidden(column))
+            setColumnWidth(column, qMax(0, widths.at(column)));
+    }
+}
+
+QList<int> FrozenTableView::columnWidthsTwips() const
+{
+    QList<int> widths = columnWidths();
+    for (int &width : widths)
+        width *= TwipsPerPixel;
+    return widths;
+}
+
+void FrozenTableView::setColumnWidthsTwips(const QList<int> &widths)
+{
+    QList<int> pixels = widths;
+    for (int &width : pixels)
+        width /= TwipsPerPixel;
+    setColumnWidths(pixels);
+}
+
+} // namespace Dovrak

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QTableView>
+
+namespace Dovrak {
+
+// A table view whose first columns can stay in place while the others scroll sideways (the grids'
+// frozen or locked columns). A second view over the same model and selection lies over the frozen
+// columns; it follows the main view's widths, row heights, hidden columns and vertical scrolling.
+// The two grid widgets derive from it; a window only calls setFrozenColumns.
+class FrozenTableView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit FrozenTableView(QWidget *parent = nullptr);
+
+    // Columns 0 … count − 1 stay in place; 0 freezes none.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozenCount; }
+
+    void setModel(QAbstractItemModel *model) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+    // Hides or shows a column in both views.
+    void setGridColumnHidden(int column, bool hidden);
+
+    // Widths of all columns in pixels, hidden ones as 0; setting widths leaves hidden columns alone.
+    QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
+    // The same in twips, as the column-width store keeps them.
+    QList<int> columnWidthsTwips() const;
+    void setColumnWidthsTwips(const QList<int> &widths);
+
+protected:
+    QTableView *frozenView() const { return m_frozenView; }
+    // The frozen columns draw through a delegate of their own: a delegate's editor signals reach
+    // every view it serves, and only the main view edits.
+    void setFrozenItemDelegate(QAbstractItemDelegate *delegate) { m_frozenView->setItemDelegate(delegate); }
+    void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+
+private:
+    void syncColumns();
+    void updateFrozenGeometry();
+    int frozenWidth() const;
+
+    QTableView *m_frozenView = nullptr;
+    int m_frozenCount = 0;
+};
+
+} // namespace Dovrak

@@ -1,0 +1,89 @@
+#include "listgrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace Dovrak {
+
+ListGrid::ListGrid(QWidget *parent) : FrozenTableView(parent), m_model(new ListGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    // A fixed row height lets the view skip measuring fifty thousand rows.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    frozenView()->setSelectionBehavior(SelectRows);
+    frozenView()->setSelectionMode(ExtendedSelection);
+
+    const auto activate = [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT rowActivated(index.row());
+    };
+    connect(this, &QAbstractItemView::doubleClicked, this, activate);
+    connect(frozenView(), &QAbstractItemView::doubleClicked, this, activate);
+    connect(m_model, &ListGridModel::columnsReset, this, &ListGrid::applyColumnLayout);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ListGrid::applyMerges);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &ListGrid::applyMerges);
+}
+
+void ListGrid::setColumns(const QList<ListGridColumn> &columns)
+{
+    m_model->setColumns(columns);
+}
+
+void ListGrid::applyColumnLayout()
+{
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        setGridColumnHidden(column, m_model->column(column).hidden);
+}
+
+void ListGrid::applyMerges()
+{
+    clearSpans();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const ListGridRow &r = m_model->row(row);
+        if (r.mergeFrom >= 0 && r.mergeCount > 1)
+            setSpan(row, r.mergeFrom, 1, r.mergeCount);
+    }
+}
+
+int ListGrid::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void ListGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    int column = 0;
+    while (column < m_model->columnCount() - 1 && isColumnHidden(column))
+        ++column;
+    setCurrentIndex(m_model->index(row, column));
+}
+
+QList<int> ListGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ListGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        Q_EMIT rowActivated(currentIndex().row());
+        return;
+    }
+    FrozenTableView::keyPressEvent(event);
+}
+
+} // namespace Dovrak

@@ -1,0 +1,299 @@
+#include "listgridmodel.h"
+
+#include "db/numbers.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <numeric>
+
+namespace Dovrak {
+
+namespace {
+
+bool isDateFormat(const QString &format)
+{
+    return format.contains(QLatin1String("yy"), Qt::CaseInsensitive)
+           || format.contains(QLatin1String("dd"), Qt::CaseInsensitive);
+}
+
+// The grid's date patterns write months as "mm" and minutes as "nn"; Qt writes "MM" and "mm".
+QString qtDateFormat(const QString &format)
+{
+    QString result = format;
+    result.replace(u'm', u'M');
+    result.replace(QLatin1String("nn"), QLatin1String("mm"), Qt::CaseInsensitive);
+    result.replace(QLatin1String("YYYY"), QLatin1String("yyyy"));
+    result.replace(QLatin1String("DD"), QLatin1String("dd"));
+    return result;
+}
+
+bool isNumeric(const QVariant &value, double &number)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong: {
+        number = value.toDouble();
+        return true;
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        number = value.toString().trimmed().toDouble(&ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+// Numbers before texts, empty values first; numbers by value, texts by their characters.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool aEmpty = a.isNull() || !a.isValid();
+    const bool bEmpty = b.isNull() || !b.isValid();
+    if (aEmpty || bEmpty)
+        return int(bEmpty) - int(aEmpty);
+    double x = 0;
+    double y = 0;
+    const bool aNumber = a.typeId() != QMetaType::QString && isNumeric(a, x);
+    const bool bNumber = b.typeId() != QMetaType::QString && isNumeric(b, y);
+    if (aNumber && bNumber)
+        return x < y ? -1 : (y < x ? 1 : 0);
+    if (aNumber != bNumber)
+        return aNumber ? -1 : 1;
+    return a.toString().compare(b.toString());
+}
+
+} // namespace
+
+ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+QString ListGridModel::formatValue(const QVariant &value, const QString &format)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (format.isEmpty()) {
+        if (value.typeId() == QMetaType::Double)
+            return QString::number(cleanZero(value.toDouble()), 'g', 15);
+        return value.toString();
+    }
+    if (isDateFormat(format)) {
+        const QDateTime moment = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime())
+                                                                    : value.toDateTime();
+        const QDateTime parsed = moment.isValid() ? moment
+                                                  : QDateTime::fromString(value.toString(), Qt::ISODate);
+        return parsed.isValid() ? parsed.toString(qtDateFormat(format)) : value.toString();
+    }
+    double number = 0;
+    if (isNumeric(value, number))
+        return formatNumber(number, format);
+    return value.toString();
+}
+
+void ListGridModel::setColumns(const QList<ListGridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    for (ListGridRow &row : m_rows)
+        padRow(row);
+    endResetModel();
+    Q_EMIT columnsReset();
+}
+
+void ListGridModel::setColumnTitle(int column, const QString &title)
+{
+    m_columns[column].title = title;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ListGridModel::setColumnFormat(int column, const QString &format)
+{
+    m_columns[column].format = format;
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
+}
+
+void ListGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    m_columns[column].alignment = alignment;
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
+}
+
+void ListGridModel::padRow(ListGridRow &row) const
+{
+    while (row.values.size() < m_columns.size())
+        row.values.append(QVariant());
+}
+
+void ListGridModel::setRows(std::vector<ListGridRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    for (ListGridRow &row : m_rows)
+        padRow(row);
+    endResetModel();
+}
+
+void ListGridModel::appendRow(ListGridRow row)
+{
+    padRow(row);
+    beginInsertRows({}, rowCount(), rowCount());
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+void ListGridModel::clearRows()
+{
+    setRows({});
+}
+
+void ListGridModel::loadQuery(QSqlQuery &query, const QString &idField)
+{
+    const QSqlRecord record = query.record();
+    QList<ListGridColumn> columns = m_columns;
+    for (int field = int(columns.size()); field < record.count(); ++field) {
+        ListGridColumn column;
+        column.title = record.fieldName(field);
+        columns.append(column);
+    }
+    const int idIndex = idField.isEmpty() ? -1 : record.indexOf(idField);
+
+    std::vector<ListGridRow> rows;
+    while (query.next()) {
+        ListGridRow row;
+        row.values.reserve(record.count());
+        for (int field = 0; field < record.count(); ++field)
+            row.values.append(query.value(field));
+        if (idIndex >= 0)
+            row.id = row.values.at(idIndex);
+        rows.push_back(std::move(row));
+    }
+    if (columns.size() != m_columns.size())
+        setColumns(columns);
+    setRows(std::move(rows));
+}
+
+QVariant ListGridModel::value(int row, int column) const
+{
+    return m_rows[size_t(row)].values.value(column);
+}
+
+QString ListGridModel::text(int row, int column) const
+{
+    return formatValue(value(row, column), m_columns.at(column).format);
+}
+
+void ListGridModel::setValue(int row, int column, const QVariant &value)
+{
+    m_rows[size_t(row)].values[column] = value;
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+int ListGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ListGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ListGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return {};
+    const ListGridRow &row = m_rows[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::EditRole:
+        return row.values.value(index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns.at(index.column()).alignment);
+    case Qt::FontRole:
+        if (row.kind != ListRowKind::Data) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case RowIdRole:
+        return row.id;
+    case RowKindRole:
+        return int(row.kind);
+    default:
+        return {};
+    }
+}
+
+QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns.at(section).title;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignCenter);
+        return {};
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+void ListGridModel::sortBlock(std::vector<int> &order, size_t begin, size_t end, int column,
+                              Qt::SortOrder sortOrder) const
+{
+    std::stable_sort(order.begin() + qsizetype(begin), order.begin() + qsizetype(end), [&](int a, int b) {
+        const int result = compareValues(m_rows[size_t(a)].values.value(column), m_rows[size_t(b)].values.value(column));
+        return sortOrder == Qt::AscendingOrder ? result < 0 : result > 0;
+    });
+}
+
+void ListGridModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount() || m_rows.empty())
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    // Data rows are sorted within each run between subtotal or total rows; those rows keep their place.
+    std::vector<int> newOrder(m_rows.size());
+    std::iota(newOrder.begin(), newOrder.end(), 0);
+    size_t blockStart = 0;
+    for (size_t i = 0; i <= m_rows.size(); ++i) {
+        if (i == m_rows.size() || m_rows[i].kind != ListRowKind::Data) {
+            sortBlock(newOrder, blockStart, i, column, order);
+            blockStart = i + 1;
+        }
+    }
+
+    std::vector<ListGridRow> sorted;
+    sorted.reserve(m_rows.size());
+    std::vector<int> newPosition(m_rows.size());
+    for (size_t i = 0; i < newOrder.size(); ++i) {
+        sorted.push_back(std::move(m_rows[size_t(newOrder[i])]));
+        newPosition[size_t(newOrder[i])] = int(i);
+    }
+    m_rows = std::move(sorted);
+
+    const QModelIndexList oldIndexes = persistentIndexList();
+    QModelIndexList newIndexes;
+    newIndexes.reserve(oldIndexes.size());
+    for (const QModelIndex &old : oldIndexes)
+        newIndexes.append(index(newPosition[size_t(old.row())], old.column()));
+    changePersistentIndexList(oldIndexes, newIndexes);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+} // namespace Dovrak

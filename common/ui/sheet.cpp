@@ -1,0 +1,197 @@
+#include "sheet.h"
+
+#include "sheetdelegate.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace Dovrak {
+
+namespace {
+constexpr auto EntryTriggers = QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                               | QAbstractItemView::EditKeyPressed;
+}
+
+Sheet::Sheet(QWidget *parent) : FrozenTableView(parent), m_model(new SheetModel(this))
+{
+    m_delegate = new SheetDelegate(this);
+    setItemDelegate(m_delegate);
+    setFrozenItemDelegate(new SheetDelegate(this));
+    setModel(m_model);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectItems);
+    setEditTriggers(EntryTriggers);
+    setTabKeyNavigation(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    frozenView()->viewport()->installEventFilter(this);
+
+    connect(m_delegate, &SheetDelegate::buttonClicked, this,
+            [this](const QModelIndex &index) { Q_EMIT buttonClicked(index.row(), index.column()); });
+    connect(m_model, &SheetModel::columnHiddenChanged, this, &Sheet::setGridColumnHidden);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Sheet::applyHiddenColumns);
+}
+
+void Sheet::setColumns(const QList<SheetColumn> &columns)
+{
+    m_model->setColumns(columns);
+}
+
+void Sheet::applyHiddenColumns()
+{
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        setGridColumnHidden(column, m_model->isColumnHidden(column));
+}
+
+void Sheet::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? NoEditTriggers : EntryTriggers);
+}
+
+bool Sheet::setCurrentCell(int row, int column)
+{
+    const QModelIndex target = m_model->index(row, column);
+    if (!target.isValid())
+        return false;
+    if (target == currentIndex())
+        return true;
+    commitEditing();
+    if (!mayLeaveFor(target))
+        return false;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+void Sheet::commitEditing()
+{
+    QWidget *editor = m_delegate->openEditor();
+    if (state() != EditingState || !editor)
+        return;
+    commitData(editor);
+    FrozenTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool Sheet::mayLeaveFor(const QModelIndex &target)
+{
+    const QModelIndex current = currentIndex();
+    // A handler that moves the active cell itself is not asked again about its own move.
+    if (m_readOnly || !m_leaveHandler || m_askingLeave || !current.isValid() || target == current)
+        return true;
+    m_askingLeave = true;
+    const bool allowed = m_leaveHandler({current.row(), current.column(), target.row(), target.column()});
+    m_askingLeave = false;
+    return allowed;
+}
+
+bool Sheet::isEnterable(const QModelIndex &index) const
+{
+    if (isColumnHidden(index.column()) || m_model->isCellLocked(index.row(), index.column()))
+        return false;
+    return (index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))
+           || m_model->cellType(index.row(), index.column()).kind == CellKind::Button;
+}
+
+QModelIndex Sheet::nextEnterableCell(const QModelIndex &from, bool forward) const
+{
+    const int columns = m_model->columnCount();
+    const int cells = m_model->rowCount() * columns;
+    int position = from.isValid() ? from.row() * columns + from.column() : (forward ? -1 : cells);
+    for (int step = 0; step < cells; ++step) {
+        position += forward ? 1 : -1;
+        if (position < 0 || position >= cells)
+            break;
+        const QModelIndex candidate = m_model->index(position / columns, position % columns);
+        if (isEnterable(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QModelIndex Sheet::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex target;
+    if (cursorAction == MoveNext || cursorAction == MovePrevious)
+        target = nextEnterableCell(currentIndex(), cursorAction == MoveNext);
+    else
+        target = FrozenTableView::moveCursor(cursorAction, modifiers);
+    if (!target.isValid())
+        return currentIndex();
+    if (target != currentIndex() && !mayLeaveFor(target))
+        return currentIndex();
+    return target;
+}
+
+void Sheet::moveOn(bool forward)
+{
+    const QModelIndex target = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (target.isValid() && target != currentIndex())
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+}
+
+void Sheet::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex target = indexAt(event->position().toPoint());
+    if (target.isValid() && target != currentIndex() && !mayLeaveFor(target)) {
+        event->accept();
+        return;
+    }
+    // Asked once: the press below moves the active cell without asking again.
+    const bool asking = m_askingLeave;
+    m_askingLeave = true;
+    FrozenTableView::mousePressEvent(event);
+    m_askingLeave = asking;
+}
+
+bool Sheet::handleCellKey(QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    return m_keyHandler && m_keyHandler(event, current.row(), current.column());
+}
+
+void Sheet::keyPressEvent(QKeyEvent *event)
+{
+    if (handleCellKey(event)) {
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        moveOn(true);
+        event->accept();
+        return;
+    case Qt::Key_Backtab:
+        moveOn(false);
+        event->accept();
+        return;
+    default:
+        FrozenTableView::keyPressEvent(event);
+    }
+}
+
+void Sheet::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    FrozenTableView::currentChanged(current, previous);
+    Q_EMIT currentCellChanged(current.row(), current.column(), previous.row(), previous.column());
+}
+
+bool Sheet::eventFilter(QObject *watched, QEvent *event)
+{
+    // Clicks on the frozen columns go through the same leave-cell check as clicks elsewhere.
+    if (watched == frozenView()->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex target = frozenView()->indexAt(mouse->position().toPoint());
+        setFocus(Qt::MouseFocusReason);
+        if (target.isValid() && setCurrentCell(target.row(), target.column())
+            && event->type() == QEvent::MouseButtonDblClick && !m_readOnly)
+            edit(target);
+        return true;
+    }
+    return FrozenTableView::eventFilter(watched, event);
+}
+
+} // namespace Dovrak

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "frozentableview.h"
+#include "sheetmodel.h"
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace Dovrak {
+class SheetDelegate;
+}
+
+namespace Dovrak {
+
+// The active cell is about to move from (row, column) to (newRow, newColumn).
+struct CellMove
+{
+    int row = -1;
+    int column = -1;
+    int newRow = -1;
+    int newColumn = -1;
+};
+
+// The editable sheet (the spreadsheet grid of bill lines, totals, criteria rows): a view over its
+// own SheetModel, edited through SheetDelegate. Typing into a cell starts editing it; Enter and Tab
+// finish the cell and move on to the next cell that can be typed into (to the next row after the
+// last one), Shift+Tab back; locked, formula and hidden cells are passed over.
+//
+// Before the active cell moves — by keys, a click, or setCurrentCell — the leave-cell handler is
+// asked with the cell being left (its typed value already stored) and the cell being entered;
+// returning false keeps the active cell where it is (the grid's LeaveCell event with Cancel). Every
+// key pressed in the sheet, also inside a cell being typed into, first goes to the key handler, so
+// that a window can open its pickers on its own keys; returning true consumes the key.
+//
+//   m_fps1->setColumns(columns);
+//   m_fps1->sheetModel()->setColumnFormula(9, u"E#*F#"_s);
+//   m_fps1->sheetModel()->setKeepsBlankRow(true);
+//   m_fps1->setLeaveCellHandler([this](const CellMove &move) { return fps1_LeaveCell(move); });
+//   m_fps1->setKeyHandler([this](QKeyEvent *key, int row, int column) { return pickerKey(key, row, column); });
+//   connect(m_fps1->sheetModel(), &SheetModel::cellEdited, this, &frmX::fps1_Change);
+class Sheet : public FrozenTableView
+{
+    Q_OBJECT
+public:
+    explicit Sheet(QWidget *parent = nullptr);
+
+    SheetModel *sheetModel() const { return m_model; }
+    // Sets the model's columns and hides the columns marked hidden.
+    void setColumns(const QList<SheetColumn> &columns);
+
+    using LeaveCellHandler = std::function<bool(const CellMove &move)>;
+    void setLeaveCellHandler(LeaveCellHandler handler) { m_leaveHandler = std::move(handler); }
+    using KeyHandler = std::function<bool(QKeyEvent *event, int row, int column)>;
+    void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
+
+    // Moves the active cell there after the leave-cell handler agreed; false when it refused.
+    bool setCurrentCell(int row, int column);
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    // Ends the typing in the active cell and stores what was typed.
+    void commitEditing();
+    // True while a cell is being typed into.
+    bool isEditing() const { return state() == EditingState; }
+
+    // A read-only sheet shows its cells and lets the user move around, nothing more.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Gives a key to the key handler; used by the delegate for keys typed into a cell.
+    bool handleCellKey(QKeyEvent *event);
+
+Q_SIGNALS:
+    void currentCellChanged(int row, int column, int previousRow, int previousColumn);
+    void buttonClicked(int row, int column);
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool mayLeaveFor(const QModelIndex &target);
+    bool isEnterable(const QModelIndex &index) const;
+    QModelIndex nextEnterableCell(const QModelIndex &from, bool forward) const;
+    void moveOn(bool forward);
+    void applyHiddenColumns();
+
+    SheetModel *m_model;
+    SheetDelegate *m_delegate;
+    LeaveCellHandler m_leaveHandler;
+    KeyHandler m_keyHandler;
+    bool m_readOnly = false;
+    bool m_askingLeave = false;
+};
+
+} // namespace Dovrak

@@ -1,0 +1,188 @@
+#include "sheetdelegate.h"
+
+#include "sheet.h"
+
+#include "platform/clock.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Dovrak {
+
+namespace {
+
+// Accepts what may become a number of the cell while it is typed, and an empty text (a cleared cell).
+class NumberValidator : public QDoubleValidator
+{
+public:
+    NumberValidator(const CellType &type, QObject *parent) : QDoubleValidator(parent)
+    {
+        setLocale(QLocale::c());
+        setNotation(StandardNotation);
+        setDecimals(type.decimals);
+        setRange(type.minimum.value_or(-1e15), type.maximum.value_or(1e15), type.decimals);
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (input.trimmed().isEmpty())
+            return Acceptable;
+        return QDoubleValidator::validate(input, pos);
+    }
+};
+
+CellType typeOf(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const SheetModel *>(index.model());
+    return model ? model->cellType(index.row(), index.column()) : CellType();
+}
+
+QString numberEditText(const QVariant &value, int decimals)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    QString text = QString::number(value.toDouble(), 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
+
+SheetDelegate::SheetDelegate(Sheet *sheet) : QStyledItemDelegate(sheet), m_sheet(sheet) {}
+
+QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    m_openEditor = createTypedEditor(parent, index);
+    return m_openEditor;
+}
+
+QWidget *SheetDelegate::createTypedEditor(QWidget *parent, const QModelIndex &index) const
+{
+    const CellType type = typeOf(index);
+    switch (type.kind) {
+    case CellKind::Number: {
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setValidator(new NumberValidator(type, edit));
+        return edit;
+    }
+    case CellKind::Date: {
+        auto *edit = new QDateEdit(parent);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setFrame(false);
+        return edit;
+    }
+    case CellKind::Combo: {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(type.items);
+        combo->setEditable(type.editableCombo);
+        combo->setFrame(false);
+        return combo;
+    }
+    case CellKind::CheckBox:
+    case CellKind::Button:
+        return nullptr;
+    case CellKind::Text:
+        break;
+    }
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    return edit;
+}
+
+void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const CellType type = typeOf(index);
+    const QVariant value = index.data(Qt::EditRole);
+    if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+        date->setDate(value.toDate().isValid() ? value.toDate() : Clock::today());
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        const int entry = int(type.items.indexOf(value.toString()));
+        combo->setCurrentIndex(entry);
+        if (combo->isEditable())
+            combo->setEditText(value.toString());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(type.kind == CellKind::Number ? numberEditText(value, type.decimals) : value.toString());
+        edit->selectAll();
+    }
+}
+
+void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *date = qobject_cast<QDateEdit *>(editor))
+        model->setData(index, date->date());
+    else if (auto *combo = qobject_cast<QComboBox *>(editor))
+        model->setData(index, combo->currentText());
+    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        model->setData(index, edit->text());
+}
+
+void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (typeOf(index).kind != CellKind::Button) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionButton button;
+    button.rect = option.rect.adjusted(1, 1, -1, -1);
+    button.text = index.data(SheetModel::ButtonTextRole).toString();
+    button.state = option.state | QStyle::State_Raised;
+    if (!(index.flags() & Qt::ItemIsEnabled))
+        button.state &= ~QStyle::State_Enabled;
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+}
+
+bool SheetDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                const QModelIndex &index)
+{
+    if (m_sheet->isReadOnly())
+        return false;
+    if (typeOf(index).kind == CellKind::Button && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const auto *sheetModel = qobject_cast<const SheetModel *>(model);
+        const bool locked = sheetModel && sheetModel->isCellLocked(index.row(), index.column());
+        if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint()) && !locked) {
+            Q_EMIT buttonClicked(index);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool SheetDelegate::eventFilter(QObject *editor, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QStyledItemDelegate::eventFilter(editor, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (m_sheet->handleCellKey(key))
+        return true;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Enter stores the cell and moves on, as Tab does; a number that is not complete stays typed.
+        const auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (edit && !edit->hasAcceptableInput())
+            return true;
+        auto *widget = static_cast<QWidget *>(editor);
+        Q_EMIT commitData(widget);
+        Q_EMIT closeEditor(widget, QAbstractItemDelegate::EditNextItem);
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+} // namespace Dovrak

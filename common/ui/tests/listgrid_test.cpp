@@ -1,0 +1,150 @@
+#include "listgrid.h"
+
+#include "gridexport.h"
+#include "sheet.h"
+#include "spreadsheetreader.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+
+namespace {
+
+class ListGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ListGridColumn id{QStringLiteral("空")};
+        id.hidden = true;
+        ListGridColumn amount{QStringLiteral("金额"), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter};
+        grid.setColumns({id, {QStringLiteral("代码")}, {QStringLiteral("名称")}, amount});
+        std::vector<ListGridRow> rows;
+        for (int i = 1; i <= 3; ++i) {
+            ListGridRow row;
+            row.values = {i, QStringLiteral("00%1").arg(i), QStringLiteral("货品%1").arg(i), 1000.5 * i};
+            row.id = i * 10;
+            rows.push_back(row);
+        }
+        ListGridRow total;
+        total.values = {QVariant(), QStringLiteral("合计"), QVariant(), 6003.0};
+        total.kind = ListRowKind::Total;
+        total.mergeFrom = 1;
+        total.mergeCount = 2;
+        rows.push_back(total);
+        grid.listModel()->setRows(std::move(rows));
+        grid.resize(600, 300);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    }
+    QPoint centreOf(int row, int column) const { return grid.visualRect(grid.listModel()->index(row, column)).center(); }
+
+    ListGrid grid;
+};
+
+TEST_F(ListGridTest, DoubleClickAndEnterActivateTheRow)
+{
+    QSignalSpy activated(&grid, &ListGrid::rowActivated);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centreOf(1, 2));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centreOf(1, 2));
+    grid.setCurrentRow(2);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_EQ(activated.count(), 2);
+    EXPECT_EQ(activated[0].first().toInt(), 1);
+    EXPECT_EQ(activated[1].first().toInt(), 2);
+    EXPECT_EQ(grid.listModel()->rowId(2).toInt(), 30);
+}
+
+TEST_F(ListGridTest, WholeRowsAreSelectedAndCtrlAddsRows)
+{
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centreOf(0, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(2, 3));
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{0, 2}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centreOf(1, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, centreOf(3, 1));
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(grid.currentRow(), 3);
+}
+
+TEST_F(ListGridTest, ColumnWidthsGoOutAndComeBackInTwips)
+{
+    grid.setColumnWidthsTwips({150, 1500, 3000, 2010});
+    EXPECT_EQ(grid.columnWidths(), (QList<int>{0, 100, 200, 134})) << "the hidden id column stays hidden";
+    EXPECT_TRUE(grid.isColumnHidden(0));
+    const QList<int> stored = grid.columnWidthsTwips();
+    grid.setColumnWidths({0, 10, 10, 10});
+    grid.setColumnWidthsTwips(stored);
+    EXPECT_EQ(grid.columnWidthsTwips(), stored);
+}
+
+TEST_F(ListGridTest, TotalRowIsMergedAndStaysLastWhenSorted)
+{
+    EXPECT_EQ(grid.columnSpan(3, 1), 2);
+    grid.setSortingOn(true);
+    grid.sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(grid.listModel()->text(0, 1), QStringLiteral("003"));
+    EXPECT_EQ(grid.listModel()->text(3, 1), QStringLiteral("合计"));
+    EXPECT_EQ(grid.columnSpan(3, 1), 2) << "the merge follows the total row";
+}
+
+TEST_F(ListGridTest, FrozenColumnsCoverTheVisibleOnesOfThem)
+{
+    grid.setColumnWidths({50, 80, 120, 90});
+    grid.setFrozenColumns(2);
+    auto *frozen = grid.findChild<QTableView *>(QStringLiteral("qt_frozenColumns"));
+    ASSERT_TRUE(frozen);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->width(), 80) << "only the visible code column, the hidden id takes no room";
+    grid.setColumnWidth(1, 95);
+    EXPECT_EQ(frozen->width(), 95);
+    grid.setFrozenColumns(0);
+    EXPECT_FALSE(frozen->isVisible());
+}
+
+TEST_F(ListGridTest, ExportsTheVisibleColumnsAsShown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    ASSERT_TRUE(exportGrid(grid, path).ok());
+    const auto rows = readSpreadsheet(path);
+    ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+    ASSERT_EQ(rows->size(), 5);
+    EXPECT_EQ(rows->at(0), (QVariantList{QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("金额")}));
+    EXPECT_EQ(rows->at(1)[0], QVariant(QStringLiteral("001")));
+    EXPECT_DOUBLE_EQ(rows->at(2)[2].toDouble(), 2001);
+    EXPECT_EQ(rows->at(4)[0], QVariant(QStringLiteral("合计")));
+
+    // Hidden columns go too when a window asks for them.
+    ASSERT_TRUE(exportGrid(grid, path, {0, 1}).ok());
+    const auto withId = readSpreadsheet(path);
+    ASSERT_TRUE(withId.ok());
+    EXPECT_DOUBLE_EQ(withId->at(1)[0].toDouble(), 1);
+}
+
+TEST(SheetExport, WritesTypedCellsAndLeavesHiddenColumnsOut)
+{
+    Sheet sheet;
+    sheet.setColumns({{QString(), CellType::text(), false, true},
+                      {QStringLiteral("代码"), CellType::text()},
+                      {QStringLiteral("数量"), CellType::number(2)},
+                      {QStringLiteral("日期"), CellType::date()}});
+    sheet.sheetModel()->setRowCount(1);
+    sheet.sheetModel()->setValue(0, 0, QStringLiteral("行号"));
+    sheet.sheetModel()->setValue(0, 1, QStringLiteral("0100"));
+    sheet.sheetModel()->setValue(0, 2, 3.5);
+    sheet.sheetModel()->setValue(0, 3, QDate(2024, 5, 6));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.xlsx"));
+    ASSERT_TRUE(exportGrid(sheet, path).ok());
+    const auto rows = readSpreadsheet(path);
+    ASSERT_TRUE(rows.ok());
+    EXPECT_EQ(rows->at(1), (QVariantList{QStringLiteral("0100"), 3.5, QStringLiteral("2024-05-06")}));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "sheet.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+
+namespace {
+
+enum Column { RowHeader, Code, Name, Quantity, Price, Amount, Free, Pick };
+
+class SheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sheet.setColumns({
+            {QString(), CellType::text(), false, true},
+            {QStringLiteral("货品代码"), CellType::text()},
+            {QStringLiteral("货品名称"), CellType::text(), true},
+            {QStringLiteral("数量"), CellType::number(2, 0.0)},
+            {QStringLiteral("单价"), CellType::number(2, 0.0)},
+            {QStringLiteral("金额"), CellType::number(2)},
+            {QStringLiteral("赠品"), CellType::checkBox()},
+            {QStringLiteral("批号"), CellType::button(QStringLiteral("..."))},
+        });
+        model()->setKeepsBlankRow(true);
+        ASSERT_TRUE(model()->setColumnFormula(Amount, QStringLiteral("C#*D#")).ok());
+        sheet.resize(900, 300);
+        sheet.show();
+        QApplication::setActiveWindow(&sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        sheet.setFocus();
+        ASSERT_TRUE(sheet.setCurrentCell(0, Code));
+    }
+
+    SheetModel *model() const { return sheet.sheetModel(); }
+
+    // Keys go where a person's keys go: to the widget that has the focus (the cell editor once typing
+    // has started).
+    void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents(); // Enter in an editor finishes it through a queued call
+    }
+    QPoint centreOf(int row, int column) const { return sheet.visualRect(model()->index(row, column)).center(); }
+    std::pair<int, int> current() const { return {sheet.currentRow(), sheet.currentColumn()}; }
+
+    Sheet sheet;
+};
+
+TEST_F(SheetTest, StoreKeeperTypesALineWithTabAndEnter)
+{
+    type(QStringLiteral("001"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("001"));
+    EXPECT_EQ(current(), std::make_pair(0, int(Quantity))) << "the locked name is passed over";
+
+    type(QStringLiteral("3"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(current(), std::make_pair(0, int(Price))) << "Enter moves on like Tab";
+    type(QStringLiteral("2.5"));
+    press(Qt::Key_Enter);
+    EXPECT_EQ(model()->text(0, Amount), QStringLiteral("7.50"));
+    EXPECT_EQ(current(), std::make_pair(0, int(Free))) << "the formula cell is passed over";
+
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(current(), std::make_pair(1, int(Code))) << "after the last cell comes the next line";
+    EXPECT_EQ(model()->rowCount(), 2) << "one blank line waits below the typed one";
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(current(), std::make_pair(0, int(Pick)));
+}
+
+TEST_F(SheetTest, NumberCellTakesOnlyWhatItsBoundsAllow)
+{
+    ASSERT_TRUE(sheet.setCurrentCell(0, Quantity));
+    type(QStringLiteral("-5"));
+    press(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(model()->number(0, Quantity), 5) << "the minus of a quantity below 0 is not taken";
+    ASSERT_TRUE(sheet.setCurrentCell(0, Quantity));
+    type(QStringLiteral("12.345"));
+    press(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(model()->number(0, Quantity), 12.34) << "no more decimals than the cell has";
+}
+
+TEST_F(SheetTest, LeaveCellHandlerCanKeepTheCellWhereItIs)
+{
+    QList<CellMove> asked;
+    sheet.setLeaveCellHandler([&](const CellMove &move) {
+        asked.append(move);
+        return model()->text(move.row, move.column) != QStringLiteral("bad");
+    });
+
+    type(QStringLiteral("bad"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(current(), std::make_pair(0, int(Code)));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("bad")) << "the handler sees what was typed";
+    EXPECT_EQ(asked[0].newRow, 0);
+    EXPECT_EQ(asked[0].newColumn, int(Quantity));
+
+    QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(1, Code));
+    EXPECT_EQ(current(), std::make_pair(0, int(Code))) << "a click elsewhere is refused as well";
+    EXPECT_FALSE(sheet.setCurrentCell(1, Quantity));
+    press(Qt::Key_Down);
+    EXPECT_EQ(current(), std::make_pair(0, int(Code)));
+    EXPECT_EQ(asked.size(), 4);
+
+    model()->setValue(0, Code, QStringLiteral("001"));
+    QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(1, Quantity));
+    EXPECT_EQ(current(), std::make_pair(1, int(Quantity)));
+    EXPECT_EQ(asked.size(), 5) << "each move is asked about once";
+}
+
+TEST_F(SheetTest, ClicksOnFrozenColumnsAreAskedAboutToo)
+{
+    model()->setRowCount(3);
+    sheet.setFrozenColumns(2);
+    auto *frozen = sheet.findChild<QTableView *>(QStringLiteral("qt_frozenColumns"));
+    ASSERT_TRUE(frozen && frozen->isVisible());
+    bool allow = false;
+    sheet.setLeaveCellHandler([&](const CellMove &) { return allow; });
+    const QPoint secondRow = frozen->visualRect(model()->index(1, Code)).center();
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, secondRow);
+    EXPECT_EQ(current(), std::make_pair(0, int(Code)));
+    allow = true;
+    QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, secondRow);
+    EXPECT_EQ(current(), std::make_pair(1, int(Code)));
+}
+
+TEST_F(SheetTest, WindowTakesItsOwnKeysAlsoWhileACellIsTyped)
+{
+    QList<std::pair<int, int>> pickerAt;
+    sheet.setKeyHandler([&](QKeyEvent *key, int row, int column) {
+        if (key->key() != Qt::Key_F7)
+            return false;
+        pickerAt.append({row, column});
+        return true;
+    });
+    press(Qt::Key_F7);
+    type(QStringLiteral("00"));
+    ASSERT_TRUE(sheet.isEditing());
+    press(Qt::Key_F7);
+    EXPECT_EQ(pickerAt, (QList<std::pair<int, int>>{{0, Code}, {0, Code}}));
+    EXPECT_TRUE(sheet.isEditing()) << "the cell stays open for typing";
+    type(QStringLiteral("1"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("001")) << "other keys still reach the cell";
+}
+
+TEST_F(SheetTest, CheckBoxesAndButtons)
+{
+    QSignalSpy edited(model(), &SheetModel::cellEdited);
+    QSignalSpy clicked(&sheet, &Sheet::buttonClicked);
+    ASSERT_TRUE(sheet.setCurrentCell(0, Free));
+    press(Qt::Key_Space);
+    EXPECT_EQ(model()->value(0, Free), QVariant(true));
+    EXPECT_EQ(edited.count(), 1);
+    QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(0, Pick));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.first(), (QList<QVariant>{0, int(Pick)}));
+
+    model()->setCellLocked(0, Pick, true);
+    QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(0, Pick));
+    EXPECT_EQ(clicked.count(), 1) << "a locked button does nothing";
+}
+
+TEST_F(SheetTest, ReadOnlySheetOnlyMoves)
+{
+    int asked = 0;
+    sheet.setLeaveCellHandler([&](const CellMove &) { return ++asked > 100; });
+    sheet.setReadOnly(true);
+    type(QStringLiteral("9"));
+    EXPECT_FALSE(sheet.isEditing());
+    EXPECT_TRUE(model()->text(0, Code).isEmpty());
+    QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(0, Free));
+    EXPECT_EQ(current(), std::make_pair(0, int(Free)));
+    EXPECT_EQ(model()->value(0, Free), QVariant()) << "no tick in a read-only sheet";
+    EXPECT_EQ(asked, 0);
+}
+
+} // namespace

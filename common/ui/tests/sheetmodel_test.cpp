@@ -1,0 +1,176 @@
+#include "sheetmodel.h"
+
+#include "modelchecker.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+
+namespace {
+
+// A bill grid in small: row header 0 (hidden), code 1, name 2 (locked), quantity 3, price 4, amount 5
+// (= C#*D#, two decimals), date 6, unit combo 7, check 8, button 9.
+QList<SheetColumn> billColumns()
+{
+    return {
+        {QStringLiteral(""), CellType::text(), false, true},
+        {QStringLiteral("货品代码"), CellType::text()},
+        {QStringLiteral("货品名称"), CellType::text(), true},
+        {QStringLiteral("数量"), CellType::number(3, 0.0)},
+        {QStringLiteral("单价"), CellType::number(4, 0.0, 1e6)},
+        {QStringLiteral("金额"), CellType::number(2)},
+        {QStringLiteral("日期"), CellType::date()},
+        {QStringLiteral("单位"), CellType::combo({QStringLiteral("吨"), QStringLiteral("根")})},
+        {QStringLiteral("赠品"), CellType::checkBox()},
+        {QStringLiteral("操作"), CellType::button(QStringLiteral("选择"))},
+    };
+}
+
+class SheetModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        model.setColumns(billColumns());
+        ASSERT_TRUE(model.setColumnFormula(5, QStringLiteral("C#*D#")).ok());
+        model.setRowCount(3);
+    }
+    QModelIndex at(int row, int column) const { return model.index(row, column); }
+
+    SheetModel model;
+    ModelChecker checker{&model};
+};
+
+TEST_F(SheetModelTest, TypedValuesAreConvertedByKindAndShownByIt)
+{
+    EXPECT_TRUE(model.setData(at(0, 3), QStringLiteral(" 1,234.5678 ")));
+    EXPECT_EQ(model.value(0, 3), QVariant(1234.568)) << "kept to the cell's decimals";
+    EXPECT_EQ(model.text(0, 3), QStringLiteral("1234.568"));
+    EXPECT_TRUE(model.setData(at(0, 4), 2));
+    EXPECT_EQ(model.text(0, 4), QStringLiteral("2.0000"));
+    EXPECT_TRUE(model.setData(at(0, 6), QStringLiteral("2024-03-01")));
+    EXPECT_EQ(model.value(0, 6), QVariant(QDate(2024, 3, 1)));
+    EXPECT_TRUE(model.setData(at(0, 8), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(model.data(at(0, 8), Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(model.text(0, 9), QStringLiteral("选择"));
+    EXPECT_TRUE(model.setData(at(0, 3), QString()));
+    EXPECT_FALSE(model.value(0, 3).isValid()) << "an emptied number cell is empty, not 0";
+    EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
+}
+
+TEST_F(SheetModelTest, RefusesWhatTheCellCannotHold)
+{
+    ASSERT_TRUE(model.setValue(0, 3, 5));
+    QSignalSpy edited(&model, &SheetModel::cellEdited);
+    EXPECT_FALSE(model.setData(at(0, 3), -1)) << "below the lower bound";
+    EXPECT_FALSE(model.setData(at(0, 4), 2e6)) << "above the upper bound";
+    EXPECT_FALSE(model.setData(at(0, 3), QStringLiteral("12元")));
+    EXPECT_FALSE(model.setData(at(0, 6), QStringLiteral("2024-02-30")));
+    EXPECT_FALSE(model.setData(at(0, 2), QStringLiteral("锁定"))) << "locked column";
+    EXPECT_FALSE(model.setData(at(0, 5), 99)) << "formula column";
+    EXPECT_FALSE(model.setData(at(0, 9), 1)) << "button";
+    EXPECT_EQ(model.value(0, 3), QVariant(5.0));
+    EXPECT_EQ(edited.count(), 0);
+
+    const Qt::ItemFlags locked = model.flags(at(0, 2));
+    EXPECT_FALSE(locked & Qt::ItemIsEditable);
+    EXPECT_EQ(model.data(at(0, 2), Qt::BackgroundRole).value<QColor>(), SheetModel::lockedColor());
+    EXPECT_TRUE(model.flags(at(0, 8)) & Qt::ItemIsUserCheckable);
+    model.setCellLocked(1, 3, true);
+    EXPECT_FALSE(model.flags(at(1, 3)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(at(2, 3)) & Qt::ItemIsEditable) << "the lock of one cell stays in that cell";
+}
+
+TEST_F(SheetModelTest, FormulaFollowsItsOperandsOnEveryChange)
+{
+    QSignalSpy edited(&model, &SheetModel::cellEdited);
+    ASSERT_TRUE(model.setData(at(1, 3), 3));
+    EXPECT_EQ(model.value(1, 5), QVariant(0.0)) << "an empty price counts as 0";
+    ASSERT_TRUE(model.setData(at(1, 4), QStringLiteral("2.5")));
+    EXPECT_EQ(model.text(1, 5), QStringLiteral("7.50"));
+    model.setValue(1, 4, 0.3333);
+    EXPECT_EQ(model.value(1, 5), QVariant(1.0)) << "the result is kept to the column's decimals";
+    EXPECT_EQ(edited.count(), 2) << "only the user's own changes count as edits";
+    EXPECT_EQ(edited.first(), (QList<QVariant>{1, 3}));
+
+    // A formula over another formula column settles in one change.
+    ASSERT_TRUE(model.setColumnFormula(6, QString()).ok());
+    model.setColumnType(6, CellType::number(2));
+    ASSERT_TRUE(model.setColumnFormula(6, QStringLiteral("E#*2")).ok());
+    model.setValue(1, 4, 10);
+    EXPECT_DOUBLE_EQ(model.number(1, 5), 30);
+    EXPECT_DOUBLE_EQ(model.number(1, 6), 60);
+    EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
+}
+
+TEST_F(SheetModelTest, WrongFormulaLeavesTheColumnAsItWas)
+{
+    const Status wrong = model.setColumnFormula(5, QStringLiteral("C#*"));
+    EXPECT_FALSE(wrong.ok());
+    EXPECT_EQ(model.columnFormula(5), QStringLiteral("C#*D#"));
+    const Status beyond = model.setColumnFormula(5, QStringLiteral("C#*Z#"));
+    EXPECT_FALSE(beyond.ok()) << "column Z does not exist";
+    EXPECT_EQ(model.columnFormula(5), QStringLiteral("C#*D#"));
+}
+
+TEST_F(SheetModelTest, HiddenCodeAndIdTravelWithTheCell)
+{
+    model.setValue(0, 1, QStringLiteral("水泥"));
+    model.setCellCode(0, 1, QStringLiteral("001"));
+    model.setCellId(0, 1, QStringLiteral("17"));
+    EXPECT_EQ(model.data(at(0, 1), SheetModel::CellCodeRole), QVariant(QStringLiteral("001")));
+    EXPECT_EQ(model.cellId(0, 1), QStringLiteral("17"));
+    EXPECT_EQ(model.text(0, 1), QStringLiteral("水泥"));
+    model.clearCell(0, 1);
+    EXPECT_TRUE(model.text(0, 1).isEmpty());
+    EXPECT_TRUE(model.cellCode(0, 1).isEmpty());
+    EXPECT_TRUE(model.cellId(0, 1).isEmpty());
+}
+
+TEST_F(SheetModelTest, CellTypesOfTheirOwnAndComboEntries)
+{
+    model.setCellType(0, 7, CellType::date());
+    EXPECT_TRUE(model.setValue(0, 7, QDate(2024, 1, 2)));
+    EXPECT_EQ(model.text(0, 7), QStringLiteral("2024-01-02"));
+    EXPECT_EQ(model.cellType(1, 7).kind, CellKind::Combo) << "other cells keep the column's kind";
+    model.setComboIndex(1, 7, 1);
+    EXPECT_EQ(model.text(1, 7), QStringLiteral("根"));
+    EXPECT_EQ(model.comboIndex(1, 7), 1);
+    model.setValue(1, 7, QStringLiteral("箱"));
+    EXPECT_EQ(model.comboIndex(1, 7), -1);
+}
+
+TEST_F(SheetModelTest, KeepsOneBlankRowForTheNextLine)
+{
+    model.setRowCount(0);
+    model.setKeepsBlankRow(true);
+    ASSERT_EQ(model.rowCount(), 1);
+    ASSERT_TRUE(model.setData(at(0, 1), QStringLiteral("001")));
+    EXPECT_EQ(model.rowCount(), 2) << "typing into the blank row adds the next";
+    EXPECT_TRUE(model.isRowEmpty(1));
+    ASSERT_TRUE(model.setData(at(0, 3), 2));
+    EXPECT_EQ(model.rowCount(), 2) << "more typing on the same line adds nothing";
+    model.removeRowAt(1);
+    EXPECT_EQ(model.rowCount(), 2) << "removing the blank row brings it back";
+    model.clearRows();
+    EXPECT_EQ(model.rowCount(), 1);
+    model.insertRowAt(0);
+    model.setCellId(1, 0, QStringLiteral("5"));
+    EXPECT_EQ(model.rowCount(), 3) << "a hidden id fills a line too";
+    EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
+}
+
+TEST_F(SheetModelTest, BackgroundsOfCellsAndRows)
+{
+    model.setRowBackground(1, QColor(188, 244, 254));
+    EXPECT_EQ(model.data(at(1, 3), Qt::BackgroundRole).value<QColor>(), QColor(188, 244, 254));
+    EXPECT_EQ(model.data(at(1, 2), Qt::BackgroundRole).value<QColor>(), QColor(188, 244, 254))
+        << "a row colour covers locked cells too";
+    model.setCellBackground(1, 3, Qt::white);
+    EXPECT_EQ(model.data(at(1, 3), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_FALSE(model.data(at(0, 3), Qt::BackgroundRole).isValid());
+}
+
+} // namespace
