@@ -8,30 +8,13 @@ namespace Dovrak {
 
 namespace {
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QVariant exportValue(const QModelIndex &index)
 {
     const QString shown = index.data(Qt::DisplayRole).toString();
     if (shown.isEmpty())
         return {};
     const QVariant value = index.data(Qt::EditRole);
-    return isNumber(value) ? value : QVariant(shown);
+    return isSpreadsheetNumber(value) ? value : QVariant(shown);
 }
 
 } // namespace

@@ -29,23 +29,6 @@ lxw_datetime toLxw(const QDateTime &moment)
             time.second() + time.msec() / 1000.0};
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 struct Formats
 {
     lxw_format *text = nullptr;
@@ -58,7 +41,7 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVar
 {
     if (!value.isValid() || value.isNull())
         return;
-    if (isNumber(value)) {
+    if (isSpreadsheetNumber(value)) {
         worksheet_write_number(sheet, row, column, value.toDouble(), nullptr);
     } else if (value.typeId() == QMetaType::Bool) {
         worksheet_write_boolean(sheet, row, column, value.toBool(), nullptr);
@@ -101,6 +84,23 @@ Status writeWorkbook(const QString &path, const QList<QVariantList> &rows)
 }
 
 } // namespace
+
+bool isSpreadsheetNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
 
 Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows)
 {

@@ -19,4 +19,7 @@ namespace Dovrak {
 //       error(written.error());
 Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows);
 
+// True for the value types that writeSpreadsheet writes as numbers (integers and floating point).
+bool isSpreadsheetNumber(const QVariant &value);
+
 } // namespace Dovrak

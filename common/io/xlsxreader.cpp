@@ -19,6 +19,9 @@ using Rows = QList<QVariantList>;
 
 // A sheet part larger than this is not a workbook that this system wrote or should read.
 constexpr uLong MaxPartSize = 512u * 1024u * 1024u;
+// The most rows and columns a sheet of the format has.
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
 
 class Archive
 {
@@ -64,6 +67,20 @@ QStringView attribute(const QXmlStreamReader &xml, QLatin1StringView name)
             return a.value();
     }
     return {};
+}
+
+// Workbooks from some Mac programs count their dates from 1904 instead of 1900.
+bool countsDatesFrom1904(const QByteArray &workbook)
+{
+    QXmlStreamReader xml(workbook);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("workbookPr")) {
+            const QStringView flag = attribute(xml, QLatin1String("date1904"));
+            return flag == QLatin1String("1") || flag == QLatin1String("true");
+        }
+    }
+    return false;
 }
 
 // The relationship id of the workbook's first sheet.
@@ -171,10 +188,10 @@ int columnOf(QStringView reference)
     return column - 1;
 }
 
-QVariant serialDate(double serial)
+QVariant serialDate(double serial, bool from1904)
 {
-    // Day 0 of the format is 1899-12-30 once its invented 29 February 1900 is allowed for.
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    // Day 0 is 1899-12-30 once the format's invented 29 February 1900 is allowed for, or 1904-01-01.
+    const QDateTime epoch(from1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30), QTime(0, 0));
     const qint64 milliseconds = qRound64(serial * 86400000.0);
     const QDateTime moment = epoch.addMSecs(milliseconds);
     if (moment.time() == QTime(0, 0))
@@ -186,6 +203,7 @@ struct SheetContext
 {
     const QStringList &strings;
     const QList<bool> &dateStyle;
+    bool datesFrom1904 = false;
 };
 
 QVariant cellValue(const QString &type, const QString &raw, int style, const SheetContext &context)
@@ -209,7 +227,7 @@ QVariant cellValue(const QString &type, const QString &raw, int style, const She
     if (!ok)
         return raw;
     if (style >= 0 && style < context.dateStyle.size() && context.dateStyle.at(style))
-        return serialDate(number);
+        return serialDate(number, context.datesFrom1904);
     return number;
 }
 
@@ -239,6 +257,7 @@ Rows readSheet(const QByteArray &part, const SheetContext &context)
 {
     Rows rows;
     QXmlStreamReader xml(part);
+    int row = -1;
     int column = 0;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -246,20 +265,20 @@ Rows readSheet(const QByteArray &part, const SheetContext &context)
             continue;
         if (xml.name() == QLatin1String("row")) {
             const int number = attribute(xml, QLatin1String("r")).toInt();
-            const int row = number > 0 ? number - 1 : int(rows.size());
+            row = number > 0 && number <= MaxRows ? number - 1 : row + 1;
             while (rows.size() <= row)
                 rows.append(QVariantList());
             column = 0;
-        } else if (xml.name() == QLatin1String("c") && !rows.isEmpty()) {
+        } else if (xml.name() == QLatin1String("c") && row >= 0) {
             const QStringView reference = attribute(xml, QLatin1String("r"));
             if (!reference.isEmpty())
                 column = columnOf(reference);
-            QVariantList &row = rows.last();
+            QVariantList &cells = rows[row];
             const QVariant value = readCell(xml, context);
-            if (column >= 0 && column < 16384) {
-                if (row.size() <= column)
-                    row.resize(column + 1);
-                row[column] = value;
+            if (column >= 0 && column < MaxColumns) {
+                if (cells.size() <= column)
+                    cells.resize(column + 1);
+                cells[column] = value;
             }
             ++column;
         }
@@ -286,7 +305,7 @@ Result<Rows> readXlsx(const QString &path)
 
     const QStringList strings = sharedStrings(archive.part(QStringLiteral("xl/sharedStrings.xml")).value_or(QByteArray()));
     const QList<bool> dateStyle = dateStyles(archive.part(QStringLiteral("xl/styles.xml")).value_or(QByteArray()));
-    Rows rows = readSheet(*sheet, {strings, dateStyle});
+    Rows rows = readSheet(*sheet, {strings, dateStyle, countsDatesFrom1904(*workbook)});
     squareRows(rows);
     return rows;
 }

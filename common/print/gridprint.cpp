@@ -59,12 +59,23 @@ GridPrintData gridPrintData(const QTableView &view)
     for (int row = 0; row < model->rowCount(); ++row) {
         if (view.isRowHidden(row))
             continue;
-        QStringList texts;
-        for (int column : columns)
-            texts.append(model->index(row, column).data(Qt::DisplayRole).toString());
-        data.rows.append(texts);
+        GridPrintRow printed;
+        for (int position = 0; position < columns.size(); ++position) {
+            const int column = columns.at(position);
+            printed.texts.append(model->index(row, column).data(Qt::DisplayRole).toString());
+            printed.spans.append(1);
+        }
+        for (int position = 0; position < columns.size(); ++position) {
+            const int lastCovered = columns.at(position) + view.columnSpan(row, columns.at(position)) - 1;
+            for (int next = position + 1; next < columns.size() && columns.at(next) <= lastCovered
+                                           && printed.spans.at(position) > 0; ++next) {
+                printed.spans[position] += 1;
+                printed.spans[next] = 0;
+            }
+        }
         const QVariant font = model->index(row, columns.value(0)).data(Qt::FontRole);
-        data.boldRows.append(font.isValid() && font.value<QFont>().bold());
+        printed.bold = font.isValid() && font.value<QFont>().bold();
+        data.rows.append(printed);
     }
     return data;
 }
@@ -146,34 +157,41 @@ void GridPrinter::paintPage(QPainter &painter, const Layout &layout, int page) c
     painter.drawText(QRectF(layout.body.left(), layout.body.top() - 2 * lineHeight, layout.body.width(), lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, m_title);
 
-    const auto drawRow = [&](double top, const QStringList &texts, bool isHeader, bool bold) {
-        painter.setFont(printFont(bold || isHeader));
+    const auto drawRow = [&](double top, const GridPrintRow &row, bool isHeader) {
+        painter.setFont(printFont(row.bold || isHeader));
         const QFontMetricsF metrics(painter.font(), painter.device());
         double left = layout.body.left();
         for (int column = 0; column < layout.columnWidths.size(); ++column) {
-            const QRectF cell(left, top, layout.columnWidths.at(column), lineHeight);
+            const int span = row.spans.value(column, 1);
+            double width = 0;
+            for (int covered = column; covered < qMin(column + span, int(layout.columnWidths.size())); ++covered)
+                width += layout.columnWidths.at(covered);
+            const double cellLeft = left;
+            left += layout.columnWidths.at(column);
+            if (span == 0)
+                continue;
+            const QRectF cell(cellLeft, top, width, lineHeight);
             // Fixed cells print on white whatever colour the screen gives them.
             if (isHeader)
                 painter.fillRect(cell, Qt::white);
             painter.drawRect(cell);
             const QRectF textRect = cell.adjusted(layout.textPadding, 0, -layout.textPadding, 0);
             const Qt::Alignment alignment = isHeader ? Qt::AlignCenter : m_data.columns.at(column).alignment;
-            const QString text = metrics.elidedText(texts.value(column), Qt::ElideRight, textRect.width());
+            const QString text = metrics.elidedText(row.texts.value(column), Qt::ElideRight, textRect.width());
             painter.drawText(textRect, int(alignment | Qt::TextSingleLine), text);
-            left += layout.columnWidths.at(column);
         }
     };
 
-    QStringList titles;
+    GridPrintRow titles;
     for (const GridPrintColumn &column : m_data.columns)
-        titles.append(column.title);
+        titles.texts.append(column.title);
     double top = layout.body.top();
-    drawRow(top, titles, true, true);
+    drawRow(top, titles, true);
     const int firstRow = (page - 1) * layout.rowsPerPage;
     const int lastRow = qMin(int(m_data.rows.size()), firstRow + layout.rowsPerPage);
     for (int row = firstRow; row < lastRow; ++row) {
         top += lineHeight;
-        drawRow(top, m_data.rows.at(row), false, m_data.boldRows.value(row));
+        drawRow(top, m_data.rows.at(row), false);
     }
 
     painter.setFont(printFont(false));

@@ -3,6 +3,7 @@
 #include "platform/result.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QPageLayout>
 #include <QStringList>
 
@@ -31,13 +32,19 @@ struct GridPrintColumn
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
+struct GridPrintRow
+{
+    QStringList texts;
+    bool bold = false;  // subtotal and total rows
+    QList<int> spans;   // per column: how many columns its cell covers (0: covered by a merged cell)
+};
+
 // A grid as it is shown, taken at one moment: its visible columns in their order and widths, and
-// the texts of its rows. Bold rows are the subtotal and total rows.
+// the texts of its rows, merged cells merged.
 struct GridPrintData
 {
     QList<GridPrintColumn> columns;
-    QList<QStringList> rows;
-    QList<bool> boldRows;
+    QList<GridPrintRow> rows;
 };
 
 // Takes the visible columns and rows of a list grid or a sheet, with their shown texts.
@@ -87,3 +94,5 @@ private:
 };
 
 } // namespace Dovrak
+
+Q_DECLARE_METATYPE(Dovrak::PageSetup)

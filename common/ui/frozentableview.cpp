@@ -24,11 +24,14 @@ FrozenTableView::FrozenTableView(QWidget *parent) : QTableView(parent), m_frozen
     m_frozenView->hide();
     viewport()->stackUnder(m_frozenView);
 
+    // Hiding a column resizes its section to 0, so this follows hidden columns as well.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (column < m_frozenCount) {
+        if (column >= m_frozenCount)
+            return;
+        m_frozenView->setColumnHidden(column, isColumnHidden(column));
+        if (!isColumnHidden(column))
             m_frozenView->setColumnWidth(column, width);
-            updateFrozenGeometry();
-        }
+        updateFrozenGeometry();
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int height) { m_frozenView->setRowHeight(row, height); });
@@ -55,14 +58,6 @@ void FrozenTableView::setFrozenColumns(int count)
 {
     m_frozenCount = qMax(0, count);
     syncColumns();
-}
-
-void FrozenTableView::setGridColumnHidden(int column, bool hidden)
-{
-    setColumnHidden(column, hidden);
-    if (column < m_frozenCount)
-        m_frozenView->setColumnHidden(column, hidden);
-    updateFrozenGeometry();
 }
 
 void FrozenTableView::syncColumns()

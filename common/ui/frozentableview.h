@@ -21,9 +21,6 @@ public:
     void setModel(QAbstractItemModel *model) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
-    // Hides or shows a column in both views.
-    void setGridColumnHidden(int column, bool hidden);
-
     // Widths of all columns in pixels, hidden ones as 0; setting widths leaves hidden columns alone.
     QList<int> columnWidths() const;
     void setColumnWidths(const QList<int> &widths);

@@ -2,6 +2,10 @@
 
 #include "modelexport.h"
 
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -24,6 +28,30 @@ Status exportGrid(const QTableView &view, const QString &path, const QList<int> 
     if (!view.model())
         return Status::failure(QStringLiteral("表格中没有数据"));
     return exportModel(*view.model(), columns.isEmpty() ? visibleColumns(view) : columns, path);
+}
+
+bool exportGridToFile(const QTableView &view, const QString &path, const QList<int> &columns)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Status written = exportGrid(view, path, columns);
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        error(QStringLiteral("导出失败: ") + written.error());
+    return written.ok();
+}
+
+bool exportGridWithDialog(QWidget *parent, const QTableView &view, QString &lastFileName, const QList<int> &columns)
+{
+    QFileDialog dialog(parent, QString(), lastFileName, QStringLiteral("Excel文件(*.xlsx)"));
+    dialog.setObjectName(QStringLiteral("cd1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (!lastFileName.isEmpty())
+        dialog.selectFile(lastFileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).trimmed().isEmpty())
+        return false;
+    lastFileName = dialog.selectedFiles().constFirst();
+    return exportGridToFile(view, lastFileName, columns);
 }
 
 } // namespace Dovrak

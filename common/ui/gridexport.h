@@ -6,6 +6,7 @@
 #include <QString>
 
 class QTableView;
+class QWidget;
 
 namespace Dovrak {
 
@@ -17,5 +18,18 @@ QList<int> visibleColumns(const QTableView &view);
 //
 //   if (Status written = exportGrid(*m_vsf1, fileName); written) information(u"导出成功!"_s);
 Status exportGrid(const QTableView &view, const QString &path, const QList<int> &columns = {});
+
+// The same with the hourglass pointer shown while it writes; a failure is shown to the user with
+// its reason (error icon, the system's title). True when the file was written.
+bool exportGridToFile(const QTableView &view, const QString &path, const QList<int> &columns = {});
+
+// The export behind a window's "导出到Excel" command: a save dialog with the filter
+// "Excel文件(*.xlsx)" that starts at `lastFileName` (the name chosen last time in that window, which
+// it updates), then exportGridToFile. Cancel or an empty name returns false and shows nothing; on
+// true the window shows its success message.
+//
+//   if (exportGridWithDialog(this, *m_vsf1, m_lastExportFile)) information(u"导出成功!"_s);
+bool exportGridWithDialog(QWidget *parent, const QTableView &view, QString &lastFileName,
+                          const QList<int> &columns = {});
 
 } // namespace Dovrak

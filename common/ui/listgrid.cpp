@@ -29,7 +29,20 @@ ListGrid::ListGrid(QWidget *parent) : FrozenTableView(parent), m_model(new ListG
     connect(frozenView(), &QAbstractItemView::doubleClicked, this, activate);
     connect(m_model, &ListGridModel::columnsReset, this, &ListGrid::applyColumnLayout);
     connect(m_model, &QAbstractItemModel::modelReset, this, &ListGrid::applyMerges);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ListGrid::clearSortMark);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &ListGrid::applyMerges);
+}
+
+void ListGrid::setSortingOn(bool on)
+{
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(on);
+}
+
+void ListGrid::clearSortMark()
+{
+    if (isSortingEnabled())
+        horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void ListGrid::setColumns(const QList<ListGridColumn> &columns)
@@ -40,7 +53,7 @@ void ListGrid::setColumns(const QList<ListGridColumn> &columns)
 void ListGrid::applyColumnLayout()
 {
     for (int column = 0; column < m_model->columnCount(); ++column)
-        setGridColumnHidden(column, m_model->column(column).hidden);
+        setColumnHidden(column, m_model->column(column).hidden);
 }
 
 void ListGrid::applyMerges()

@@ -25,7 +25,9 @@ public:
     ListGridModel *listModel() const { return m_model; }
     // Sets the model's columns and hides the columns marked hidden.
     void setColumns(const QList<ListGridColumn> &columns);
-    void setSortingOn(bool on) { setSortingEnabled(on); }
+    // Lets a click on a column header sort by that column. Switching it on sorts nothing by itself,
+    // and new rows come in the order they were given (the sort mark is cleared).
+    void setSortingOn(bool on);
 
     int currentRow() const;
     void setCurrentRow(int row);
@@ -41,6 +43,7 @@ protected:
 private:
     void applyColumnLayout();
     void applyMerges();
+    void clearSortMark();
 
     ListGridModel *m_model;
 };

@@ -1,6 +1,7 @@
 #include "listgridmodel.h"
 
 #include "db/numbers.h"
+#include "spreadsheetwriter.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -33,44 +34,43 @@ QString qtDateFormat(const QString &format)
 
 bool isNumeric(const QVariant &value, double &number)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong: {
+    bool ok = isSpreadsheetNumber(value);
+    if (ok)
         number = value.toDouble();
-        return true;
-    }
-    case QMetaType::QString: {
-        bool ok = false;
+    else if (value.typeId() == QMetaType::QString)
         number = value.toString().trimmed().toDouble(&ok);
-        return ok;
-    }
-    default:
-        return false;
-    }
+    return ok;
 }
 
-// Numbers before texts, empty values first; numbers by value, texts by their characters.
-int compareValues(const QVariant &a, const QVariant &b)
+// What a value sorts by: empty values first, then numbers by value, then texts by their characters.
+struct SortKey
 {
-    const bool aEmpty = a.isNull() || !a.isValid();
-    const bool bEmpty = b.isNull() || !b.isValid();
-    if (aEmpty || bEmpty)
-        return int(bEmpty) - int(aEmpty);
-    double x = 0;
-    double y = 0;
-    const bool aNumber = a.typeId() != QMetaType::QString && isNumeric(a, x);
-    const bool bNumber = b.typeId() != QMetaType::QString && isNumeric(b, y);
-    if (aNumber && bNumber)
-        return x < y ? -1 : (y < x ? 1 : 0);
-    if (aNumber != bNumber)
-        return aNumber ? -1 : 1;
-    return a.toString().compare(b.toString());
+    int rank = 0; // 0 empty, 1 number, 2 text
+    double number = 0;
+    QString text;
+};
+
+SortKey sortKey(const QVariant &value)
+{
+    SortKey key;
+    if (value.isNull() || !value.isValid())
+        return key;
+    if (value.typeId() != QMetaType::QString && isNumeric(value, key.number)) {
+        key.rank = 1;
+        return key;
+    }
+    key.rank = 2;
+    key.text = value.toString();
+    return key;
+}
+
+int compareKeys(const SortKey &a, const SortKey &b)
+{
+    if (a.rank != b.rank)
+        return a.rank < b.rank ? -1 : 1;
+    if (a.rank == 1)
+        return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    return a.text.compare(b.text);
 }
 
 } // namespace
@@ -255,10 +255,22 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int
 void ListGridModel::sortBlock(std::vector<int> &order, size_t begin, size_t end, int column,
                               Qt::SortOrder sortOrder) const
 {
-    std::stable_sort(order.begin() + qsizetype(begin), order.begin() + qsizetype(end), [&](int a, int b) {
-        const int result = compareValues(m_rows[size_t(a)].values.value(column), m_rows[size_t(b)].values.value(column));
+    // Keys are taken once per row, not once per comparison.
+    std::vector<SortKey> keys;
+    keys.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i)
+        keys.push_back(sortKey(m_rows[size_t(order[i])].values.value(column)));
+    std::vector<size_t> positions(end - begin);
+    std::iota(positions.begin(), positions.end(), size_t(0));
+    std::stable_sort(positions.begin(), positions.end(), [&](size_t a, size_t b) {
+        const int result = compareKeys(keys[a], keys[b]);
         return sortOrder == Qt::AscendingOrder ? result < 0 : result > 0;
     });
+    std::vector<int> sorted;
+    sorted.reserve(positions.size());
+    for (size_t position : positions)
+        sorted.push_back(order[begin + position]);
+    std::copy(sorted.begin(), sorted.end(), order.begin() + qsizetype(begin));
 }
 
 void ListGridModel::sort(int column, Qt::SortOrder order)

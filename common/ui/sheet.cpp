@@ -29,7 +29,7 @@ Sheet::Sheet(QWidget *parent) : FrozenTableView(parent), m_model(new SheetModel(
 
     connect(m_delegate, &SheetDelegate::buttonClicked, this,
             [this](const QModelIndex &index) { Q_EMIT buttonClicked(index.row(), index.column()); });
-    connect(m_model, &SheetModel::columnHiddenChanged, this, &Sheet::setGridColumnHidden);
+    connect(m_model, &SheetModel::columnHiddenChanged, this, &Sheet::setColumnHidden);
     connect(m_model, &QAbstractItemModel::modelReset, this, &Sheet::applyHiddenColumns);
 }
 
@@ -41,7 +41,7 @@ void Sheet::setColumns(const QList<SheetColumn> &columns)
 void Sheet::applyHiddenColumns()
 {
     for (int column = 0; column < m_model->columnCount(); ++column)
-        setGridColumnHidden(column, m_model->isColumnHidden(column));
+        setColumnHidden(column, m_model->isColumnHidden(column));
 }
 
 void Sheet::setReadOnly(bool readOnly)

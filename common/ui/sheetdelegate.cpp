@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 namespace Dovrak {
 
@@ -91,12 +92,17 @@ QWidget *SheetDelegate::createTypedEditor(QWidget *parent, const QModelIndex &in
         combo->addItems(type.items);
         combo->setEditable(type.editableCombo);
         combo->setFrame(false);
+        // A chosen entry is stored at once (the grid's combo close-up), not only when the cell is left.
+        auto *self = const_cast<SheetDelegate *>(this);
+        connect(combo, &QComboBox::activated, self, [self, combo] { Q_EMIT self->commitData(combo); });
         return combo;
     }
     case CellKind::CheckBox:
     case CellKind::Button:
         return nullptr;
     case CellKind::Text:
+        if (type.multiLine)
+            return new QPlainTextEdit(parent);
         break;
     }
     auto *edit = new QLineEdit(parent);
@@ -118,6 +124,9 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(type.kind == CellKind::Number ? numberEditText(value, type.decimals) : value.toString());
         edit->selectAll();
+    } else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor)) {
+        lines->setPlainText(value.toString());
+        lines->selectAll();
     }
 }
 
@@ -129,6 +138,8 @@ void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
         model->setData(index, combo->currentText());
     else if (auto *edit = qobject_cast<QLineEdit *>(editor))
         model->setData(index, edit->text());
+    else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor))
+        model->setData(index, lines->toPlainText());
 }
 
 void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -172,7 +183,8 @@ bool SheetDelegate::eventFilter(QObject *editor, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     if (m_sheet->handleCellKey(key))
         return true;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    const bool newLine = (key->modifiers() & Qt::ShiftModifier) && qobject_cast<QPlainTextEdit *>(editor);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !newLine) {
         // Enter stores the cell and moves on, as Tab does; a number that is not complete stays typed.
         const auto *edit = qobject_cast<QLineEdit *>(editor);
         if (edit && !edit->hasAcceptableInput())

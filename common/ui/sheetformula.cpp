@@ -53,36 +53,24 @@ public:
     const std::set<int> &columns() const { return m_columns; }
 
 private:
-    NodePtr expression(int depth)
-    {
-        NodePtr left = term(depth);
-        while (left) {
-            skipBlanks();
-            const QChar op = peek();
-            if (op != u'+' && op != u'-')
-                break;
-            ++m_pos;
-            NodePtr right = term(depth);
-            if (!right)
-                return nullptr;
-            left = makeNode(op == u'+' ? Node::Kind::Add : Node::Kind::Subtract, left, right);
-        }
-        return left;
-    }
+    NodePtr expression(int depth) { return binary(depth, u'+', u'-', Node::Kind::Add, Node::Kind::Subtract, &Parser::term); }
+    NodePtr term(int depth) { return binary(depth, u'*', u'/', Node::Kind::Multiply, Node::Kind::Divide, &Parser::factor); }
 
-    NodePtr term(int depth)
+    // operand (op operand)*, left to right, for one level of precedence.
+    NodePtr binary(int depth, char16_t first, char16_t second, Node::Kind firstKind, Node::Kind secondKind,
+                   NodePtr (Parser::*operand)(int))
     {
-        NodePtr left = factor(depth);
+        NodePtr left = (this->*operand)(depth);
         while (left) {
             skipBlanks();
             const QChar op = peek();
-            if (op != u'*' && op != u'/')
+            if (op != first && op != second)
                 break;
             ++m_pos;
-            NodePtr right = factor(depth);
+            NodePtr right = (this->*operand)(depth);
             if (!right)
                 return nullptr;
-            left = makeNode(op == u'*' ? Node::Kind::Multiply : Node::Kind::Divide, left, right);
+            left = makeNode(op == first ? firstKind : secondKind, left, right);
         }
         return left;
     }

@@ -4,6 +4,13 @@
 
 namespace Dovrak {
 
+CellType CellType::text(bool multiLine)
+{
+    CellType type;
+    type.multiLine = multiLine;
+    return type;
+}
+
 CellType CellType::number(int decimals, std::optional<double> minimum, std::optional<double> maximum)
 {
     CellType type;
@@ -435,7 +442,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         if (type.kind == CellKind::CheckBox || type.kind == CellKind::Button)
             return QVariant::fromValue(Qt::AlignCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | (type.multiLine ? Qt::AlignTop : Qt::AlignVCenter));
     case Qt::BackgroundRole:
         if (c.background.isValid())
             return c.background;

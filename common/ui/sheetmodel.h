@@ -24,8 +24,9 @@ struct CellType
     QStringList items;              // Combo: the entries of the drop-down
     bool editableCombo = false;     // Combo: the user may also type a text that is not an entry
     QString buttonText;             // Button: the caption drawn on the button
+    bool multiLine = false;         // Text: the cell wraps and holds several lines (Shift+Enter starts one)
 
-    static CellType text() { return {}; }
+    static CellType text(bool multiLine = false);
     static CellType number(int decimals, std::optional<double> minimum = {}, std::optional<double> maximum = {});
     static CellType date();
     static CellType combo(const QStringList &items, bool editable = false);

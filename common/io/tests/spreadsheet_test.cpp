@@ -150,7 +150,7 @@ TEST_P(ForeignWorkbook, ReadsTheFirstSheetWithTextsNumbersDatesAndGaps)
     EXPECT_EQ(rows[3][4], QVariant(QStringLiteral("末行")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ForeignWorkbook, ::testing::Values("foreign.xlsx", "foreign.xls"));
+INSTANTIATE_TEST_SUITE_P(Formats, ForeignWorkbook, ::testing::Values("foreign.xlsx", "foreign.xls", "foreign1904.xlsx"));
 
 TEST(Spreadsheet, RefusesWhatIsNoWorkbook)
 {

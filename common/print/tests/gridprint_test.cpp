@@ -4,7 +4,11 @@
 #include "listgrid.h"
 #include "pdftext.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPrintPreviewWidget>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -164,6 +168,60 @@ TEST(GridPrintPreview, ShowsTheDocumentWithItsTitle)
     EXPECT_EQ(preview.pageCount(), document.pageCount(pdf));
     EXPECT_TRUE(preview.findChild<QPrintPreviewWidget *>(QStringLiteral("vp1")));
     EXPECT_FALSE(preview.findChild<QAction *>(QStringLiteral("MenuPageSetup"))->isVisible());
+}
+
+TEST(GridPrintData, TakesTheVisibleColumnsBoldRowsAndMergedCells)
+{
+    ListGrid grid;
+    fillList(grid, 2);
+    ListGridRow subtotal;
+    subtotal.values = {QVariant(), QStringLiteral("小计"), QVariant(), 2003.0};
+    subtotal.kind = ListRowKind::Subtotal;
+    subtotal.mergeFrom = 1; // code and name
+    subtotal.mergeCount = 2;
+    grid.listModel()->appendRow(subtotal);
+    grid.setSpan(3, 1, 1, 2);
+    const GridPrintData data = gridPrintData(grid);
+    ASSERT_EQ(data.columns.size(), 3);
+    EXPECT_EQ(data.columns[0].title, QStringLiteral("货品代码"));
+    EXPECT_EQ(data.columns[1].widthPixels, 160);
+    EXPECT_EQ(data.columns[2].alignment, Qt::AlignRight | Qt::AlignVCenter);
+    ASSERT_EQ(data.rows.size(), 4);
+    EXPECT_EQ(data.rows[0].texts, (QStringList{QStringLiteral("A0001"), QStringLiteral("水泥1号"), QStringLiteral("1,001.00")}));
+    EXPECT_FALSE(data.rows[0].bold);
+    EXPECT_EQ(data.rows[0].spans, (QList<int>{1, 1, 1}));
+    EXPECT_TRUE(data.rows[2].bold);
+    EXPECT_TRUE(data.rows[3].bold);
+    EXPECT_EQ(data.rows[3].spans, (QList<int>{2, 0, 1}));
+}
+
+TEST(GridPrintPreview, PageSetupComesBackInTwipsAndRedoesTheDocument)
+{
+    ListGrid grid;
+    fillList(grid, 120);
+    GridPrintPreview preview;
+    preview.setPageSetupVisible(true);
+    PageSetup setup;
+    setup.leftTwips = 1440;
+    setup.orientation = QPageLayout::Landscape;
+    preview.setDocument(GridPrinter(gridPrintData(grid), QStringLiteral("即时库存"), setup));
+    const int landscapePages = preview.pageCount();
+    QSignalSpy changed(&preview, &GridPrintPreview::pageSetupChanged);
+    // The page set-up dialog is accepted as it opens, unchanged.
+    QTimer::singleShot(0, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            static_cast<QDialog *>(dialog)->accept();
+    });
+    ASSERT_TRUE(preview.editPageSetup());
+    ASSERT_EQ(changed.count(), 1);
+    const PageSetup back = changed.first().first().value<PageSetup>();
+    EXPECT_NEAR(back.leftTwips, 1440, 1);
+    EXPECT_NEAR(back.topTwips, 1500, 1);
+    EXPECT_NEAR(back.rightTwips, 600, 1);
+    EXPECT_NEAR(back.bottomTwips, 600, 1);
+    EXPECT_EQ(back.orientation, QPageLayout::Landscape);
+    EXPECT_EQ(preview.document().pageSetup(), back);
+    EXPECT_EQ(preview.pageCount(), landscapePages);
 }
 
 TEST(GridPrintFooter, ReadsAsTheListPrintsIt)

@@ -3,8 +3,14 @@
 #include "gridexport.h"
 #include "sheet.h"
 #include "spreadsheetreader.h"
+#include "testenvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,10 +93,17 @@ TEST_F(ListGridTest, TotalRowIsMergedAndStaysLastWhenSorted)
 {
     EXPECT_EQ(grid.columnSpan(3, 1), 2);
     grid.setSortingOn(true);
-    grid.sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(grid.listModel()->text(0, 1), QStringLiteral("001")) << "switching sorting on sorts nothing";
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.horizontalHeader()->sectionViewportPosition(3) + 5, 5));
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid.horizontalHeader()->sectionViewportPosition(3) + 5, 5));
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 3);
     EXPECT_EQ(grid.listModel()->text(0, 1), QStringLiteral("003"));
     EXPECT_EQ(grid.listModel()->text(3, 1), QStringLiteral("合计"));
     EXPECT_EQ(grid.columnSpan(3, 1), 2) << "the merge follows the total row";
+    grid.listModel()->setRows({});
+    EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), -1) << "new rows are not marked as sorted";
 }
 
 TEST_F(ListGridTest, FrozenColumnsCoverTheVisibleOnesOfThem)
@@ -103,6 +116,12 @@ TEST_F(ListGridTest, FrozenColumnsCoverTheVisibleOnesOfThem)
     EXPECT_EQ(frozen->width(), 80) << "only the visible code column, the hidden id takes no room";
     grid.setColumnWidth(1, 95);
     EXPECT_EQ(frozen->width(), 95);
+    grid.setColumnHidden(1, true);
+    EXPECT_FALSE(frozen->isVisible()) << "nothing visible is left to freeze";
+    grid.setColumnHidden(1, false);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->width(), 95);
+    EXPECT_FALSE(frozen->isColumnHidden(1));
     grid.setFrozenColumns(0);
     EXPECT_FALSE(frozen->isVisible());
 }
@@ -125,6 +144,75 @@ TEST_F(ListGridTest, ExportsTheVisibleColumnsAsShown)
     const auto withId = readSpreadsheet(path);
     ASSERT_TRUE(withId.ok());
     EXPECT_DOUBLE_EQ(withId->at(1)[0].toDouble(), 1);
+}
+
+// Answers the save dialog that the export opens: with a file name, or with Cancel when it is empty.
+void answerSaveDialog(const QString &fileName)
+{
+    QTimer::singleShot(0, [fileName] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("cd1"));
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Excel文件(*.xlsx)")});
+        if (fileName.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(fileName);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+TEST_F(ListGridTest, ExportCommandAsksForTheFileAndRemembersIt)
+{
+    QTemporaryDir dir;
+    QString lastFile;
+    answerSaveDialog(QString());
+    EXPECT_FALSE(exportGridWithDialog(&grid, grid, lastFile));
+    EXPECT_TRUE(lastFile.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    answerSaveDialog(dir.filePath(QStringLiteral("货品")));
+    EXPECT_TRUE(exportGridWithDialog(&grid, grid, lastFile));
+    EXPECT_EQ(lastFile, dir.filePath(QStringLiteral("货品.xlsx"))) << "the suffix is added";
+    EXPECT_TRUE(QFileInfo::exists(lastFile));
+    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "the window shows the success message";
+}
+
+TEST_F(ListGridTest, FailedExportSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/list.xlsx"));
+    EXPECT_FALSE(exportGridToFile(grid, path));
+    ASSERT_EQ(Testing::messages().messages().size(), 1);
+    const Message shown = Testing::messages().messages().first();
+    EXPECT_EQ(shown.icon, MessageIcon::Error);
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("导出失败"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(dir.path())) << "the reason names the folder";
+    EXPECT_FALSE(QApplication::overrideCursor()) << "the hourglass is gone";
+}
+
+TEST(ListGridSize, SixtyThousandRowsShowScrollAndSortWithoutDelay)
+{
+    ListGrid grid;
+    grid.setColumns({{QStringLiteral("代码")}, {QStringLiteral("名称")},
+                     {QStringLiteral("数量"), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter}});
+    std::vector<ListGridRow> rows(60000);
+    for (int i = 0; i < int(rows.size()); ++i)
+        rows[size_t(i)].values = {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("货品"), double(i % 1000)};
+    grid.resize(800, 600);
+    grid.show();
+    QElapsedTimer timer;
+    timer.start();
+    grid.listModel()->setRows(std::move(rows));
+    grid.scrollToBottom();
+    grid.setSortingOn(true);
+    grid.sortByColumn(2, Qt::DescendingOrder);
+    grid.setCurrentRow(59999);
+    grid.grab();
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(grid.listModel()->text(0, 2), QStringLiteral("999.00"));
+    EXPECT_EQ(grid.currentRow(), 59999);
 }
 
 TEST(SheetExport, WritesTypedCellsAndLeavesHiddenColumnsOut)

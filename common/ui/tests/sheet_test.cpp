@@ -80,6 +80,32 @@ TEST_F(SheetTest, StoreKeeperTypesALineWithTabAndEnter)
     EXPECT_EQ(current(), std::make_pair(0, int(Pick)));
 }
 
+TEST_F(SheetTest, MultiLineCellTakesShiftEnterAsANewLine)
+{
+    model()->setCellType(0, Code, CellType::text(true));
+    type(QStringLiteral("ab"));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    type(QStringLiteral("c"));
+    EXPECT_TRUE(sheet.isEditing());
+    press(Qt::Key_Return);
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("ab\nc"));
+    EXPECT_EQ(current(), std::make_pair(0, int(Quantity)));
+}
+
+TEST_F(SheetTest, ComboChoiceIsStoredAsSoonAsItIsMade)
+{
+    model()->setCellType(0, Code, CellType::combo({QStringLiteral("无"), QStringLiteral("货品代码"), QStringLiteral("货品名称")}));
+    QSignalSpy edited(model(), &SheetModel::cellEdited);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(sheet.isEditing());
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_TRUE(sheet.isEditing()) << "the cell is still being worked on";
+    EXPECT_EQ(edited.count(), 2);
+    EXPECT_EQ(model()->comboIndex(0, Code), 1) << "from no entry to the first, then the second";
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("货品代码"));
+}
+
 TEST_F(SheetTest, NumberCellTakesOnlyWhatItsBoundsAllow)
 {
     ASSERT_TRUE(sheet.setCurrentCell(0, Quantity));
