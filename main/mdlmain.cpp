@@ -1,11 +1,16 @@
 #include "mdlmain.h"
 
+#include "frmlogin.h"
+#include "frmmain.h"
+#include "frmnotice.h"
+#include "login.h"
 #include "mdimain.h"
 
 #include "platform/messages.h"
 #include "platform/singleinstance.h"
-#include "session/session.h"
 #include "session/sessionsettings.h"
+
+#include <QCoreApplication>
 
 namespace Dovrak::Program {
 
@@ -15,31 +20,70 @@ int &gRunMode()
     return mode;
 }
 
-void setSessionDefaults()
+Session sessionDefaults()
 {
-    Session &s = session();
-    s.intZeroNumber = 2;
-    s.gSeekItem = QStringLiteral("fNumber");
-    s.gItemAllName = QStringLiteral("货品");
-    s.dataVersion = QStringLiteral("0");
-    s.fTax1 = 17;
-    s.gColor1.clear();
-    s.gColor2.clear();
-    s.gIsAddDelNumber = 0;
+    return Session();
+}
+
+static std::function<void()> &programEnd()
+{
+    static std::function<void()> end = [] { QCoreApplication::exit(0); };
+    return end;
+}
+
+void setProgramEnd(std::function<void()> end)
+{
+    programEnd() = std::move(end);
+}
+
+void endProgram()
+{
+    mdiMain::closeFrame();
+    programEnd()();
+}
+
+// The warning list comes up after the main window when it has rows and the switch allows it.
+static void showNotice(const mdiMain *frame)
+{
+    const frmMain *main = frame ? frame->mainWindow() : nullptr;
+    if (main && main->noticeCount() > 0 && frmNotice::showAtStart() && main->notice())
+        main->notice()->exec();
+}
+
+// The login and what follows it; false when the login did not succeed.
+static bool startUp(const ReLogin &options)
+{
     setMsgTitle(MsgTitle);
+    SessionSettings::publishMsgTitle(MsgTitle);
+    // Not a child of the frame: a successful login closes that frame.
+    frmLogin login(sessionDefaults());
+    if (options.hideNewStock)
+        login.hideNewStock();
+    if (!options.accountSetPath.isEmpty())
+        login.setAccountSetPath(options.accountSetPath);
+    login.exec();
+    if (!login.loginOK())
+        return false;
+    Login::startSession(login.session());
+    showNotice(mdiMain::showNewFrame());
+    gRunMode() = 1;
+    return true;
 }
 
 bool Main(SingleInstance &instance)
 {
-    setSessionDefaults();
     if (!instance.tryAcquire()) {
+        setMsgTitle(MsgTitle);
         warning(MsgAlreadyRunning);
         return false;
     }
-    SessionSettings::publishMsgTitle(MsgTitle);
-    mdiMain::showFrame();
-    gRunMode() = 1;
-    return true;
+    return startUp({});
+}
+
+void reLogin(const ReLogin &options)
+{
+    gRunMode() = 2;
+    startUp(options);
 }
 
 } // namespace Dovrak::Program

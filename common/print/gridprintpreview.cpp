@@ -78,6 +78,7 @@ void GridPrintPreview::setDocument(const GridPrinter &document)
     GridPrinter::preparePrinter(*m_printer, document.pageSetup());
     m_preview->updatePreview();
     m_preview->setZoomFactor(1.0);
+    m_preview->setCurrentPage(1);
 }
 
 int GridPrintPreview::pageCount() const

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/transaction.h"
+#include "movements.h"
 #include "openingstock.h"
 
 namespace Dovrak::Stock {
@@ -18,22 +19,13 @@ Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
     const SqlCondition bills = opening->billCondition(QStringLiteral("a"));
 
     SqlCondition select;
-    select.sql = QStringLiteral(
-        "SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
-        " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
-        "   FROM tblStockbal AS s WHERE %1"
-        " UNION ALL"
-        " SELECT b.fitemid, a.fstockid1,"
-        "        CASE WHEN a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END,"
-        "        CASE WHEN a.ftrantype = 3 THEN -b.famount ELSE b.famount END"
-        "   FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid"
-        "  WHERE a.ftrantype IN (1, 3, 5, 9) AND ifnull(a.fcancellation, 0) = 0 AND %2"
-        " UNION ALL"
-        " SELECT b.fitemid, a.fstockid2, -b.fqty, -b.famount"
-        "   FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid"
-        "  WHERE a.ftrantype = 9 AND ifnull(a.fcancellation, 0) = 0 AND %2"
-        ") GROUP BY fitemid, fstockid")
-                     .arg(balances.sql, bills.sql);
+    select.sql = QStringLiteral("SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
+                                " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
+                                "   FROM tblStockbal AS s WHERE %1"
+                                " UNION ALL %2"
+                                ") GROUP BY fitemid, fstockid")
+                     .arg(balances.sql,
+                          billMovementsSql(QStringLiteral("ifnull(a.fcancellation, 0) = 0 AND ") + bills.sql));
     select.values = balances.values + bills.values + bills.values;
     return select;
 }

@@ -1,7 +1,8 @@
 #include "accountset.h"
 #include "db/identifiers.h"
 #include "db/query.h"
-#include "schemafixture.h"
+#include "accountsetfixture.h"
+#include "testenvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using AccountSet = Testing::NewAccountSetTest;
+using AccountSet = Testing::AccountSetTest;
 
 const QStringList AllTables = {
     u"icstockbill"_s, u"icstockbillentry"_s, u"tblTimeStock"_s, u"tblStockbal"_s, u"tblMaxBillNo"_s,
@@ -39,21 +40,14 @@ const QStringList RightCodes = {
     u"W03"_s, u"W04"_s, u"W05"_s, u"W06"_s, u"W11"_s, u"Y01"_s, u"Y02"_s, u"Y03"_s, u"Y04"_s, u"Y05"_s,
     u"Y06"_s, u"Y20"_s, u"K20"_s};
 
-QVariant value(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
-{
-    const Result<QVariant> result = Db::scalar(db, sql, values);
-    EXPECT_TRUE(result.ok()) << qPrintable(result.error() + u'\n' + sql);
-    return result.ok() ? *result : QVariant();
-}
-
 TEST_F(AccountSet, HasEveryTableAndViewAndEveryViewRuns)
 {
     for (const QString &table : AllTables)
-        EXPECT_EQ(value(m_db, u"SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {table}).toString(),
+        EXPECT_EQ(value(u"SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {table}).toString(),
                   u"table"_s)
             << qPrintable(table);
     for (const QString &view : AllViews) {
-        EXPECT_EQ(value(m_db, u"SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {view}).toString(),
+        EXPECT_EQ(value(u"SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {view}).toString(),
                   u"view"_s)
             << qPrintable(view);
         EXPECT_TRUE(Db::execute(m_db, u"SELECT * FROM "_s + Db::quoteIdentifier(view)).ok()) << qPrintable(view);
@@ -75,17 +69,17 @@ TEST_F(AccountSet, RefusesANewerSchemaThanTheProgramKnows)
 
 TEST_F(AccountSet, StartsWithTheRowsTheLoginAndTheWindowsRead)
 {
-    EXPECT_EQ(value(m_db, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 18"_s).toString(), u"5.0"_s);
-    EXPECT_EQ(value(m_db, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 21"_s).toString(), u"A1"_s);
-    EXPECT_EQ(value(m_db, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 1"_s).toString(), u"2024"_s);
-    EXPECT_EQ(value(m_db, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 5"_s).toString(), u"3"_s);
-    EXPECT_EQ(value(m_db, u"SELECT fusertype FROM tblUser WHERE fuserid = 1 AND fUserName = '管理员' AND fPassword = ''"_s)
+    EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 18"_s).toString(), u"5.0"_s);
+    EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 21"_s).toString(), u"A1"_s);
+    EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 1"_s).toString(), u"2024"_s);
+    EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 5"_s).toString(), u"3"_s);
+    EXPECT_EQ(value(u"SELECT fusertype FROM tblUser WHERE fuserid = 1 AND fUserName = '管理员' AND fPassword = ''"_s)
                   .toInt(),
               1);
     // A fixture without business carries no demonstration flag, so its bills are never re-dated.
-    EXPECT_FALSE(value(m_db, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 100"_s).isValid());
+    EXPECT_FALSE(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 100"_s).isValid());
     for (const QString &code : RightCodes)
-        EXPECT_EQ(value(m_db,
+        EXPECT_EQ(value(
                         u"SELECT count(*) FROM tblSystemPrivillenge AS r JOIN tblSystemPrivillenge AS g "
                         "ON g.fitemid = r.fparentid AND g.fisdetail = 0 WHERE r.fnumber = ? AND r.fisdetail = 1"_s,
                         {code})
@@ -93,13 +87,13 @@ TEST_F(AccountSet, StartsWithTheRowsTheLoginAndTheWindowsRead)
                   1)
             << qPrintable(code);
     for (const int type : {1, 3, 5, 9})
-        EXPECT_FALSE(value(m_db, u"SELECT fPreLetter FROM tblMaxBillNo WHERE ftypeid = ?"_s, {type}).toString().isEmpty());
+        EXPECT_FALSE(value(u"SELECT fPreLetter FROM tblMaxBillNo WHERE ftypeid = ?"_s, {type}).toString().isEmpty());
 }
 
 TEST_F(AccountSet, CodesAndNamesCompareWithoutRegardToCase)
 {
     ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid) VALUES (1, 'ab-01', 'Bolt', 3)"_s).ok());
-    EXPECT_EQ(value(m_db, u"SELECT count(*) FROM tblItem WHERE fnumber = 'AB-01' AND fname = 'BOLT'"_s).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber = 'AB-01' AND fname = 'BOLT'"_s).toInt(), 1);
     EXPECT_FALSE(Db::execute(m_db, u"INSERT INTO tblUser (fuserid, fUserName) VALUES (2, '管理员')"_s).ok());
 }
 
@@ -107,9 +101,9 @@ TEST_F(AccountSet, KeepsTemplateBytesAndFreedSerialsAsStored)
 {
     const QByteArray bytes("\x00\x01grf\xff", 6);
     ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblBillPrint (ftypeid, fFileName, fcontent) VALUES (1, 'a.grf', ?)"_s, {bytes}).ok());
-    EXPECT_EQ(value(m_db, u"SELECT fcontent FROM tblBillPrint WHERE ftypeid = 1"_s).toByteArray(), bytes);
+    EXPECT_EQ(value(u"SELECT fcontent FROM tblBillPrint WHERE ftypeid = 1"_s).toByteArray(), bytes);
     ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblBillNoAdd (finterid, ftypeid, fOrder) VALUES ('0007', 1, 1)"_s).ok());
-    EXPECT_EQ(value(m_db, u"SELECT finterid FROM tblBillNoAdd"_s).toString(), u"0007"_s);
+    EXPECT_EQ(value(u"SELECT finterid FROM tblBillNoAdd"_s).toString(), u"0007"_s);
 }
 
 TEST(NewAccountSet, RefusesAnExistingFileAndLeavesItAlone)

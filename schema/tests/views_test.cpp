@@ -2,7 +2,7 @@
 #include "classviews.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "schemafixture.h"
+#include "accountsetfixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,15 +12,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class Views : public Testing::NewAccountSetTest
+class Views : public Testing::AccountSetTest
 {
 protected:
-    void exec(const QString &sql)
-    {
-        const Status done = Db::execute(m_db, sql);
-        ASSERT_TRUE(done.ok()) << qPrintable(done.error() + u'\n' + sql);
-    }
-
     QStringList columnsOf(const QString &view)
     {
         Result<QSqlQuery> query = Db::select(m_db, u"SELECT * FROM "_s + view + u" LIMIT 0"_s);
@@ -32,13 +26,6 @@ protected:
         for (int i = 0; i < record.count(); ++i)
             names.append(record.fieldName(i));
         return names;
-    }
-
-    QVariant value(const QString &sql)
-    {
-        const Result<QVariant> result = Db::scalar(m_db, sql);
-        EXPECT_TRUE(result.ok()) << qPrintable(result.error());
-        return result.ok() ? *result : QVariant();
     }
 
     // Replaces the layout of bill type 7 by plain columns only: a quantity and a date column.

@@ -2,7 +2,7 @@
 
 #include "accountset.h"
 #include "billviews.h"
-#include "counters.h"
+#include "loadedcounters.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -20,6 +20,7 @@ namespace Dovrak::Schema {
 namespace {
 
 const QString Connection = QStringLiteral("dovrak-demo-builder");
+constexpr int StockLedgerBillType = 1000;
 
 // Report titles by report kind, for the rows of tblReportPrint.
 const QHash<int, QString> ReportNames = {
@@ -56,7 +57,8 @@ Status insertTemplate(const QSqlDatabase &db, const QFileInfo &file, const QRegu
         return Status::failure(file.absoluteFilePath() + QStringLiteral(": ") + content.errorString());
     const QByteArray bytes = content.readAll();
     const int code = name.captured(2).toInt();
-    if (name.captured(1) == QStringLiteral("bill"))
+    // The stock ledger (1000) is a row of the bill template list, whichever name its file ships under.
+    if (name.captured(1) == QStringLiteral("bill") || code == StockLedgerBillType)
         return Db::execute(db,
                            QStringLiteral("INSERT OR REPLACE INTO tblBillPrint (ftypeid, fFileName, fViewName, fcontent) VALUES (?, ?, ?, ?)"),
                            {code, file.fileName(), billViewName(code), bytes});

@@ -1,4 +1,4 @@
-#include "counters.h"
+#include "loadedcounters.h"
 
 #include "db/query.h"
 

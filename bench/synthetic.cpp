@@ -1,0 +1,196 @@
+#include "synthetic.h"
+
+#include "accountset.h"
+#include "db/connection.h"
+#include "db/dates.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "loadedcounters.h"
+#include "stock/stockposting.h"
+#include "stock/stockrebuild.h"
+
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+
+namespace Dovrak::Bench {
+
+namespace {
+
+const QString Connection = QStringLiteral("dovrak-synthetic");
+constexpr int Categories = 10;
+constexpr int FirstWarehouseId = 100;
+constexpr int FirstItemId = 1000;
+
+// A prepared INSERT run many times with new values.
+class BulkInsert
+{
+public:
+    BulkInsert(const QSqlDatabase &db, const QString &sql) : m_query(db) { m_ok = m_query.prepare(sql); }
+    Status run(const QVariantList &values)
+    {
+        if (!m_ok)
+            return Status::failure(m_query.lastError().text());
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values.at(i));
+        if (!m_query.exec())
+            return Status::failure(m_query.lastError().text());
+        return {};
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_ok = false;
+};
+
+class Generator
+{
+public:
+    Generator(const QSqlDatabase &db, const SyntheticSize &size) : m_db(db), m_size(size), m_random(size.seed) {}
+
+    Status run()
+    {
+        Status done = basicData();
+        if (done)
+            done = openingBalances();
+        if (done)
+            done = bills();
+        return done;
+    }
+
+private:
+    Status basicData()
+    {
+        BulkInsert tree(m_db, QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
+                                             "fisdetail, fdepth, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        BulkInsert warehouse(m_db, QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (?, ?, ?)"));
+        BulkInsert item(m_db, QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, funitid, fInPrice, "
+                                             "fMinQty, fMaxQty) VALUES (?, ?, ?, ?, '吨', 1, ?, ?, ?)"));
+        Status done;
+        for (int w = 0; done && w < m_size.warehouses; ++w) {
+            const int id = FirstWarehouseId + w;
+            const QString code = QStringLiteral("%1").arg(w + 1, 3, 10, QChar(u'0'));
+            const QString name = QStringLiteral("仓库%1").arg(code);
+            done = tree.run({id, code, code, name, 4, 0, 1, 1, QStringLiteral(".%1.").arg(id)});
+            if (done)
+                done = warehouse.run({id, code, name});
+        }
+        for (int c = 0; done && c < Categories; ++c)
+            done = tree.run({c + 1, QStringLiteral("%1").arg(c + 1, 2, 10, QChar(u'0')), QStringLiteral("%1").arg(c + 1, 2, 10, QChar(u'0')),
+                             QStringLiteral("材料类别%1").arg(c + 1), 3, 0, 0, 1, QStringLiteral(".%1.").arg(c + 1)});
+        for (int i = 0; done && i < m_size.items; ++i) {
+            const int id = FirstItemId + i;
+            const int category = 1 + i % Categories;
+            const QString shortCode = QStringLiteral("%1").arg(i / Categories + 1, 5, 10, QChar(u'0'));
+            const QString code = QStringLiteral("%1.%2").arg(category, 2, 10, QChar(u'0')).arg(shortCode);
+            const QString name = QStringLiteral("材料%1").arg(id);
+            done = tree.run({id, shortCode, code, name, 3, category, 1, 2, QStringLiteral(".%1.%2.").arg(category).arg(id)});
+            if (done)
+                done = item.run({id, code, name, QStringLiteral("规格%1").arg(i % 97), price(id), 10, 1000});
+        }
+        return done;
+    }
+
+    // A fixed price per item, so that amounts look like quantity times a price.
+    static double price(int itemId) { return 5 + (itemId * 37) % 500; }
+
+    Status openingBalances()
+    {
+        BulkInsert balance(m_db, QStringLiteral("INSERT INTO tblStockbal (fstockid, fitemid, funitid, fqty, fprice, famount) "
+                                                "VALUES (?, ?, 1, ?, ?, ?)"));
+        Status done;
+        for (int i = 0; done && i < m_size.items; ++i) {
+            const int id = FirstItemId + i;
+            const double qty = 100 + m_random.bounded(900);
+            done = balance.run({FirstWarehouseId + i % m_size.warehouses, id, qty, price(id), qty * price(id)});
+        }
+        return done;
+    }
+
+    Status bills()
+    {
+        BulkInsert header(m_db, QStringLiteral(
+                                    "INSERT INTO icstockbill (finterid, fbillno, fBillNumber, ftrantype, fdate, fyear, fperiod, fstatus, "
+                                    "fchecker, fOperator, fcancellation, frob, fstockid1, fstockid2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?)"));
+        BulkInsert line(m_db, QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, "
+                                             "fprice, famount) VALUES (?, ?, ?, ?, 1, ?, ?, ?)"));
+        const QDate first(m_size.year, 1, 1);
+        const int days = first.daysInYear();
+        int serials[10] = {};
+        qint64 written = 0;
+        Status done;
+        for (int bill = 1; done && written < m_size.lines; ++bill) {
+            const int type = billType();
+            const QDate date = first.addDays(qint64(written) * days / m_size.lines);
+            const int count = int(qMin<qint64>(1 + m_random.bounded(20), m_size.lines - written));
+            const bool red = m_random.bounded(100) < 2;
+            const bool cancelled = m_random.bounded(100) < 2;
+            const QString serial = QStringLiteral("%1").arg(++serials[type], 6, 10, QChar(u'0'));
+            const int stock1 = FirstWarehouseId + int(m_random.bounded(m_size.warehouses));
+            const int stock2 = type == 9 ? FirstWarehouseId + int(m_random.bounded(m_size.warehouses)) : 0;
+            done = header.run({bill, QStringLiteral("T%1-%2").arg(type).arg(serial), serial, type, Db::isoDate(date), date.year(),
+                               date.month(), int(date < first.addDays(days / 2)), 1, int(cancelled), int(red), stock1, stock2});
+            for (int l = 1; done && l <= count; ++l) {
+                const int item = FirstItemId + int(m_random.bounded(m_size.items));
+                double qty = 1 + m_random.bounded(50);
+                if (red || (type == 5 && m_random.bounded(2) == 0))
+                    qty = -qty;
+                done = line.run({bill, l, l, item, qty, price(item), qty * price(item)});
+            }
+            written += count;
+        }
+        return done;
+    }
+
+    // Receipts and issues most often, then transfers and stocktakes.
+    int billType()
+    {
+        const int roll = int(m_random.bounded(100));
+        return roll < 40 ? 1 : roll < 85 ? 3 : roll < 95 ? 9 : 5;
+    }
+
+    QSqlDatabase m_db;
+    SyntheticSize m_size;
+    QRandomGenerator m_random;
+};
+
+Status fill(const QSqlDatabase &db, const SyntheticSize &size)
+{
+    Db::execute(db, QStringLiteral("PRAGMA synchronous = OFF"));
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return Status::failure(transaction.error());
+    Status done = Generator(db, size).run();
+    if (done)
+        done = Stock::rebuildTimeStock(db);
+    if (done)
+        done = Stock::removeZeroStockRows(db);
+    if (done)
+        done = Schema::raiseCountersToData(db);
+    if (!done)
+        return done;
+    return transaction.commit();
+}
+
+} // namespace
+
+Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
+{
+    if (size.items < 1 || size.warehouses < 1 || size.lines < 0)
+        return Status::failure(QStringLiteral("invalid size"));
+    Status done = Schema::createAccountSet(path, QDate(size.year, 12, 31));
+    if (!done)
+        return done;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
+        if (!db)
+            return Status::failure(db.error());
+        done = fill(*db, size);
+    }
+    Db::closeConnection(Connection);
+    return done;
+}
+
+} // namespace Dovrak::Bench

@@ -1,0 +1,86 @@
+#include "accountsetfixture.h"
+#include "openingstock.h"
+#include "stockrebuild.h"
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Rebuild : public Testing::AccountSetTest
+{
+protected:
+    // A bill with one line of item 7.
+    void bill(int id, int type, int stock1, int stock2, double qty, double amount, const QString &date = u"2024-03-05"_s,
+              int cancelled = 0)
+    {
+        exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) VALUES (?, ?, ?, ?, ?, ?)"_s,
+             {id, type, date, stock1, stock2, cancelled});
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, 1, 1, 7, ?, ?)"_s,
+             {id, qty, amount});
+    }
+    QString stock()
+    {
+        EXPECT_TRUE(Stock::updateStock(m_db).ok());
+        return value(u"SELECT group_concat(ifnull(fstockid, '-') || ':' || fqty || '/' || famount, ',') FROM "
+                     "(SELECT * FROM tblTimeStock ORDER BY fstockid)"_s)
+            .toString();
+    }
+};
+
+TEST_F(Rebuild, AnEmptyAccountSetHasNoStock)
+{
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 1, 5, 5)"_s);
+    EXPECT_EQ(stock(), QString());
+}
+
+TEST_F(Rebuild, CountsEveryBillTypeByItsRule)
+{
+    bill(1, 1, 1, 0, 20, 200);    // receipt into 1
+    bill(2, 3, 1, 0, 5, 50);      // issue from 1
+    bill(3, 9, 2, 1, 10, 100);    // transfer 1 -> 2
+    bill(4, 5, 2, 0, -3, -30);    // stocktake loss at 2
+    bill(5, 3, 2, 0, -4, -40);    // red issue back into 2
+    bill(6, 7, 1, 0, 99, 990);    // other receipt kinds move nothing
+    bill(7, 1, 1, 0, 50, 500, u"2024-03-06"_s, 1);  // cancelled
+    EXPECT_EQ(stock(), u"1:5.0/50.0,2:11.0/110.0"_s);
+}
+
+TEST_F(Rebuild, KeepsGroupsThatAddUpToZeroAndOpeningDataWithoutWarehouse)
+{
+    bill(1, 1, 1, 0, 5, 50);
+    bill(2, 3, 1, 0, 5, 50);
+    exec(u"INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (7, 8, 80)"_s);
+    EXPECT_EQ(stock(), u"-:8.0/80.0,1:0.0/0.0"_s);
+}
+
+TEST_F(Rebuild, PeriodRowsOfAClosedPeriodAreNeverAddedToItsBills)
+{
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (7, 1, 8, 80)"_s);
+    bill(1, 1, 1, 0, 2, 20, u"2024-02-10"_s);
+    // A close of February wrote its closing rows and March's opening rows: they summarise the same bill.
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) VALUES "
+         "(2024, 2, 2, 7, 1, 10, 100), (2024, 3, 1, 7, 1, 10, 100)"_s);
+    EXPECT_EQ(stock(), u"1:10.0/100.0"_s);
+}
+
+TEST_F(Rebuild, AfterACarryForwardTheBasePeriodsOpeningRowsReplaceEarlierBills)
+{
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (7, 1, 1, 10)"_s);
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) VALUES "
+         "(2024, 3, 1, 7, 1, 10, 100), (2024, 4, 1, 7, 1, 99, 990), (2024, 3, 2, 7, 1, 12, 120)"_s);
+    bill(1, 1, 1, 0, 9, 90, u"2024-02-20"_s);  // before the base period: carried in the opening rows
+    bill(2, 1, 1, 0, 2, 20, u"2024-03-01"_s);
+    exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '3')"_s);
+    EXPECT_EQ(stock(), u"1:13.0/130.0"_s);
+}
+
+TEST_F(Rebuild, AnUnreadableCarryForwardPeriodFailsAndKeepsTheOldStock)
+{
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 1, 5, 5)"_s);
+    exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '十三')"_s);
+    EXPECT_FALSE(Stock::updateStock(m_db).ok());
+    EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock"_s).toDouble(), 5.0);
+}
+
+} // namespace
