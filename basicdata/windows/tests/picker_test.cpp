@@ -1,6 +1,7 @@
 // clsBasicInfo as the other deliverables call it: created by class identity, mainInterface with
 // the caller token, the pick read from its properties afterwards.
 
+#include "basicdatastate.h"
 #include "frmbasicinfolist.h"
 #include "itemclass.h"
 #include "selectionpanel.h"
@@ -187,4 +188,19 @@ TEST_F(Picker, ItemCalledWithAnotherClassPicksOneRecord)
     });
     call(5, QString(), 1, 1);
     EXPECT_EQ(picker->fItemId(), QString::number(id));
+}
+
+TEST_F(Picker, AnotherClassStartsWithoutTheEarlierCategoryAndCondition)
+{
+    moduleState().gItemClassId = 8;
+    moduleState().gCurrentParentId = addCategory(8, 0, u"C8"_s, u"八类"_s);
+    moduleState().gLastFindSql = SqlCondition{u" and fitemid = ?"_s, {1}};
+    int parentSeen = -1;
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        parentSeen = moduleState().gCurrentParentId;
+        window->reject();
+    });
+    call(4, QString(), 0);
+    EXPECT_EQ(parentSeen, 0);
+    EXPECT_TRUE(moduleState().gLastFindSql.isEmpty());
 }
