@@ -85,6 +85,39 @@ bool timeBillSave(const QSqlDatabase &db)
     return true;
 }
 
+// The posting alone: a saved 20-line bill taken out of stock and put back, rolled back each time.
+bool timePosting(const QSqlDatabase &db)
+{
+    const Result<QVariant> bill = Db::scalar(db, QStringLiteral("SELECT max(finterid) FROM icstockbill WHERE ftrantype = 3"));
+    if (!bill)
+        return false;
+    QList<double> times;
+    for (int round = 0; round < 100; ++round) {
+        Db::Transaction transaction(db);
+        QElapsedTimer timer;
+        timer.start();
+        const Status reversed = Stock::postBill(db, bill->toInt(), Stock::Posting::Reverse);
+        const Status applied = reversed ? Stock::postBill(db, bill->toInt(), Stock::Posting::Apply) : reversed;
+        times.append(timer.nsecsElapsed() / 2e6);
+        if (!applied) {
+            std::fprintf(stderr, "posting: %s\n", qPrintable(applied.error()));
+            return false;
+        }
+    }
+    report("post a 20-line bill (no commit)", times);
+    return true;
+}
+
+bool measure(const QString &path)
+{
+    const Result<QSqlDatabase> db = Db::openAccountSet(path, QStringLiteral("bench"));
+    if (!db) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+        return false;
+    }
+    return timeRebuild(*db) && timeBillSave(*db) && timePosting(*db);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,12 +143,7 @@ int main(int argc, char **argv)
     std::printf("synthetic account set: %d items, %d warehouses, %lld lines, made in %.1f s\n", size.items, size.warehouses,
                 size.lines, timer.nsecsElapsed() / 1e9);
 
-    const Result<QSqlDatabase> db = Db::openAccountSet(path, QStringLiteral("bench"));
-    if (!db) {
-        std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-        return 1;
-    }
-    const bool ok = timeRebuild(*db) && timeBillSave(*db);
+    const bool ok = measure(path);
     Db::closeConnection(QStringLiteral("bench"));
     return ok ? 0 : 1;
 }

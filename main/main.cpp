@@ -1,3 +1,4 @@
+#include "accountsetwindows.h"
 #include "mdlmain.h"
 
 #include "platform/singleinstance.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     // window closes before the frame has opened.
     QApplication::setQuitOnLastWindowClosed(false);
     Dovrak::installMessageBoxes();
+    Dovrak::installAccountSetWindows();
 
     Dovrak::SingleInstance instance;
     if (!Dovrak::Program::Main(instance))

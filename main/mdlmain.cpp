@@ -45,8 +45,10 @@ void endProgram()
 // The warning list comes up after the main window when it has rows and the switch allows it.
 static void showNotice(const mdiMain *frame)
 {
+    // The switch is read at every login, so that an empty value gets its default written back.
+    const bool wanted = frmNotice::showAtStart();
     const frmMain *main = frame ? frame->mainWindow() : nullptr;
-    if (main && main->noticeCount() > 0 && frmNotice::showAtStart() && main->notice())
+    if (wanted && main && main->noticeCount() > 0 && main->notice())
         main->notice()->exec();
 }
 

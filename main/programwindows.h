@@ -10,7 +10,8 @@ namespace Dovrak::ProgramWindows {
 
 // The windows and commands of the program that other parts of it supply: users and rights,
 // account-set files, system administration and the period work. Each part installs its opener once
-// at start-up under the name below; the main window and the login window run them through show().
+// under the name below, in main() before the start-up routine runs (tests install their own); the
+// main window and the login window run them through show().
 // A name without an opener tells the user that the function is not installed.
 using Opener = std::function<void(QWidget *caller)>;
 

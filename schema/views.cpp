@@ -4,6 +4,8 @@
 #include "classviews.h"
 #include "sqlscript.h"
 
+#include <functional>
+
 namespace Dovrak::Schema {
 
 Status rebuildReportViews(const QSqlDatabase &db)
@@ -14,40 +16,43 @@ Status rebuildReportViews(const QSqlDatabase &db)
     return runSqlScript(db, *script);
 }
 
-Status rebuildAllViews(const QSqlDatabase &db)
+namespace {
+
+// Runs `forBillType` for every bill type with a view and `forClass` for every tree class with one.
+Status forEachViewOwner(const QSqlDatabase &db, const std::function<Status(int)> &forBillType,
+                        const std::function<Status(int)> &forClass)
 {
     for (const int billType : billViewTypes()) {
-        const Status built = rebuildBillView(db, billType);
-        if (!built)
-            return built;
+        const Status done = forBillType(billType);
+        if (!done)
+            return done;
     }
     const Result<QList<int>> classes = classViewClasses(db);
     if (!classes)
         return Status::failure(classes.error());
     for (const int classId : *classes) {
-        const Status built = rebuildClassView(db, classId);
-        if (!built)
-            return built;
+        const Status done = forClass(classId);
+        if (!done)
+            return done;
     }
-    return rebuildReportViews(db);
+    return {};
+}
+
+} // namespace
+
+Status rebuildAllViews(const QSqlDatabase &db)
+{
+    const Status built = forEachViewOwner(
+        db, [&db](int billType) { return rebuildBillView(db, billType); },
+        [&db](int classId) { return rebuildClassView(db, classId); });
+    return built ? rebuildReportViews(db) : built;
 }
 
 Status rebuildAllViewDescriptions(const QSqlDatabase &db)
 {
-    for (const int billType : billViewTypes()) {
-        const Status written = rebuildBillViewDescription(db, billType);
-        if (!written)
-            return written;
-    }
-    const Result<QList<int>> classes = classViewClasses(db);
-    if (!classes)
-        return Status::failure(classes.error());
-    for (const int classId : *classes) {
-        const Status written = rebuildClassViewDescription(db, classId);
-        if (!written)
-            return written;
-    }
-    return {};
+    return forEachViewOwner(
+        db, [&db](int billType) { return rebuildBillViewDescription(db, billType); },
+        [&db](int classId) { return rebuildClassViewDescription(db, classId); });
 }
 
 } // namespace Dovrak::Schema

@@ -272,6 +272,9 @@ Template stockLedgerTemplate()
     header.items[2].text = QStringLiteral("截止日期:");
     header.items[3].width *= 2;
     header.items.removeLast();
+    // Eighteen columns on one landscape page: a smaller type keeps large amounts whole.
+    t.table.contentFont.pointSize = 8;
+    t.table.titleFont.pointSize = 8;
     for (Column &c : t.table.columns) {
         if (c.align == HAlign::Right)
             c.format = c.title.endsWith(QStringLiteral("数量")) ? QtyFormat : MoneyFormat;

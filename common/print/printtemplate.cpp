@@ -48,7 +48,12 @@ const Band *Template::band(BandKind kind) const
 
 Band *Template::band(BandKind kind)
 {
-    return const_cast<Band *>(std::as_const(*this).band(kind));
+    // Non-const iteration detaches the shared list, so that a change reaches no copy of the template.
+    for (Band &b : bands) {
+        if (b.kind == kind)
+            return &b;
+    }
+    return nullptr;
 }
 
 Band &Template::ensureBand(BandKind kind)

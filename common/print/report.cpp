@@ -27,9 +27,8 @@ void Report::setTemplate(Template tmpl)
     m_records = RecordSet(m_template.fields);
 }
 
-Status Report::loadFromBytes(const QByteArray &bytes)
+Status Report::adopt(Result<Template> parsed)
 {
-    Result<Template> parsed = parseTemplate(bytes);
     if (!parsed) {
         setTemplate(Template());
         return Status::failure(parsed.error());
@@ -38,15 +37,14 @@ Status Report::loadFromBytes(const QByteArray &bytes)
     return {};
 }
 
+Status Report::loadFromBytes(const QByteArray &bytes)
+{
+    return adopt(parseTemplate(bytes));
+}
+
 Status Report::loadFromFile(const QString &path)
 {
-    Result<Template> parsed = readTemplateFile(path);
-    if (!parsed) {
-        setTemplate(Template());
-        return Status::failure(parsed.error());
-    }
-    setTemplate(std::move(parsed.value()));
-    return {};
+    return adopt(readTemplateFile(path));
 }
 
 QByteArray Report::toBytes() const
@@ -75,10 +73,10 @@ Item *Report::control(BandKind band, int place)
 
 Result<QString> Report::controlText(BandKind band, int place) const
 {
-    const Item *item = const_cast<Report *>(this)->control(band, place);
-    if (!item)
+    const Band *b = m_template.band(band);
+    if (!b || place < 1 || place > b->items.size())
         return Result<QString>::failure(MsgNoSuchControl.arg(place).arg(bandCaption(band)));
-    return item->text;
+    return b->items.at(place - 1).text;
 }
 
 Status Report::setControlText(BandKind band, int place, const QString &text)

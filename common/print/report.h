@@ -66,6 +66,8 @@ public:
     Status renderTo(QPrinter &printer);
 
 private:
+    // Takes a read template, or an empty one with the reason when reading failed.
+    Status adopt(Result<Template> parsed);
     void prepare();
     Item *control(BandKind band, int place);
 

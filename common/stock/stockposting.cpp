@@ -60,12 +60,11 @@ Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db
 {
     Result<QSqlQuery> query = Db::select(
         db,
-        QStringLiteral("SELECT c.fnumber, c.fname, ifnull(c.fmodel, ''), ifnull(c.funit, ''), -m.fqty, t.fqty "
-                       "FROM (%1) AS m "
-                       "INNER JOIN (SELECT fitemid, fstockid, sum(fqty) AS fqty FROM tblTimeStock GROUP BY fitemid, fstockid) AS t "
-                       "        ON t.fitemid = m.fitemid AND t.fstockid IS m.fstockid "
+        QStringLiteral("SELECT c.fnumber, c.fname, ifnull(c.fmodel, ''), ifnull(c.funit, ''), -m.fqty, m.fstock "
+                       "FROM (SELECT s.fitemid, s.fqty, (SELECT sum(t.fqty) FROM tblTimeStock AS t "
+                       "       WHERE t.fitemid = s.fitemid AND t.fstockid IS s.fstockid) AS fstock FROM (%1) AS s) AS m "
                        "LEFT JOIN icitem AS c ON c.fitemid = m.fitemid "
-                       "WHERE m.fqty < 0 AND t.fqty < ? ORDER BY c.fnumber")
+                       "WHERE m.fqty < 0 AND m.fstock < ? ORDER BY c.fnumber")
             .arg(summedBillMovements()),
         {interId, interId, -ZeroTolerance});
     if (!query)

@@ -79,6 +79,9 @@ bool Sheet::mayLeaveFor(const QModelIndex &target)
     // A handler that moves the active cell itself is not asked again about its own move.
     if (m_readOnly || !m_leaveHandler || m_askingLeave || !current.isValid() || target == current)
         return true;
+    // The handler judges what was typed, also when a key that the editor passes on (an arrow) moves.
+    if (state() == EditingState && m_delegate->openEditor())
+        commitData(m_delegate->openEditor());
     m_askingLeave = true;
     const bool allowed = m_leaveHandler({current.row(), current.column(), target.row(), target.column()});
     m_askingLeave = false;

@@ -146,6 +146,14 @@ TEST_F(Startup, WarningListIsShownWhenItHasRowsAndTheSwitchAllowsIt)
     EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), rows);
 }
 
+TEST_F(Startup, EmptyWarningSwitchGetsItsDefaultBack)
+{
+    SetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, QString());
+    loginWhenShown(accountSetWithoutWarnings(), u"管理员"_s);
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, u"-"_s), u"1"_s);
+}
+
 TEST_F(Startup, WarningListStaysHiddenWhenSwitchedOffOrEmpty)
 {
     for (const bool rows : {true, false}) {
@@ -199,10 +207,18 @@ TEST_F(Startup, ReloginAsAnotherUserReplacesFrameAndRights)
     ASSERT_TRUE(startProgram());
     QPointer<mdiMain> first = mdiMain::frame();
 
-    loginWhenShown(path, u"李四"_s, u"pw"_s);
-    Program::reLogin({.hideNewStock = true, .accountSetPath = QString()});
+    // The main window's 更换操作员 offers no new account set.
+    bool newStockOffered = true;
+    onNextModal<frmLogin>([&](frmLogin *login) {
+        newStockOffered = !login->findChild<QPushButton *>(u"cmdNewStock"_s)->isHidden();
+        login->findChild<QLineEdit *>(u"txt(1)"_s)->setText(u"李四"_s);
+        login->findChild<QLineEdit *>(u"txt(2)"_s)->setText(u"pw"_s);
+        QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPOK"_s), Qt::LeftButton);
+    });
+    first->mainWindow()->action(u"MenuLogout"_s)->trigger();
     flushDeletes();
 
+    EXPECT_FALSE(newStockOffered);
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(mdiMain::frame(), nullptr);
     EXPECT_EQ(mdiMain::frame()->mainWindow()->statusPanel(3), u"操作员：李四"_s);

@@ -6,11 +6,13 @@
 #include "templateformat.h"
 #include "platform/clock.h"
 
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
 
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
@@ -95,12 +97,12 @@ TEST_F(Render, TenThousandRecordsRenderQuickly)
     Report report;
     report.setTemplate(billTemplate(1));
     fetchRecordsFromRows(report.records(), bill.columns, bill.rows);
-    QElapsedTimer timer;
-    timer.start();
+    // Processor time, so that tests running beside this one on a busy machine do not count.
+    const std::clock_t start = std::clock();
     ASSERT_TRUE(report.exportPdf(pdf(QStringLiteral("large.pdf"))).ok());
-    const qint64 elapsed = timer.elapsed();
-    std::printf("10000 records rendered in %lld ms\n", static_cast<long long>(elapsed));
-    EXPECT_LT(elapsed, 10000); // about 2.5 s here; the bound leaves room for a busy machine
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    std::printf("10000 records rendered in %.2f s of processor time\n", seconds);
+    EXPECT_LT(seconds, 8.0); // about 2.7 s here
     const QStringList pages = pdfPages(pdf(QStringLiteral("large.pdf")));
     EXPECT_TRUE(pages.last().contains(QStringLiteral("WL10000")));
     EXPECT_TRUE(QString(pages.last()).remove(u' ').contains(QStringLiteral("第%1页共%1页").arg(pages.size())));

@@ -6,6 +6,14 @@
 
 namespace Dovrak::Testing {
 
+// Bill types and warehouses of the test bills.
+constexpr int Receipt = 1;
+constexpr int Issue = 3;
+constexpr int Stocktake = 5;
+constexpr int Transfer = 9;
+constexpr int MainWarehouse = 200;
+constexpr int SiteWarehouse = 201;
+
 // One line of a test bill: item, quantity and amount (price = amount / quantity).
 struct TestLine
 {

@@ -9,11 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int Receipt = 1;
-constexpr int Issue = 3;
-constexpr int Transfer = 9;
-constexpr int Main = 200;
-constexpr int Site = 201;
+using Testing::Receipt;
+using Testing::Issue;
+using Testing::Transfer;
 
 class BillStates : public Testing::AccountSetTest
 {
@@ -38,32 +36,32 @@ protected:
 
 TEST_F(BillStates, DeletingATransferMovesItsStockBack)
 {
-    save(Testing::billDraft(Receipt, Main, 0, {{7, 10, 100}}));
-    const int transfer = save(Testing::billDraft(Transfer, Site, Main, {{7, 10, 100}}));
-    EXPECT_TRUE(std::isnan(stock(7, Main).first)) << "the whole stock left the main warehouse";
-    EXPECT_EQ(stock(7, Site), std::make_pair(10.0, 100.0));
+    save(Testing::billDraft(Receipt, Testing::MainWarehouse, 0, {{7, 10, 100}}));
+    const int transfer = save(Testing::billDraft(Transfer, Testing::SiteWarehouse, Testing::MainWarehouse, {{7, 10, 100}}));
+    EXPECT_TRUE(std::isnan(stock(7, Testing::MainWarehouse).first)) << "the whole stock left the main warehouse";
+    EXPECT_EQ(stock(7, Testing::SiteWarehouse), std::make_pair(10.0, 100.0));
 
     ASSERT_TRUE(Stock::deleteBill(m_db, {transfer}).ok());
-    EXPECT_EQ(stock(7, Main), std::make_pair(10.0, 100.0));
-    EXPECT_TRUE(std::isnan(stock(7, Site).first));
+    EXPECT_EQ(stock(7, Testing::MainWarehouse), std::make_pair(10.0, 100.0));
+    EXPECT_TRUE(std::isnan(stock(7, Testing::SiteWarehouse).first));
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {transfer}).toInt(), 0);
     EXPECT_EQ(value(u"SELECT finterid FROM tblBillNoAdd WHERE ftypeid = 9"_s).toString(), u"0001"_s);
 }
 
 TEST_F(BillStates, CancellingAndUncancellingLeavesStockAsItWas)
 {
-    save(Testing::billDraft(Receipt, Main, 0, {{7, 10, 100}, {8, 4, 40}}));
-    const int issue = save(Testing::billDraft(Issue, Main, 0, {{7, 3, 30}, {7, 1, 10}, {8, 4, 40}}));
-    EXPECT_EQ(stock(7, Main), std::make_pair(6.0, 60.0));
-    EXPECT_TRUE(std::isnan(stock(8, Main).first));
+    save(Testing::billDraft(Receipt, Testing::MainWarehouse, 0, {{7, 10, 100}, {8, 4, 40}}));
+    const int issue = save(Testing::billDraft(Issue, Testing::MainWarehouse, 0, {{7, 3, 30}, {7, 1, 10}, {8, 4, 40}}));
+    EXPECT_EQ(stock(7, Testing::MainWarehouse), std::make_pair(6.0, 60.0));
+    EXPECT_TRUE(std::isnan(stock(8, Testing::MainWarehouse).first));
 
     ASSERT_TRUE(Stock::cancelBill(m_db, {issue}).ok());
-    EXPECT_EQ(stock(7, Main), std::make_pair(10.0, 100.0));
-    EXPECT_EQ(stock(8, Main), std::make_pair(4.0, 40.0));
+    EXPECT_EQ(stock(7, Testing::MainWarehouse), std::make_pair(10.0, 100.0));
+    EXPECT_EQ(stock(8, Testing::MainWarehouse), std::make_pair(4.0, 40.0));
     EXPECT_EQ(state(issue), 1);
     ASSERT_TRUE(Stock::unCancelBill(m_db, {issue}).ok());
-    EXPECT_EQ(stock(7, Main), std::make_pair(6.0, 60.0));
-    EXPECT_TRUE(std::isnan(stock(8, Main).first));
+    EXPECT_EQ(stock(7, Testing::MainWarehouse), std::make_pair(6.0, 60.0));
+    EXPECT_TRUE(std::isnan(stock(8, Testing::MainWarehouse).first));
     EXPECT_EQ(state(issue), 0);
 }
 
@@ -84,7 +82,7 @@ class StateTable : public BillStates, public ::testing::WithParamInterface<State
 TEST_P(StateTable, AcceptsOrRefusesByState)
 {
     const StateCase &c = GetParam();
-    const int bill = save(Testing::billDraft(Receipt, Main, 0, {{7, 10, 100}}));
+    const int bill = save(Testing::billDraft(Receipt, Testing::MainWarehouse, 0, {{7, 10, 100}}));
     exec(u"UPDATE icstockbill SET fstatus = ?, fcancellation = ? WHERE finterid = ?"_s, {c.storedState / 10, c.storedState % 10, bill});
     const Status done = c.command(m_db, {bill});
     EXPECT_EQ(done.ok(), c.refusal.isEmpty());
@@ -124,18 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BillStates, OneBillInTheWrongStateStopsTheWholeSet)
 {
-    const int open = save(Testing::billDraft(Receipt, Main, 0, {{7, 10, 100}}));
-    const int checked = save(Testing::billDraft(Receipt, Main, 0, {{7, 5, 50}}));
+    const int open = save(Testing::billDraft(Receipt, Testing::MainWarehouse, 0, {{7, 10, 100}}));
+    const int checked = save(Testing::billDraft(Receipt, Testing::MainWarehouse, 0, {{7, 5, 50}}));
     ASSERT_TRUE(Stock::checkBill(m_db, {checked}, 1).ok());
     EXPECT_EQ(value(u"SELECT fchecker FROM icstockbill WHERE finterid = ?"_s, {checked}).toInt(), 1);
     EXPECT_FALSE(Stock::deleteBill(m_db, {open, checked}).ok());
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 2);
-    EXPECT_EQ(stock(7, Main), std::make_pair(15.0, 150.0));
+    EXPECT_EQ(stock(7, Testing::MainWarehouse), std::make_pair(15.0, 150.0));
 }
 
 TEST_F(BillStates, IdsThatAreGoneArePassedOverUnlessNoneExists)
 {
-    const int bill = save(Testing::billDraft(Receipt, Main, 0, {{7, 10, 100}}));
+    const int bill = save(Testing::billDraft(Receipt, Testing::MainWarehouse, 0, {{7, 10, 100}}));
     EXPECT_EQ(Stock::cancelBill(m_db, {999}).error(), u"数据读取错误！"_s);
     EXPECT_TRUE(Stock::cancelBill(m_db, {999, bill}).ok());
     EXPECT_EQ(state(bill), 1);

@@ -9,9 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int Receipt = 1;
-constexpr int Issue = 3;
-constexpr int Transfer = 9;
+using Testing::Receipt;
+using Testing::Issue;
+using Testing::Transfer;
 
 using SavingBills = Testing::AccountSetTest;
 

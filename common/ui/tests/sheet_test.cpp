@@ -141,10 +141,19 @@ TEST_F(SheetTest, LeaveCellHandlerCanKeepTheCellWhereItIs)
     EXPECT_EQ(current(), std::make_pair(0, int(Code)));
     EXPECT_EQ(asked.size(), 4);
 
+    // An arrow key leaves a cell being typed into: the handler judges the new text.
+    model()->setValue(0, Code, QStringLiteral("001"));
+    type(QStringLiteral("bad"));
+    ASSERT_TRUE(sheet.isEditing());
+    press(Qt::Key_Down);
+    EXPECT_EQ(current(), std::make_pair(0, int(Code)));
+    EXPECT_EQ(asked.size(), 5);
+    sheet.commitEditing();
+
     model()->setValue(0, Code, QStringLiteral("001"));
     QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(1, Quantity));
     EXPECT_EQ(current(), std::make_pair(1, int(Quantity)));
-    EXPECT_EQ(asked.size(), 5) << "each move is asked about once";
+    EXPECT_EQ(asked.size(), 6) << "each move is asked about once";
 }
 
 TEST_F(SheetTest, ClicksOnFrozenColumnsAreAskedAboutToo)

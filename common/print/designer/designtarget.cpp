@@ -1,0 +1,113 @@
+#include "designtarget.h"
+
+#include "defaulttemplates.h"
+#include "templateformat.h"
+#include "templatestore.h"
+#include "db/connection.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace Dovrak::Print {
+
+namespace {
+
+// Runs `work` on the connection, opening it first and closing it afterwards when it was not open.
+template<typename R, typename Work>
+R withConnection(Db::Connection &connection, Work work)
+{
+    const bool wasOpen = connection.isOpen();
+    if (Status opened = connection.open(); !opened)
+        return R::failure(MsgConnectionFailed + u'\n' + opened.error());
+    R result = work(connection.database());
+    if (!wasOpen)
+        connection.close();
+    return result;
+}
+
+} // namespace
+
+Template DesignTarget::startingTemplate() const
+{
+    return defaultTemplateForColumns(QString(), {});
+}
+
+BillPrintTarget::BillPrintTarget(Db::Connection &connection, int billType, QString caption,
+                                 std::optional<QString> fileName)
+    : m_connection(connection), m_billType(billType), m_caption(std::move(caption)), m_fileName(std::move(fileName))
+{
+}
+
+Result<QByteArray> BillPrintTarget::load()
+{
+    return withConnection<Result<QByteArray>>(m_connection, [this](const QSqlDatabase &db) {
+        Result<std::optional<StoredBillTemplate>> stored = loadBillPrint(db, m_billType);
+        if (!stored)
+            return Result<QByteArray>::failure(stored.error());
+        return Result<QByteArray>(stored.value() ? stored.value()->content : QByteArray());
+    });
+}
+
+Status BillPrintTarget::save(const QByteArray &bytes)
+{
+    return withConnection<Status>(m_connection,
+                                  [&](const QSqlDatabase &db) { return saveBillPrint(db, m_billType, bytes, m_fileName); });
+}
+
+Template BillPrintTarget::startingTemplate() const
+{
+    return shippedBillTypes().contains(m_billType) ? billTemplate(m_billType) : DesignTarget::startingTemplate();
+}
+
+Result<QList<FieldDescription>> BillPrintTarget::fieldDescriptions()
+{
+    return withConnection<Result<QList<FieldDescription>>>(
+        m_connection, [this](const QSqlDatabase &db) { return loadFieldDescriptions(db, m_billType); });
+}
+
+ReportPrintTarget::ReportPrintTarget(Db::Connection &connection, int reportKind)
+    : m_connection(connection), m_kind(reportKind)
+{
+}
+
+Result<QByteArray> ReportPrintTarget::load()
+{
+    return withConnection<Result<QByteArray>>(m_connection, [this](const QSqlDatabase &db) {
+        Result<std::optional<StoredReportTemplate>> stored = loadReportPrint(db, m_kind);
+        if (!stored)
+            return Result<QByteArray>::failure(stored.error());
+        return Result<QByteArray>(stored.value() ? stored.value()->content : QByteArray());
+    });
+}
+
+Status ReportPrintTarget::save(const QByteArray &bytes)
+{
+    return withConnection<Status>(m_connection, [&](const QSqlDatabase &db) { return saveReportPrint(db, m_kind, bytes); });
+}
+
+FileTarget::FileTarget(QString path, QString caption) : m_path(std::move(path)), m_caption(std::move(caption)) {}
+
+Result<QByteArray> FileTarget::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<QByteArray>::failure(file.errorString());
+    if (file.size() > MaxTemplateBytes)
+        return Result<QByteArray>::failure(MsgTemplateTooLarge);
+    return file.readAll();
+}
+
+Status FileTarget::save(const QByteArray &bytes)
+{
+    if (Result<Template> parsed = parseTemplate(bytes); !parsed)
+        return Status::failure(parsed.error());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(file.errorString());
+    file.write(bytes);
+    return file.commit() ? Status() : Status::failure(file.errorString());
+}
+
+} // namespace Dovrak::Print

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "fielddescriptions.h"
+#include "printtemplate.h"
+#include "platform/result.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace Dovrak::Db {
+class Connection;
+}
+
+namespace Dovrak::Print {
+
+// Where the designer window gets its template from and saves it to, with the window's caption.
+class DesignTarget
+{
+public:
+    virtual ~DesignTarget() = default;
+    virtual QString caption() const = 0;
+    // The file filter of 另存为文件.
+    virtual QString fileFilter() const { return QStringLiteral("打印模板文件(*.grf)"); }
+    // The stored bytes; empty when there is no template yet.
+    virtual Result<QByteArray> load() = 0;
+    virtual Status save(const QByteArray &bytes) = 0;
+    // What the design starts from when nothing is stored.
+    virtual Template startingTemplate() const;
+    // Bill templates list the fields of the bill view (menu 单据信息).
+    virtual bool hasFieldDescriptions() const { return false; }
+    virtual Result<QList<FieldDescription>> fieldDescriptions() { return QList<FieldDescription>{}; }
+};
+
+// The template of a bill type in tblBillPrint. The program saves it under the file name its list
+// shows; a bill component keeps the file name of the row it replaces (no file name given).
+class BillPrintTarget : public DesignTarget
+{
+public:
+    BillPrintTarget(Db::Connection &connection, int billType, QString caption,
+                    std::optional<QString> fileName = std::nullopt);
+    QString caption() const override { return m_caption; }
+    QString fileFilter() const override { return QStringLiteral("单据打印模板文件(*.grf)"); }
+    Result<QByteArray> load() override;
+    Status save(const QByteArray &bytes) override;
+    Template startingTemplate() const override;
+    bool hasFieldDescriptions() const override { return true; }
+    Result<QList<FieldDescription>> fieldDescriptions() override;
+
+private:
+    Db::Connection &m_connection;
+    int m_billType;
+    QString m_caption;
+    std::optional<QString> m_fileName;
+};
+
+// The template of a report kind in tblReportPrint (the issue summaries share kind 200).
+class ReportPrintTarget : public DesignTarget
+{
+public:
+    ReportPrintTarget(Db::Connection &connection, int reportKind);
+    QString caption() const override { return QStringLiteral("单据打印模板设计器"); }
+    Result<QByteArray> load() override;
+    Status save(const QByteArray &bytes) override;
+
+private:
+    Db::Connection &m_connection;
+    int m_kind;
+};
+
+// A template held in a work file (a user-defined report's, until its definition is saved).
+class FileTarget : public DesignTarget
+{
+public:
+    explicit FileTarget(QString path, QString caption = QStringLiteral("单据打印模板设计器"));
+    QString caption() const override { return m_caption; }
+    Result<QByteArray> load() override;
+    Status save(const QByteArray &bytes) override;
+
+private:
+    QString m_path;
+    QString m_caption;
+};
+
+inline const QString MsgConnectionFailed = QStringLiteral("数据库连接失败!");
+
+} // namespace Dovrak::Print

@@ -1,0 +1,222 @@
+#include "frmuserdesign.h"
+
+#include "frmfielddescription.h"
+#include "pagesetupdialog.h"
+#include "printpreview.h"
+#include "templatedesigner.h"
+#include "templateformat.h"
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace Dovrak {
+
+using namespace Print;
+
+frmUserDesign::frmUserDesign(std::unique_ptr<DesignTarget> target, QWidget *parent)
+    : QDialog(parent), m_target(std::move(target))
+{
+    setObjectName(QStringLiteral("frmUserDesign"));
+    setWindowTitle(m_target->caption());
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_designer = new TemplateDesigner;
+    chooseSaveFile = [](QWidget *owner, const QString &filter) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("另存为文件"), QString(), filter);
+    };
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildMenus();
+    layout->addWidget(m_designer);
+    loadTemplate();
+}
+
+QAction *frmUserDesign::action(const QString &name, const QString &caption, const QKeySequence &shortcut)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(name);
+    a->setShortcut(shortcut);
+    addAction(a);
+    return a;
+}
+
+void frmUserDesign::buildMenus()
+{
+    auto *menuBar = new QMenuBar(this);
+    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
+    QAction *save = action(QStringLiteral("MenuSaleToModule"), QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction *saveAs = action(QStringLiteral("MenuFileSaveAS"), QStringLiteral("另存为文件"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QAction *preview = action(QStringLiteral("MenuPreview"), QStringLiteral("打印预览"));
+    QAction *setup = action(QStringLiteral("MenuPrintSetup"), QStringLiteral("页面设置"));
+    file->addActions({save, saveAs});
+    file->addSeparator();
+    file->addActions({preview, setup});
+    file->addSeparator();
+    file->addAction(action(QStringLiteral("MenuFileExit"), QStringLiteral("退出")));
+    connect(save, &QAction::triggered, this, &frmUserDesign::MenuSaleToModule_Click);
+    connect(saveAs, &QAction::triggered, this, &frmUserDesign::MenuFileSaveAS_Click);
+    connect(preview, &QAction::triggered, this, &frmUserDesign::MenuPreview_Click);
+    connect(setup, &QAction::triggered, this, &frmUserDesign::MenuPrintSetup_Click);
+
+    QMenu *view = menuBar->addMenu(QStringLiteral("视图(&V)"));
+    m_normalView = action(QStringLiteral("MenuNormalView"), QStringLiteral("普通视图"));
+    m_pageView = action(QStringLiteral("MenuPageView"), QStringLiteral("页面视图"));
+    for (QAction *a : {m_normalView, m_pageView})
+        a->setCheckable(true);
+    m_normalView->setChecked(true);
+    view->addActions({m_normalView, m_pageView});
+    connect(m_normalView, &QAction::triggered, this, &frmUserDesign::MenuNormalView_Click);
+    connect(m_pageView, &QAction::triggered, this, &frmUserDesign::MenuPageView_Click);
+
+    if (m_target->hasFieldDescriptions()) {
+        QMenu *bill = menuBar->addMenu(QStringLiteral("单据信息(&T)"));
+        QAction *fields = action(QStringLiteral("MenuFieldDescription"), QStringLiteral("字段描述"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_D));
+        bill->addAction(fields);
+        connect(fields, &QAction::triggered, this, &frmUserDesign::MenuFieldDescription_Click);
+    }
+    layout()->setMenuBar(menuBar);
+
+    auto *toolbar = new QToolBar;
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    const std::pair<const char16_t *, const char16_t *> buttons[] = {
+        {u"Save", u"保存"}, {u"Preview", u"预览"}, {u"Exit", u"关闭"}};
+    for (const auto &[key, caption] : buttons)
+        toolbar->addAction(QString::fromUtf16(caption))->setObjectName(QString::fromUtf16(key));
+    connect(toolbar, &QToolBar::actionTriggered, this, [this](QAction *button) {
+        if (button->objectName() == u"Save")
+            MenuSaleToModule_Click();
+        else if (button->objectName() == u"Preview")
+            MenuPreview_Click();
+        else if (button->objectName() == u"Exit")
+            close();
+    });
+    layout()->addWidget(toolbar);
+}
+
+void frmUserDesign::loadTemplate()
+{
+    Result<QByteArray> stored = m_target->load();
+    if (!stored) {
+        showMessage(stored.error(), MessageIcon::Warning);
+        m_designer->setTemplate(m_target->startingTemplate());
+        return;
+    }
+    if (stored.value().isEmpty()) {
+        m_designer->setTemplate(m_target->startingTemplate());
+        return;
+    }
+    Result<Template> parsed = parseTemplate(stored.value());
+    if (!parsed) {
+        showMessage(parsed.error(), MessageIcon::Warning);
+        m_designer->setTemplate(m_target->startingTemplate());
+        return;
+    }
+    m_designer->setTemplate(parsed.value());
+}
+
+QString frmUserDesign::checkDirty() const
+{
+    return m_designer->isChanged() ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool frmUserDesign::MenuSaleToModule_Click()
+{
+    const Status saved = m_target->save(serializeTemplate(m_designer->currentTemplate()));
+    if (!saved) {
+        showMessage(saved.error(), MessageIcon::Warning);
+        return false;
+    }
+    m_designer->setChanged(false);
+    information(MsgSaved);
+    return true;
+}
+
+void frmUserDesign::MenuFileSaveAS_Click()
+{
+    const QString path = chooseSaveFile(this, m_target->fileFilter());
+    if (path.isEmpty())
+        return;
+    if (Status written = writeTemplateFile(path, m_designer->currentTemplate()); !written) {
+        showMessage(written.error(), MessageIcon::Warning);
+        return;
+    }
+    information(MsgExported);
+}
+
+void frmUserDesign::MenuPreview_Click()
+{
+    const Template &tmpl = m_designer->currentTemplate();
+    showPrintPreview(tmpl, RecordSet(tmpl.fields), this);
+}
+
+void frmUserDesign::MenuPrintSetup_Click()
+{
+    PageSetupDialog dialog(m_designer->currentTemplate().page, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const PageSetup page = dialog.pageSetup();
+    if (page.contentWidth() < 10 || page.contentHeight() < 10) {
+        warning(QStringLiteral("页边距过大，纸张上没有可打印的地方!"));
+        return;
+    }
+    m_designer->edit([&page](Template &t) { t.page = page; });
+}
+
+void frmUserDesign::MenuNormalView_Click()
+{
+    m_normalView->setChecked(true);
+    m_pageView->setChecked(false);
+    m_designer->setPageView(false);
+}
+
+void frmUserDesign::MenuPageView_Click()
+{
+    m_normalView->setChecked(false);
+    m_pageView->setChecked(true);
+    m_designer->setPageView(true);
+}
+
+void frmUserDesign::MenuFieldDescription_Click()
+{
+    Result<QList<FieldDescription>> fields = m_target->fieldDescriptions();
+    if (!fields) {
+        showMessage(fields.error(), MessageIcon::Warning);
+        return;
+    }
+    frmFieldDescription dialog(fields.value(), this);
+    dialog.exec();
+}
+
+bool frmUserDesign::mayClose()
+{
+    if (checkDirty().compare(QStringLiteral("true"), Qt::CaseInsensitive) != 0)
+        return true;
+    if (!ask(MsgTemplateChanged))
+        return true;
+    // A save that failed keeps the window open, so that the design is not lost.
+    return MenuSaleToModule_Click();
+}
+
+void frmUserDesign::closeEvent(QCloseEvent *event)
+{
+    if (m_closing || mayClose()) {
+        m_closing = true;
+        event->accept();
+        QDialog::reject();
+        return;
+    }
+    event->ignore();
+}
+
+void frmUserDesign::reject()
+{
+    close();
+}
+
+} // namespace Dovrak

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "designtarget.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace Dovrak {
+
+namespace Print {
+class TemplateDesigner;
+}
+
+// The print-template designer window. Where the template comes from and goes to, and the caption, are
+// the target's: a bill type's row (program and bill components), a report kind's row, or a work file.
+class frmUserDesign : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmUserDesign(std::unique_ptr<Print::DesignTarget> target, QWidget *parent = nullptr);
+
+    // "True" while the design has changes that are not saved, else "False".
+    QString checkDirty() const;
+
+    // 保存: true when the template was stored.
+    bool MenuSaleToModule_Click();
+    void MenuFileSaveAS_Click();
+    void MenuPreview_Click();
+    void MenuPrintSetup_Click();
+    void MenuNormalView_Click();
+    void MenuPageView_Click();
+    void MenuFieldDescription_Click();
+
+    Print::TemplateDesigner *designer() const { return m_designer; }
+
+    // Asks for the file of 另存为文件; tests replace it. Empty means cancelled.
+    std::function<QString(QWidget *parent, const QString &filter)> chooseSaveFile;
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void loadTemplate();
+    // The question on closing; false when the window must stay open.
+    bool mayClose();
+    QAction *action(const QString &name, const QString &caption, const QKeySequence &shortcut = {});
+
+    std::unique_ptr<Print::DesignTarget> m_target;
+    Print::TemplateDesigner *m_designer;
+    QAction *m_normalView = nullptr;
+    QAction *m_pageView = nullptr;
+    bool m_closing = false;
+};
+
+inline const QString MsgTemplateChanged = QStringLiteral("单据模板已经更改,是否保存?");
+inline const QString MsgSaved = QStringLiteral("保存成功!");
+inline const QString MsgExported = QStringLiteral("文件导出成功!");
+
+} // namespace Dovrak

@@ -1,0 +1,325 @@
+#include "billrows.h"
+#include "defaulttemplates.h"
+#include "designer/designcanvas.h"
+#include "designer/designgraphics.h"
+#include "designer/frmuserdesign.h"
+#include "designer/pagesetupdialog.h"
+#include "designer/propertypanel.h"
+#include "designer/templatedesigner.h"
+#include "modaldialogs.h"
+#include "pdftext.h"
+#include "report.h"
+#include "storetables.h"
+#include "templateformat.h"
+#include "templatestore.h"
+#include "db/connection.h"
+#include "testenvironment.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Print;
+using namespace Dovrak::Print::Testing;
+
+namespace {
+
+MessageRecorder &recorder()
+{
+    return Dovrak::Testing::messages();
+}
+
+class Designer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString path = m_dir.filePath(QStringLiteral("账套.kx"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(createTemplateTables(db));
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO tblViewDesc VALUES (1, 'fbillno', '单据编号：'), "
+                                              "(1, 'fitemidName', '货品名称')")));
+            ASSERT_TRUE(saveBillPrint(db, 1, serializeTemplate(billTemplate(1)), QStringLiteral("bill-1.grf")).ok());
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE tblBillPrint SET fViewName = 'vGIn'")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        m_connection.setConnectionString(path);
+    }
+
+    std::unique_ptr<frmUserDesign> openDesigner(std::optional<QString> fileName = QStringLiteral("bill-1.grf"))
+    {
+        auto window = std::make_unique<frmUserDesign>(
+            std::make_unique<BillPrintTarget>(m_connection, 1, QStringLiteral("单据打印格式设计器"), fileName));
+        window->resize(1600, 1000);
+        window->show();
+        return window;
+    }
+
+    Template stored()
+    {
+        EXPECT_TRUE(m_connection.open().ok());
+        const auto row = loadBillPrint(m_connection.database(), 1);
+        m_connection.close();
+        return parseTemplate(row.value()->content).value();
+    }
+
+    static int itemIndex(const Template &t, BandKind band, const QString &field)
+    {
+        const QList<Item> &items = t.band(band)->items;
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).field == field)
+                return i;
+        }
+        return -1;
+    }
+
+    static void drag(DesignCanvas *canvas, QGraphicsItem *graphic, QPoint by)
+    {
+        QWidget *viewport = canvas->viewport();
+        const QPoint from = canvas->mapFromScene(graphic->mapToScene(graphic->boundingRect().center()));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        // QTest's move carries no pressed button; a drag needs one.
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF to = from + by * step / 4;
+            QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &move);
+        }
+        const QPointF to = from + by;
+        QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(viewport, &release);
+        QCoreApplication::processEvents();
+    }
+
+    QString pdfOf(const Template &tmpl, const QString &name)
+    {
+        Report report;
+        report.setTemplate(tmpl);
+        const BillRows bill = receiptBill(3);
+        fetchRecordsFromRows(report.records(), bill.columns, bill.rows);
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(report.exportPdf(path).ok());
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    Db::Connection m_connection{QStringLiteral("designer")};
+};
+
+TEST_F(Designer, MovedFieldIsSavedAndPrintsInItsNewPlace)
+{
+    auto window = openDesigner();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("单据打印格式设计器"));
+    EXPECT_EQ(window->checkDirty(), QStringLiteral("False"));
+    DesignCanvas *canvas = window->findChild<DesignCanvas *>(QStringLiteral("designCanvas"));
+    ASSERT_NE(canvas, nullptr);
+    const Template before = window->designer()->currentTemplate();
+    const int index = itemIndex(before, BandKind::PageHeader, QStringLiteral("fbillno"));
+    ASSERT_GE(index, 0);
+    const DesignRef ref = DesignRef::ofItem(BandKind::PageHeader, index);
+
+    drag(canvas, canvas->graphicFor(ref), QPoint(76, 0)); // 76 px at 96 dpi: about 20 mm
+    const Item &moved = window->designer()->currentTemplate().band(BandKind::PageHeader)->items.at(index);
+    const double oldX = before.band(BandKind::PageHeader)->items.at(index).x;
+    EXPECT_NEAR(moved.x - oldX, 20, 0.6);
+    EXPECT_DOUBLE_EQ(moved.y, before.band(BandKind::PageHeader)->items.at(index).y);
+    EXPECT_EQ(window->checkDirty(), QStringLiteral("True"));
+
+    window->findChild<QAction *>(QStringLiteral("MenuSaleToModule"))->trigger();
+    EXPECT_EQ(recorder().lastText(), MsgSaved);
+    EXPECT_EQ(window->checkDirty(), QStringLiteral("False"));
+
+    const Template saved = stored();
+    EXPECT_EQ(saved, window->designer()->currentTemplate());
+    EXPECT_NEAR(saved.band(BandKind::PageHeader)->items.at(index).x, moved.x, 1e-9);
+    ASSERT_TRUE(m_connection.open().ok());
+    const auto row = loadBillPrint(m_connection.database(), 1);
+    m_connection.close();
+    EXPECT_EQ(row.value()->viewName, QStringLiteral("vGIn"));
+    EXPECT_EQ(row.value()->fileName, QStringLiteral("bill-1.grf"));
+
+    if (!havePdfToText())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QRectF oldBox = wordBox(pdfOf(before, QStringLiteral("before.pdf")), 1, QStringLiteral("CGRK-0001"));
+    const QRectF newBox = wordBox(pdfOf(saved, QStringLiteral("after.pdf")), 1, QStringLiteral("CGRK-0001"));
+    ASSERT_FALSE(oldBox.isNull());
+    EXPECT_NEAR(newBox.left() - oldBox.left(), (moved.x - oldX) * 72 / 25.4, 2.0);
+}
+
+TEST_F(Designer, ClosingAChangedDesignAsks)
+{
+    auto window = openDesigner();
+    window->close(); // unchanged: no question
+    EXPECT_TRUE(recorder().messages().isEmpty());
+
+    window = openDesigner();
+    window->designer()->addItem(ItemKind::Text);
+    recorder().answerNext(MessageAnswer::No);
+    window->close();
+    EXPECT_EQ(recorder().lastText(), MsgTemplateChanged);
+    EXPECT_EQ(recorder().messages().last().icon, MessageIcon::Question);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored(), billTemplate(1)); // nothing stored
+
+    window = openDesigner();
+    window->designer()->addItem(ItemKind::Box);
+    recorder().answerNext(MessageAnswer::Yes);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stored().band(BandKind::PageHeader)->items.last().kind, ItemKind::Box);
+}
+
+TEST_F(Designer, FailedSaveSaysSoStoresNothingAndKeepsTheWindowOpen)
+{
+    auto window = openDesigner();
+    window->designer()->addItem(ItemKind::Line);
+    {
+        ASSERT_TRUE(m_connection.open().ok());
+        QSqlQuery q(m_connection.database());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON tblBillPrint BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        m_connection.close();
+    }
+    EXPECT_FALSE(window->MenuSaleToModule_Click());
+    EXPECT_TRUE(recorder().lastText().contains(QStringLiteral("disk full")));
+    EXPECT_EQ(window->checkDirty(), QStringLiteral("True"));
+    EXPECT_EQ(stored(), billTemplate(1));
+
+    recorder().answerNext(MessageAnswer::Yes);
+    window->close();
+    EXPECT_TRUE(window->isVisible()); // the save on closing failed: the design stays
+    recorder().answerNext(MessageAnswer::No);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Designer, FieldDescriptionsCopyNameAndCaption)
+{
+    auto window = openDesigner();
+    QStringList copied;
+    whenModal<QDialog>([&](QDialog *dialog) {
+        auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("vsf1"));
+        EXPECT_EQ(grid->rowCount(), 2);
+        grid->setCurrentCell(0, 1);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdCopy1"))->click();
+        copied.append(QApplication::clipboard()->text());
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdCopy2"))->click();
+        copied.append(QApplication::clipboard()->text());
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdXPOK"))->click();
+    });
+    window->findChild<QAction *>(QStringLiteral("MenuFieldDescription"))->trigger();
+    EXPECT_EQ(copied, (QStringList{QStringLiteral("fbillno"), QStringLiteral("单据编号")}));
+}
+
+TEST_F(Designer, PreviewWithoutRecordsAndSaveAsFile)
+{
+    auto window = openDesigner();
+    bool previewed = false;
+    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        previewed = true;
+        dialog->reject();
+    });
+    window->findChild<QAction *>(QStringLiteral("MenuPreview"))->trigger();
+    EXPECT_TRUE(previewed);
+
+    window->chooseSaveFile = [](QWidget *, const QString &) { return QString(); };
+    window->MenuFileSaveAS_Click();
+    EXPECT_TRUE(recorder().messages().isEmpty());
+
+    const QString path = m_dir.filePath(QStringLiteral("导出.grf"));
+    window->chooseSaveFile = [&](QWidget *, const QString &filter) {
+        EXPECT_EQ(filter, QStringLiteral("单据打印模板文件(*.grf)"));
+        return path;
+    };
+    window->MenuFileSaveAS_Click();
+    EXPECT_EQ(recorder().lastText(), MsgExported);
+    EXPECT_EQ(readTemplateFile(path).value(), window->designer()->currentTemplate());
+}
+
+TEST_F(Designer, PanelToolsViewsAndPageSetupEditTheTemplate)
+{
+    auto window = openDesigner();
+    TemplateDesigner *designer = window->designer();
+    DesignCanvas *canvas = designer->canvas();
+
+    canvas->select(DesignRef::ofItem(BandKind::PageFooter, 2));
+    auto *text = designer->panel()->findChild<QLineEdit *>(QStringLiteral("propText"));
+    ASSERT_NE(text, nullptr);
+    text->setText(QStringLiteral("库管员:"));
+    EXPECT_EQ(designer->currentTemplate().band(BandKind::PageFooter)->items.at(2).text, QStringLiteral("库管员:"));
+
+    const qsizetype columns = designer->currentTemplate().table.columns.size();
+    canvas->select(DesignRef::ofColumn(7));
+    designer->deleteSelection();
+    EXPECT_EQ(designer->currentTemplate().table.columns.size(), columns - 1);
+
+    canvas->select(DesignRef::ofBand(BandKind::ReportFooter));
+    designer->addItem(ItemKind::Summary);
+    const Band *footer = designer->currentTemplate().band(BandKind::ReportFooter);
+    ASSERT_EQ(footer->items.size(), 1);
+    EXPECT_GE(footer->height, footer->items.first().height);
+    EXPECT_EQ(canvas->selection(), DesignRef::ofItem(BandKind::ReportFooter, 0));
+
+    window->findChild<QAction *>(QStringLiteral("MenuPageView"))->trigger();
+    EXPECT_TRUE(canvas->isPageView());
+    EXPECT_TRUE(window->findChild<QAction *>(QStringLiteral("MenuPageView"))->isChecked());
+    EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("MenuNormalView"))->isChecked());
+    EXPECT_NE(canvas->graphicFor(DesignRef::ofItem(BandKind::ReportFooter, 0)), nullptr);
+
+    whenModal<PageSetupDialog>([](PageSetupDialog *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("cboPaper"))->setCurrentText(QStringLiteral("A5"));
+        dialog->findChild<QComboBox *>(QStringLiteral("cboOrientation"))->setCurrentIndex(1);
+        dialog->accept();
+    });
+    window->MenuPrintSetup_Click();
+    EXPECT_EQ(designer->currentTemplate().page.paper, QStringLiteral("A5"));
+    EXPECT_EQ(designer->currentTemplate().page.orientation, Orientation::Landscape);
+    EXPECT_DOUBLE_EQ(designer->currentTemplate().page.width, 148);
+
+    window->grab().save(m_dir.filePath(QStringLiteral("designer.png")));
+    if (qEnvironmentVariableIsSet("DOVRAK_SCREENSHOT_DIR"))
+        window->grab().save(qEnvironmentVariable("DOVRAK_SCREENSHOT_DIR") + QStringLiteral("/designer.png"));
+    recorder().answerNext(MessageAnswer::No);
+}
+
+TEST_F(Designer, ReportKindsAndWorkFilesAreTargetsToo)
+{
+    ReportPrintTarget report(m_connection, 202);
+    ASSERT_TRUE(report.load().ok());
+    EXPECT_TRUE(report.load().value().isEmpty());
+    ASSERT_TRUE(report.save(serializeTemplate(stockLedgerTemplate())).ok());
+    ASSERT_TRUE(m_connection.open().ok());
+    EXPECT_TRUE(loadReportPrint(m_connection.database(), 200).value().has_value());
+    m_connection.close();
+
+    const QString work = m_dir.filePath(QStringLiteral("selfReportModule.grf"));
+    frmUserDesign window(std::make_unique<FileTarget>(work));
+    EXPECT_EQ(window.findChild<QAction *>(QStringLiteral("MenuFieldDescription")), nullptr);
+    window.designer()->addColumn();
+    EXPECT_TRUE(window.MenuSaleToModule_Click());
+    EXPECT_EQ(readTemplateFile(work).value(), window.designer()->currentTemplate());
+
+    // A stored template that is not ours opens the starting layout and says why.
+    QFile foreign(work);
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write("<GridppReport/>");
+    foreign.close();
+    frmUserDesign again(std::make_unique<FileTarget>(work));
+    EXPECT_EQ(recorder().lastText(), MsgNotATemplate);
+}
+
+} // namespace

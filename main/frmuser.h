@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+namespace Dovrak {
+
+class ListGrid;
+
+// The user list "用户管理": every user may see it; only administrators add and delete users, clear
+// passwords and assign rights.
+class frmUser : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmUser(QWidget *parent = nullptr);
+
+    // Fills the grid from tblUser; also called by frmInsertUser after each added user.
+    bool getUserList();
+    bool deleteUser();
+    bool clearPassword();
+
+    // The user whose rights the rights window edits.
+    QString fUserId() const;
+
+    void MenuFP_Click();
+    void MenuResetPassword_Click();
+    void New_Click();
+    void Delete_Click();
+
+private:
+    void buildControls();
+    QToolBar *buildToolbar();
+    void buildMenus();
+    // The id in column 0 of the current row; 0 when no user row is current.
+    int currentUserId() const;
+    QString currentCell(int column) const;
+
+    ListGrid *m_vsf1 = nullptr;
+    QLineEdit *m_fUserId = nullptr;
+    QMenu *m_menuPrivillenge = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    int m_heldUserId = 0;
+};
+
+} // namespace Dovrak
