@@ -4,6 +4,7 @@
 #include "basicdatastate.h"
 #include "frmbasicinfolist.h"
 #include "itemclass.h"
+#include "mdlmain.h"
 #include "selectionpanel.h"
 #include "testaccountset.h"
 #include "windowtesting.h"
@@ -40,6 +41,8 @@ protected:
     // mainInterface as a bill window calls it.
     void call(int classId, const QString &findValue, int isReturn, int itemCalled = 0)
     {
+        // As in the program, the component opens its connection itself.
+        mdlMain::closeDB();
         picker->mainInterface(classId, u"fNumber"_s, findValue, accountSetPath(), isReturn,
                               CallerToken::BasicInfo_mainInterface, itemCalled);
     }
