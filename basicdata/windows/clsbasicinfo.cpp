@@ -22,6 +22,12 @@ namespace {
 void startCall(int classId, const QString &findValue, const QString &connection, int isReturn, int itemCalled)
 {
     ModuleState &state = moduleState();
+    if (classId != state.gItemClassId) {
+        // The category and the last condition belong to the class they were chosen in.
+        state.gCurrentParentId = 0;
+        state.gCategoryFilter = SqlCondition();
+        state.gLastFindSql = SqlCondition();
+    }
     state.gItemAllName = session().gItemAllName.isEmpty() ? QStringLiteral("货品") : session().gItemAllName;
     state.gAppPath = gAppPath();
     state.gRightPrefix = QStringLiteral("Y");

@@ -365,7 +365,9 @@ void frmBasicInfoList::pickRow(int row)
 
 bool frmBasicInfoList::buildConditionGrid()
 {
-    const Result<QList<SearchField>> fields = readSearchFields(mdlMain::database(), m_itemClass.id);
+    DbScope scope;
+    const Result<QList<SearchField>> fields = scope.ok() ? readSearchFields(scope.db(), m_itemClass.id)
+                                                         : Result<QList<SearchField>>::failure(scope.error());
     if (!fields)
         error(fields.error());
     const QString saved = mdlMain::GetIniS(SearchIniSection, searchRowIniKey(m_itemClass.id), QString());

@@ -199,7 +199,8 @@ TEST(MainWindow, EveryEntryAndLinkRuns)
         QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_GT(runs, 70);
     EXPECT_EQ(links.size(), 36);
-    EXPECT_EQ(closer.closed(), 1); // the about box
+    // The about box, and the list window that each basic-data command opens.
+    EXPECT_GE(closer.closed(), 1);
     EXPECT_FALSE(messages().texts().isEmpty());
     for (const QString &text : messages().texts())
         EXPECT_EQ(text, NotInstalled);

@@ -141,7 +141,8 @@ TEST_F(CategoryTree, AListColumnThatIsNoColumnOfTheViewIsRefused)
 TEST_F(CategoryTree, AMissingWidthIs2000Twips)
 {
     exec(u"UPDATE tblFindInfoEntry SET fWidth = NULL WHERE ftypeid = 6008"_s);
-    const ListDefinition definition = readListDefinition(db(), itemClass(8)).value();
-    for (const ListColumn &column : definition.columns)
+    const ListDefinition read = readListDefinition(db(), itemClass(8)).value();
+    ASSERT_FALSE(read.columns.isEmpty());
+    for (const ListColumn &column : read.columns)
         EXPECT_EQ(column.widthTwips, 2000);
 }

@@ -1,8 +1,10 @@
 // clsBasicInfo as the other deliverables call it: created by class identity, mainInterface with
 // the caller token, the pick read from its properties afterwards.
 
+#include "basicdatastate.h"
 #include "frmbasicinfolist.h"
 #include "itemclass.h"
+#include "mdlmain.h"
 #include "selectionpanel.h"
 #include "testaccountset.h"
 #include "windowtesting.h"
@@ -39,6 +41,8 @@ protected:
     // mainInterface as a bill window calls it.
     void call(int classId, const QString &findValue, int isReturn, int itemCalled = 0)
     {
+        // As in the program, the component opens its connection itself.
+        mdlMain::closeDB();
         picker->mainInterface(classId, u"fNumber"_s, findValue, accountSetPath(), isReturn,
                               CallerToken::BasicInfo_mainInterface, itemCalled);
     }
@@ -187,4 +191,19 @@ TEST_F(Picker, ItemCalledWithAnotherClassPicksOneRecord)
     });
     call(5, QString(), 1, 1);
     EXPECT_EQ(picker->fItemId(), QString::number(id));
+}
+
+TEST_F(Picker, AnotherClassStartsWithoutTheEarlierCategoryAndCondition)
+{
+    moduleState().gItemClassId = 8;
+    moduleState().gCurrentParentId = addCategory(8, 0, u"C8"_s, u"八类"_s);
+    moduleState().gLastFindSql = SqlCondition{u" and fitemid = ?"_s, {1}};
+    int parentSeen = -1;
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        parentSeen = moduleState().gCurrentParentId;
+        window->reject();
+    });
+    call(4, QString(), 0);
+    EXPECT_EQ(parentSeen, 0);
+    EXPECT_TRUE(moduleState().gLastFindSql.isEmpty());
 }
