@@ -3,6 +3,7 @@
 #include "categories.h"
 
 #include "db/identifiers.h"
+#include "stock/counters.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -94,15 +95,7 @@ SaveOutcome checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, 
 
 Result<int> takeNewItemId(const QSqlDatabase &db)
 {
-    const Status counted = Db::execute(db,
-        QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('tblItem', 1) "
-                       "ON CONFLICT (ftablename) DO UPDATE SET fmaxnum = fmaxnum + 1"));
-    if (!counted)
-        return Result<int>::failure(counted.error());
-    const Result<QVariant> id = Db::scalar(db, QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"));
-    if (!id)
-        return Result<int>::failure(id.error());
-    return id->toInt();
+    return Stock::nextId(db, Stock::CounterItems);
 }
 
 Status writeNewRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id, const RecordInput &input,
