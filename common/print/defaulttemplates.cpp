@@ -222,12 +222,12 @@ Template defaultTemplateForColumns(const QString &title, const QList<ColumnSpec>
     const double width = t.page.contentWidth();
     const double total = std::accumulate(columns.begin(), columns.end(), 0.0,
                                          [](double sum, const ColumnSpec &c) { return sum + std::max(0.0, c.width); });
-    for (const ColumnSpec &spec : columns) {
-        const double share = total > 0 ? std::max(0.0, spec.width) / total : 1.0 / columns.size();
-        Column c = column(spec.field, spec.title, share * width, spec.numeric ? HAlign::Right : HAlign::Left,
-                          spec.numeric ? QtyFormat : QString());
+    for (const ColumnSpec &columnSpec : columns) {
+        const double share = total > 0 ? std::max(0.0, columnSpec.width) / total : 1.0 / columns.size();
+        Column c = column(columnSpec.field, columnSpec.title, share * width, columnSpec.numeric ? HAlign::Right : HAlign::Left,
+                          columnSpec.numeric ? QtyFormat : QString());
         t.table.columns.append(c);
-        t.fields.append(FieldDef{spec.field, spec.type});
+        t.fields.append(FieldDef{columnSpec.field, columnSpec.type});
     }
     t.table.contentFont.pointSize = 9;
     t.table.titleFont.pointSize = 9;

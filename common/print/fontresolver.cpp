@@ -32,13 +32,13 @@ QString printableFamily(const QString &requested, bool forPdf)
 
 } // namespace
 
-QFont resolveFont(const FontSpec &spec, bool forPdf)
+QFont resolveFont(const FontSpec &fontSpec, bool forPdf)
 {
-    QFont font(printableFamily(spec.family, forPdf));
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(printableFamily(fontSpec.family, forPdf));
+    font.setPointSizeF(fontSpec.pointSize);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }

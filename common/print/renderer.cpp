@@ -41,9 +41,9 @@ void Renderer::setPdfFonts(bool pdf)
     m_contentFont = resolveFont(m_template.table.contentFont, pdf);
 }
 
-QFont Renderer::font(const FontSpec &spec) const
+QFont Renderer::font(const FontSpec &fontSpec) const
 {
-    return resolveFont(spec, m_pdfFonts);
+    return resolveFont(fontSpec, m_pdfFonts);
 }
 
 void Renderer::paintBand(QPainter &painter, BandKind kind, const Cursor &cursor, int record) const

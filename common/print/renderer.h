@@ -47,7 +47,7 @@ private:
     void paintTitles(QPainter &painter, const Cursor &cursor) const;
     void paintRecordRow(QPainter &painter, const Cursor &cursor, int record) const;
     void paintTotalRow(QPainter &painter, const Cursor &cursor) const;
-    QFont font(const FontSpec &spec) const;
+    QFont font(const FontSpec &fontSpec) const;
 
     const Template &m_template;
     const RecordSet &m_records;
