@@ -31,26 +31,6 @@ void publishUser(const Session &s)
     SettingsStore::save(App, SectionLogin, QStringLiteral("IsAdmin"), QString::number(s.userType));
 }
 
-void publishSystemSetup(const Session &s, const QString &appPath)
-{
-    setup(QStringLiteral("gIsUpdateBillNo"), s.gIsUpdateBillNo);
-    setup(QStringLiteral("intZeroNumber"), s.intZeroNumber);
-    setup(QStringLiteral("intPriceNumber"), s.intPriceNumber);
-    setup(QStringLiteral("gIsUpdateInPrice"), 0);
-    setup(QStringLiteral("gIsCloseStock"), 0);
-    setup(QStringLiteral("gSeekItem"), QStringLiteral("fNumber"));
-    setup(QStringLiteral("gIsInit"), s.gIsInit);
-    setup(QStringLiteral("fTax1"), QStringLiteral("17"));
-    setup(QStringLiteral("gColor1"), s.gColor1);
-    setup(QStringLiteral("gColor2"), s.gColor2);
-    setup(QStringLiteral("gAppPath"), appPath);
-    setup(QStringLiteral("gIsAddDelNumber"), s.gIsAddDelNumber);
-    setup(QStringLiteral("gFPrice1"), s.gFPrice1);
-    setup(QStringLiteral("gFPrice4"), s.gFPrice4);
-    setup(QStringLiteral("gYXFKC"), s.gYXFKC);
-    setup(QStringLiteral("gItemAllName"), s.gItemAllName);
-}
-
 void publishParameters(const Session &s)
 {
     setup(QStringLiteral("gIsUpdateBillNo"), s.gIsUpdateBillNo);
@@ -61,6 +41,19 @@ void publishParameters(const Session &s)
     setup(QStringLiteral("gFPrice4"), s.gFPrice4);
     setup(QStringLiteral("gYXFKC"), s.gYXFKC);
     setup(QStringLiteral("gItemAllName"), s.gItemAllName);
+}
+
+void publishSystemSetup(const Session &s, const QString &appPath)
+{
+    publishParameters(s);
+    setup(QStringLiteral("gIsUpdateInPrice"), 0);
+    setup(QStringLiteral("gIsCloseStock"), 0);
+    setup(QStringLiteral("gSeekItem"), QStringLiteral("fNumber"));
+    setup(QStringLiteral("gIsInit"), s.gIsInit);
+    setup(QStringLiteral("fTax1"), QStringLiteral("17"));
+    setup(QStringLiteral("gColor1"), s.gColor1);
+    setup(QStringLiteral("gColor2"), s.gColor2);
+    setup(QStringLiteral("gAppPath"), appPath);
 }
 
 void publishCurrentPeriod(const Session &s)
