@@ -3,13 +3,13 @@
 // the rebuild of current stock from balances and bills, and the save of a 20-line bill (number,
 // lines, posting, zero-row clean-up, commit). Prints one line per measurement.
 
-#include "billstore.h"
-#include "db/connection.h"
-#include "db/query.h"
-#include "db/transaction.h"
-#include "stockposting.h"
-#include "stockrebuild.h"
-#include "synthetic.h"
+#include "bench/synthetic.h"
+#include "bills/core/billstore.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
+#include "common/stock/stockposting.h"
+#include "common/stock/stockrebuild.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Makes a synthetic account set for measurements:
 //   dovrak_make_synthetic <path> [items] [warehouses] [lines] [seed]
 
-#include "synthetic.h"
+#include "bench/synthetic.h"
 
 #include <QCoreApplication>
 #include <QFile>

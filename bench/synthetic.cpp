@@ -1,13 +1,13 @@
-#include "synthetic.h"
+#include "bench/synthetic.h"
 
-#include "accountset.h"
-#include "db/connection.h"
-#include "db/dates.h"
-#include "db/query.h"
-#include "db/transaction.h"
-#include "loadedcounters.h"
-#include "stock/stockposting.h"
-#include "stock/stockrebuild.h"
+#include "common/db/connection.h"
+#include "common/db/dates.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
+#include "common/stock/stockposting.h"
+#include "common/stock/stockrebuild.h"
+#include "schema/accountset.h"
+#include "schema/loadedcounters.h"
 
 #include <QRandomGenerator>
 #include <QSqlError>

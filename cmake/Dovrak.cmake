@@ -10,6 +10,9 @@ set(DOVRAK_COMPILE_DEFINITIONS
 function(dovrak_apply_flags target)
     target_compile_definitions(${target} PRIVATE ${DOVRAK_COMPILE_DEFINITIONS})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    # Includes are written by their path from the repository root, and only the root is searched, so
+    # that two components may each have a header of the same name.
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     # Lean precompiled headers shared by every target (built once, see common/CMakeLists.txt).
     if(TARGET dovrak_pch AND NOT "${target}" STREQUAL "dovrak_pch")
         target_precompile_headers(${target} REUSE_FROM dovrak_pch)
@@ -22,7 +25,7 @@ function(dovrak_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} SHARED ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     dovrak_apply_flags(${name})
     set_property(GLOBAL APPEND PROPERTY DOVRAK_LIBRARIES ${name})
@@ -76,6 +79,8 @@ function(dovrak_add_extra_tests)
     endif()
     get_property(libs GLOBAL PROPERTY DOVRAK_LIBRARIES)
     dovrak_add_test(dovrak_extra_tests SOURCES ${extra_sources} LIBS ${libs})
-    target_include_directories(dovrak_extra_tests PRIVATE ${DOVRAK_EXTRA_TESTS})
+    # Suites written when headers were included by their path below common/ keep compiling.
+    target_include_directories(dovrak_extra_tests PRIVATE ${DOVRAK_EXTRA_TESTS}
+        ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/common/testsupport)
 endfunction()
 

@@ -1,8 +1,8 @@
-#include "accountsetwindows.h"
-#include "mdlmain.h"
+#include "main/windows/accountsetwindows.h"
+#include "main/windows/mdlmain.h"
 
-#include "platform/singleinstance.h"
-#include "ui/messagebox.h"
+#include "common/platform/singleinstance.h"
+#include "common/ui/messagebox.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,9 +1,9 @@
-#include "accountset.h"
+#include "schema/accountset.h"
 
-#include "db/query.h"
-#include "db/transaction.h"
-#include "sqlscript.h"
-#include "views.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
+#include "schema/sqlscript.h"
+#include "schema/views.h"
 
 #include <QFileInfo>
 #include <QSqlError>

@@ -1,9 +1,9 @@
-#include "billviews.h"
+#include "schema/billviews.h"
 
-#include "db/identifiers.h"
-#include "db/query.h"
-#include "fielddefinition.h"
-#include "viewselect.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
+#include "schema/fielddefinition.h"
+#include "schema/viewselect.h"
 
 #include <array>
 

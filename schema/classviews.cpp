@@ -1,8 +1,8 @@
-#include "classviews.h"
+#include "schema/classviews.h"
 
-#include "db/query.h"
-#include "fielddefinition.h"
-#include "viewselect.h"
+#include "common/db/query.h"
+#include "schema/fielddefinition.h"
+#include "schema/viewselect.h"
 
 namespace Dovrak::Schema {
 

@@ -1,7 +1,7 @@
-#include "fielddefinition.h"
+#include "schema/fielddefinition.h"
 
-#include "db/query.h"
-#include "viewselect.h"
+#include "common/db/query.h"
+#include "schema/viewselect.h"
 
 namespace Dovrak::Schema {
 

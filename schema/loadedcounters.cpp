@@ -1,6 +1,6 @@
-#include "loadedcounters.h"
+#include "schema/loadedcounters.h"
 
-#include "db/query.h"
+#include "common/db/query.h"
 
 namespace Dovrak::Schema {
 

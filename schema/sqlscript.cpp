@@ -1,6 +1,6 @@
-#include "sqlscript.h"
+#include "schema/sqlscript.h"
 
-#include "db/query.h"
+#include "common/db/query.h"
 
 #include <QFile>
 

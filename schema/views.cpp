@@ -1,8 +1,8 @@
-#include "views.h"
+#include "schema/views.h"
 
-#include "billviews.h"
-#include "classviews.h"
-#include "sqlscript.h"
+#include "schema/billviews.h"
+#include "schema/classviews.h"
+#include "schema/sqlscript.h"
 
 #include <functional>
 

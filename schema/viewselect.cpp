@@ -1,7 +1,7 @@
-#include "viewselect.h"
+#include "schema/viewselect.h"
 
-#include "db/identifiers.h"
-#include "db/query.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
 
 #include <QSqlRecord>
 

@@ -1,10 +1,10 @@
 // The component DovrakJCZL: the factory that creates its public classes by class identity.
 
-#include "clsbasicinfo.h"
-#include "clsjczl.h"
-#include "stubclasses.h"
+#include "basicdata/component/stubclasses.h"
+#include "basicdata/windows/clsbasicinfo.h"
+#include "basicdata/windows/clsjczl.h"
 
-#include "platform/interfaces/componentfactory.h"
+#include "common/platform/interfaces/componentfactory.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/callertokens.h"
-#include "platform/componentregistry.h"
-#include "platform/interfaces/ihsxmmanage.h"
+#include "common/platform/callertokens.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/ihsxmmanage.h"
 
 #include <QObject>
 

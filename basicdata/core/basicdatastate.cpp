@@ -1,4 +1,4 @@
-#include "basicdatastate.h"
+#include "basicdata/core/basicdatastate.h"
 
 namespace Dovrak::BasicData {
 

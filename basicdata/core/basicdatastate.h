@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqlcondition.h"
+#include "basicdata/core/sqlcondition.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "categories.h"
+#include "basicdata/core/categories.h"
 
-#include "db/identifiers.h"
-#include "db/query.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sqlcondition.h"
+#include "basicdata/core/sqlcondition.h"
 
-#include "platform/result.h"
+#include "common/platform/result.h"
 
 #include <QList>
 #include <QSqlDatabase>

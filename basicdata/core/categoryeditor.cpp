@@ -1,12 +1,12 @@
-#include "categoryeditor.h"
+#include "basicdata/core/categoryeditor.h"
 
-#include "categories.h"
-#include "outcomes.h"
+#include "basicdata/core/categories.h"
+#include "basicdata/core/outcomes.h"
 
-#include "db/identifiers.h"
-#include "db/query.h"
-#include "db/transaction.h"
-#include "stock/counters.h"
+#include "common/db/counters.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
 
 namespace Dovrak::BasicData {
 
@@ -106,7 +106,7 @@ SaveOutcome insertCategory(const QSqlDatabase &db, int classId, const CategoryIn
     std::optional<Category> parent;
     if (const SaveOutcome checked = checkCategory(db, classId, 0, input, parent); !checked.ok)
         return checked;
-    const Result<int> id = Stock::nextId(db, Stock::CounterItems);
+    const Result<int> id = Db::nextId(db, Db::CounterItems);
     if (!id)
         return SaveOutcome::failed(id.error());
     const Status inserted = Db::execute(db,

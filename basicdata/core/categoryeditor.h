@@ -1,9 +1,9 @@
 #pragma once
 
-#include "itemclass.h"
-#include "recordsave.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/recordsave.h"
 
-#include "platform/result.h"
+#include "common/platform/result.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
-#include "codelists.h"
+#include "basicdata/core/codelists.h"
 
-#include "outcomes.h"
+#include "basicdata/core/outcomes.h"
 
-#include "db/query.h"
-#include "db/transaction.h"
-#include "stock/counters.h"
+#include "common/db/counters.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
 
 namespace Dovrak::BasicData {
 
@@ -77,7 +77,7 @@ SaveOutcome insertJCZL(const QSqlDatabase &db, int classId, const QString &numbe
         return SaveOutcome::failed(transaction.error());
     if (const SaveOutcome checked = checkEntry(db, classId, 0, number, name); !checked.ok)
         return checked;
-    const Result<int> id = Stock::nextId(db, Stock::CounterListEntries);
+    const Result<int> id = Db::nextId(db, Db::CounterListEntries);
     if (!id)
         return SaveOutcome::failed(id.error());
     const Status inserted = Db::execute(db,

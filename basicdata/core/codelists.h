@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recordsave.h"
+#include "basicdata/core/recordsave.h"
 
-#include "platform/result.h"
+#include "common/platform/result.h"
 
 #include <QList>
 #include <QSqlDatabase>

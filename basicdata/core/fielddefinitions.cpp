@@ -1,9 +1,9 @@
-#include "fielddefinitions.h"
+#include "basicdata/core/fielddefinitions.h"
 
-#include "categories.h"
+#include "basicdata/core/categories.h"
 
-#include "db/identifiers.h"
-#include "db/query.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "itemclass.h"
-#include "typedvalue.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/typedvalue.h"
 
 #include <QHash>
 #include <QList>

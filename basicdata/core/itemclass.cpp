@@ -1,7 +1,7 @@
-#include "itemclass.h"
+#include "basicdata/core/itemclass.h"
 
-#include "db/identifiers.h"
-#include "db/query.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
 
 namespace Dovrak::BasicData {
 

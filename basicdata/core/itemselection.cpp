@@ -1,7 +1,7 @@
-#include "itemselection.h"
+#include "basicdata/core/itemselection.h"
 
-#include "db/query.h"
-#include "db/transaction.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,7 +1,7 @@
-#include "listdefinition.h"
+#include "basicdata/core/listdefinition.h"
 
-#include "db/identifiers.h"
-#include "db/query.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "itemclass.h"
-#include "sqlcondition.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/sqlcondition.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,12 +1,12 @@
-#include "mdlmain.h"
+#include "basicdata/core/mdlmain.h"
 
-#include "basicdatastate.h"
+#include "basicdata/core/basicdatastate.h"
 
-#include "db/connection.h"
-#include "db/query.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "session/session.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/platform/messages.h"
+#include "common/platform/profile.h"
+#include "common/session/session.h"
 
 namespace Dovrak::BasicData {
 

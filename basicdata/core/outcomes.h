@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recordsave.h"
+#include "basicdata/core/recordsave.h"
 
-#include "db/transaction.h"
+#include "common/db/transaction.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,12 +1,12 @@
-#include "recordmaintenance.h"
+#include "basicdata/core/recordmaintenance.h"
 
-#include "inusecheck.h"
+#include "basicdata/core/inusecheck.h"
 
-#include "db/identifiers.h"
-#include "outcomes.h"
+#include "basicdata/core/outcomes.h"
+#include "common/db/identifiers.h"
 
-#include "db/query.h"
-#include "db/transaction.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,11 +1,11 @@
-#include "recordsave.h"
+#include "basicdata/core/recordsave.h"
 
-#include "categories.h"
+#include "basicdata/core/categories.h"
 
-#include "db/identifiers.h"
-#include "stock/counters.h"
-#include "db/query.h"
-#include "db/transaction.h"
+#include "common/db/counters.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
 
 namespace Dovrak::BasicData {
 
@@ -95,7 +95,7 @@ SaveOutcome checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, 
 
 Result<int> takeNewItemId(const QSqlDatabase &db)
 {
-    return Stock::nextId(db, Stock::CounterItems);
+    return Db::nextId(db, Db::CounterItems);
 }
 
 Status writeNewRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id, const RecordInput &input,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fielddefinitions.h"
+#include "basicdata/core/fielddefinitions.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
-#include "searchcondition.h"
+#include "basicdata/core/searchcondition.h"
 
-#include "typedvalue.h"
+#include "basicdata/core/typedvalue.h"
 
-#include "db/dates.h"
-#include "db/identifiers.h"
-#include "db/query.h"
+#include "common/db/dates.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
 
 #include <algorithm>
 #include <optional>

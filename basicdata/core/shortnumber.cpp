@@ -1,6 +1,6 @@
-#include "shortnumber.h"
+#include "basicdata/core/shortnumber.h"
 
-#include "db/query.h"
+#include "common/db/query.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,6 +1,6 @@
-#include "typedvalue.h"
+#include "basicdata/core/typedvalue.h"
 
-#include "db/dates.h"
+#include "common/db/dates.h"
 
 #include <QRegularExpression>
 

@@ -1,16 +1,16 @@
-#include "clsbasicinfo.h"
+#include "basicdata/windows/clsbasicinfo.h"
 
-#include "frmbasicinfolist.h"
+#include "basicdata/windows/frmbasicinfolist.h"
 
-#include "basicdatastate.h"
-#include "itemclass.h"
-#include "mdlmain.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/mdlmain.h"
 
-#include "db/connection.h"
-#include "platform/apppath.h"
-#include "platform/callertokens.h"
-#include "platform/messages.h"
-#include "session/session.h"
+#include "common/db/connection.h"
+#include "common/platform/apppath.h"
+#include "common/platform/callertokens.h"
+#include "common/platform/messages.h"
+#include "common/session/session.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/interfaces/ibasicinfo.h"
+#include "common/platform/interfaces/ibasicinfo.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
-#include "clsjczl.h"
+#include "basicdata/windows/clsjczl.h"
 
-#include "frmjcbasicinfo.h"
-#include "frmjczllist.h"
+#include "basicdata/windows/frmjcbasicinfo.h"
+#include "basicdata/windows/frmjczllist.h"
 
-#include "basicdatastate.h"
-#include "mdlmain.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/mdlmain.h"
 
-#include "platform/callertokens.h"
+#include "common/platform/callertokens.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/interfaces/ijczl.h"
+#include "common/platform/interfaces/ijczl.h"
 
 #include <QObject>
 

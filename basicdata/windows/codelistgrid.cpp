@@ -1,13 +1,13 @@
-#include "codelistgrid.h"
+#include "basicdata/windows/codelistgrid.h"
 
-#include "frmjczl.h"
+#include "basicdata/windows/frmjczl.h"
 
-#include "basicdatastate.h"
-#include "codelists.h"
-#include "mdlmain.h"
-#include "recordmaintenance.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/codelists.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/recordmaintenance.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 namespace Dovrak::BasicData {
 

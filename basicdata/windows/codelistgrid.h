@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listgrid.h"
+#include "common/ui/listgrid.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "dialogfields.h"
+#include "basicdata/windows/dialogfields.h"
 
 #include <QDialog>
 #include <QCoreApplication>

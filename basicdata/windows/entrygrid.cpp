@@ -1,10 +1,10 @@
-#include "entrygrid.h"
+#include "basicdata/windows/entrygrid.h"
 
-#include "basicdatastate.h"
-#include "shortnumber.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/shortnumber.h"
 
-#include "db/dates.h"
-#include "sheet.h"
+#include "common/db/dates.h"
+#include "common/ui/sheet.h"
 
 #include <QHeaderView>
 

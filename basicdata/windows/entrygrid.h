@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fielddefinitions.h"
-#include "recordsave.h"
+#include "basicdata/core/fielddefinitions.h"
+#include "basicdata/core/recordsave.h"
 
 #include <QObject>
 

@@ -1,15 +1,15 @@
-#include "frmbasicinfo.h"
+#include "basicdata/windows/frmbasicinfo.h"
 
-#include "entrygrid.h"
+#include "basicdata/windows/entrygrid.h"
 
-#include "basicdatastate.h"
-#include "categories.h"
-#include "mdlmain.h"
-#include "recordsave.h"
-#include "shortnumber.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/categories.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/recordsave.h"
+#include "basicdata/core/shortnumber.h"
 
-#include "platform/messages.h"
-#include "sheet.h"
+#include "common/platform/messages.h"
+#include "common/ui/sheet.h"
 
 #include <QMenuBar>
 #include <QToolBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "itemclass.h"
+#include "basicdata/core/itemclass.h"
 
 #include <QDialog>
 

@@ -1,21 +1,21 @@
-#include "frmbasicinfolist.h"
+#include "basicdata/windows/frmbasicinfolist.h"
 
-#include "frmbasicinfo.h"
-#include "listcommands.h"
-#include "searchrow.h"
-#include "selectionpanel.h"
+#include "basicdata/windows/frmbasicinfo.h"
+#include "basicdata/windows/listcommands.h"
+#include "basicdata/windows/searchrow.h"
+#include "basicdata/windows/selectionpanel.h"
 
-#include "basicdatastate.h"
-#include "categories.h"
-#include "mdlmain.h"
-#include "searchcondition.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/categories.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/searchcondition.h"
 
-#include "db/query.h"
-#include "listgrid.h"
-#include "platform/componentregistry.h"
-#include "platform/messages.h"
-#include "session/session.h"
-#include "sheet.h"
+#include "common/db/query.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/messages.h"
+#include "common/session/session.h"
+#include "common/ui/listgrid.h"
+#include "common/ui/sheet.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

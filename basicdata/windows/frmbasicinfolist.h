@@ -1,8 +1,8 @@
 #pragma once
 
-#include "itemclass.h"
-#include "listdefinition.h"
-#include "sqlcondition.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/listdefinition.h"
+#include "basicdata/core/sqlcondition.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "frmjcbasicinfo.h"
+#include "basicdata/windows/frmjcbasicinfo.h"
 
-#include "codelistgrid.h"
-#include "frmjczltype.h"
+#include "basicdata/windows/codelistgrid.h"
+#include "basicdata/windows/frmjczltype.h"
 
-#include "basicdatastate.h"
-#include "codelists.h"
-#include "mdlmain.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/codelists.h"
+#include "basicdata/core/mdlmain.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 #include <QMenuBar>
 #include <QSplitter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listexport.h"
+#include "basicdata/windows/listexport.h"
 
 #include <QDialog>
 

@@ -1,14 +1,14 @@
-#include "frmjczl.h"
+#include "basicdata/windows/frmjczl.h"
 
-#include "codelistgrid.h"
-#include "dialogfields.h"
-#include "outcomemessage.h"
+#include "basicdata/windows/codelistgrid.h"
+#include "basicdata/windows/dialogfields.h"
+#include "basicdata/windows/outcomemessage.h"
 
-#include "basicdatastate.h"
-#include "codelists.h"
-#include "mdlmain.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/codelists.h"
+#include "basicdata/core/mdlmain.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 #include <QGridLayout>
 #include <QLabel>

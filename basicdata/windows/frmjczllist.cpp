@@ -1,13 +1,13 @@
-#include "frmjczllist.h"
+#include "basicdata/windows/frmjczllist.h"
 
-#include "codelistgrid.h"
-#include "dialogfields.h"
+#include "basicdata/windows/codelistgrid.h"
+#include "basicdata/windows/dialogfields.h"
 
-#include "basicdatastate.h"
-#include "codelists.h"
-#include "mdlmain.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/codelists.h"
+#include "basicdata/core/mdlmain.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,13 +1,13 @@
-#include "frmjczltype.h"
+#include "basicdata/windows/frmjczltype.h"
 
-#include "frmjcbasicinfo.h"
-#include "dialogfields.h"
-#include "outcomemessage.h"
+#include "basicdata/windows/dialogfields.h"
+#include "basicdata/windows/frmjcbasicinfo.h"
+#include "basicdata/windows/outcomemessage.h"
 
-#include "codelists.h"
-#include "mdlmain.h"
+#include "basicdata/core/codelists.h"
+#include "basicdata/core/mdlmain.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 #include <QGridLayout>
 #include <QLabel>

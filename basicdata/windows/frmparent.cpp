@@ -1,15 +1,15 @@
-#include "frmparent.h"
+#include "basicdata/windows/frmparent.h"
 
-#include "dialogfields.h"
-#include "outcomemessage.h"
+#include "basicdata/windows/dialogfields.h"
+#include "basicdata/windows/outcomemessage.h"
 
-#include "basicdatastate.h"
-#include "categories.h"
-#include "mdlmain.h"
-#include "codelists.h"
-#include "shortnumber.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/categories.h"
+#include "basicdata/core/codelists.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/shortnumber.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "categoryeditor.h"
-#include "itemclass.h"
+#include "basicdata/core/categoryeditor.h"
+#include "basicdata/core/itemclass.h"
 
 #include <QDialog>
 

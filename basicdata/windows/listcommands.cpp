@@ -1,15 +1,15 @@
-#include "listcommands.h"
+#include "basicdata/windows/listcommands.h"
 
-#include "frmbasicinfolist.h"
-#include "frmparent.h"
-#include "outcomemessage.h"
+#include "basicdata/windows/frmbasicinfolist.h"
+#include "basicdata/windows/frmparent.h"
+#include "basicdata/windows/outcomemessage.h"
 
-#include "basicdatastate.h"
-#include "mdlmain.h"
-#include "recordmaintenance.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/recordmaintenance.h"
 
-#include "listgrid.h"
-#include "platform/messages.h"
+#include "common/platform/messages.h"
+#include "common/ui/listgrid.h"
 
 #include <QColor>
 #include <QTreeWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "itemclass.h"
-#include "listexport.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/windows/listexport.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
-#include "listexport.h"
+#include "basicdata/windows/listexport.h"
 
-#include "gridexport.h"
-#include "gridprint.h"
-#include "gridprintpreview.h"
-#include "platform/messages.h"
-#include "spreadsheetwriter.h"
+#include "common/io/spreadsheetwriter.h"
+#include "common/platform/messages.h"
+#include "common/print/gridprint.h"
+#include "common/print/gridprintpreview.h"
+#include "common/ui/gridexport.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recordsave.h"
+#include "basicdata/core/recordsave.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,8 +1,8 @@
-#include "searchrow.h"
+#include "basicdata/windows/searchrow.h"
 
-#include "db/dates.h"
-#include "platform/clock.h"
-#include "sheet.h"
+#include "common/db/dates.h"
+#include "common/platform/clock.h"
+#include "common/ui/sheet.h"
 
 namespace Dovrak::BasicData {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "searchcondition.h"
+#include "basicdata/core/searchcondition.h"
 
 #include <QObject>
 

@@ -1,11 +1,11 @@
-#include "selectionpanel.h"
+#include "basicdata/windows/selectionpanel.h"
 
-#include "basicdatastate.h"
-#include "mdlmain.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/mdlmain.h"
 
-#include "platform/messages.h"
-#include "session/session.h"
-#include "sheet.h"
+#include "common/platform/messages.h"
+#include "common/session/session.h"
+#include "common/ui/sheet.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "itemselection.h"
+#include "basicdata/core/itemselection.h"
 
 #include <QGroupBox>
 

@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "common/db/connection.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

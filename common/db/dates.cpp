@@ -1,4 +1,4 @@
-#include "dates.h"
+#include "common/db/dates.h"
 
 namespace Dovrak::Db {
 

@@ -1,4 +1,4 @@
-#include "identifiers.h"
+#include "common/db/identifiers.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "numbers.h"
+#include "common/db/numbers.h"
 
 #include <QLocale>
 

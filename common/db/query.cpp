@@ -1,4 +1,4 @@
-#include "query.h"
+#include "common/db/query.h"
 
 #include <QSqlError>
 

@@ -1,4 +1,4 @@
-#include "transaction.h"
+#include "common/db/transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

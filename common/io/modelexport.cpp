@@ -1,6 +1,6 @@
-#include "modelexport.h"
+#include "common/io/modelexport.h"
 
-#include "spreadsheetwriter.h"
+#include "common/io/spreadsheetwriter.h"
 
 #include <QAbstractItemModel>
 

@@ -1,4 +1,4 @@
-#include "spreadsheetreader.h"
+#include "common/io/spreadsheetreader.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "spreadsheetwriter.h"
+#include "common/io/spreadsheetwriter.h"
 
 #include <QDate>
 #include <QDateTime>

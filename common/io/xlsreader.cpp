@@ -1,5 +1,5 @@
 // The older binary workbook format (.xls), read through libfreexl.
-#include "spreadsheetreader.h"
+#include "common/io/spreadsheetreader.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The workbook format of today (.xlsx): a zip archive of XML parts, read through minizip and
 // QXmlStreamReader. Only what the first sheet's values need is read: the workbook (which part is the
 // first sheet), the shared strings, and the cell styles (which numbers are dates).
-#include "spreadsheetreader.h"
+#include "common/io/spreadsheetreader.h"
 
 #include <QDateTime>
 #include <QFile>

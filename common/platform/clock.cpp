@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "common/platform/clock.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "componentregistry.h"
+#include "common/platform/componentregistry.h"
 
-#include "interfaces/componentfactory.h"
-#include "messages.h"
+#include "common/platform/interfaces/componentfactory.h"
+#include "common/platform/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "common/platform/messages.h"
 
 #include <QStringList>
 #include <QTextStream>

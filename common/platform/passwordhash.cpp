@@ -1,4 +1,4 @@
-#include "passwordhash.h"
+#include "common/platform/passwordhash.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>

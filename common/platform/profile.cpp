@@ -1,7 +1,7 @@
-#include "profile.h"
+#include "common/platform/profile.h"
 
-#include "apppath.h"
-#include "inifile.h"
+#include "common/platform/apppath.h"
+#include "common/platform/inifile.h"
 
 namespace Dovrak {
 

@@ -1,4 +1,4 @@
-#include "settingsstore.h"
+#include "common/platform/settingsstore.h"
 
 #include <QDir>
 #include <QSettings>

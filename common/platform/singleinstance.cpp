@@ -1,4 +1,4 @@
-#include "singleinstance.h"
+#include "common/platform/singleinstance.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -1,4 +1,4 @@
-#include "defaulttemplates.h"
+#include "common/print/defaulttemplates.h"
 
 #include <numeric>
 

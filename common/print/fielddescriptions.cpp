@@ -1,6 +1,6 @@
-#include "fielddescriptions.h"
+#include "common/print/fielddescriptions.h"
 
-#include "db/query.h"
+#include "common/db/query.h"
 
 #include <QSqlQuery>
 

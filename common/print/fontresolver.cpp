@@ -1,4 +1,4 @@
-#include "fontresolver.h"
+#include "common/print/fontresolver.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "gridprint.h"
+#include "common/print/gridprint.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "gridprintpreview.h"
+#include "common/print/gridprintpreview.h"
 
 #include <QAction>
 #include <QMenuBar>

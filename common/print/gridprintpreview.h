@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridprint.h"
+#include "common/print/gridprint.h"
 
 #include <QDialog>
 

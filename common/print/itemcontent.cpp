@@ -1,7 +1,7 @@
-#include "itemcontent.h"
+#include "common/print/itemcontent.h"
 
-#include "summary.h"
-#include "valueformat.h"
+#include "common/print/summary.h"
+#include "common/print/valueformat.h"
 
 namespace Dovrak::Print {
 

@@ -1,4 +1,4 @@
-#include "itempainter.h"
+#include "common/print/itempainter.h"
 
 #include <QPainter>
 #include <QPen>

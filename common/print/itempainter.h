@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printtemplate.h"
+#include "common/print/printtemplate.h"
 
 #include <QFont>
 #include <QRectF>

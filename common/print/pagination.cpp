@@ -1,4 +1,4 @@
-#include "pagination.h"
+#include "common/print/pagination.h"
 
 namespace Dovrak::Print {
 

@@ -1,6 +1,6 @@
-#include "printpreview.h"
+#include "common/print/printpreview.h"
 
-#include "renderer.h"
+#include "common/print/renderer.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>

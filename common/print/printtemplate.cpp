@@ -1,4 +1,4 @@
-#include "printtemplate.h"
+#include "common/print/printtemplate.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "recordfeed.h"
+#include "common/print/recordfeed.h"
 
-#include "db/dates.h"
-#include "db/numbers.h"
+#include "common/db/dates.h"
+#include "common/db/numbers.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordset.h"
+#include "common/print/recordset.h"
 
 #include <QList>
 #include <QStringList>

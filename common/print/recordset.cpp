@@ -1,4 +1,4 @@
-#include "recordset.h"
+#include "common/print/recordset.h"
 
 namespace Dovrak::Print {
 

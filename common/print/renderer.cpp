@@ -1,9 +1,9 @@
-#include "renderer.h"
+#include "common/print/renderer.h"
 
-#include "fontresolver.h"
-#include "itemcontent.h"
-#include "itempainter.h"
-#include "platform/clock.h"
+#include "common/platform/clock.h"
+#include "common/print/fontresolver.h"
+#include "common/print/itemcontent.h"
+#include "common/print/itempainter.h"
 
 #include <QPageSize>
 #include <QPagedPaintDevice>

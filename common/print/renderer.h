@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pagination.h"
-#include "printtemplate.h"
-#include "recordset.h"
-#include "platform/result.h"
+#include "common/platform/result.h"
+#include "common/print/pagination.h"
+#include "common/print/printtemplate.h"
+#include "common/print/recordset.h"
 
 #include <QDate>
 #include <QFont>

@@ -1,8 +1,8 @@
-#include "report.h"
+#include "common/print/report.h"
 
-#include "printpreview.h"
-#include "renderer.h"
-#include "templateformat.h"
+#include "common/print/printpreview.h"
+#include "common/print/renderer.h"
+#include "common/print/templateformat.h"
 
 #include <QPdfWriter>
 #include <QPrintDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "printtemplate.h"
-#include "recordset.h"
-#include "platform/result.h"
+#include "common/platform/result.h"
+#include "common/print/printtemplate.h"
+#include "common/print/recordset.h"
 
 #include <QByteArray>
 

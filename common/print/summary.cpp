@@ -1,6 +1,6 @@
-#include "summary.h"
+#include "common/print/summary.h"
 
-#include "db/numbers.h"
+#include "common/db/numbers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "printtemplate.h"
-#include "recordset.h"
+#include "common/print/printtemplate.h"
+#include "common/print/recordset.h"
 
 #include <QVariant>
 

@@ -1,4 +1,4 @@
-#include "templateformat.h"
+#include "common/print/templateformat.h"
 
 #include <QFile>
 #include <QJsonArray>

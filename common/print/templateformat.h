@@ -1,7 +1,7 @@
 #pragma once
 
-#include "printtemplate.h"
-#include "platform/result.h"
+#include "common/platform/result.h"
+#include "common/print/printtemplate.h"
 
 #include <QByteArray>
 

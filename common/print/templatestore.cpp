@@ -1,8 +1,8 @@
-#include "templatestore.h"
+#include "common/print/templatestore.h"
 
-#include "templateformat.h"
-#include "db/query.h"
-#include "db/transaction.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
+#include "common/print/templateformat.h"
 
 #include <QSqlQuery>
 

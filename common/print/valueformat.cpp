@@ -1,7 +1,7 @@
-#include "valueformat.h"
+#include "common/print/valueformat.h"
 
-#include "db/dates.h"
-#include "db/numbers.h"
+#include "common/db/dates.h"
+#include "common/db/numbers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "session.h"
+#include "common/session/session.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 #include <QStringList>
 

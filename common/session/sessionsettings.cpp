@@ -1,6 +1,6 @@
-#include "sessionsettings.h"
+#include "common/session/sessionsettings.h"
 
-#include "platform/settingsstore.h"
+#include "common/platform/settingsstore.h"
 
 namespace Dovrak::SessionSettings {
 

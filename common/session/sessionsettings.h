@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session.h"
+#include "common/session/session.h"
 
 namespace Dovrak::SessionSettings {
 

@@ -1,4 +1,4 @@
-#include "movements.h"
+#include "common/stock/movements.h"
 
 namespace Dovrak::Stock {
 

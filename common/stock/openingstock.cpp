@@ -1,7 +1,7 @@
-#include "openingstock.h"
+#include "common/stock/openingstock.h"
 
-#include "db/dates.h"
-#include "db/query.h"
+#include "common/db/dates.h"
+#include "common/db/query.h"
 
 namespace Dovrak::Stock {
 

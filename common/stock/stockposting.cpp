@@ -1,8 +1,8 @@
-#include "stockposting.h"
+#include "common/stock/stockposting.h"
 
-#include "db/numbers.h"
-#include "db/query.h"
-#include "movements.h"
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+#include "common/stock/movements.h"
 
 #include <QSqlQuery>
 

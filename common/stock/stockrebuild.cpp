@@ -1,9 +1,9 @@
-#include "stockrebuild.h"
+#include "common/stock/stockrebuild.h"
 
-#include "db/query.h"
-#include "db/transaction.h"
-#include "movements.h"
-#include "openingstock.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
+#include "common/stock/movements.h"
+#include "common/stock/openingstock.h"
 
 namespace Dovrak::Stock {
 

@@ -1,9 +1,9 @@
-#include "accountsetfixture.h"
+#include "common/testsupport/accountsetfixture.h"
 
-#include "accountset.h"
-#include "db/connection.h"
-#include "db/query.h"
-#include "testenvironment.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/testsupport/testenvironment.h"
+#include "schema/accountset.h"
 
 namespace Dovrak::Testing {
 

@@ -1,6 +1,6 @@
-#include "testenvironment.h"
+#include "common/testsupport/testenvironment.h"
 
-#include "platform/apppath.h"
+#include "common/platform/apppath.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "testenvironment.h"
+#include "common/testsupport/testenvironment.h"
 
-#include "platform/clock.h"
-#include "platform/settingsstore.h"
-#include "session/session.h"
+#include "common/platform/clock.h"
+#include "common/platform/settingsstore.h"
+#include "common/session/session.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "filedialogs.h"
+#include "common/ui/filedialogs.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "formlayout.h"
+#include "common/ui/formlayout.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

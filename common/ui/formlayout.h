@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layoutrules.h"
+#include "common/ui/layoutrules.h"
 
 #include <QList>
 

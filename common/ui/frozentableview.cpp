@@ -1,6 +1,6 @@
-#include "frozentableview.h"
+#include "common/ui/frozentableview.h"
 
-#include "formlayout.h"
+#include "common/ui/formlayout.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

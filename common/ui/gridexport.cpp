@@ -1,8 +1,8 @@
-#include "gridexport.h"
+#include "common/ui/gridexport.h"
 
-#include "modelexport.h"
+#include "common/io/modelexport.h"
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "layoutrules.h"
+#include "common/ui/layoutrules.h"
 
 #include <QStringList>
 

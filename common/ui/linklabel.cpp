@@ -1,4 +1,4 @@
-#include "linklabel.h"
+#include "common/ui/linklabel.h"
 
 #include <QMouseEvent>
 

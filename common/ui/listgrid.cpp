@@ -1,4 +1,4 @@
-#include "listgrid.h"
+#include "common/ui/listgrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frozentableview.h"
-#include "listgridmodel.h"
+#include "common/ui/frozentableview.h"
+#include "common/ui/listgridmodel.h"
 
 namespace Dovrak {
 

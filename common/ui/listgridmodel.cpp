@@ -1,7 +1,7 @@
-#include "listgridmodel.h"
+#include "common/ui/listgridmodel.h"
 
-#include "db/numbers.h"
-#include "spreadsheetwriter.h"
+#include "common/db/numbers.h"
+#include "common/io/spreadsheetwriter.h"
 
 #include <QDateTime>
 #include <QFont>

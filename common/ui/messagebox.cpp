@@ -1,4 +1,4 @@
-#include "messagebox.h"
+#include "common/ui/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>

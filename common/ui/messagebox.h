@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
 namespace Dovrak {
 

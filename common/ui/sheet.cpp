@@ -1,6 +1,6 @@
-#include "sheet.h"
+#include "common/ui/sheet.h"
 
-#include "sheetdelegate.h"
+#include "common/ui/sheetdelegate.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

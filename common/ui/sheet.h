@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frozentableview.h"
-#include "sheetmodel.h"
+#include "common/ui/frozentableview.h"
+#include "common/ui/sheetmodel.h"
 
 #include <functional>
 

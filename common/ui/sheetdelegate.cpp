@@ -1,8 +1,8 @@
-#include "sheetdelegate.h"
+#include "common/ui/sheetdelegate.h"
 
-#include "sheet.h"
+#include "common/ui/sheet.h"
 
-#include "platform/clock.h"
+#include "common/platform/clock.h"
 
 #include <QApplication>
 #include <QComboBox>

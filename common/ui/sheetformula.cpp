@@ -1,4 +1,4 @@
-#include "sheetformula.h"
+#include "common/ui/sheetformula.h"
 
 #include <cmath>
 #include <set>

@@ -1,6 +1,6 @@
-#include "sheetmodel.h"
+#include "common/ui/sheetmodel.h"
 
-#include "db/numbers.h"
+#include "common/db/numbers.h"
 
 namespace Dovrak {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheetformula.h"
+#include "common/ui/sheetformula.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,8 +1,8 @@
-#include "accountset.h"
-#include "db/identifiers.h"
-#include "db/query.h"
-#include "accountsetfixture.h"
-#include "testenvironment.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
+#include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/testenvironment.h"
+#include "schema/accountset.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "billviews.h"
-#include "db/connection.h"
-#include "db/identifiers.h"
-#include "db/query.h"
-#include "stock/stockrebuild.h"
-#include "testenvironment.h"
+#include "common/db/connection.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
+#include "common/stock/stockrebuild.h"
+#include "common/testsupport/testenvironment.h"
+#include "schema/billviews.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "sqlscript.h"
+#include "schema/sqlscript.h"
 
 #include <gtest/gtest.h>
 

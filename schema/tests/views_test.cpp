@@ -1,8 +1,8 @@
-#include "billviews.h"
-#include "classviews.h"
-#include "db/query.h"
-#include "db/transaction.h"
-#include "accountsetfixture.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
+#include "common/testsupport/accountsetfixture.h"
+#include "schema/billviews.h"
+#include "schema/classviews.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,14 +1,14 @@
-#include "demoaccountset.h"
+#include "schema/tools/demoaccountset.h"
 
-#include "accountset.h"
-#include "billviews.h"
-#include "loadedcounters.h"
-#include "db/connection.h"
-#include "db/query.h"
-#include "db/transaction.h"
-#include "sqlscript.h"
-#include "stock/stockposting.h"
-#include "stock/stockrebuild.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
+#include "common/stock/stockposting.h"
+#include "common/stock/stockrebuild.h"
+#include "schema/accountset.h"
+#include "schema/billviews.h"
+#include "schema/loadedcounters.h"
+#include "schema/sqlscript.h"
 
 #include <QDir>
 #include <QFile>

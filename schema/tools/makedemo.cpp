@@ -1,8 +1,8 @@
 // Build step: writes the demonstration account set 演示账套.kx into the given folder.
 //   dovrak_makedemo <output folder> <business script> <template folder>
 
-#include "demoaccountset.h"
-#include "platform/clock.h"
+#include "common/platform/clock.h"
+#include "schema/tools/demoaccountset.h"
 
 #include <QCoreApplication>
 #include <QDir>

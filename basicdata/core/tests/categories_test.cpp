@@ -1,10 +1,10 @@
 // Classes, category trees, the list set-up and the conditions that fill the list.
 
-#include "categories.h"
-#include "listdefinition.h"
-#include "testaccountset.h"
+#include "basicdata/core/categories.h"
+#include "basicdata/core/listdefinition.h"
+#include "basicdata/core/tests/testaccountset.h"
 
-#include "db/query.h"
+#include "common/db/query.h"
 
 #include <gtest/gtest.h>
 

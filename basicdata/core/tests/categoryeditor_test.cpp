@@ -1,7 +1,7 @@
 // The category editor: new categories, renames and moves with the codes, paths and depths below them.
 
-#include "categoryeditor.h"
-#include "testaccountset.h"
+#include "basicdata/core/categoryeditor.h"
+#include "basicdata/core/tests/testaccountset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Simple code lists: their entries and the lists themselves.
 
-#include "codelists.h"
-#include "testaccountset.h"
+#include "basicdata/core/codelists.h"
+#include "basicdata/core/tests/testaccountset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Short codes, full codes and typed values of the record window.
 
-#include "shortnumber.h"
-#include "testaccountset.h"
-#include "typedvalue.h"
+#include "basicdata/core/shortnumber.h"
+#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/typedvalue.h"
 
 #include <gtest/gtest.h>
 

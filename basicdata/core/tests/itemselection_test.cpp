@@ -1,9 +1,9 @@
 // Items gathered for a bill and their hand-over through tblItemInput.
 
-#include "itemselection.h"
-#include "testaccountset.h"
+#include "basicdata/core/itemselection.h"
+#include "basicdata/core/tests/testaccountset.h"
 
-#include "db/query.h"
+#include "common/db/query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Delete, lock and unlock of records and the delete of categories.
 
-#include "inusecheck.h"
-#include "recordmaintenance.h"
-#include "testaccountset.h"
+#include "basicdata/core/inusecheck.h"
+#include "basicdata/core/recordmaintenance.h"
+#include "basicdata/core/tests/testaccountset.h"
 
 #include <gtest/gtest.h>
 

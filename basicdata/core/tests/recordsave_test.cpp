@@ -1,7 +1,7 @@
 // Storing records of a class: checks, the tree columns, the class table and the one transaction.
 
-#include "recordsave.h"
-#include "testaccountset.h"
+#include "basicdata/core/recordsave.h"
+#include "basicdata/core/tests/testaccountset.h"
 
 #include <gtest/gtest.h>
 

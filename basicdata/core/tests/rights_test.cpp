@@ -1,11 +1,11 @@
 // The component's rights check reads the grants of the logged-in user from the database.
 
-#include "basicdatastate.h"
-#include "mdlmain.h"
-#include "testaccountset.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/tests/testaccountset.h"
 
-#include "session/session.h"
-#include "testenvironment.h"
+#include "common/session/session.h"
+#include "common/testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

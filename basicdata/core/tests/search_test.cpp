@@ -1,10 +1,10 @@
 // The search row of the list window: its fields, its condition and its saved form.
 
-#include "listdefinition.h"
-#include "searchcondition.h"
-#include "testaccountset.h"
+#include "basicdata/core/listdefinition.h"
+#include "basicdata/core/searchcondition.h"
+#include "basicdata/core/tests/testaccountset.h"
 
-#include "db/query.h"
+#include "common/db/query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "testaccountset.h"
+#include "basicdata/core/tests/testaccountset.h"
 
-#include "basicdatastate.h"
-#include "categories.h"
-#include "mdlmain.h"
-#include "shortnumber.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/categories.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/shortnumber.h"
 
-#include "db/query.h"
-#include "session/session.h"
-#include "testenvironment.h"
+#include "common/db/query.h"
+#include "common/session/session.h"
+#include "common/testsupport/testenvironment.h"
 
 namespace Dovrak::BasicData::Testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "itemclass.h"
-#include "recordsave.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/recordsave.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,21 +1,21 @@
 // The simple code lists as a user meets them: the picker behind clsJCZL, the entry window and the
 // maintenance window with its lists, entries and export.
 
-#include "codelistgrid.h"
-#include "frmjcbasicinfo.h"
-#include "frmjczl.h"
-#include "frmjczllist.h"
-#include "frmjczltype.h"
+#include "basicdata/windows/codelistgrid.h"
+#include "basicdata/windows/frmjcbasicinfo.h"
+#include "basicdata/windows/frmjczl.h"
+#include "basicdata/windows/frmjczllist.h"
+#include "basicdata/windows/frmjczltype.h"
 
-#include "basicdatastate.h"
-#include "codelists.h"
-#include "testaccountset.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/codelists.h"
+#include "basicdata/core/tests/testaccountset.h"
 
-#include "platform/callertokens.h"
-#include "platform/componentregistry.h"
-#include "platform/interfaces/ijczl.h"
-#include "spreadsheetreader.h"
-#include "testenvironment.h"
+#include "common/io/spreadsheetreader.h"
+#include "common/platform/callertokens.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/ijczl.h"
+#include "common/testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,14 @@
 // The record window: its grid from the class's fields, codes, categories, and saving.
 
-#include "basicdatastate.h"
-#include "entrygrid.h"
-#include "frmbasicinfo.h"
-#include "recordsave.h"
-#include "testaccountset.h"
-#include "windowtesting.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/recordsave.h"
+#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/windows/entrygrid.h"
+#include "basicdata/windows/frmbasicinfo.h"
+#include "basicdata/windows/tests/windowtesting.h"
 
-#include "sheet.h"
-#include "testenvironment.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/sheet.h"
 
 #include <QAction>
 

@@ -1,19 +1,19 @@
 // The list window itself: its tree, its search row and its saved conditions, and a large list.
 
-#include "basicdatastate.h"
-#include "frmbasicinfo.h"
-#include "frmbasicinfolist.h"
-#include "mdlmain.h"
-#include "searchcondition.h"
-#include "searchrow.h"
-#include "testaccountset.h"
-#include "windowtesting.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/searchcondition.h"
+#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/windows/frmbasicinfo.h"
+#include "basicdata/windows/frmbasicinfolist.h"
+#include "basicdata/windows/searchrow.h"
+#include "basicdata/windows/tests/windowtesting.h"
 
-#include "listgrid.h"
-#include "platform/profile.h"
-#include "session/session.h"
-#include "sheet.h"
-#include "testenvironment.h"
+#include "common/platform/profile.h"
+#include "common/session/session.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
+#include "common/ui/sheet.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

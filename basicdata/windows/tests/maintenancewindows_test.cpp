@@ -1,19 +1,19 @@
 // The list window's maintenance commands, the category editor, and the export and printing of the
 // list, driven as a user would through control names.
 
-#include "frmbasicinfolist.h"
-#include "frmparent.h"
-#include "listcommands.h"
-#include "listexport.h"
+#include "basicdata/windows/frmbasicinfolist.h"
+#include "basicdata/windows/frmparent.h"
+#include "basicdata/windows/listcommands.h"
+#include "basicdata/windows/listexport.h"
 
-#include "basicdatastate.h"
-#include "recordmaintenance.h"
-#include "testaccountset.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/recordmaintenance.h"
+#include "basicdata/core/tests/testaccountset.h"
 
-#include "gridprint.h"
-#include "listgrid.h"
-#include "spreadsheetreader.h"
-#include "testenvironment.h"
+#include "common/io/spreadsheetreader.h"
+#include "common/print/gridprint.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
 
 #include <QAction>
 #include <QApplication>

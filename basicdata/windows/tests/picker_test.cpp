@@ -1,23 +1,23 @@
 // clsBasicInfo as the other deliverables call it: created by class identity, mainInterface with
 // the caller token, the pick read from its properties afterwards.
 
-#include "basicdatastate.h"
-#include "frmbasicinfolist.h"
-#include "itemclass.h"
-#include "mdlmain.h"
-#include "selectionpanel.h"
-#include "testaccountset.h"
-#include "windowtesting.h"
+#include "basicdata/core/basicdatastate.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/windows/frmbasicinfolist.h"
+#include "basicdata/windows/selectionpanel.h"
+#include "basicdata/windows/tests/windowtesting.h"
 
-#include "listgrid.h"
-#include "platform/callertokens.h"
-#include "platform/componentregistry.h"
-#include "platform/interfaces/ibasicinfo.h"
-#include "session/session.h"
-#include "sheet.h"
-#include "testenvironment.h"
+#include "common/platform/callertokens.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/ibasicinfo.h"
+#include "common/session/session.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
+#include "common/ui/sheet.h"
 
-#include "db/query.h"
+#include "common/db/query.h"
 
 #include <QPushButton>
 #include <QTest>

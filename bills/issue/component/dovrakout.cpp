@@ -1,9 +1,9 @@
 // The component DovrakOut: the factory that creates its public classes by class identity.
 
-#include "platform/callertokens.h"
-#include "platform/componentregistry.h"
-#include "platform/interfaces/componentfactory.h"
-#include "platform/interfaces/iscout.h"
+#include "common/platform/callertokens.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/componentfactory.h"
+#include "common/platform/interfaces/iscout.h"
 
 #include <QObject>
 

@@ -1,5 +1,5 @@
-#include "db/connection.h"
-#include "db/query.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
 
 #include <QFile>
 #include <QTemporaryDir>

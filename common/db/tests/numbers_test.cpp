@@ -1,4 +1,4 @@
-#include "db/numbers.h"
+#include "common/db/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "db/identifiers.h"
-#include "db/query.h"
-#include "db/transaction.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
-#include "modelexport.h"
-#include "spreadsheetreader.h"
-#include "spreadsheetwriter.h"
+#include "common/io/modelexport.h"
+#include "common/io/spreadsheetreader.h"
+#include "common/io/spreadsheetwriter.h"
 
-#include "testenvironment.h"
+#include "common/testsupport/testenvironment.h"
 
 #include <QDateTime>
 #include <QDir>

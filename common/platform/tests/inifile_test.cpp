@@ -1,5 +1,5 @@
-#include "platform/inifile.h"
-#include "platform/profile.h"
+#include "common/platform/inifile.h"
+#include "common/platform/profile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "platform/messages.h"
+#include "common/platform/messages.h"
 
-#include "testenvironment.h"
+#include "common/testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/passwordhash.h"
+#include "common/platform/passwordhash.h"
 
 #include <gtest/gtest.h>
 

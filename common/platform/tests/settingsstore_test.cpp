@@ -1,4 +1,4 @@
-#include "platform/settingsstore.h"
+#include "common/platform/settingsstore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/singleinstance.h"
+#include "common/platform/singleinstance.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
-#include "designcanvas.h"
+#include "common/print/designer/designcanvas.h"
 
-#include "designgraphics.h"
-#include "designtext.h"
-#include "fontresolver.h"
-#include "itempainter.h"
+#include "common/print/designer/designgraphics.h"
+#include "common/print/designer/designtext.h"
+#include "common/print/fontresolver.h"
+#include "common/print/itempainter.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>

@@ -1,6 +1,6 @@
-#include "designgraphics.h"
+#include "common/print/designer/designgraphics.h"
 
-#include "designcanvas.h"
+#include "common/print/designer/designcanvas.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>

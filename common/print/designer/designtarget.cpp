@@ -1,9 +1,9 @@
-#include "designtarget.h"
+#include "common/print/designer/designtarget.h"
 
-#include "defaulttemplates.h"
-#include "templateformat.h"
-#include "templatestore.h"
-#include "db/connection.h"
+#include "common/db/connection.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/templateformat.h"
+#include "common/print/templatestore.h"
 
 #include <QFile>
 #include <QSaveFile>

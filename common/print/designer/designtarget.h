@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fielddescriptions.h"
-#include "printtemplate.h"
-#include "platform/result.h"
+#include "common/platform/result.h"
+#include "common/print/fielddescriptions.h"
+#include "common/print/printtemplate.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
-#include "designtext.h"
+#include "common/print/designer/designtext.h"
 
-#include "itemcontent.h"
-#include "platform/clock.h"
+#include "common/platform/clock.h"
+#include "common/print/itemcontent.h"
 
 namespace Dovrak::Print {
 

@@ -1,6 +1,6 @@
-#include "frmfielddescription.h"
+#include "common/print/designer/frmfielddescription.h"
 
-#include "formlayout.h"
+#include "common/ui/formlayout.h"
 
 #include <QApplication>
 #include <QClipboard>

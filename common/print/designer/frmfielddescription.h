@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fielddescriptions.h"
+#include "common/print/fielddescriptions.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
-#include "frmuserdesign.h"
+#include "common/print/designer/frmuserdesign.h"
 
-#include "frmfielddescription.h"
-#include "pagesetupdialog.h"
-#include "printpreview.h"
-#include "templatedesigner.h"
-#include "templateformat.h"
-#include "platform/messages.h"
+#include "common/platform/messages.h"
+#include "common/print/designer/frmfielddescription.h"
+#include "common/print/designer/pagesetupdialog.h"
+#include "common/print/designer/templatedesigner.h"
+#include "common/print/printpreview.h"
+#include "common/print/templateformat.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designtarget.h"
+#include "common/print/designer/designtarget.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "pagesetupdialog.h"
+#include "common/print/designer/pagesetupdialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

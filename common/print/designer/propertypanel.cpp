@@ -1,4 +1,4 @@
-#include "propertypanel.h"
+#include "common/print/designer/propertypanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "designref.h"
-#include "printtemplate.h"
+#include "common/print/designer/designref.h"
+#include "common/print/printtemplate.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "templatedesigner.h"
+#include "common/print/designer/templatedesigner.h"
 
-#include "designcanvas.h"
-#include "propertypanel.h"
+#include "common/print/designer/designcanvas.h"
+#include "common/print/designer/propertypanel.h"
 
 #include <QAction>
 #include <QScrollArea>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordfeed.h"
+#include "common/print/recordfeed.h"
 
 #include <QStringList>
 #include <QVariantList>

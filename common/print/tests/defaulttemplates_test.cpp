@@ -1,6 +1,6 @@
-#include "defaulttemplates.h"
-#include "report.h"
-#include "templateformat.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/report.h"
+#include "common/print/templateformat.h"
 
 #include <QFile>
 

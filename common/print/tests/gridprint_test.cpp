@@ -1,8 +1,8 @@
-#include "gridprint.h"
-#include "gridprintpreview.h"
+#include "common/print/gridprint.h"
+#include "common/print/gridprintpreview.h"
 
-#include "listgrid.h"
-#include "pdftext.h"
+#include "common/print/tests/pdftext.h"
+#include "common/ui/listgrid.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
-#include "defaulttemplates.h"
-#include "itemcontent.h"
-#include "pagination.h"
-#include "summary.h"
-#include "valueformat.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/itemcontent.h"
+#include "common/print/pagination.h"
+#include "common/print/summary.h"
+#include "common/print/valueformat.h"
 
 #include <gtest/gtest.h>
 

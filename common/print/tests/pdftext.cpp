@@ -1,4 +1,4 @@
-#include "pdftext.h"
+#include "common/print/tests/pdftext.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "recordfeed.h"
+#include "common/print/recordfeed.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
-#include "billrows.h"
-#include "defaulttemplates.h"
-#include "fontresolver.h"
-#include "pdftext.h"
-#include "report.h"
-#include "templateformat.h"
-#include "platform/clock.h"
+#include "common/platform/clock.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/fontresolver.h"
+#include "common/print/report.h"
+#include "common/print/templateformat.h"
+#include "common/print/tests/billrows.h"
+#include "common/print/tests/pdftext.h"
 
 #include <QFontDatabase>
 #include <QTemporaryDir>

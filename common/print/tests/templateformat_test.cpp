@@ -1,5 +1,5 @@
-#include "defaulttemplates.h"
-#include "templateformat.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/templateformat.h"
 
 #include <QTemporaryDir>
 

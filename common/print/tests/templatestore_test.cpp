@@ -1,8 +1,8 @@
-#include "defaulttemplates.h"
-#include "fielddescriptions.h"
-#include "storetables.h"
-#include "templateformat.h"
-#include "templatestore.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/fielddescriptions.h"
+#include "common/print/templateformat.h"
+#include "common/print/templatestore.h"
+#include "common/print/tests/storetables.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

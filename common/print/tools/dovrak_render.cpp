@@ -5,10 +5,10 @@
 //   dovrak_render --builtin bill-1 --rows rows.json out.pdf
 //   dovrak_render --write-defaults schema/templates
 
-#include "defaulttemplates.h"
-#include "recordfeed.h"
-#include "report.h"
-#include "templateformat.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/recordfeed.h"
+#include "common/print/report.h"
+#include "common/print/templateformat.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "platform/settingsstore.h"
-#include "session/session.h"
-#include "session/sessionsettings.h"
+#include "common/platform/settingsstore.h"
+#include "common/session/session.h"
+#include "common/session/sessionsettings.h"
 
-#include "testenvironment.h"
+#include "common/testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

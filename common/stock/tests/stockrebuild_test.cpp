@@ -1,6 +1,6 @@
-#include "accountsetfixture.h"
-#include "openingstock.h"
-#include "stockrebuild.h"
+#include "common/stock/openingstock.h"
+#include "common/stock/stockrebuild.h"
+#include "common/testsupport/accountsetfixture.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;

@@ -1,4 +1,4 @@
-#include "ui/formlayout.h"
+#include "common/ui/formlayout.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "ui/layoutrules.h"
+#include "common/ui/layoutrules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "listgrid.h"
+#include "common/ui/listgrid.h"
 
-#include "gridexport.h"
-#include "sheet.h"
-#include "spreadsheetreader.h"
-#include "testenvironment.h"
+#include "common/io/spreadsheetreader.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/gridexport.h"
+#include "common/ui/sheet.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "listgridmodel.h"
+#include "common/ui/listgridmodel.h"
 
-#include "modelchecker.h"
+#include "common/ui/tests/modelchecker.h"
 
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>

@@ -1,4 +1,4 @@
-#include "modelchecker.h"
+#include "common/ui/tests/modelchecker.h"
 
 #include <QMutex>
 

@@ -1,4 +1,4 @@
-#include "sheet.h"
+#include "common/ui/sheet.h"
 
 #include <QApplication>
 #include <QSignalSpy>

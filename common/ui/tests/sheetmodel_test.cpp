@@ -1,6 +1,6 @@
-#include "sheetmodel.h"
+#include "common/ui/sheetmodel.h"
 
-#include "modelchecker.h"
+#include "common/ui/tests/modelchecker.h"
 
 #include <QSignalSpy>
 

@@ -1,0 +1,127 @@
+#include "main/core/accountsets/newaccountset.h"
+
+#include "main/core/accountsets/accountsetconnection.h"
+
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
+#include "common/db/transaction.h"
+#include "common/platform/apppath.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryFile>
+
+namespace Dovrak::AccountSets {
+
+QString templatePath()
+{
+    return programInstallPath() + u'/' + TemplateFileName;
+}
+
+QString proposedNewFileName(const QDate &today)
+{
+    return today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".kx");
+}
+
+// What a new account set loses, in this order. Besides records, stock, bills, balances and users,
+// the freed bill numbers go too (the numbering starts again at 1), the grants of the removed users,
+// and the start information, account-set name, re-dating mark and carry-forward base period.
+static const QStringList ClearStatements = {
+    QStringLiteral("DELETE FROM icstockbill"),
+    QStringLiteral("DELETE FROM icstockbillentry"),
+    QStringLiteral("DELETE FROM tblItem"),
+    QStringLiteral("DELETE FROM tblSupply"),
+    QStringLiteral("DELETE FROM tblOrganization"),
+    QStringLiteral("DELETE FROM icitem"),
+    QStringLiteral("DELETE FROM tblStock"),
+    QStringLiteral("DELETE FROM tblDepartment"),
+    QStringLiteral("DELETE FROM tblEmp"),
+    QStringLiteral("DELETE FROM tblSystemInfo WHERE ftypeid IN (1, 2, 3, 4, 5, 15, 46, 47, 100)"),
+    QStringLiteral("DELETE FROM tblTimeStock"),
+    QStringLiteral("DELETE FROM tblUser WHERE fuserid <> 1"),
+    QStringLiteral("UPDATE tblUser SET fPassword = ''"),
+    QStringLiteral("DELETE FROM tblUserPrivillenge WHERE fuserid <> 1"),
+    QStringLiteral("UPDATE tblMaxBillNo SET fbillno = 0"),
+    QStringLiteral("DELETE FROM tblBillNoAdd"),
+    QStringLiteral("DELETE FROM tblStockbal"),
+    QStringLiteral("DELETE FROM tblGC"),
+};
+
+// The tables of the tree classes (the fixed ones and those users defined), which hold the records.
+static Result<QStringList> classTables(const QSqlDatabase &db)
+{
+    auto query = Db::select(db, QStringLiteral("SELECT DISTINCT fItemTable FROM tblItemClass "
+                                               "WHERE fItemType = '0' AND fItemTable <> ''"));
+    if (!query)
+        return Result<QStringList>::failure(query.error());
+    QStringList tables;
+    while (query.value().next()) {
+        const QString table = query.value().value(0).toString().trimmed();
+        auto quoted = Db::checkedIdentifier(table);
+        if (!quoted)
+            return Result<QStringList>::failure(quoted.error());
+        if (Db::tableExists(db, table))
+            tables.append(quoted.value());
+    }
+    return tables;
+}
+
+static Status clearTables(const QSqlDatabase &db)
+{
+    for (const QString &statement : ClearStatements) {
+        if (const Status done = Db::execute(db, statement); !done)
+            return done;
+    }
+    auto tables = classTables(db);
+    if (!tables)
+        return Status::failure(tables.error());
+    for (const QString &table : tables.value()) {
+        if (const Status done = Db::execute(db, QStringLiteral("DELETE FROM ") + table); !done)
+            return done;
+    }
+    return {};
+}
+
+Status clearNewAccountSet(const QString &path)
+{
+    return withAccountSet(path, [](const QSqlDatabase &db) {
+        Db::Transaction transaction(db);
+        if (!transaction.isActive())
+            return Status::failure(transaction.error());
+        if (const Status cleared = clearTables(db); !cleared)
+            return cleared;
+        return transaction.commit();
+    });
+}
+
+static NewAccountSetResult failed(NewAccountSetResult::Kind kind, const QString &message, const QString &details = QString())
+{
+    return {kind, message, details};
+}
+
+NewAccountSetResult createNewAccountSet(const QString &templateFile, const QString &target)
+{
+    if (!QFileInfo(templateFile).isFile())
+        return failed(NewAccountSetResult::TemplateMissing, MsgTemplateMissing);
+    if (QFileInfo::exists(target))
+        return failed(NewAccountSetResult::TargetExists, MsgTargetExists);
+
+    // The copy is made and emptied under a name of its own beside the target, removed on any failure.
+    QTemporaryFile work(target + QStringLiteral(".XXXXXX"));
+    const FileStatus copied = work.open() ? copyInto(templateFile, work) : FileStatus::failed(work);
+    work.close();
+    if (!copied.ok()) {
+        const QString message = copied.kind == FileStatus::PermissionDenied ? MsgInUseBackup : copied.error;
+        return failed(NewAccountSetResult::CopyFailed, message, copied.error);
+    }
+    if (const Status cleared = clearNewAccountSet(work.fileName()); !cleared)
+        return failed(NewAccountSetResult::ClearFailed, cleared.error(), cleared.error());
+    // rename() never replaces a file that appeared at the target meanwhile.
+    if (!work.rename(target))
+        return failed(NewAccountSetResult::CopyFailed, work.errorString(), work.errorString());
+    work.setAutoRemove(false);
+    return {};
+}
+
+} // namespace Dovrak::AccountSets

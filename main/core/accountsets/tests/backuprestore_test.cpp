@@ -1,0 +1,92 @@
+#include "main/core/accountsets/backuprestore.h"
+#include "main/core/accountsets/tests/testfiles.h"
+
+#include "common/testsupport/testenvironment.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::AccountSets;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Testing::contentOf;
+using Testing::writeFile;
+
+class BackupRestoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        openFile = Testing::copyDemoAccountSet(u"open.kx"_s);
+        ASSERT_FALSE(openFile.isEmpty());
+        folder = Testing::programFolder();
+    }
+
+    QString openFile;
+    QString folder;
+};
+
+} // namespace
+
+TEST(BackupName, ProposedNameCarriesTheDateWithLeadingZeros)
+{
+    EXPECT_EQ(proposedBackupName(QDate(2024, 1, 5)), u"backup20240105.kx"_s);
+    EXPECT_EQ(proposedBackupName(QDate(2024, 11, 25)), u"backup20241125.kx"_s);
+}
+
+TEST_F(BackupRestoreTest, BackupCopiesTheOpenSetAndReplacesAnOldBackup)
+{
+    const QString target = folder + u"/backup.kx"_s;
+    writeFile(target, "old backup");
+    ASSERT_TRUE(backupAccountSet(openFile, u"  "_s + target + u" "_s).ok());
+    EXPECT_EQ(contentOf(target), contentOf(openFile));
+    EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"backup.kx"_s, u"open.kx"_s}));
+}
+
+TEST_F(BackupRestoreTest, TheOpenSetIsNeverATarget)
+{
+    const QByteArray before = contentOf(openFile);
+    const QStringList spellings = {openFile, folder + u"/./open.kx"_s, folder + u"/../program/open.kx"_s};
+    for (const QString &spelling : spellings) {
+        EXPECT_EQ(backupAccountSet(openFile, spelling).kind, FileStatus::OpenFile) << spelling.toStdString();
+        EXPECT_EQ(restoreAccountSet(Testing::demoAccountSetTemplate(), spelling, openFile).kind, FileStatus::OpenFile);
+    }
+    ASSERT_TRUE(QFile::link(openFile, folder + u"/link.kx"_s));
+    EXPECT_EQ(restoreAccountSet(Testing::demoAccountSetTemplate(), folder + u"/link.kx"_s, openFile).kind, FileStatus::OpenFile);
+    EXPECT_EQ(contentOf(openFile), before);
+}
+
+TEST_F(BackupRestoreTest, RestoreMakesANewAccountSetFromABackup)
+{
+    const QString backup = folder + u"/2024backup.kxb"_s;
+    ASSERT_TRUE(backupAccountSet(openFile, backup).ok());
+    const QString restored = folder + u"/恢复.kx"_s;
+    ASSERT_TRUE(restoreAccountSet(backup, restored, openFile).ok());
+    EXPECT_EQ(contentOf(restored), contentOf(openFile));
+}
+
+TEST_F(BackupRestoreTest, FailedCopiesLeaveTheTargetWhole)
+{
+    const QString target = folder + u"/target.kx"_s;
+    writeFile(target, "previous content");
+    {
+        Testing::FileSizeLimit full(QFileInfo(openFile).size() / 3);
+        const FileStatus backedUp = backupAccountSet(openFile, target);
+        EXPECT_EQ(backedUp.kind, FileStatus::Failed);
+        EXPECT_FALSE(backedUp.error.isEmpty());
+        EXPECT_FALSE(restoreAccountSet(openFile, target, folder + u"/other.kx"_s).ok());
+    }
+    EXPECT_EQ(contentOf(target), QByteArray("previous content"));
+
+    const FileStatus missing = restoreAccountSet(folder + u"/none.kxb"_s, target, openFile);
+    EXPECT_EQ(missing.kind, FileStatus::Failed);
+    EXPECT_FALSE(missing.error.isEmpty());
+    EXPECT_EQ(contentOf(target), QByteArray("previous content"));
+    EXPECT_FALSE(backupAccountSet(openFile, openFile + u"/inside.kx"_s).ok()) << "a folder that cannot exist";
+    EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"open.kx"_s, u"target.kx"_s}));
+}

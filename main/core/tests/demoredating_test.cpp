@@ -1,0 +1,98 @@
+#include "common/testsupport/fixtureaccountset.h"
+#include "main/core/login.h"
+
+#include "common/platform/clock.h"
+
+#include "common/testsupport/testenvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Bill
+{
+    int id;
+    int type;
+    QString date;
+};
+
+QString demonstrationSet(const QList<Bill> &bills)
+{
+    const QString path = makeAccountSet();
+    run(path, u"DELETE FROM icstockbill"_s);
+    setSystemInfo(path, 100, u"1"_s);
+    for (const Bill &b : bills)
+        run(path, u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fyear, fperiod) VALUES (?, ?, ?, 2020, 1)"_s,
+            {b.id, b.type, b.date});
+    return path;
+}
+
+QString billRow(const QString &path, int id)
+{
+    return queryText(path, u"SELECT fdate || ' ' || fyear || '/' || fperiod FROM icstockbill WHERE finterid = ?"_s, {id});
+}
+
+void setToday(int year, int month, int day)
+{
+    Clock::setNow(QDateTime(QDate(year, month, day), QTime(9, 0)));
+}
+
+} // namespace
+
+TEST(DemonstrationRedating, MovesBillsIntoTheCurrentMonthOnce)
+{
+    setToday(2026, 4, 16);
+    const QString path = demonstrationSet({
+        {1, 1, u"2023-01-03"_s},  // keeps its day
+        {2, 3, u"2023-02-28"_s},  // the 28th lies after today: today
+        {3, 0, u"2023-01-05"_s},  // initial data stays
+        {4, 9, u"2023-03-31 10:15:00"_s},
+    });
+    ASSERT_TRUE(Login::checkLogin(path, u"管理员"_s, QString(), Session()).ok());
+    EXPECT_EQ(billRow(path, 1), u"2026-04-03 2026/4"_s);
+    EXPECT_EQ(billRow(path, 2), u"2026-04-16 2026/4"_s);
+    EXPECT_EQ(billRow(path, 3), u"2023-01-05 2020/1"_s);
+    EXPECT_EQ(billRow(path, 4), u"2026-04-16 2026/4"_s);
+    EXPECT_EQ(queryText(path, u"SELECT COUNT(*) FROM tblSystemInfo WHERE ftypeid = 100"_s), u"0"_s);
+
+    // The second login changes nothing.
+    setToday(2026, 5, 20);
+    ASSERT_TRUE(Login::checkLogin(path, u"管理员"_s, QString(), Session()).ok());
+    EXPECT_EQ(billRow(path, 1), u"2026-04-03 2026/4"_s);
+}
+
+TEST(DemonstrationRedating, DayMissingFromTheMonthBecomesItsLastDay)
+{
+    setToday(2026, 2, 28);
+    const QString path = demonstrationSet({{1, 1, u"2023-01-31"_s}, {2, 5, u"2023-03-29"_s}});
+    ASSERT_TRUE(Login::checkLogin(path, u"管理员"_s, QString(), Session()).ok());
+    EXPECT_EQ(billRow(path, 1), u"2026-02-28 2026/2"_s);
+    EXPECT_EQ(billRow(path, 2), u"2026-02-28 2026/2"_s);
+}
+
+TEST(DemonstrationRedating, RefusedAccountSetIsNotTouched)
+{
+    setToday(2026, 4, 16);
+    const QString path = demonstrationSet({{1, 1, u"2023-01-03"_s}});
+    setSystemInfo(path, 21, u"B1"_s);
+    EXPECT_EQ(Login::checkLogin(path, u"管理员"_s, QString(), Session()).refusal, Login::Refusal::WrongKind);
+    EXPECT_EQ(billRow(path, 1), u"2023-01-03 2020/1"_s);
+    EXPECT_EQ(queryText(path, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 100"_s), u"1"_s);
+}
+
+TEST(DemonstrationRedating, FailureLeavesEveryBillAsItWas)
+{
+    setToday(2026, 4, 16);
+    const QString path = demonstrationSet({{1, 1, u"2023-01-03"_s}, {2, 1, u"2023-01-04"_s}});
+    // The last statement of the re-dating fails: nothing before it may stay.
+    run(path, u"CREATE TRIGGER refuse BEFORE DELETE ON tblSystemInfo BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    const Login::Outcome outcome = Login::checkLogin(path, u"管理员"_s, QString(), Session());
+    EXPECT_EQ(outcome.refusal, Login::Refusal::DatabaseError);
+    EXPECT_TRUE(outcome.message.contains(u"refused"_s)) << outcome.message.toStdString();
+    EXPECT_EQ(billRow(path, 1), u"2023-01-03 2020/1"_s);
+    EXPECT_EQ(billRow(path, 2), u"2023-01-04 2020/1"_s);
+}

@@ -1,0 +1,140 @@
+#include "common/testsupport/fixtureaccountset.h"
+#include "main/core/login.h"
+
+#include "common/platform/clock.h"
+#include "common/platform/settingsstore.h"
+#include "common/session/sessionsettings.h"
+
+#include "common/testsupport/testenvironment.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString stored(const QString &section, const QString &key, const QString &application = u"Dovrak"_s)
+{
+    return SettingsStore::get(application, section, key, u"<none>"_s);
+}
+
+Login::Outcome loginAs(const QString &path, const QString &user, const QString &password = QString())
+{
+    return Login::checkLogin(path, user, password, Session());
+}
+
+} // namespace
+
+TEST(CheckLogin, RefusesWithTheWindowsMessages)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &)> prepare;
+        QString user;
+        QString password;
+        Login::Refusal refusal;
+        QString message;
+    };
+    const Case cases[] = {
+        {"unknown user", nullptr, u"张三"_s, {}, Login::Refusal::UnknownUser, u"张三用户名不存在！"_s},
+        {"wrong password", [](const QString &p) { addUser(p, u"李四"_s, u"Secret"_s, {}); }, u"李四"_s, u"secret"_s,
+         Login::Refusal::WrongPassword, u"密码不正确！"_s},
+        {"password on a user without one", nullptr, u"管理员"_s, u"x"_s, Login::Refusal::WrongPassword, u"密码不正确！"_s},
+        {"password stored as typed", [](const QString &p) { run(p, u"UPDATE tblUser SET fPassword = 'abc'"_s); },
+         u"管理员"_s, u"abc"_s, Login::Refusal::WrongPassword, u"密码不正确！"_s},
+        {"other data version", [](const QString &p) { setSystemInfo(p, 18, u"5.1"_s); }, u"管理员"_s, {},
+         Login::Refusal::WrongVersion, u"当前软件程序为5.0版,而账套文件为5.1版，请联系Velno软件进行数据升级！"_s},
+        {"no data version", [](const QString &p) { run(p, u"DELETE FROM tblSystemInfo WHERE ftypeid = 18"_s); },
+         u"管理员"_s, {}, Login::Refusal::WrongVersion, u"当前软件程序为5.0版,而账套文件为0版，请联系Velno软件进行数据升级！"_s},
+        {"other kind", [](const QString &p) { setSystemInfo(p, 21, u"A2"_s); }, u"管理员"_s, {},
+         Login::Refusal::WrongKind, u"软件版本不一致，登陆不成功！"_s},
+        {"text in a number row", [](const QString &p) { setSystemInfo(p, 8, u"两位"_s); }, u"管理员"_s, {},
+         Login::Refusal::DatabaseError, u"系统参数第8行的值“两位”不是整数！"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = makeAccountSet();
+        if (c.prepare)
+            c.prepare(path);
+        const Login::Outcome outcome = loginAs(path, c.user, c.password);
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(outcome.message, c.message);
+    }
+    // A refused login publishes nothing.
+    EXPECT_EQ(stored(u"SystemLogin"_s, u"gLoginUserId"_s), u"<none>"_s);
+    EXPECT_EQ(stored(u"DBOperation"_s, u"DBConnectionString"_s), u"<none>"_s);
+}
+
+TEST(CheckLogin, MissingFileIsRefusedAndNotCreated)
+{
+    const QString path = programFolder() + u"/没有.kx"_s;
+    const Login::Outcome outcome = loginAs(path, u"管理员"_s);
+    EXPECT_EQ(outcome.refusal, Login::Refusal::CannotOpen);
+    EXPECT_EQ(outcome.message, u"数据库文件不存在或读取错误!"_s);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(CheckLogin, AcceptsTheUserAndReadsTheAccountSetIntoTheSession)
+{
+    const QString path = makeAccountSet();
+    addUser(path, u"Wang"_s, u"仓库Pw"_s, {});
+    setSystemInfo(path, 8, u"3"_s);
+    setSystemInfo(path, 43, u"物料"_s);
+    setSystemInfo(path, 42, u"1"_s);
+    run(path, u"DELETE FROM tblSystemInfo WHERE ftypeid = 16"_s);
+
+    Session defaults;
+    defaults.gColor1 = u"kept"_s;
+    const Login::Outcome outcome = Login::checkLogin(path, u"wang"_s, u"仓库Pw"_s, defaults);
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    const Session &s = outcome.session;
+    EXPECT_EQ(s.loginUserName, u"Wang"_s); // the name as stored
+    EXPECT_EQ(s.loginUserId, u"2"_s);
+    EXPECT_EQ(s.userType, 0);
+    EXPECT_EQ(s.accountSetFile, path);
+    EXPECT_EQ(s.connectionString, path);
+    EXPECT_EQ(s.accountSetName, u"演示账套"_s);
+    EXPECT_EQ(s.intZeroNumber, 3);
+    EXPECT_EQ(s.gItemAllName, u"物料"_s);
+    EXPECT_EQ(s.gYXFKC, 1);
+    EXPECT_EQ(s.gColor1, u"kept"_s); // a missing row keeps the default
+    EXPECT_EQ(s.startYear, 2026);
+    EXPECT_EQ(s.startPeriod, 1);
+    EXPECT_EQ(s.gCurrentYear, 2026);
+    EXPECT_EQ(s.gCurrentPeriod, 12);
+}
+
+TEST(CheckLogin, AccountSetWithoutStartInformationAsksForItFirst)
+{
+    const QString path = makeAccountSet();
+    run(path, u"DELETE FROM tblSystemInfo WHERE ftypeid IN (1, 2)"_s);
+    const Login::Outcome outcome = loginAs(path, u"管理员"_s);
+    EXPECT_EQ(outcome.refusal, Login::Refusal::NoStartInfo);
+    EXPECT_TRUE(outcome.message.isEmpty());
+}
+
+TEST(StartSession, PublishesTheSessionForTheComponents)
+{
+    const QString path = makeAccountSet();
+    addUser(path, u"李四"_s, QString(), {});
+    const Login::Outcome outcome = loginAs(path, u"李四"_s);
+    ASSERT_TRUE(outcome.ok());
+    Login::startSession(outcome.session);
+
+    EXPECT_EQ(session().loginUserName, u"李四"_s);
+    EXPECT_EQ(stored(u"DBOperation"_s, u"DBConnectionString"_s), path);
+    EXPECT_EQ(stored(u"SystemLogin"_s, u"gLoginUserId"_s), u"2"_s);
+    EXPECT_EQ(stored(u"SystemLogin"_s, u"gLoginUserName"_s), u"李四"_s);
+    EXPECT_EQ(stored(u"SystemLogin"_s, u"IsAdmin"_s), u"0"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentYear"_s), u"2026"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentPeriod"_s), u"12"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"intZeroNumber"_s), u"2"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"gItemAllName"_s), u"货品"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"gAppPath"_s), programFolder());
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"fTax1"_s), u"17"_s);
+}

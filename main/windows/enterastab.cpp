@@ -1,0 +1,27 @@
+#include "main/windows/enterastab.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace Dovrak {
+
+void EnterAsTab::installOn(QWidget *box)
+{
+    box->installEventFilter(new EnterAsTab(box));
+}
+
+bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    // The widget's own Tab handling walks the tab order, skipping what cannot take the focus.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(watched, &tab);
+    return true;
+}
+
+} // namespace Dovrak

@@ -1,0 +1,47 @@
+#include "main/windows/newstock.h"
+
+#include "common/platform/apppath.h"
+#include "common/platform/clock.h"
+#include "common/platform/messages.h"
+#include "common/ui/filedialogs.h"
+#include "main/core/accountsets/newaccountset.h"
+
+#include <QApplication>
+
+namespace Dovrak {
+
+using namespace AccountSets;
+
+static QString chooseNewFile(QWidget *parent)
+{
+    FileDialogs::Request request;
+    request.kind = FileDialogs::Request::Save;
+    request.title = QStringLiteral("Velno仓库管理新建账套");
+    request.folder = gAppPath();
+    request.fileName = proposedNewFileName(Clock::today());
+    request.filter = QStringLiteral("(Velno仓库管理新建账套)*.kx (*.kx)");
+    return FileDialogs::choose(parent, request);
+}
+
+QString cmdNewStock_Click(QWidget *parent)
+{
+    const QString target = chooseNewFile(parent);
+    if (target.isEmpty())
+        return QString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const NewAccountSetResult result = createNewAccountSet(templatePath(), target);
+    QApplication::restoreOverrideCursor();
+    switch (result.kind) {
+    case NewAccountSetResult::Ok:
+        information(MsgNewAccountSetDone);
+        return target;
+    case NewAccountSetResult::ClearFailed:
+        error(result.message, result.details);
+        return QString();
+    default:
+        showMessage(result.message, MessageIcon::Warning, MessageButtons::Ok, result.details);
+        return QString();
+    }
+}
+
+} // namespace Dovrak

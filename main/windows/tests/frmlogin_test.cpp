@@ -1,0 +1,152 @@
+#include "common/testsupport/fixtureaccountset.h"
+#include "main/windows/frmlogin.h"
+#include "main/windows/programwindows.h"
+
+#include "common/platform/profile.h"
+
+#include "common/testsupport/testenvironment.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLineEdit *box(frmLogin &login, int index)
+{
+    return login.findChild<QLineEdit *>(u"txt(%1)"_s.arg(index));
+}
+
+void fill(frmLogin &login, const QString &file, const QString &user, const QString &password)
+{
+    box(login, 0)->setText(file);
+    box(login, 1)->setText(user);
+    box(login, 2)->setText(password);
+}
+
+void clickOK(frmLogin &login)
+{
+    QTest::mouseClick(login.findChild<QPushButton *>(u"cmdXPOK"_s), Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(LoginWindow, FirstStartProposesTheDemonstrationSetAndTheAdministrator)
+{
+    frmLogin login{Session()};
+    EXPECT_EQ(login.windowTitle(), u"系统登陆"_s);
+    EXPECT_EQ(box(login, 0)->text(), programFolder() + u"/演示账套.kx"_s);
+    EXPECT_EQ(box(login, 1)->text(), u"管理员"_s);
+    EXPECT_TRUE(box(login, 2)->text().isEmpty());
+    EXPECT_EQ(box(login, 2)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"StockDBName"_s, u"-"_s), programFolder() + u"/演示账套.kx"_s);
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"LoginUserName"_s, u"-"_s), u"管理员"_s);
+}
+
+TEST(LoginWindow, EmptyFieldsAreRefusedBeforeAnythingIsWritten)
+{
+    frmLogin login{Session()};
+    fill(login, u"  "_s, u"管理员"_s, QString());
+    clickOK(login);
+    EXPECT_EQ(messages().lastText(), u"请选择账套文件!"_s);
+    EXPECT_EQ(messages().messages().last().icon, MessageIcon::Warning);
+
+    fill(login, u"/x.kx"_s, u"   "_s, QString());
+    clickOK(login);
+    EXPECT_EQ(messages().lastText(), u"请输入用户名!"_s);
+    EXPECT_EQ(login.focusWidget(), box(login, 1));
+    EXPECT_NE(GetIniS(u"Dovrak"_s, u"StockDBName"_s, u"-"_s), u"/x.kx"_s);
+    EXPECT_FALSE(login.loginOK());
+}
+
+TEST(LoginWindow, FailedAttemptStaysOpenAndRemembersFileAndName)
+{
+    const QString path = makeAccountSet();
+    addUser(path, u"李四"_s, u"pw"_s, {});
+    frmLogin login{Session()};
+    login.show();
+    fill(login, path, u"李四"_s, u"PW"_s);
+    clickOK(login);
+    EXPECT_EQ(messages().lastText(), u"密码不正确！"_s);
+    EXPECT_EQ(login.focusWidget(), box(login, 2));
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_FALSE(login.loginOK());
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"StockDBName"_s, u"-"_s), path);
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"LoginUserName"_s, u"-"_s), u"李四"_s);
+
+    fill(login, path, u"王五"_s, QString());
+    clickOK(login);
+    EXPECT_EQ(messages().lastText(), u"王五用户名不存在！"_s);
+    EXPECT_EQ(login.focusWidget(), box(login, 1));
+}
+
+TEST(LoginWindow, BlanksAroundNameAndPasswordAreIgnored)
+{
+    const QString path = makeAccountSet();
+    addUser(path, u"李四"_s, u"pw"_s, {});
+    frmLogin login{Session()};
+    login.show();
+    fill(login, path, u"  李四 "_s, u" pw  "_s);
+    clickOK(login);
+    EXPECT_TRUE(messages().texts().isEmpty()) << messages().lastText().toStdString();
+    EXPECT_TRUE(login.loginOK());
+    EXPECT_EQ(login.session().loginUserName, u"李四"_s);
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"LoginUserName"_s, u"-"_s), u"李四"_s);
+}
+
+TEST(LoginWindow, EnterMovesToTheNextBox)
+{
+    frmLogin login{Session()};
+    login.show();
+    box(login, 0)->setFocus();
+    QTest::keyClick(box(login, 0), Qt::Key_Return);
+    EXPECT_EQ(login.focusWidget(), box(login, 1));
+    QTest::keyClick(box(login, 1), Qt::Key_Enter);
+    EXPECT_EQ(login.focusWidget(), box(login, 2));
+    QTest::keyClick(box(login, 2), Qt::Key_Return);
+    EXPECT_EQ(login.focusWidget()->objectName(), u"cmdXPOK"_s);
+    EXPECT_FALSE(login.loginOK());
+}
+
+TEST(LoginWindow, AccountSetWithoutStartInformationOpensItsWindowThenLogsIn)
+{
+    const QString path = makeAccountSet();
+    run(path, u"DELETE FROM tblSystemInfo WHERE ftypeid IN (1, 2)"_s);
+    frmLogin login{Session()};
+    fill(login, path, u"管理员"_s, QString());
+
+    // Without the window installed the login stays unfinished.
+    clickOK(login);
+    EXPECT_EQ(messages().lastText(), u"此功能模块尚未安装！"_s);
+    EXPECT_FALSE(login.loginOK());
+
+    QWidget *caller = nullptr;
+    ProgramWindows::install(ProgramWindows::StockStartInfo, [&](QWidget *w) {
+        caller = w;
+        setSystemInfo(path, 1, u"2025"_s);
+        setSystemInfo(path, 2, u"7"_s);
+    });
+    clickOK(login);
+    ProgramWindows::clear();
+    EXPECT_EQ(caller, &login);
+    EXPECT_TRUE(login.loginOK());
+    EXPECT_EQ(login.session().startYear, 2025);
+}
+
+TEST(LoginWindow, NewAccountSetButtonRunsItsCommand)
+{
+    frmLogin login{Session()};
+    ProgramWindows::install(ProgramWindows::NewStock, [](QWidget *w) {
+        static_cast<frmLogin *>(w)->setAccountSetPath(u"/新账套.kx"_s);
+    });
+    QTest::mouseClick(login.findChild<QPushButton *>(u"cmdNewStock"_s), Qt::LeftButton);
+    ProgramWindows::clear();
+    EXPECT_EQ(login.accountSetPath(), u"/新账套.kx"_s);
+}

@@ -1,0 +1,210 @@
+#include "main/windows/mdlmain.h"
+#include "common/testsupport/fixtureaccountset.h"
+#include "main/core/login.h"
+#include "main/windows/frmmain.h"
+#include "main/windows/programwindows.h"
+#include "main/windows/tests/guitesting.h"
+
+#include "common/platform/settingsstore.h"
+#include "common/ui/linklabel.h"
+
+#include "common/testsupport/testenvironment.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString NoRight = u"您无此权限！请与系统管理员联系"_s;
+const QString NotInstalled = u"此功能模块尚未安装！"_s;
+
+// Logs `user` in to `path` without the login window.
+void logIn(const QString &path, const QString &user, const QString &password = QString())
+{
+    const Login::Outcome outcome = Login::checkLogin(path, user, password, Session());
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    Login::startSession(outcome.session);
+}
+
+// Catches the web pages and files the main window opens, so that no browser starts.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlCatcher()
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+void trigger(frmMain &main, const QString &entry)
+{
+    QAction *action = main.action(entry);
+    ASSERT_NE(action, nullptr) << entry.toStdString();
+    messages().clear();
+    action->trigger();
+}
+
+} // namespace
+
+TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
+{
+    const QString path = makeAccountSet();
+    addUser(path, u"李四"_s, QString(), {u"A01"_s, u"W01"_s, u"k20"_s});
+    addUser(path, u"王五"_s, QString(), {});
+    struct Case
+    {
+        QString user;
+        QString entry;
+        QString expected;
+    };
+    const Case cases[] = {
+        {u"王五"_s, u"MenuStockIn"_s, NoRight},           // no grant at all
+        {u"李四"_s, u"MenuStockIn"_s, NotInstalled},      // A01 granted: the receipt component answers
+        {u"李四"_s, u"MenuStockInFind"_s, NoRight},       // A20 not granted
+        {u"李四"_s, u"MenuStockInfo"_s, NotInstalled},    // W01: the program window is not installed yet
+        {u"李四"_s, u"MenuLossBillNoSetup"_s, NotInstalled},
+        {u"李四"_s, u"MenuInitItemSeek"_s, QString()},    // k20: checked, nothing more
+        {u"王五"_s, u"MenuInitItemSeek"_s, NoRight},
+        {u"王五"_s, u"MenuTimeStock"_s, NoRight},
+        {u"王五"_s, u"MenuStockBackup"_s, NotInstalled},  // no right needed
+        {u"管理员"_s, u"MenuSelfReport"_s, NotInstalled}, // administrators pass every check
+        {u"管理员"_s, u"MenuStockRestore"_s, NotInstalled},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString(c.user + u' ' + c.entry).toStdString());
+        logIn(path, c.user);
+        frmMain main;
+        trigger(main, c.entry);
+        EXPECT_EQ(messages().texts(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+    }
+}
+
+TEST(MainCommands, ProgramWindowsOpenThroughTheirInstalledOpener)
+{
+    logIn(makeAccountSet(), u"管理员"_s);
+    frmMain main;
+    QStringList opened;
+    for (const QString &name : {ProgramWindows::StockInfo, ProgramWindows::User, ProgramWindows::DBZip}) {
+        ProgramWindows::install(name, [&opened, &main, name](QWidget *caller) {
+            EXPECT_EQ(caller, &main);
+            opened.append(name);
+        });
+    }
+    trigger(main, u"MenuStockInfo"_s);
+    main.runCommand(u"lbl3(6)"_s); // not an entry: nothing
+    trigger(main, u"MenuUserPrivillenge"_s);
+    trigger(main, u"MenuDBZip"_s);
+    ProgramWindows::clear();
+    EXPECT_EQ(opened, (QStringList{u"frmStockInfo"_s, u"frmUser"_s, u"MenuDBZip"_s}));
+    EXPECT_TRUE(messages().texts().isEmpty());
+}
+
+TEST(MainWindow, NormalUserLoadsRightsAndLosesTheCustomisationMenu)
+{
+    const QString path = makeAccountSet();
+    addUser(path, u"李四"_s, QString(), {u"A01"_s, u"R02"_s});
+    SettingsStore::save(u"Dovrax"_s, u"SystemSetup"_s, u"Right"_s, u",OLD,"_s);
+
+    logIn(path, u"管理员"_s);
+    {
+        frmMain admin;
+        EXPECT_TRUE(admin.findChild<QMenu *>(u"MenuHigher"_s)->menuAction()->isVisible());
+        EXPECT_TRUE(session().rights.isEmpty());
+        // An administrator's login leaves the stored list alone.
+        EXPECT_EQ(SettingsStore::get(u"Dovrax"_s, u"SystemSetup"_s, u"Right"_s), u",OLD,"_s);
+    }
+    logIn(path, u"李四"_s);
+    frmMain user;
+    EXPECT_FALSE(user.findChild<QMenu *>(u"MenuHigher"_s)->menuAction()->isVisible());
+    EXPECT_EQ(session().rights, u",A01,R02,"_s);
+    EXPECT_EQ(SettingsStore::get(u"Dovrax"_s, u"SystemSetup"_s, u"Right"_s), u",A01,R02,"_s);
+}
+
+TEST(MainWindow, UserDefinedClassesGetTheirEntries)
+{
+    const QString path = makeAccountSet();
+    run(path, u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType) VALUES (31, '车辆', '0'), (12, '设备', '0')"_s);
+    addUser(path, u"王五"_s, QString(), {});
+    logIn(path, u"王五"_s);
+    frmMain main;
+    EXPECT_EQ(main.userClassIds(), u"1,4,8,12,31"_s);
+    QAction *vehicles = main.action(u"MenuItem1(4)"_s);
+    ASSERT_NE(vehicles, nullptr);
+    EXPECT_EQ(vehicles->text(), u"车辆"_s);
+    EXPECT_TRUE(vehicles->isVisible());
+    // The entries sit after 部门 and before the separator and 其它资料.
+    const QList<QAction *> entries = main.findChild<QMenu *>(u"MenuBasicInfo"_s)->actions();
+    const qsizetype department = entries.indexOf(main.action(u"MenuDepartment"_s));
+    EXPECT_EQ(entries.at(department + 1)->objectName(), u"MenuItem1(0)"_s);
+    EXPECT_EQ(entries.at(department + 5), vehicles);
+    trigger(main, u"MenuItem1(4)"_s);
+    EXPECT_EQ(messages().texts(), QStringList{NoRight});
+}
+
+TEST(MainWindow, StartPageShowsTheItemWordAndHeadings)
+{
+    const QString path = makeAccountSet();
+    setSystemInfo(path, 43, u"物料"_s);
+    logIn(path, u"管理员"_s);
+    frmMain main;
+    EXPECT_EQ(main.findChild<QLabel *>(u"lbl3(0)"_s)->text(), u"物料"_s);
+    EXPECT_EQ(main.action(u"MenuItem"_s)->text(), u"货品"_s);
+    EXPECT_EQ(main.findChild<QLabel *>(u"Label1(2)"_s)->text(), u"报表中心"_s);
+    EXPECT_FALSE(main.findChild<QMenu *>(u"MenuPD"_s)->menuAction()->isVisible());
+    EXPECT_FALSE(main.action(u"MenuStockRestore"_s)->isVisible());
+}
+
+// Every entry and every link runs without a crash; each one that reaches a component or window not
+// yet built says so.
+TEST(MainWindow, EveryEntryAndLinkRuns)
+{
+    logIn(makeAccountSet(), u"管理员"_s);
+    Program::setProgramEnd([] {});
+    UrlCatcher urls;
+    frmMain main;
+    main.resize(1200, 800);
+    main.show();
+    ModalCloser closer;
+    int runs = 0;
+    for (QAction *action : main.findChildren<QAction *>()) {
+        if (action->objectName().isEmpty() || action->menu() || action->objectName() == u"MenuLogout"_s
+            || action->objectName() == u"MenuFileExit"_s)
+            continue;
+        action->trigger();
+        ++runs;
+    }
+    const QList<LinkLabel *> links = main.findChildren<LinkLabel *>();
+    for (LinkLabel *link : links)
+        QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_GT(runs, 70);
+    EXPECT_EQ(links.size(), 36);
+    // The about box, and the list window that each basic-data command opens.
+    EXPECT_GE(closer.closed(), 1);
+    EXPECT_FALSE(messages().texts().isEmpty());
+    for (const QString &text : messages().texts())
+        EXPECT_EQ(text, NotInstalled);
+    EXPECT_EQ(urls.opened.size(), 3); // the help file and the two banner links
+}
+
+#include "frmmain_test.moc"

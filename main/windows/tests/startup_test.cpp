@@ -1,0 +1,249 @@
+#include "main/windows/mdlmain.h"
+#include "common/testsupport/fixtureaccountset.h"
+#include "main/core/programdb.h"
+#include "main/windows/frmlogin.h"
+#include "main/windows/frmmain.h"
+#include "main/windows/frmnotice.h"
+#include "main/windows/mdimain.h"
+#include "main/windows/tests/guitesting.h"
+
+#include "common/platform/profile.h"
+#include "common/platform/settingsstore.h"
+#include "common/platform/singleinstance.h"
+#include "common/session/session.h"
+
+#include "common/testsupport/testenvironment.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString stored(const QString &section, const QString &key)
+{
+    return SettingsStore::get(u"Dovrak"_s, section, key, u"<none>"_s);
+}
+
+// Logs in through the login window as soon as it shows.
+void loginWhenShown(const QString &path, const QString &user, const QString &password = QString())
+{
+    onNextModal<frmLogin>([=](frmLogin *login) {
+        login->findChild<QLineEdit *>(u"txt(0)"_s)->setText(path);
+        login->findChild<QLineEdit *>(u"txt(1)"_s)->setText(user);
+        login->findChild<QLineEdit *>(u"txt(2)"_s)->setText(password);
+        QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPOK"_s), Qt::LeftButton);
+    });
+}
+
+void cancelWhenShown()
+{
+    onNextModal<frmLogin>([](frmLogin *login) {
+        QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPClose"_s), Qt::LeftButton);
+    });
+}
+
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Program::setProgramEnd([this] { ++m_ended; });
+        Program::gRunMode() = 0;
+    }
+    void TearDown() override
+    {
+        mdiMain::closeFrame();
+        flushDeletes();
+    }
+
+    bool startProgram()
+    {
+        SingleInstance instance(m_lockFolder.filePath(u"lock"_s));
+        return Program::Main(instance);
+    }
+
+    QTemporaryDir m_lockFolder;
+    int m_ended = 0;
+};
+
+// An account set whose stock-level warning list is empty.
+QString accountSetWithoutWarnings()
+{
+    const QString path = makeAccountSet();
+    clearStockLevels(path);
+    return path;
+}
+
+} // namespace
+
+TEST_F(Startup, SecondCopyIsToldAndEndsWithoutWriting)
+{
+    SingleInstance running(m_lockFolder.filePath(u"lock"_s));
+    ASSERT_TRUE(running.tryAcquire());
+    SingleInstance second(m_lockFolder.filePath(u"lock"_s));
+    EXPECT_FALSE(Program::Main(second));
+    EXPECT_EQ(messages().lastText(), u"系统已经运行!"_s);
+    EXPECT_EQ(messages().messages().last().icon, MessageIcon::Warning);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"msgTitle"_s), u"<none>"_s);
+}
+
+TEST_F(Startup, CancelledFirstLoginEndsTheProgram)
+{
+    cancelWhenShown();
+    EXPECT_FALSE(startProgram());
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"msgTitle"_s), u"Velno工程仓库管理软件"_s);
+    EXPECT_EQ(mdiMain::frame(), nullptr);
+}
+
+TEST_F(Startup, LoginOpensTheFrameWithTheMainWindow)
+{
+    const QString path = accountSetWithoutWarnings();
+    loginWhenShown(path, u"管理员"_s);
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(Program::gRunMode(), 1);
+    mdiMain *frame = mdiMain::frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->windowTitle().startsWith(u"Velno软件"_s)) << frame->windowTitle().toStdString();
+    frmMain *main = frame->mainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->statusPanel(1), u"演示账套"_s);
+    EXPECT_EQ(main->statusPanel(2), u"账套文件："_s + path);
+    EXPECT_EQ(main->statusPanel(3), u"操作员：管理员"_s);
+    EXPECT_EQ(stored(u"SystemLogin"_s, u"IsAdmin"_s), u"1"_s);
+    EXPECT_EQ(stored(u"SystemSetup"_s, u"gCurrentPeriod"_s), u"12"_s);
+    EXPECT_EQ(main->noticeCount(), 0);
+}
+
+TEST_F(Startup, WarningListIsShownWhenItHasRowsAndTheSwitchAllowsIt)
+{
+    // The demonstration account set has items outside their levels.
+    const QString path = makeAccountSet();
+    int shown = 0;
+    int rows = 0;
+    loginWhenShown(path, u"管理员"_s);
+    onNextModal<frmNotice>([&](frmNotice *notice) {
+        ++shown;
+        EXPECT_EQ(notice->windowTitle(), u"库存预警"_s);
+        rows = notice->rowCount();
+        auto *check = notice->findChild<QCheckBox *>(u"Check1"_s);
+        EXPECT_TRUE(check->isChecked());
+        check->setChecked(false);
+        QTest::mouseClick(notice->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    });
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, u"-"_s), u"0"_s);
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), rows);
+}
+
+TEST_F(Startup, EmptyWarningSwitchGetsItsDefaultBack)
+{
+    SetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, QString());
+    loginWhenShown(accountSetWithoutWarnings(), u"管理员"_s);
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(GetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, u"-"_s), u"1"_s);
+}
+
+TEST_F(Startup, WarningListStaysHiddenWhenSwitchedOffOrEmpty)
+{
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "switched off" : "no rows");
+        SetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, rows ? u"0"_s : u"1"_s);
+        const QString path = rows ? makeAccountSet() : accountSetWithoutWarnings();
+        loginWhenShown(path, u"管理员"_s);
+        ModalCloser closer(u"frmNotice"_s);
+        ASSERT_TRUE(startProgram());
+        EXPECT_EQ(closer.closed(), 0);
+        EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount() > 0, rows);
+        mdiMain::closeFrame();
+        flushDeletes();
+    }
+}
+
+TEST_F(Startup, CancelledOrRefusedReloginKeepsTheRunningSession)
+{
+    const QString path = accountSetWithoutWarnings();
+    const QString other = makeAccountSet(u"另一个.kx"_s);
+    loginWhenShown(path, u"管理员"_s);
+    ASSERT_TRUE(startProgram());
+    mdiMain *frame = mdiMain::frame();
+    const Session before = session();
+
+    cancelWhenShown();
+    Program::reLogin({});
+    // A refused attempt on another account set, then cancel.
+    onNextModal<frmLogin>([=](frmLogin *login) {
+        login->findChild<QLineEdit *>(u"txt(0)"_s)->setText(other);
+        login->findChild<QLineEdit *>(u"txt(1)"_s)->setText(u"无此人"_s);
+        QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPOK"_s), Qt::LeftButton);
+        QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPClose"_s), Qt::LeftButton);
+    });
+    Program::reLogin({});
+
+    EXPECT_EQ(messages().lastText(), u"无此人用户名不存在！"_s);
+    EXPECT_EQ(mdiMain::frame(), frame);
+    EXPECT_EQ(Program::gRunMode(), 2);
+    EXPECT_EQ(session().accountSetFile, before.accountSetFile);
+    EXPECT_EQ(session().loginUserName, before.loginUserName);
+    EXPECT_EQ(stored(u"DBOperation"_s, u"DBConnectionString"_s), path);
+    EXPECT_EQ(m_ended, 0);
+}
+
+TEST_F(Startup, ReloginAsAnotherUserReplacesFrameAndRights)
+{
+    const QString path = accountSetWithoutWarnings();
+    addUser(path, u"李四"_s, u"pw"_s, {u"A01"_s});
+    loginWhenShown(path, u"管理员"_s);
+    ASSERT_TRUE(startProgram());
+    QPointer<mdiMain> first = mdiMain::frame();
+
+    // The main window's 更换操作员 offers no new account set.
+    bool newStockOffered = true;
+    onNextModal<frmLogin>([&](frmLogin *login) {
+        newStockOffered = !login->findChild<QPushButton *>(u"cmdNewStock"_s)->isHidden();
+        login->findChild<QLineEdit *>(u"txt(1)"_s)->setText(u"李四"_s);
+        login->findChild<QLineEdit *>(u"txt(2)"_s)->setText(u"pw"_s);
+        QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPOK"_s), Qt::LeftButton);
+    });
+    first->mainWindow()->action(u"MenuLogout"_s)->trigger();
+    flushDeletes();
+
+    EXPECT_FALSE(newStockOffered);
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(mdiMain::frame(), nullptr);
+    EXPECT_EQ(mdiMain::frame()->mainWindow()->statusPanel(3), u"操作员：李四"_s);
+    EXPECT_EQ(session().rights, u",A01,"_s);
+    EXPECT_EQ(SettingsStore::get(u"Dovrax"_s, u"SystemSetup"_s, u"Right"_s), u",A01,"_s);
+    EXPECT_EQ(stored(u"SystemLogin"_s, u"IsAdmin"_s), u"0"_s);
+    EXPECT_EQ(Program::gRunMode(), 1);
+    EXPECT_EQ(m_ended, 0);
+}
+
+TEST_F(Startup, ClosingTheFrameOrExitEndsTheProgram)
+{
+    loginWhenShown(accountSetWithoutWarnings(), u"管理员"_s);
+    ASSERT_TRUE(startProgram());
+    mdiMain::frame()->findChild<QAction *>(u"MenuFileExit"_s)->trigger();
+    EXPECT_EQ(m_ended, 1);
+    EXPECT_EQ(mdiMain::frame(), nullptr);
+}
+
+TEST(ProgramConnection, MissingAccountSetShowsTheMessageAndLeavesNoConnection)
+{
+    session().connectionString = programFolder() + u"/不存在.kx"_s;
+    EXPECT_FALSE(openDB(0));
+    EXPECT_EQ(messages().lastText(), u"数据库文件不存在或读取错误!"_s);
+    EXPECT_EQ(messages().messages().last().icon, MessageIcon::Error);
+    EXPECT_FALSE(gDBConnection().isOpen());
+    closeDB();
+}
