@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 source tools/setup-env.sh
 dovrak_build "$@"
 cd "$DOVRAK_BUILD"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${DOVRAK_JOBS:-$(nproc)}" --timeout 600

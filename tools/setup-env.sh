@@ -30,6 +30,6 @@ dovrak_build() {
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$build" --parallel "$(nproc)"
+    cmake --build "$build" --parallel "${DOVRAK_JOBS:-$(nproc)}"
     DOVRAK_BUILD="$build"
 }
