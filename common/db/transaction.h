@@ -4,6 +4,9 @@
 
 #include <QSqlDatabase>
 
+#include <type_traits>
+#include <utility>
+
 namespace Dovrak::Db {
 
 // One unit of work: BEGIN IMMEDIATE at construction (so that counters read inside it cannot be taken
@@ -29,5 +32,31 @@ private:
     bool m_active = false;
     QString m_error;
 };
+
+// Runs `work` as one unit of work: BEGIN IMMEDIATE, then `work()`, then COMMIT when it succeeded.
+// A failure of `work` (an error, a refusal or a cancel), an exception or a failed COMMIT leaves
+// nothing written. `work` returns a Status or a Result<T>, and so does inTransaction: what `work`
+// returned, or why BEGIN or COMMIT failed.
+//
+//     return Db::inTransaction(db, [&]() -> Result<int> {
+//         if (taken)
+//             return Result<int>::refused(MsgCodeExists);
+//         ...
+//         return id;
+//     });
+template<typename Work>
+auto inTransaction(const QSqlDatabase &db, Work &&work) -> std::invoke_result_t<Work>
+{
+    using Outcome = std::invoke_result_t<Work>;
+    Transaction transaction(db);
+    if (!transaction.isActive())
+        return Outcome::failure(transaction.error());
+    Outcome outcome = std::forward<Work>(work)();
+    if (!outcome)
+        return outcome;
+    if (const Status committed = transaction.commit(); !committed)
+        return committed.problem();
+    return outcome;
+}
 
 } // namespace Dovrak::Db

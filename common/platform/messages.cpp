@@ -91,6 +91,22 @@ bool ask(const QString &text)
     return showMessage(text, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
+void showFailure(const Problem &problem, MessageIcon refusalIcon)
+{
+    if (problem.text.isEmpty())
+        return;
+    switch (problem.kind) {
+    case Failure::Error:
+        error(problem.text, problem.details);
+        break;
+    case Failure::Refused:
+        showMessage(problem.text, refusalIcon, MessageButtons::Ok, problem.details);
+        break;
+    case Failure::Cancelled:
+        break;
+    }
+}
+
 MessageAnswer MessageRecorder::show(const Message &message)
 {
     m_messages.append(message);

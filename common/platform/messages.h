@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -50,6 +52,19 @@ void error(const QString &text, const QString &details = QString());
 void information(const QString &text);
 // A Yes/No question; true when the answer is Yes.
 bool ask(const QString &text);
+
+// Shows why a rule did not succeed: a refusal with `refusalIcon` (a warning unless the window wants
+// another), an error with the error icon and its details, a cancel not at all.
+void showFailure(const Problem &problem, MessageIcon refusalIcon = MessageIcon::Warning);
+
+// Shows why `outcome` failed, when it did (showFailure), and returns whether it succeeded.
+template<typename Self>
+bool showIfFailed(const Failable<Self> &outcome, MessageIcon refusalIcon = MessageIcon::Warning)
+{
+    if (!outcome.ok())
+        showFailure(outcome.problem(), refusalIcon);
+    return outcome.ok();
+}
 
 // Records every message; answers come from the queue, then the default answer of the buttons.
 class MessageRecorder : public MessageService
