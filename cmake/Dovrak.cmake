@@ -45,15 +45,21 @@ function(dovrak_add_component name)
     set_property(GLOBAL APPEND PROPERTY DOVRAK_COMPONENTS ${name})
 endfunction()
 
-# dovrak_add_test(name SOURCES ... [LIBS ...])
+# dovrak_add_test(name [GUI] SOURCES ... [LIBS ...])
 # A GoogleTest executable registered with CTest; it runs offscreen with its own program and settings folders.
+# The tests of GUI-free rules run under a QCoreApplication; GUI marks the tests of windows, grids and
+# printing, which run under a QApplication and get the modal-window helpers (common/testsupport/modal.h).
 function(dovrak_add_test name)
     if(NOT DOVRAK_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE dovrak_testsupport ${ARG_LIBS})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE dovrak_testsupport_gui ${ARG_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE dovrak_testmain ${ARG_LIBS})
+    endif()
     dovrak_apply_flags(${name})
     get_property(components GLOBAL PROPERTY DOVRAK_COMPONENTS)
     if(components)
@@ -78,7 +84,7 @@ function(dovrak_add_extra_tests)
         return()
     endif()
     get_property(libs GLOBAL PROPERTY DOVRAK_LIBRARIES)
-    dovrak_add_test(dovrak_extra_tests SOURCES ${extra_sources} LIBS ${libs})
+    dovrak_add_test(dovrak_extra_tests GUI SOURCES ${extra_sources} LIBS ${libs})
     # Suites written when headers were included by their path below common/ keep compiling.
     target_include_directories(dovrak_extra_tests PRIVATE ${DOVRAK_EXTRA_TESTS}
         ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/common/testsupport)

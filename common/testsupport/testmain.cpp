@@ -1,56 +1,12 @@
-#include "common/testsupport/testenvironment.h"
+// The main of the tests of GUI-free rules: no widgets, no window system.
 
-#include "common/platform/clock.h"
-#include "common/platform/settingsstore.h"
-#include "common/session/session.h"
+#include "common/testsupport/testrunner.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-
-namespace {
-
-// Gives every test its own program folder and settings store, and a clean session, clock and
-// message recorder, so that no test sees what another left behind.
-class FreshEnvironment : public ::testing::EmptyTestEventListener
-{
-public:
-    void OnTestStart(const ::testing::TestInfo &) override
-    {
-        m_folder = std::make_unique<QTemporaryDir>();
-        qputenv("DOVRAK_HOME", QFile::encodeName(m_folder->path() + QStringLiteral("/program")));
-        QDir().mkpath(m_folder->path() + QStringLiteral("/program"));
-        Dovrak::SettingsStore::setFolder(m_folder->path() + QStringLiteral("/settings"));
-        Dovrak::session() = Dovrak::Session();
-        Dovrak::Clock::reset();
-        Dovrak::Testing::messages().clear();
-        Dovrak::Testing::messages().onShow = nullptr;
-    }
-
-    void OnTestEnd(const ::testing::TestInfo &) override { m_folder.reset(); }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_folder;
-};
-
-} // namespace
+#include <QCoreApplication>
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QApplication app(argc, argv);
-
-    // A shared pointer that does not own the recorder: it lives for the whole run.
-    Dovrak::installMessageService(std::shared_ptr<Dovrak::MessageService>(&Dovrak::Testing::messages(),
-                                                                          [](Dovrak::MessageService *) {}));
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEnvironment);
-    return RUN_ALL_TESTS();
+    Dovrak::Testing::prepareProcess();
+    QCoreApplication app(argc, argv);
+    return Dovrak::Testing::runAllTests(argc, argv);
 }

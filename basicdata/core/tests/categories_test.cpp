@@ -2,7 +2,7 @@
 
 #include "basicdata/core/categories.h"
 #include "basicdata/core/listdefinition.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include "common/db/query.h"
 
@@ -12,7 +12,7 @@ using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Qt::StringLiterals;
 
-using Classes = Testing::AccountSetTest;
+using Classes = BasicData::Testing::BasicDataTest;
 
 TEST_F(Classes, TheFixedClassesReadWithTheirTablesAndViews)
 {
@@ -51,12 +51,12 @@ static QList<int> idsOf(const QSqlDatabase &db, const SqlCondition &statement)
     return ids;
 }
 
-class CategoryTree : public Testing::AccountSetTest
+class CategoryTree : public BasicData::Testing::BasicDataTest
 {
 protected:
     void SetUp() override
     {
-        AccountSetTest::SetUp();
+        BasicDataTest::SetUp();
         top = addCategory(8, 0, u"Q1"_s, u"一公司"_s);
         below = addCategory(8, top, u"01"_s, u"一公司一队"_s);
         lookalike = addCategory(8, 0, u"Q12"_s, u"十二公司"_s);

@@ -1,7 +1,7 @@
 // The category editor: new categories, renames and moves with the codes, paths and depths below them.
 
 #include "basicdata/core/categoryeditor.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 constexpr int Items = 3;
 
-class CategoryEditor : public Testing::AccountSetTest
+class CategoryEditor : public BasicData::Testing::BasicDataTest
 {
 protected:
     // A new category through the editor's rule; 0 when refused.
@@ -33,18 +33,18 @@ protected:
         return updateCategory(db(), itemClass(Items), categoryId, {shortNumber, number, ownName, parentId});
     }
 
-    QString text(const QString &sql, int id) const { return scalar(sql, {id}).toString(); }
+    QString text(const QString &sql, int id) const { return value(sql, {id}).toString(); }
     QString number(int id) const { return text(u"SELECT fnumber FROM tblItem WHERE fitemid = ?"_s, id); }
     QString path(int id) const { return text(u"SELECT fNBNumber FROM tblItem WHERE fitemid = ?"_s, id); }
-    int depth(int id) const { return scalar(u"SELECT fdepth FROM tblItem WHERE fitemid = ?"_s, {id}).toInt(); }
-    int parent(int id) const { return scalar(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {id}).toInt(); }
+    int depth(int id) const { return value(u"SELECT fdepth FROM tblItem WHERE fitemid = ?"_s, {id}).toInt(); }
+    int parent(int id) const { return value(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {id}).toInt(); }
     QString itemTableNumber(int id) const { return text(u"SELECT fnumber FROM icitem WHERE fitemid = ?"_s, id); }
     static QString own(int id) { return QString::number(id) + u'.'; }
 };
 
 TEST_F(CategoryEditor, NewCategoriesTakeTheirCodePathAndDepthFromTheParent)
 {
-    const int counterBefore = scalar(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
+    const int counterBefore = value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
     const int top = insert(0, u"T5"_s, u"钢材类"_s);
     EXPECT_EQ(top, counterBefore + 1);
     EXPECT_EQ(number(top), u"T5"_s);
@@ -56,7 +56,7 @@ TEST_F(CategoryEditor, NewCategoriesTakeTheirCodePathAndDepthFromTheParent)
     EXPECT_EQ(path(below), u'.' + own(top) + own(below));
     EXPECT_EQ(depth(below), 2);
     EXPECT_EQ(parent(below), top);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM icitem WHERE fitemid = ?"_s, {below}).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fitemid = ?"_s, {below}).toInt(), 0);
 }
 
 TEST_F(CategoryEditor, RefusalsWriteNothing)
@@ -65,7 +65,7 @@ TEST_F(CategoryEditor, RefusalsWriteNothing)
     const int record = addRecord(Items, top, u"0001"_s, u"普通硅酸盐水泥"_s);
     const int gone = insert(0, u"T7"_s, u"待删分类"_s);
     exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {gone});
-    const int rows = scalar(u"SELECT count(*) FROM tblItem"_s).toInt();
+    const int rows = value(u"SELECT count(*) FROM tblItem"_s).toInt();
 
     const struct { CategoryInput input; QString message; } cases[] = {
         {{u"01"_s, u"T6.01"_s, u"  "_s, top}, MsgCategoryNameEmpty},
@@ -79,7 +79,7 @@ TEST_F(CategoryEditor, RefusalsWriteNothing)
         EXPECT_FALSE(saved.ok);
         EXPECT_EQ(saved.message, c.message);
     }
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM tblItem"_s).toInt(), rows);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem"_s).toInt(), rows);
 }
 
 TEST_F(CategoryEditor, ParentListStartsWithNoneAndIndentsByDepth)

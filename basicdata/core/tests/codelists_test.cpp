@@ -1,7 +1,7 @@
 // Simple code lists: their entries and the lists themselves.
 
 #include "basicdata/core/codelists.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using CodeLists = Testing::AccountSetTest;
+using CodeLists = BasicData::Testing::BasicDataTest;
 
 constexpr int Purposes = 11;  // 材料用途 of the demonstration account set
 
@@ -22,7 +22,7 @@ TEST_F(CodeLists, EntriesAreStoredTrimmedWithIdsFromTheCounter)
     const SaveOutcome first = insertJCZL(db(), Purposes, u" 001 "_s, u" 钢筋 "_s);
     ASSERT_TRUE(first.ok) << first.message.toStdString();
     EXPECT_EQ(first.itemId, 1);
-    EXPECT_EQ(scalar(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblSubType'"_s).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblSubType'"_s).toInt(), 1);
     const SaveOutcome second = insertJCZL(db(), Purposes, u"002"_s, u"水泥"_s);
     EXPECT_EQ(second.itemId, 2);
 
@@ -81,13 +81,13 @@ TEST_F(CodeLists, NewListsTakeAFreeIdAndCanBeRenamed)
 
     ASSERT_TRUE(insertCodeList(db(), u"60"_s, u" 计量单位 "_s).ok);
     EXPECT_EQ(readCodeListName(db(), 60).value().value_or(QString()), u"计量单位"_s);
-    EXPECT_EQ(scalar(u"SELECT fItemTable FROM tblItemClass WHERE fitemclassid = 60"_s).toString(), QString());
+    EXPECT_EQ(value(u"SELECT fItemTable FROM tblItemClass WHERE fitemclassid = 60"_s).toString(), QString());
     ASSERT_TRUE(renameCodeList(db(), 60, u"单位"_s).ok());
     EXPECT_EQ(readCodeListName(db(), 60).value().value_or(QString()), u"单位"_s);
 
     // Only simple code lists are listed and renamed; the tree classes stay as they are.
     ASSERT_TRUE(renameCodeList(db(), 3, u"改名"_s).ok());
-    EXPECT_EQ(scalar(u"SELECT fItemName FROM tblItemClass WHERE fitemclassid = 3"_s).toString(), u"货品"_s);
+    EXPECT_EQ(value(u"SELECT fItemName FROM tblItemClass WHERE fitemclassid = 3"_s).toString(), u"货品"_s);
     EXPECT_FALSE(readCodeListName(db(), 3).value().has_value());
     QList<int> ids;
     const QList<CodeList> lists = readCodeLists(db()).value();

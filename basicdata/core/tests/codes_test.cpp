@@ -1,7 +1,7 @@
 // Short codes, full codes and typed values of the record window.
 
 #include "basicdata/core/shortnumber.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/core/typedvalue.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST(TypedValue, ValuesThatDoNotFitTheTypeAreRefusedNamingTheField)
     EXPECT_TRUE(storedValue(CurrencyField, u"采购价"_s, u"11"_s, bounds).ok());
 }
 
-using NextShortNumber = Testing::AccountSetTest;
+using NextShortNumber = BasicData::Testing::BasicDataTest;
 
 TEST_F(NextShortNumber, CountsOnlyTheLongestCodesUnderTheCategory)
 {

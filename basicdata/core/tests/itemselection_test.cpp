@@ -1,7 +1,7 @@
 // Items gathered for a bill and their hand-over through tblItemInput.
 
 #include "basicdata/core/itemselection.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include "common/db/query.h"
 
@@ -11,7 +11,7 @@ using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Qt::StringLiterals;
 
-class ItemSelection : public Testing::AccountSetTest
+class ItemSelection : public BasicData::Testing::BasicDataTest
 {
 protected:
     QStringList handedOver(int userId) const

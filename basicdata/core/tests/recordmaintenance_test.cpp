@@ -2,7 +2,7 @@
 
 #include "basicdata/core/inusecheck.h"
 #include "basicdata/core/recordmaintenance.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +12,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class Maintenance : public Testing::AccountSetTest
+class Maintenance : public BasicData::Testing::BasicDataTest
 {
 protected:
     int rowsOf(int id, const ItemClass &itemClass) const
     {
-        return scalar(u"SELECT count(*) FROM tblItem WHERE fitemid = ?"_s, {id}).toInt()
-             + scalar(u"SELECT count(*) FROM \"%1\" WHERE fitemid = ?"_s.arg(itemClass.table), {id}).toInt();
+        return value(u"SELECT count(*) FROM tblItem WHERE fitemid = ?"_s, {id}).toInt()
+             + value(u"SELECT count(*) FROM \"%1\" WHERE fitemid = ?"_s.arg(itemClass.table), {id}).toInt();
     }
-    int lockFlag(int id) const { return scalar(u"SELECT fislock FROM tblItem WHERE fitemid = ?"_s, {id}).toInt(); }
+    int lockFlag(int id) const { return value(u"SELECT fislock FROM tblItem WHERE fitemid = ?"_s, {id}).toInt(); }
 
     // A new bill that refers to `id` in `column` of the header or, for "fitemid", of a line.
     void billWith(const QString &column, int id, int cancelled = 0)
     {
-        const int bill = scalar(u"SELECT max(finterid) + 1 FROM icstockbill"_s).toInt();
+        const int bill = value(u"SELECT max(finterid) + 1 FROM icstockbill"_s).toInt();
         exec(u"INSERT INTO icstockbill (finterid, ftrantype, fcancellation) VALUES (?, 3, ?)"_s, {bill, cancelled});
         if (column == u"fitemid"_s)
             exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid) VALUES (?, 1, ?)"_s, {bill, id});
@@ -126,7 +126,7 @@ TEST_F(Maintenance, OnlyAnEmptyCategoryIsDeleted)
     EXPECT_EQ(deleteCategory(db(), 8, withCategory).message, MsgCategoryHasChildren);
     EXPECT_EQ(deleteCategory(db(), 8, withRecord).message, MsgCategoryHasChildren);
     EXPECT_TRUE(deleteCategory(db(), 8, empty).ok);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM tblItem WHERE fitemid IN (?, ?, ?)"_s, {withCategory, withRecord, empty}).toInt(), 2);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid IN (?, ?, ?)"_s, {withCategory, withRecord, empty}).toInt(), 2);
 }
 
 } // namespace

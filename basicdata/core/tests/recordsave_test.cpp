@@ -1,7 +1,7 @@
 // Storing records of a class: checks, the tree columns, the class table and the one transaction.
 
 #include "basicdata/core/recordsave.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Qt::StringLiterals;
 
-class RecordSave : public Testing::AccountSetTest
+class RecordSave : public BasicData::Testing::BasicDataTest
 {
 protected:
     SaveOutcome insert(const RecordInput &input, bool answer = true)
@@ -23,8 +23,8 @@ protected:
     {
         return updateBasicInfo(db(), itemClass(3), id, input, [](const QString &) { return true; });
     }
-    int itemCount() const { return scalar(u"SELECT count(*) FROM tblItem"_s).toInt(); }
-    int icitemCount() const { return scalar(u"SELECT count(*) FROM icitem"_s).toInt(); }
+    int itemCount() const { return value(u"SELECT count(*) FROM tblItem"_s).toInt(); }
+    int icitemCount() const { return value(u"SELECT count(*) FROM icitem"_s).toInt(); }
 
     QStringList questions;
 };
@@ -33,16 +33,16 @@ TEST_F(RecordSave, ANewRecordGetsItsPlaceInTheTreeAndItsClassRow)
 {
     const int top = addCategory(3, 0, u"R1"_s, u"钢材"_s);
     const int below = addCategory(3, top, u"01"_s, u"螺纹钢"_s);
-    const int before = scalar(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
+    const int before = value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
     const SaveOutcome saved = insert(recordInput(3, below, u"001"_s, u"螺纹钢 HRB400 Φ12"_s,
                                                  {{u"fModel"_s, u"Φ12"_s}, {u"fUnit"_s, u"吨"_s}, {u"fInPrice"_s, u"4200.5"_s}}));
     ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     EXPECT_EQ(saved.itemId, before + 1);
     const QString path = u".%1.%2.%3."_s.arg(top).arg(below).arg(saved.itemId);
-    EXPECT_EQ(scalar(u"SELECT fNBNumber || '|' || fdepth || '|' || fparentid || '|' || fnumber || '|' || fshortnumber "
+    EXPECT_EQ(value(u"SELECT fNBNumber || '|' || fdepth || '|' || fparentid || '|' || fnumber || '|' || fshortnumber "
                      "|| '|' || fisdetail || '|' || fislock FROM tblItem WHERE fitemid = ?"_s, {saved.itemId}).toString(),
               u"%1|3|%2|R1.01.001|001|1|0"_s.arg(path).arg(below));
-    EXPECT_EQ(scalar(u"SELECT fname || '|' || fmodel || '|' || funit || '|' || fInPrice FROM icitem WHERE fitemid = ?"_s,
+    EXPECT_EQ(value(u"SELECT fname || '|' || fmodel || '|' || funit || '|' || fInPrice FROM icitem WHERE fitemid = ?"_s,
                      {saved.itemId}).toString(),
               u"螺纹钢 HRB400 Φ12|Φ12|吨|4200.5"_s);
 }
@@ -51,7 +51,7 @@ TEST_F(RecordSave, EmptyTypedFieldsAreStoredAsTheirEmptyValues)
 {
     const SaveOutcome saved = insert(recordInput(3, 0, u"R201"_s, u"O'Neil 水泥"_s, {{u"fF"_s, u"  "_s}, {u"fD"_s, u" "_s}}));
     ASSERT_TRUE(saved.ok) << saved.message.toStdString();
-    EXPECT_EQ(scalar(u"SELECT fname || '|' || fF || '|' || fD || '|' || fA FROM icitem WHERE fitemid = ?"_s,
+    EXPECT_EQ(value(u"SELECT fname || '|' || fF || '|' || fD || '|' || fA FROM icitem WHERE fitemid = ?"_s,
                      {saved.itemId}).toString(),
               u"O'Neil 水泥|1900-01-01|0.0|"_s);
 }
@@ -61,19 +61,19 @@ TEST_F(RecordSave, RefusalsStoreNothing)
     addRecord(3, 0, u"R301"_s, u"已有货品"_s);
     const int items = itemCount();
     const int classRows = icitemCount();
-    const int counter = scalar(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
+    const int counter = value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
 
     RecordInput blankName = recordInput(3, 0, u"R302"_s, u"   "_s);
     EXPECT_EQ(insert(blankName).message, u"名称"_s + MsgRequiredSuffix);
     EXPECT_EQ(insert(recordInput(3, 0, u"R301"_s, u"重复代码"_s)).message, MsgCodeExists);
     EXPECT_EQ(insert(recordInput(3, 0, u"R303"_s, u"重量"_s, {{u"fD"_s, u"12 kg"_s}})).message, u"单重"_s + MsgNotANumber);
     RecordInput strayParent = recordInput(3, 0, u"R304"_s, u"没有分类"_s);
-    strayParent.parentId = scalar(u"SELECT max(fitemid) FROM tblItem WHERE fisdetail = 1"_s).toInt();
+    strayParent.parentId = value(u"SELECT max(fitemid) FROM tblItem WHERE fisdetail = 1"_s).toInt();
     EXPECT_EQ(insert(strayParent).message, MsgNoSuchParent);
 
     EXPECT_EQ(itemCount(), items);
     EXPECT_EQ(icitemCount(), classRows);
-    EXPECT_EQ(scalar(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), counter);
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), counter);
 }
 
 TEST_F(RecordSave, TheNameOfACategoryIsAskedAbout)
@@ -99,13 +99,13 @@ TEST_F(RecordSave, AnEditKeepsItsOwnCodeAndMovesToAnotherCategory)
     const int category = addCategory(3, 0, u"R5"_s, u"紧固件"_s);
     RecordInput edited = recordInput(3, 0, u"R501"_s, u"铁钉 50mm"_s);
     ASSERT_TRUE(update(id, edited).ok);
-    EXPECT_EQ(scalar(u"SELECT fname FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"铁钉 50mm"_s);
+    EXPECT_EQ(value(u"SELECT fname FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"铁钉 50mm"_s);
 
     RecordInput moved = recordInput(3, category, u"001"_s, u"铁钉 50mm"_s);
     ASSERT_TRUE(update(id, moved).ok);
-    EXPECT_EQ(scalar(u"SELECT fNBNumber || '|' || fnumber || '|' || fdepth FROM tblItem WHERE fitemid = ?"_s, {id}).toString(),
+    EXPECT_EQ(value(u"SELECT fNBNumber || '|' || fnumber || '|' || fdepth FROM tblItem WHERE fitemid = ?"_s, {id}).toString(),
               u".%1.%2.|R5.001|2"_s.arg(category).arg(id));
-    EXPECT_EQ(scalar(u"SELECT fnumber FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"R5.001"_s);
+    EXPECT_EQ(value(u"SELECT fnumber FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"R5.001"_s);
 }
 
 TEST_F(RecordSave, ALockedRecordIsNotChanged)
@@ -113,21 +113,21 @@ TEST_F(RecordSave, ALockedRecordIsNotChanged)
     const int id = addRecord(3, 0, u"R601"_s, u"旧货品"_s);
     exec(u"UPDATE tblItem SET fislock = 1 WHERE fitemid = ?"_s, {id});
     EXPECT_EQ(update(id, recordInput(3, 0, u"R601"_s, u"新名字"_s)).message, MsgRecordLocked);
-    EXPECT_EQ(scalar(u"SELECT fname FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"旧货品"_s);
+    EXPECT_EQ(value(u"SELECT fname FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"旧货品"_s);
     EXPECT_EQ(update(987654, recordInput(3, 0, u"R602"_s, u"不存在"_s)).message, MsgRecordMissing);
 }
 
 TEST_F(RecordSave, AFailedSecondWriteLeavesNeitherRow)
 {
     // The tblItem row of the next id exists already, so the second insert of the save fails.
-    const int next = scalar(u"SELECT fmaxnum + 1 FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
+    const int next = value(u"SELECT fmaxnum + 1 FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
     exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (?, 'X', 'X', 99, 1)"_s, {next});
     const int classRows = icitemCount();
     const SaveOutcome failed = insert(recordInput(3, 0, u"R701"_s, u"失败的货品"_s));
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.icon, MessageIcon::Error);
     EXPECT_EQ(icitemCount(), classRows);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM icitem WHERE fitemid = ?"_s, {next}).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fitemid = ?"_s, {next}).toInt(), 0);
 }
 
 TEST_F(RecordSave, RequiredFieldsNameTheFirstEmptyOne)

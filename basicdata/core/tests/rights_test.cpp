@@ -2,7 +2,7 @@
 
 #include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/mdlmain.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include "common/session/session.h"
 #include "common/testsupport/testenvironment.h"
@@ -13,7 +13,7 @@ using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Qt::StringLiterals;
 
-using Rights = BasicData::Testing::AccountSetTest;
+using Rights = BasicData::Testing::BasicDataTest;
 
 TEST_F(Rights, AnAdministratorPassesWithoutTheDatabase)
 {

@@ -2,7 +2,7 @@
 
 #include "basicdata/core/listdefinition.h"
 #include "basicdata/core/searchcondition.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include "common/db/query.h"
 
@@ -83,7 +83,7 @@ TEST(SavedSearch, RoundTripsColumnByColumnWithoutItsSeparator)
     EXPECT_EQ(searchRowIniKey(3), u"JCZL3"_s);
 }
 
-using SearchFields = Testing::AccountSetTest;
+using SearchFields = BasicData::Testing::BasicDataTest;
 
 TEST_F(SearchFields, NoneComesFirstAndUntitledRowsAreLeftOut)
 {

@@ -9,12 +9,13 @@
 
 #include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/codelists.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ijczl.h"
+#include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
 
 #include <QAction>
@@ -22,32 +23,21 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
+using Dovrak::Testing::whenModal;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class CodeListWindows : public BasicData::Testing::AccountSetTest
+class CodeListWindows : public BasicData::Testing::BasicDataTest
 {
 protected:
     static MessageRecorder &messages() { return Dovrak::Testing::messages(); }
-
-    // Runs `act` on the modal window of type W once it is shown.
-    template<typename W, typename Act>
-    static void whenShown(Act act)
-    {
-        QTimer::singleShot(0, [act] {
-            auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr);
-            act(window);
-        });
-    }
 
     static void type(QWidget *window, const QString &name, const QString &text)
     {
@@ -77,7 +67,7 @@ TEST_F(CodeListWindows, ThePickerHandsBackTheEntryDoubleClicked)
     EXPECT_FALSE(picker.mainSingleInterface(1, units, accountSetPath(), CallerToken::JCZL_mainInterface));
     EXPECT_EQ(picker.fItemId(), u"old"_s);
 
-    whenShown<frmJCZLList>([](frmJCZLList *list) {
+    whenModal<frmJCZLList>([](frmJCZLList *list) {
         EXPECT_EQ(list->windowTitle(), u"计量单位"_s);
         ASSERT_EQ(list->grid()->listModel()->rowCount(), 2);
         EXPECT_EQ(list->grid()->listModel()->text(1, CodeListGrid::NumberColumn), u"T"_s);
@@ -90,7 +80,7 @@ TEST_F(CodeListWindows, ThePickerHandsBackTheEntryDoubleClicked)
     EXPECT_EQ(picker.fName(), u"吨"_s);
 
     // Closed without a pick: all three empty.
-    whenShown<frmJCZLList>([](frmJCZLList *list) { click(list, u"cmd(0)"_s); });
+    whenModal<frmJCZLList>([](frmJCZLList *list) { click(list, u"cmd(0)"_s); });
     picker.mainSingleInterface(1, units, accountSetPath(), CallerToken::JCZL_mainSingleInterface);
     EXPECT_TRUE(picker.fItemId().isEmpty());
     EXPECT_TRUE(picker.fNumber().isEmpty());
@@ -105,7 +95,7 @@ TEST_F(CodeListWindows, EntriesAreAddedEditedAndDeletedFromThePicker)
     frmJCZLList list;
     ASSERT_TRUE(list.load());
 
-    whenShown<frmJCZL>([](frmJCZL *entry) {
+    whenModal<frmJCZL>([](frmJCZL *entry) {
         EXPECT_EQ(entry->windowTitle(), u"计量单位新增"_s);
         type(entry, u"txt(0)"_s, u" M3 "_s);
         type(entry, u"txt(1)"_s, u"立方米"_s);
@@ -125,7 +115,7 @@ TEST_F(CodeListWindows, EntriesAreAddedEditedAndDeletedFromThePicker)
 
     messages().clear();
     list.grid()->setCurrentRow(0);
-    whenShown<frmJCZL>([](frmJCZL *entry) {
+    whenModal<frmJCZL>([](frmJCZL *entry) {
         EXPECT_EQ(entry->findChild<QLineEdit *>(u"txt(1)"_s)->text(), u"立方米"_s);
         type(entry, u"txt(1)"_s, u"方"_s);
         click(entry, u"cmdOK"_s);
@@ -161,7 +151,7 @@ TEST_F(CodeListWindows, TheMaintenanceWindowKeepsAListOfUnits)
 
     // A new list through the type window: a used id is refused, a free one added at the end.
     messages().clear();
-    whenShown<frmJCZLType>([](frmJCZLType *typeWindow) {
+    whenModal<frmJCZLType>([](frmJCZLType *typeWindow) {
         type(typeWindow, u"txt1"_s, u"3"_s);
         type(typeWindow, u"txt"_s, u"计量单位"_s);
         click(typeWindow, u"cmdOK"_s);
@@ -179,7 +169,7 @@ TEST_F(CodeListWindows, TheMaintenanceWindowKeepsAListOfUnits)
     // Entries of the new list.
     window.tree()->setCurrentItem(units);
     Q_EMIT window.tree()->itemClicked(units, 0);
-    whenShown<frmJCZL>([](frmJCZL *entry) {
+    whenModal<frmJCZL>([](frmJCZL *entry) {
         EXPECT_EQ(entry->windowTitle(), u"计量单位新增"_s);
         for (const auto &[code, name] : {std::pair{u"001"_s, u"吨"_s}, std::pair{u"002"_s, u"袋"_s}}) {
             type(entry, u"txt(0)"_s, code);
@@ -206,7 +196,7 @@ TEST_F(CodeListWindows, TheMaintenanceWindowKeepsAListOfUnits)
     // Rename: the tree shows name(id) again, the entries stay.
     const int unitsIndex = root->childCount() - 1;
     messages().clear();
-    whenShown<frmJCZLType>([](frmJCZLType *typeWindow) {
+    whenModal<frmJCZLType>([](frmJCZLType *typeWindow) {
         EXPECT_EQ(typeWindow->windowTitle(), u"基础资料类别修改"_s);
         EXPECT_FALSE(typeWindow->findChild<QLineEdit *>(u"txt1"_s)->isEnabled());
         type(typeWindow, u"txt"_s, u"单位"_s);

@@ -2,10 +2,10 @@
 
 #include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/recordsave.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/entrygrid.h"
 #include "basicdata/windows/frmbasicinfo.h"
-#include "basicdata/windows/tests/windowtesting.h"
+#include "common/testsupport/modal.h"
 
 #include "common/testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
@@ -15,9 +15,11 @@
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Dovrak::BasicData::Testing;
+using Dovrak::Testing::control;
+using Dovrak::Testing::whenModal;
 using namespace Qt::StringLiterals;
 
-class EntryWindow : public AccountSetTest
+class EntryWindow : public BasicDataTest
 {
 protected:
     std::unique_ptr<frmBasicInfo> open(int classId, int editMode, int itemId = 0)
@@ -43,7 +45,7 @@ protected:
         ADD_FAILURE() << "no row " << caption.toStdString();
         return 0;
     }
-    QString value(const QString &caption) const { return grid->text(rowOf(caption), RecordEntryGrid::Value); }
+    QString shown(const QString &caption) const { return grid->text(rowOf(caption), RecordEntryGrid::Value); }
     // Typed or chosen by the user.
     void type(const QString &caption, const QVariant &text) { grid->setData(grid->index(rowOf(caption), RecordEntryGrid::Value), text); }
     static void press(QWidget *window, const QString &key) { control<QAction>(window, key)->trigger(); }
@@ -58,19 +60,19 @@ TEST_F(EntryWindow, ANewRecordIsProposedItsCodeUnderTheCategory)
     moduleState().gCurrentParentId = category;
     auto window = open(9, 0);
     EXPECT_EQ(window->windowTitle(), itemClass(9).name + u"新增"_s);
-    EXPECT_EQ(value(u"短代码"_s), u"002"_s);
-    EXPECT_EQ(value(u"代码"_s), u"W1.002"_s);
-    EXPECT_EQ(value(u"所属分类"_s), u"施工队(W1)"_s);
+    EXPECT_EQ(shown(u"短代码"_s), u"002"_s);
+    EXPECT_EQ(shown(u"代码"_s), u"W1.002"_s);
+    EXPECT_EQ(shown(u"所属分类"_s), u"施工队(W1)"_s);
     EXPECT_TRUE(grid->isCellLocked(rowOf(u"代码"_s), RecordEntryGrid::Value));
     EXPECT_FALSE(control<QAction>(window.get(), u"First"_s)->isVisible());
 
     // Choosing "无" makes the full code the short code; typing a short code recomposes it.
     type(u"所属分类"_s, u"无"_s);
-    EXPECT_EQ(value(u"代码"_s), u"002"_s);
+    EXPECT_EQ(shown(u"代码"_s), u"002"_s);
     EXPECT_EQ(moduleState().gCurrentParentId, 0);
     type(u"所属分类"_s, u"施工队(W1)"_s);
     type(u"短代码"_s, u"077"_s);
-    EXPECT_EQ(value(u"代码"_s), u"W1.077"_s);
+    EXPECT_EQ(shown(u"代码"_s), u"W1.077"_s);
 }
 
 TEST_F(EntryWindow, SavingANewRecordWithAChineseNameClearsForTheNext)
@@ -79,18 +81,18 @@ TEST_F(EntryWindow, SavingANewRecordWithAChineseNameClearsForTheNext)
     Q_UNUSED(department);
     moduleState().gCurrentParentId = 0;
     auto window = open(9, 0);
-    const QString shortNumber = value(u"短代码"_s);
+    const QString shortNumber = shown(u"短代码"_s);
     type(u"名称"_s, u"王小明"_s);
     type(u"性别"_s, u"男"_s);
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据保存成功!"_s);
     const int id = moduleState().gCurrentItemId;
-    EXPECT_EQ(scalar(u"SELECT fname || '|' || fSex || '|' || fnumber FROM tblEmp WHERE fitemid = ?"_s, {id}).toString(),
+    EXPECT_EQ(value(u"SELECT fname || '|' || fSex || '|' || fnumber FROM tblEmp WHERE fitemid = ?"_s, {id}).toString(),
               u"王小明|男|"_s + shortNumber);
     EXPECT_TRUE(window->savedAny());
     // Cleared for the next record, with the next short code.
-    EXPECT_EQ(value(u"名称"_s), QString());
-    EXPECT_NE(value(u"短代码"_s), shortNumber);
+    EXPECT_EQ(shown(u"名称"_s), QString());
+    EXPECT_NE(shown(u"短代码"_s), shortNumber);
     EXPECT_EQ(moduleState().gEditMode, 0);
 }
 
@@ -107,8 +109,8 @@ TEST_F(EntryWindow, WithoutSaveAndNewTheSecondSaveUpdatesTheSameRecord)
     type(u"名称"_s, u"五号仓库(新)"_s);
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().texts(), (QStringList{u"数据保存成功!"_s, u"数据修改成功!"_s}));
-    EXPECT_EQ(scalar(u"SELECT fname FROM tblItem WHERE fitemid = ?"_s, {id}).toString(), u"五号仓库(新)"_s);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM tblItem WHERE fname LIKE '五号仓库%'"_s).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT fname FROM tblItem WHERE fitemid = ?"_s, {id}).toString(), u"五号仓库(新)"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fname LIKE '五号仓库%'"_s).toInt(), 1);
 }
 
 TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
@@ -118,23 +120,23 @@ TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
                              {{u"fModel"_s, u"Φ25"_s}, {u"fInPrice"_s, u"12.5"_s}, {u"fF"_s, u"2026-03-01"_s}});
     auto window = open(3, 1, id);
     EXPECT_EQ(window->windowTitle(), u"货品修改"_s);
-    EXPECT_EQ(value(u"名称"_s), u"PPR 管 Φ25"_s);
-    EXPECT_EQ(value(u"规格型号"_s), u"Φ25"_s);
+    EXPECT_EQ(shown(u"名称"_s), u"PPR 管 Φ25"_s);
+    EXPECT_EQ(shown(u"规格型号"_s), u"Φ25"_s);
     EXPECT_EQ(grid->value(rowOf(u"生产日期"_s), RecordEntryGrid::Value).toDate(), QDate(2026, 3, 1));
     EXPECT_EQ(grid->value(rowOf(u"采购价"_s), RecordEntryGrid::Value).toDouble(), 12.5);
-    EXPECT_EQ(value(u"所属分类"_s), u"管材(V1)"_s);
+    EXPECT_EQ(shown(u"所属分类"_s), u"管材(V1)"_s);
     EXPECT_FALSE(control<QAction>(window.get(), u"Parent"_s)->isEnabled());
 
     moduleState().gCurrentParentId = category;
     press(window.get(), u"Copy"_s);
-    EXPECT_EQ(value(u"短代码"_s), u"002"_s);
-    EXPECT_EQ(value(u"代码"_s), u"V1.002"_s);
+    EXPECT_EQ(shown(u"短代码"_s), u"002"_s);
+    EXPECT_EQ(shown(u"代码"_s), u"V1.002"_s);
     press(window.get(), u"Save"_s);
     const int copy = moduleState().gCurrentItemId;
     EXPECT_NE(copy, id);
-    EXPECT_EQ(scalar(u"SELECT fmodel || '|' || fInPrice || '|' || fF FROM icitem WHERE fitemid = ?"_s, {copy}).toString(),
+    EXPECT_EQ(value(u"SELECT fmodel || '|' || fInPrice || '|' || fF FROM icitem WHERE fitemid = ?"_s, {copy}).toString(),
               u"Φ25|12.5|2026-03-01"_s);
-    EXPECT_EQ(scalar(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {copy}).toInt(), category);
+    EXPECT_EQ(value(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {copy}).toInt(), category);
 }
 
 TEST_F(EntryWindow, RefusalsKeepTheWindowAsItWas)
@@ -177,5 +179,5 @@ TEST_F(EntryWindow, ALookUpFieldOffersItsValuesAndStoresTheChosenId)
     EXPECT_EQ(grid->text(row, RecordEntryGrid::ChosenId), QString::number(parentDept));
     type(u"名称"_s, u"赵六"_s);
     press(window.get(), u"Save"_s);
-    EXPECT_EQ(scalar(u"SELECT fDeptId FROM tblEmp WHERE fitemid = ?"_s, {moduleState().gCurrentItemId}).toInt(), parentDept);
+    EXPECT_EQ(value(u"SELECT fDeptId FROM tblEmp WHERE fitemid = ?"_s, {moduleState().gCurrentItemId}).toInt(), parentDept);
 }

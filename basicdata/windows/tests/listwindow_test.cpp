@@ -3,11 +3,11 @@
 #include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/core/searchcondition.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/frmbasicinfo.h"
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/searchrow.h"
-#include "basicdata/windows/tests/windowtesting.h"
+#include "common/testsupport/modal.h"
 
 #include "common/platform/profile.h"
 #include "common/session/session.h"
@@ -23,9 +23,11 @@
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Dovrak::BasicData::Testing;
+using Dovrak::Testing::control;
+using Dovrak::Testing::whenModal;
 using namespace Qt::StringLiterals;
 
-class ListWindow : public AccountSetTest
+class ListWindow : public BasicDataTest
 {
 protected:
     std::unique_ptr<frmBasicInfoList> open(int classId, const QString &findValue = QString(), int isReturn = 1)
@@ -139,7 +141,7 @@ TEST_F(ListWindow, MaintenanceOpensTheRecordAndChecksTheRight)
     auto window = open(9, u"张三"_s, 0);
     window->grid()->setCurrentRow(0);
     QString caption;
-    whenOpen<frmBasicInfo>([&](frmBasicInfo *entry) {
+    whenModal<frmBasicInfo>([&](frmBasicInfo *entry) {
         caption = entry->windowTitle();
         entry->reject();
     });
@@ -155,7 +157,7 @@ TEST_F(ListWindow, MaintenanceOpensTheRecordAndChecksTheRight)
 
 TEST_F(ListWindow, FiftyThousandItemsListQuickly)
 {
-    const int first = scalar(u"SELECT coalesce(max(fitemid), 0) + 1 FROM tblItem"_s).toInt();
+    const int first = value(u"SELECT coalesce(max(fitemid), 0) + 1 FROM tblItem"_s).toInt();
     exec(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
          "INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, fNBNumber) "
          "SELECT ? + i, printf('%05d', i), printf('Z%05d', i), '货品' || i, 3, 0, 1, 1, '.' || (? + i) || '.' FROM n"_s,

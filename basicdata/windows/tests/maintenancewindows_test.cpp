@@ -8,10 +8,11 @@
 
 #include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/recordmaintenance.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 
 #include "common/io/spreadsheetreader.h"
 #include "common/print/gridprint.h"
+#include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 
@@ -23,7 +24,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -31,18 +31,19 @@
 
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
+using Dovrak::Testing::whenModal;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int Items = 3;
 
-class ListWindow : public BasicData::Testing::AccountSetTest
+class ListWindow : public BasicData::Testing::BasicDataTest
 {
 protected:
     void SetUp() override
     {
-        AccountSetTest::SetUp();
+        BasicDataTest::SetUp();
         ModuleState &state = moduleState();
         state.gItemClassId = Items;
         state.gItemClassName = u"货品"_s;
@@ -112,7 +113,7 @@ TEST_F(ListWindow, DeleteAsksThenRemovesTheRowOrSaysWhyNot)
     EXPECT_EQ(messages().texts(), (QStringList{MsgConfirmDelete, MsgRecordDeleted}));
     EXPECT_EQ(window->grid()->listModel()->rowCount(), rows - 1);
     EXPECT_EQ(window->grid()->currentRow(), row);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM icitem WHERE fitemid = ?"_s, {spare}).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fitemid = ?"_s, {spare}).toInt(), 0);
 
     messages().clear();
     selectRecord(*window, used);
@@ -153,9 +154,7 @@ TEST_F(ListWindow, LockTurnsTheRowDarkRedAndUnlockBack)
 TEST_F(ListWindow, NewCategoryThroughTheEditorShowsInTheRebuiltTree)
 {
     auto window = openList();
-    QTimer::singleShot(0, [] {
-        auto *editor = qobject_cast<frmParent *>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
+    whenModal<frmParent>([](frmParent *editor) {
         EXPECT_EQ(editor->windowTitle(), u"分类"_s);
         editor->findChild<QLineEdit *>(u"txt(1)"_s)->setText(u"M1"_s);
         editor->findChild<QLineEdit *>(u"txt(0)"_s)->setText(u"周转材料"_s);
@@ -164,7 +163,7 @@ TEST_F(ListWindow, NewCategoryThroughTheEditorShowsInTheRebuiltTree)
     });
     window->findChild<QPushButton *>(u"cmdAddType"_s)->click();
     EXPECT_TRUE(messages().contains(u"数据保存成功！"_s));
-    const int id = scalar(u"SELECT fitemid FROM tblItem WHERE fnumber = 'M1' AND fitemclassid = 3"_s).toInt();
+    const int id = value(u"SELECT fitemid FROM tblItem WHERE fnumber = 'M1' AND fitemclassid = 3"_s).toInt();
     ASSERT_NE(node(*window, id), nullptr);
     EXPECT_EQ(node(*window, id)->text(0), u"周转材料(M1)"_s);
 }
@@ -254,8 +253,8 @@ TEST_F(CategoryEditorWindow, EditModeMovesTheCategoryAndRefusesItsOwnSubtree)
     EXPECT_EQ(field(editor, u"txt(2)"_s)->text(), u"Q2.001"_s);
     editor.findChild<QPushButton *>(u"cmdOperate"_s)->click();
     EXPECT_EQ(messages().lastText(), u"数据保存成功！"_s);
-    EXPECT_EQ(scalar(u"SELECT fnumber FROM icitem WHERE fitemid = ?"_s, {record}).toString(), u"Q2.001.0001"_s);
-    EXPECT_EQ(scalar(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {moved}).toInt(), to);
+    EXPECT_EQ(value(u"SELECT fnumber FROM icitem WHERE fitemid = ?"_s, {record}).toString(), u"Q2.001.0001"_s);
+    EXPECT_EQ(value(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {moved}).toInt(), to);
     EXPECT_EQ(editor.findChild<QPushButton *>(u"cmdOperate"_s)->text(), u"新增(&A)"_s);
 }
 

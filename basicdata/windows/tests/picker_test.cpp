@@ -4,10 +4,10 @@
 #include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/mdlmain.h"
-#include "basicdata/core/tests/testaccountset.h"
+#include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/selectionpanel.h"
-#include "basicdata/windows/tests/windowtesting.h"
+#include "common/testsupport/modal.h"
 
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
@@ -26,14 +26,16 @@
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Dovrak::BasicData::Testing;
+using Dovrak::Testing::control;
+using Dovrak::Testing::whenModal;
 using namespace Qt::StringLiterals;
 
-class Picker : public AccountSetTest
+class Picker : public BasicDataTest
 {
 protected:
     void SetUp() override
     {
-        AccountSetTest::SetUp();
+        BasicDataTest::SetUp();
         picker = createObject<IBasicInfo>(u"DovrakJCZL.clsBasicInfo"_s);
         ASSERT_TRUE(picker);
     }
@@ -75,11 +77,11 @@ TEST_F(Picker, AWrongTokenDoesNothing)
 TEST_F(Picker, EveryFixedClassOpensWithItsTreeAndRecords)
 {
     for (int classId : {3, 4, 8, 2, 9, 5}) {
-        const int records = scalar(u"SELECT count(*) FROM tblItem WHERE fitemclassid = ? AND fisdetail = 1"_s, {classId}).toInt();
+        const int records = value(u"SELECT count(*) FROM tblItem WHERE fitemclassid = ? AND fisdetail = 1"_s, {classId}).toInt();
         const QString className = itemClass(classId).name;
         int listed = -1;
         QString root;
-        whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
             listed = window->grid()->listModel()->rowCount();
             root = control<QTreeWidget>(window, u"tv1"_s)->topLevelItem(0)->text(0);
             EXPECT_EQ(window->windowTitle(), className);
@@ -96,7 +98,7 @@ TEST_F(Picker, EveryFixedClassOpensWithItsTreeAndRecords)
 TEST_F(Picker, APickHandsBackIdCodeAndName)
 {
     const int id = addRecord(4, 0, u"K9"_s, u"三号库 O'Neil"_s);
-    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
         // The caller's find value narrows the list.
         EXPECT_EQ(window->grid()->listModel()->rowCount(), 1);
         enterOn(window, u"K9"_s);
@@ -111,7 +113,7 @@ TEST_F(Picker, APickHandsBackIdCodeAndName)
 TEST_F(Picker, ClosingWithoutAChoiceEmptiesThePick)
 {
     picker->setFItemId(u"5"_s);
-    whenOpen<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
+    whenModal<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
     call(8, QString(), 1);
     EXPECT_EQ(picker->fItemId(), QString());
     EXPECT_EQ(picker->fNumber(), QString());
@@ -121,7 +123,7 @@ TEST_F(Picker, ClosingWithoutAChoiceEmptiesThePick)
 TEST_F(Picker, AClassWithoutARowIsRefusedAndThePickKept)
 {
     // An earlier call's class does not stand in for the missing one.
-    whenOpen<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
+    whenModal<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
     call(4, QString(), 1);
     picker->setFNumber(u"kept"_s);
     call(4242, QString(), 1);
@@ -135,7 +137,7 @@ TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)
     const int sand = addRecord(3, 0, u"G02"_s, u"中砂"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, 1, 30)"_s, {cement});
     session().loginUserId = u"1"_s;
-    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
         auto *panel = control<ItemSelectionPanel>(window, u"Frame3"_s);
         EXPECT_TRUE(panel->isVisible());
         enterOn(window, u"G01"_s);
@@ -166,7 +168,7 @@ TEST_F(Picker, AFailedHandOverKeepsTheWindowOpenAndReturnsNoHandOver)
     const int item = addRecord(3, 0, u"G11"_s, u"钢丝"_s);
     exec(u"CREATE TRIGGER refuse_all BEFORE INSERT ON tblItemInput BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"_s);
     bool stillOpen = false;
-    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
         enterOn(window, u"G11"_s);
         control<QPushButton>(window, u"cmdAddItem"_s)->click();
         stillOpen = window->isVisible();
@@ -185,7 +187,7 @@ TEST_F(Picker, AFailedHandOverKeepsTheWindowOpenAndReturnsNoHandOver)
 TEST_F(Picker, ItemCalledWithAnotherClassPicksOneRecord)
 {
     const int id = addRecord(5, 0, u"B7"_s, u"材料部"_s);
-    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
         EXPECT_FALSE(control<QWidget>(window, u"Frame3"_s)->isVisible());
         enterOn(window, u"B7"_s);
     });
@@ -199,7 +201,7 @@ TEST_F(Picker, AnotherClassStartsWithoutTheEarlierCategoryAndCondition)
     moduleState().gCurrentParentId = addCategory(8, 0, u"C8"_s, u"八类"_s);
     moduleState().gLastFindSql = SqlCondition{u" and fitemid = ?"_s, {1}};
     int parentSeen = -1;
-    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
         parentSeen = moduleState().gCurrentParentId;
         window->reject();
     });

@@ -10,7 +10,7 @@
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 #include "common/print/tests/billrows.h"
-#include "common/print/tests/modaldialogs.h"
+#include "common/testsupport/modal.h"
 #include "common/print/tests/pdftext.h"
 #include "common/print/tests/storetables.h"
 #include "common/testsupport/testenvironment.h"
@@ -32,6 +32,7 @@
 using namespace Dovrak;
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
+using Dovrak::Testing::whenModal;
 
 namespace {
 

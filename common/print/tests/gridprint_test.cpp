@@ -8,7 +8,8 @@
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QSignalSpy>
-#include <QTimer>
+#include "common/testsupport/modal.h"
+
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -208,10 +209,7 @@ TEST(GridPrintPreview, PageSetupComesBackInTwipsAndRedoesTheDocument)
     const int landscapePages = preview.pageCount();
     QSignalSpy changed(&preview, &GridPrintPreview::pageSetupChanged);
     // The page set-up dialog is accepted as it opens, unchanged.
-    QTimer::singleShot(0, [] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            static_cast<QDialog *>(dialog)->accept();
-    });
+    Dovrak::Testing::whenModal<QDialog>([](QDialog *dialog) { dialog->accept(); });
     ASSERT_TRUE(preview.editPageSetup());
     ASSERT_EQ(changed.count(), 1);
     const PageSetup back = changed.first().first().value<PageSetup>();

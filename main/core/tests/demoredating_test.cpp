@@ -1,4 +1,4 @@
-#include "common/testsupport/fixtureaccountset.h"
+#include "common/testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 
 #include "common/platform/clock.h"

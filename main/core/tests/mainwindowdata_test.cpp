@@ -1,4 +1,4 @@
-#include "common/testsupport/fixtureaccountset.h"
+#include "common/testsupport/accountsetfixture.h"
 #include "main/core/mainwindowdata.h"
 #include "main/core/stockwarning.h"
 #include "main/core/stockwarningmodel.h"

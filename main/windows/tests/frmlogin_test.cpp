@@ -1,4 +1,4 @@
-#include "common/testsupport/fixtureaccountset.h"
+#include "common/testsupport/accountsetfixture.h"
 #include "main/windows/frmlogin.h"
 #include "main/windows/programwindows.h"
 

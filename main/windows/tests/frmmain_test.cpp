@@ -1,9 +1,9 @@
 #include "main/windows/mdlmain.h"
-#include "common/testsupport/fixtureaccountset.h"
+#include "common/testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/programwindows.h"
-#include "main/windows/tests/guitesting.h"
+#include "common/testsupport/modal.h"
 
 #include "common/platform/settingsstore.h"
 #include "common/ui/linklabel.h"

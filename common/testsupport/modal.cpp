@@ -1,4 +1,4 @@
-#include "main/windows/tests/guitesting.h"
+#include "common/testsupport/modal.h"
 
 #include <QDialog>
 

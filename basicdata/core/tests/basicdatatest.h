@@ -3,22 +3,21 @@
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/recordsave.h"
 
-#include <QHash>
-#include <QSqlDatabase>
+#include "common/testsupport/accountsetfixture.h"
 
-#include <gtest/gtest.h>
+#include <QHash>
 
 namespace Dovrak::BasicData::Testing {
 
-// A copy of the demonstration account set opened as the component's connection, with an
-// administrator logged in. Fixture rows are made through the component's own rules.
-class AccountSetTest : public ::testing::Test
+// A test of basic data: a copy of the demonstration account set open in m_db, an administrator
+// logged in, and fixture rows made through the component's own rules.
+class BasicDataTest : public Dovrak::Testing::AccountSetTest
 {
 protected:
+    BasicDataTest() : AccountSetTest(Dovrak::Testing::AccountSetSource::Demonstration) {}
     void SetUp() override;
-    void TearDown() override;
 
-    QSqlDatabase db() const;
+    QSqlDatabase db() const { return m_db; }
     QString accountSetPath() const { return m_path; }
     ItemClass itemClass(int classId) const;
 
@@ -31,12 +30,6 @@ protected:
     // The input the record window would collect for these values.
     RecordInput recordInput(int classId, int parentId, const QString &shortNumber, const QString &name,
                             const QHash<QString, QString> &values = {}) const;
-
-    QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
-    void exec(const QString &sql, const QVariantList &values = {}) const;
-
-private:
-    QString m_path;
 };
 
 } // namespace Dovrak::BasicData::Testing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+// Helpers of the window tests (dovrak_testsupport_gui).
+namespace Dovrak::Testing {
+
+// Runs `act` on the next modal window of type W as soon as it is shown. A window run with exec()
+// blocks the test, so the steps run from the event loop; the window must be closed by `act` or by a
+// later step.
+//
+//     whenModal<frmParent>([](frmParent *editor) { ...; editor->reject(); });
+//     commands->MenuParentEditNew_Click();
+template<typename W>
+void whenModal(std::function<void(W *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(window);
+    });
+    timer->start();
+}
+
+// A control of the window by its objectName; fails the test when it is missing.
+template<typename T>
+T *control(QWidget *window, const QString &name)
+{
+    T *found = window->findChild<T *>(name);
+    if (!found)
+        ADD_FAILURE() << "no control " << name.toStdString();
+    return found;
+}
+
+// Closes every modal dialog that comes up while it lives (a command that opens a dialog), or only
+// those named `objectName`.
+class ModalCloser
+{
+public:
+    explicit ModalCloser(const QString &objectName = QString());
+    ~ModalCloser();
+    int closed() const { return m_closed; }
+
+private:
+    QTimer m_timer;
+    int m_closed = 0;
+};
+
+// Deletes what was closed with deleteLater.
+void flushDeletes();
+
+} // namespace Dovrak::Testing
