@@ -29,15 +29,12 @@ Status runUpgradeStep(const QSqlDatabase &db, int version)
     const Result<QString> script = readScript(UpgradeSteps.at(version - 1));
     if (!script)
         return Status::failure(script.error());
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    Status done = runSqlScript(db, *script);
-    if (done)
-        done = Db::execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
-    if (!done)
-        return done;
-    return transaction.commit();
+    return Db::inTransaction(db, [&] {
+        const Status done = runSqlScript(db, *script);
+        if (!done)
+            return done;
+        return Db::execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+    });
 }
 
 // A connection of its own that creates the file, removed again however the creation ends.
@@ -76,17 +73,14 @@ Status fillNewAccountSet(const QSqlDatabase &db, const QDate &today)
     Status done = upgradeSchema(db);
     if (!done)
         return done;
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    done = seedStandardRows(db, today);
-    if (done)
-        done = rebuildAllViewDescriptions(db);
-    if (done)
-        done = rebuildAllViews(db);
-    if (!done)
-        return done;
-    return transaction.commit();
+    return Db::inTransaction(db, [&] {
+        Status filled = seedStandardRows(db, today);
+        if (filled)
+            filled = rebuildAllViewDescriptions(db);
+        if (filled)
+            filled = rebuildAllViews(db);
+        return filled;
+    });
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "basicdata/core/categoryeditor.h"
 
 #include "basicdata/core/categories.h"
-#include "basicdata/core/outcomes.h"
 
 #include "common/db/counters.h"
 #include "common/db/identifiers.h"
@@ -47,9 +46,9 @@ Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, i
 Status checkCategoryInput(const CategoryInput &input)
 {
     if (input.name.trimmed().isEmpty())
-        return Status::failure(MsgCategoryNameEmpty);
+        return Status::refused(MsgCategoryNameEmpty);
     if (input.shortNumber.trimmed().isEmpty())
-        return Status::failure(MsgCategoryShortEmpty);
+        return Status::refused(MsgCategoryShortEmpty);
     return {};
 }
 
@@ -74,50 +73,45 @@ Result<std::optional<Category>> currentParent(const QSqlDatabase &db, int classI
         return std::optional<Category>();
     Result<std::optional<Category>> parent = readCategory(db, classId, parentId);
     if (parent && !parent.value())
-        return Result<std::optional<Category>>::failure(MsgNoSuchParent);
+        return Result<std::optional<Category>>::refused(MsgNoSuchParent);
     return parent;
 }
 
-// Checks that come first in both saves: the input, the code and the parent. Fills `parent`.
-SaveOutcome checkCategory(const QSqlDatabase &db, int classId, int ownId, const CategoryInput &input,
-                          std::optional<Category> &parent)
+// Checks that come first in both saves: the input, the code and the parent. The parent as it stands
+// now; none for the top level.
+Result<std::optional<Category>> checkCategory(const QSqlDatabase &db, int classId, int ownId, const CategoryInput &input)
 {
     if (const Status checked = checkCategoryInput(input); !checked)
-        return SaveOutcome::refused(checked.error());
+        return checked.problem();
     const Result<bool> taken = codeTaken(db, classId, ownId, input.number.trimmed());
     if (!taken)
-        return SaveOutcome::failed(taken.error());
+        return taken.problem();
     if (*taken)
-        return SaveOutcome::refused(MsgCategoryCodeTaken);
-    const Result<std::optional<Category>> found = currentParent(db, classId, input.parentId);
-    if (!found)
-        return found.error() == MsgNoSuchParent ? SaveOutcome::refused(found.error()) : SaveOutcome::failed(found.error());
-    parent = found.value();
-    return succeeded(ownId);
+        return Result<std::optional<Category>>::refused(MsgCategoryCodeTaken);
+    return currentParent(db, classId, input.parentId);
 }
 
 } // namespace
 
-SaveOutcome insertCategory(const QSqlDatabase &db, int classId, const CategoryInput &input)
+Result<int> insertCategory(const QSqlDatabase &db, int classId, const CategoryInput &input)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return SaveOutcome::failed(transaction.error());
-    std::optional<Category> parent;
-    if (const SaveOutcome checked = checkCategory(db, classId, 0, input, parent); !checked.ok)
-        return checked;
-    const Result<int> id = Db::nextId(db, Db::CounterItems);
-    if (!id)
-        return SaveOutcome::failed(id.error());
-    const Status inserted = Db::execute(db,
-        QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
-                       "fisdetail, fdepth, fstatus, fcheckerid, fislock, flockerid, ffullname, fNBNumber) "
-                       "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, '', ?)"),
-        {*id, input.shortNumber.trimmed(), input.number.trimmed(), input.name.trimmed(), classId,
-         parent ? parent->id : 0, childDepth(parent), childPath(parent, *id)});
-    if (!inserted)
-        return SaveOutcome::failed(inserted.error());
-    return commitOutcome(transaction, *id);
+    return Db::inTransaction(db, [&]() -> Result<int> {
+        const Result<std::optional<Category>> parent = checkCategory(db, classId, 0, input);
+        if (!parent)
+            return parent.problem();
+        const Result<int> id = Db::nextId(db, Db::CounterItems);
+        if (!id)
+            return id;
+        const Status inserted = Db::execute(db,
+            QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
+                           "fisdetail, fdepth, fstatus, fcheckerid, fislock, flockerid, ffullname, fNBNumber) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, '', ?)"),
+            {*id, input.shortNumber.trimmed(), input.number.trimmed(), input.name.trimmed(), classId,
+             *parent ? (*parent)->id : 0, childDepth(*parent), childPath(*parent, *id)});
+        if (!inserted)
+            return inserted.problem();
+        return id;
+    });
 }
 
 namespace {
@@ -148,7 +142,7 @@ Result<CategoryPlace> readPlace(const QSqlDatabase &db, int classId, int categor
         return Result<CategoryPlace>::failure(category.error());
     // Without a path the subtree cannot be told apart from the rest of the class.
     if (!category.value() || category.value()->path.isEmpty())
-        return Result<CategoryPlace>::failure(MsgCategoryMissing);
+        return Result<CategoryPlace>::refused(MsgCategoryMissing);
     return CategoryPlace{category.value()->path, category.value()->depth, category.value()->number};
 }
 
@@ -200,53 +194,50 @@ Result<bool> subtreeCodesClash(const QSqlDatabase &db, int classId, const QStrin
     return clash->isValid();
 }
 
-SaveOutcome rewriteSubtree(const QSqlDatabase &db, const ItemClass &itemClass, const CategoryPlace &old,
-                           const CategoryPlace &moved)
+Status rewriteSubtree(const QSqlDatabase &db, const ItemClass &itemClass, const CategoryPlace &old,
+                      const CategoryPlace &moved)
 {
     const Result<bool> fits = subtreeCodesFit(db, itemClass.id, old);
     if (!fits)
-        return SaveOutcome::failed(fits.error());
+        return fits.problem();
+    // Shown with the error icon, as the database's own errors are.
     if (!*fits)
-        return SaveOutcome::failed(MsgSubtreeCodeMismatch);
+        return Status::failure(MsgSubtreeCodeMismatch);
     if (const Status done = moveSubtree(db, itemClass.id, old, moved); !done)
-        return SaveOutcome::failed(done.error());
+        return done;
     if (const Status done = copyCodesToClassTable(db, itemClass, moved.path); !done)
-        return SaveOutcome::failed(done.error());
+        return done;
     const Result<bool> clash = subtreeCodesClash(db, itemClass.id, moved.path);
     if (!clash)
-        return SaveOutcome::failed(clash.error());
+        return clash.problem();
     if (*clash)
-        return SaveOutcome::refused(MsgCategoryCodeTaken);
-    return succeeded(0);
+        return Status::refused(MsgCategoryCodeTaken);
+    return {};
 }
 
 } // namespace
 
-SaveOutcome updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, int categoryId,
-                           const CategoryInput &input)
+Status updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, int categoryId, const CategoryInput &input)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return SaveOutcome::failed(transaction.error());
-    std::optional<Category> parent;
-    if (const SaveOutcome checked = checkCategory(db, itemClass.id, categoryId, input, parent); !checked.ok)
-        return checked;
-    const Result<CategoryPlace> old = readPlace(db, itemClass.id, categoryId);
-    if (!old)
-        return old.error() == MsgCategoryMissing ? SaveOutcome::refused(old.error()) : SaveOutcome::failed(old.error());
-    if (parent && (parent->id == categoryId || parent->path.startsWith(old->path)))
-        return SaveOutcome::refused(MsgCategoryInOwnSubtree);
-    const CategoryPlace moved{childPath(parent, categoryId), childDepth(parent), input.number.trimmed()};
-    if (const SaveOutcome rewritten = rewriteSubtree(db, itemClass, *old, moved); !rewritten.ok)
-        return rewritten;
-    const Status own = Db::execute(db,
-        QStringLiteral("UPDATE tblItem SET fname = ?, fparentid = ?, fNBNumber = ?, fdepth = ?, fshortnumber = ?, "
-                       "fnumber = ? WHERE fitemid = ?"),
-        {input.name.trimmed(), parent ? parent->id : 0, moved.path, moved.depth, input.shortNumber.trimmed(),
-         moved.number, categoryId});
-    if (!own)
-        return SaveOutcome::failed(own.error());
-    return commitOutcome(transaction, categoryId);
+    return Db::inTransaction(db, [&]() -> Status {
+        const Result<std::optional<Category>> parent = checkCategory(db, itemClass.id, categoryId, input);
+        if (!parent)
+            return parent.problem();
+        const Result<CategoryPlace> old = readPlace(db, itemClass.id, categoryId);
+        if (!old)
+            return old.problem();
+        const std::optional<Category> &under = *parent;
+        if (under && (under->id == categoryId || under->path.startsWith(old->path)))
+            return Status::refused(MsgCategoryInOwnSubtree);
+        const CategoryPlace moved{childPath(under, categoryId), childDepth(under), input.number.trimmed()};
+        if (const Status rewritten = rewriteSubtree(db, itemClass, *old, moved); !rewritten)
+            return rewritten;
+        return Db::execute(db,
+            QStringLiteral("UPDATE tblItem SET fname = ?, fparentid = ?, fNBNumber = ?, fdepth = ?, fshortnumber = ?, "
+                           "fnumber = ? WHERE fitemid = ?"),
+            {input.name.trimmed(), under ? under->id : 0, moved.path, moved.depth, input.shortNumber.trimmed(),
+             moved.number, categoryId});
+    });
 }
 
 } // namespace Dovrak::BasicData

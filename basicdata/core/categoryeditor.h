@@ -49,12 +49,11 @@ Status checkCategoryInput(const CategoryInput &input);
 
 // Stores a new category under its parent, with a new id from the counter 'tblItem', in one
 // transaction. The outcome holds the new id.
-SaveOutcome insertCategory(const QSqlDatabase &db, int classId, const CategoryInput &input);
+Result<int> insertCategory(const QSqlDatabase &db, int classId, const CategoryInput &input);
 
 // Renames or moves the category `categoryId`: its own row, and the codes, paths and depths of every
 // category and record below it (in tblItem and in the class's table), in one transaction. A code
 // below it is rewritten only in its leading part, the category's old code.
-SaveOutcome updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, int categoryId,
-                           const CategoryInput &input);
+Status updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, int categoryId, const CategoryInput &input);
 
 } // namespace Dovrak::BasicData

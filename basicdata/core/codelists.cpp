@@ -1,7 +1,5 @@
 #include "basicdata/core/codelists.h"
 
-#include "basicdata/core/outcomes.h"
-
 #include "common/db/counters.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
@@ -21,16 +19,16 @@ Result<bool> entryCodeTaken(const QSqlDatabase &db, int classId, int ownId, cons
 }
 
 // The checks both saves of an entry make before they write.
-SaveOutcome checkEntry(const QSqlDatabase &db, int classId, int ownId, const QString &number, const QString &name)
+Status checkEntry(const QSqlDatabase &db, int classId, int ownId, const QString &number, const QString &name)
 {
     if (const Status checked = checkEntryInput(number, name); !checked)
-        return SaveOutcome::refused(checked.error());
+        return checked;
     const Result<bool> taken = entryCodeTaken(db, classId, ownId, number.trimmed());
     if (!taken)
-        return SaveOutcome::failed(taken.error());
+        return taken.problem();
     if (*taken)
-        return SaveOutcome::refused(MsgEntryCodeTaken);
-    return succeeded(ownId);
+        return Status::refused(MsgEntryCodeTaken);
+    return {};
 }
 
 } // namespace
@@ -64,43 +62,37 @@ Result<std::optional<CodeListEntry>> readCodeListEntry(const QSqlDatabase &db, i
 Status checkEntryInput(const QString &number, const QString &name)
 {
     if (number.trimmed().isEmpty())
-        return Status::failure(MsgEntryCodeEmpty);
+        return Status::refused(MsgEntryCodeEmpty);
     if (name.trimmed().isEmpty())
-        return Status::failure(MsgEntryNameEmpty);
+        return Status::refused(MsgEntryNameEmpty);
     return {};
 }
 
-SaveOutcome insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name)
+Result<int> insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return SaveOutcome::failed(transaction.error());
-    if (const SaveOutcome checked = checkEntry(db, classId, 0, number, name); !checked.ok)
-        return checked;
-    const Result<int> id = Db::nextId(db, Db::CounterListEntries);
-    if (!id)
-        return SaveOutcome::failed(id.error());
-    const Status inserted = Db::execute(db,
-        QStringLiteral("INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (?, ?, ?, ?)"),
-        {*id, number.trimmed(), name.trimmed(), classId});
-    if (!inserted)
-        return SaveOutcome::failed(inserted.error());
-    return commitOutcome(transaction, *id);
+    return Db::inTransaction(db, [&]() -> Result<int> {
+        if (const Status checked = checkEntry(db, classId, 0, number, name); !checked)
+            return checked.problem();
+        const Result<int> id = Db::nextId(db, Db::CounterListEntries);
+        if (!id)
+            return id;
+        const Status inserted = Db::execute(db,
+            QStringLiteral("INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (?, ?, ?, ?)"),
+            {*id, number.trimmed(), name.trimmed(), classId});
+        if (!inserted)
+            return inserted.problem();
+        return id;
+    });
 }
 
-SaveOutcome updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QString &number, const QString &name)
+Status updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QString &number, const QString &name)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return SaveOutcome::failed(transaction.error());
-    if (const SaveOutcome checked = checkEntry(db, classId, entryId, number, name); !checked.ok)
-        return checked;
-    const Status updated = Db::execute(db,
-        QStringLiteral("UPDATE tblSubType SET fnumber = ?, fname = ? WHERE fitemid = ?"),
-        {number.trimmed(), name.trimmed(), entryId});
-    if (!updated)
-        return SaveOutcome::failed(updated.error());
-    return commitOutcome(transaction, entryId);
+    return Db::inTransaction(db, [&] {
+        if (const Status checked = checkEntry(db, classId, entryId, number, name); !checked)
+            return checked;
+        return Db::execute(db, QStringLiteral("UPDATE tblSubType SET fnumber = ?, fname = ? WHERE fitemid = ?"),
+                           {number.trimmed(), name.trimmed(), entryId});
+    });
 }
 
 Status delJCZL(const QSqlDatabase &db, int entryId)
@@ -137,44 +129,43 @@ Result<int> parseCodeListId(const QString &typed)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
-        return Result<int>::failure(MsgListIdEmpty);
+        return Result<int>::refused(MsgListIdEmpty);
     bool isNumber = false;
     const int id = text.toInt(&isNumber);
     if (!isNumber || id < 1 || id > MaxCodeListId)
-        return Result<int>::failure(MsgListIdInvalid);
+        return Result<int>::refused(MsgListIdInvalid);
     return id;
 }
 
-SaveOutcome insertCodeList(const QSqlDatabase &db, const QString &typedId, const QString &name)
+Result<int> insertCodeList(const QSqlDatabase &db, const QString &typedId, const QString &name)
 {
     if (typedId.trimmed().isEmpty())
-        return SaveOutcome::refused(MsgListIdEmpty);
+        return Result<int>::refused(MsgListIdEmpty);
     if (name.trimmed().isEmpty())
-        return SaveOutcome::refused(MsgEntryNameEmpty);
+        return Result<int>::refused(MsgEntryNameEmpty);
     const Result<int> id = parseCodeListId(typedId);
     if (!id)
-        return SaveOutcome::refused(id.error());
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return SaveOutcome::failed(transaction.error());
-    const Result<QVariant> taken = Db::scalar(db,
-        QStringLiteral("SELECT 1 FROM tblItemClass WHERE fitemclassid = ?"), {*id});
-    if (!taken)
-        return SaveOutcome::failed(taken.error());
-    if (taken->isValid())
-        return SaveOutcome::refused(MsgListIdTaken);
-    const Status inserted = Db::execute(db,
-        QStringLiteral("INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType, fItemTable) VALUES (?, ?, ?, '')"),
-        {*id, name.trimmed(), CodeListItemType});
-    if (!inserted)
-        return SaveOutcome::failed(inserted.error());
-    return commitOutcome(transaction, *id);
+        return id;
+    return Db::inTransaction(db, [&]() -> Result<int> {
+        const Result<QVariant> taken = Db::scalar(db,
+            QStringLiteral("SELECT 1 FROM tblItemClass WHERE fitemclassid = ?"), {*id});
+        if (!taken)
+            return taken.problem();
+        if (taken->isValid())
+            return Result<int>::refused(MsgListIdTaken);
+        const Status inserted = Db::execute(db,
+            QStringLiteral("INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType, fItemTable) VALUES (?, ?, ?, '')"),
+            {*id, name.trimmed(), CodeListItemType});
+        if (!inserted)
+            return inserted.problem();
+        return id;
+    });
 }
 
 Status renameCodeList(const QSqlDatabase &db, int classId, const QString &name)
 {
     if (name.trimmed().isEmpty())
-        return Status::failure(MsgEntryNameEmpty);
+        return Status::refused(MsgEntryNameEmpty);
     return Db::execute(db, QStringLiteral("UPDATE tblItemClass SET fItemName = ? WHERE fitemclassid = ? AND fItemType = ?"),
                        {name.trimmed(), classId, CodeListItemType});
 }

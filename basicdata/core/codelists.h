@@ -50,9 +50,9 @@ Status checkEntryInput(const QString &number, const QString &name);
 
 // Stores a new entry of list `classId`, its id taken from the counter 'tblSubType' in the same
 // transaction. The outcome holds the new id.
-SaveOutcome insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name);
+Result<int> insertJCZL(const QSqlDatabase &db, int classId, const QString &number, const QString &name);
 // Stores the edited entry; its code must stay unique within its list.
-SaveOutcome updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QString &number, const QString &name);
+Status updateJCZL(const QSqlDatabase &db, int classId, int entryId, const QString &number, const QString &name);
 Status delJCZL(const QSqlDatabase &db, int entryId);
 
 // Every simple code list by id.
@@ -64,7 +64,7 @@ Result<std::optional<QString>> readCodeListName(const QSqlDatabase &db, int clas
 Result<int> parseCodeListId(const QString &typed);
 
 // Adds a new list with the id the user chose; an id that any class already has is refused.
-SaveOutcome insertCodeList(const QSqlDatabase &db, const QString &typedId, const QString &name);
+Result<int> insertCodeList(const QSqlDatabase &db, const QString &typedId, const QString &name);
 Status renameCodeList(const QSqlDatabase &db, int classId, const QString &name);
 
 } // namespace Dovrak::BasicData

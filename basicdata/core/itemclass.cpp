@@ -20,7 +20,7 @@ Result<ItemClass> readItemClass(const QSqlDatabase &db, int classId)
     if (!query)
         return Result<ItemClass>::failure(query.error());
     if (!query.value().next())
-        return Result<ItemClass>::failure(MsgNoItemClass);
+        return Result<ItemClass>::refused(MsgNoItemClass);
     ItemClass itemClass;
     itemClass.id = classId;
     itemClass.name = query.value().value(0).toString();

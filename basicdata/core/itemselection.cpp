@@ -49,27 +49,26 @@ Result<QList<HandOverLine>> expandAssembly(const QSqlDatabase &db, const HandOve
 
 Status addItemsToBill(const QSqlDatabase &db, const QString &userId, const QList<HandOverLine> &lines)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
     const qlonglong user = userId.toLongLong();
-    if (Status cleared = Db::execute(db, QStringLiteral("DELETE FROM tblItemInput WHERE fuserid = ?"), {user}); !cleared)
-        return cleared;
-    int entryId = 0;
-    for (const HandOverLine &panelLine : lines) {
-        const Result<QList<HandOverLine>> written = expandAssembly(db, panelLine);
-        if (!written)
-            return Status::failure(written.error());
-        for (const HandOverLine &line : written.value()) {
-            const Status inserted = Db::execute(db,
-                QStringLiteral("INSERT INTO tblItemInput (fitemid, fstockid, fqty, fuserid, fEntryId) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {line.itemId, line.stockId, line.qty, user, ++entryId});
-            if (!inserted)
-                return inserted;
+    return Db::inTransaction(db, [&] {
+        if (Status cleared = Db::execute(db, QStringLiteral("DELETE FROM tblItemInput WHERE fuserid = ?"), {user}); !cleared)
+            return cleared;
+        int entryId = 0;
+        for (const HandOverLine &panelLine : lines) {
+            const Result<QList<HandOverLine>> written = expandAssembly(db, panelLine);
+            if (!written)
+                return Status(written.problem());
+            for (const HandOverLine &line : written.value()) {
+                const Status inserted = Db::execute(db,
+                    QStringLiteral("INSERT INTO tblItemInput (fitemid, fstockid, fqty, fuserid, fEntryId) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {line.itemId, line.stockId, line.qty, user, ++entryId});
+                if (!inserted)
+                    return inserted;
+            }
         }
-    }
-    return transaction.commit();
+        return Status();
+    });
 }
 
 } // namespace Dovrak::BasicData

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/db/connection.h"
 #include "common/platform/result.h"
 
 #include <QSqlDatabase>
@@ -12,16 +13,15 @@ namespace mdlMain {
 
 inline const QString ConnectionName = QStringLiteral("DovrakJCZL");
 
-// Opens the component's one connection on gDBConnectionString; an open connection is kept as it is.
-Status openDB();
+// The component's one shared connection. Operations open it on their call's account set for the
+// time they need it (CallContext::withDatabase, Db::withConnection); closeDB closes it whoever
+// opened it, as each call of the public classes does at its end.
+Db::Connection &connection();
 void closeDB();
 QSqlDatabase database();
 
-// True when the logged-in user may use the right code ("Y04"): administrators always, others when
-// the database grants it to them. Shows "您无此权限！请与系统管理员联系" when refused.
-bool checkUserRight(const QString &code);
-
-// The rights check without a message; a database error is a failure.
+// Whether the user `userId` holds the right code ("Y04") in the database; a database error is a
+// failure. Administrators are let through by the window's check before this is asked.
 Result<bool> userHasRight(const QSqlDatabase &db, const QString &userId, const QString &code);
 
 QString GetIniS(const QString &section, const QString &key, const QString &defaultValue);
@@ -29,24 +29,5 @@ void SetIniS(const QString &section, const QString &key, const QString &value);
 QString AppProfileName();
 
 } // namespace mdlMain
-
-// One operation's use of the component's connection: opens it when needed and closes it at the
-// end only when this scope opened it, so that operations can call each other.
-class DbScope
-{
-public:
-    DbScope();
-    ~DbScope();
-    DbScope(const DbScope &) = delete;
-    DbScope &operator=(const DbScope &) = delete;
-
-    bool ok() const { return m_status.ok(); }
-    const QString &error() const { return m_status.error(); }
-    QSqlDatabase db() const { return mdlMain::database(); }
-
-private:
-    Status m_status;
-    bool m_opened = false;
-};
 
 } // namespace Dovrak::BasicData

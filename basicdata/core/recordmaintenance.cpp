@@ -2,9 +2,7 @@
 
 #include "basicdata/core/inusecheck.h"
 
-#include "basicdata/core/outcomes.h"
 #include "common/db/identifiers.h"
-
 #include "common/db/query.h"
 #include "common/db/transaction.h"
 
@@ -12,87 +10,74 @@ namespace Dovrak::BasicData {
 
 namespace {
 
-// Why the record may not be deleted; none when it may.
-SaveOutcome checkDeletable(const QSqlDatabase &db, int classId, int itemId)
+// Why the record may not be deleted; success when it may.
+Status checkDeletable(const QSqlDatabase &db, int classId, int itemId)
 {
     Result<QSqlQuery> row = Db::select(db,
         QStringLiteral("SELECT coalesce(fislock, 0), fname FROM tblItem WHERE fitemid = ?"), {itemId});
     if (!row)
-        return SaveOutcome::failed(row.error());
+        return row.problem();
     if (!row.value().next())
-        return SaveOutcome::refused(MsgRecordMissing);
+        return Status::refused(MsgRecordMissing);
     if (row.value().value(0).toInt() == 1)
-        return SaveOutcome::refused(row.value().value(1).toString() + MsgLockedNoDeleteSuffix);
+        return Status::refused(row.value().value(1).toString() + MsgLockedNoDeleteSuffix);
     const Result<bool> used = isRecordInUse(db, classId, itemId);
     if (!used)
-        return SaveOutcome::failed(used.error());
+        return used.problem();
     if (*used)
-        return SaveOutcome::refused(MsgRecordInUse);
-    return succeeded(itemId);
+        return Status::refused(MsgRecordInUse);
+    return {};
 }
 
 // Sets the lock flag to `locked` unless it already stands there.
-SaveOutcome setLock(const QSqlDatabase &db, int itemId, int locked, const QString &alreadyMessage)
+Status setLock(const QSqlDatabase &db, int itemId, int locked, const QString &alreadyMessage)
 {
     const Result<QVariant> already = Db::scalar(db,
         QStringLiteral("SELECT count(fitemid) FROM tblItem WHERE fislock = ? AND fitemid = ?"), {locked, itemId});
     if (!already)
-        return SaveOutcome::failed(already.error());
+        return already.problem();
     if (already->toInt() > 0)
-        return SaveOutcome::refused(alreadyMessage);
-    if (const Status set = Db::execute(db, QStringLiteral("UPDATE tblItem SET fislock = ? WHERE fitemid = ?"),
-                                       {locked, itemId}); !set)
-        return SaveOutcome::failed(set.error());
-    return succeeded(itemId);
+        return Status::refused(alreadyMessage);
+    return Db::execute(db, QStringLiteral("UPDATE tblItem SET fislock = ? WHERE fitemid = ?"), {locked, itemId});
 }
 
 } // namespace
 
-SaveOutcome delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId)
+Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return SaveOutcome::failed(transaction.error());
-    if (const SaveOutcome deletable = checkDeletable(db, itemClass.id, itemId); !deletable.ok)
-        return deletable;
-    if (const Status deleted = Db::execute(db, QStringLiteral("DELETE FROM tblItem WHERE fitemid = ?"), {itemId}); !deleted)
-        return SaveOutcome::failed(deleted.error());
-    if (!itemClass.table.isEmpty()) {
-        const Status deleted = Db::execute(db,
-            QStringLiteral("DELETE FROM %1 WHERE fitemid = ?").arg(Db::quoteIdentifier(itemClass.table)), {itemId});
-        if (!deleted)
-            return SaveOutcome::failed(deleted.error());
-    }
-    return commitOutcome(transaction, itemId);
+    return Db::inTransaction(db, [&] {
+        if (const Status deletable = checkDeletable(db, itemClass.id, itemId); !deletable)
+            return deletable;
+        if (const Status deleted = Db::execute(db, QStringLiteral("DELETE FROM tblItem WHERE fitemid = ?"), {itemId});
+            !deleted || itemClass.table.isEmpty())
+            return deleted;
+        return Db::execute(db, QStringLiteral("DELETE FROM %1 WHERE fitemid = ?").arg(Db::quoteIdentifier(itemClass.table)),
+                           {itemId});
+    });
 }
 
-SaveOutcome lockDetail(const QSqlDatabase &db, int itemId)
+Status lockDetail(const QSqlDatabase &db, int itemId)
 {
     return setLock(db, itemId, 1, MsgAlreadyLocked);
 }
 
-SaveOutcome unlockDetail(const QSqlDatabase &db, int itemId)
+Status unlockDetail(const QSqlDatabase &db, int itemId)
 {
     return setLock(db, itemId, 0, MsgNotLocked);
 }
 
-SaveOutcome deleteCategory(const QSqlDatabase &db, int classId, int categoryId)
+Status deleteCategory(const QSqlDatabase &db, int classId, int categoryId)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return SaveOutcome::failed(transaction.error());
-    const Result<QVariant> child = Db::scalar(db,
-        QStringLiteral("SELECT fitemid FROM tblItem WHERE fparentid = ? LIMIT 1"), {categoryId});
-    if (!child)
-        return SaveOutcome::failed(child.error());
-    if (child->isValid())
-        return SaveOutcome::refused(MsgCategoryHasChildren);
-    const Status deleted = Db::execute(db,
-        QStringLiteral("DELETE FROM tblItem WHERE fitemid = ? AND fitemclassid = ? AND fisdetail = 0"),
-        {categoryId, classId});
-    if (!deleted)
-        return SaveOutcome::failed(deleted.error());
-    return commitOutcome(transaction, categoryId);
+    return Db::inTransaction(db, [&] {
+        const Result<QVariant> child = Db::scalar(db,
+            QStringLiteral("SELECT fitemid FROM tblItem WHERE fparentid = ? LIMIT 1"), {categoryId});
+        if (!child)
+            return Status(child.problem());
+        if (child->isValid())
+            return Status::refused(MsgCategoryHasChildren);
+        return Db::execute(db, QStringLiteral("DELETE FROM tblItem WHERE fitemid = ? AND fitemclassid = ? AND fisdetail = 0"),
+                           {categoryId, classId});
+    });
 }
 
 } // namespace Dovrak::BasicData

@@ -33,13 +33,13 @@ inline const QString DeleteRecord = QStringLiteral("06");
 
 // Deletes the record from tblItem and from the class's table in one transaction, unless it is
 // locked or any bill refers to it (checked inside that transaction).
-SaveOutcome delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId);
+Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId);
 
 // Sets or clears the lock flag; an already locked (unlocked) record is refused.
-SaveOutcome lockDetail(const QSqlDatabase &db, int itemId);
-SaveOutcome unlockDetail(const QSqlDatabase &db, int itemId);
+Status lockDetail(const QSqlDatabase &db, int itemId);
+Status unlockDetail(const QSqlDatabase &db, int itemId);
 
 // Deletes an empty category; one with a category or record below it is refused.
-SaveOutcome deleteCategory(const QSqlDatabase &db, int classId, int categoryId);
+Status deleteCategory(const QSqlDatabase &db, int classId, int categoryId);
 
 } // namespace Dovrak::BasicData

@@ -14,7 +14,7 @@ Status checkRequiredFields(const RecordInput &input)
     for (qsizetype i = 0; i < input.fields.size(); ++i) {
         const FieldDefinition &field = input.fields.at(i);
         if (field.required && input.values.value(i).trimmed().isEmpty())
-            return Status::failure(field.caption + MsgRequiredSuffix);
+            return Status::refused(field.caption + MsgRequiredSuffix);
     }
     return {};
 }
@@ -43,59 +43,52 @@ Result<PreparedRecord> prepareValues(const RecordInput &input)
         const QString typed = i == NumberRow ? input.number() : i == NameRow ? input.name() : input.values.value(i);
         const Result<QVariant> value = storedValue(field.fieldType, field.caption, typed, field.bounds);
         if (!value)
-            return Result<PreparedRecord>::failure(value.error());
+            return value.problem();
         prepared.values.append(*value);
     }
     return prepared;
 }
 
-// Whether another row of the class has the code; checked inside the transaction.
-Result<bool> codeTaken(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const QString &number)
+// Refuses a code that another row of the class has; checked again inside the transaction.
+Status checkCodeFree(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input)
 {
     const Result<QVariant> taken = Db::scalar(db,
         QStringLiteral("SELECT 1 FROM tblItem WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
-        {number, itemClass.id, itemId});
+        {input.number(), itemClass.id, itemId});
     if (!taken)
-        return Result<bool>::failure(taken.error());
-    return taken->isValid();
+        return taken.problem();
+    if (taken->isValid())
+        return Status::refused(MsgCodeExists);
+    return {};
 }
 
-// Refusals and questions that come before anything is written.
-SaveOutcome checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
-                            const RecordInput &input, const NameQuestion &askName, PreparedRecord &prepared)
+// Refusals and questions that come before anything is written; the values to write.
+Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
+                                       const RecordInput &input, const NameQuestion &askName)
 {
     if (const Status required = checkRequiredFields(input); !required)
-        return SaveOutcome::refused(required.error());
-    Result<PreparedRecord> values = prepareValues(input);
-    if (!values)
-        return SaveOutcome::refused(values.error());
-    prepared = values.value();
-    const Result<bool> taken = codeTaken(db, itemClass, itemId, input.number());
-    if (!taken)
-        return SaveOutcome::failed(taken.error());
-    if (*taken)
-        return SaveOutcome::refused(MsgCodeExists);
+        return required.problem();
+    Result<PreparedRecord> prepared = prepareValues(input);
+    if (!prepared)
+        return prepared;
+    if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
+        return free.problem();
     if (input.parentId > 0) {
         const Result<std::optional<Category>> parent = readCategory(db, itemClass.id, input.parentId);
         if (!parent)
-            return SaveOutcome::failed(parent.error());
+            return parent.problem();
         if (!parent.value())
-            return SaveOutcome::refused(MsgNoSuchParent);
-        prepared.parent = parent.value();
+            return Result<PreparedRecord>::refused(MsgNoSuchParent);
+        prepared->parent = parent.value();
     }
     const Result<QVariant> sameName = Db::scalar(db,
         QStringLiteral("SELECT 1 FROM tblItem WHERE fname = ? AND fitemclassid = ? AND fitemid <> ? AND fisdetail = 0"),
         {input.name(), itemClass.id, itemId});
     if (!sameName)
-        return SaveOutcome::failed(sameName.error());
+        return sameName.problem();
     if (sameName->isValid() && !askName(input.name() + MsgNameExistsSuffix))
-        return {};
-    return {true, itemId, {}, MessageIcon::None};
-}
-
-Result<int> takeNewItemId(const QSqlDatabase &db)
-{
-    return Db::nextId(db, Db::CounterItems);
+        return Result<PreparedRecord>::cancelled();
+    return prepared;
 }
 
 Status writeNewRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id, const RecordInput &input,
@@ -133,63 +126,55 @@ Status writeEditedRecord(const QSqlDatabase &db, const ItemClass &itemClass, int
          childPath(prepared.parent, id), input.shortNumber(), id});
 }
 
-// Runs the writes of one save in a transaction, with the code check inside it.
+// Runs the writes of one save in one transaction, with the code check inside it.
 template<typename Write>
-SaveOutcome saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
+Result<int> saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
                               const RecordInput &input, Write write)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return SaveOutcome::failed(transaction.error());
-    const Result<bool> taken = codeTaken(db, itemClass, itemId, input.number());
-    if (!taken)
-        return SaveOutcome::failed(taken.error());
-    if (*taken)
-        return SaveOutcome::refused(MsgCodeExists);
-    Result<int> id = itemId ? Result<int>(itemId) : takeNewItemId(db);
-    if (!id)
-        return SaveOutcome::failed(id.error());
-    if (const Status written = write(*id); !written)
-        return SaveOutcome::failed(written.error());
-    if (const Status committed = transaction.commit(); !committed)
-        return SaveOutcome::failed(committed.error());
-    return {true, *id, {}, MessageIcon::None};
+    return Db::inTransaction(db, [&]() -> Result<int> {
+        if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
+            return free.problem();
+        const Result<int> id = itemId ? Result<int>(itemId) : Db::nextId(db, Db::CounterItems);
+        if (!id)
+            return id;
+        if (const Status written = write(*id); !written)
+            return written.problem();
+        return id;
+    });
 }
 
 } // namespace
 
-SaveOutcome insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
+Result<int> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
                             const NameQuestion &askName)
 {
-    PreparedRecord prepared;
-    const SaveOutcome checked = checkBeforeSave(db, itemClass, 0, input, askName, prepared);
-    if (!checked.ok)
-        return checked;
+    const Result<PreparedRecord> prepared = checkBeforeSave(db, itemClass, 0, input, askName);
+    if (!prepared)
+        return prepared.problem();
     return saveInTransaction(db, itemClass, 0, input, [&](int id) {
-        return writeNewRecord(db, itemClass, id, input, prepared);
+        return writeNewRecord(db, itemClass, id, input, *prepared);
     });
 }
 
-SaveOutcome updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
+Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
                             const RecordInput &input, const NameQuestion &askName)
 {
     if (const Status required = checkRequiredFields(input); !required)
-        return SaveOutcome::refused(required.error());
+        return required.problem();
     const Result<QVariant> lock = Db::scalar(db,
         QStringLiteral("SELECT coalesce(fislock, 0) FROM tblItem WHERE fitemid = ? AND fitemclassid = ? AND fisdetail = 1"),
         {itemId, itemClass.id});
     if (!lock)
-        return SaveOutcome::failed(lock.error());
+        return lock.problem();
     if (!lock->isValid())
-        return SaveOutcome::refused(MsgRecordMissing);
+        return Result<int>::refused(MsgRecordMissing);
     if (lock->toInt() == 1)
-        return SaveOutcome::refused(MsgRecordLocked);
-    PreparedRecord prepared;
-    const SaveOutcome checked = checkBeforeSave(db, itemClass, itemId, input, askName, prepared);
-    if (!checked.ok)
-        return checked;
+        return Result<int>::refused(MsgRecordLocked);
+    const Result<PreparedRecord> prepared = checkBeforeSave(db, itemClass, itemId, input, askName);
+    if (!prepared)
+        return prepared.problem();
     return saveInTransaction(db, itemClass, itemId, input, [&](int id) {
-        return writeEditedRecord(db, itemClass, id, input, prepared);
+        return writeEditedRecord(db, itemClass, id, input, *prepared);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "basicdata/core/fielddefinitions.h"
 
-#include "common/platform/messages.h"
+#include "common/platform/result.h"
 
 #include <functional>
 
@@ -32,28 +32,17 @@ struct RecordInput
 // Asked when a category of the class has the record's name; true goes on with the save.
 using NameQuestion = std::function<bool(const QString &question)>;
 
-// The outcome of a save: the record's id, or the message to show (none when the user said No).
-struct SaveOutcome
-{
-    bool ok = false;
-    int itemId = 0;
-    QString message;
-    MessageIcon icon = MessageIcon::None;
-
-    static SaveOutcome refused(const QString &text) { return {false, 0, text, MessageIcon::Warning}; }
-    static SaveOutcome failed(const QString &text) { return {false, 0, text, MessageIcon::Error}; }
-};
-
 // The first required field (whitespace only counts as empty) names itself: caption & "不能为空!".
 Status checkRequiredFields(const RecordInput &input);
 
 // Stores a new record of the class: its tblItem row and its class-table row, with a new id from the
-// counter 'tblItem', all in one transaction.
-SaveOutcome insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
+// counter 'tblItem', all in one transaction. The record's id; refused with the reason (a missing
+// value, a code taken, a category gone), cancelled when askName was answered No.
+Result<int> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, const RecordInput &input,
                             const NameQuestion &askName);
 
 // Stores the edited record `itemId` in one transaction; a locked record is refused.
-SaveOutcome updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
+Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
                             const RecordInput &input, const NameQuestion &askName);
 
 } // namespace Dovrak::BasicData

@@ -145,7 +145,7 @@ Result<SqlCondition> numberCondition(const QString &field, const QString &op, co
     const QString typed = value.trimmed();
     const std::optional<double> number = typed.isEmpty() ? 0.0 : parsePlainDecimal(typed);
     if (!number)
-        return Result<SqlCondition>::failure(MsgNotANumber);
+        return Result<SqlCondition>::refused(MsgNotANumber);
     return SqlCondition{QStringLiteral(" and ( %1 %2 ? )").arg(field, op), {*number}};
 }
 
@@ -153,7 +153,7 @@ Result<SqlCondition> dateCondition(const QString &field, const QString &op, cons
 {
     const QDate date = Db::parseDate(value.trimmed());
     if (!date.isValid())
-        return Result<SqlCondition>::failure(MsgNotADate);
+        return Result<SqlCondition>::refused(MsgNotADate);
     return SqlCondition{QStringLiteral(" and ( date(%1) %2 ? )").arg(field, op), {Db::isoDate(date)}};
 }
 

@@ -23,9 +23,9 @@ Result<QVariant> storedNumber(const QString &caption, const QString &typed, cons
         return QVariant(0.0);
     const std::optional<double> number = parsePlainDecimal(typed);
     if (!number)
-        return Result<QVariant>::failure(caption + MsgNotANumber);
+        return Result<QVariant>::refused(caption + MsgNotANumber);
     if (bounds.applies() && (*number < bounds.minimum || *number > bounds.maximum)) {
-        return Result<QVariant>::failure(QStringLiteral("%1的值必须在%2和%3之间!")
+        return Result<QVariant>::refused(QStringLiteral("%1的值必须在%2和%3之间!")
                                              .arg(caption, QString::number(bounds.minimum),
                                                   QString::number(bounds.maximum)));
     }
@@ -38,7 +38,7 @@ Result<QVariant> storedDate(const QString &caption, const QString &typed)
         return QVariant(EmptyDate);
     const QDate date = Db::parseDate(typed.trimmed());
     if (!date.isValid())
-        return Result<QVariant>::failure(caption + MsgNotADate);
+        return Result<QVariant>::refused(caption + MsgNotADate);
     return QVariant(Db::isoDate(date));
 }
 

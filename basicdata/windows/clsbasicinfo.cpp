@@ -2,12 +2,9 @@
 
 #include "basicdata/windows/frmbasicinfolist.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/mdlmain.h"
 
-#include "common/db/connection.h"
-#include "common/platform/apppath.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/messages.h"
 #include "common/session/session.h"
@@ -18,48 +15,13 @@ namespace Dovrak::BasicData {
 
 namespace {
 
-// Sets the module state of one call from its arguments and the session.
-void startCall(int classId, const QString &findValue, const QString &connection, int isReturn, int itemCalled)
+// The class of the call, or none after the reason was shown: a class without a row as a warning,
+// anything else as an error. The window never goes on with the names of another call.
+std::optional<ItemClass> openItemClass(const CallContext &call, int classId)
 {
-    ModuleState &state = moduleState();
-    if (classId != state.gItemClassId) {
-        // The category and the last condition belong to the class they were chosen in.
-        state.gCurrentParentId = 0;
-        state.gCategoryFilter = SqlCondition();
-        state.gLastFindSql = SqlCondition();
-    }
-    state.gItemAllName = session().gItemAllName.isEmpty() ? QStringLiteral("货品") : session().gItemAllName;
-    state.gAppPath = gAppPath();
-    state.gRightPrefix = QStringLiteral("Y");
-    state.gStayAfterSave = 0;
-    state.gItemClassId = classId;
-    state.gDBConnectionString = connection;
-    state.gFindValue = findValue;
-    state.gIsReturn = isReturn;
-    state.gCallMode = itemCalled;
-    state.gReturnItemId.clear();
-    state.gReturnNumber.clear();
-    state.gReturnName.clear();
-}
-
-// The class of the call, or none after the reason was shown. The window never goes on with the
-// names of an earlier call.
-std::optional<ItemClass> openItemClass(int classId)
-{
-    DbScope scope;
-    if (!scope.ok()) {
-        error(Db::MsgCannotOpen, scope.error());
+    const Result<ItemClass> read = call.withDatabase([&](const QSqlDatabase &db) { return readItemClass(db, classId); });
+    if (!showIfFailed(read))
         return std::nullopt;
-    }
-    const Result<ItemClass> read = readItemClass(scope.db(), classId);
-    if (!read) {
-        showMessage(read.error(), read.error() == MsgNoItemClass ? MessageIcon::Warning : MessageIcon::Error);
-        return std::nullopt;
-    }
-    ModuleState &state = moduleState();
-    state.gItemClassName = read->name;
-    state.gItemTable = read->table;
-    state.gViewName = read->view;
     return read.value();
 }
 
@@ -72,16 +34,19 @@ bool clsBasicInfo::mainInterface(int intFitemClassId, const QString &, const QSt
     if (strSerialNo != CallerToken::BasicInfo_mainInterface)
         return false;
     m_fitemClassId = intFitemClassId;
-    startCall(intFitemClassId, strFindValue, strDBConn, intIsReturn, intItemCalled);
-    const std::optional<ItemClass> itemClass = openItemClass(intFitemClassId);
-    if (itemClass) {
-        frmBasicInfoList window(*itemClass, QApplication::activeWindow());
+    const QString itemWord = session().gItemAllName;
+    const CallContext call{strDBConn, QStringLiteral("Y"), itemWord.isEmpty() ? QStringLiteral("货品") : itemWord};
+    if (const std::optional<ItemClass> itemClass = openItemClass(call, intFitemClassId)) {
+        ListContext context{call, *itemClass};
+        context.picking = intIsReturn == 1;
+        context.gathersForBill = intItemCalled == 1 && intFitemClassId == 3;
+        context.findValue = strFindValue;
+        frmBasicInfoList window(context, QApplication::activeWindow());
         if (window.load()) {
             window.exec();
-            const ModuleState &state = moduleState();
-            m_fNumber = state.gReturnNumber;
-            m_fItemId = state.gReturnItemId;
-            m_fName = state.gReturnName;
+            m_fNumber = window.pick().number;
+            m_fItemId = window.pick().itemId;
+            m_fName = window.pick().name;
         }
     }
     mdlMain::closeDB();

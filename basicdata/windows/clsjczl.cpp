@@ -3,7 +3,6 @@
 #include "basicdata/windows/frmjcbasicinfo.h"
 #include "basicdata/windows/frmjczllist.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/mdlmain.h"
 
 #include "common/platform/callertokens.h"
@@ -14,12 +13,13 @@ namespace Dovrak::BasicData {
 
 namespace {
 
-// The module state every call of this class starts from.
-void startCall(const QString &connection)
+// What every call of this class hands to its windows: the account set and the right prefix "Z".
+CallContext callOf(const QString &connection)
 {
-    ModuleState &state = moduleState();
-    state.gDBConnectionString = connection;
-    state.gRightPrefix = QStringLiteral("Z");
+    CallContext call;
+    call.connectionString = connection;
+    call.rightPrefix = QStringLiteral("Z");
+    return call;
 }
 
 } // namespace
@@ -28,8 +28,7 @@ bool clsJCZL::mainInterface(const QString &strDBConnection, QStringView strSeria
 {
     if (strSerialNo != CallerToken::JCZL_mainInterface)
         return false;
-    startCall(strDBConnection);
-    frmJCBasicInfo window(QApplication::activeWindow());
+    frmJCBasicInfo window(callOf(strDBConnection), QApplication::activeWindow());
     if (window.getListInfo())
         window.exec();
     mdlMain::closeDB();
@@ -41,20 +40,12 @@ bool clsJCZL::mainSingleInterface(int intIsReturn, int intFitemClassId, const QS
 {
     if (strSerialNo != CallerToken::JCZL_mainSingleInterface)
         return false;
-    ModuleState &state = moduleState();
-    state.gReturnItemId.clear();
-    state.gReturnNumber.clear();
-    state.gReturnName.clear();
-    state.gIsReturn = intIsReturn;
-    state.gCallMode = intIsReturn;
-    startCall(strDBConnection);
-    state.gItemClassId = intFitemClassId;
-    frmJCZLList picker(QApplication::activeWindow());
+    frmJCZLList picker({callOf(strDBConnection), intFitemClassId, intIsReturn == 1}, QApplication::activeWindow());
     if (picker.load())
         picker.exec();
-    m_fName = state.gReturnName;
-    m_fNumber = state.gReturnNumber;
-    m_fItemId = state.gReturnItemId;
+    m_fName = picker.pick().name;
+    m_fNumber = picker.pick().number;
+    m_fItemId = picker.pick().itemId;
     mdlMain::closeDB();
     return false;
 }

@@ -2,17 +2,15 @@
 
 #include "basicdata/windows/frmjczl.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/codelists.h"
-#include "basicdata/core/mdlmain.h"
 #include "basicdata/core/recordmaintenance.h"
 
 #include "common/platform/messages.h"
 
 namespace Dovrak::BasicData {
 
-CodeListGrid::CodeListGrid(const QString &idTitle, QWidget *parent)
-    : ListGrid(parent)
+CodeListGrid::CodeListGrid(CodeListContext list, const QString &idTitle, QWidget *parent)
+    : ListGrid(parent), m_list(std::move(list))
 {
     setObjectName(QStringLiteral("vsf1"));
     setColumns({{idTitle, QString(), Qt::AlignLeft | Qt::AlignVCenter, true},
@@ -24,10 +22,9 @@ CodeListGrid::CodeListGrid(const QString &idTitle, QWidget *parent)
 
 bool CodeListGrid::showEntries(int classId)
 {
-    m_classId = classId;
-    DbScope scope;
-    const Result<QList<CodeListEntry>> entries = scope.ok() ? readCodeListEntries(scope.db(), classId)
-                                                            : Result<QList<CodeListEntry>>::failure(scope.error());
+    m_list.classId = classId;
+    const Result<QList<CodeListEntry>> entries = m_list.call.withDatabase(
+        [&](const QSqlDatabase &db) { return readCodeListEntries(db, classId); });
     if (!entries) {
         warning(entries.error());
         return false;
@@ -51,30 +48,28 @@ std::optional<int> CodeListGrid::currentEntryId() const
 void CodeListGrid::reloadKeepingRow()
 {
     const int row = currentRow();
-    showEntries(m_classId);
+    showEntries(m_list.classId);
     setCurrentRow(row);
 }
 
 void CodeListGrid::newEntry(const QString &label)
 {
-    openEntryWindow(0, label);
+    openEntryWindow({EditMode::New, 0, &m_list}, label);
 }
 
 void CodeListGrid::editCurrentEntry(const QString &label)
 {
     const std::optional<int> id = currentEntryId();
-    if (!id)
-        return;
-    moduleState().gCurrentItemId = *id;
-    openEntryWindow(1, label);
+    if (id)
+        openEntryWindow({EditMode::Edit, *id, &m_list}, label);
 }
 
-void CodeListGrid::openEntryWindow(int editMode, const QString &label)
+void CodeListGrid::openEntryWindow(const CodeListEntryContext &entry, const QString &label)
 {
-    moduleState().gEditMode = editMode;
-    frmJCZL entry(this, label, window());
-    entry.load();
-    entry.exec();
+    frmJCZL window(entry, label, this->window());
+    connect(&window, &frmJCZL::saved, this, &CodeListGrid::reloadKeepingRow);
+    window.load();
+    window.exec();
 }
 
 void CodeListGrid::removeCurrentEntry()
@@ -83,8 +78,7 @@ void CodeListGrid::removeCurrentEntry()
     if (!id || !ask(MsgConfirmDelete))
         return;
     const int row = currentRow();
-    DbScope scope;
-    const Status deleted = scope.ok() ? delJCZL(scope.db(), *id) : Status::failure(scope.error());
+    const Status deleted = m_list.call.withDatabase([&](const QSqlDatabase &db) { return delJCZL(db, *id); });
     if (!deleted) {
         warning(deleted.error());
         return;

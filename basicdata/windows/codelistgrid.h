@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basicdata/windows/windowcontext.h"
+
 #include "common/ui/listgrid.h"
 
 #include <optional>
@@ -14,11 +16,13 @@ class CodeListGrid : public ListGrid
 public:
     enum Column { IdColumn, NumberColumn, NameColumn };
 
-    CodeListGrid(const QString &idTitle, QWidget *parent = nullptr);
+    // The entries come from the list `list.classId` of the call's account set.
+    CodeListGrid(CodeListContext list, const QString &idTitle, QWidget *parent = nullptr);
 
     // getDetail: the entries of the list; false (after the reason was shown) when they cannot be read.
     bool showEntries(int classId);
-    int classId() const { return m_classId; }
+    int classId() const { return m_list.classId; }
+    const CodeListContext &list() const { return m_list; }
 
     // The entry of the current row; none when the grid has no rows or no current row.
     std::optional<int> currentEntryId() const;
@@ -36,9 +40,9 @@ public:
     void removeCurrentEntry();
 
 private:
-    void openEntryWindow(int editMode, const QString &label);
+    void openEntryWindow(const CodeListEntryContext &entry, const QString &label);
 
-    int m_classId = 0;
+    CodeListContext m_list;
 };
 
 } // namespace Dovrak::BasicData

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace Dovrak::BasicData {
 
+// Asked before a window closes with typed work that was not saved.
+inline const QString MsgUnsavedWork = QStringLiteral("数据尚未保存,确定要退出吗?");
+
 // A text box and its label in row `row` of a form; Enter in it moves on as Tab does.
 QLineEdit *addLabelledField(QDialog *dialog, QGridLayout *layout, int row, const QString &name, const QString &label);
 

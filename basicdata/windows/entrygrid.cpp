@@ -1,6 +1,5 @@
 #include "basicdata/windows/entrygrid.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/shortnumber.h"
 
 #include "common/db/dates.h"
@@ -193,7 +192,8 @@ void RecordEntryGrid::chooseEntry(int row, int index)
     if (row == parentRow())
         model->setValue(row, ParentNumber, entries.at(index).number);
     composeFullCode();
-    moduleState().gCurrentParentId = parentId();
+    if (row == parentRow())
+        Q_EMIT parentChosen(parentId());
 }
 
 } // namespace Dovrak::BasicData

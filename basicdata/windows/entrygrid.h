@@ -44,6 +44,8 @@ public:
 Q_SIGNALS:
     // The user changed a cell.
     void edited();
+    // The user chose the record's category (0 for none).
+    void parentChosen(int parentId);
 
 private:
     void buildFieldRow(int row, const FieldDefinition &field, const QList<LookupEntry> &lookup);

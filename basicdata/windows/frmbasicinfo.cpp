@@ -1,8 +1,8 @@
 #include "basicdata/windows/frmbasicinfo.h"
 
+#include "basicdata/windows/dialogfields.h"
 #include "basicdata/windows/entrygrid.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/categories.h"
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/core/recordsave.h"
@@ -19,15 +19,12 @@ namespace Dovrak::BasicData {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 const QString MsgSaved = QStringLiteral("数据保存成功!");
 const QString MsgUpdated = QStringLiteral("数据修改成功!");
-const QString MsgUnsaved = QStringLiteral("数据尚未保存,确定要退出吗?");
 
 } // namespace
 
-frmBasicInfo::frmBasicInfo(ItemClass itemClass, QWidget *parent)
-    : QDialog(parent), m_itemClass(std::move(itemClass))
+frmBasicInfo::frmBasicInfo(RecordContext context, QWidget *parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmBasicInfo"));
     // Larger than the design's 7665 × 7035 twips, so that the whole tool bar and the item fields show.
@@ -42,6 +39,8 @@ frmBasicInfo::frmBasicInfo(ItemClass itemClass, QWidget *parent)
     m_grid = new RecordEntryGrid(m_fps1, this);
     layout->addWidget(m_fps1, 1);
     connect(m_grid, &RecordEntryGrid::edited, this, [this] { m_dirty = true; });
+    // The category chosen last is where the next new record starts, here and in the next window.
+    connect(m_grid, &RecordEntryGrid::parentChosen, this, [this](int parentId) { m_context.list->currentParentId = parentId; });
 }
 
 frmBasicInfo::~frmBasicInfo() = default;
@@ -93,8 +92,8 @@ void frmBasicInfo::buildMenus(QVBoxLayout *layout)
     QAction *newAfterSave = edit->addAction(QStringLiteral("保存后新增"));
     newAfterSave->setObjectName(QStringLiteral("MenuNewAfterSave"));
     newAfterSave->setCheckable(true);
-    newAfterSave->setChecked(moduleState().gStayAfterSave == 0);
-    connect(newAfterSave, &QAction::toggled, this, [](bool checked) { moduleState().gStayAfterSave = checked ? 0 : 1; });
+    newAfterSave->setChecked(!m_context.list->stayAfterSave);
+    connect(newAfterSave, &QAction::toggled, this, [this](bool checked) { m_context.list->stayAfterSave = !checked; });
     layout->setMenuBar(menuBar);
 }
 
@@ -102,14 +101,14 @@ void frmBasicInfo::load()
 {
     m_savedAny = false;
     buildEntryGrid();
-    const bool editing = moduleState().gEditMode == 1;
+    const bool editing = m_context.editing();
     findChild<QAction *>(QStringLiteral("Parent"))->setEnabled(!editing);
     if (editing) {
         getBasicInfo();
     } else {
         for (const char16_t *key : {u"First", u"Back", u"Next", u"End", u"SeparatorAfterEnd"})
             findChild<QAction *>(QString::fromUtf16(key))->setVisible(false);
-        m_grid->setShortNumber(nextShortNumber(moduleState().gCurrentParentId));
+        m_grid->setShortNumber(nextShortNumber(m_context.list->currentParentId));
     }
     setModeCaption();
     m_fps1->setCurrentCell(ShortNumberRow, RecordEntryGrid::Value);
@@ -118,62 +117,50 @@ void frmBasicInfo::load()
 
 void frmBasicInfo::setModeCaption()
 {
-    setWindowTitle(m_itemClass.name + (moduleState().gEditMode == 1 ? QStringLiteral("修改") : QStringLiteral("新增")));
+    setWindowTitle(itemClass().name + (m_context.editing() ? QStringLiteral("修改") : QStringLiteral("新增")));
 }
 
 bool frmBasicInfo::buildEntryGrid()
 {
-    DbScope scope;
-    if (!scope.ok()) {
-        error(scope.error());
-        return false;
-    }
-    const Result<QList<FieldDefinition>> fields = readFieldDefinitions(scope.db(), m_itemClass);
-    if (!fields) {
-        error(fields.error());
-        return false;
-    }
-    QList<QList<LookupEntry>> lookups;
-    for (const FieldDefinition &field : fields.value()) {
-        const Result<QList<LookupEntry>> entries = field.isLookup() ? readLookupEntries(scope.db(), field)
-                                                                     : Result<QList<LookupEntry>>(QList<LookupEntry>());
-        if (!entries) {
-            error(entries.error());
-            return false;
+    const int parentId = m_context.list->currentParentId;
+    const Status built = call().withDatabase([&](const QSqlDatabase &db) -> Status {
+        const Result<QList<FieldDefinition>> fields = readFieldDefinitions(db, itemClass());
+        if (!fields)
+            return fields.problem();
+        QList<QList<LookupEntry>> lookups;
+        for (const FieldDefinition &field : fields.value()) {
+            const Result<QList<LookupEntry>> entries = field.isLookup() ? readLookupEntries(db, field)
+                                                                         : Result<QList<LookupEntry>>(QList<LookupEntry>());
+            if (!entries)
+                return entries.problem();
+            lookups.append(entries.value());
         }
-        lookups.append(entries.value());
-    }
-    const Result<QList<LookupEntry>> parents = readParentEntries(scope.db(), m_itemClass.id);
-    if (!parents) {
-        error(parents.error());
-        return false;
-    }
-    m_grid->build(fields.value(), lookups, parents.value());
-    const int parentId = moduleState().gCurrentParentId;
-    if (moduleState().gEditMode != 1 && parentId > 0) {
-        const Result<std::optional<Category>> parent = readCategory(scope.db(), m_itemClass.id, parentId);
-        if (parent && parent.value())
-            m_grid->setParent(parentId, parent.value()->number,
-                              parentEntryText(parent.value()->depth, parent.value()->name, parent.value()->number));
-    }
-    return true;
+        const Result<QList<LookupEntry>> parents = readParentEntries(db, itemClass().id);
+        if (!parents)
+            return parents.problem();
+        m_grid->build(fields.value(), lookups, parents.value());
+        if (!m_context.editing() && parentId > 0) {
+            const Result<std::optional<Category>> parent = readCategory(db, itemClass().id, parentId);
+            if (parent && parent.value())
+                m_grid->setParent(parentId, parent.value()->number,
+                                  parentEntryText(parent.value()->depth, parent.value()->name, parent.value()->number));
+        }
+        return {};
+    });
+    return showIfFailed(built);
 }
 
 bool frmBasicInfo::getBasicInfo()
 {
-    DbScope scope;
-    if (!scope.ok()) {
-        error(scope.error());
+    const Result<std::optional<StoredRecord>> record = call().withDatabase(
+        [&](const QSqlDatabase &db) -> Result<std::optional<StoredRecord>> {
+            const Result<QList<FieldDefinition>> fields = readFieldDefinitions(db, itemClass());
+            if (!fields)
+                return fields.problem();
+            return readRecord(db, itemClass(), fields.value(), m_context.recordId);
+        });
+    if (!showIfFailed(record))
         return false;
-    }
-    const Result<QList<FieldDefinition>> fields = readFieldDefinitions(scope.db(), m_itemClass);
-    const Result<std::optional<StoredRecord>> record =
-        fields ? readRecord(scope.db(), m_itemClass, fields.value(), moduleState().gCurrentItemId)
-               : Result<std::optional<StoredRecord>>::failure(fields.error());
-    if (!record) {
-        error(record.error());
-        return false;
-    }
     if (!record.value()) {
         warning(MsgRecordMissing);
         return false;
@@ -184,20 +171,17 @@ bool frmBasicInfo::getBasicInfo()
 
 QString frmBasicInfo::nextShortNumber(int parentId)
 {
-    DbScope scope;
-    const Result<QString> next = scope.ok() ? BasicData::nextShortNumber(scope.db(), m_itemClass.id, parentId)
-                                            : Result<QString>::failure(scope.error());
-    if (!next) {
-        error(next.error());
+    const Result<QString> next = call().withDatabase(
+        [&](const QSqlDatabase &db) { return BasicData::nextShortNumber(db, itemClass().id, parentId); });
+    if (!showIfFailed(next))
         return FirstShortNumber;
-    }
     return next.value();
 }
 
 void frmBasicInfo::clearEntryGrid()
 {
     m_grid->clearFields();
-    m_grid->setShortNumber(nextShortNumber(moduleState().gCurrentParentId));
+    m_grid->setShortNumber(nextShortNumber(m_context.list->currentParentId));
     m_dirty = false;
 }
 
@@ -213,51 +197,44 @@ void frmBasicInfo::toolbarSave()
         warning(required.error());
         return;
     }
-    ModuleState &state = moduleState();
-    const bool editing = state.gEditMode == 1;
-    DbScope scope;
-    if (!scope.ok()) {
-        error(scope.error());
-        return;
-    }
+    const bool editing = m_context.editing();
     const auto question = [this](const QString &text) { return askName(text); };
-    const SaveOutcome saved = editing ? updateBasicInfo(scope.db(), m_itemClass, state.gCurrentItemId, input, question)
-                                      : insertBasicInfo(scope.db(), m_itemClass, input, question);
-    if (!saved.ok) {
-        if (!saved.message.isEmpty())
-            showMessage(saved.message, saved.icon);
+    const Result<int> saved = call().withDatabase([&](const QSqlDatabase &db) {
+        return editing ? updateBasicInfo(db, itemClass(), m_context.recordId, input, question)
+                       : insertBasicInfo(db, itemClass(), input, question);
+    });
+    if (!showIfFailed(saved))
         return;
-    }
     m_savedAny = true;
     m_dirty = false;
     information(editing ? MsgUpdated : MsgSaved);
     if (editing)
         return;
-    state.gCurrentItemId = saved.itemId;
-    if (state.gStayAfterSave == 1)
-        state.gEditMode = 1;
+    m_context.recordId = *saved;
+    if (m_context.list->stayAfterSave)
+        m_context.mode = EditMode::Edit;
     else
         clearEntryGrid();
 }
 
 void frmBasicInfo::toolbarNew()
 {
-    moduleState().gEditMode = 0;
+    m_context.mode = EditMode::New;
     clearEntryGrid();
     setModeCaption();
 }
 
 void frmBasicInfo::toolbarCopy()
 {
-    moduleState().gEditMode = 0;
+    m_context.mode = EditMode::New;
     setModeCaption();
-    m_grid->setShortNumber(nextShortNumber(moduleState().gCurrentParentId));
+    m_grid->setShortNumber(nextShortNumber(m_context.list->currentParentId));
     m_dirty = true;
 }
 
 void frmBasicInfo::done(int result)
 {
-    if (m_dirty && !ask(MsgUnsaved))
+    if (m_dirty && !ask(MsgUnsavedWork))
         return;
     QDialog::done(result);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basicdata/core/itemclass.h"
+#include "basicdata/windows/windowcontext.h"
 
 #include <QDialog>
 
@@ -17,12 +17,13 @@ namespace Dovrak::BasicData {
 class RecordEntryGrid;
 
 // The record window of a basic-data class: one grid row per visible field of the class and the
-// category row, in new mode (gEditMode 0) or editing gCurrentItemId (gEditMode 1).
+// category row, for a new record or editing one. The class, the account set, the category to
+// start in and "new after save" come from the list window it was opened from.
 class frmBasicInfo : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmBasicInfo(ItemClass itemClass, QWidget *parent = nullptr);
+    explicit frmBasicInfo(RecordContext context, QWidget *parent = nullptr);
     ~frmBasicInfo() override;
 
     // Form_Load: builds the grid and loads the record or proposes the next short code.
@@ -34,6 +35,8 @@ public:
 
     // Whether any save succeeded since the window opened.
     bool savedAny() const { return m_savedAny; }
+    // New or edit, and the record: after a save the stored record.
+    const RecordContext &context() const { return m_context; }
 
     void done(int result) override;
 
@@ -47,7 +50,10 @@ private:
     void toolbarCopy();
     bool askName(const QString &question);
 
-    ItemClass m_itemClass;
+    const ItemClass &itemClass() const { return m_context.list->itemClass; }
+    const CallContext &call() const { return m_context.list->call; }
+
+    RecordContext m_context;
     QToolBar *m_toolbar = nullptr;
     Sheet *m_fps1 = nullptr;
     RecordEntryGrid *m_grid = nullptr;

@@ -5,9 +5,9 @@
 #include "basicdata/windows/searchrow.h"
 #include "basicdata/windows/selectionpanel.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/categories.h"
 #include "basicdata/core/mdlmain.h"
+#include "basicdata/core/recordmaintenance.h"
 #include "basicdata/core/searchcondition.h"
 
 #include "common/db/query.h"
@@ -51,17 +51,12 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     return pushButton;
 }
 
-bool pickerForBillItems()
-{
-    return moduleState().gCallMode == 1 && moduleState().gItemClassId == 3;
-}
-
 } // namespace
 
-frmBasicInfoList::frmBasicInfoList(ItemClass itemClass, QWidget *parent)
-    : QDialog(parent), m_itemClass(std::move(itemClass))
+frmBasicInfoList::frmBasicInfoList(ListContext context, QWidget *parent)
+    : QDialog(parent), m_context(std::move(context))
 {
-    m_commands = new ListCommands(this, m_itemClass);
+    m_commands = new ListCommands(this, m_context);
     setObjectName(QStringLiteral("frmBasicInfoList"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     resize(12300 / TwipsPerPixel, 8610 / TwipsPerPixel);
@@ -130,8 +125,8 @@ QWidget *frmBasicInfoList::buildListPane()
     m_searchRow = new SearchRowEditor(m_fps2, this);
     m_vsf1 = new ListGrid(frame);
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
-    m_frame3 = new ItemSelectionPanel(frame);
-    m_frame3->setVisible(pickerForBillItems());
+    m_frame3 = new ItemSelectionPanel(m_context.call, m_context.itemClass.name, frame);
+    m_frame3->setVisible(m_context.gathersForBill);
     m_frame3->setMinimumHeight(2955 / TwipsPerPixel);
 
     auto *searchBar = new QHBoxLayout;
@@ -208,7 +203,7 @@ void frmBasicInfoList::buildToolBar()
 
 void frmBasicInfoList::setCaptions()
 {
-    const QString name = m_itemClass.name;
+    const QString name = m_context.itemClass.name;
     setWindowTitle(name);
     m_cmdAddDetail->setText(QStringLiteral("增加") + name);
     m_cmdUpdateDetail->setText(QStringLiteral("修改") + name);
@@ -231,37 +226,29 @@ bool frmBasicInfoList::load()
 
 bool frmBasicInfoList::getListInfo(int what)
 {
-    DbScope scope;
-    if (!scope.ok()) {
-        error(scope.error());
-        return false;
-    }
     if ((what == 1 || what == 3) && !buildTree())
         return false;
     if (what == 2 || what == 3) {
-        const Result<ListDefinition> definition = readListDefinition(scope.db(), m_itemClass);
-        if (!definition) {
-            error(definition.error());
+        const Result<ListDefinition> definition = m_context.call.withDatabase(
+            [&](const QSqlDatabase &db) { return readListDefinition(db, m_context.itemClass); });
+        if (!showIfFailed(definition))
             return false;
-        }
         m_definition = definition.value();
-        moduleState().gListFields = m_definition.fields();
         setGridColumns();
-        return findInfo2(findValueCondition(moduleState().gFindValue));
+        return findInfo2(findValueCondition(m_context.findValue));
     }
     return true;
 }
 
 bool frmBasicInfoList::buildTree()
 {
-    const Result<QList<Category>> categories = readCategories(mdlMain::database(), m_itemClass.id);
-    if (!categories) {
-        error(categories.error());
+    const Result<QList<Category>> categories = m_context.call.withDatabase(
+        [&](const QSqlDatabase &db) { return readCategories(db, m_context.itemClass.id); });
+    if (!showIfFailed(categories))
         return false;
-    }
     m_tv1->clear();
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-    auto *root = new QTreeWidgetItem(m_tv1, {m_itemClass.name});
+    auto *root = new QTreeWidgetItem(m_tv1, {m_context.itemClass.name});
     root->setData(0, Qt::UserRole, QString(TreeKeyPrefix + u'0'));
     root->setIcon(0, folder);
     QHash<int, QTreeWidgetItem *> nodes{{0, root}};
@@ -298,37 +285,34 @@ void frmBasicInfoList::applyColumnWidths()
 
 bool frmBasicInfoList::findInfo2(const SqlCondition &condition)
 {
-    DbScope scope;
-    if (!scope.ok()) {
-        error(scope.error());
+    const SqlCondition statement = listStatement(m_definition, m_context.itemClass, condition);
+    // The rows are read on the open connection before it closes again.
+    const Status loaded = m_context.call.withDatabase([&](const QSqlDatabase &db) -> Status {
+        Result<QSqlQuery> query = Db::select(db, statement.sql, statement.values);
+        if (!query)
+            return query.problem();
+        m_vsf1->listModel()->loadQuery(query.value(), QStringLiteral("fitemid"));
+        return {};
+    });
+    if (!showIfFailed(loaded))
         return false;
-    }
-    const SqlCondition statement = listStatement(m_definition, m_itemClass, condition);
-    Result<QSqlQuery> query = Db::select(scope.db(), statement.sql, statement.values);
-    if (!query) {
-        error(query.error());
-        return false;
-    }
-    m_vsf1->listModel()->loadQuery(query.value(), QStringLiteral("fitemid"));
     applyColumnWidths();
     return true;
 }
 
 bool frmBasicInfoList::findInfo(int what)
 {
-    ModuleState &state = moduleState();
     if (what == 1) {
-        DbScope scope;
-        const Result<std::optional<SqlCondition>> condition = categoryCondition(scope.db(), m_itemClass.id, m_selectedCategory);
-        if (!condition) {
-            error(condition.error());
+        const Result<std::optional<SqlCondition>> condition = m_context.call.withDatabase([&](const QSqlDatabase &db) {
+            return categoryCondition(db, m_context.itemClass.id, m_selectedCategory);
+        });
+        if (!showIfFailed(condition))
             return false;
-        }
         if (condition.value())
-            state.gCategoryFilter = *condition.value();
+            m_context.categoryFilter = *condition.value();
     }
-    state.gLastFindSql = state.gCategoryFilter;
-    findInfo2(state.gCategoryFilter);
+    m_context.lastCondition = m_context.categoryFilter;
+    findInfo2(m_context.categoryFilter);
     return false;
 }
 
@@ -337,7 +321,7 @@ void frmBasicInfoList::tv1_NodeClick(QTreeWidgetItem *node)
     if (!node)
         return;
     m_selectedCategory = node->data(0, Qt::UserRole).toString().mid(1).toInt();
-    moduleState().gCurrentParentId = m_selectedCategory;
+    m_context.currentParentId = m_selectedCategory;
     findInfo(1);
 }
 
@@ -345,9 +329,9 @@ void frmBasicInfoList::vsf1_RowActivated(int row)
 {
     if (row < 0 || m_vsf1->listModel()->rowCount() == 0)
         return;
-    if (moduleState().gIsReturn != 1)
+    if (!m_context.picking)
         MenuEditUpdate_Click();
-    else if (pickerForBillItems())
+    else if (m_context.gathersForBill)
         m_frame3->addSelectedItem(m_vsf1->listModel()->rowId(row).toInt());
     else
         pickRow(row);
@@ -356,23 +340,19 @@ void frmBasicInfoList::vsf1_RowActivated(int row)
 void frmBasicInfoList::pickRow(int row)
 {
     const ListGridModel *model = m_vsf1->listModel();
-    ModuleState &state = moduleState();
-    state.gReturnItemId = model->rowId(row).toString();
-    state.gReturnNumber = model->value(row, m_definition.numberField()).toString();
-    state.gReturnName = model->value(row, m_definition.nameField()).toString();
+    m_pick = {model->rowId(row).toString(), model->value(row, m_definition.numberField()).toString(),
+              model->value(row, m_definition.nameField()).toString()};
     accept();
 }
 
 bool frmBasicInfoList::buildConditionGrid()
 {
-    DbScope scope;
-    const Result<QList<SearchField>> fields = scope.ok() ? readSearchFields(scope.db(), m_itemClass.id)
-                                                         : Result<QList<SearchField>>::failure(scope.error());
-    if (!fields)
-        error(fields.error());
-    const QString saved = mdlMain::GetIniS(SearchIniSection, searchRowIniKey(m_itemClass.id), QString());
+    const Result<QList<SearchField>> fields = m_context.call.withDatabase(
+        [&](const QSqlDatabase &db) { return readSearchFields(db, m_context.itemClass.id); });
+    showIfFailed(fields);
+    const QString saved = mdlMain::GetIniS(SearchIniSection, searchRowIniKey(m_context.itemClass.id), QString());
     m_searchRow->build(fields ? fields.value() : QList<SearchField>{SearchField{NoSearchField, {}, {}, {}, {}, {}}},
-                       saved, moduleState().gFindValue);
+                       saved, m_context.findValue);
     return fields.ok();
 }
 
@@ -384,7 +364,7 @@ void frmBasicInfoList::cmdFind_Click()
         warning(condition.error());
         return;
     }
-    moduleState().gLastFindSql = condition.value();
+    m_context.lastCondition = condition.value();
     findInfo2(condition.value());
 }
 
@@ -399,24 +379,18 @@ void frmBasicInfoList::cmdAddItem_Click()
         accept();
         return;
     }
-    DbScope scope;
-    const Status handedOver = scope.ok() ? addItemsToBill(scope.db(), session().loginUserId, m_frame3->lines())
-                                         : Status::failure(scope.error());
-    if (!handedOver) {
-        error(handedOver.error());
+    const Status handedOver = m_context.call.withDatabase(
+        [&](const QSqlDatabase &db) { return addItemsToBill(db, session().loginUserId, m_frame3->lines()); });
+    if (!showIfFailed(handedOver))
         return;
-    }
-    moduleState().gReturnItemId = QStringLiteral("-1");
-    m_handedOver = true;
+    m_pick = {QStringLiteral("-1"), QString(), QString()};
     accept();
 }
 
 void frmBasicInfoList::MenuEditNew_Click()
 {
-    if (!mdlMain::checkUserRight(moduleState().gRightPrefix + QStringLiteral("04")))
-        return;
-    moduleState().gEditMode = 0;
-    openRecordWindow();
+    if (checkUserRight(m_context.call, RightCode::NewRecord))
+        openRecordWindow({EditMode::New, 0, &m_context});
 }
 
 void frmBasicInfoList::MenuEditUpdate_Click()
@@ -424,27 +398,24 @@ void frmBasicInfoList::MenuEditUpdate_Click()
     const int row = m_vsf1->currentRow();
     if (row < 0)
         return;
-    if (!mdlMain::checkUserRight(moduleState().gRightPrefix + QStringLiteral("05")))
-        return;
-    moduleState().gCurrentItemId = m_vsf1->listModel()->rowId(row).toInt();
-    moduleState().gEditMode = 1;
-    openRecordWindow();
+    if (checkUserRight(m_context.call, RightCode::EditRecord))
+        openRecordWindow({EditMode::Edit, m_vsf1->listModel()->rowId(row).toInt(), &m_context});
 }
 
-void frmBasicInfoList::openRecordWindow()
+void frmBasicInfoList::openRecordWindow(const RecordContext &record)
 {
-    frmBasicInfo entry(m_itemClass, this);
+    frmBasicInfo entry(record, this);
     entry.load();
     entry.exec();
     if (entry.savedAny())
-        findInfo2(moduleState().gLastFindSql);
+        findInfo2(m_context.lastCondition);
 }
 
 bool frmBasicInfoList::mayCloseWithGatheredItems()
 {
-    if (!pickerForBillItems() || m_handedOver || m_frame3->isEmpty())
+    if (!m_context.gathersForBill || !m_pick.itemId.isEmpty() || m_frame3->isEmpty())
         return true;
-    return ask(QStringLiteral("选定的") + moduleState().gItemAllName + QStringLiteral("尚未添加到单据,确定要退出吗?"));
+    return ask(QStringLiteral("选定的") + m_context.call.itemWord + QStringLiteral("尚未添加到单据,确定要退出吗?"));
 }
 
 void frmBasicInfoList::done(int result)
@@ -452,7 +423,7 @@ void frmBasicInfoList::done(int result)
     if (result != QDialog::Accepted && !mayCloseWithGatheredItems())
         return;
     m_fps2->commitEditing();
-    mdlMain::SetIniS(SearchIniSection, searchRowIniKey(m_itemClass.id), searchRowSaveText(m_searchRow->row()));
+    mdlMain::SetIniS(SearchIniSection, searchRowIniKey(m_context.itemClass.id), searchRowSaveText(m_searchRow->row()));
     QDialog::done(result);
 }
 

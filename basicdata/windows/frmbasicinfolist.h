@@ -1,8 +1,7 @@
 #pragma once
 
-#include "basicdata/core/itemclass.h"
 #include "basicdata/core/listdefinition.h"
-#include "basicdata/core/sqlcondition.h"
+#include "basicdata/windows/windowcontext.h"
 
 #include <QDialog>
 
@@ -26,14 +25,14 @@ class ListCommands;
 class SearchRowEditor;
 
 // The list window of one basic-data class: the category tree tv1, the search row fps2, the list
-// grid vsf1 and, for a bill asking for items, the selection panel Frame3. In picker mode
-// (gIsReturn 1) a double-click or Enter on a row hands the record back and closes the window; in
-// maintenance mode it opens the record for editing.
+// grid vsf1 and, for a bill asking for items, the selection panel Frame3. When picking, a
+// double-click or Enter on a row hands the record back (pick()) and closes the window; when
+// maintaining, it opens the record for editing. Everything it works on is in its context.
 class frmBasicInfoList : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmBasicInfoList(ItemClass itemClass, QWidget *parent = nullptr);
+    explicit frmBasicInfoList(ListContext context, QWidget *parent = nullptr);
     ~frmBasicInfoList() override;
 
     // Form_Load: tree, list and search row. False (after the reason was shown) when the class
@@ -49,6 +48,9 @@ public:
 
     ListGrid *grid() const { return m_vsf1; }
     QTreeWidget *tree() const { return m_tv1; }
+    const ListContext &context() const { return m_context; }
+    // What the window handed back; empty when nothing was picked.
+    const Pick &pick() const { return m_pick; }
 
     void done(int result) override;
 
@@ -72,10 +74,11 @@ private:
     void cmdAddItem_Click();
     void MenuEditNew_Click();
     void MenuEditUpdate_Click();
-    void openRecordWindow();
+    void openRecordWindow(const RecordContext &record);
     bool mayCloseWithGatheredItems();
 
-    ItemClass m_itemClass;
+    ListContext m_context;
+    Pick m_pick;
     ListCommands *m_commands = nullptr;
     ListDefinition m_definition;
     int m_selectedCategory = 0;
@@ -95,7 +98,6 @@ private:
     QAction *m_menuEditDelete = nullptr;
     QAction *m_menuLockDetail = nullptr;
     QAction *m_menuUnLockDetail = nullptr;
-    bool m_handedOver = false;
 };
 
 } // namespace Dovrak::BasicData

@@ -3,9 +3,7 @@
 #include "basicdata/windows/codelistgrid.h"
 #include "basicdata/windows/frmjczltype.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/codelists.h"
-#include "basicdata/core/mdlmain.h"
 
 #include "common/platform/messages.h"
 
@@ -39,8 +37,9 @@ QTreeWidgetItem *listNode(QTreeWidgetItem *root, int listId, const QString &text
 
 } // namespace
 
-frmJCBasicInfo::frmJCBasicInfo(QWidget *parent)
-    : QDialog(parent), m_tv1(new QTreeWidget(this)), m_vsf1(new CodeListGrid(QString(), this))
+frmJCBasicInfo::frmJCBasicInfo(CallContext call, QWidget *parent)
+    : QDialog(parent), m_call(std::move(call)), m_tv1(new QTreeWidget(this)),
+      m_vsf1(new CodeListGrid({m_call, 0, false}, QString(), this))
 {
     setObjectName(QStringLiteral("frmJCBasicInfo"));
     setWindowTitle(QStringLiteral("基础资料"));
@@ -107,9 +106,7 @@ void frmJCBasicInfo::buildToolBar(QVBoxLayout *layout)
 
 bool frmJCBasicInfo::getListInfo()
 {
-    DbScope scope;
-    const Result<QList<CodeList>> lists = scope.ok() ? readCodeLists(scope.db())
-                                                     : Result<QList<CodeList>>::failure(scope.error());
+    const Result<QList<CodeList>> lists = m_call.withDatabase(&readCodeLists);
     if (!lists) {
         warning(lists.error());
         return false;
@@ -151,9 +148,8 @@ void frmJCBasicInfo::tv1_NodeClick(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    moduleState().gItemClassId = listIdOf(node);
+    m_selectedListId = listIdOf(node);
     m_listLabel = node->text(0);
-    moduleState().gItemClassName = m_listLabel;
     m_vsf1->showEntries(listIdOf(node));
 }
 
@@ -164,7 +160,7 @@ std::optional<int> frmJCBasicInfo::selectedListId(const QString &rootMessage)
         error(MsgChooseList);
         return std::nullopt;
     }
-    moduleState().gItemClassId = listIdOf(node);
+    m_selectedListId = listIdOf(node);
     if (listIdOf(node) == 0) {
         warning(rootMessage);
         return std::nullopt;
@@ -177,7 +173,7 @@ void frmJCBasicInfo::MenuJCZLNew_Click()
     if (!selectedListId(QStringLiteral("请选择基础资料类别进行新增")))
         return;
     // The entry goes into the list whose entries the grid shows.
-    if (m_vsf1->classId() != moduleState().gItemClassId)
+    if (m_vsf1->classId() != m_selectedListId)
         tv1_NodeClick(m_tv1->currentItem());
     m_vsf1->newEntry(m_listLabel);
 }

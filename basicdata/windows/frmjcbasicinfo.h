@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basicdata/windows/listexport.h"
+#include "basicdata/windows/windowcontext.h"
 
 #include <QDialog>
 
@@ -22,7 +23,7 @@ class frmJCBasicInfo : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmJCBasicInfo(QWidget *parent = nullptr);
+    explicit frmJCBasicInfo(CallContext call, QWidget *parent = nullptr);
 
     // getListInfo: the tree of lists; false (after the reason was shown) when it cannot be read.
     bool getListInfo();
@@ -33,6 +34,7 @@ public:
 
     CodeListGrid *grid() const { return m_vsf1; }
     QTreeWidget *tree() const { return m_tv1; }
+    const CallContext &call() const { return m_call; }
 
     // The save dialog of the export; tests replace it.
     SaveFileChooser chooseSaveFile = defaultSaveFileChooser();
@@ -49,8 +51,10 @@ private:
     void MenuJCZLUpdate1_Click();
     void exportToExcel();
 
+    CallContext m_call;
     QTreeWidget *m_tv1;
     CodeListGrid *m_vsf1;
+    int m_selectedListId = 0;
     QMenu *m_menuType = nullptr;
     QMenu *m_menuEntries = nullptr;
     QString m_listLabel;

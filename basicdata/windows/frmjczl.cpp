@@ -1,12 +1,8 @@
 #include "basicdata/windows/frmjczl.h"
 
-#include "basicdata/windows/codelistgrid.h"
 #include "basicdata/windows/dialogfields.h"
-#include "basicdata/windows/outcomemessage.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/codelists.h"
-#include "basicdata/core/mdlmain.h"
 
 #include "common/platform/messages.h"
 
@@ -18,8 +14,8 @@
 
 namespace Dovrak::BasicData {
 
-frmJCZL::frmJCZL(CodeListGrid *opener, const QString &label, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_opener(opener)
+frmJCZL::frmJCZL(CodeListEntryContext context, const QString &label, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_context(context)
 {
     setObjectName(QStringLiteral("frmJCZL"));
     setWindowTitle(label + (isEditing() ? QStringLiteral("修改") : QStringLiteral("新增")));
@@ -35,17 +31,15 @@ frmJCZL::frmJCZL(CodeListGrid *opener, const QString &label, QWidget *parent)
 
 bool frmJCZL::isEditing() const
 {
-    return moduleState().gEditMode == 1;
+    return m_context.editing();
 }
 
 void frmJCZL::load()
 {
     if (!isEditing())
         return;
-    DbScope scope;
-    const Result<std::optional<CodeListEntry>> entry =
-        scope.ok() ? readCodeListEntry(scope.db(), moduleState().gCurrentItemId)
-                   : Result<std::optional<CodeListEntry>>::failure(scope.error());
+    const Result<std::optional<CodeListEntry>> entry = m_context.list->call.withDatabase(
+        [&](const QSqlDatabase &db) { return readCodeListEntry(db, m_context.recordId); });
     if (!entry) {
         warning(entry.error());
         return;
@@ -67,23 +61,23 @@ void frmJCZL::focusEmptyField(const QString &message)
 
 bool frmJCZL::insertJCZL()
 {
-    DbScope scope;
-    SaveOutcome saved = scope.ok() ? BasicData::insertJCZL(scope.db(), m_opener->classId(), m_number->text(), m_name->text())
-                                   : SaveOutcome::failed(scope.error());
+    const Result<int> saved = m_context.list->call.withDatabase([&](const QSqlDatabase &db) {
+        return BasicData::insertJCZL(db, m_context.list->classId, m_number->text(), m_name->text());
+    });
+    if (!saved)
+        focusEmptyField(saved.error());
     // A refusal of a new entry carries the error icon.
-    saved.icon = MessageIcon::Error;
-    focusEmptyField(saved.message);
-    return showOutcome(saved);
+    return showIfFailed(saved, MessageIcon::Error);
 }
 
 bool frmJCZL::updateJCZL()
 {
-    DbScope scope;
-    SaveOutcome saved = scope.ok() ? BasicData::updateJCZL(scope.db(), m_opener->classId(), moduleState().gCurrentItemId,
-                                                           m_number->text(), m_name->text())
-                                   : SaveOutcome::failed(scope.error());
-    focusEmptyField(saved.message);
-    return showOutcome(saved);
+    const Status saved = m_context.list->call.withDatabase([&](const QSqlDatabase &db) {
+        return BasicData::updateJCZL(db, m_context.list->classId, m_context.recordId, m_number->text(), m_name->text());
+    });
+    if (!saved)
+        focusEmptyField(saved.error());
+    return showIfFailed(saved);
 }
 
 void frmJCZL::cmdOK_Click()
@@ -103,7 +97,7 @@ void frmJCZL::cmdOK_Click()
         m_number->setFocus();
     }
     rememberSaved();
-    m_opener->reloadKeepingRow();
+    Q_EMIT saved();
 }
 
 void frmJCZL::rememberSaved()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basicdata/windows/windowcontext.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -7,16 +9,14 @@ class QPushButton;
 
 namespace Dovrak::BasicData {
 
-class CodeListGrid;
-
-// The entry window of a simple code list: a new entry (gEditMode 0) or the entry gCurrentItemId
-// (gEditMode 1) of the opener's list. After each save it reloads the opener's grid and stays open.
+// The entry window of a simple code list: a new entry, or the entry it was opened on. After each
+// save it says so (saved(), the opener reloads its grid) and stays open.
 class frmJCZL : public QDialog
 {
     Q_OBJECT
 public:
     // `label` is the list's name as the opener shows it.
-    frmJCZL(CodeListGrid *opener, const QString &label, QWidget *parent = nullptr);
+    frmJCZL(CodeListEntryContext context, const QString &label, QWidget *parent = nullptr);
 
     // getDetailInfo in edit mode: the entry's code and name.
     void load();
@@ -25,6 +25,9 @@ public:
 
     void done(int result) override;
 
+Q_SIGNALS:
+    void saved();
+
 private:
     void cmdOK_Click();
     bool isEditing() const;
@@ -32,7 +35,7 @@ private:
     bool typedSinceSave() const;
     void rememberSaved();
 
-    CodeListGrid *m_opener;
+    CodeListEntryContext m_context;
     QLineEdit *m_number = nullptr;  // txt(0)
     QLineEdit *m_name = nullptr;    // txt(1)
     QPushButton *m_cmdOK = nullptr;

@@ -3,9 +3,7 @@
 #include "basicdata/windows/codelistgrid.h"
 #include "basicdata/windows/dialogfields.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/codelists.h"
-#include "basicdata/core/mdlmain.h"
 
 #include "common/platform/messages.h"
 
@@ -24,9 +22,9 @@ QPushButton *commandButton(int index, const QString &caption, QWidget *parent)
 
 } // namespace
 
-frmJCZLList::frmJCZLList(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_vsf1(new CodeListGrid(QStringLiteral("内部ID"), this))
+frmJCZLList::frmJCZLList(CodeListContext context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_context(std::move(context)),
+      m_vsf1(new CodeListGrid(m_context, QStringLiteral("内部ID"), this))
 {
     setObjectName(QStringLiteral("frmJCZLList"));
     resize(520, 400);
@@ -54,18 +52,16 @@ frmJCZLList::frmJCZLList(QWidget *parent)
 
 bool frmJCZLList::load()
 {
-    const int classId = moduleState().gItemClassId;
+    const int classId = m_context.classId;
     if (!m_vsf1->showEntries(classId))
         return false;
-    DbScope scope;
-    const Result<std::optional<QString>> name = scope.ok() ? readCodeListName(scope.db(), classId)
-                                                           : Result<std::optional<QString>>::failure(scope.error());
+    const Result<std::optional<QString>> name = m_context.call.withDatabase(
+        [&](const QSqlDatabase &db) { return readCodeListName(db, classId); });
     if (!name) {
         warning(name.error());
         return false;
     }
     m_listName = name.value().value_or(QString());
-    moduleState().gItemClassName = m_listName;
     setWindowTitle(m_listName);
     return true;
 }
@@ -74,17 +70,15 @@ void frmJCZLList::vsf1_DblClick()
 {
     if (m_vsf1->listModel()->rowCount() == 0)
         return;
-    if (moduleState().gCallMode != 1) {
+    if (!m_context.picking) {
         editJCZL();
         return;
     }
     const QList<int> rows = m_vsf1->selectedRows();
     if (!rows.isEmpty()) {
         const ListGridModel *model = m_vsf1->listModel();
-        ModuleState &state = moduleState();
-        state.gReturnNumber = model->text(rows.last(), CodeListGrid::NumberColumn);
-        state.gReturnName = model->text(rows.last(), CodeListGrid::NameColumn);
-        state.gReturnItemId = model->rowId(rows.last()).toString();
+        m_pick = {model->rowId(rows.last()).toString(), model->text(rows.last(), CodeListGrid::NumberColumn),
+                  model->text(rows.last(), CodeListGrid::NameColumn)};
     }
     accept();
 }

@@ -2,10 +2,8 @@
 
 #include "basicdata/windows/dialogfields.h"
 #include "basicdata/windows/frmjcbasicinfo.h"
-#include "basicdata/windows/outcomemessage.h"
 
 #include "basicdata/core/codelists.h"
-#include "basicdata/core/mdlmain.h"
 
 #include "common/platform/messages.h"
 
@@ -39,9 +37,8 @@ void frmJCZLType::load()
     m_cmdOK->setText(QStringLiteral("修改(&U)"));
     m_id->setText(QString::number(m_listId));
     m_id->setEnabled(false);
-    DbScope scope;
-    const Result<std::optional<QString>> name = scope.ok() ? readCodeListName(scope.db(), m_listId)
-                                                           : Result<std::optional<QString>>::failure(scope.error());
+    const Result<std::optional<QString>> name = m_opener->call().withDatabase(
+        [&](const QSqlDatabase &db) { return readCodeListName(db, m_listId); });
     if (!name)
         warning(name.error());
     else
@@ -70,16 +67,15 @@ void frmJCZLType::cmdOK_Click()
 
 bool frmJCZLType::insertList()
 {
-    DbScope scope;
-    const SaveOutcome saved = scope.ok() ? insertCodeList(scope.db(), m_id->text(), m_name->text())
-                                         : SaveOutcome::failed(scope.error());
-    if (!showOutcome(saved)) {
-        if (saved.message == MsgListIdTaken || saved.message == MsgListIdInvalid)
+    const Result<int> saved = m_opener->call().withDatabase(
+        [&](const QSqlDatabase &db) { return insertCodeList(db, m_id->text(), m_name->text()); });
+    if (!showIfFailed(saved)) {
+        if (saved.error() == MsgListIdTaken || saved.error() == MsgListIdInvalid)
             m_id->setFocus();
         return false;
     }
     information(MsgEntrySaved);
-    m_opener->addListNode(saved.itemId, m_name->text().trimmed());
+    m_opener->addListNode(*saved, m_name->text().trimmed());
     m_id->clear();
     m_name->clear();
     return true;
@@ -87,9 +83,8 @@ bool frmJCZLType::insertList()
 
 bool frmJCZLType::renameList()
 {
-    DbScope scope;
-    const Status renamed = scope.ok() ? renameCodeList(scope.db(), m_listId, m_name->text())
-                                      : Status::failure(scope.error());
+    const Status renamed = m_opener->call().withDatabase(
+        [&](const QSqlDatabase &db) { return renameCodeList(db, m_listId, m_name->text()); });
     if (!renamed) {
         warning(renamed.error());
         return false;

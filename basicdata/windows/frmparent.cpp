@@ -1,9 +1,7 @@
 #include "basicdata/windows/frmparent.h"
 
 #include "basicdata/windows/dialogfields.h"
-#include "basicdata/windows/outcomemessage.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/categories.h"
 #include "basicdata/core/codelists.h"
 #include "basicdata/core/mdlmain.h"
@@ -30,15 +28,15 @@ const QString CaptionEdit = QStringLiteral("修改(&U)");
 
 } // namespace
 
-frmParent::frmParent(ItemClass itemClass, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_itemClass(std::move(itemClass))
+frmParent::frmParent(RecordContext context, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_context(context)
 {
     setObjectName(QStringLiteral("frmParent"));
     setWindowTitle(QStringLiteral("分类"));
     auto *layout = new QVBoxLayout(this);
     auto *tabs = new QTabWidget(this);
     auto *page = new QWidget(tabs);
-    tabs->addTab(page, m_itemClass.name + QStringLiteral("分类"));
+    tabs->addTab(page, itemClass().name + QStringLiteral("分类"));
     auto *fields = new QGridLayout(page);
     m_shortNumber = addLabelledField(this, fields, 0, QStringLiteral("txt(1)"), QStringLiteral("分类短代码："));
     m_number = addLabelledField(this, fields, 1, QStringLiteral("txt(2)"), QStringLiteral("分类代码："));
@@ -63,13 +61,10 @@ frmParent::frmParent(ItemClass itemClass, QWidget *parent)
 
 bool frmParent::loadCategoryForm()
 {
-    DbScope scope;
-    const Result<QList<ParentChoice>> choices = scope.ok() ? parentChoices(scope.db(), m_itemClass.id)
-                                                           : Result<QList<ParentChoice>>::failure(scope.error());
-    if (!choices) {
-        error(choices.error());
+    const Result<QList<ParentChoice>> choices = m_context.list->call.withDatabase(
+        [&](const QSqlDatabase &db) { return parentChoices(db, itemClass().id); });
+    if (!showIfFailed(choices))
         return false;
-    }
     m_parents->clear();
     for (const ParentChoice &choice : choices.value()) {
         m_parents->addItem(choice.caption);
@@ -77,11 +72,10 @@ bool frmParent::loadCategoryForm()
         m_parents->setItemData(m_parents->count() - 1, choice.number, NumberRole);
     }
     m_parents->setCurrentIndex(0);
-    const ModuleState &state = moduleState();
-    if (state.gEditMode == 1)
-        return loadCategory(state.gCurrentItemId);
-    if (state.gCurrentParentId > 0)
-        chooseParent(state.gCurrentParentId);
+    if (m_context.editing())
+        return loadCategory(m_context.recordId);
+    if (m_context.list->currentParentId > 0)
+        chooseParent(m_context.list->currentParentId);
     m_loaded = typedInput();
     return true;
 }
@@ -89,11 +83,10 @@ bool frmParent::loadCategoryForm()
 bool frmParent::loadCategory(int categoryId)
 {
     m_cmdOperate->setText(CaptionEdit);
-    const Result<std::optional<CategoryInput>> category = readCategoryInput(mdlMain::database(), m_itemClass.id, categoryId);
-    if (!category) {
-        error(category.error());
+    const Result<std::optional<CategoryInput>> category = m_context.list->call.withDatabase(
+        [&](const QSqlDatabase &db) { return readCategoryInput(db, itemClass().id, categoryId); });
+    if (!showIfFailed(category))
         return false;
-    }
     if (!category.value()) {
         warning(MsgCategoryMissing);
         return false;
@@ -140,29 +133,22 @@ bool frmParent::checkCategoryInput()
 
 bool frmParent::insertCategory()
 {
-    DbScope scope;
-    if (!scope.ok()) {
-        error(scope.error());
-        return false;
-    }
-    return showOutcome(BasicData::insertCategory(scope.db(), m_itemClass.id, typedInput()));
+    return showIfFailed(m_context.list->call.withDatabase(
+        [&](const QSqlDatabase &db) { return BasicData::insertCategory(db, itemClass().id, typedInput()); }));
 }
 
 bool frmParent::updateCategory()
 {
-    DbScope scope;
-    if (!scope.ok()) {
-        error(scope.error());
-        return false;
-    }
-    return showOutcome(BasicData::updateCategory(scope.db(), m_itemClass, moduleState().gCurrentItemId, typedInput()));
+    return showIfFailed(m_context.list->call.withDatabase([&](const QSqlDatabase &db) {
+        return BasicData::updateCategory(db, itemClass(), m_context.recordId, typedInput());
+    }));
 }
 
 void frmParent::cmdOperate_Click()
 {
     if (!checkCategoryInput())
         return;
-    const bool saved = moduleState().gEditMode == 1 ? updateCategory() : insertCategory();
+    const bool saved = m_context.editing() ? updateCategory() : insertCategory();
     if (!saved)
         return;
     information(MsgEntrySaved);
@@ -172,7 +158,7 @@ void frmParent::cmdOperate_Click()
 
 void frmParent::enterNewMode()
 {
-    moduleState().gEditMode = 0;
+    m_context.mode = EditMode::New;
     m_cmdOperate->setText(CaptionNew);
     m_name->clear();
     m_shortNumber->clear();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basicdata/core/categoryeditor.h"
-#include "basicdata/core/itemclass.h"
+#include "basicdata/windows/windowcontext.h"
 
 #include <QDialog>
 
@@ -11,14 +11,14 @@ class QPushButton;
 
 namespace Dovrak::BasicData {
 
-// The category editor: adds categories to the tree of the class (gEditMode 0) or renames and moves
-// the category gCurrentItemId (gEditMode 1). It stays open after each save, ready for the next new
-// category under the same parent.
+// The category editor: adds categories to the tree of the list's class, or renames and moves the
+// category it was opened on. It stays open after each save, ready for the next new category under
+// the same parent.
 class frmParent : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmParent(ItemClass itemClass, QWidget *parent = nullptr);
+    explicit frmParent(RecordContext context, QWidget *parent = nullptr);
 
     // Fills the parent list and, in edit mode, the fields. False (after the reason was shown) when
     // the categories cannot be read.
@@ -42,7 +42,9 @@ private:
     CategoryInput typedInput() const;
     bool typedSinceSave() const;
 
-    ItemClass m_itemClass;
+    const ItemClass &itemClass() const { return m_context.list->itemClass; }
+
+    RecordContext m_context;
     QLineEdit *m_shortNumber = nullptr;  // txt(1)
     QLineEdit *m_number = nullptr;       // txt(2)
     QLineEdit *m_name = nullptr;         // txt(0)

@@ -2,9 +2,7 @@
 
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/frmparent.h"
-#include "basicdata/windows/outcomemessage.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/core/recordmaintenance.h"
 
@@ -22,20 +20,10 @@ namespace {
 // The text colour of a locked record's row: dark red.
 const QColor LockedRowColor(175, 0, 0);
 
-// Runs a rule on the component's connection; a connection that cannot be opened is a failure.
-template<typename Rule>
-SaveOutcome onConnection(Rule rule)
-{
-    DbScope scope;
-    if (!scope.ok())
-        return SaveOutcome::failed(scope.error());
-    return rule(scope.db());
-}
-
 } // namespace
 
-ListCommands::ListCommands(frmBasicInfoList *window, ItemClass itemClass)
-    : QObject(window), m_window(window), m_itemClass(std::move(itemClass))
+ListCommands::ListCommands(frmBasicInfoList *window, ListContext &context)
+    : QObject(window), m_window(window), m_context(context)
 {
     setObjectName(QStringLiteral("ListCommands"));
 }
@@ -57,17 +45,17 @@ void ListCommands::exportToExcel_Click()
 
 void ListCommands::preview_Click()
 {
-    previewList(m_window, *grid(), m_itemClass.name);
+    previewList(m_window, *grid(), m_context.itemClass.name);
 }
 
 void ListCommands::print_Click()
 {
-    printListNow(m_window, *grid(), m_itemClass.name);
+    printListNow(m_window, *grid(), m_context.itemClass.name);
 }
 
 bool ListCommands::checkRight(const QString &code) const
 {
-    return mdlMain::checkUserRight(moduleState().gRightPrefix + code);
+    return checkUserRight(m_context.call, code);
 }
 
 std::optional<int> ListCommands::selectedRecordRow() const
@@ -75,7 +63,6 @@ std::optional<int> ListCommands::selectedRecordRow() const
     const QList<int> rows = grid()->selectedRows();
     if (grid()->listModel()->rowCount() == 0 || rows.isEmpty())
         return std::nullopt;
-    moduleState().gCurrentItemId = grid()->listModel()->rowId(rows.last()).toInt();
     return rows.last();
 }
 
@@ -86,8 +73,8 @@ void ListCommands::MenuEditDelete_Click()
     const std::optional<int> row = selectedRecordRow();
     if (!row || !ask(MsgConfirmDelete))
         return;
-    const int id = moduleState().gCurrentItemId;
-    if (!showOutcome(onConnection([&](const QSqlDatabase &db) { return delDetail(db, m_itemClass, id); })))
+    const int id = grid()->listModel()->rowId(*row).toInt();
+    if (!showIfFailed(m_context.call.withDatabase([&](const QSqlDatabase &db) { return delDetail(db, m_context.itemClass, id); })))
         return;
     information(MsgRecordDeleted);
     grid()->listModel()->removeRows(*row, 1);
@@ -110,11 +97,11 @@ void ListCommands::changeLock(bool lock)
     const std::optional<int> row = selectedRecordRow();
     if (!row || !ask(lock ? MsgConfirmLock : MsgConfirmUnlock))
         return;
-    const int id = moduleState().gCurrentItemId;
-    const SaveOutcome changed = onConnection([&](const QSqlDatabase &db) {
+    const int id = grid()->listModel()->rowId(*row).toInt();
+    const Status changed = m_context.call.withDatabase([&](const QSqlDatabase &db) {
         return lock ? lockDetail(db, id) : unlockDetail(db, id);
     });
-    if (!showOutcome(changed))
+    if (!showIfFailed(changed))
         return;
     information(lock ? MsgLocked : MsgUnlocked);
     grid()->listModel()->setRowForeground(*row, lock ? QVariant(LockedRowColor) : QVariant());
@@ -131,7 +118,7 @@ std::optional<int> ListCommands::selectedCategoryId() const
 void ListCommands::MenuParentEditNew_Click()
 {
     if (checkRight(RightCode::NewCategory))
-        openCategoryEditor(0);
+        openCategoryEditor({EditMode::New, 0, &m_context});
 }
 
 void ListCommands::MenuParentEditUpdate_Click()
@@ -139,17 +126,13 @@ void ListCommands::MenuParentEditUpdate_Click()
     if (!checkRight(RightCode::EditCategory))
         return;
     const std::optional<int> id = selectedCategoryId();
-    if (!id)
-        return;
-    moduleState().gCurrentItemId = *id;
-    if (*id != 0)
-        openCategoryEditor(1);
+    if (id && *id != 0)
+        openCategoryEditor({EditMode::Edit, *id, &m_context});
 }
 
-void ListCommands::openCategoryEditor(int editMode)
+void ListCommands::openCategoryEditor(const RecordContext &category)
 {
-    moduleState().gEditMode = editMode;
-    frmParent editor(m_itemClass, m_window);
+    frmParent editor(category, m_window);
     if (!editor.loadCategoryForm())
         return;
     editor.exec();
@@ -165,7 +148,7 @@ void ListCommands::MenuParentEditDelete_Click()
     if (!id || *id == 0 || !ask(MsgConfirmDelete))
         return;
     const int index = selectedNodeIndex();
-    if (!showOutcome(onConnection([&](const QSqlDatabase &db) { return deleteCategory(db, m_itemClass.id, *id); })))
+    if (!showIfFailed(m_context.call.withDatabase([&](const QSqlDatabase &db) { return deleteCategory(db, m_context.itemClass.id, *id); })))
         return;
     information(MsgCategoryDeleted);
     delete tree()->currentItem();

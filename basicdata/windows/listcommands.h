@@ -1,7 +1,7 @@
 #pragma once
 
-#include "basicdata/core/itemclass.h"
 #include "basicdata/windows/listexport.h"
+#include "basicdata/windows/windowcontext.h"
 
 #include <QObject>
 
@@ -25,7 +25,8 @@ class ListCommands : public QObject
 {
     Q_OBJECT
 public:
-    ListCommands(frmBasicInfoList *window, ItemClass itemClass);
+    // `context` is the window's own, which the commands read and the category editor changes.
+    ListCommands(frmBasicInfoList *window, ListContext &context);
 
     void MenuEditDelete_Click();
     void MenuLockDetail_Click();
@@ -48,7 +49,7 @@ private:
     bool checkRight(const QString &code) const;
     // The id of the selected tree node; none when no node is selected.
     std::optional<int> selectedCategoryId() const;
-    void openCategoryEditor(int editMode);
+    void openCategoryEditor(const RecordContext &category);
     void rebuildTree();
     int selectedNodeIndex() const;
     void selectNode(int index);
@@ -57,7 +58,7 @@ private:
     ListGrid *grid() const;
 
     frmBasicInfoList *m_window;
-    ItemClass m_itemClass;
+    ListContext &m_context;
     QString m_lastExportFile;
 };
 

@@ -1,8 +1,5 @@
 #include "basicdata/windows/selectionpanel.h"
 
-#include "basicdata/core/basicdatastate.h"
-#include "basicdata/core/mdlmain.h"
-
 #include "common/platform/messages.h"
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
@@ -13,11 +10,11 @@
 
 namespace Dovrak::BasicData {
 
-ItemSelectionPanel::ItemSelectionPanel(QWidget *parent)
-    : QGroupBox(parent), m_fps1(new Sheet(this)), m_cmdRemoveItem(new QPushButton(QStringLiteral("移除(&R)"), this)),
+ItemSelectionPanel::ItemSelectionPanel(CallContext call, QString className, QWidget *parent)
+    : QGroupBox(parent), m_call(std::move(call)), m_className(std::move(className)), m_fps1(new Sheet(this)), m_cmdRemoveItem(new QPushButton(QStringLiteral("移除(&R)"), this)),
       m_cmdAddItem(new QPushButton(QStringLiteral("添加到单据(&A)"), this))
 {
-    const QString itemWord = moduleState().gItemAllName;
+    const QString itemWord = m_call.itemWord;
     setObjectName(QStringLiteral("Frame3"));
     setTitle(QStringLiteral("单据选定的") + itemWord);
     m_fps1->setObjectName(QStringLiteral("fps1"));
@@ -65,21 +62,14 @@ bool ItemSelectionPanel::alreadyGathered(int itemId) const
 
 void ItemSelectionPanel::addSelectedItem(int itemId)
 {
-    const QString className = moduleState().gItemClassName;
     if (alreadyGathered(itemId)
-        && !ask(QStringLiteral("该") + className + QStringLiteral("已经加入选定的") + className
+        && !ask(QStringLiteral("该") + m_className + QStringLiteral("已经加入选定的") + m_className
                 + QStringLiteral("中,是否继续加入?")))
         return;
-    DbScope scope;
-    if (!scope.ok()) {
-        error(scope.error());
+    const Result<std::optional<SelectableItem>> item = m_call.withDatabase(
+        [&](const QSqlDatabase &db) { return readSelectableItem(db, itemId); });
+    if (!showIfFailed(item))
         return;
-    }
-    const Result<std::optional<SelectableItem>> item = readSelectableItem(scope.db(), itemId);
-    if (!item) {
-        error(item.error());
-        return;
-    }
     if (item.value())
         appendItem(*item.value());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basicdata/core/itemselection.h"
+#include "basicdata/windows/windowcontext.h"
 
 #include <QGroupBox>
 
@@ -21,7 +22,8 @@ class ItemSelectionPanel : public QGroupBox
 public:
     enum Column { Number = 1, Name, Model, Unit, Stock, Quantity, ColumnCount };
 
-    explicit ItemSelectionPanel(QWidget *parent = nullptr);
+    // The items come from the call's account set; `className` names them in the question.
+    ItemSelectionPanel(CallContext call, QString className, QWidget *parent = nullptr);
 
     // addSelectedItem: adds the item at the end, asking first when it is in the panel already.
     void addSelectedItem(int itemId);
@@ -40,6 +42,8 @@ private:
     bool alreadyGathered(int itemId) const;
     void appendItem(const SelectableItem &item);
 
+    CallContext m_call;
+    QString m_className;
     Sheet *m_fps1;
     QPushButton *m_cmdRemoveItem;
     QPushButton *m_cmdAddItem;

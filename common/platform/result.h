@@ -108,6 +108,9 @@ public:
     T &operator*() { return *m_value; }
     T *operator->() { return &*m_value; }
 
+    // Success or the same failure, without the value.
+    Status status() const { return this->ok() ? Status() : Status(this->problem()); }
+
 private:
     std::optional<T> m_value;
 };

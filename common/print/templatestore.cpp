@@ -52,21 +52,18 @@ Status saveRow(const QSqlDatabase &db, const TemplateTable &t, int key, const QB
 {
     if (Result<Template> parsed = parseTemplate(content); !parsed)
         return Status::failure(parsed.error());
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    Result<std::optional<StoredRow>> previous = loadRow(db, t, key);
-    if (!previous)
-        return Status::failure(previous.error());
-    const StoredRow kept = previous.value().value_or(StoredRow{});
-    if (Status s = Db::execute(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {key});
-        !s)
-        return s;
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, fFileName, %3, fcontent) VALUES (?, ?, ?, ?)")
-                               .arg(t.table, t.keyColumn, t.keptColumn);
-    if (Status s = Db::execute(db, insert, {key, fileName.value_or(kept.fileName), kept.kept, content}); !s)
-        return s;
-    return transaction.commit();
+    return Db::inTransaction(db, [&] {
+        Result<std::optional<StoredRow>> previous = loadRow(db, t, key);
+        if (!previous)
+            return Status(previous.problem());
+        const StoredRow kept = previous.value().value_or(StoredRow{});
+        if (Status s = Db::execute(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {key});
+            !s)
+            return s;
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2, fFileName, %3, fcontent) VALUES (?, ?, ?, ?)")
+                                   .arg(t.table, t.keyColumn, t.keptColumn);
+        return Db::execute(db, insert, {key, fileName.value_or(kept.fileName), kept.kept, content});
+    });
 }
 
 } // namespace

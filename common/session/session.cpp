@@ -1,7 +1,5 @@
 #include "common/session/session.h"
 
-#include "common/platform/messages.h"
-
 #include <QStringList>
 
 namespace Dovrak {
@@ -18,14 +16,6 @@ Session &session()
 {
     static Session current;
     return current;
-}
-
-bool isHaveRight(const QString &code)
-{
-    if (session().hasRight(code))
-        return true;
-    warning(MsgNoRight);
-    return false;
 }
 
 QString rightsListOf(const QStringList &codes)

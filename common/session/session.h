@@ -54,9 +54,7 @@ struct Session
 
 Session &session();
 
-// The rights check of every command: false after showing "您无此权限！请与系统管理员联系".
-bool isHaveRight(const QString &code);
-
+// What a refused rights check tells the user.
 inline const QString MsgNoRight = QStringLiteral("您无此权限！请与系统管理员联系");
 
 // The rights list text of a set of codes: ",A01,B01,".

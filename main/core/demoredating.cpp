@@ -52,21 +52,18 @@ Status moveIntoMonth(const QSqlDatabase &db, const QList<BillDate> &bills, const
 
 Status redateDemonstrationBills(const QSqlDatabase &db, const QDate &today)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    const Result<QList<BillDate>> bills = datedBills(db);
-    if (!bills)
-        return Status::failure(bills.error());
-    if (Status moved = moveIntoMonth(db, *bills, today); !moved)
-        return moved;
-    if (Status capped = Db::execute(db, QStringLiteral("UPDATE icstockbill SET fdate = ? WHERE fdate >= ?"),
-                                    {Db::isoDate(today), Db::dayAfter(today)});
-        !capped)
-        return capped;
-    if (Status once = Db::execute(db, QStringLiteral("DELETE FROM tblSystemInfo WHERE ftypeid IN (100)")); !once)
-        return once;
-    return transaction.commit();
+    return Db::inTransaction(db, [&] {
+        const Result<QList<BillDate>> bills = datedBills(db);
+        if (!bills)
+            return Status(bills.problem());
+        if (Status moved = moveIntoMonth(db, *bills, today); !moved)
+            return moved;
+        if (Status capped = Db::execute(db, QStringLiteral("UPDATE icstockbill SET fdate = ? WHERE fdate >= ?"),
+                                        {Db::isoDate(today), Db::dayAfter(today)});
+            !capped)
+            return capped;
+        return Db::execute(db, QStringLiteral("DELETE FROM tblSystemInfo WHERE ftypeid IN (100)"));
+    });
 }
 
 } // namespace Dovrak::Login

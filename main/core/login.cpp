@@ -25,33 +25,19 @@ public:
     ~LoginConnection() { Db::closeConnection(ConnectionName); }
 };
 
-Outcome refused(Refusal refusal, QString message, QString details = QString())
-{
-    Outcome outcome;
-    outcome.refusal = refusal;
-    outcome.message = std::move(message);
-    outcome.details = std::move(details);
-    return outcome;
-}
-
-Outcome databaseError(const QString &description)
-{
-    return refused(Refusal::DatabaseError, description);
-}
-
 // Finds the user and checks the password; fills the user part of `session`.
-Outcome checkUser(const QSqlDatabase &db, const QString &userName, const QString &password, Session &session)
+Status checkUser(const QSqlDatabase &db, const QString &userName, const QString &password, Session &session)
 {
     Result<QSqlQuery> user = Db::select(db,
         QStringLiteral("SELECT fuserid, fUserName, fPassword, fusertype FROM tblUser "
                        "WHERE fUserName = ? COLLATE NOCASE ORDER BY fuserid"),
         {userName});
     if (!user)
-        return databaseError(user.error());
+        return user.problem();
     if (!user->next())
-        return refused(Refusal::UnknownUser, userName + MsgUnknownUserSuffix);
+        return Status::refused(Refusal::UnknownUser, userName);
     if (!PasswordHash::verifyPassword(password, user->value(2).toString()))
-        return refused(Refusal::WrongPassword, MsgWrongPassword);
+        return Status::refused(Refusal::WrongPassword);
     session.loginUserId = user->value(0).toString();
     session.loginUserName = user->value(1).toString();
     session.userType = user->value(3).toInt();
@@ -59,25 +45,19 @@ Outcome checkUser(const QSqlDatabase &db, const QString &userName, const QString
 }
 
 // The account set must be of our data version and kind.
-Outcome checkAccountSet(const Session &session)
+Status checkAccountSet(const Session &session)
 {
     if (session.dataVersion != AcceptedDataVersion)
-        return refused(Refusal::WrongVersion, wrongVersionMessage(session.dataVersion));
+        return Status::refused(Refusal::WrongVersion, session.dataVersion);
     if (session.accountSetKind != AcceptedKind)
-        return refused(Refusal::WrongKind, MsgWrongKind);
+        return Status::refused(Refusal::WrongKind);
     return {};
 }
 
 } // namespace
 
-QString wrongVersionMessage(const QString &dataVersion)
-{
-    return QStringLiteral("当前软件程序为") + AcceptedDataVersion + QStringLiteral("版,而账套文件为") + dataVersion
-           + QStringLiteral("版，请联系Velno软件进行数据升级！");
-}
-
-Outcome checkLogin(const QString &accountSetPath, const QString &userName, const QString &password,
-                   const Session &defaults)
+Result<Session> checkLogin(const QString &accountSetPath, const QString &userName, const QString &password,
+                           const Session &defaults)
 {
     Session candidate = defaults;
     candidate.accountSetFile = accountSetPath;
@@ -86,24 +66,22 @@ Outcome checkLogin(const QString &accountSetPath, const QString &userName, const
     LoginConnection closeOnExit;
     const Result<QSqlDatabase> db = Db::openAccountSet(accountSetPath, ConnectionName);
     if (!db)
-        return refused(Refusal::CannotOpen, Db::MsgCannotOpen, db.error());
+        return Result<Session>::failure(Db::MsgCannotOpen, db.error());
 
-    if (Outcome user = checkUser(*db, userName, password, candidate); !user.ok())
-        return user;
+    if (const Status user = checkUser(*db, userName, password, candidate); !user)
+        return user.problem();
     const Result<AccountSetMarks> marks = readSystemInfo(*db, candidate);
     if (!marks)
-        return databaseError(marks.error());
-    if (Outcome kind = checkAccountSet(candidate); !kind.ok())
-        return kind;
+        return marks.problem();
+    if (const Status kind = checkAccountSet(candidate); !kind)
+        return kind.problem();
     if (!marks->hasStartInfo)
-        return refused(Refusal::NoStartInfo, QString());
+        return Result<Session>::refused(Refusal::NoStartInfo);
     if (marks->demonstrationFlag == 1) {
         if (const Status redated = redateDemonstrationBills(*db, Clock::today()); !redated)
-            return databaseError(redated.error());
+            return redated.problem();
     }
-    Outcome accepted;
-    accepted.session = candidate;
-    return accepted;
+    return candidate;
 }
 
 void startSession(const Session &started)

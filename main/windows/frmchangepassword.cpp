@@ -1,7 +1,7 @@
 #include "main/windows/frmchangepassword.h"
 
 #include "main/windows/dialogparts.h"
-#include "main/windows/programdbwork.h"
+#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "common/session/session.h"
@@ -46,18 +46,16 @@ void frmChangePassword::cmdXPOK_Click()
 
 bool frmChangePassword::changePassword()
 {
-    Users::Refusal refusal;
-    const bool opened = withProgramDB([&](const QSqlDatabase &db) {
-        refusal = Users::changePassword(db, session().loginUserId.toInt(), m_txt[0]->text(), m_txt[1]->text(),
-                                        m_txt[2]->text());
+    const Status changed = withProgramDB([&](const QSqlDatabase &db) {
+        return Users::changePassword(db, session().loginUserId.toInt(), m_txt[0]->text(), m_txt[1]->text(),
+                                     m_txt[2]->text());
     });
-    if (!opened)
-        return false;
-    if (refusal.ok())
+    if (changed)
         return true;
-    error(refusal.message, refusal.details);
-    QLineEdit *focus = refusal.kind == Users::Refusal::PasswordsDiffer ? m_txt[1] : m_txt[0];
-    focus->setFocus();
+    // Every refusal here carries the error icon.
+    showIfFailed(changed, MessageIcon::Error);
+    if (changed.wasRefused())
+        (changed.is(Users::Refusal::PasswordsDiffer) ? m_txt[1] : m_txt[0])->setFocus();
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "main/windows/dialogparts.h"
 #include "main/windows/frmuser.h"
-#include "main/windows/programdbwork.h"
+#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "main/core/users/users.h"
@@ -58,30 +58,18 @@ void frmInsertUser::cmdXPOK_Click()
 bool frmInsertUser::insertUser()
 {
     const Users::NewUser user{m_txt[0]->text(), m_txt[1]->text(), m_txt[2]->text(), m_combo1->currentData().toInt()};
-    Users::Refusal refusal;
-    const bool opened = withProgramDB([&](const QSqlDatabase &db) { refusal = Users::insertUser(db, user); });
-    if (!opened)
-        return false;
-    switch (refusal.kind) {
-    case Users::Refusal::None:
+    const Result<int> inserted = withProgramDB([&](const QSqlDatabase &db) { return Users::insertUser(db, user); });
+    if (inserted)
         return true;
-    case Users::Refusal::PasswordsDiffer:
-        warning(refusal.message);
+    // A name taken carries the error icon, the other refusals a warning.
+    showIfFailed(inserted, inserted.is(Users::Refusal::NameExists) ? MessageIcon::Error : MessageIcon::Warning);
+    if (inserted.is(Users::Refusal::PasswordsDiffer)) {
         m_txt[1]->setFocus();
         m_txt[1]->selectAll();
-        return false;
-    case Users::Refusal::NameExists:
-        error(refusal.message);
+    } else if (inserted.is(Users::Refusal::NameExists) || inserted.is(Users::Refusal::EmptyName)) {
         m_txt[0]->setFocus();
-        return false;
-    case Users::Refusal::EmptyName:
-        warning(refusal.message);
-        m_txt[0]->setFocus();
-        return false;
-    default:
-        error(refusal.message, refusal.details);
-        return false;
     }
+    return false;
 }
 
 } // namespace Dovrak

@@ -148,34 +148,33 @@ void frmLogin::ImgSeek_Click()
         setAccountSetPath(file);
 }
 
-Login::Outcome frmLogin::check()
+QString wrongVersionMessage(const QString &dataVersion)
+{
+    return QStringLiteral("当前软件程序为") + Login::AcceptedDataVersion + QStringLiteral("版,而账套文件为") + dataVersion
+           + QStringLiteral("版，请联系Velno软件进行数据升级！");
+}
+
+Result<Session> frmLogin::check()
 {
     return Login::checkLogin(m_txt[0]->text(), m_txt[1]->text().trimmed(), m_txt[2]->text().trimmed(), m_defaults);
 }
 
-void frmLogin::showRefusal(const Login::Outcome &outcome)
+void frmLogin::showRefusal(const Result<Session> &outcome)
 {
-    switch (outcome.refusal) {
-    case Login::Refusal::CannotOpen:
-    case Login::Refusal::DatabaseError:
-        error(outcome.message, outcome.details);
-        break;
-    case Login::Refusal::UnknownUser:
-        warning(outcome.message);
+    if (outcome.is(Login::Refusal::UnknownUser)) {
+        warning(outcome.error() + MsgUnknownUserSuffix);
         m_txt[1]->setFocus();
-        break;
-    case Login::Refusal::WrongPassword:
-        warning(outcome.message);
+    } else if (outcome.is(Login::Refusal::WrongPassword)) {
+        warning(MsgWrongPassword);
         m_txt[2]->setFocus();
         m_txt[2]->selectAll();
-        break;
-    case Login::Refusal::WrongVersion:
-    case Login::Refusal::WrongKind:
-        warning(outcome.message);
-        break;
-    case Login::Refusal::NoStartInfo:
-    case Login::Refusal::None:
-        break;
+    } else if (outcome.is(Login::Refusal::WrongVersion)) {
+        warning(wrongVersionMessage(outcome.error()));
+    } else if (outcome.is(Login::Refusal::WrongKind)) {
+        warning(MsgWrongKind);
+    } else if (!outcome.is(Login::Refusal::NoStartInfo)) {
+        // The account set cannot be opened or read: the message and the cause.
+        showFailure(outcome.problem());
     }
 }
 
@@ -194,8 +193,8 @@ void frmLogin::cmdXPOK_Click()
     SetIniS(IniSection, QStringLiteral("StockDBName"), m_txt[0]->text());
     SetIniS(IniSection, QStringLiteral("LoginUserName"), m_txt[1]->text());
 
-    Login::Outcome outcome = check();
-    if (outcome.refusal == Login::Refusal::NoStartInfo) {
+    Result<Session> outcome = check();
+    if (outcome.is(Login::Refusal::NoStartInfo)) {
         // An account set without start information gets it first; the login is then checked again.
         ProgramWindows::show(ProgramWindows::StockStartInfo, this);
         outcome = check();
@@ -205,7 +204,7 @@ void frmLogin::cmdXPOK_Click()
         m_loginOK = false;
         return;
     }
-    m_session = outcome.session;
+    m_session = *outcome;
     m_loginOK = true;
     accept();
 }

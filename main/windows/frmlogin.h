@@ -12,6 +12,12 @@ namespace Dovrak {
 
 class LinkLabel;
 
+// What the login window tells a refused user.
+inline const QString MsgUnknownUserSuffix = QStringLiteral("用户名不存在！");
+inline const QString MsgWrongPassword = QStringLiteral("密码不正确！");
+inline const QString MsgWrongKind = QStringLiteral("软件版本不一致，登陆不成功！");
+QString wrongVersionMessage(const QString &dataVersion);
+
 // The login window "系统登陆": the account-set file, the user name and the password. It checks them
 // (Login::checkLogin) and, on success, closes with loginOK() true and the session to start in
 // session(); the start-up routine starts it. It stays open through failed attempts.
@@ -41,8 +47,8 @@ private:
     void cmdNewStock_Click();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    Login::Outcome check();
-    void showRefusal(const Login::Outcome &outcome);
+    Result<Session> check();
+    void showRefusal(const Result<Session> &outcome);
 
     Session m_defaults;
     Session m_session;

@@ -4,6 +4,7 @@
 #include "main/core/stockwarning.h"
 #include "main/windows/frmnotice.h"
 #include "main/windows/maincommands.h"
+#include "main/windows/mdlmain.h"
 #include "main/windows/mainmenus.h"
 #include "main/windows/productinfo.h"
 #include "main/windows/startpage.h"
@@ -90,10 +91,9 @@ void frmMain::Form_Load()
 
 bool frmMain::loadUserRight()
 {
-    if (!openDB(0))
-        return false;
-    const Result<QString> rights = loadUserRights(gDBConnection().database(), session().loginUserId);
-    closeDB();
+    const Result<QString> rights =
+        withProgramDB([](const QSqlDatabase &db) { return loadUserRights(db, session().loginUserId); });
+    // A database error of the rights list carries the warning icon.
     if (!rights) {
         warning(rights.error());
         return false;
@@ -105,21 +105,13 @@ bool frmMain::loadUserRight()
 
 bool frmMain::getTitleCaption()
 {
-    if (!openDB(0))
+    const Result<QList<UserClass>> classes = withProgramDB(&loadUserClasses);
+    if (!showIfFailed(classes))
         return false;
-    const Result<QList<UserClass>> classes = loadUserClasses(gDBConnection().database());
-    if (!classes) {
-        closeDB();
-        error(classes.error());
-        return false;
-    }
     addUserClassEntries(*classes);
-    const Result<QList<StockWarning>> warnings = loadStockWarnings(gDBConnection().database());
-    closeDB();
-    if (!warnings) {
-        error(warnings.error());
+    const Result<QList<StockWarning>> warnings = withProgramDB(&loadStockWarnings);
+    if (!showIfFailed(warnings))
         return false;
-    }
     m_noticeCount = int(warnings->size());
     if (m_noticeCount > 0)
         m_notice = new frmNotice(*warnings, this);

@@ -1,6 +1,6 @@
 #include "main/windows/frmprivillenge.h"
 
-#include "main/windows/programdbwork.h"
+#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
@@ -90,48 +90,39 @@ void frmPrivillenge::buildToolbarAndMenu(QVBoxLayout *layout)
 void frmPrivillenge::getPrivillengeInfo()
 {
     m_tv1->clear();
-    withProgramDB([this](const QSqlDatabase &db) {
-        auto groups = Rights::getPrivillengeInfo(db);
-        if (!groups) {
-            error(groups.error());
-            return;
-        }
-        const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-        auto *root = new QTreeWidgetItem(m_tv1, {QStringLiteral("系统权限")});
-        root->setData(0, Qt::UserRole, RootKey);
-        root->setIcon(0, folder);
-        for (const Rights::RightEntry &group : groups.value()) {
-            auto *node = new QTreeWidgetItem(root, {group.caption()});
-            node->setData(0, Qt::UserRole, QStringLiteral("D%1").arg(group.id));
-            node->setIcon(0, folder);
-        }
-        root->setExpanded(true);
-        m_tv1->setCurrentItem(root);
-    });
+    const Result<QList<Rights::RightEntry>> groups = withProgramDB(&Rights::getPrivillengeInfo);
+    if (!showIfFailed(groups))
+        return;
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    auto *root = new QTreeWidgetItem(m_tv1, {QStringLiteral("系统权限")});
+    root->setData(0, Qt::UserRole, RootKey);
+    root->setIcon(0, folder);
+    for (const Rights::RightEntry &group : groups.value()) {
+        auto *node = new QTreeWidgetItem(root, {group.caption()});
+        node->setData(0, Qt::UserRole, QStringLiteral("D%1").arg(group.id));
+        node->setIcon(0, folder);
+    }
+    root->setExpanded(true);
+    m_tv1->setCurrentItem(root);
 }
 
 bool frmPrivillenge::loadRightItems(int groupId, int userId)
 {
-    bool loaded = false;
-    withProgramDB([&](const QSqlDatabase &db) {
-        auto rights = Rights::loadRightItems(db, groupId, userId);
-        if (!rights) {
-            error(rights.error());
-            return;
-        }
-        m_loaded = rights.value();
-        SheetModel *grid = m_fps1->sheetModel();
-        grid->setRowCount(int(m_loaded.size()));
-        m_txtItemId->clear();
-        for (int row = 0; row < m_loaded.size(); ++row) {
-            const Rights::RightEntry &right = m_loaded[row];
-            grid->setValue(row, ColId, QString::number(right.id));
-            grid->setValue(row, ColTick, right.granted);
-            grid->setValue(row, ColCaption, right.caption());
-        }
-        loaded = true;
-    });
-    return loaded;
+    const Result<QList<Rights::RightEntry>> rights =
+        withProgramDB([&](const QSqlDatabase &db) { return Rights::loadRightItems(db, groupId, userId); });
+    if (!showIfFailed(rights))
+        return false;
+    m_loaded = rights.value();
+    SheetModel *grid = m_fps1->sheetModel();
+    grid->setRowCount(int(m_loaded.size()));
+    m_txtItemId->clear();
+    for (int row = 0; row < m_loaded.size(); ++row) {
+        const Rights::RightEntry &right = m_loaded[row];
+        grid->setValue(row, ColId, QString::number(right.id));
+        grid->setValue(row, ColTick, right.granted);
+        grid->setValue(row, ColCaption, right.caption());
+    }
+    return true;
 }
 
 QList<Rights::RightEntry> frmPrivillenge::shownRights() const
@@ -159,13 +150,8 @@ bool frmPrivillenge::saveUserRight()
     m_txtItemId->setText(ids.join(u','));
     if (shown.isEmpty())
         return false;
-    bool saved = false;
-    withProgramDB([&](const QSqlDatabase &db) {
-        const Status written = Rights::saveUserRight(db, m_userId, shown);
-        if (!written)
-            error(written.error());
-        saved = written.ok();
-    });
+    const bool saved =
+        showIfFailed(withProgramDB([&](const QSqlDatabase &db) { return Rights::saveUserRight(db, m_userId, shown); }));
     if (saved)
         m_loaded = shown;
     return saved;

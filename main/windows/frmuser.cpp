@@ -2,7 +2,7 @@
 
 #include "main/windows/frminsertuser.h"
 #include "main/windows/frmprivillenge.h"
-#include "main/windows/programdbwork.h"
+#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "common/session/session.h"
@@ -117,25 +117,19 @@ void frmUser::buildMenus()
 
 bool frmUser::getUserList()
 {
-    bool loaded = false;
-    withProgramDB([&](const QSqlDatabase &db) {
-        auto users = Users::getUserList(db);
-        if (!users) {
-            error(users.error());
-            return;
-        }
-        std::vector<ListGridRow> rows;
-        for (const Users::UserRow &user : users.value()) {
-            ListGridRow row;
-            row.values = {user.id, user.name, Users::userTypeName(user.type), QString::number(user.type)};
-            row.id = user.id;
-            rows.push_back(std::move(row));
-        }
-        m_vsf1->listModel()->setRows(std::move(rows));
-        m_vsf1->setCurrentRow(m_vsf1->listModel()->rowCount() - 1);
-        loaded = true;
-    });
-    return loaded;
+    const Result<QList<Users::UserRow>> users = withProgramDB(&Users::getUserList);
+    if (!showIfFailed(users))
+        return false;
+    std::vector<ListGridRow> rows;
+    for (const Users::UserRow &user : users.value()) {
+        ListGridRow row;
+        row.values = {user.id, user.name, Users::userTypeName(user.type), QString::number(user.type)};
+        row.id = user.id;
+        rows.push_back(std::move(row));
+    }
+    m_vsf1->listModel()->setRows(std::move(rows));
+    m_vsf1->setCurrentRow(m_vsf1->listModel()->rowCount() - 1);
+    return true;
 }
 
 QString frmUser::fUserId() const
@@ -192,14 +186,11 @@ void frmUser::MenuResetPassword_Click()
 
 bool frmUser::clearPassword()
 {
-    bool cleared = false;
-    withProgramDB([&](const QSqlDatabase &db) {
-        const Status done = Users::clearPassword(db, m_heldUserId);
-        if (!done)
-            warning(done.error());
-        cleared = done.ok();
-    });
-    return cleared;
+    const Status cleared = withProgramDB([&](const QSqlDatabase &db) { return Users::clearPassword(db, m_heldUserId); });
+    // Here a database error carries the warning icon.
+    if (!cleared)
+        showMessage(cleared.error(), MessageIcon::Warning, MessageButtons::Ok, cleared.details());
+    return cleared.ok();
 }
 
 void frmUser::New_Click()
@@ -235,16 +226,7 @@ bool frmUser::deleteUser()
     }
     if (!ask(MsgConfirmDelete))
         return false;
-    bool deleted = false;
-    withProgramDB([&](const QSqlDatabase &db) {
-        const Users::Refusal refusal = Users::deleteUser(db, userId);
-        if (refusal.kind == Users::Refusal::InUse)
-            warning(refusal.message);
-        else if (!refusal.ok())
-            error(refusal.message, refusal.details);
-        deleted = refusal.ok();
-    });
-    return deleted;
+    return showIfFailed(withProgramDB([&](const QSqlDatabase &db) { return Users::deleteUser(db, userId); }));
 }
 
 } // namespace Dovrak

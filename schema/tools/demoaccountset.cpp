@@ -88,21 +88,19 @@ Status fillBusiness(const QSqlDatabase &db, const QString &businessScript, const
     QFile file(businessScript);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(businessScript + QStringLiteral(": ") + file.errorString());
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    Status done = runSqlScript(db, datedScript(QString::fromUtf8(file.readAll()), today));
-    if (done)
-        done = Stock::rebuildTimeStock(db);
-    if (done)
-        done = Stock::removeZeroStockRows(db);
-    if (done)
-        done = raiseCountersToData(db);
-    if (done)
-        done = insertTemplates(db, templateFolder);
-    if (!done)
+    const QString script = datedScript(QString::fromUtf8(file.readAll()), today);
+    return Db::inTransaction(db, [&] {
+        Status done = runSqlScript(db, script);
+        if (done)
+            done = Stock::rebuildTimeStock(db);
+        if (done)
+            done = Stock::removeZeroStockRows(db);
+        if (done)
+            done = raiseCountersToData(db);
+        if (done)
+            done = insertTemplates(db, templateFolder);
         return done;
-    return transaction.commit();
+    });
 }
 
 } // namespace

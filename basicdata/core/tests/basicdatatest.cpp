@@ -1,6 +1,5 @@
 #include "basicdata/core/tests/basicdatatest.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/categories.h"
 #include "basicdata/core/shortnumber.h"
 
@@ -11,8 +10,6 @@ namespace Dovrak::BasicData::Testing {
 void BasicDataTest::SetUp()
 {
     AccountSetTest::SetUp();
-    resetModuleState();
-    moduleState().gDBConnectionString = m_path;
     session().userType = 1;
     session().loginUserId = QStringLiteral("1");
 }
@@ -63,11 +60,11 @@ RecordInput BasicDataTest::recordInput(int classId, int parentId, const QString 
 int BasicDataTest::addRecord(int classId, int parentId, const QString &shortNumber, const QString &name,
                              const QHash<QString, QString> &values)
 {
-    const SaveOutcome saved = insertBasicInfo(m_db, itemClass(classId),
+    const Result<int> saved = insertBasicInfo(m_db, itemClass(classId),
                                               recordInput(classId, parentId, shortNumber, name, values),
                                               [](const QString &) { return true; });
-    EXPECT_TRUE(saved.ok) << saved.message.toStdString();
-    return saved.itemId;
+    EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
+    return saved.ok() ? *saved : 0;
 }
 
 } // namespace Dovrak::BasicData::Testing

@@ -20,14 +20,14 @@ protected:
     int insert(int parentId, const QString &shortNumber, const QString &name)
     {
         const QString parentNumber = parentId ? text(u"SELECT fnumber FROM tblItem WHERE fitemid = ?"_s, parentId) : QString();
-        const SaveOutcome saved = insertCategory(db(), Items,
+        const auto saved = insertCategory(db(), Items,
             {shortNumber, parentNumber.isEmpty() ? shortNumber : parentNumber + u'.' + shortNumber, name, parentId});
-        EXPECT_TRUE(saved.ok) << saved.message.toStdString();
-        return saved.ok ? saved.itemId : 0;
+        EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
+        return saved.ok() ? saved.value() : 0;
     }
 
-    SaveOutcome update(int categoryId, int parentId, const QString &shortNumber, const QString &number,
-                       const QString &name = QString())
+    Status update(int categoryId, int parentId, const QString &shortNumber, const QString &number,
+                  const QString &name = QString())
     {
         const QString ownName = name.isEmpty() ? text(u"SELECT fname FROM tblItem WHERE fitemid = ?"_s, categoryId) : name;
         return updateCategory(db(), itemClass(Items), categoryId, {shortNumber, number, ownName, parentId});
@@ -75,9 +75,9 @@ TEST_F(CategoryEditor, RefusalsWriteNothing)
         {{u"01"_s, u"T7.01"_s, u"父分类已删"_s, gone}, MsgNoSuchParent},
     };
     for (const auto &c : cases) {
-        const SaveOutcome saved = insertCategory(db(), Items, c.input);
-        EXPECT_FALSE(saved.ok);
-        EXPECT_EQ(saved.message, c.message);
+        const auto saved = insertCategory(db(), Items, c.input);
+        EXPECT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error(), c.message);
     }
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem"_s).toInt(), rows);
 }
@@ -129,8 +129,8 @@ protected:
 
 TEST_F(CategoryMove, MovingACategoryRewritesItsSubtreeInBothTables)
 {
-    const SaveOutcome moved = update(b, c, u"001"_s, u"B2.001"_s);
-    ASSERT_TRUE(moved.ok) << moved.message.toStdString();
+    const auto moved = update(b, c, u"001"_s, u"B2.001"_s);
+    ASSERT_TRUE(moved.ok()) << moved.error().toStdString();
     EXPECT_EQ(number(b), u"B2.001"_s);
     EXPECT_EQ(path(b), u'.' + own(c) + own(b));
     EXPECT_EQ(parent(b), c);
@@ -143,8 +143,8 @@ TEST_F(CategoryMove, MovingACategoryRewritesItsSubtreeInBothTables)
 
 TEST_F(CategoryMove, RenamingInPlaceChangesCodesButNotPaths)
 {
-    const SaveOutcome renamed = update(a, 0, u"A9"_s, u"A9"_s, u"甲类改名"_s);
-    ASSERT_TRUE(renamed.ok) << renamed.message.toStdString();
+    const auto renamed = update(a, 0, u"A9"_s, u"A9"_s, u"甲类改名"_s);
+    ASSERT_TRUE(renamed.ok()) << renamed.error().toStdString();
     EXPECT_EQ(number(a), u"A9"_s);
     EXPECT_EQ(text(u"SELECT fname FROM tblItem WHERE fitemid = ?"_s, a), u"甲类改名"_s);
     EXPECT_EQ(number(b), u"A9.001"_s);
@@ -157,14 +157,14 @@ TEST_F(CategoryMove, OnlyTheLeadingPartOfACodeIsReplaced)
     // A code below that holds the old code a second time keeps its second occurrence.
     const int echo = addRecord(Items, a, u"A1"_s, u"回声"_s);
     ASSERT_EQ(number(echo), u"A1.A1"_s);
-    ASSERT_TRUE(update(a, 0, u"Z1"_s, u"Z1"_s).ok);
+    ASSERT_TRUE(update(a, 0, u"Z1"_s, u"Z1"_s).ok());
     EXPECT_EQ(number(echo), u"Z1.A1"_s);
 }
 
 TEST_F(CategoryMove, DepthsFollowTheMove)
 {
     // From depth 1 to below a depth-2 category: two levels deeper, the whole subtree.
-    ASSERT_TRUE(update(a, deep, u"A1"_s, u"B2.01.A1"_s).ok);
+    ASSERT_TRUE(update(a, deep, u"A1"_s, u"B2.01.A1"_s).ok());
     EXPECT_EQ(depth(a), 3);
     EXPECT_EQ(depth(b), 4);
     EXPECT_EQ(depth(r), 5);
@@ -172,7 +172,7 @@ TEST_F(CategoryMove, DepthsFollowTheMove)
     EXPECT_EQ(number(r), u"B2.01.A1.001.0001"_s);
 
     // And back to the top level ("无").
-    ASSERT_TRUE(update(b, 0, u"001"_s, u"001"_s).ok);
+    ASSERT_TRUE(update(b, 0, u"001"_s, u"001"_s).ok());
     EXPECT_EQ(path(b), u'.' + own(b));
     EXPECT_EQ(depth(b), 1);
     EXPECT_EQ(depth(r), 2);
@@ -190,23 +190,23 @@ TEST_F(CategoryMove, RefusedMovesChangeNothing)
         {gone, u"G1.001"_s, MsgNoSuchParent},                 // parent deleted meanwhile
     };
     for (const auto &c : cases) {
-        const SaveOutcome refused = update(b, c.parent, u"001"_s, c.number);
-        EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(refused.message, c.message);
+        const auto refused = update(b, c.parent, u"001"_s, c.number);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), c.message);
         expectUnchanged();
     }
     // A category below the one moved is refused too.
     const int child = insert(b, u"09"_s, u"乙下"_s);
-    EXPECT_EQ(update(a, child, u"A1"_s, u"A1.001.09.A1"_s).message, MsgCategoryInOwnSubtree);
+    EXPECT_EQ(update(a, child, u"A1"_s, u"A1.001.09.A1"_s).error(), MsgCategoryInOwnSubtree);
     expectUnchanged();
 }
 
 TEST_F(CategoryMove, ACodeBelowThatDoesNotStartWithTheOldCodeRollsEverythingBack)
 {
     exec(u"UPDATE tblItem SET fnumber = 'X-0001' WHERE fitemid = ?"_s, {r});
-    const SaveOutcome refused = update(b, c, u"001"_s, u"B2.001"_s);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.message, MsgSubtreeCodeMismatch);
+    const auto refused = update(b, c, u"001"_s, u"B2.001"_s);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), MsgSubtreeCodeMismatch);
     EXPECT_EQ(number(b), u"A1.001"_s);
     EXPECT_EQ(path(b), u'.' + own(a) + own(b));
     EXPECT_EQ(parent(b), a);
@@ -217,8 +217,8 @@ TEST_F(CategoryMove, ACodeBelowThatWouldClashWithAnotherRowRollsBack)
     // A stray row already holds the code the record would get.
     const int stray = addRecord(Items, c, u"001"_s, u"散件"_s);
     exec(u"UPDATE tblItem SET fnumber = 'B2.009.0001' WHERE fitemid = ?"_s, {stray});
-    const SaveOutcome refused = update(b, c, u"009"_s, u"B2.009"_s);
-    EXPECT_EQ(refused.message, MsgCategoryCodeTaken);
+    const auto refused = update(b, c, u"009"_s, u"B2.009"_s);
+    EXPECT_EQ(refused.error(), MsgCategoryCodeTaken);
     expectUnchanged();
 }
 

@@ -19,12 +19,12 @@ TEST_F(CodeLists, EntriesAreStoredTrimmedWithIdsFromTheCounter)
 {
     exec(u"DELETE FROM tblMaxNum WHERE ftablename = 'tblSubType'"_s);
     exec(u"DELETE FROM tblSubType"_s);
-    const SaveOutcome first = insertJCZL(db(), Purposes, u" 001 "_s, u" 钢筋 "_s);
-    ASSERT_TRUE(first.ok) << first.message.toStdString();
-    EXPECT_EQ(first.itemId, 1);
+    const auto first = insertJCZL(db(), Purposes, u" 001 "_s, u" 钢筋 "_s);
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
+    EXPECT_EQ(first.value(), 1);
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblSubType'"_s).toInt(), 1);
-    const SaveOutcome second = insertJCZL(db(), Purposes, u"002"_s, u"水泥"_s);
-    EXPECT_EQ(second.itemId, 2);
+    const auto second = insertJCZL(db(), Purposes, u"002"_s, u"水泥"_s);
+    EXPECT_EQ(second.value(), 2);
 
     const QList<CodeListEntry> entries = readCodeListEntries(db(), Purposes).value();
     ASSERT_EQ(entries.size(), 2);
@@ -35,8 +35,8 @@ TEST_F(CodeLists, EntriesAreStoredTrimmedWithIdsFromTheCounter)
 TEST_F(CodeLists, CodesAreUniqueWithinOneListOnly)
 {
     exec(u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType, fItemTable) VALUES (50, '计量单位', '1', '')"_s);
-    const int ton = insertJCZL(db(), 50, u"T"_s, u"吨"_s).itemId;
-    const int bag = insertJCZL(db(), 50, u"B"_s, u"袋"_s).itemId;
+    const int ton = insertJCZL(db(), 50, u"T"_s, u"吨"_s).value();
+    const int bag = insertJCZL(db(), 50, u"B"_s, u"袋"_s).value();
     const struct { int entry; QString number; QString name; bool ok; QString message; } cases[] = {
         {0, u"T"_s, u"另一吨"_s, false, MsgEntryCodeTaken},
         {0, u"  "_s, u"空"_s, false, MsgEntryCodeEmpty},
@@ -46,10 +46,11 @@ TEST_F(CodeLists, CodesAreUniqueWithinOneListOnly)
         {0, u"01"_s, u"在另一个列表里已有"_s, true, {}},  // 01 is taken in list 11 only
     };
     for (const auto &c : cases) {
-        const SaveOutcome outcome = c.entry ? updateJCZL(db(), 50, c.entry, c.number, c.name)
-                                            : insertJCZL(db(), 50, c.number, c.name);
-        EXPECT_EQ(outcome.ok, c.ok) << c.number.toStdString();
-        EXPECT_EQ(outcome.message, c.message);
+        const Status outcome = c.entry ? updateJCZL(db(), 50, c.entry, c.number, c.name)
+                                       : insertJCZL(db(), 50, c.number, c.name).status();
+        EXPECT_EQ(outcome.ok(), c.ok) << c.number.toStdString();
+        EXPECT_EQ(outcome.error(), c.message);
+        EXPECT_EQ(outcome.wasRefused(), !c.ok);
     }
     EXPECT_EQ(readCodeListEntry(db(), ton).value()->name, u"公吨"_s);
     ASSERT_TRUE(delJCZL(db(), bag).ok());
@@ -77,9 +78,9 @@ TEST_F(CodeLists, NewListsTakeAFreeIdAndCanBeRenamed)
         {u"40000"_s, u"单位"_s, MsgListIdInvalid},
     };
     for (const auto &c : refused)
-        EXPECT_EQ(insertCodeList(db(), c.id, c.name).message, c.message);
+        EXPECT_EQ(insertCodeList(db(), c.id, c.name).error(), c.message);
 
-    ASSERT_TRUE(insertCodeList(db(), u"60"_s, u" 计量单位 "_s).ok);
+    ASSERT_TRUE(insertCodeList(db(), u"60"_s, u" 计量单位 "_s).ok());
     EXPECT_EQ(readCodeListName(db(), 60).value().value_or(QString()), u"计量单位"_s);
     EXPECT_EQ(value(u"SELECT fItemTable FROM tblItemClass WHERE fitemclassid = 60"_s).toString(), QString());
     ASSERT_TRUE(renameCodeList(db(), 60, u"单位"_s).ok());

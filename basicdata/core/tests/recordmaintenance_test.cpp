@@ -49,9 +49,9 @@ TEST_F(Maintenance, ARecordThatAnyBillNamesCannotBeDeleted)
         SCOPED_TRACE(column.toStdString());
         const int id = addRecord(c.classId, 0, u"U" + column, u"在用" + column);
         billWith(column, id, c.cancelled);
-        const SaveOutcome refused = delDetail(db(), itemClass(c.classId), id);
-        EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(refused.message, MsgRecordInUse);
+        const auto refused = delDetail(db(), itemClass(c.classId), id);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), MsgRecordInUse);
         EXPECT_EQ(rowsOf(id, itemClass(c.classId)), 2);
     }
 }
@@ -64,31 +64,31 @@ TEST_F(Maintenance, AFieldTheLayoutMarksCountsToo)
          "VALUES (3, 99, '验收人:', 'fCheckEmpId', 1, 9)"_s);
     const int staff = addRecord(9, 0, u"E99"_s, u"验收员"_s);
     billWith(u"fCheckEmpId"_s, staff);
-    EXPECT_EQ(delDetail(db(), itemClass(9), staff).message, MsgRecordInUse);
+    EXPECT_EQ(delDetail(db(), itemClass(9), staff).error(), MsgRecordInUse);
 
     // A layout field that is no column of the bill is an error, not a pass.
     exec(u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid) "
          "VALUES (3, 98, '坏字段:', 'fNoSuchColumn', 1, 9)"_s);
-    const SaveOutcome failed = delDetail(db(), itemClass(9), addRecord(9, 0, u"E98"_s, u"新职员"_s));
-    EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.icon, MessageIcon::Error);
+    const auto failed = delDetail(db(), itemClass(9), addRecord(9, 0, u"E98"_s, u"新职员"_s));
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.kind(), Failure::Error);
 }
 
 TEST_F(Maintenance, AnUnusedRecordIsDeletedFromBothTablesEvenWithStock)
 {
     const int item = addRecord(3, 0, u"D01"_s, u"未用货品"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, 200, 5, 50)"_s, {item});
-    const SaveOutcome deleted = delDetail(db(), itemClass(3), item);
-    EXPECT_TRUE(deleted.ok) << deleted.message.toStdString();
+    const auto deleted = delDetail(db(), itemClass(3), item);
+    EXPECT_TRUE(deleted.ok()) << deleted.error().toStdString();
     EXPECT_EQ(rowsOf(item, itemClass(3)), 0);
 }
 
 TEST_F(Maintenance, ALockedRecordNamesItselfAndStays)
 {
     const int item = addRecord(3, 0, u"L01"_s, u"禁用货品"_s);
-    ASSERT_TRUE(lockDetail(db(), item).ok);
-    const SaveOutcome refused = delDetail(db(), itemClass(3), item);
-    EXPECT_EQ(refused.message, u"禁用货品已经禁用,不能删除!"_s);
+    ASSERT_TRUE(lockDetail(db(), item).ok());
+    const auto refused = delDetail(db(), itemClass(3), item);
+    EXPECT_EQ(refused.error(), u"禁用货品已经禁用,不能删除!"_s);
     EXPECT_EQ(rowsOf(item, itemClass(3)), 2);
 }
 
@@ -102,16 +102,16 @@ TEST_F(Maintenance, LockAndUnlockRefuseWhatIsAlreadySo)
         {false, true, {}, 0},
     };
     for (const auto &step : steps) {
-        const SaveOutcome outcome = step.lock ? lockDetail(db(), item) : unlockDetail(db(), item);
-        EXPECT_EQ(outcome.ok, step.ok);
-        EXPECT_EQ(outcome.message, step.message);
+        const auto outcome = step.lock ? lockDetail(db(), item) : unlockDetail(db(), item);
+        EXPECT_EQ(outcome.ok(), step.ok);
+        EXPECT_EQ(outcome.error(), step.message);
         EXPECT_EQ(lockFlag(item), step.flag);
     }
     // An empty flag can be unlocked as well as locked.
     exec(u"UPDATE tblItem SET fislock = NULL WHERE fitemid = ?"_s, {item});
-    EXPECT_TRUE(unlockDetail(db(), item).ok);
+    EXPECT_TRUE(unlockDetail(db(), item).ok());
     exec(u"UPDATE tblItem SET fislock = NULL WHERE fitemid = ?"_s, {item});
-    EXPECT_TRUE(lockDetail(db(), item).ok);
+    EXPECT_TRUE(lockDetail(db(), item).ok());
     EXPECT_EQ(lockFlag(item), 1);
 }
 
@@ -123,9 +123,9 @@ TEST_F(Maintenance, OnlyAnEmptyCategoryIsDeleted)
     addRecord(8, withRecord, u"001"_s, u"工程一"_s);
     const int empty = addCategory(8, 0, u"K3"_s, u"空分类"_s);
 
-    EXPECT_EQ(deleteCategory(db(), 8, withCategory).message, MsgCategoryHasChildren);
-    EXPECT_EQ(deleteCategory(db(), 8, withRecord).message, MsgCategoryHasChildren);
-    EXPECT_TRUE(deleteCategory(db(), 8, empty).ok);
+    EXPECT_EQ(deleteCategory(db(), 8, withCategory).error(), MsgCategoryHasChildren);
+    EXPECT_EQ(deleteCategory(db(), 8, withRecord).error(), MsgCategoryHasChildren);
+    EXPECT_TRUE(deleteCategory(db(), 8, empty).ok());
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid IN (?, ?, ?)"_s, {withCategory, withRecord, empty}).toInt(), 2);
 }
 

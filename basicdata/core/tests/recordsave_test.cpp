@@ -12,14 +12,14 @@ using namespace Qt::StringLiterals;
 class RecordSave : public BasicData::Testing::BasicDataTest
 {
 protected:
-    SaveOutcome insert(const RecordInput &input, bool answer = true)
+    Result<int> insert(const RecordInput &input, bool answer = true)
     {
         return insertBasicInfo(db(), itemClass(3), input, [this, answer](const QString &question) {
             questions.append(question);
             return answer;
         });
     }
-    SaveOutcome update(int id, const RecordInput &input)
+    Result<int> update(int id, const RecordInput &input)
     {
         return updateBasicInfo(db(), itemClass(3), id, input, [](const QString &) { return true; });
     }
@@ -34,25 +34,25 @@ TEST_F(RecordSave, ANewRecordGetsItsPlaceInTheTreeAndItsClassRow)
     const int top = addCategory(3, 0, u"R1"_s, u"钢材"_s);
     const int below = addCategory(3, top, u"01"_s, u"螺纹钢"_s);
     const int before = value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
-    const SaveOutcome saved = insert(recordInput(3, below, u"001"_s, u"螺纹钢 HRB400 Φ12"_s,
+    const auto saved = insert(recordInput(3, below, u"001"_s, u"螺纹钢 HRB400 Φ12"_s,
                                                  {{u"fModel"_s, u"Φ12"_s}, {u"fUnit"_s, u"吨"_s}, {u"fInPrice"_s, u"4200.5"_s}}));
-    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
-    EXPECT_EQ(saved.itemId, before + 1);
-    const QString path = u".%1.%2.%3."_s.arg(top).arg(below).arg(saved.itemId);
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    EXPECT_EQ(saved.value(), before + 1);
+    const QString path = u".%1.%2.%3."_s.arg(top).arg(below).arg(saved.value());
     EXPECT_EQ(value(u"SELECT fNBNumber || '|' || fdepth || '|' || fparentid || '|' || fnumber || '|' || fshortnumber "
-                     "|| '|' || fisdetail || '|' || fislock FROM tblItem WHERE fitemid = ?"_s, {saved.itemId}).toString(),
+                     "|| '|' || fisdetail || '|' || fislock FROM tblItem WHERE fitemid = ?"_s, {saved.value()}).toString(),
               u"%1|3|%2|R1.01.001|001|1|0"_s.arg(path).arg(below));
     EXPECT_EQ(value(u"SELECT fname || '|' || fmodel || '|' || funit || '|' || fInPrice FROM icitem WHERE fitemid = ?"_s,
-                     {saved.itemId}).toString(),
+                     {saved.value()}).toString(),
               u"螺纹钢 HRB400 Φ12|Φ12|吨|4200.5"_s);
 }
 
 TEST_F(RecordSave, EmptyTypedFieldsAreStoredAsTheirEmptyValues)
 {
-    const SaveOutcome saved = insert(recordInput(3, 0, u"R201"_s, u"O'Neil 水泥"_s, {{u"fF"_s, u"  "_s}, {u"fD"_s, u" "_s}}));
-    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    const auto saved = insert(recordInput(3, 0, u"R201"_s, u"O'Neil 水泥"_s, {{u"fF"_s, u"  "_s}, {u"fD"_s, u" "_s}}));
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     EXPECT_EQ(value(u"SELECT fname || '|' || fF || '|' || fD || '|' || fA FROM icitem WHERE fitemid = ?"_s,
-                     {saved.itemId}).toString(),
+                     {saved.value()}).toString(),
               u"O'Neil 水泥|1900-01-01|0.0|"_s);
 }
 
@@ -64,12 +64,14 @@ TEST_F(RecordSave, RefusalsStoreNothing)
     const int counter = value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
 
     RecordInput blankName = recordInput(3, 0, u"R302"_s, u"   "_s);
-    EXPECT_EQ(insert(blankName).message, u"名称"_s + MsgRequiredSuffix);
-    EXPECT_EQ(insert(recordInput(3, 0, u"R301"_s, u"重复代码"_s)).message, MsgCodeExists);
-    EXPECT_EQ(insert(recordInput(3, 0, u"R303"_s, u"重量"_s, {{u"fD"_s, u"12 kg"_s}})).message, u"单重"_s + MsgNotANumber);
+    EXPECT_EQ(insert(blankName).error(), u"名称"_s + MsgRequiredSuffix);
+    const Result<int> taken = insert(recordInput(3, 0, u"R301"_s, u"重复代码"_s));
+    EXPECT_EQ(taken.error(), MsgCodeExists);
+    EXPECT_TRUE(taken.wasRefused()) << "the window shows a refusal as a warning";
+    EXPECT_EQ(insert(recordInput(3, 0, u"R303"_s, u"重量"_s, {{u"fD"_s, u"12 kg"_s}})).error(), u"单重"_s + MsgNotANumber);
     RecordInput strayParent = recordInput(3, 0, u"R304"_s, u"没有分类"_s);
     strayParent.parentId = value(u"SELECT max(fitemid) FROM tblItem WHERE fisdetail = 1"_s).toInt();
-    EXPECT_EQ(insert(strayParent).message, MsgNoSuchParent);
+    EXPECT_EQ(insert(strayParent).error(), MsgNoSuchParent);
 
     EXPECT_EQ(itemCount(), items);
     EXPECT_EQ(icitemCount(), classRows);
@@ -80,16 +82,16 @@ TEST_F(RecordSave, TheNameOfACategoryIsAskedAbout)
 {
     addCategory(3, 0, u"R4"_s, u"五金"_s);
     const int items = itemCount();
-    const SaveOutcome declined = insert(recordInput(3, 0, u"R401"_s, u"五金"_s), false);
-    EXPECT_FALSE(declined.ok);
-    EXPECT_TRUE(declined.message.isEmpty());
+    const auto declined = insert(recordInput(3, 0, u"R401"_s, u"五金"_s), false);
+    EXPECT_TRUE(declined.wasCancelled());
+    EXPECT_TRUE(declined.error().isEmpty());
     EXPECT_EQ(questions, QStringList{u"五金"_s + MsgNameExistsSuffix});
     EXPECT_EQ(itemCount(), items);
-    EXPECT_TRUE(insert(recordInput(3, 0, u"R401"_s, u"五金"_s), true).ok);
+    EXPECT_TRUE(insert(recordInput(3, 0, u"R401"_s, u"五金"_s), true).ok());
     // The name of another record raises no question.
     addRecord(3, 0, u"R403"_s, u"铁丝"_s);
     questions.clear();
-    EXPECT_TRUE(insert(recordInput(3, 0, u"R404"_s, u"铁丝"_s), false).ok);
+    EXPECT_TRUE(insert(recordInput(3, 0, u"R404"_s, u"铁丝"_s), false).ok());
     EXPECT_TRUE(questions.isEmpty());
 }
 
@@ -98,11 +100,11 @@ TEST_F(RecordSave, AnEditKeepsItsOwnCodeAndMovesToAnotherCategory)
     const int id = addRecord(3, 0, u"R501"_s, u"铁钉"_s);
     const int category = addCategory(3, 0, u"R5"_s, u"紧固件"_s);
     RecordInput edited = recordInput(3, 0, u"R501"_s, u"铁钉 50mm"_s);
-    ASSERT_TRUE(update(id, edited).ok);
+    ASSERT_TRUE(update(id, edited).ok());
     EXPECT_EQ(value(u"SELECT fname FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"铁钉 50mm"_s);
 
     RecordInput moved = recordInput(3, category, u"001"_s, u"铁钉 50mm"_s);
-    ASSERT_TRUE(update(id, moved).ok);
+    ASSERT_TRUE(update(id, moved).ok());
     EXPECT_EQ(value(u"SELECT fNBNumber || '|' || fnumber || '|' || fdepth FROM tblItem WHERE fitemid = ?"_s, {id}).toString(),
               u".%1.%2.|R5.001|2"_s.arg(category).arg(id));
     EXPECT_EQ(value(u"SELECT fnumber FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"R5.001"_s);
@@ -112,9 +114,9 @@ TEST_F(RecordSave, ALockedRecordIsNotChanged)
 {
     const int id = addRecord(3, 0, u"R601"_s, u"旧货品"_s);
     exec(u"UPDATE tblItem SET fislock = 1 WHERE fitemid = ?"_s, {id});
-    EXPECT_EQ(update(id, recordInput(3, 0, u"R601"_s, u"新名字"_s)).message, MsgRecordLocked);
+    EXPECT_EQ(update(id, recordInput(3, 0, u"R601"_s, u"新名字"_s)).error(), MsgRecordLocked);
     EXPECT_EQ(value(u"SELECT fname FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"旧货品"_s);
-    EXPECT_EQ(update(987654, recordInput(3, 0, u"R602"_s, u"不存在"_s)).message, MsgRecordMissing);
+    EXPECT_EQ(update(987654, recordInput(3, 0, u"R602"_s, u"不存在"_s)).error(), MsgRecordMissing);
 }
 
 TEST_F(RecordSave, AFailedSecondWriteLeavesNeitherRow)
@@ -123,9 +125,9 @@ TEST_F(RecordSave, AFailedSecondWriteLeavesNeitherRow)
     const int next = value(u"SELECT fmaxnum + 1 FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
     exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (?, 'X', 'X', 99, 1)"_s, {next});
     const int classRows = icitemCount();
-    const SaveOutcome failed = insert(recordInput(3, 0, u"R701"_s, u"失败的货品"_s));
-    EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.icon, MessageIcon::Error);
+    const auto failed = insert(recordInput(3, 0, u"R701"_s, u"失败的货品"_s));
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.kind(), Failure::Error);
     EXPECT_EQ(icitemCount(), classRows);
     EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fitemid = ?"_s, {next}).toInt(), 0);
 }

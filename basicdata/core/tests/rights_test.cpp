@@ -1,11 +1,9 @@
 // The component's rights check reads the grants of the logged-in user from the database.
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/core/tests/basicdatatest.h"
 
-#include "common/session/session.h"
-#include "common/testsupport/testenvironment.h"
+#include "common/db/connectionscope.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +13,30 @@ using namespace Qt::StringLiterals;
 
 using Rights = BasicData::Testing::BasicDataTest;
 
-TEST_F(Rights, AnAdministratorPassesWithoutTheDatabase)
-{
-    mdlMain::closeDB();
-    moduleState().gDBConnectionString = u"/no/such/account set.kx"_s;
-    EXPECT_TRUE(mdlMain::checkUserRight(u"Y04"_s));
-    EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
-}
-
 TEST_F(Rights, AUserNeedsAGrantInTheDatabase)
 {
-    session().userType = 0;
-    session().loginUserId = u"77"_s;
-    session().rights = u",Y04,Y05,"_s; // the session's list does not count here
-    EXPECT_FALSE(mdlMain::checkUserRight(u"Y04"_s));
-    EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgNoRight);
+    const auto holds = [this](const QString &code) {
+        const Result<bool> held = mdlMain::userHasRight(db(), u"77"_s, code);
+        EXPECT_TRUE(held.ok()) << qPrintable(held.error());
+        return held.ok() && *held;
+    };
+    EXPECT_FALSE(holds(u"Y04"_s));
 
     exec(u"INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) "
          "SELECT 77, fitemid FROM tblSystemPrivillenge WHERE fnumber = 'Y04'"_s);
-    Dovrak::Testing::messages().clear();
-    EXPECT_TRUE(mdlMain::checkUserRight(u"Y04"_s));
-    EXPECT_FALSE(mdlMain::checkUserRight(u"Y05"_s));
-    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{MsgNoRight});
+    EXPECT_TRUE(holds(u"Y04"_s));
+    EXPECT_FALSE(holds(u"Y05"_s));
+    EXPECT_FALSE(holds(u"Y0"_s)) << "a code counts only as a whole";
 }
 
 TEST_F(Rights, ANestedScopeLeavesTheOuterConnectionOpen)
 {
-    mdlMain::closeDB();
-    DbScope outer;
+    Db::ConnectionScope outer(mdlMain::connection(), accountSetPath());
     ASSERT_TRUE(outer.ok());
     {
-        DbScope inner;
+        Db::ConnectionScope inner(mdlMain::connection(), accountSetPath());
         EXPECT_TRUE(inner.ok());
     }
+    EXPECT_TRUE(mdlMain::connection().isOpen());
     EXPECT_TRUE(outer.db().isOpen());
 }

@@ -7,7 +7,6 @@
 #include "basicdata/windows/frmjczllist.h"
 #include "basicdata/windows/frmjczltype.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/codelists.h"
 #include "basicdata/core/tests/basicdatatest.h"
 
@@ -38,6 +37,8 @@ class CodeListWindows : public BasicData::Testing::BasicDataTest
 {
 protected:
     static MessageRecorder &messages() { return Dovrak::Testing::messages(); }
+    // What a call of clsJCZL hands to its windows.
+    CallContext call() const { return {accountSetPath(), u"Z"_s}; }
 
     static void type(QWidget *window, const QString &name, const QString &text)
     {
@@ -47,7 +48,7 @@ protected:
 
     int unitsList()
     {
-        EXPECT_TRUE(insertCodeList(db(), u"60"_s, u"计量单位"_s).ok);
+        EXPECT_TRUE(insertCodeList(db(), u"60"_s, u"计量单位"_s).ok());
         return 60;
     }
 };
@@ -55,7 +56,7 @@ protected:
 TEST_F(CodeListWindows, ThePickerHandsBackTheEntryDoubleClicked)
 {
     const int units = unitsList();
-    const int ton = insertJCZL(db(), units, u"T"_s, u"吨"_s).itemId;
+    const int ton = insertJCZL(db(), units, u"T"_s, u"吨"_s).value();
     insertJCZL(db(), units, u"B"_s, u"袋"_s);
     // Created by class identity, as the bill windows create it.
     Component<IJCZL> component = createObject<IJCZL>(u"DovrakJCZL.clsJCZL"_s);
@@ -90,9 +91,7 @@ TEST_F(CodeListWindows, ThePickerHandsBackTheEntryDoubleClicked)
 TEST_F(CodeListWindows, EntriesAreAddedEditedAndDeletedFromThePicker)
 {
     const int units = unitsList();
-    moduleState().gItemClassId = units;
-    moduleState().gCallMode = 1;
-    frmJCZLList list;
+    frmJCZLList list({call(), units, true});
     ASSERT_TRUE(list.load());
 
     whenModal<frmJCZL>([](frmJCZL *entry) {
@@ -138,7 +137,7 @@ TEST_F(CodeListWindows, EntriesAreAddedEditedAndDeletedFromThePicker)
 
 TEST_F(CodeListWindows, TheMaintenanceWindowKeepsAListOfUnits)
 {
-    frmJCBasicInfo window;
+    frmJCBasicInfo window(call());
     ASSERT_TRUE(window.getListInfo());
     QTreeWidgetItem *root = window.tree()->topLevelItem(0);
     EXPECT_EQ(root->text(0), u"基础资料"_s);

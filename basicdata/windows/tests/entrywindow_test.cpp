@@ -1,6 +1,5 @@
 // The record window: its grid from the class's fields, codes, categories, and saving.
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/recordsave.h"
 #include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/entrygrid.h"
@@ -22,13 +21,12 @@ using namespace Qt::StringLiterals;
 class EntryWindow : public BasicDataTest
 {
 protected:
-    std::unique_ptr<frmBasicInfo> open(int classId, int editMode, int itemId = 0)
+    // The record window as the list window of the class opens it.
+    std::unique_ptr<frmBasicInfo> open(int classId, EditMode mode, int itemId = 0)
     {
-        ModuleState &state = moduleState();
-        state.gItemClassId = classId;
-        state.gEditMode = editMode;
-        state.gCurrentItemId = itemId;
-        auto window = std::make_unique<frmBasicInfo>(itemClass(classId));
+        list.call.connectionString = accountSetPath();
+        list.itemClass = itemClass(classId);
+        auto window = std::make_unique<frmBasicInfo>(RecordContext{mode, itemId, &list});
         window->load();
         window->show();
         grid = control<Sheet>(window.get(), u"fps1"_s)->sheetModel();
@@ -51,14 +49,15 @@ protected:
     static void press(QWidget *window, const QString &key) { control<QAction>(window, key)->trigger(); }
 
     SheetModel *grid = nullptr;
+    ListContext list; // the context of the list window the record window came from
 };
 
 TEST_F(EntryWindow, ANewRecordIsProposedItsCodeUnderTheCategory)
 {
     const int category = addCategory(9, 0, u"W1"_s, u"施工队"_s);
     addRecord(9, category, u"001"_s, u"李四"_s);
-    moduleState().gCurrentParentId = category;
-    auto window = open(9, 0);
+    list.currentParentId = category;
+    auto window = open(9, EditMode::New);
     EXPECT_EQ(window->windowTitle(), itemClass(9).name + u"新增"_s);
     EXPECT_EQ(shown(u"短代码"_s), u"002"_s);
     EXPECT_EQ(shown(u"代码"_s), u"W1.002"_s);
@@ -69,7 +68,7 @@ TEST_F(EntryWindow, ANewRecordIsProposedItsCodeUnderTheCategory)
     // Choosing "无" makes the full code the short code; typing a short code recomposes it.
     type(u"所属分类"_s, u"无"_s);
     EXPECT_EQ(shown(u"代码"_s), u"002"_s);
-    EXPECT_EQ(moduleState().gCurrentParentId, 0);
+    EXPECT_EQ(list.currentParentId, 0);
     type(u"所属分类"_s, u"施工队(W1)"_s);
     type(u"短代码"_s, u"077"_s);
     EXPECT_EQ(shown(u"代码"_s), u"W1.077"_s);
@@ -79,33 +78,33 @@ TEST_F(EntryWindow, SavingANewRecordWithAChineseNameClearsForTheNext)
 {
     const int department = addRecord(5, 0, u"D9"_s, u"工程部"_s);
     Q_UNUSED(department);
-    moduleState().gCurrentParentId = 0;
-    auto window = open(9, 0);
+    list.currentParentId = 0;
+    auto window = open(9, EditMode::New);
     const QString shortNumber = shown(u"短代码"_s);
     type(u"名称"_s, u"王小明"_s);
     type(u"性别"_s, u"男"_s);
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据保存成功!"_s);
-    const int id = moduleState().gCurrentItemId;
+    const int id = window->context().recordId;
     EXPECT_EQ(value(u"SELECT fname || '|' || fSex || '|' || fnumber FROM tblEmp WHERE fitemid = ?"_s, {id}).toString(),
               u"王小明|男|"_s + shortNumber);
     EXPECT_TRUE(window->savedAny());
     // Cleared for the next record, with the next short code.
     EXPECT_EQ(shown(u"名称"_s), QString());
     EXPECT_NE(shown(u"短代码"_s), shortNumber);
-    EXPECT_EQ(moduleState().gEditMode, 0);
+    EXPECT_EQ(window->context().mode, EditMode::New);
 }
 
 TEST_F(EntryWindow, WithoutSaveAndNewTheSecondSaveUpdatesTheSameRecord)
 {
-    moduleState().gStayAfterSave = 0;
-    auto window = open(4, 0);
+    list.stayAfterSave = false;
+    auto window = open(4, EditMode::New);
     control<QAction>(window.get(), u"MenuNewAfterSave"_s)->trigger();
-    EXPECT_EQ(moduleState().gStayAfterSave, 1);
+    EXPECT_TRUE(list.stayAfterSave);
     type(u"名称"_s, u"五号仓库"_s);
     press(window.get(), u"Save"_s);
-    const int id = moduleState().gCurrentItemId;
-    EXPECT_EQ(moduleState().gEditMode, 1);
+    const int id = window->context().recordId;
+    EXPECT_EQ(window->context().mode, EditMode::Edit);
     type(u"名称"_s, u"五号仓库(新)"_s);
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().texts(), (QStringList{u"数据保存成功!"_s, u"数据修改成功!"_s}));
@@ -118,7 +117,7 @@ TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
     const int category = addCategory(3, 0, u"V1"_s, u"管材"_s);
     const int id = addRecord(3, category, u"001"_s, u"PPR 管 Φ25"_s,
                              {{u"fModel"_s, u"Φ25"_s}, {u"fInPrice"_s, u"12.5"_s}, {u"fF"_s, u"2026-03-01"_s}});
-    auto window = open(3, 1, id);
+    auto window = open(3, EditMode::Edit, id);
     EXPECT_EQ(window->windowTitle(), u"货品修改"_s);
     EXPECT_EQ(shown(u"名称"_s), u"PPR 管 Φ25"_s);
     EXPECT_EQ(shown(u"规格型号"_s), u"Φ25"_s);
@@ -127,12 +126,12 @@ TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
     EXPECT_EQ(shown(u"所属分类"_s), u"管材(V1)"_s);
     EXPECT_FALSE(control<QAction>(window.get(), u"Parent"_s)->isEnabled());
 
-    moduleState().gCurrentParentId = category;
+    list.currentParentId = category;
     press(window.get(), u"Copy"_s);
     EXPECT_EQ(shown(u"短代码"_s), u"002"_s);
     EXPECT_EQ(shown(u"代码"_s), u"V1.002"_s);
     press(window.get(), u"Save"_s);
-    const int copy = moduleState().gCurrentItemId;
+    const int copy = window->context().recordId;
     EXPECT_NE(copy, id);
     EXPECT_EQ(value(u"SELECT fmodel || '|' || fInPrice || '|' || fF FROM icitem WHERE fitemid = ?"_s, {copy}).toString(),
               u"Φ25|12.5|2026-03-01"_s);
@@ -143,20 +142,20 @@ TEST_F(EntryWindow, RefusalsKeepTheWindowAsItWas)
 {
     const int id = addRecord(8, 0, u"X1"_s, u"旧工程"_s);
     exec(u"UPDATE tblItem SET fislock = 1 WHERE fitemid = ?"_s, {id});
-    auto window = open(8, 1, id);
+    auto window = open(8, EditMode::Edit, id);
     type(u"名称"_s, u"新工程"_s);
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgRecordLocked);
     type(u"名称"_s, u"   "_s);
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"名称"_s + MsgRequiredSuffix);
-    EXPECT_EQ(moduleState().gEditMode, 1);
+    EXPECT_EQ(window->context().mode, EditMode::Edit);
     EXPECT_FALSE(window->savedAny());
 }
 
 TEST_F(EntryWindow, ClosingWithUnsavedTypingAsksFirst)
 {
-    auto window = open(2, 0);
+    auto window = open(2, EditMode::New);
     type(u"名称"_s, u"华东建材有限公司"_s);
     Dovrak::Testing::messages().answerNext(MessageAnswer::No);
     window->reject();
@@ -170,7 +169,7 @@ TEST_F(EntryWindow, ClosingWithUnsavedTypingAsksFirst)
 TEST_F(EntryWindow, ALookUpFieldOffersItsValuesAndStoresTheChosenId)
 {
     const int parentDept = addCategory(5, 0, u"DP"_s, u"机关"_s);
-    auto window = open(9, 0);
+    auto window = open(9, EditMode::New);
     const int row = rowOf(u"所属部门"_s);
     const CellType cell = grid->cellType(row, RecordEntryGrid::Value);
     EXPECT_EQ(cell.kind, CellKind::Combo);
@@ -179,5 +178,5 @@ TEST_F(EntryWindow, ALookUpFieldOffersItsValuesAndStoresTheChosenId)
     EXPECT_EQ(grid->text(row, RecordEntryGrid::ChosenId), QString::number(parentDept));
     type(u"名称"_s, u"赵六"_s);
     press(window.get(), u"Save"_s);
-    EXPECT_EQ(value(u"SELECT fDeptId FROM tblEmp WHERE fitemid = ?"_s, {moduleState().gCurrentItemId}).toInt(), parentDept);
+    EXPECT_EQ(value(u"SELECT fDeptId FROM tblEmp WHERE fitemid = ?"_s, {window->context().recordId}).toInt(), parentDept);
 }

@@ -1,7 +1,7 @@
 // The list window itself: its tree, its search row and its saved conditions, and a large list.
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/mdlmain.h"
+#include "basicdata/core/recordmaintenance.h"
 #include "basicdata/core/searchcondition.h"
 #include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/frmbasicinfo.h"
@@ -15,6 +15,7 @@
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
@@ -30,14 +31,13 @@ using namespace Qt::StringLiterals;
 class ListWindow : public BasicDataTest
 {
 protected:
-    std::unique_ptr<frmBasicInfoList> open(int classId, const QString &findValue = QString(), int isReturn = 1)
+    // The list window of the class as a call of clsBasicInfo opens it.
+    std::unique_ptr<frmBasicInfoList> open(int classId, const QString &findValue = QString(), bool picking = true)
     {
-        ModuleState &state = moduleState();
-        state.gItemClassId = classId;
-        state.gItemClassName = itemClass(classId).name;
-        state.gFindValue = findValue;
-        state.gIsReturn = isReturn;
-        auto window = std::make_unique<frmBasicInfoList>(itemClass(classId));
+        ListContext context{{accountSetPath()}, itemClass(classId)};
+        context.findValue = findValue;
+        context.picking = picking;
+        auto window = std::make_unique<frmBasicInfoList>(context);
         EXPECT_TRUE(window->load());
         window->show();
         return window;
@@ -80,7 +80,7 @@ TEST_F(ListWindow, AClickOnACategoryListsItsSubtree)
     const int all = window->grid()->listModel()->rowCount();
     clickNode(window.get(), u"一公司"_s);
     EXPECT_EQ(codes(window.get()), (QStringList{u"Q1.001"_s, u"Q1.01.001"_s}));
-    EXPECT_EQ(moduleState().gCurrentParentId, q1);
+    EXPECT_EQ(window->context().currentParentId, q1);
     clickNode(window.get(), u"一队"_s);
     EXPECT_EQ(codes(window.get()), QStringList{u"Q1.01.001"_s});
     clickNode(window.get(), itemClass(8).name);
@@ -138,21 +138,84 @@ TEST_F(ListWindow, AnEmptyNumberComparesWithZero)
 TEST_F(ListWindow, MaintenanceOpensTheRecordAndChecksTheRight)
 {
     const int id = addRecord(9, 0, u"E1"_s, u"张三"_s);
-    auto window = open(9, u"张三"_s, 0);
+    auto window = open(9, u"张三"_s, false);
     window->grid()->setCurrentRow(0);
     QString caption;
+    int opened = 0;
     whenModal<frmBasicInfo>([&](frmBasicInfo *entry) {
         caption = entry->windowTitle();
+        opened = entry->context().recordId;
         entry->reject();
     });
     QTest::keyClick(window->grid(), Qt::Key_Return);
     EXPECT_EQ(caption, itemClass(9).name + u"修改"_s);
-    EXPECT_EQ(moduleState().gCurrentItemId, id);
+    EXPECT_EQ(opened, id);
 
     session().userType = 0;
     session().loginUserId = u"55"_s;
     QTest::keyClick(window->grid(), Qt::Key_Return);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgNoRight);
+}
+
+TEST_F(ListWindow, AnAdministratorPassesTheRightsCheckWithoutTheDatabase)
+{
+    const CallContext elsewhere{u"/no/such/account set.kx"_s};
+    EXPECT_TRUE(checkUserRight(elsewhere, RightCode::NewRecord));
+    EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
+
+    session().userType = 0;
+    EXPECT_FALSE(checkUserRight(elsewhere, RightCode::NewRecord));
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), Db::MsgCannotOpen);
+    EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Error);
+}
+
+TEST_F(ListWindow, TwoWindowsOfDifferentClassesOpenAtOnceKeepTheirOwnState)
+{
+    const int company = addCategory(8, 0, u"Q7"_s, u"七公司"_s);
+    addRecord(8, company, u"001"_s, u"仓库楼"_s);
+    const int store = addRecord(4, 0, u"K9"_s, u"九号仓库"_s);
+    auto projects = open(8, QString(), false);
+    auto stores = open(4);
+    const int allStores = stores->grid()->listModel()->rowCount();
+    ASSERT_GT(allStores, 1);
+
+    // A category in one window narrows that window only.
+    clickNode(projects.get(), u"七公司"_s);
+    EXPECT_EQ(codes(projects.get()), QStringList{u"Q7.001"_s});
+    EXPECT_EQ(stores->grid()->listModel()->rowCount(), allStores);
+
+    // A search in the other leaves the first as it was.
+    auto *fps2 = control<Sheet>(stores.get(), u"fps2"_s);
+    choose(fps2, SearchRowEditor::ColTitle, u"名称"_s);
+    choose(fps2, SearchRowEditor::ColComparison, u"包含"_s);
+    fps2->sheetModel()->setData(fps2->sheetModel()->index(0, SearchRowEditor::ColValue), u"九号"_s);
+    control<QPushButton>(stores.get(), u"cmdFind"_s)->click();
+    EXPECT_EQ(codes(stores.get()), QStringList{u"K9"_s});
+    EXPECT_EQ(codes(projects.get()), QStringList{u"Q7.001"_s});
+    EXPECT_EQ(projects->context().currentParentId, company);
+    EXPECT_EQ(stores->context().currentParentId, 0);
+    EXPECT_NE(projects->context().lastCondition, stores->context().lastCondition);
+
+    // A new record from the first window is of its class and starts in its category.
+    QString caption;
+    int startsIn = -1;
+    whenModal<frmBasicInfo>([&](frmBasicInfo *entry) {
+        caption = entry->windowTitle();
+        startsIn = entry->context().list->currentParentId;
+        entry->reject();
+    });
+    control<QAction>(projects.get(), u"MenuEditNew"_s)->trigger();
+    EXPECT_EQ(caption, itemClass(8).name + u"新增"_s);
+    EXPECT_EQ(startsIn, company);
+
+    // The pick in the second window is its own; the first window hands back nothing.
+    stores->grid()->setCurrentRow(0);
+    QTest::keyClick(stores->grid(), Qt::Key_Return);
+    EXPECT_EQ(stores->pick().itemId, QString::number(store));
+    EXPECT_EQ(stores->pick().number, u"K9"_s);
+    EXPECT_FALSE(stores->isVisible());
+    EXPECT_TRUE(projects->isVisible());
+    EXPECT_TRUE(projects->pick().itemId.isEmpty());
 }
 
 TEST_F(ListWindow, FiftyThousandItemsListQuickly)

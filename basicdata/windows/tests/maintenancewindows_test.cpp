@@ -6,7 +6,6 @@
 #include "basicdata/windows/listcommands.h"
 #include "basicdata/windows/listexport.h"
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/recordmaintenance.h"
 #include "basicdata/core/tests/basicdatatest.h"
 
@@ -44,18 +43,18 @@ protected:
     void SetUp() override
     {
         BasicDataTest::SetUp();
-        ModuleState &state = moduleState();
-        state.gItemClassId = Items;
-        state.gItemClassName = u"货品"_s;
-        state.gIsReturn = 0;
+        list = ListContext{{accountSetPath()}, itemClass(Items)};
     }
 
+    // The list window of the items, to maintain them.
     std::unique_ptr<frmBasicInfoList> openList()
     {
-        auto window = std::make_unique<frmBasicInfoList>(itemClass(Items));
+        auto window = std::make_unique<frmBasicInfoList>(list);
         EXPECT_TRUE(window->load());
         return window;
     }
+
+    ListContext list;
 
     static void trigger(QWidget &window, const QString &name)
     {
@@ -204,9 +203,8 @@ protected:
 TEST_F(CategoryEditorWindow, TheFullCodeFollowsTheParentAndTheShortCode)
 {
     const int parent = addCategory(Items, 0, u"P1"_s, u"钢材"_s);
-    moduleState().gEditMode = 0;
-    moduleState().gCurrentParentId = parent;
-    frmParent editor(itemClass(Items));
+    list.currentParentId = parent;
+    frmParent editor({EditMode::New, 0, &list});
     ASSERT_TRUE(editor.loadCategoryForm());
     QComboBox *parents = editor.findChild<QComboBox *>(u"cmb(0)"_s);
     EXPECT_EQ(parents->itemText(0), u"无"_s);
@@ -235,9 +233,7 @@ TEST_F(CategoryEditorWindow, EditModeMovesTheCategoryAndRefusesItsOwnSubtree)
     const int moved = addCategory(Items, from, u"001"_s, u"被移动"_s);
     const int record = addRecord(Items, moved, u"0001"_s, u"随移货品"_s);
     const int to = addCategory(Items, 0, u"Q2"_s, u"新位置"_s);
-    moduleState().gEditMode = 1;
-    moduleState().gCurrentItemId = moved;
-    frmParent editor(itemClass(Items));
+    frmParent editor({EditMode::Edit, moved, &list});
     ASSERT_TRUE(editor.loadCategoryForm());
     EXPECT_EQ(editor.findChild<QPushButton *>(u"cmdOperate"_s)->text(), u"修改(&U)"_s);
     EXPECT_EQ(field(editor, u"txt(2)"_s)->text(), u"Q1.001"_s);
@@ -260,8 +256,7 @@ TEST_F(CategoryEditorWindow, EditModeMovesTheCategoryAndRefusesItsOwnSubtree)
 
 TEST_F(CategoryEditorWindow, TypedWorkIsNotLostWithoutAQuestion)
 {
-    moduleState().gEditMode = 0;
-    frmParent editor(itemClass(Items));
+    frmParent editor({EditMode::New, 0, &list});
     ASSERT_TRUE(editor.loadCategoryForm());
     editor.show();
     field(editor, u"txt(0)"_s)->setText(u"未保存"_s);

@@ -1,7 +1,6 @@
 // clsBasicInfo as the other deliverables call it: created by class identity, mainInterface with
 // the caller token, the pick read from its properties afterwards.
 
-#include "basicdata/core/basicdatastate.h"
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/core/tests/basicdatatest.h"
@@ -195,17 +194,31 @@ TEST_F(Picker, ItemCalledWithAnotherClassPicksOneRecord)
     EXPECT_EQ(picker->fItemId(), QString::number(id));
 }
 
-TEST_F(Picker, AnotherClassStartsWithoutTheEarlierCategoryAndCondition)
+TEST_F(Picker, EachCallStartsWithoutAnEarlierCallsCategoryAndCondition)
 {
-    moduleState().gItemClassId = 8;
-    moduleState().gCurrentParentId = addCategory(8, 0, u"C8"_s, u"八类"_s);
-    moduleState().gLastFindSql = SqlCondition{u" and fitemid = ?"_s, {1}};
-    int parentSeen = -1;
+    const int category = addCategory(8, 0, u"C8"_s, u"八类"_s);
+    // A first call clicks a category in the tree and leaves.
     whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
-        parentSeen = moduleState().gCurrentParentId;
+        auto *tree = control<QTreeWidget>(window, u"tv1"_s);
+        const QList<QTreeWidgetItem *> found = tree->findItems(u"八类"_s, Qt::MatchRecursive | Qt::MatchStartsWith);
+        ASSERT_EQ(found.size(), 1);
+        Q_EMIT tree->itemClicked(found.first(), 0);
+        EXPECT_EQ(window->context().currentParentId, category);
+        EXPECT_FALSE(window->context().lastCondition.isEmpty());
         window->reject();
     });
-    call(4, QString(), 0);
-    EXPECT_EQ(parentSeen, 0);
-    EXPECT_TRUE(moduleState().gLastFindSql.isEmpty());
+    call(8, QString(), 0);
+    // The next call, of the same class or of another, starts at the root without a condition.
+    for (const int classId : {8, 4}) {
+        int parentSeen = -1;
+        bool conditionEmpty = false;
+        whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
+            parentSeen = window->context().currentParentId;
+            conditionEmpty = window->context().lastCondition.isEmpty();
+            window->reject();
+        });
+        call(classId, QString(), 0);
+        EXPECT_EQ(parentSeen, 0) << classId;
+        EXPECT_TRUE(conditionEmpty) << classId;
+    }
 }

@@ -85,14 +85,7 @@ static Status clearTables(const QSqlDatabase &db)
 
 Status clearNewAccountSet(const QString &path)
 {
-    return withAccountSet(path, [](const QSqlDatabase &db) {
-        Db::Transaction transaction(db);
-        if (!transaction.isActive())
-            return Status::failure(transaction.error());
-        if (const Status cleared = clearTables(db); !cleared)
-            return cleared;
-        return transaction.commit();
-    });
+    return withAccountSet(path, [](const QSqlDatabase &db) { return Db::inTransaction(db, [&] { return clearTables(db); }); });
 }
 
 static NewAccountSetResult failed(NewAccountSetResult::Kind kind, const QString &message, const QString &details = QString())

@@ -36,17 +36,16 @@ static QList<SystemInfoRow> startRows(const QDate &startMonth, const QString &na
 
 static Status writeRows(const QSqlDatabase &db, const QList<SystemInfoRow> &rows)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    for (const SystemInfoRow &row : rows) {
-        const Status written = Db::execute(
-            db, QStringLiteral("INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue, fdescription) VALUES (?, ?, ?, ?)"),
-            {row.typeId, row.name, row.value, row.name});
-        if (!written)
-            return written;
-    }
-    return transaction.commit();
+    return Db::inTransaction(db, [&] {
+        for (const SystemInfoRow &row : rows) {
+            const Status written = Db::execute(
+                db, QStringLiteral("INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue, fdescription) VALUES (?, ?, ?, ?)"),
+                {row.typeId, row.name, row.value, row.name});
+            if (!written)
+                return written;
+        }
+        return Status();
+    });
 }
 
 Status startStock(const QString &accountSetPath, const QDate &startMonth, const QString &name)

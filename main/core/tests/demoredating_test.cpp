@@ -79,7 +79,7 @@ TEST(DemonstrationRedating, RefusedAccountSetIsNotTouched)
     setToday(2026, 4, 16);
     const QString path = demonstrationSet({{1, 1, u"2023-01-03"_s}});
     setSystemInfo(path, 21, u"B1"_s);
-    EXPECT_EQ(Login::checkLogin(path, u"管理员"_s, QString(), Session()).refusal, Login::Refusal::WrongKind);
+    EXPECT_TRUE(Login::checkLogin(path, u"管理员"_s, QString(), Session()).is(Login::Refusal::WrongKind));
     EXPECT_EQ(billRow(path, 1), u"2023-01-03 2020/1"_s);
     EXPECT_EQ(queryText(path, u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 100"_s), u"1"_s);
 }
@@ -90,9 +90,9 @@ TEST(DemonstrationRedating, FailureLeavesEveryBillAsItWas)
     const QString path = demonstrationSet({{1, 1, u"2023-01-03"_s}, {2, 1, u"2023-01-04"_s}});
     // The last statement of the re-dating fails: nothing before it may stay.
     run(path, u"CREATE TRIGGER refuse BEFORE DELETE ON tblSystemInfo BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
-    const Login::Outcome outcome = Login::checkLogin(path, u"管理员"_s, QString(), Session());
-    EXPECT_EQ(outcome.refusal, Login::Refusal::DatabaseError);
-    EXPECT_TRUE(outcome.message.contains(u"refused"_s)) << outcome.message.toStdString();
+    const Result<Session> outcome = Login::checkLogin(path, u"管理员"_s, QString(), Session());
+    EXPECT_EQ(outcome.kind(), Failure::Error);
+    EXPECT_TRUE(outcome.error().contains(u"refused"_s)) << outcome.error().toStdString();
     EXPECT_EQ(billRow(path, 1), u"2023-01-03 2020/1"_s);
     EXPECT_EQ(billRow(path, 2), u"2023-01-04 2020/1"_s);
 }

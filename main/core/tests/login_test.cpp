@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace Dovrak;
@@ -22,14 +24,14 @@ QString stored(const QString &section, const QString &key, const QString &applic
     return SettingsStore::get(application, section, key, u"<none>"_s);
 }
 
-Login::Outcome loginAs(const QString &path, const QString &user, const QString &password = QString())
+Result<Session> loginAs(const QString &path, const QString &user, const QString &password = QString())
 {
     return Login::checkLogin(path, user, password, Session());
 }
 
 } // namespace
 
-TEST(CheckLogin, RefusesWithTheWindowsMessages)
+TEST(CheckLogin, RefusesWithTheReasonForTheWindow)
 {
     struct Case
     {
@@ -37,33 +39,37 @@ TEST(CheckLogin, RefusesWithTheWindowsMessages)
         std::function<void(const QString &)> prepare;
         QString user;
         QString password;
-        Login::Refusal refusal;
-        QString message;
+        Failure kind;
+        std::optional<Login::Refusal> refusal;
+        QString text;
     };
     const Case cases[] = {
-        {"unknown user", nullptr, u"张三"_s, {}, Login::Refusal::UnknownUser, u"张三用户名不存在！"_s},
+        {"unknown user", nullptr, u"张三"_s, {}, Failure::Refused, Login::Refusal::UnknownUser, u"张三"_s},
         {"wrong password", [](const QString &p) { addUser(p, u"李四"_s, u"Secret"_s, {}); }, u"李四"_s, u"secret"_s,
-         Login::Refusal::WrongPassword, u"密码不正确！"_s},
-        {"password on a user without one", nullptr, u"管理员"_s, u"x"_s, Login::Refusal::WrongPassword, u"密码不正确！"_s},
+         Failure::Refused, Login::Refusal::WrongPassword, {}},
+        {"password on a user without one", nullptr, u"管理员"_s, u"x"_s, Failure::Refused, Login::Refusal::WrongPassword, {}},
         {"password stored as typed", [](const QString &p) { run(p, u"UPDATE tblUser SET fPassword = 'abc'"_s); },
-         u"管理员"_s, u"abc"_s, Login::Refusal::WrongPassword, u"密码不正确！"_s},
+         u"管理员"_s, u"abc"_s, Failure::Refused, Login::Refusal::WrongPassword, {}},
         {"other data version", [](const QString &p) { setSystemInfo(p, 18, u"5.1"_s); }, u"管理员"_s, {},
-         Login::Refusal::WrongVersion, u"当前软件程序为5.0版,而账套文件为5.1版，请联系Velno软件进行数据升级！"_s},
+         Failure::Refused, Login::Refusal::WrongVersion, u"5.1"_s},
         {"no data version", [](const QString &p) { run(p, u"DELETE FROM tblSystemInfo WHERE ftypeid = 18"_s); },
-         u"管理员"_s, {}, Login::Refusal::WrongVersion, u"当前软件程序为5.0版,而账套文件为0版，请联系Velno软件进行数据升级！"_s},
+         u"管理员"_s, {}, Failure::Refused, Login::Refusal::WrongVersion, u"0"_s},
         {"other kind", [](const QString &p) { setSystemInfo(p, 21, u"A2"_s); }, u"管理员"_s, {},
-         Login::Refusal::WrongKind, u"软件版本不一致，登陆不成功！"_s},
+         Failure::Refused, Login::Refusal::WrongKind, {}},
         {"text in a number row", [](const QString &p) { setSystemInfo(p, 8, u"两位"_s); }, u"管理员"_s, {},
-         Login::Refusal::DatabaseError, u"系统参数第8行的值“两位”不是整数！"_s},
+         Failure::Error, std::nullopt, u"系统参数第8行的值“两位”不是整数！"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = makeAccountSet();
         if (c.prepare)
             c.prepare(path);
-        const Login::Outcome outcome = loginAs(path, c.user, c.password);
-        EXPECT_EQ(outcome.refusal, c.refusal);
-        EXPECT_EQ(outcome.message, c.message);
+        const Result<Session> outcome = loginAs(path, c.user, c.password);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.kind(), c.kind);
+        if (c.refusal)
+            EXPECT_TRUE(outcome.is(*c.refusal));
+        EXPECT_EQ(outcome.error(), c.text);
     }
     // A refused login publishes nothing.
     EXPECT_EQ(stored(u"SystemLogin"_s, u"gLoginUserId"_s), u"<none>"_s);
@@ -73,9 +79,10 @@ TEST(CheckLogin, RefusesWithTheWindowsMessages)
 TEST(CheckLogin, MissingFileIsRefusedAndNotCreated)
 {
     const QString path = programFolder() + u"/没有.kx"_s;
-    const Login::Outcome outcome = loginAs(path, u"管理员"_s);
-    EXPECT_EQ(outcome.refusal, Login::Refusal::CannotOpen);
-    EXPECT_EQ(outcome.message, u"数据库文件不存在或读取错误!"_s);
+    const Result<Session> outcome = loginAs(path, u"管理员"_s);
+    EXPECT_EQ(outcome.kind(), Failure::Error);
+    EXPECT_EQ(outcome.error(), u"数据库文件不存在或读取错误!"_s);
+    EXPECT_FALSE(outcome.details().isEmpty());
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -90,9 +97,9 @@ TEST(CheckLogin, AcceptsTheUserAndReadsTheAccountSetIntoTheSession)
 
     Session defaults;
     defaults.gColor1 = u"kept"_s;
-    const Login::Outcome outcome = Login::checkLogin(path, u"wang"_s, u"仓库Pw"_s, defaults);
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
-    const Session &s = outcome.session;
+    const Result<Session> outcome = Login::checkLogin(path, u"wang"_s, u"仓库Pw"_s, defaults);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().toStdString();
+    const Session &s = *outcome;
     EXPECT_EQ(s.loginUserName, u"Wang"_s); // the name as stored
     EXPECT_EQ(s.loginUserId, u"2"_s);
     EXPECT_EQ(s.userType, 0);
@@ -113,18 +120,17 @@ TEST(CheckLogin, AccountSetWithoutStartInformationAsksForItFirst)
 {
     const QString path = makeAccountSet();
     run(path, u"DELETE FROM tblSystemInfo WHERE ftypeid IN (1, 2)"_s);
-    const Login::Outcome outcome = loginAs(path, u"管理员"_s);
-    EXPECT_EQ(outcome.refusal, Login::Refusal::NoStartInfo);
-    EXPECT_TRUE(outcome.message.isEmpty());
+    const Result<Session> outcome = loginAs(path, u"管理员"_s);
+    EXPECT_TRUE(outcome.is(Login::Refusal::NoStartInfo));
 }
 
 TEST(StartSession, PublishesTheSessionForTheComponents)
 {
     const QString path = makeAccountSet();
     addUser(path, u"李四"_s, QString(), {});
-    const Login::Outcome outcome = loginAs(path, u"李四"_s);
+    const Result<Session> outcome = loginAs(path, u"李四"_s);
     ASSERT_TRUE(outcome.ok());
-    Login::startSession(outcome.session);
+    Login::startSession(*outcome);
 
     EXPECT_EQ(session().loginUserName, u"李四"_s);
     EXPECT_EQ(stored(u"DBOperation"_s, u"DBConnectionString"_s), path);

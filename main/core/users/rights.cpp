@@ -41,19 +41,18 @@ Result<QList<RightEntry>> loadRightItems(const QSqlDatabase &db, int groupId, in
 
 Status saveUserRight(const QSqlDatabase &db, int userId, const QList<RightEntry> &shown)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    for (const RightEntry &right : shown) {
-        Status written = Db::execute(db, QStringLiteral("DELETE FROM tblUserPrivillenge WHERE fuserid = ? AND fPrivillengeid = ?"),
-                                     {userId, right.id});
-        if (written && right.granted)
-            written = Db::execute(db, QStringLiteral("INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) VALUES (?, ?)"),
-                                  {userId, right.id});
-        if (!written)
-            return written;
-    }
-    return transaction.commit();
+    return Db::inTransaction(db, [&] {
+        for (const RightEntry &right : shown) {
+            Status written = Db::execute(db, QStringLiteral("DELETE FROM tblUserPrivillenge WHERE fuserid = ? AND fPrivillengeid = ?"),
+                                         {userId, right.id});
+            if (written && right.granted)
+                written = Db::execute(db, QStringLiteral("INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) VALUES (?, ?)"),
+                                      {userId, right.id});
+            if (!written)
+                return written;
+        }
+        return Status();
+    });
 }
 
 } // namespace Dovrak::Rights

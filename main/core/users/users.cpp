@@ -25,45 +25,30 @@ Result<QList<UserRow>> getUserList(const QSqlDatabase &db)
     return users;
 }
 
-static Refusal refused(Refusal::Kind kind, const QString &message, const QString &details = QString())
-{
-    return {kind, message, details};
-}
-
-static Refusal databaseError(const QString &details)
-{
-    return refused(Refusal::Database, details, details);
-}
-
-Refusal insertUser(const QSqlDatabase &db, const NewUser &user, int *newId)
+Result<int> insertUser(const QSqlDatabase &db, const NewUser &user)
 {
     const QString name = user.name.trimmed();
     if (name.isEmpty())
-        return refused(Refusal::EmptyName, MsgEmptyName);
+        return Result<int>::refused(Refusal::EmptyName, MsgEmptyName);
     if (user.confirmation != user.password)
-        return refused(Refusal::PasswordsDiffer, MsgPasswordsDiffer);
-
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return databaseError(transaction.error());
-    auto existing = Db::scalar(db, QStringLiteral("SELECT count(*) FROM tblUser WHERE fUserName = ? COLLATE NOCASE"), {name});
-    if (!existing)
-        return databaseError(existing.error());
-    if (existing.value().toInt() > 0)
-        return refused(Refusal::NameExists, MsgNameExists);
-    auto id = Db::nextId(db, Db::CounterUsers);
-    if (!id)
-        return databaseError(id.error());
-    const Status inserted = Db::execute(
-        db, QStringLiteral("INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (?, ?, ?, ?)"),
-        {id.value(), name, PasswordHash::hashPassword(user.password.trimmed()), user.type});
-    if (!inserted)
-        return databaseError(inserted.error());
-    if (const Status committed = transaction.commit(); !committed)
-        return databaseError(committed.error());
-    if (newId)
-        *newId = id.value();
-    return {};
+        return Result<int>::refused(Refusal::PasswordsDiffer, MsgPasswordsDiffer);
+    return Db::inTransaction(db, [&]() -> Result<int> {
+        const Result<QVariant> existing =
+            Db::scalar(db, QStringLiteral("SELECT count(*) FROM tblUser WHERE fUserName = ? COLLATE NOCASE"), {name});
+        if (!existing)
+            return existing.problem();
+        if (existing->toInt() > 0)
+            return Result<int>::refused(Refusal::NameExists, MsgNameExists);
+        const Result<int> id = Db::nextId(db, Db::CounterUsers);
+        if (!id)
+            return id;
+        const Status inserted = Db::execute(
+            db, QStringLiteral("INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (?, ?, ?, ?)"),
+            {*id, name, PasswordHash::hashPassword(user.password.trimmed()), user.type});
+        if (!inserted)
+            return inserted.problem();
+        return id;
+    });
 }
 
 Result<QString> usageOf(const QSqlDatabase &db, int userId)
@@ -85,28 +70,23 @@ Result<QString> usageOf(const QSqlDatabase &db, int userId)
                                         + QStringLiteral(" WHERE foperator = ? OR fchecker = ?"),
                                 {userId, userId});
         if (!count)
-            return Result<QString>::failure(count.error());
+            return count.problem();
         if (count.value().toInt() > 0)
             return bills.message;
     }
     return QString();
 }
 
-Refusal deleteUser(const QSqlDatabase &db, int userId)
+Status deleteUser(const QSqlDatabase &db, int userId)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return databaseError(transaction.error());
-    auto usage = usageOf(db, userId);
-    if (!usage)
-        return databaseError(usage.error());
-    if (!usage.value().isEmpty())
-        return refused(Refusal::InUse, usage.value());
-    if (const Status deleted = Db::execute(db, QStringLiteral("DELETE FROM tblUser WHERE fuserid = ?"), {userId}); !deleted)
-        return databaseError(deleted.error());
-    if (const Status committed = transaction.commit(); !committed)
-        return databaseError(committed.error());
-    return {};
+    return Db::inTransaction(db, [&] {
+        const Result<QString> usage = usageOf(db, userId);
+        if (!usage)
+            return Status(usage.problem());
+        if (!usage->isEmpty())
+            return Status::refused(Refusal::InUse, *usage);
+        return Db::execute(db, QStringLiteral("DELETE FROM tblUser WHERE fuserid = ?"), {userId});
+    });
 }
 
 Status clearPassword(const QSqlDatabase &db, int userId)
@@ -114,28 +94,21 @@ Status clearPassword(const QSqlDatabase &db, int userId)
     return Db::execute(db, QStringLiteral("UPDATE tblUser SET fPassword = '' WHERE fuserid = ?"), {userId});
 }
 
-Refusal changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword,
-                       const QString &newPassword, const QString &confirmation)
+Status changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword,
+                      const QString &newPassword, const QString &confirmation)
 {
     if (confirmation != newPassword)
-        return refused(Refusal::PasswordsDiffer, MsgPasswordsDiffer);
-
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return databaseError(transaction.error());
-    auto stored = Db::select(db, QStringLiteral("SELECT fPassword FROM tblUser WHERE fuserid = ?"), {userId});
-    if (!stored)
-        return databaseError(stored.error());
-    if (!stored.value().next() || !PasswordHash::verifyPassword(oldPassword.trimmed(), stored.value().value(0).toString()))
-        return refused(Refusal::WrongOldPassword, MsgWrongOldPassword);
-    stored.value().finish();
-    const Status updated = Db::execute(db, QStringLiteral("UPDATE tblUser SET fPassword = ? WHERE fuserid = ?"),
-                                       {PasswordHash::hashPassword(newPassword.trimmed()), userId});
-    if (!updated)
-        return databaseError(updated.error());
-    if (const Status committed = transaction.commit(); !committed)
-        return databaseError(committed.error());
-    return {};
+        return Status::refused(Refusal::PasswordsDiffer, MsgPasswordsDiffer);
+    return Db::inTransaction(db, [&] {
+        Result<QSqlQuery> stored = Db::select(db, QStringLiteral("SELECT fPassword FROM tblUser WHERE fuserid = ?"), {userId});
+        if (!stored)
+            return Status(stored.problem());
+        if (!stored->next() || !PasswordHash::verifyPassword(oldPassword.trimmed(), stored->value(0).toString()))
+            return Status::refused(Refusal::WrongOldPassword, MsgWrongOldPassword);
+        stored->finish();
+        return Db::execute(db, QStringLiteral("UPDATE tblUser SET fPassword = ? WHERE fuserid = ?"),
+                           {PasswordHash::hashPassword(newPassword.trimmed()), userId});
+    });
 }
 
 } // namespace Dovrak::Users

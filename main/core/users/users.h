@@ -34,16 +34,9 @@ QString userTypeName(int type);
 // Every user, by id.
 Result<QList<UserRow>> getUserList(const QSqlDatabase &db);
 
-// Why a rule refused, with the message the window shows; `details` holds a database error.
-struct Refusal
-{
-    enum Kind { None, EmptyName, PasswordsDiffer, NameExists, WrongOldPassword, InUse, Database };
-    Kind kind = None;
-    QString message;
-    QString details;
-
-    bool ok() const { return kind == None; }
-};
+// The refusals of the rules below, for the window to pick icon and focus by; the refusal's text is
+// the message the user is told.
+enum class Refusal { EmptyName = 1, PasswordsDiffer, NameExists, WrongOldPassword, InUse };
 
 struct NewUser
 {
@@ -55,20 +48,20 @@ struct NewUser
 
 // Adds a user: the trimmed name must be new (compared without regard to letter case), the password
 // typed twice alike. The id comes from the 'tblUser' counter of tblMaxNum, taken in the same
-// transaction as the insert. `newId` receives the id on success.
-Refusal insertUser(const QSqlDatabase &db, const NewUser &user, int *newId = nullptr);
+// transaction as the insert. The new user's id.
+Result<int> insertUser(const QSqlDatabase &db, const NewUser &user);
 
 // The message of the first bill table in which `userId` made or checked a bill; empty when none.
 Result<QString> usageOf(const QSqlDatabase &db, int userId);
 
 // Deletes the user unless a bill table uses it (the usage check and the delete in one transaction).
-Refusal deleteUser(const QSqlDatabase &db, int userId);
+Status deleteUser(const QSqlDatabase &db, int userId);
 
 // Empties the password of `userId`.
 Status clearPassword(const QSqlDatabase &db, int userId);
 
 // Changes the password of `userId` after checking the old one; the row is updated in place.
-Refusal changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword,
-                       const QString &newPassword, const QString &confirmation);
+Status changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword,
+                      const QString &newPassword, const QString &confirmation);
 
 } // namespace Dovrak::Users

@@ -6,6 +6,7 @@
 
 #include "common/testsupport/testenvironment.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,40 @@ TEST(LoginWindow, FailedAttemptStaysOpenAndRemembersFileAndName)
     clickOK(login);
     EXPECT_EQ(messages().lastText(), u"王五用户名不存在！"_s);
     EXPECT_EQ(login.focusWidget(), box(login, 1));
+}
+
+TEST(LoginWindow, EachRefusalIsWordedWithItsIcon)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &)> prepare;
+        QString message;
+        MessageIcon icon;
+    };
+    const Case cases[] = {
+        {"other data version", [](const QString &p) { setSystemInfo(p, 18, u"5.1"_s); },
+         u"当前软件程序为5.0版,而账套文件为5.1版，请联系Velno软件进行数据升级！"_s, MessageIcon::Warning},
+        {"no data version", [](const QString &p) { run(p, u"DELETE FROM tblSystemInfo WHERE ftypeid = 18"_s); },
+         u"当前软件程序为5.0版,而账套文件为0版，请联系Velno软件进行数据升级！"_s, MessageIcon::Warning},
+        {"other kind", [](const QString &p) { setSystemInfo(p, 21, u"A2"_s); }, u"软件版本不一致，登陆不成功！"_s,
+         MessageIcon::Warning},
+        {"text in a number row", [](const QString &p) { setSystemInfo(p, 8, u"两位"_s); },
+         u"系统参数第8行的值“两位”不是整数！"_s, MessageIcon::Error},
+        {"missing file", [](const QString &p) { QFile::remove(p); }, u"数据库文件不存在或读取错误!"_s, MessageIcon::Error},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = makeAccountSet();
+        c.prepare(path);
+        frmLogin login{Session()};
+        fill(login, path, u"管理员"_s, QString());
+        clickOK(login);
+        EXPECT_FALSE(login.loginOK());
+        ASSERT_FALSE(messages().messages().isEmpty());
+        EXPECT_EQ(messages().lastText(), c.message);
+        EXPECT_EQ(messages().messages().last().icon, c.icon);
+    }
 }
 
 TEST(LoginWindow, BlanksAroundNameAndPasswordAreIgnored)

@@ -30,9 +30,9 @@ const QString NotInstalled = u"此功能模块尚未安装！"_s;
 // Logs `user` in to `path` without the login window.
 void logIn(const QString &path, const QString &user, const QString &password = QString())
 {
-    const Login::Outcome outcome = Login::checkLogin(path, user, password, Session());
-    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
-    Login::startSession(outcome.session);
+    const Result<Session> outcome = Login::checkLogin(path, user, password, Session());
+    ASSERT_TRUE(outcome.ok()) << outcome.error().toStdString();
+    Login::startSession(*outcome);
 }
 
 // Catches the web pages and files the main window opens, so that no browser starts.

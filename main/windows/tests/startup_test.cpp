@@ -241,7 +241,12 @@ TEST_F(Startup, ClosingTheFrameOrExitEndsTheProgram)
 TEST(ProgramConnection, MissingAccountSetShowsTheMessageAndLeavesNoConnection)
 {
     session().connectionString = programFolder() + u"/不存在.kx"_s;
-    EXPECT_FALSE(openDB(0));
+    bool ran = false;
+    EXPECT_FALSE(showIfFailed(withProgramDB([&](const QSqlDatabase &) {
+        ran = true;
+        return Status();
+    })));
+    EXPECT_FALSE(ran);
     EXPECT_EQ(messages().lastText(), u"数据库文件不存在或读取错误!"_s);
     EXPECT_EQ(messages().messages().last().icon, MessageIcon::Error);
     EXPECT_FALSE(gDBConnection().isOpen());

@@ -11,6 +11,7 @@
 #include "common/ui/sheet.h"
 #include "main/core/users/users.h"
 
+#include "common/testsupport/accountsetfixture.h"
 #include "common/testsupport/testenvironment.h"
 
 #include <QAction>
@@ -27,38 +28,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class UserWindowsTest : public ::testing::Test
+class UserWindowsTest : public Testing::AccountSetTest
 {
 protected:
+    UserWindowsTest() : AccountSetTest(Testing::AccountSetSource::Demonstration) {}
     void SetUp() override
     {
-        const QString path = Testing::copyDemoAccountSet();
-        ASSERT_FALSE(path.isEmpty());
-        session().accountSetFile = path;
-        session().connectionString = path;
+        AccountSetTest::SetUp();
+        session().accountSetFile = m_path;
+        session().connectionString = m_path;
         logInAs(1, 1);
     }
-    void TearDown() override { closeDB(); }
+    void TearDown() override
+    {
+        closeDB();
+        AccountSetTest::TearDown();
+    }
 
     static void logInAs(int userId, int type)
     {
         session().loginUserId = QString::number(userId);
         session().userType = type;
     }
-    QVariant value(const QString &sql, const QVariantList &values = {})
-    {
-        EXPECT_TRUE(openDB());
-        const QVariant v = Db::scalar(gDBConnection().database(), sql, values).value();
-        closeDB();
-        return v;
-    }
     int addUser(const QString &name, const QString &password, int type = Users::NormalType)
     {
-        EXPECT_TRUE(openDB());
-        int id = 0;
-        Users::insertUser(gDBConnection().database(), {name, password, password, type}, &id);
-        closeDB();
-        return id;
+        const Result<int> id = Users::insertUser(m_db, {name, password, password, type});
+        EXPECT_TRUE(id.ok()) << qPrintable(id.error());
+        return id.ok() ? *id : 0;
     }
     static void act(QWidget *window, const QString &name) { window->findChild<QAction *>(name)->trigger(); }
     static void click(QWidget *window, const QString &name)

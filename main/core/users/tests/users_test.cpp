@@ -4,7 +4,7 @@
 #include "common/db/query.h"
 #include "common/platform/passwordhash.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "common/testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,43 +13,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class UsersTest : public ::testing::Test
+class UsersTest : public Testing::AccountSetTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString path = Testing::copyDemoAccountSet();
-        ASSERT_FALSE(path.isEmpty());
-        auto opened = Db::openAccountSet(path, u"users-test"_s);
-        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
-        db = opened.value();
-    }
-    void TearDown() override { Db::closeConnection(u"users-test"_s); }
+    UsersTest() : AccountSetTest(Testing::AccountSetSource::Demonstration) {}
 
-    QVariant value(const QString &sql, const QVariantList &values = {}) { return Db::scalar(db, sql, values).value(); }
     QString storedPassword(int id) { return value(u"SELECT fPassword FROM tblUser WHERE fuserid = ?"_s, {id}).toString(); }
     int userCount() { return value(u"SELECT count(*) FROM tblUser"_s).toInt(); }
     int addUser(const QString &name, const QString &password = QString(), int type = Users::NormalType)
     {
-        int id = 0;
-        const Users::Refusal refusal = Users::insertUser(db, {name, password, password, type}, &id);
-        EXPECT_TRUE(refusal.ok()) << refusal.details.toStdString();
-        return id;
+        const Result<int> id = Users::insertUser(m_db, {name, password, password, type});
+        EXPECT_TRUE(id.ok()) << id.error().toStdString();
+        return id.ok() ? *id : 0;
     }
-
-    QSqlDatabase db;
 };
 
 } // namespace
 
 TEST_F(UsersTest, NewUsersTakeIdsFromTheCounterStartingAtTwo)
 {
-    ASSERT_TRUE(Db::execute(db, u"DELETE FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).ok());
+    ASSERT_TRUE(Db::execute(m_db, u"DELETE FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).ok());
     EXPECT_EQ(addUser(u"张三"_s), 2);
     EXPECT_EQ(addUser(u"李四"_s), 3);
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).toInt(), 3);
 
-    auto users = Users::getUserList(db);
+    auto users = Users::getUserList(m_db);
     ASSERT_TRUE(users.ok());
     ASSERT_EQ(users->size(), 3);
     EXPECT_EQ(users->at(0).type, Users::AdministratorType);
@@ -77,7 +65,7 @@ TEST_F(UsersTest, RefusedNewUsersWriteNothing)
     struct Case
     {
         Users::NewUser user;
-        Users::Refusal::Kind kind;
+        Users::Refusal refusal;
         QString message;
     };
     const QList<Case> cases = {
@@ -87,9 +75,9 @@ TEST_F(UsersTest, RefusedNewUsersWriteNothing)
         {{u"管理员"_s, u""_s, u""_s, 1}, Users::Refusal::NameExists, u"用户名称已经存在！"_s},
     };
     for (const Case &c : cases) {
-        const Users::Refusal refusal = Users::insertUser(db, c.user);
-        EXPECT_EQ(refusal.kind, c.kind) << c.user.name.toStdString();
-        EXPECT_EQ(refusal.message, c.message);
+        const Result<int> refused = Users::insertUser(m_db, c.user);
+        EXPECT_TRUE(refused.is(c.refusal)) << c.user.name.toStdString();
+        EXPECT_EQ(refused.error(), c.message);
     }
     EXPECT_EQ(userCount(), before);
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblUser'"_s).toInt(), storeId);
@@ -119,10 +107,10 @@ TEST_F(UsersTest, UserWhoMadeOrCheckedABillCannotBeDeleted)
     int billId = 900000;
     for (const Case &c : cases) {
         const int id = addUser(u"用户"_s + c.table + c.column);
-        ASSERT_TRUE(Db::execute(db, u"INSERT INTO %1 (finterid, %2) VALUES (?, ?)"_s.arg(c.table, c.column), {++billId, id}).ok());
-        const Users::Refusal refusal = Users::deleteUser(db, id);
-        EXPECT_EQ(refusal.kind, Users::Refusal::InUse) << c.table.toStdString();
-        EXPECT_EQ(refusal.message, c.message);
+        ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO %1 (finterid, %2) VALUES (?, ?)"_s.arg(c.table, c.column), {++billId, id}).ok());
+        const Status refused = Users::deleteUser(m_db, id);
+        EXPECT_TRUE(refused.is(Users::Refusal::InUse)) << c.table.toStdString();
+        EXPECT_EQ(refused.error(), c.message);
         EXPECT_EQ(value(u"SELECT count(*) FROM tblUser WHERE fuserid = ?"_s, {id}).toInt(), 1);
     }
 }
@@ -130,8 +118,8 @@ TEST_F(UsersTest, UserWhoMadeOrCheckedABillCannotBeDeleted)
 TEST_F(UsersTest, UnusedUserIsDeleted)
 {
     const int id = addUser(u"临时"_s);
-    ASSERT_TRUE(Db::execute(db, u"INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) VALUES (?, 101)"_s, {id}).ok());
-    EXPECT_TRUE(Users::deleteUser(db, id).ok());
+    ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) VALUES (?, 101)"_s, {id}).ok());
+    EXPECT_TRUE(Users::deleteUser(m_db, id).ok());
     EXPECT_EQ(value(u"SELECT count(*) FROM tblUser WHERE fuserid = ?"_s, {id}).toInt(), 0);
     EXPECT_EQ(addUser(u"下一个"_s), id + 1) << "ids are not reused";
 }
@@ -139,34 +127,34 @@ TEST_F(UsersTest, UnusedUserIsDeleted)
 TEST_F(UsersTest, ClearedPasswordAllowsAChangeFromEmpty)
 {
     const int id = addUser(u"会计"_s, u"old"_s);
-    ASSERT_TRUE(Users::clearPassword(db, id).ok());
+    ASSERT_TRUE(Users::clearPassword(m_db, id).ok());
     EXPECT_TRUE(storedPassword(id).isEmpty());
-    EXPECT_TRUE(Users::changePassword(db, id, u""_s, u" new "_s, u" new "_s).ok());
+    EXPECT_TRUE(Users::changePassword(m_db, id, u""_s, u" new "_s, u" new "_s).ok());
     EXPECT_TRUE(PasswordHash::verifyPassword(u"new"_s, storedPassword(id)));
     EXPECT_EQ(value(u"SELECT fUserName FROM tblUser WHERE fuserid = ?"_s, {id}).toString(), u"会计"_s);
-    EXPECT_TRUE(Users::changePassword(db, id, u"  new"_s, u"third"_s, u"third"_s).ok()) << "the old password is trimmed";
+    EXPECT_TRUE(Users::changePassword(m_db, id, u"  new"_s, u"third"_s, u"third"_s).ok()) << "the old password is trimmed";
 }
 
 TEST_F(UsersTest, RefusedPasswordChangeLeavesTheRowAlone)
 {
     const int id = addUser(u"仓管"_s, u"right"_s);
     const QString before = storedPassword(id);
-    const Users::Refusal wrongOld = Users::changePassword(db, id, u"wrong"_s, u"x"_s, u"x"_s);
-    EXPECT_EQ(wrongOld.kind, Users::Refusal::WrongOldPassword);
-    EXPECT_EQ(wrongOld.message, u"旧密码输入错误！"_s);
-    const Users::Refusal differ = Users::changePassword(db, id, u"right"_s, u"x"_s, u"X"_s);
-    EXPECT_EQ(differ.kind, Users::Refusal::PasswordsDiffer);
+    const Status wrongOld = Users::changePassword(m_db, id, u"wrong"_s, u"x"_s, u"x"_s);
+    EXPECT_TRUE(wrongOld.is(Users::Refusal::WrongOldPassword));
+    EXPECT_EQ(wrongOld.error(), u"旧密码输入错误！"_s);
+    const Status differ = Users::changePassword(m_db, id, u"right"_s, u"x"_s, u"X"_s);
+    EXPECT_TRUE(differ.is(Users::Refusal::PasswordsDiffer));
     EXPECT_EQ(storedPassword(id), before);
-    EXPECT_EQ(Users::changePassword(db, 4711, u""_s, u"x"_s, u"x"_s).kind, Users::Refusal::WrongOldPassword)
+    EXPECT_TRUE(Users::changePassword(m_db, 4711, u""_s, u"x"_s, u"x"_s).is(Users::Refusal::WrongOldPassword))
         << "a user that does not exist has no old password to match";
 }
 
 TEST_F(UsersTest, DatabaseFailureIsReportedWithItsCause)
 {
-    ASSERT_TRUE(Db::execute(db, u"DROP TABLE icsale"_s).ok());
+    ASSERT_TRUE(Db::execute(m_db, u"DROP TABLE icsale"_s).ok());
     const int id = addUser(u"某人"_s);
-    const Users::Refusal refusal = Users::deleteUser(db, id);
-    EXPECT_EQ(refusal.kind, Users::Refusal::Database);
-    EXPECT_TRUE(refusal.details.contains(u"icsale"_s)) << refusal.details.toStdString();
+    const Status failed = Users::deleteUser(m_db, id);
+    EXPECT_EQ(failed.kind(), Failure::Error);
+    EXPECT_TRUE(failed.error().contains(u"icsale"_s)) << failed.error().toStdString();
     EXPECT_EQ(value(u"SELECT count(*) FROM tblUser WHERE fuserid = ?"_s, {id}).toInt(), 1);
 }
