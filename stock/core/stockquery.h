@@ -51,25 +51,59 @@ struct StockColumn
 
 enum class StockRowKind { Data, Total };
 
-// One grid row. Cells hold texts (QString) and numbers (double); an empty cell is a null QVariant.
-struct StockRow
+// The cells of an item as a grid shows them (zeros empty where the grid blanks them).
+struct ItemCells
 {
-    QVariantList cells;
-    StockRowKind kind = StockRowKind::Data;
-    qint64 itemId = 0;              // the row's item (0 for the total row)
-    qint64 stockId = 0;             // its warehouse (0 for the item grouping and the total row)
+    QVariant number;
+    QVariant name;
+    QVariant model;
+    QVariant unit;
+    QVariant minQty;
+    QVariant maxQty;
 };
 
+// One data row, kept small: a listing of all stock has a row per item and warehouse, and the cells
+// that items and warehouses share are kept once (by index) rather than once per row.
+struct StockLine
+{
+    qint64 itemId = 0;
+    qint64 stockId = 0;             // 0 for the item grouping or a row without warehouse
+    double qty = 0;
+    double price = 0;
+    double amount = 0;
+    bool hasPrice = false;
+    bool hasAmount = false;
+    int item = 0;                   // index into StockGrid::items
+    int stock = 0;                  // index into StockGrid::stockNames
+    int batch = -1;                 // index into StockGrid::batches, -1 for none
+};
+
+// The result of a query as a grid shows it: the columns, the data rows, then the total row "合计" when
+// there is a data row. Cells hold texts (QString) and numbers (double or, for item ids, integers); an
+// empty cell is a null QVariant.
 struct StockGrid
 {
     Member member = Member::Browser;
     QList<StockColumn> columns;
-    std::vector<StockRow> rows;     // the data rows, then the total row when there is a data row
     bool tintedDataRows = false;    // the result window's members tint their data rows
     int quantityColumn = 6;         // the columns the total row sums
     int amountColumn = 9;
 
-    int dataRowCount() const;
+    std::vector<StockLine> lines;
+    std::vector<ItemCells> items;
+    std::vector<QVariant> stockNames;
+    std::vector<QVariant> batches;
+    double totalQty = 0;
+    double totalAmount = 0;
+
+    int rowCount() const { return lines.empty() ? 0 : int(lines.size()) + 1; }
+    int dataRowCount() const { return int(lines.size()); }
+    int columnCount() const { return int(columns.size()); }
+    StockRowKind kind(int row) const { return row < dataRowCount() ? StockRowKind::Data : StockRowKind::Total; }
+    // The row's item (0 for the total row) and warehouse (0 for none).
+    qint64 itemId(int row) const { return row < dataRowCount() ? lines[size_t(row)].itemId : 0; }
+    qint64 stockId(int row) const { return row < dataRowCount() ? lines[size_t(row)].stockId : 0; }
+    QVariant cell(int row, int column) const;
 };
 
 // Browser layout (Browser, BrowserBatch and Direct): 0 warehouse (hidden), 1 仓库, 2 货品代码,

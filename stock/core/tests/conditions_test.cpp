@@ -204,7 +204,7 @@ TEST_F(FindRows, AFindConditionRunsAgainstTheQuery)
     const Result<StockGrid> grid = runStockQuery(m_db, StockQuery{Member::Find, *below});
     ASSERT_TRUE(grid) << qPrintable(grid.error());
     ASSERT_EQ(grid->dataRowCount(), 1);
-    EXPECT_EQ(grid->rows.at(0).itemId, 1001);
+    EXPECT_EQ(grid->itemId(0), 1001);
 }
 
 } // namespace

@@ -33,16 +33,16 @@ protected:
     static QStringList texts(const StockGrid &grid, int row)
     {
         QStringList cells;
-        for (const QVariant &cell : grid.rows.at(size_t(row)).cells)
-            cells.append(cellText(cell));
+        for (int column = 0; column < grid.columnCount(); ++column)
+            cells.append(cellText(grid.cell(row, column)));
         return cells;
     }
 
     static QStringList column(const StockGrid &grid, int column)
     {
         QStringList cells;
-        for (const StockRow &row : grid.rows)
-            cells.append(cellText(row.cells.at(column)));
+        for (int row = 0; row < grid.rowCount(); ++row)
+            cells.append(cellText(grid.cell(row, column)));
         return cells;
     }
 };
@@ -52,7 +52,7 @@ TEST_F(StockQueryTest, AnAccountSetWithoutStockGivesNoRowAndNoTotal)
     addItem(1001, u"A01"_s, u"水泥"_s);
     for (Member member : {Member::Browser, Member::BrowserBatch, Member::Find, Member::Direct}) {
         const StockGrid grid = run(member);
-        EXPECT_TRUE(grid.rows.empty());
+        EXPECT_EQ(grid.rowCount(), 0);
         EXPECT_EQ(grid.columns.size(), member == Member::Find ? int(ResultColumnCount) : int(BrowserColumnCount));
     }
 }
@@ -62,12 +62,14 @@ TEST_F(StockQueryTest, TheBrowserRowHoldsTheItemAndWarehouseInItsColumns)
     addItem(1001, u"A01"_s, u"水泥"_s, u"P.O42.5"_s, u"吨"_s, 5, 80);
     addStock(1001, 101, 12, 4800);
     const StockGrid grid = run(Member::Browser);
-    ASSERT_EQ(grid.rows.size(), 2u);
+    ASSERT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(texts(grid, 0), (QStringList{u"主仓库"_s, u"主仓库"_s, u"A01"_s, u"水泥"_s, u"P.O42.5"_s, QString(), u"12"_s,
                                            u"吨"_s, u"400"_s, u"4800"_s, u"5"_s, u"80"_s, QString()}));
-    EXPECT_EQ(grid.rows[0].itemId, 1001);
-    EXPECT_EQ(grid.rows[0].stockId, 101);
-    EXPECT_EQ(grid.rows[1].kind, StockRowKind::Total);
+    EXPECT_EQ(grid.itemId(0), 1001);
+    EXPECT_EQ(grid.stockId(0), 101);
+    EXPECT_EQ(grid.kind(0), StockRowKind::Data);
+    EXPECT_EQ(grid.kind(1), StockRowKind::Total);
+    EXPECT_EQ(grid.itemId(1), 0);
     EXPECT_FALSE(grid.tintedDataRows);
     EXPECT_TRUE(grid.columns.at(BBatch).hidden);
     EXPECT_TRUE(grid.columns.at(BStockHidden).hidden);
@@ -150,11 +152,10 @@ TEST_F(StockQueryTest, TheTotalRowAddsUpQuantityAndAmountOnly)
     addStock(1002, 102, 2.25, 0);
     for (Member member : {Member::Browser, Member::Direct, Member::Find}) {
         const StockGrid grid = run(member);
-        ASSERT_EQ(grid.rows.size(), 3u);
-        const StockRow &total = grid.rows.back();
-        EXPECT_EQ(total.kind, StockRowKind::Total);
+        ASSERT_EQ(grid.rowCount(), 3);
+        EXPECT_EQ(grid.kind(2), StockRowKind::Total);
         for (int c = 0; c < grid.columns.size(); ++c) {
-            const QString text = cellText(total.cells.at(c));
+            const QString text = cellText(grid.cell(2, c));
             if (c == 1)
                 EXPECT_EQ(text, u"合计"_s);
             else if (c == grid.quantityColumn)
