@@ -247,8 +247,6 @@ QVariant ListGridModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::ForegroundRole:
         return row.foreground;
-    case Qt::BackgroundRole:
-        return row.background;
     case RowIdRole:
         return row.id;
     case RowKindRole:

@@ -31,7 +31,6 @@ struct ListGridRow
     int mergeFrom = -1;                 // merged cells: columns mergeFrom … mergeFrom + mergeCount − 1
     int mergeCount = 0;                 // show the value of column mergeFrom across them
     QVariant foreground;                // text colour of the whole row (QColor); none = the view's
-    QVariant background;                // background colour of the whole row (QColor); none = the view's
 };
 
 // The rows of a list grid (the flex grid of lists and results), held in memory. A window sets the
