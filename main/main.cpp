@@ -1,4 +1,5 @@
 #include "main/windows/accountsetwindows.h"
+#include "main/windows/admin/adminwindows.h"
 #include "main/windows/mdlmain.h"
 
 #include "common/platform/singleinstance.h"
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     Dovrak::installMessageBoxes();
     Dovrak::installAccountSetWindows();
+    Dovrak::installAdminWindows();
 
     Dovrak::SingleInstance instance;
     if (!Dovrak::Program::Main(instance))
