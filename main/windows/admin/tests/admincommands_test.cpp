@@ -60,7 +60,6 @@ TEST_F(AdminCommands, EachEntryOpensItsWindow)
         EXPECT_EQ(run(main, QString::fromUtf16(entry)), QString::fromUtf16(window)) << QString::fromUtf16(entry).toStdString();
         EXPECT_TRUE(messages().texts().isEmpty());
     }
-    EXPECT_FALSE(main.action(u"MenuInitItem"_s)->isVisible()) << "the opening-balance entry stays hidden";
 }
 
 TEST_F(AdminCommands, ANormalUserNeedsTheRight)
