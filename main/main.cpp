@@ -1,6 +1,7 @@
 #include "main/windows/accountsetwindows.h"
 #include "main/windows/mdlmain.h"
 
+#include "common/db/workfile.h"
 #include "common/platform/singleinstance.h"
 #include "common/ui/messagebox.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char **argv)
     Dovrak::installMessageBoxes();
     Dovrak::installAccountSetWindows();
 
+    // Copies that a killed run of the program left half made are removed before anything else.
+    Dovrak::Db::removeLeftoverWorkFiles();
     Dovrak::SingleInstance instance;
     if (!Dovrak::Program::Main(instance))
         return 0;
