@@ -1,4 +1,5 @@
 #include "main/windows/accountsetwindows.h"
+#include "main/windows/admin/adminwindows.h"
 #include "main/windows/mdlmain.h"
 
 #include "common/db/workfile.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     Dovrak::installMessageBoxes();
     Dovrak::installAccountSetWindows();
+    Dovrak::installAdminWindows();
 
     // Copies that a killed run of the program left half made are removed before anything else.
     Dovrak::Db::removeLeftoverWorkFiles();
