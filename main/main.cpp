@@ -2,6 +2,7 @@
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/mdlmain.h"
 
+#include "common/db/workfile.h"
 #include "common/platform/singleinstance.h"
 #include "common/ui/messagebox.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char **argv)
     Dovrak::installAccountSetWindows();
     Dovrak::installAdminWindows();
 
+    // Copies that a killed run of the program left half made are removed before anything else.
+    Dovrak::Db::removeLeftoverWorkFiles();
     Dovrak::SingleInstance instance;
     if (!Dovrak::Program::Main(instance))
         return 0;
