@@ -449,8 +449,9 @@ Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder s
     // Stable, so that a group's rows are added up in the order the database gave them.
     std::stable_sort(detail.begin(), detail.end(), order);
 
-    // Each group's rows added up; groups whose quantity adds up to zero (or has none) are not shown.
-    groups.list.reserve(detail.size());
+    // Each group's rows added up, in place; groups whose quantity adds up to zero (or has none) are not
+    // shown.
+    size_t kept = 0;
     for (size_t first = 0; first < detail.size();) {
         Group sum = detail[first];
         size_t next = first + 1;
@@ -466,9 +467,11 @@ Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder s
             }
         }
         if (sum.hasQty && std::fabs(sum.qty) >= ZeroTolerance)
-            groups.list.push_back(sum);
+            detail[kept++] = sum;
         first = next;
     }
+    detail.resize(kept);
+    groups.list = std::move(detail);
     return groups;
 }
 
