@@ -64,6 +64,9 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
         return false;
     }
     sqlite3_busy_timeout(m_db, 5000);
+    // As Db::openAccountSet sets up every connection to an account set.
+    sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
     if (!synchronous.isEmpty())
         sqlite3_exec(m_db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous).toUtf8().constData(), nullptr, nullptr, nullptr);

@@ -77,3 +77,14 @@ Result<bool> billNumberExists(const QSqlDatabase &db, const QString &billNo, int
 Result<bool> billNumberExists(Statements &statements, const QString &billNo, int exceptInterId = 0);
 
 } // namespace Dovrak::Bills
+
+// The numbering functions under the namespace they had before the bill engine got its own.
+namespace Dovrak::Stock {
+using Bills::applyNumberPattern;
+using Bills::billNumberExists;
+using Bills::BillNumber;
+using Bills::getBillNo;
+using Bills::NumberingRule;
+using Bills::paddedSerial;
+using Bills::readNumberingRule;
+} // namespace Dovrak::Stock
