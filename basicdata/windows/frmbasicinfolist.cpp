@@ -16,6 +16,7 @@
 #include "common/session/session.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "common/ui/twips.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +32,6 @@ namespace Dovrak::BasicData {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 const QString TreeKeyPrefix = QStringLiteral("D");
 
 // The flex grid's alignment codes: 0–2 left, 3–5 centre, 6–8 right, 9 general.
@@ -59,7 +59,7 @@ frmBasicInfoList::frmBasicInfoList(ListContext context, QWidget *parent)
     m_commands = new ListCommands(this, m_context);
     setObjectName(QStringLiteral("frmBasicInfoList"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(12300 / TwipsPerPixel, 8610 / TwipsPerPixel);
+    resize(twipsSize(12300, 8610));
     buildWindow();
     setCaptions();
 }
@@ -78,7 +78,7 @@ void frmBasicInfoList::buildWindow()
     splitter->addWidget(buildTreePane());
     splitter->addWidget(buildListPane());
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({3112 / TwipsPerPixel, 9165 / TwipsPerPixel});
+    splitter->setSizes({twipsToPixels(3112), twipsToPixels(9165)});
     layout->addWidget(splitter, 1);
 }
 
@@ -127,7 +127,7 @@ QWidget *frmBasicInfoList::buildListPane()
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
     m_frame3 = new ItemSelectionPanel(m_context.call, m_context.itemClass.name, frame);
     m_frame3->setVisible(m_context.gathersForBill);
-    m_frame3->setMinimumHeight(2955 / TwipsPerPixel);
+    m_frame3->setMinimumHeight(twipsToPixels(2955));
 
     auto *searchBar = new QHBoxLayout;
     searchBar->addWidget(m_cmdAddDetail);

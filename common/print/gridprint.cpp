@@ -1,5 +1,7 @@
 #include "common/print/gridprint.h"
 
+#include "common/ui/twips.h"
+
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -12,7 +14,6 @@ namespace Dovrak {
 namespace {
 
 constexpr double TwipsPerInch = 1440.0;
-constexpr int ScreenTwipsPerPixel = 15;
 // The page footer stands this far above the bottom edge of the paper.
 constexpr int FooterFromBottomTwips = 600;
 const QString PrintFontFamily = QStringLiteral("WenQuanYi Micro Hei");
@@ -110,7 +111,7 @@ static GridPrinter::Layout makeLayout(QPrinter &printer, const GridPrintData &da
 
     double total = 0;
     for (const GridPrintColumn &column : data.columns) {
-        layout.columnWidths.append(column.widthPixels * ScreenTwipsPerPixel * t);
+        layout.columnWidths.append(pixelsToTwips(column.widthPixels) * t);
         total += layout.columnWidths.last();
     }
     // Too wide for the paper: every column gives up the same share, so that nothing is cut off.

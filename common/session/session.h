@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/session/rightscheck.h"
+
 #include <QString>
 
 namespace Dovrak {
@@ -54,8 +56,6 @@ struct Session
 
 Session &session();
 
-// What a refused rights check tells the user.
-inline const QString MsgNoRight = QStringLiteral("您无此权限！请与系统管理员联系");
 
 // The rights list text of a set of codes: ",A01,B01,".
 QString rightsListOf(const QStringList &codes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/layoutrules.h"
+#include "common/ui/twips.h"
 
 #include <QList>
 
@@ -23,7 +24,5 @@ void SetNewPos(QWidget *form, const ControlPositions &positions,
 // The same two calls for the program's windows.
 void GetSourcePosProgram(QWidget *form, ControlPositions &positions);
 void SetNewPosProgram(QWidget *form, const ControlPositions &positions);
-
-inline constexpr int TwipsPerPixel = 15;
 
 } // namespace Dovrak

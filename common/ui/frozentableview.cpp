@@ -1,6 +1,7 @@
 #include "common/ui/frozentableview.h"
 
 #include "common/ui/formlayout.h"
+#include "common/ui/twips.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -153,7 +154,7 @@ QList<int> FrozenTableView::columnWidthsTwips() const
 {
     QList<int> widths = columnWidths();
     for (int &width : widths)
-        width *= TwipsPerPixel;
+        width = pixelsToTwips(width);
     return widths;
 }
 
@@ -161,7 +162,7 @@ void FrozenTableView::setColumnWidthsTwips(const QList<int> &widths)
 {
     QList<int> pixels = widths;
     for (int &width : pixels)
-        width /= TwipsPerPixel;
+        width = twipsToPixels(width);
     setColumnWidths(pixels);
 }
 

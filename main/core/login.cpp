@@ -1,10 +1,13 @@
 #include "main/core/login.h"
 
+#include "main/core/accountsets/accountsetcheck.h"
 #include "main/core/demoredating.h"
 #include "main/core/systeminfo.h"
+#include "schema/accountset.h"
 
 #include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/db/setlock.h"
 #include "common/platform/apppath.h"
 #include "common/platform/clock.h"
 #include "common/platform/passwordhash.h"
@@ -64,9 +67,11 @@ Result<Session> checkLogin(const QString &accountSetPath, const QString &userNam
     candidate.connectionString = accountSetPath;
 
     LoginConnection closeOnExit;
-    const Result<QSqlDatabase> db = Db::openAccountSet(accountSetPath, ConnectionName);
+    // A damaged file, a foreign one and a set that another program is rewriting are refused here.
+    QString cannotOpen;
+    const Result<QSqlDatabase> db = AccountSets::openCheckedAccountSet(accountSetPath, ConnectionName, &cannotOpen);
     if (!db)
-        return Result<Session>::failure(Db::MsgCannotOpen, db.error());
+        return Result<Session>::failure(cannotOpen, db.error());
 
     if (const Status user = checkUser(*db, userName, password, candidate); !user)
         return user.problem();
@@ -75,6 +80,10 @@ Result<Session> checkLogin(const QString &accountSetPath, const QString &userNam
         return marks.problem();
     if (const Status kind = checkAccountSet(candidate); !kind)
         return kind.problem();
+    // A set written by an earlier version of the program gets the later schema steps (new indexes)
+    // before anything works on it; each step is its own transaction.
+    if (const Status upgraded = Schema::upgradeSchema(*db); !upgraded)
+        return upgraded.problem();
     if (!marks->hasStartInfo)
         return Result<Session>::refused(Refusal::NoStartInfo);
     if (marks->demonstrationFlag == 1) {
@@ -86,6 +95,8 @@ Result<Session> checkLogin(const QString &accountSetPath, const QString &userNam
 
 void startSession(const Session &started)
 {
+    // Other programs see that this one has the set open (compaction and restore refuse it).
+    Db::holdSessionAccountSet(started.accountSetFile);
     session() = started;
     SessionSettings::publishConnectionString(started.connectionString);
     SessionSettings::publishUser(started);

@@ -3,7 +3,7 @@
 #include "main/windows/pictures.h"
 #include "main/windows/productinfo.h"
 #include "main/windows/programfonts.h"
-#include "main/windows/twips.h"
+#include "common/ui/twips.h"
 
 #include "common/ui/linklabel.h"
 

@@ -4,7 +4,7 @@
 #include "main/windows/productinfo.h"
 #include "main/windows/programfonts.h"
 #include "main/windows/programwindows.h"
-#include "main/windows/twips.h"
+#include "common/ui/twips.h"
 
 #include "common/platform/apppath.h"
 #include "common/platform/messages.h"

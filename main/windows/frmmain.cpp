@@ -4,11 +4,10 @@
 #include "main/core/stockwarning.h"
 #include "main/windows/frmnotice.h"
 #include "main/windows/maincommands.h"
-#include "main/windows/mdlmain.h"
 #include "main/windows/mainmenus.h"
 #include "main/windows/productinfo.h"
 #include "main/windows/startpage.h"
-#include "main/windows/twips.h"
+#include "common/ui/twips.h"
 
 #include "common/platform/messages.h"
 #include "common/session/session.h"

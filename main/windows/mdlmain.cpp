@@ -12,18 +12,6 @@
 
 #include <QCoreApplication>
 
-namespace Dovrak {
-
-bool isHaveRight(const QString &code)
-{
-    if (session().hasRight(code))
-        return true;
-    warning(MsgNoRight);
-    return false;
-}
-
-} // namespace Dovrak
-
 namespace Dovrak::Program {
 
 int &gRunMode()

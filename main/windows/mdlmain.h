@@ -10,10 +10,6 @@ namespace Dovrak {
 
 class SingleInstance;
 
-// The rights check of every command of the program: the session's rights list, administrators
-// always; false after showing "您无此权限！请与系统管理员联系" (warning icon).
-bool isHaveRight(const QString &code);
-
 // The program's start-up: the single-instance check, the message title, the login, the frame with
 // the main window and the stock-level warning list; and the same routine again to change the operator.
 namespace Program {

@@ -67,6 +67,7 @@ TEST_F(ConnectionScopes, AnAccountSetThatCannotBeOpenedIsAFailureAndTheWorkDoesN
     EXPECT_FALSE(ran);
     EXPECT_EQ(outcome.kind(), Failure::Error);
     EXPECT_EQ(outcome.error(), Db::MsgCannotOpen);
+    EXPECT_TRUE(outcome.is(Db::ConnectionProblem::CannotOpen));
     EXPECT_FALSE(outcome.details().isEmpty());
     EXPECT_FALSE(m_connection.isOpen());
 }

@@ -1,6 +1,6 @@
 #include "common/print/designer/designtarget.h"
 
-#include "common/db/connection.h"
+#include "common/db/connectionscope.h"
 #include "common/print/defaulttemplates.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
@@ -12,16 +12,14 @@ namespace Dovrak::Print {
 
 namespace {
 
-// Runs `work` on the connection, opening it first and closing it afterwards when it was not open.
+// Runs `work` on the connection to its account set; the designer words a connection that cannot
+// be opened in its own way.
 template<typename R, typename Work>
 R withConnection(Db::Connection &connection, Work work)
 {
-    const bool wasOpen = connection.isOpen();
-    if (Status opened = connection.open(); !opened)
-        return R::failure(MsgConnectionFailed + u'\n' + opened.error());
-    R result = work(connection.database());
-    if (!wasOpen)
-        connection.close();
+    R result = Db::withConnection(connection, connection.connectionString(), work);
+    if (result.is(Db::ConnectionProblem::CannotOpen))
+        return R::failure(MsgConnectionFailed + u'\n' + result.details());
     return result;
 }
 

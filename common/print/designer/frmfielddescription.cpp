@@ -1,6 +1,6 @@
 #include "common/print/designer/frmfielddescription.h"
 
-#include "common/ui/formlayout.h"
+#include "common/ui/twips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,9 +23,9 @@ frmFieldDescription::frmFieldDescription(const QList<Print::FieldDescription> &f
     m_grid = new QTableWidget(int(fields.size()), 3);
     m_grid->setObjectName(QStringLiteral("vsf1"));
     m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral("字段名"), QStringLiteral("字段说明")});
-    m_grid->horizontalHeader()->setFixedHeight(360 / TwipsPerPixel);
-    m_grid->setColumnWidth(1, 1905 / TwipsPerPixel);
-    m_grid->setColumnWidth(2, 2820 / TwipsPerPixel);
+    m_grid->horizontalHeader()->setFixedHeight(twipsToPixels(360));
+    m_grid->setColumnWidth(1, twipsToPixels(1905));
+    m_grid->setColumnWidth(2, twipsToPixels(2820));
     m_grid->setColumnWidth(0, 20);
     m_grid->verticalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryFile>
 
 namespace Dovrak::AccountSets {
 
@@ -100,21 +99,30 @@ NewAccountSetResult createNewAccountSet(const QString &templateFile, const QStri
     if (QFileInfo::exists(target))
         return failed(NewAccountSetResult::TargetExists, MsgTargetExists);
 
-    // The copy is made and emptied under a name of its own beside the target, removed on any failure.
-    QTemporaryFile work(target + QStringLiteral(".XXXXXX"));
-    const FileStatus copied = work.open() ? copyInto(templateFile, work) : FileStatus::failed(work);
-    work.close();
-    if (!copied.ok()) {
-        const QString message = copied.kind == FileStatus::PermissionDenied ? MsgInUseBackup : copied.error;
-        return failed(NewAccountSetResult::CopyFailed, message, copied.error);
-    }
-    if (const Status cleared = clearNewAccountSet(work.fileName()); !cleared)
-        return failed(NewAccountSetResult::ClearFailed, cleared.error(), cleared.error());
-    // rename() never replaces a file that appeared at the target meanwhile.
-    if (!work.rename(target))
-        return failed(NewAccountSetResult::CopyFailed, work.errorString(), work.errorString());
-    work.setAutoRemove(false);
-    return {};
+    // The copy is emptied while it is still a work file, and then rewritten whole, so that nothing of
+    // the demonstration data stays behind in its free pages. Its journal is kept in memory: a work
+    // file that does not reach the end is thrown away anyway.
+    bool clearFailed = false;
+    CopyOptions options;
+    options.placement = Db::WorkFile::NoReplace;
+    options.workingSet = true;
+    options.prepare = [&clearFailed](const QSqlDatabase &db) {
+        Status done = Db::execute(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        if (done)
+            done = Db::inTransaction(db, [&] { return clearTables(db); });
+        clearFailed = !done;
+        if (done)
+            done = Db::execute(db, QStringLiteral("VACUUM"));
+        return done;
+    };
+    const FileStatus made = copyAccountSet(templateFile, target, options);
+    if (made.ok())
+        return {};
+    if (QFileInfo::exists(target))
+        return failed(NewAccountSetResult::TargetExists, MsgTargetExists, made.error);
+    if (clearFailed)
+        return failed(NewAccountSetResult::ClearFailed, made.message, made.error);
+    return failed(NewAccountSetResult::CopyFailed, made.message, made.error);
 }
 
 } // namespace Dovrak::AccountSets
