@@ -1,4 +1,5 @@
 #include "bills/core/billcomponent.h"
+#include "bills/core/windows/frmmainbill.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/iscout.h"
@@ -6,12 +7,33 @@
 #include "common/testsupport/accountsetfixture.h"
 #include "common/testsupport/testenvironment.h"
 
+#include <QApplication>
+#include <QTimer>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 const QString NotInstalled = u"此功能模块尚未安装！"_s;
+
+// Closes the entry window as soon as it is shown, noting its caption and mode.
+void closeEntryWindowWhenShown(QString *caption, Bills::BillMode *mode)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, caption, mode] {
+        auto *window = qobject_cast<Bills::frmMainBill *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *caption = window->windowTitle();
+        *mode = window->context().mode;
+        window->reject();
+    });
+    timer->start();
+}
 
 class TransferClass : public Testing::AccountSetTest
 {
@@ -57,14 +79,20 @@ TEST_F(TransferClass, AWrongCallerTokenDoesNothing)
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
-TEST_F(TransferClass, TheWindowsSayTheyAreNotInstalledYet)
+TEST_F(TransferClass, NewInfoShowsTheEntryWindowForANewBillUntilItIsClosed)
 {
     const Component<ISCOut> scout = create();
     ASSERT_TRUE(scout);
+    QString caption;
+    Bills::BillMode mode = Bills::BillMode::Modify;
+    closeEntryWindowWhenShown(&caption, &mode);
     EXPECT_FALSE(scout->newInfo(CallerToken::Transfer_newInfo));
-    EXPECT_EQ(Testing::messages().lastText(), NotInstalled);
+    EXPECT_EQ(caption, u"新增"_s + Bills::BillComponent::of(9).billName());
+    EXPECT_EQ(mode, Bills::BillMode::New);
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+    // The query window is not part of this installation yet.
     EXPECT_FALSE(scout->findInfo(CallerToken::Transfer_findInfo));
-    EXPECT_EQ(Testing::messages().texts(), QStringList({NotInstalled, NotInstalled}));
+    EXPECT_EQ(Testing::messages().texts(), QStringList({NotInstalled}));
 }
 
 TEST_F(TransferClass, FindInfo1HandsBackTheSelectionAndLeavesSelectionModeOn)
@@ -82,6 +110,9 @@ TEST_F(TransferClass, FindInfo1HandsBackTheSelectionAndLeavesSelectionModeOn)
     EXPECT_EQ(component.selectMode, 1);
     first->findInfo(CallerToken::Transfer_findInfo);
     EXPECT_EQ(component.selectMode, 1) << "only creating the class and newInfo leave selection mode";
+    QString caption;
+    Bills::BillMode mode = Bills::BillMode::Modify;
+    closeEntryWindowWhenShown(&caption, &mode);
     first->newInfo(CallerToken::Transfer_newInfo);
     EXPECT_EQ(component.selectMode, 0);
 }
