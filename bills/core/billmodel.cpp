@@ -284,6 +284,7 @@ void BillModel::clear()
     m_date = QDate();
     m_red = false;
     m_checked = false;
+    m_cancelled = false;
     m_serial.clear();
     m_operatorName.clear();
     m_checkerName.clear();
@@ -314,6 +315,7 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
             row = emptyRow();
     }
     m_checked = false;
+    m_cancelled = false;
     m_checkerName.clear();
     m_operatorName = operatorName;
     m_serial.clear();
@@ -377,6 +379,7 @@ BillOutcome BillModel::load(const QSqlDatabase &db, const BillContext &context)
     const QList<int> stored = m_layout.storedColumns();
     do {
         m_checked = value(QStringLiteral("fstatus")).toInt() >= 1;
+        m_cancelled = value(QStringLiteral("fcancellation")).toInt() == 1;
         m_red = value(QStringLiteral("frob")).toInt() == 1;
         m_serial = text(QStringLiteral("fBillNumber"));
         Row row = emptyRow();

@@ -70,6 +70,8 @@ public:
     bool isRed() const { return m_red; }
     void setRed(bool red) { m_red = red; }
     bool isChecked() const { return m_checked; }
+    // A stored bill that was cancelled (it is shown, and a change of it is refused by the save).
+    bool isCancelled() const { return m_cancelled; }
     // The serial of the stored bill (fBillNumber), kept when its date changes.
     const QString &serial() const { return m_serial; }
     const QString &operatorName() const { return m_operatorName; }
@@ -178,6 +180,7 @@ private:
     QDate m_date;
     bool m_red = false;
     bool m_checked = false;
+    bool m_cancelled = false;
     QString m_serial;
     QString m_operatorName;
     QString m_checkerName;

@@ -302,6 +302,20 @@ TEST_F(EntryRules, ACopyIsANewBillOfTodayThatKeepsWhatTheOptionsKeep)
     EXPECT_TRUE(bill.isRed());
 }
 
+TEST_F(EntryRules, ALoadedBillSaysWhetherItIsCancelledAndItsCopyIsNot)
+{
+    const int id = save(Testing::billDraft(Testing::Transfer, 201, 200, {{7, 2, 20}}));
+    Bills::BillModel bill = model();
+    const Bills::BillContext context{Testing::Transfer, Bills::BillMode::Modify, id};
+    ASSERT_TRUE(bill.load(m_db, context).ok());
+    EXPECT_FALSE(bill.isCancelled());
+    ASSERT_TRUE(m_engine->cancelBill({id}).ok());
+    ASSERT_TRUE(bill.load(m_db, context).ok());
+    EXPECT_TRUE(bill.isCancelled());
+    ASSERT_TRUE(bill.startCopy(m_db, QDate(2024, 4, 1), u"张三"_s, Testing::saveOptions(), false, false).ok());
+    EXPECT_FALSE(bill.isCancelled());
+}
+
 TEST_F(EntryRules, ACopiedRowIsANewLineAboveTheRowItCopies)
 {
     Bills::BillModel bill = model();

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolTip>
@@ -75,8 +76,11 @@ frmMainBill::frmMainBill(BillContext &context, QWidget *parent)
     // Maximised, without a minimise button: it runs modally over its opener.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setWindowState(Qt::WindowMaximized);
     setSizeGripEnabled(true);
+    // Maximised; where no window manager maximises it, as large as the screen.
+    if (const QScreen *shown = screen())
+        resize(shown->availableGeometry().size());
+    setWindowState(Qt::WindowMaximized);
     buildWindow();
     initForm();
     connect(qApp, &QApplication::focusChanged, this, &frmMainBill::onFocusChanged);
@@ -294,6 +298,7 @@ bool frmMainBill::getBillInfo()
     setCommandEnabled(QStringLiteral("DeleteRow"), !checked);
     cEnabled(!checked);
     m_imgCheck->setVisible(checked);
+    m_imgCancel->setVisible(m_model->isCancelled());
     setRed(m_model->isRed());
     setCommandEnabled(QStringLiteral("Red"), false);
     setCommandEnabled(QStringLiteral("Blue"), false);
@@ -388,6 +393,7 @@ void frmMainBill::newInfo()
     cEnabled(true);
     showNavigation(false);
     m_imgCheck->hide();
+    m_imgCancel->hide();
     m_context.mode = BillMode::New;
     m_context.billId = 0;
     for (const char16_t *key : {u"Red", u"Blue", u"InsertRow", u"DeleteRow"})
@@ -414,6 +420,7 @@ void frmMainBill::copyInfo()
     showNavigation(false);
     cEnabled(true);
     m_imgCheck->hide();
+    m_imgCancel->hide();
     for (const char16_t *key : {u"Red", u"Blue", u"InsertRow", u"DeleteRow"})
         setCommandEnabled(QString::fromUtf16(key), true);
     setRed(m_model->isRed());

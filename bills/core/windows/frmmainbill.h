@@ -205,6 +205,7 @@ private:
     QLabel *m_label3 = nullptr;
     QDateEdit *m_thdate = nullptr;
     QLabel *m_imgCheck = nullptr;
+    QLabel *m_imgCancel = nullptr;
     QLabel *m_imgRed = nullptr;
     QList<QLabel *> m_lblA;        // index 0: the hidden template
     QList<HeaderCombo *> m_td;

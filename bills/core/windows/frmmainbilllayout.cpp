@@ -308,6 +308,14 @@ void frmMainBill::buildHeader()
     m_imgCheck->setStyleSheet(QStringLiteral("color: rgb(220, 0, 0); border: 2px solid rgb(220, 0, 0); border-radius: 6px;"));
     m_imgCheck->setProperty("tag", QStringLiteral("t"));
     m_imgCheck->hide();
+    // A cancelled bill says so before anyone changes it in vain.
+    m_imgCancel = new QLabel(QStringLiteral("作废"), m_head);
+    m_imgCancel->setObjectName(QStringLiteral("ImgCancel"));
+    m_imgCancel->setAlignment(Qt::AlignCenter);
+    m_imgCancel->setFont(stamp);
+    m_imgCancel->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); border: 2px solid rgb(128, 128, 128); border-radius: 6px;"));
+    m_imgCancel->setProperty("tag", QStringLiteral("t"));
+    m_imgCancel->hide();
 
     m_label3 = makeLabel(m_head, QStringLiteral("Label3"), QStringLiteral("日 期："));
     m_label3->setProperty("tag", QStringLiteral("t"));
@@ -462,6 +470,7 @@ void frmMainBill::addHeaderFields()
     m_imgRed->adjustSize();
     m_imgRed->move(m_lblTitle->x() - m_imgRed->width() - px(200), px(150));
     m_imgCheck->setGeometry(m_lblTitle->geometry().right() + px(200), px(90), px(1100), px(480));
+    m_imgCancel->setGeometry(m_imgCheck->geometry().right() + px(200), px(90), px(900), px(480));
     m_thdate->setGeometry(px(240) + m_label3->width() + px(LabelGap), px(300), px(1600), px(DateHeight));
     m_txtBillNo->setGeometry(width - px(240) - px(2200), px(300), px(2200), px(DateHeight));
     m_label3->move(m_thdate->x() - px(LabelGap) - m_label3->width(), m_thdate->y() + (m_thdate->height() - m_label3->height()) / 2);
@@ -526,6 +535,11 @@ void frmMainBill::setPos()
         besideLabel(m_lblB.at(i), m_teB.at(i));
     m_label3->adjustSize();
     m_label4->adjustSize();
+    // Captions and stamps keep the size of their text however narrow the window.
+    for (QLabel *label : {m_lblTitle, m_imgRed, m_imgCheck, m_imgCancel}) {
+        const QSize needed = label->sizeHint();
+        label->resize(std::max(label->width(), needed.width()), std::max(label->height(), needed.height()));
+    }
     m_thdate->resize(m_thdate->width(), px(DateHeight));
     m_label3->move(m_thdate->x() - px(LabelGap) - m_label3->width(), m_thdate->y() + (m_thdate->height() - m_label3->height()) / 2);
     m_label4->move(m_txtBillNo->x() - px(LabelGap) - m_label4->width(),

@@ -320,6 +320,22 @@ TEST_F(EntryCommands, ACheckedBillLoadsLockedAndACopyOfItIsEditable)
     EXPECT_EQ(value(u"SELECT fstatus FROM icstockbill WHERE finterid <> ?"_s, {id}).toInt(), 0);
 }
 
+TEST_F(EntryCommands, ACancelledBillSaysSoAndItsChangeIsRefused)
+{
+    const int id = storedTransfer({{Steel, 2}});
+    exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"_s, {id});
+    openStored(id);
+    EXPECT_TRUE(control<QLabel>(u"ImgCancel"_s)->isVisible());
+    EXPECT_FALSE(grid()->isReadOnly()) << "only a checked bill is locked";
+    typeCell(0, 5, u"1"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{u"该单据已经作废,不能修改,操作不成功！"_s});
+    EXPECT_TRUE(m_window->isChanged());
+    Dovrak::Testing::messages().answerNext(MessageAnswer::No);
+    action(u"Copy"_s)->trigger();
+    EXPECT_FALSE(control<QLabel>(u"ImgCancel"_s)->isVisible());
+}
+
 TEST_F(EntryCommands, CopyOptionsEmptyTheHeaderAndTheLines)
 {
     const int id = storedTransfer({{Steel, 2}});
