@@ -86,7 +86,13 @@ frmMainBill::frmMainBill(BillContext &context, QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &frmMainBill::onFocusChanged);
 }
 
-frmMainBill::~frmMainBill() = default;
+frmMainBill::~frmMainBill()
+{
+    // The controls go after this object: what they signal while they go must not reach it.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 void frmMainBill::initForm()
 {

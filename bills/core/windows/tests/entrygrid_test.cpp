@@ -3,9 +3,12 @@
 #include "bills/core/windows/lookupwidgets.h"
 #include "bills/core/windows/tests/entrywindowtesting.h"
 #include "common/testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 
 #include <QAction>
+#include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -267,6 +270,67 @@ TEST_F(GridEntry, AHeaderFieldOffersOnlyDetailsThatAreNotLocked)
     EXPECT_EQ(combo->dropDown()->rowCount(), 2);
     press(Qt::Key_Escape);
     EXPECT_FALSE(combo->dropDown()->isVisible());
+}
+
+TEST_F(GridEntry, TheViewButtonFollowsTheFieldBeingWorkedOn)
+{
+    openNew();
+    QAction *view = action(u"View"_s);
+    control<HeaderCombo>(u"td(1)"_s)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_FALSE(action(u"InsertRow"_s)->isEnabled());
+    control<QDateEdit>(u"thdate"_s)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isEnabled());
+    moveTo(0, 1);
+    EXPECT_TRUE(view->isEnabled()) << "the item column has a picker";
+    EXPECT_TRUE(action(u"MenuInsertRow"_s)->isEnabled());
+    EXPECT_TRUE(action(u"DeleteRow"_s)->isEnabled());
+    moveTo(0, 5);
+    EXPECT_FALSE(view->isEnabled());
+    moveTo(0, 8);
+    EXPECT_TRUE(view->isEnabled()) << "the batch column has its picker";
+}
+
+TEST_F(GridEntry, F7InAHeaderFieldOpensThePickerOfItsClassWithTheTextTyped)
+{
+    openNew();
+    auto *combo = control<HeaderCombo>(u"td(1)"_s);
+    combo->setFocus();
+    typeKeys(u"00"_s);
+    int listed = -1;
+    QString title;
+    whenOpen<QDialog>(
+        [&](QDialog *picker) {
+            title = picker->windowTitle();
+            auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
+            ASSERT_NE(list, nullptr);
+            listed = list->listModel()->rowCount();
+            for (int row = 0; row < listed; ++row) {
+                for (int column = 0; column < list->listModel()->columnCount(); ++column) {
+                    if (list->listModel()->text(row, column) == u"002"_s)
+                        list->setCurrentRow(row);
+                }
+            }
+            QTest::keyClick(list, Qt::Key_Return);
+        },
+        u"frmBasicInfoList"_s);
+    press(Qt::Key_F7);
+    QApplication::setActiveWindow(m_window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listed, 2) << "the warehouses whose code holds 00";
+    EXPECT_EQ(combo->recordId(), u"201"_s);
+    EXPECT_EQ(combo->currentText(), u"002"_s) << "the code while the field has the focus";
+    EXPECT_EQ(m_window->model().headerValue(0).name, u"工地仓库"_s);
+
+    // Closed without a choice, the field stays as it was.
+    whenOpen<QDialog>([](QDialog *picker) { picker->reject(); }, u"frmBasicInfoList"_s);
+    action(u"View"_s)->trigger();
+    QApplication::setActiveWindow(m_window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo->recordId(), u"201"_s);
+    EXPECT_TRUE(combo->hasFocus());
 }
 
 } // namespace
