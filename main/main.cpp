@@ -1,7 +1,9 @@
 #include "main/windows/accountsetwindows.h"
+#include "main/windows/admin/adminwindows.h"
 #include "main/windows/chineselocale.h"
 #include "main/windows/mdlmain.h"
 
+#include "common/db/workfile.h"
 #include "common/platform/singleinstance.h"
 #include "common/ui/messagebox.h"
 
@@ -18,7 +20,10 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     Dovrak::installMessageBoxes();
     Dovrak::installAccountSetWindows();
+    Dovrak::installAdminWindows();
 
+    // Copies that a killed run of the program left half made are removed before anything else.
+    Dovrak::Db::removeLeftoverWorkFiles();
     Dovrak::SingleInstance instance;
     if (!Dovrak::Program::Main(instance))
         return 0;

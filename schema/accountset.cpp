@@ -6,6 +6,7 @@
 #include "schema/views.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QUuid>
 
@@ -102,6 +103,34 @@ Result<int> schemaVersion(const QSqlDatabase &db)
     if (!version)
         return Result<int>::failure(version.error());
     return version->toInt();
+}
+
+Result<QStringList> tablesOfVersion(int version)
+{
+    if (version < 1 || version > latestSchemaVersion())
+        return Result<QStringList>::failure(QStringLiteral("账套结构版本 %1 不是程序支持的版本").arg(version));
+    static QHash<int, QStringList> known;
+    if (const auto found = known.constFind(version); found != known.constEnd())
+        return *found;
+    // The steps themselves say which tables they make: run them on an empty database in memory.
+    QStringList tables;
+    {
+        NewFileConnection memory(QStringLiteral(":memory:"));
+        if (!memory.error().isEmpty())
+            return Result<QStringList>::failure(memory.error());
+        for (int step = 1; step <= version; ++step) {
+            if (const Status done = runUpgradeStep(memory.database(), step); !done)
+                return Result<QStringList>::failure(done.error());
+        }
+        Result<QSqlQuery> names = Db::select(memory.database(),
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        if (!names)
+            return Result<QStringList>::failure(names.error());
+        while (names->next())
+            tables.append(names->value(0).toString());
+    }
+    known.insert(version, tables);
+    return tables;
 }
 
 Status upgradeSchema(const QSqlDatabase &db)

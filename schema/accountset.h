@@ -12,6 +12,11 @@ namespace Dovrak::Schema {
 int latestSchemaVersion();
 Result<int> schemaVersion(const QSqlDatabase &db);
 
+// The tables that every account set of schema version `version` has: those its upgrade steps make
+// (an account set may have more, made by the customisation). Fails for a version this program does
+// not know.
+Result<QStringList> tablesOfVersion(int version);
+
 // Brings an account set up to latestSchemaVersion(): the upgrade steps after its version run in
 // order, each in its own transaction together with the new version number.
 Status upgradeSchema(const QSqlDatabase &db);

@@ -8,7 +8,19 @@
 
 namespace Dovrak::Db {
 
-Result<QSqlDatabase> openAccountSet(const QString &path, const QString &connectionName)
+namespace {
+
+Result<QSqlDatabase> failed(QSqlDatabase &db, const QString &connectionName, const QString &reason)
+{
+    db.close();
+    db = QSqlDatabase();
+    closeConnection(connectionName);
+    return Result<QSqlDatabase>::failure(reason);
+}
+
+// Opens the file without creating it and makes sure that it is a database; returns the number of
+// its tables through `tables`.
+Result<QSqlDatabase> openFile(const QString &path, const QString &connectionName, FileAccess access, int *tables)
 {
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.isFile() || !info.isReadable())
@@ -16,29 +28,62 @@ Result<QSqlDatabase> openAccountSet(const QString &path, const QString &connecti
 
     closeConnection(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    // The URI form with mode=rw opens the file as it is and never creates it.
+    // The URI form with mode=rw (or ro) opens the file as it is and never creates it.
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    url.setQuery(QStringLiteral("mode=rw"));
+    url.setQuery(access == FileAccess::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) {
-        const QString reason = db.lastError().text();
-        db = QSqlDatabase();
-        closeConnection(connectionName);
-        return Result<QSqlDatabase>::failure(reason);
-    }
+    if (!db.open())
+        return failed(db, connectionName, db.lastError().text());
     // A file that is not an SQLite database opens lazily: touch the schema to find out now.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString reason = probe.lastError().text();
-        probe = QSqlQuery();
-        db.close();
-        db = QSqlDatabase();
-        closeConnection(connectionName);
-        return Result<QSqlDatabase>::failure(reason);
+    QString reason;
+    {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) && probe.next())
+            *tables = probe.value(0).toInt();
+        else
+            reason = probe.lastError().text();
     }
-    probe.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    if (!reason.isEmpty())
+        return failed(db, connectionName, reason);
     return db;
+}
+
+} // namespace
+
+Result<QSqlDatabase> openAccountSet(const QString &path, const QString &connectionName, const OpenCheck &check)
+{
+    int tables = 0;
+    QSqlDatabase db;
+    {
+        const Result<QSqlDatabase> opened = openFile(path, connectionName, FileAccess::ReadWrite, &tables);
+        if (!opened)
+            return opened;
+        db = *opened;
+    }
+    // SQLite takes a file of zero bytes for an empty database; it is no account set, and it is
+    // left as it is.
+    if (tables == 0)
+        return failed(db, connectionName, QStringLiteral("%1: 文件中没有任何数据表").arg(path));
+    if (check) {
+        if (const Status checked = check(db); !checked)
+            return failed(db, connectionName, checked.error());
+    }
+    {
+        QSqlQuery setup(db);
+        // A set on a read-only disk stays in its journal mode: it can still be read, and a save then
+        // fails as read-only.
+        setup.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        setup.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        setup.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    return db;
+}
+
+Result<QSqlDatabase> openDatabaseFile(const QString &path, const QString &connectionName, FileAccess access)
+{
+    int tables = 0;
+    return openFile(path, connectionName, access, &tables);
 }
 
 void closeConnection(const QString &connectionName)

@@ -5,16 +5,30 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 namespace Dovrak::Db {
 
 // The texts the program shows when an account set cannot be opened.
 inline const QString MsgCannotOpen = QStringLiteral("数据库文件不存在或读取错误!");
 
-// Opens an existing account set under `connectionName`. A missing or unreadable file, or a file that
-// is not a database, fails with the reason; no file is ever created.
-Result<QSqlDatabase> openAccountSet(const QString &path, const QString &connectionName);
+// A check of a file before the program changes anything in it.
+using OpenCheck = std::function<Status(const QSqlDatabase &)>;
 
-// Closes and forgets a connection opened by openAccountSet.
+// Opens an existing account set under `connectionName`. A missing or unreadable file, a file that is
+// not a database, and an empty database (a file of zero bytes among them) fail with the reason; no
+// file is ever created. `check`, when given, runs next and its failure is the result; only then is
+// the connection set up as every connection to an account set is: a write-ahead log (readers never
+// wait for a writer, and a set that the last program has closed is one whole file again),
+// synchronous=FULL (a committed save survives a power cut) and no foreign-key enforcement.
+Result<QSqlDatabase> openAccountSet(const QString &path, const QString &connectionName, const OpenCheck &check = {});
+
+// Opens a database file as it is, changing nothing in it on opening (no journal mode, no pragma):
+// the source of a copy and the copy itself while it is being made and checked. Never creates a file.
+enum class FileAccess { ReadOnly, ReadWrite };
+Result<QSqlDatabase> openDatabaseFile(const QString &path, const QString &connectionName, FileAccess access);
+
+// Closes and forgets a connection opened by openAccountSet or openDatabaseFile.
 void closeConnection(const QString &connectionName);
 
 // A deliverable's one shared connection to the open account set (openDB/closeDB). The connection

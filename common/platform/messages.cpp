@@ -1,5 +1,7 @@
 #include "common/platform/messages.h"
 
+#include "common/platform/databaseerrors.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -68,7 +70,16 @@ MessageAnswer defaultAnswer(MessageButtons buttons)
 
 MessageAnswer showMessage(const QString &text, MessageIcon icon, MessageButtons buttons, const QString &details)
 {
-    return messageService().show(Message{msgTitle(), text, icon, buttons, details});
+    Message message{msgTitle(), text, icon, buttons, details};
+    // A raw database error that the user can act on (busy, read-only, disk full, damaged) is shown as
+    // what it means and what to do, with the raw text as details.
+    if (icon == MessageIcon::Error || icon == MessageIcon::Warning) {
+        if (const std::optional<DatabaseProblem> problem = databaseProblem(text)) {
+            message.text = problem->message;
+            message.details = details.isEmpty() || details == text ? text : text + u'\n' + details;
+        }
+    }
+    return messageService().show(message);
 }
 
 void warning(const QString &text)

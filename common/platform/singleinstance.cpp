@@ -1,7 +1,11 @@
 #include "common/platform/singleinstance.h"
 
+#include "common/platform/settingsstore.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 namespace Dovrak {
 
@@ -15,13 +19,19 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultLockPath()
 {
-    return QDir::tempPath() + QStringLiteral("/dovrak-program.lock");
+    QString host = QSysInfo::machineHostName();
+    host.replace(u'/', u'_');
+    if (host.isEmpty())
+        host = QStringLiteral("local");
+    return SettingsStore::folder() + QStringLiteral("/program-") + host + QStringLiteral(".lock");
 }
 
 bool SingleInstance::tryAcquire()
 {
     if (m_lock->isLocked())
         return true;
+    // QLockFile needs its folder; the settings folder may not exist before the first start.
+    QDir().mkpath(QFileInfo(m_lock->fileName()).absolutePath());
     return m_lock->tryLock(0);
 }
 

@@ -1,10 +1,12 @@
 #include "main/core/login.h"
 
+#include "main/core/accountsets/accountsetcheck.h"
 #include "main/core/demoredating.h"
 #include "main/core/systeminfo.h"
 
 #include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/db/setlock.h"
 #include "common/platform/apppath.h"
 #include "common/platform/clock.h"
 #include "common/platform/passwordhash.h"
@@ -84,9 +86,11 @@ Outcome checkLogin(const QString &accountSetPath, const QString &userName, const
     candidate.connectionString = accountSetPath;
 
     LoginConnection closeOnExit;
-    const Result<QSqlDatabase> db = Db::openAccountSet(accountSetPath, ConnectionName);
+    // A damaged file, a foreign one and a set that another program is rewriting are refused here.
+    QString cannotOpen;
+    const Result<QSqlDatabase> db = AccountSets::openCheckedAccountSet(accountSetPath, ConnectionName, &cannotOpen);
     if (!db)
-        return refused(Refusal::CannotOpen, Db::MsgCannotOpen, db.error());
+        return refused(Refusal::CannotOpen, cannotOpen, db.error());
 
     if (Outcome user = checkUser(*db, userName, password, candidate); !user.ok())
         return user;
@@ -108,6 +112,8 @@ Outcome checkLogin(const QString &accountSetPath, const QString &userName, const
 
 void startSession(const Session &started)
 {
+    // Other programs see that this one has the set open (compaction and restore refuse it).
+    Db::holdSessionAccountSet(started.accountSetFile);
     session() = started;
     SessionSettings::publishConnectionString(started.connectionString);
     SessionSettings::publishUser(started);

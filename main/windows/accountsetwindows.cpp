@@ -41,7 +41,7 @@ void restore(QWidget *caller)
 }
 
 // 账套整理压缩: the open account set is compacted in place with a safety copy, while the first
-// status panel says so.
+// status panel says so. Refused while another program has the set open.
 void compact(QWidget *caller)
 {
     auto *main = qobject_cast<frmMain *>(caller);
@@ -51,12 +51,14 @@ void compact(QWidget *caller)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     closeDB();
-    const Status compacted = AccountSets::compactAccountSet(session().accountSetFile, true);
+    const AccountSets::FileStatus compacted = AccountSets::compactAccountSet(session().accountSetFile, true);
     QApplication::restoreOverrideCursor();
-    if (compacted)
+    if (compacted.ok())
         information(AccountSets::MsgCompacted);
+    else if (compacted.kind == AccountSets::FileStatus::InUse)
+        showMessage(AccountSets::MsgInUseCompact, MessageIcon::Warning, MessageButtons::Ok, compacted.error);
     else
-        warning(compacted.error());
+        showMessage(compacted.message, MessageIcon::Warning, MessageButtons::Ok, compacted.error);
     if (main)
         main->setStatusPanel(1, panelText);
 }

@@ -8,7 +8,6 @@
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
 #include "main/core/accountsets/backuprestore.h"
-#include "main/core/accountsets/newaccountset.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -78,13 +77,20 @@ void frmBackupRestore::backupAccountSet()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const FileStatus copied = AccountSets::backupAccountSet(openFile, target);
     QApplication::restoreOverrideCursor();
-    if (copied.ok())
+    switch (copied.kind) {
+    case FileStatus::Ok:
         information(MsgBackupDone);
-    else if (copied.kind == FileStatus::OpenFile)
+        break;
+    case FileStatus::OpenFile:
         warning(MsgBackupIsOpenFile);
-    else
-        showMessage(copied.kind == FileStatus::PermissionDenied ? MsgInUseBackup : copied.error, MessageIcon::Warning,
-                    MessageButtons::Ok, copied.error);
+        break;
+    case FileStatus::InUse:
+        showMessage(MsgInUseBackup, MessageIcon::Warning, MessageButtons::Ok, copied.error);
+        break;
+    case FileStatus::Failed:
+        showMessage(copied.message, MessageIcon::Warning, MessageButtons::Ok, copied.error);
+        break;
+    }
 }
 
 } // namespace Dovrak

@@ -101,13 +101,13 @@ bool frmBackupRestore1::restoreAccountSet()
     case FileStatus::OpenFile:
         warning(MsgRestoreIsOpenFile);
         return false;
-    case FileStatus::PermissionDenied:
+    case FileStatus::InUse:
         showMessage(MsgInUseRestore, MessageIcon::Warning, MessageButtons::Ok, copied.error);
         return false;
     case FileStatus::Failed:
         break;
     }
-    error(copied.error);
+    error(copied.message, copied.error);
     return false;
 }
 

@@ -51,7 +51,7 @@ QList<TopMenu> buildTable()
           entry(u"MenuDepartment", u"部门"), hidden(u"MenuItem1", u"MenuItem"), separator(),
           entry(u"MenuOtherJCZL", u"其它资料")}},
         {QStringLiteral("MenuSystemSetup"), QStringLiteral("系统设置(&S)"), false,
-         {entry(u"MenuStockInfo", u"账套参数设置"), separator(true), hidden(u"MenuInitItem", u"货品初始数据"),
+         {entry(u"MenuStockInfo", u"账套参数设置"), separator(), entry(u"MenuInitItem", u"货品初始数据"),
           hidden(u"MenuInitItemSeek", u"初始数据查询"), separator(),
           entry(u"MenuUserPrivillenge", u"用户及权限管理"), separator(true),
           hidden(u"MenuCloseStock", u"期末结账"), hidden(u"MenuUnCloseStock", u"期末反结账"), separator(),

@@ -61,6 +61,24 @@ TEST_F(AccountSet, CarriesTheSchemaVersionAndUpgradingAgainChangesNothing)
     EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
 }
 
+// What the check of a file at login and of every copy asks for: exactly the tables the steps make.
+TEST(SchemaTables, OfEachKnownVersionAreTheTablesItsStepsMake)
+{
+    const Result<QStringList> tables = Schema::tablesOfVersion(Schema::latestSchemaVersion());
+    ASSERT_TRUE(tables.ok()) << tables.error().toStdString();
+    QStringList expected = AllTables;
+    QStringList listed = *tables;
+    for (QString &name : expected)
+        name = name.toLower();
+    for (QString &name : listed)
+        name = name.toLower();
+    expected.sort();
+    listed.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_FALSE(Schema::tablesOfVersion(0).ok()) << "a file without a version is no account set";
+    EXPECT_FALSE(Schema::tablesOfVersion(Schema::latestSchemaVersion() + 1).ok());
+}
+
 TEST_F(AccountSet, RefusesANewerSchemaThanTheProgramKnows)
 {
     ASSERT_TRUE(Db::execute(m_db, u"PRAGMA user_version = %1"_s.arg(Schema::latestSchemaVersion() + 1)).ok());

@@ -122,6 +122,10 @@ Status buildDemoAccountSet(const QString &path, const QString &businessScript, c
         done = fillBusiness(*db, businessScript, templateFolder, today);
         if (done)
             done = Db::execute(*db, QStringLiteral("VACUUM"));
+        // The shipped template is one self-contained file in rollback-journal mode, which can be read
+        // where the program is installed read-only; the program switches its copies to a log.
+        if (done)
+            done = Db::execute(*db, QStringLiteral("PRAGMA journal_mode = DELETE"));
     }
     Db::closeConnection(Connection);
     if (done) {

@@ -1,5 +1,9 @@
 #include "common/platform/singleinstance.h"
 
+#include "common/platform/settingsstore.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,4 +36,30 @@ TEST(SingleInstance, LockIsFreeAgainWhenTheRunningCopyEnds)
     }
     SingleInstance next(lock);
     EXPECT_TRUE(next.tryAcquire());
+}
+
+// Each user has a lock of their own: one user's running (or crashed) program, whose lock file others
+// may not remove, never stops another user of the machine from starting.
+TEST(SingleInstance, EachUserHasALockOfTheirOwn)
+{
+    QTemporaryDir homes;
+    const QString firstUser = homes.filePath(u"first/.config/Dovrak"_s);
+    const QString secondUser = homes.filePath(u"second/.config/Dovrak"_s);
+
+    SettingsStore::setFolder(firstUser);
+    const QString firstLock = SingleInstance::defaultLockPath();
+    SingleInstance first;
+    ASSERT_TRUE(first.tryAcquire());
+    EXPECT_TRUE(QFileInfo::exists(firstLock));
+    EXPECT_TRUE(firstLock.startsWith(firstUser + u'/')) << firstLock.toStdString();
+    EXPECT_NE(QFileInfo(firstLock).absolutePath(), QDir::tempPath()) << "not in the folder every user shares";
+    {
+        SingleInstance again;
+        EXPECT_FALSE(again.tryAcquire()) << "the same user still runs one copy";
+    }
+
+    SettingsStore::setFolder(secondUser);
+    SingleInstance second;
+    EXPECT_TRUE(second.tryAcquire()) << "another user starts although the first one's copy runs";
+    EXPECT_NE(SingleInstance::defaultLockPath(), firstLock);
 }

@@ -7,21 +7,22 @@ QString proposedBackupName(const QDate &today)
     return QStringLiteral("backup") + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".kx");
 }
 
-static FileStatus copyUnlessOpen(const QString &source, const QString &target, const QString &openFile)
-{
-    if (isSameFile(target, openFile))
-        return {FileStatus::OpenFile, QString()};
-    return copyFileReplacing(source, target);
-}
-
 FileStatus backupAccountSet(const QString &openFile, const QString &target)
 {
-    return copyUnlessOpen(openFile, target.trimmed(), openFile);
+    const QString cleaned = target.trimmed();
+    if (isSameFile(cleaned, openFile))
+        return {FileStatus::OpenFile, QString(), QString()};
+    return copyAccountSet(openFile, cleaned);
 }
 
 FileStatus restoreAccountSet(const QString &backupFile, const QString &target, const QString &openFile)
 {
-    return copyUnlessOpen(backupFile, target.trimmed(), openFile);
+    const QString cleaned = target.trimmed();
+    if (isSameFile(cleaned, openFile))
+        return {FileStatus::OpenFile, QString(), QString()};
+    CopyOptions options;
+    options.workingSet = true;
+    return copyAccountSet(backupFile, cleaned, options);
 }
 
 } // namespace Dovrak::AccountSets

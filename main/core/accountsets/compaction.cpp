@@ -1,17 +1,15 @@
 #include "main/core/accountsets/compaction.h"
 
+#include "main/core/accountsets/accountsetcheck.h"
 #include "main/core/accountsets/accountsetconnection.h"
-#include "main/core/accountsets/filecopy.h"
 
+#include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/db/setlock.h"
+#include "common/platform/databaseerrors.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace Dovrak::AccountSets {
 
@@ -20,56 +18,56 @@ QString safetyCopyPath(const QString &accountSetPath)
     return accountSetPath + QStringLiteral(".bak");
 }
 
-static Status compactInto(const QString &path, const QString &workPath)
+namespace {
+
+// What went wrong inside the compaction, for the message.
+enum class Stage { Open, Before, Compact, After };
+
+FileStatus failedAt(Stage stage, const QString &error, const QString &path)
 {
-    return withAccountSet(path, [&workPath](const QSqlDatabase &db) {
-        return Db::execute(db, QStringLiteral("VACUUM INTO ?"), {workPath});
-    });
+    if (stage == Stage::Open)
+        return FileStatus::failed(Db::MsgCannotOpen, error);
+    if (stage == Stage::Before)
+        return FileStatus::failed(MsgDatabaseDamaged, error);
+    if (stage == Stage::After && !databaseProblem(error))
+        return FileStatus::failed(MsgCompactedNotSound + QDir::toNativeSeparators(safetyCopyPath(path)), error);
+    return FileStatus::failed(error);
 }
 
-static Status checkIntegrity(const QString &path)
-{
-    return withAccountSet(path, [](const QSqlDatabase &db) {
-        auto verdict = Db::scalar(db, QStringLiteral("PRAGMA integrity_check"));
-        if (!verdict)
-            return Status::failure(verdict.error());
-        if (verdict.value().toString() != QLatin1String("ok"))
-            return Status::failure(verdict.value().toString());
-        return Status();
-    });
-}
+} // namespace
 
-// rename(2) replaces the target in one step: the path always names either the old or the new file.
-static Status replaceFile(const QString &from, const QString &to)
-{
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
-    return {};
-}
-
-Status compactAccountSet(const QString &path, bool keepCopy)
+FileStatus compactAccountSet(const QString &path, bool keepCopy)
 {
     if (!QFileInfo(path).isFile())
-        return {};
+        return FileStatus::failed(Db::MsgCannotOpen, QStringLiteral("%1: 文件不存在").arg(QDir::toNativeSeparators(path)));
+    // Held before any connection to the set opens and let go after the last one closed.
+    const Db::SetLock lock(path, Db::SetLock::Exclusive);
+    if (lock.state() == Db::SetLock::InUse)
+        return {FileStatus::InUse, QString(), path + QStringLiteral(": 另一程序正在使用")};
+    if (lock.state() == Db::SetLock::Failed)
+        return FileStatus::failed(Db::MsgCannotOpen, lock.error());
+
     if (keepCopy) {
-        const FileStatus saved = copyFileReplacing(path, safetyCopyPath(path));
+        const FileStatus saved = copyAccountSet(path, safetyCopyPath(path));
         if (!saved.ok())
-            return Status::failure(saved.error);
+            return saved.kind == FileStatus::InUse ? FileStatus::failed(MsgCopyFailed, saved.error) : saved;
     }
-    // VACUUM INTO writes into an empty file; the temporary file reserves a fresh name beside the
-    // account set and removes it again on any failure.
-    QTemporaryFile work(path + QStringLiteral(".XXXXXX"));
-    if (!work.open())
-        return Status::failure(work.errorString());
-    work.close();
-    if (const Status compacted = compactInto(path, work.fileName()); !compacted)
-        return compacted;
-    if (const Status checked = checkIntegrity(work.fileName()); !checked)
-        return checked;
-    QFile::setPermissions(work.fileName(), QFile::permissions(path));
-    if (const Status replaced = replaceFile(work.fileName(), path); !replaced)
-        return replaced;
-    work.setAutoRemove(false);
+    Stage stage = Stage::Open;
+    const Status compacted = withAccountSet(path, [&stage](const QSqlDatabase &db) {
+        stage = Stage::Before;
+        if (const Status sound = checkAccountSet(db, CheckDepth::Quick); !sound)
+            return sound;
+        stage = Stage::Compact;
+        if (const Status done = Db::execute(db, QStringLiteral("VACUUM")); !done)
+            return done;
+        // The compacted pages are in the write-ahead log: move them into the file and let it shrink.
+        if (const Status done = Db::execute(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); !done)
+            return done;
+        stage = Stage::After;
+        return checkAccountSet(db, CheckDepth::Full);
+    });
+    if (!compacted)
+        return failedAt(stage, compacted.error(), path);
     return {};
 }
 

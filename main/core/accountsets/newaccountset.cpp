@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryFile>
 
 namespace Dovrak::AccountSets {
 
@@ -83,16 +82,19 @@ static Status clearTables(const QSqlDatabase &db)
     return {};
 }
 
+static Status clearInTransaction(const QSqlDatabase &db)
+{
+    Db::Transaction transaction(db);
+    if (!transaction.isActive())
+        return Status::failure(transaction.error());
+    if (const Status cleared = clearTables(db); !cleared)
+        return cleared;
+    return transaction.commit();
+}
+
 Status clearNewAccountSet(const QString &path)
 {
-    return withAccountSet(path, [](const QSqlDatabase &db) {
-        Db::Transaction transaction(db);
-        if (!transaction.isActive())
-            return Status::failure(transaction.error());
-        if (const Status cleared = clearTables(db); !cleared)
-            return cleared;
-        return transaction.commit();
-    });
+    return withAccountSet(path, clearInTransaction);
 }
 
 static NewAccountSetResult failed(NewAccountSetResult::Kind kind, const QString &message, const QString &details = QString())
@@ -107,21 +109,30 @@ NewAccountSetResult createNewAccountSet(const QString &templateFile, const QStri
     if (QFileInfo::exists(target))
         return failed(NewAccountSetResult::TargetExists, MsgTargetExists);
 
-    // The copy is made and emptied under a name of its own beside the target, removed on any failure.
-    QTemporaryFile work(target + QStringLiteral(".XXXXXX"));
-    const FileStatus copied = work.open() ? copyInto(templateFile, work) : FileStatus::failed(work);
-    work.close();
-    if (!copied.ok()) {
-        const QString message = copied.kind == FileStatus::PermissionDenied ? MsgInUseBackup : copied.error;
-        return failed(NewAccountSetResult::CopyFailed, message, copied.error);
-    }
-    if (const Status cleared = clearNewAccountSet(work.fileName()); !cleared)
-        return failed(NewAccountSetResult::ClearFailed, cleared.error(), cleared.error());
-    // rename() never replaces a file that appeared at the target meanwhile.
-    if (!work.rename(target))
-        return failed(NewAccountSetResult::CopyFailed, work.errorString(), work.errorString());
-    work.setAutoRemove(false);
-    return {};
+    // The copy is emptied while it is still a work file, and then rewritten whole, so that nothing of
+    // the demonstration data stays behind in its free pages. Its journal is kept in memory: a work
+    // file that does not reach the end is thrown away anyway.
+    bool clearFailed = false;
+    CopyOptions options;
+    options.placement = Db::WorkFile::NoReplace;
+    options.workingSet = true;
+    options.prepare = [&clearFailed](const QSqlDatabase &db) {
+        Status done = Db::execute(db, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        if (done)
+            done = clearInTransaction(db);
+        clearFailed = !done;
+        if (done)
+            done = Db::execute(db, QStringLiteral("VACUUM"));
+        return done;
+    };
+    const FileStatus made = copyAccountSet(templateFile, target, options);
+    if (made.ok())
+        return {};
+    if (QFileInfo::exists(target))
+        return failed(NewAccountSetResult::TargetExists, MsgTargetExists, made.error);
+    if (clearFailed)
+        return failed(NewAccountSetResult::ClearFailed, made.message, made.error);
+    return failed(NewAccountSetResult::CopyFailed, made.message, made.error);
 }
 
 } // namespace Dovrak::AccountSets

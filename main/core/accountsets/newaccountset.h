@@ -18,7 +18,6 @@ inline const QString MsgTemplateMissing =
     QStringLiteral("模板文件不存在,请重新安装系统或将系统自带的模板文件拷贝安装目录下面!");
 inline const QString MsgTargetExists = QStringLiteral("文件已经存在！新建账套不成功");
 inline const QString MsgNewAccountSetDone = QStringLiteral("账套新建成功！");
-inline const QString MsgInUseBackup = QStringLiteral("数据库正在使用，请关闭所有数据窗口，重新开始备份");
 
 // The demonstration account set beside the installed program.
 QString templatePath();
@@ -35,8 +34,9 @@ struct NewAccountSetResult
     bool ok() const { return kind == Ok; }
 };
 
-// Makes the account set `target` from `templateFile`. The copy is emptied under a temporary name
-// and appears at `target` only when the emptying has succeeded; on any failure no file is left.
+// Makes the account set `target` from `templateFile`: a copy taken through SQLite, emptied and
+// checked under a work file's name, that appears at `target` only when all of it has succeeded; on
+// any failure no file is left, and a file that appeared at `target` meanwhile is never replaced.
 NewAccountSetResult createNewAccountSet(const QString &templateFile, const QString &target);
 
 // Empties the business data of the account set at `path` in one transaction.

@@ -1,7 +1,9 @@
 #include "main/windows/frmbackuprestore.h"
 #include "main/windows/frmbackuprestore1.h"
 #include "main/windows/frmstockstartinfo.h"
+#include "main/windows/accountsetwindows.h"
 #include "main/windows/newstock.h"
+#include "main/windows/programwindows.h"
 
 #include "common/db/connection.h"
 #include "common/db/query.h"
@@ -9,6 +11,7 @@
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
 #include "main/core/accountsets/newaccountset.h"
+#include "main/core/accountsets/tests/testfiles.h"
 
 #include "common/testsupport/testenvironment.h"
 
@@ -49,10 +52,11 @@ protected:
         QTest::mouseClick(window->findChild<QAbstractButton *>(name), Qt::LeftButton);
     }
     static QLineEdit *box(QWidget *window, int index) { return window->findChild<QLineEdit *>(u"txt(%1)"_s.arg(index)); }
-    static QByteArray contentOf(const QString &path)
+    static QByteArray contentOf(const QString &path) { return Testing::contentOf(path); }
+    // The bills of an account set, as text: what a copy must carry over.
+    static QString billsOf(const QString &path)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return Testing::valueIn(path, u"SELECT group_concat(finterid || fbillno) FROM icstockbill"_s).toString();
     }
 
     QString openFile;
@@ -105,7 +109,8 @@ TEST_F(AccountSetWindowsTest, BackupAsksBeforeReplacingAndNeverTouchesTheOpenSet
     Testing::messages().answerNext(MessageAnswer::Yes);
     click(&backup, u"cmdXPClose"_s);
     EXPECT_EQ(Testing::messages().texts(), (QStringList{u"文件已存在,确认替换它！"_s, u"数据备份成功！"_s}));
-    EXPECT_EQ(contentOf(old.fileName()), contentOf(openFile));
+    EXPECT_FALSE(billsOf(openFile).isEmpty());
+    EXPECT_EQ(billsOf(old.fileName()), billsOf(openFile));
 
     Testing::messages().clear();
     box(&backup, 0)->setText(openFile);
@@ -153,7 +158,42 @@ TEST_F(AccountSetWindowsTest, RestoreToANewNameHandsTheFileOn)
     EXPECT_EQ(Testing::messages().lastText(), u"数据恢复成功！"_s);
     EXPECT_EQ(restore.result(), QDialog::Accepted);
     EXPECT_EQ(restore.restoredFile(), folder + u"/恢复.kx"_s);
-    EXPECT_EQ(contentOf(folder + u"/恢复.kx"_s), contentOf(openFile));
+    EXPECT_EQ(billsOf(folder + u"/恢复.kx"_s), billsOf(openFile));
+}
+
+// Another program has the open set and a second one open: compaction, restore and backup over them
+// are refused with the in-use messages, and nothing is written.
+TEST_F(AccountSetWindowsTest, SetsAnotherProgramHasOpenAreRefusedAsInUse)
+{
+    const QString other = Testing::copyDemoAccountSet(u"other.kx"_s);
+    const QString backupFile = folder + u"/2024backup.kxb"_s;
+    QFile::copy(openFile, backupFile);
+    Testing::OtherProgram onOpenSet;
+    ASSERT_EQ(onOpenSet.start({u"hold"_s, openFile}), u"ready"_s);
+    Testing::OtherProgram onOther;
+    ASSERT_EQ(onOther.start({u"hold"_s, other}), u"ready"_s);
+    const QByteArray before = contentOf(other);
+
+    installAccountSetWindows();
+    ProgramWindows::show(ProgramWindows::DBZip, nullptr);
+    EXPECT_EQ(Testing::messages().lastText(), u"数据库正在使用，请关闭所有数据窗口，重新开始整理压缩"_s);
+    EXPECT_FALSE(QFile::exists(openFile + u".bak"_s));
+
+    frmBackupRestore1 restore;
+    box(&restore, 0)->setText(backupFile);
+    box(&restore, 1)->setText(other);
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    click(&restore, u"cmdXPClose"_s);
+    EXPECT_EQ(Testing::messages().lastText(), u"数据库正在使用，请关闭所有数据窗口，重新开始恢复"_s);
+    EXPECT_NE(restore.result(), QDialog::Accepted);
+
+    frmBackupRestore backup;
+    box(&backup, 0)->setText(other);
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    click(&backup, u"cmdXPClose"_s);
+    EXPECT_EQ(Testing::messages().lastText(), u"数据库正在使用，请关闭所有数据窗口，重新开始备份"_s);
+    EXPECT_EQ(contentOf(other), before);
+    ProgramWindows::clear();
 }
 
 TEST_F(AccountSetWindowsTest, StartInformationNeedsANameAndCancelWritesNothing)

@@ -176,6 +176,8 @@ TEST(MainWindow, StartPageShowsTheItemWordAndHeadings)
     EXPECT_EQ(main.findChild<QLabel *>(u"Label1(2)"_s)->text(), u"报表中心"_s);
     EXPECT_FALSE(main.findChild<QMenu *>(u"MenuPD"_s)->menuAction()->isVisible());
     EXPECT_FALSE(main.action(u"MenuStockRestore"_s)->isVisible());
+    // Opening balances are entered from the menu: a new account set has no other way to them.
+    EXPECT_TRUE(main.action(u"MenuInitItem"_s)->isVisible());
 }
 
 // Every entry and every link runs without a crash; each one that reaches a component or window not

@@ -39,12 +39,26 @@ TEST(BackupName, ProposedNameCarriesTheDateWithLeadingZeros)
     EXPECT_EQ(proposedBackupName(QDate(2024, 11, 25)), u"backup20241125.kx"_s);
 }
 
+// The rows of the bill, stock and user tables, as text: what a copy must carry over.
+static QString businessOf(const QString &path)
+{
+    return Testing::valueIn(path, u"SELECT (SELECT group_concat(finterid || fbillno) FROM icstockbill) || '|' || "
+                                  "(SELECT group_concat(fqty || ':' || famount) FROM icstockbillentry) || '|' || "
+                                  "(SELECT group_concat(fitemid || ':' || fqty) FROM tblTimeStock) || '|' || "
+                                  "(SELECT group_concat(fUserName) FROM tblUser) || '|' || "
+                                  "(SELECT group_concat(fvalue) FROM tblSystemInfo)"_s)
+        .toString();
+}
+
 TEST_F(BackupRestoreTest, BackupCopiesTheOpenSetAndReplacesAnOldBackup)
 {
     const QString target = folder + u"/backup.kx"_s;
     writeFile(target, "old backup");
-    ASSERT_TRUE(backupAccountSet(openFile, u"  "_s + target + u" "_s).ok());
-    EXPECT_EQ(contentOf(target), contentOf(openFile));
+    const FileStatus copied = backupAccountSet(openFile, u"  "_s + target + u" "_s);
+    ASSERT_TRUE(copied.ok()) << copied.error.toStdString();
+    EXPECT_FALSE(businessOf(openFile).isEmpty());
+    EXPECT_EQ(businessOf(target), businessOf(openFile));
+    EXPECT_EQ(Testing::valueIn(target, u"PRAGMA user_version"_s), Testing::valueIn(openFile, u"PRAGMA user_version"_s));
     EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"backup.kx"_s, u"open.kx"_s}));
 }
 
@@ -67,7 +81,7 @@ TEST_F(BackupRestoreTest, RestoreMakesANewAccountSetFromABackup)
     ASSERT_TRUE(backupAccountSet(openFile, backup).ok());
     const QString restored = folder + u"/恢复.kx"_s;
     ASSERT_TRUE(restoreAccountSet(backup, restored, openFile).ok());
-    EXPECT_EQ(contentOf(restored), contentOf(openFile));
+    EXPECT_EQ(businessOf(restored), businessOf(openFile));
 }
 
 TEST_F(BackupRestoreTest, FailedCopiesLeaveTheTargetWhole)
@@ -78,6 +92,7 @@ TEST_F(BackupRestoreTest, FailedCopiesLeaveTheTargetWhole)
         Testing::FileSizeLimit full(QFileInfo(openFile).size() / 3);
         const FileStatus backedUp = backupAccountSet(openFile, target);
         EXPECT_EQ(backedUp.kind, FileStatus::Failed);
+        EXPECT_FALSE(backedUp.message.isEmpty());
         EXPECT_FALSE(backedUp.error.isEmpty());
         EXPECT_FALSE(restoreAccountSet(openFile, target, folder + u"/other.kx"_s).ok());
     }
@@ -85,6 +100,7 @@ TEST_F(BackupRestoreTest, FailedCopiesLeaveTheTargetWhole)
 
     const FileStatus missing = restoreAccountSet(folder + u"/none.kxb"_s, target, openFile);
     EXPECT_EQ(missing.kind, FileStatus::Failed);
+    EXPECT_EQ(missing.message, u"数据库文件不存在或读取错误!"_s);
     EXPECT_FALSE(missing.error.isEmpty());
     EXPECT_EQ(contentOf(target), QByteArray("previous content"));
     EXPECT_FALSE(backupAccountSet(openFile, openFile + u"/inside.kx"_s).ok()) << "a folder that cannot exist";

@@ -47,25 +47,29 @@ protected:
 TEST_F(CompactionTest, CompactsInPlaceKeepingDataAndASafetyCopy)
 {
     leaveFreePages();
-    const QByteArray original = contentOf(path);
+    const qint64 size = QFileInfo(path).size();
     const int bills = value(u"SELECT count(*) FROM icstockbill"_s).toInt();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
-    ASSERT_TRUE(compactAccountSet(path, true).ok());
-    EXPECT_LT(QFileInfo(path).size(), original.size());
+    const FileStatus compacted = compactAccountSet(path, true);
+    ASSERT_TRUE(compacted.ok()) << compacted.error.toStdString();
+    EXPECT_LT(QFileInfo(path).size(), size);
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), bills);
     EXPECT_EQ(value(u"SELECT count(*) FROM bulk"_s).toInt(), 10);
     EXPECT_EQ(value(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
-    EXPECT_EQ(contentOf(safetyCopyPath(path)), original);
+    EXPECT_EQ(Testing::valueIn(safetyCopyPath(path), u"SELECT count(*) FROM icstockbill"_s).toInt(), bills);
+    EXPECT_EQ(Testing::valueIn(safetyCopyPath(path), u"SELECT count(*) FROM bulk"_s).toInt(), 10);
     EXPECT_FALSE(QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup)) << "the file stays as private as it was";
     EXPECT_EQ(Testing::filesIn(Testing::programFolder()), (QStringList{u"set.kx"_s, u"set.kx.bak"_s}));
 
-    ASSERT_TRUE(compactAccountSet(path, false).ok()) << "a second run works on the compacted file";
+    EXPECT_TRUE(compactAccountSet(path, false).ok()) << "a second run works on the compacted file";
 }
 
-TEST_F(CompactionTest, PathWithoutAFileSucceedsAtOnce)
+TEST_F(CompactionTest, PathWithoutAFileIsReportedAndCreatesNothing)
 {
-    EXPECT_TRUE(compactAccountSet(Testing::programFolder() + u"/none.kx"_s, true).ok());
+    const FileStatus compacted = compactAccountSet(Testing::programFolder() + u"/none.kx"_s, true);
+    EXPECT_EQ(compacted.kind, FileStatus::Failed);
+    EXPECT_EQ(compacted.message, u"数据库文件不存在或读取错误!"_s);
     EXPECT_EQ(Testing::filesIn(Testing::programFolder()), QStringList{u"set.kx"_s});
 }
 
@@ -74,14 +78,16 @@ TEST_F(CompactionTest, FailureLeavesTheAccountSetAsItWas)
     leaveFreePages();
     const QByteArray original = contentOf(path);
     {
-        // Room for neither a safety copy nor the compacted copy.
+        // Room for neither a safety copy nor the compacted pages.
         Testing::FileSizeLimit full(16 * 1024);
-        const Status compacted = compactAccountSet(path, false);
-        EXPECT_FALSE(compacted.ok());
-        EXPECT_FALSE(compacted.error().isEmpty());
+        const FileStatus compacted = compactAccountSet(path, false);
+        EXPECT_EQ(compacted.kind, FileStatus::Failed);
+        EXPECT_FALSE(compacted.message.isEmpty());
+        EXPECT_FALSE(compacted.error.isEmpty());
         EXPECT_FALSE(compactAccountSet(path, true).ok());
     }
     EXPECT_EQ(contentOf(path), original);
+    EXPECT_EQ(value(u"SELECT count(*) FROM bulk"_s).toInt(), 10);
     EXPECT_EQ(Testing::filesIn(Testing::programFolder()), QStringList{u"set.kx"_s});
 
     const QString notADatabase = Testing::programFolder() + u"/text.kx"_s;

@@ -73,6 +73,11 @@ TEST_F(NewAccountSetTest, NewSetKeepsDefinitionsAndLosesBusinessData)
             << table.toStdString();
     EXPECT_GT(valueIn(templateFile, u"SELECT count(*) FROM icstockbill"_s).toInt(), 0) << "the template is left alone";
     EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"template.kx"_s, u"新账套.kx"_s}));
+    // The emptied rows are gone from the file itself, not only from its tables.
+    const QString someItem = valueIn(templateFile, u"SELECT fname FROM icitem ORDER BY fitemid LIMIT 1"_s).toString();
+    ASSERT_FALSE(someItem.isEmpty());
+    EXPECT_TRUE(Testing::contentOf(templateFile).contains(someItem.toUtf8()));
+    EXPECT_FALSE(Testing::contentOf(target).contains(someItem.toUtf8()));
 }
 
 TEST_F(NewAccountSetTest, TablesOfUserDefinedClassesAreEmptiedToo)
@@ -110,7 +115,7 @@ TEST_F(NewAccountSetTest, FailuresLeaveNoFileBehind)
     };
     const QList<Case> cases = {
         {"missing template", folder + u"/nothing.kx"_s, NewAccountSetResult::TemplateMissing},
-        {"template is no database", notADatabase, NewAccountSetResult::ClearFailed},
+        {"template is no database", notADatabase, NewAccountSetResult::CopyFailed},
         {"template lacks a table", withoutProjects, NewAccountSetResult::ClearFailed},
     };
     const QStringList before = Testing::filesIn(folder);

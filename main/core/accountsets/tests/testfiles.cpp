@@ -2,7 +2,9 @@
 
 #include "main/core/accountsets/accountsetconnection.h"
 
+#include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/platform/settingsstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +62,70 @@ QVariant valueIn(const QString &path, const QString &sql)
 Status executeIn(const QString &path, const QString &sql)
 {
     return AccountSets::withAccountSet(path, [&](const QSqlDatabase &db) { return Db::execute(db, sql); });
+}
+
+QString integrityOf(const QString &path)
+{
+    const QString name = QStringLiteral("Dovrak.test.integrity");
+    QString verdict;
+    {
+        const Result<QSqlDatabase> db = Db::openDatabaseFile(path, name, Db::FileAccess::ReadOnly);
+        if (!db)
+            return db.error();
+        const Result<QVariant> value = Db::scalar(*db, QStringLiteral("PRAGMA integrity_check"));
+        verdict = value ? value->toString() : value.error();
+    }
+    Db::closeConnection(name);
+    return verdict;
+}
+
+OtherProgram::~OtherProgram()
+{
+    if (isRunning()) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString OtherProgram::start(const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DOVRAK_SETTINGS_FOLDER"), SettingsStore::folder());
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(DOVRAK_SET_HOLDER), arguments);
+    if (!m_process.waitForStarted(10000))
+        return QString();
+    return nextLine();
+}
+
+QString OtherProgram::ask(const QString &command)
+{
+    m_process.write(command.toUtf8() + '\n');
+    return nextLine();
+}
+
+QString OtherProgram::nextLine(int milliseconds)
+{
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(milliseconds))
+            return QString();
+    }
+    return QString::fromUtf8(m_process.readLine()).trimmed();
+}
+
+int OtherProgram::finish(int milliseconds)
+{
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(milliseconds))
+        return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void OtherProgram::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }
 
 } // namespace Dovrak::Testing

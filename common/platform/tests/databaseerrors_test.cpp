@@ -1,0 +1,56 @@
+#include "common/platform/databaseerrors.h"
+#include "common/platform/messages.h"
+
+#include "common/testsupport/testenvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::StringLiterals;
+
+TEST(DatabaseProblem, RawErrorsBecomeWhatToDo)
+{
+    struct Case
+    {
+        QString raw;
+        const QString &message;
+    };
+    const Case cases[] = {
+        {u"database is locked Unable to fetch row"_s, MsgDatabaseBusy},
+        {u"database table is locked Unable to execute statement"_s, MsgDatabaseBusy},
+        {u"attempt to write a readonly database Unable to fetch row"_s, MsgDatabaseReadOnly},
+        {u"database or disk is full Unable to commit transaction"_s, MsgDatabaseFull},
+        {u"disk I/O error Unable to fetch row"_s, MsgDatabaseIoError},
+        {u"database disk image is malformed Unable to execute statement"_s, MsgDatabaseDamaged},
+        {u"file is not a database Unable to execute statement"_s, MsgDatabaseDamaged},
+        {u"unable to open database file Error opening database"_s, MsgDatabaseCannotOpen},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.raw.toStdString());
+        const std::optional<DatabaseProblem> problem = databaseProblem(c.raw);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->message, c.message);
+        EXPECT_EQ(problem->details, c.raw);
+    }
+    EXPECT_FALSE(databaseProblem(u"no such column: fqty Unable to execute statement"_s).has_value())
+        << "an error of the statement itself is shown as it is";
+    EXPECT_FALSE(databaseProblem(u"请输入用户名!"_s).has_value());
+}
+
+TEST(DatabaseProblem, MessagesShowThemInChineseWithTheRawTextAsDetails)
+{
+    auto &recorder = Testing::messages();
+    error(u"attempt to write a readonly database Unable to fetch row"_s);
+    warning(u"database is locked Unable to fetch row"_s);
+    information(u"数据备份成功！"_s);
+    error(u"no such table: tblFoo Unable to execute statement"_s);
+    ASSERT_EQ(recorder.messages().size(), 4);
+    EXPECT_EQ(recorder.messages().at(0).text, MsgDatabaseReadOnly);
+    EXPECT_EQ(recorder.messages().at(0).details, u"attempt to write a readonly database Unable to fetch row"_s);
+    EXPECT_EQ(recorder.messages().at(0).icon, MessageIcon::Error);
+    EXPECT_EQ(recorder.messages().at(1).text, MsgDatabaseBusy);
+    EXPECT_EQ(recorder.messages().at(1).icon, MessageIcon::Warning);
+    EXPECT_EQ(recorder.messages().at(2).text, u"数据备份成功！"_s);
+    EXPECT_EQ(recorder.messages().at(3).text, u"no such table: tblFoo Unable to execute statement"_s);
+    EXPECT_TRUE(recorder.messages().at(3).details.isEmpty());
+}

@@ -1,0 +1,203 @@
+// Two programs on one account set: the other one is the helper accountset_holder in a process of its
+// own, which has the set open as the program's session has and saves bills in it.
+
+#include "main/core/accountsets/accountsetcheck.h"
+#include "main/core/accountsets/backuprestore.h"
+#include "main/core/accountsets/compaction.h"
+#include "main/core/accountsets/newaccountset.h"
+#include "main/core/accountsets/tests/testfiles.h"
+
+#include "common/db/connection.h"
+#include "common/db/setlock.h"
+#include "common/db/workfile.h"
+#include "common/testsupport/testenvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::AccountSets;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TwoProgramsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = Testing::programFolder();
+        path = Testing::copyDemoAccountSet(u"set.kx"_s);
+        ASSERT_FALSE(path.isEmpty());
+    }
+    static int countIn(const QString &file, const QString &sql) { return Testing::valueIn(file, sql).toInt(); }
+    // Bills of the other program whose lines are not all there.
+    static int brokenBills(const QString &file)
+    {
+        return countIn(file, u"SELECT count(*) FROM icstockbill b WHERE fbillno LIKE 'HOLD%' AND "
+                             "(SELECT count(*) FROM icstockbillentry e WHERE e.finterid = b.finterid) <> 20"_s);
+    }
+    static int billsOf(const QString &file, int id)
+    {
+        return countIn(file, u"SELECT count(*) FROM icstockbillentry WHERE finterid = %1"_s.arg(id));
+    }
+
+    QString folder;
+    QString path;
+};
+
+int savedId(const QString &answer)
+{
+    return answer.startsWith(u"saved "_s) ? answer.mid(6).toInt() : 0;
+}
+
+} // namespace
+
+// The program's session holds the set; another program sees it in use until the session lets go.
+TEST_F(TwoProgramsTest, AnotherProgramSeesTheSessionsSetInUse)
+{
+    {
+        Testing::OtherProgram probe;
+        EXPECT_EQ(probe.start({u"probe"_s, path}), u"free"_s);
+    }
+    Db::holdSessionAccountSet(path);
+    {
+        Testing::OtherProgram probe;
+        EXPECT_EQ(probe.start({u"probe"_s, path}), u"busy"_s);
+    }
+    // The session's own program may still compact its set, and holds it afterwards as before.
+    const FileStatus compacted = compactAccountSet(path, false);
+    EXPECT_TRUE(compacted.ok()) << compacted.error.toStdString();
+    {
+        Testing::OtherProgram probe;
+        EXPECT_EQ(probe.start({u"probe"_s, path}), u"busy"_s);
+    }
+    Db::releaseSessionAccountSet();
+    Testing::OtherProgram probe;
+    EXPECT_EQ(probe.start({u"probe"_s, path}), u"free"_s);
+}
+
+TEST_F(TwoProgramsTest, CompactionIsRefusedWhileAnotherProgramHasTheSetOpen)
+{
+    Testing::OtherProgram other;
+    ASSERT_EQ(other.start({u"hold"_s, path}), u"ready"_s);
+
+    const FileStatus compacted = compactAccountSet(path, true);
+    EXPECT_EQ(compacted.kind, FileStatus::InUse);
+    EXPECT_EQ(Testing::filesIn(folder), QStringList{u"set.kx"_s}) << "not even a safety copy is written";
+
+    // The other program goes on working on the same file, and what it saves is in the set.
+    const int saved = savedId(other.ask(u"save"_s));
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(billsOf(path, saved), 20);
+    EXPECT_EQ(Testing::integrityOf(path), u"ok"_s);
+
+    EXPECT_EQ(other.finish(), 0);
+    const FileStatus later = compactAccountSet(path, true);
+    EXPECT_TRUE(later.ok()) << later.error.toStdString();
+    EXPECT_EQ(billsOf(path, saved), 20);
+}
+
+TEST_F(TwoProgramsTest, RestoreAndBackupOverASetAnotherProgramHasOpenAreRefused)
+{
+    const QString backup = folder + u"/2024backup.kxb"_s;
+    ASSERT_TRUE(backupAccountSet(path, backup).ok());
+    const QString target = Testing::copyDemoAccountSet(u"other.kx"_s);
+    Testing::OtherProgram other;
+    ASSERT_EQ(other.start({u"hold"_s, target}), u"ready"_s);
+
+    EXPECT_EQ(restoreAccountSet(backup, target, path).kind, FileStatus::InUse);
+    EXPECT_EQ(backupAccountSet(path, target).kind, FileStatus::InUse);
+
+    const int saved = savedId(other.ask(u"save"_s));
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(billsOf(target, saved), 20) << "the other program's save went into the file at the path";
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_TRUE(restoreAccountSet(backup, target, path).ok()) << "free again once the other program ended";
+    EXPECT_EQ(billsOf(target, saved), 0);
+}
+
+// Backups taken while another program saves bills are sound copies: each has whole bills only, and
+// none is older than what was saved before it began.
+TEST_F(TwoProgramsTest, HotBackupWhileAnotherProgramSaves)
+{
+    Testing::OtherProgram other;
+    ASSERT_EQ(other.start({u"save"_s, path, u"3000"_s}), u"ready"_s);
+    int backups = 0;
+    int previous = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (backups < 3 || clock.elapsed() < 2000) {
+        const QString target = folder + u"/backup%1.kx"_s.arg(backups % 3);
+        const FileStatus copied = backupAccountSet(path, target);
+        ASSERT_TRUE(copied.ok()) << copied.message.toStdString() << " " << copied.error.toStdString();
+        ASSERT_EQ(Testing::integrityOf(target), u"ok"_s) << "backup " << backups;
+        EXPECT_EQ(brokenBills(target), 0) << "backup " << backups;
+        const int bills = countIn(target, u"SELECT count(*) FROM icstockbill WHERE fbillno LIKE 'HOLD%'"_s);
+        EXPECT_GE(bills, previous);
+        previous = bills;
+        ++backups;
+    }
+    const QString last = other.nextLine();
+    EXPECT_EQ(other.finish(), 0) << "the other program's saves never failed: " << last.toStdString();
+    EXPECT_GT(previous, 0);
+}
+
+// A program that is killed in the middle of a copy leaves no half-made file behind once the program
+// starts again, and every account set that it did finish is sound.
+TEST_F(TwoProgramsTest, KilledCopiesLeaveNoWorkFilesAfterTheNextStart)
+{
+    const QString made = folder + u"/made"_s;
+    ASSERT_TRUE(QDir().mkpath(made));
+    const QList<QStringList> runs = {
+        {u"backup"_s, path, folder + u"/backup.kx"_s},
+        {u"newset"_s, path, made},
+        {u"compact"_s, path},
+    };
+    for (const QStringList &run : runs) {
+        SCOPED_TRACE(run.first().toStdString());
+        for (const int milliseconds : {40, 150, 400}) {
+            Testing::OtherProgram other;
+            ASSERT_EQ(other.start(run), u"ready"_s);
+            QThread::msleep(milliseconds);
+            other.kill();
+        }
+        Db::removeLeftoverWorkFiles(); // what the program does at its start
+        for (const QString &name : Testing::filesIn(folder) + Testing::filesIn(made))
+            EXPECT_FALSE(name.contains(Db::WorkFileSuffix)) << name.toStdString();
+    }
+    // The set itself was never harmed; opening it recovers its log, and it is one file again.
+    EXPECT_EQ(Testing::valueIn(path, u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    QStringList expected = {u"set.kx"_s};
+    for (const QString &name : {u"backup.kx"_s, u"set.kx.bak"_s}) {
+        if (QFileInfo::exists(folder + u'/' + name)) {
+            expected.append(name);
+            EXPECT_EQ(Testing::integrityOf(folder + u'/' + name), u"ok"_s) << name.toStdString();
+        }
+    }
+    expected.sort();
+    EXPECT_EQ(Testing::filesIn(folder), expected);
+    for (const QString &name : Testing::filesIn(made)) {
+        EXPECT_TRUE(name.endsWith(u".kx"_s)) << name.toStdString();
+        EXPECT_EQ(Testing::integrityOf(made + u'/' + name), u"ok"_s) << name.toStdString();
+    }
+}
+
+TEST_F(TwoProgramsTest, LoginIsRefusedWhileAnotherProgramRewritesTheSet)
+{
+    Testing::OtherProgram other;
+    ASSERT_EQ(other.start({u"exclusive"_s, path}), u"ready"_s);
+    QString message;
+    EXPECT_FALSE(openCheckedAccountSet(path, u"login"_s, &message).ok());
+    EXPECT_EQ(message, MsgAccountSetBusy);
+    EXPECT_EQ(other.finish(), 0);
+    {
+        const Result<QSqlDatabase> opened = openCheckedAccountSet(path, u"login"_s, &message);
+        EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+    }
+    Db::closeConnection(u"login"_s);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/platform/result.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// The opening balances of items: the opening-data rows of tblStockbal (rows without a period type
+// 1 or 2; see common/stock/openingstock.h), kept in step with current stock (tblTimeStock).
+namespace Dovrak::Admin {
+
+// One item with its opening balance as the opening-balance window lists it. An item with several
+// opening-data rows (written by an import or an older version) is listed once, with their sums.
+struct OpeningBalance
+{
+    int itemId = 0;
+    QString number;
+    QString name;
+    QString model;
+    QString unit;
+    double qty = 0;
+    double price = 0;
+    double amount = 0;
+    QString memo;
+    int openingRows = 0; // how many opening-data rows the item has
+};
+
+// Every item (icitem) in the order of its code, with its opening balance (zeros without one). A
+// non-empty `codeContains` lists only the items whose code contains that text anywhere.
+Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString &codeContains = QString());
+
+// The opening balance an item shall have after the save.
+struct OpeningEntry
+{
+    int itemId = 0;
+    double qty = 0;
+    double price = 0;
+    double amount = 0;
+    QString memo;
+    // False when the user left the row as it was listed: an item that already has its opening
+    // rows keeps them (and its current stock) untouched.
+    bool changed = true;
+};
+
+// The save, all items in one transaction or none. For each item that is changed or has no opening
+// row yet: its old opening-data rows are taken out of the current stock they were counted in (the
+// row of their warehouse, or the one without warehouse) and deleted, one opening row without
+// warehouse and period is written, and the new opening is added to the item's current-stock row
+// without warehouse (made when missing, kept also when it holds zero). Period rows of
+// tblStockbal and the current stock of other warehouses beyond the old opening never change, so
+// that current stock stays what a rebuild from balances and bills gives.
+Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries);
+
+// The price of a row whose amount was typed: amount / quantity, when the amount differs from
+// quantity × price and the quantity is not zero; otherwise nothing (setSumCell).
+// An empty quantity or amount leaves the price as it is.
+std::optional<double> priceFromAmount(std::optional<double> qty, double price, std::optional<double> amount);
+
+inline const QString MsgInitSaved = QStringLiteral("保存成功！");
+
+} // namespace Dovrak::Admin

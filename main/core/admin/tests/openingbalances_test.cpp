@@ -1,0 +1,227 @@
+#include "main/core/admin/openingbalances.h"
+
+#include "common/db/numbers.h"
+#include "common/stock/stockrebuild.h"
+#include "common/testsupport/accountsetfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Admin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Cement = 501;
+constexpr int Steel = 502;
+constexpr int Sand = 503;
+constexpr int Warehouse = 200;
+
+class OpeningBalancesTest : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES "
+             "(501, '01.001', '水泥', 'P.O42.5', '吨'), (502, '01.002', '螺纹钢', 'HRB400', '吨'), "
+             "(503, '02.%1', '中砂', '', '方')"_s);
+    }
+
+    QList<OpeningBalance> load(const QString &filter = QString())
+    {
+        Result<QList<OpeningBalance>> rows = loadInitData(m_db, filter);
+        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
+        return rows.ok() ? *rows : QList<OpeningBalance>();
+    }
+    Status save(const QList<OpeningEntry> &entries) { return saveInitData(m_db, entries); }
+
+    // Current stock of an item without warehouse (or in `stockId`), and how many rows hold it.
+    double stockQty(int item, const QVariant &stockId = QVariant())
+    {
+        return value(u"SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?"_s, {item, stockId}).toDouble();
+    }
+    double stockAmount(int item, const QVariant &stockId = QVariant())
+    {
+        return value(u"SELECT sum(famount) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?"_s, {item, stockId}).toDouble();
+    }
+    int rows(const QString &table, int item)
+    {
+        return value(u"SELECT count(*) FROM %1 WHERE fitemid = ?"_s.arg(table), {item}).toInt();
+    }
+
+    // A receipt of `qty` and `amount` into the warehouse, with current stock rebuilt from scratch.
+    void receive(int interId, int item, double qty, double amount)
+    {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 1, '2024-03-02', ?)"_s,
+             {interId, u"RK%1"_s.arg(interId), Warehouse});
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
+             {interId, item, qty, amount / qty, amount});
+    }
+    void rebuild() { ASSERT_TRUE(Stock::updateStock(m_db).ok()); }
+
+    // Current stock as stored equals a rebuild from balances and bills.
+    void expectStockEqualsRebuild()
+    {
+        const auto stored = Stock::readTimeStock(m_db);
+        const auto computed = Stock::computeCurrentStock(m_db);
+        ASSERT_TRUE(stored.ok() && computed.ok());
+        ASSERT_EQ(stored->size(), computed->size());
+        for (qsizetype i = 0; i < stored->size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(stored->at(i).itemId, computed->at(i).itemId);
+            EXPECT_EQ(stored->at(i).stockId, computed->at(i).stockId);
+            EXPECT_NEAR(stored->at(i).qty, computed->at(i).qty, 1e-9);
+            EXPECT_NEAR(stored->at(i).amount, computed->at(i).amount, 1e-9);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(OpeningBalancesTest, ListsEveryItemInCodeOrderWithItsOpening)
+{
+    exec(u"INSERT INTO tblStockbal (fitemid, fqty, fprice, famount, fmemory) VALUES (502, 4, 3800, 15200, '盘点')"_s);
+    const QList<OpeningBalance> all = load();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0].number, u"01.001"_s);
+    EXPECT_EQ(all[0].openingRows, 0);
+    EXPECT_EQ(all[0].qty, 0);
+    EXPECT_EQ(all[1].name, u"螺纹钢"_s);
+    EXPECT_EQ(all[1].model, u"HRB400"_s);
+    EXPECT_EQ(all[1].unit, u"吨"_s);
+    EXPECT_EQ(all[1].qty, 4);
+    EXPECT_EQ(all[1].price, 3800);
+    EXPECT_EQ(all[1].amount, 15200);
+    EXPECT_EQ(all[1].memo, u"盘点"_s);
+    EXPECT_EQ(all[1].openingRows, 1);
+}
+
+TEST_F(OpeningBalancesTest, CodeFilterMatchesAnywhereAndLiterally)
+{
+    const std::pair<const char16_t *, int> cases[] = {{u"001", 1}, {u"01.", 2}, {u"1", 3}, {u"%", 1}, {u"_", 0}, {u"x", 0}};
+    for (const auto &[filter, expected] : cases)
+        EXPECT_EQ(load(QString::fromUtf16(filter)).size(), expected) << QString::fromUtf16(filter).toStdString();
+}
+
+TEST_F(OpeningBalancesTest, FirstAndSecondSaveKeepCurrentStockInStep)
+{
+    ASSERT_TRUE(save({{Cement, 10, 5, 50, u"期初 O'Neil"_s}}).ok());
+    EXPECT_EQ(rows(u"tblStockbal"_s, Cement), 1);
+    EXPECT_EQ(value(u"SELECT fmemory FROM tblStockbal WHERE fitemid = 501"_s).toString(), u"期初 O'Neil"_s);
+    EXPECT_TRUE(value(u"SELECT fstockid FROM tblStockbal WHERE fitemid = 501"_s).isNull());
+    EXPECT_TRUE(value(u"SELECT ftypeid FROM tblStockbal WHERE fitemid = 501"_s).isNull());
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Cement), 1);
+    EXPECT_EQ(stockQty(Cement), 10);
+    EXPECT_EQ(stockAmount(Cement), 50);
+
+    ASSERT_TRUE(save({{Cement, 12, 5, 60, QString()}}).ok());
+    EXPECT_EQ(rows(u"tblStockbal"_s, Cement), 1);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE fitemid = 501"_s).toDouble(), 12);
+    EXPECT_EQ(stockQty(Cement), 12);
+    EXPECT_EQ(stockAmount(Cement), 60);
+    expectStockEqualsRebuild();
+}
+
+TEST_F(OpeningBalancesTest, TheOpeningChangesStockByNewLessOld)
+{
+    receive(1, Cement, 100, 400); // stock in warehouse 200
+    rebuild();
+    ASSERT_TRUE(save({{Cement, 10, 5, 50, QString()}}).ok());
+    EXPECT_EQ(stockQty(Cement), 10);
+    ASSERT_TRUE(save({{Cement, 12, 5, 60, QString()}}).ok());
+    EXPECT_EQ(stockQty(Cement), 12);
+    EXPECT_EQ(stockQty(Cement, Warehouse), 100) << "other warehouses stay as they are";
+    expectStockEqualsRebuild();
+}
+
+TEST_F(OpeningBalancesTest, UnchangedRowsKeepTheirOpeningAndEveryItemGetsOne)
+{
+    // Steel has an opening in a warehouse, with a receipt on top.
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) VALUES (502, 200, 4.125, 3800, 15675, '盘点')"_s);
+    receive(1, Steel, 2, 7600);
+    rebuild();
+    QList<OpeningEntry> entries;
+    for (const OpeningBalance &b : load())
+        entries.append({b.itemId, Dovrak::Round(b.qty, 2), b.price, b.amount, b.memo, false});
+    ASSERT_TRUE(save(entries).ok());
+
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE fitemid = 502"_s).toDouble(), 4.125) << "not rounded to the shown decimals";
+    EXPECT_EQ(value(u"SELECT fstockid FROM tblStockbal WHERE fitemid = 502"_s).toInt(), Warehouse);
+    EXPECT_EQ(stockQty(Steel, Warehouse), 6.125);
+    for (int item : {Cement, Sand}) {
+        EXPECT_EQ(rows(u"tblStockbal"_s, item), 1) << item;
+        EXPECT_EQ(rows(u"tblTimeStock"_s, item), 1) << item;
+        EXPECT_EQ(stockQty(item), 0);
+    }
+    expectStockEqualsRebuild();
+}
+
+TEST_F(OpeningBalancesTest, AnOpeningKeptInAWarehouseMovesOutOfItsWarehouseRow)
+{
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount) VALUES (502, 200, 4, 3800, 15200)"_s);
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) VALUES (502, 201, 1, 3900, 3900, '二库')"_s);
+    receive(1, Steel, 2, 7600);
+    rebuild();
+    const QList<OpeningBalance> listed = load(u"01.002"_s);
+    ASSERT_EQ(listed.size(), 1) << "several opening rows show as one";
+    EXPECT_EQ(listed[0].qty, 5);
+    EXPECT_EQ(listed[0].amount, 19100);
+    EXPECT_EQ(listed[0].price, 3820);
+    EXPECT_EQ(listed[0].openingRows, 2);
+
+    ASSERT_TRUE(save({{Steel, 6, 3800, 22800, QString()}}).ok());
+    EXPECT_EQ(rows(u"tblStockbal"_s, Steel), 1);
+    EXPECT_EQ(stockQty(Steel), 6);
+    EXPECT_EQ(stockQty(Steel, Warehouse), 2) << "only the receipt is left in warehouse 200";
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 2) << "warehouse 201 held only the opening";
+    expectStockEqualsRebuild();
+}
+
+TEST_F(OpeningBalancesTest, PeriodRowsAreNeverTouched)
+{
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) VALUES "
+         "(2024, 2, 2, 200, 501, 7, 70), (2024, 3, 1, 200, 501, 7, 70)"_s);
+    ASSERT_TRUE(save({{Cement, 10, 5, 50, QString()}}).ok());
+    EXPECT_EQ(rows(u"tblStockbal"_s, Cement), 3);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE fitemid = 501 AND ftypeid IN (1, 2)"_s).toInt(), 2);
+    EXPECT_EQ(load(u"01.001"_s).value(0).qty, 10) << "period rows are not the opening";
+}
+
+TEST_F(OpeningBalancesTest, AFailingItemLeavesEveryItemAsItWas)
+{
+    ASSERT_TRUE(save({{Cement, 10, 5, 50, QString()}}).ok());
+    exec(u"CREATE TRIGGER refuse_sand BEFORE INSERT ON tblStockbal WHEN new.fitemid = 503 BEGIN SELECT RAISE(ABORT, 'kaputt'); END"_s);
+    const Status failed = save({{Cement, 20, 5, 100, QString()}, {Steel, 1, 1, 1, QString()}, {Sand, 1, 1, 1, QString()}});
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(stockQty(Cement), 10);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE fitemid = 501"_s).toDouble(), 10);
+    EXPECT_EQ(rows(u"tblStockbal"_s, Steel), 0);
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 0);
+}
+
+TEST(PriceFromAmount, DerivesThePriceOnlyWhenItCan)
+{
+    struct Case
+    {
+        std::optional<double> qty;
+        double price;
+        std::optional<double> amount;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {8, 0, 100, 12.5},
+        {8, 12.5, 100, std::nullopt},   // already in step
+        {0, 3, 100, std::nullopt},      // no quantity
+        {std::nullopt, 3, 100, std::nullopt},
+        {8, 3, std::nullopt, std::nullopt},
+        {3, 1, 100, 100.0 / 3},
+    };
+    for (const Case &c : cases) {
+        const std::optional<double> price = priceFromAmount(c.qty, c.price, c.amount);
+        EXPECT_EQ(price.has_value(), c.expected.has_value()) << c.qty.value_or(-1) << ' ' << c.amount.value_or(-1);
+        if (price && c.expected) {
+            EXPECT_DOUBLE_EQ(*price, *c.expected);
+        }
+    }
+}

@@ -1,0 +1,249 @@
+#include "main/windows/admin/frmbillprint.h"
+
+#include "main/core/admin/billprints.h"
+#include "main/core/programdb.h"
+#include "main/windows/programdbwork.h"
+
+#include "common/platform/messages.h"
+#include "common/print/designer/designtarget.h"
+#include "common/print/designer/frmuserdesign.h"
+#include "common/print/templateformat.h"
+#include "common/print/templatestore.h"
+#include "common/ui/filedialogs.h"
+#include "common/ui/listgrid.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace Dovrak {
+
+namespace {
+
+// Twips of the list's column widths, as pixels.
+constexpr int pixels(int twips)
+{
+    return twips / 15;
+}
+
+const QString DesignerCaption = QStringLiteral("单据打印格式设计器");
+
+} // namespace
+
+frmBillPrint::frmBillPrint(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBillPrint"));
+    setWindowTitle(QStringLiteral("打印格式设计"));
+    setWindowState(Qt::WindowMaximized);
+    setSizeGripEnabled(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildMenus();
+    buildToolbar();
+
+    auto *banner = new QLabel(QStringLiteral("打印格式设计"), this);
+    banner->setObjectName(QStringLiteral("lblTitle"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(15.75);
+    font.setBold(true);
+    banner->setFont(font);
+    banner->setContentsMargins(8, 6, 8, 6);
+    layout->addWidget(banner);
+
+    m_vsf1 = new ListGrid(this);
+    m_vsf1->setObjectName(QStringLiteral("vsf1"));
+    QList<ListGridColumn> columns(ColumnCount);
+    columns[ColTypeId].title = QStringLiteral("类别ID");
+    columns[ColTypeId].hidden = true;
+    columns[ColBillName].title = QStringLiteral("单据名称");
+    columns[ColFileName].title = QStringLiteral("文件名称");
+    m_vsf1->setColumns(columns);
+    m_vsf1->setColumnWidth(ColBillName, pixels(3645));
+    m_vsf1->setColumnWidth(ColFileName, pixels(3045));
+    m_vsf1->horizontalHeader()->setFixedHeight(pixels(410));
+    m_vsf1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: rgb(174,198,230); }"));
+    m_vsf1->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(162,162,162); background: rgb(255,255,240); }"));
+    m_vsf1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_vsf1, &ListGrid::rowActivated, this, [this] { MenuDesign_Click(); });
+    connect(m_vsf1, &ListGrid::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menuModule->popup(m_vsf1->viewport()->mapToGlobal(at)); });
+    layout->addWidget(m_vsf1, 1);
+
+    auto *status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    layout->addWidget(status);
+
+    getBillPrintModule();
+}
+
+void frmBillPrint::buildMenus()
+{
+    auto *menuBar = new QMenuBar(this);
+    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("MenuFile"));
+    QAction *exit = file->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &frmBillPrint::reject);
+    exit->setObjectName(QStringLiteral("MenuFileExit"));
+
+    m_menuModule = menuBar->addMenu(QStringLiteral("模板(&M)"));
+    m_menuModule->setObjectName(QStringLiteral("MenuModule"));
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *caption;
+        QKeySequence shortcut;
+        void (frmBillPrint::*run)();
+    } entries[] = {
+        {u"MenuExportModule", u"导出模板文件", QKeySequence(Qt::CTRL | Qt::Key_E), &frmBillPrint::MenuExportModule_Click},
+        {u"MenuReplaceModule", u"替换模板文件", QKeySequence(Qt::CTRL | Qt::Key_R), &frmBillPrint::MenuReplaceModule_Click},
+        {u"MenuDesign", u"模板设计", QKeySequence(), &frmBillPrint::MenuDesign_Click},
+    };
+    for (const auto &entry : entries) {
+        QAction *action = m_menuModule->addAction(QString::fromUtf16(entry.caption), entry.shortcut, this, entry.run);
+        action->setObjectName(QString::fromUtf16(entry.name));
+    }
+    static_cast<QVBoxLayout *>(layout())->setMenuBar(menuBar);
+}
+
+// Of the tool bar only 设计 and 关闭 act, so only they are shown.
+void frmBillPrint::buildToolbar()
+{
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->addAction(QStringLiteral("设计"), this, &frmBillPrint::MenuDesign_Click)->setObjectName(QStringLiteral("Design"));
+    toolbar->addAction(QStringLiteral("关闭"), this, &frmBillPrint::reject)->setObjectName(QStringLiteral("Exit"));
+    layout()->addWidget(toolbar);
+}
+
+bool frmBillPrint::getBillPrintModule()
+{
+    m_vsf1->listModel()->clearRows();
+    bool loaded = false;
+    withProgramDB([&](const QSqlDatabase &db) {
+        const Result<QList<Admin::BillPrintRow>> rows = Admin::getBillPrintModule(db);
+        if (!rows) {
+            warning(rows.error());
+            return;
+        }
+        std::vector<ListGridRow> gridRows;
+        for (const Admin::BillPrintRow &row : *rows) {
+            ListGridRow gridRow;
+            gridRow.values = {row.typeId, row.billName, row.fileName};
+            gridRow.id = row.typeId;
+            gridRows.push_back(std::move(gridRow));
+        }
+        m_vsf1->listModel()->setRows(std::move(gridRows));
+        m_vsf1->setCurrentRow(m_vsf1->listModel()->rowCount() - 1);
+        loaded = true;
+    });
+    return loaded;
+}
+
+bool frmBillPrint::hasSelectedRow() const
+{
+    return m_vsf1->currentRow() >= 0;
+}
+
+int frmBillPrint::selectedType() const
+{
+    return m_vsf1->listModel()->value(m_vsf1->currentRow(), ColTypeId).toInt();
+}
+
+QString frmBillPrint::selectedFileName() const
+{
+    return m_vsf1->listModel()->text(m_vsf1->currentRow(), ColFileName);
+}
+
+void frmBillPrint::selectType(int typeId)
+{
+    for (int row = 0; row < m_vsf1->listModel()->rowCount(); ++row) {
+        if (m_vsf1->listModel()->value(row, ColTypeId).toInt() == typeId)
+            m_vsf1->setCurrentRow(row);
+    }
+}
+
+void frmBillPrint::MenuExportModule_Click()
+{
+    if (m_vsf1->listModel()->rowCount() == 0)
+        return;
+    if (!hasSelectedRow()) {
+        warning(MsgChooseTemplate);
+        return;
+    }
+    const int type = selectedType();
+    const QString path = FileDialogs::choose(
+        this, {FileDialogs::Request::Save, QStringLiteral("导出模板文件"), QString(), selectedFileName(), TemplateFileFilter});
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && showMessage(MsgReplaceExistingFile.arg(QFileInfo(path).fileName()), MessageIcon::Warning, MessageButtons::YesNo)
+               != MessageAnswer::Yes)
+        return;
+    Status exported;
+    const bool opened = withProgramDB([&](const QSqlDatabase &db) { exported = Admin::exportBillPrint(db, type, path); });
+    if (!opened) {
+        warning(Print::MsgConnectionFailed);
+        return;
+    }
+    if (!exported) {
+        warning(exported.error());
+        return;
+    }
+    information(MsgTemplateExported);
+}
+
+void frmBillPrint::MenuReplaceModule_Click()
+{
+    if (m_vsf1->listModel()->rowCount() == 0 || !hasSelectedRow())
+        return;
+    const int type = selectedType();
+    const QString path = FileDialogs::choose(
+        this, {FileDialogs::Request::Open, QStringLiteral("替换模板文件"), QString(), selectedFileName(), TemplateFileFilter});
+    if (path.isEmpty())
+        return;
+    const Result<QByteArray> bytes = Admin::readTemplateFile(path, Print::MaxTemplateBytes, Print::MsgTemplateTooLarge);
+    if (!bytes) {
+        warning(bytes.error());
+        return;
+    }
+    Status replaced;
+    if (!withProgramDB([&](const QSqlDatabase &db) {
+            replaced = Print::saveBillPrint(db, type, *bytes, Admin::fileNameOnly(path));
+        }))
+        return;
+    if (!replaced) {
+        warning(replaced.error());
+        return;
+    }
+    information(MsgTemplateReplaced);
+    // The list shows the new file name, which a design saved from it afterwards keeps.
+    getBillPrintModule();
+    selectType(type);
+}
+
+void frmBillPrint::MenuDesign_Click()
+{
+    if (m_vsf1->listModel()->rowCount() == 0)
+        return;
+    if (!hasSelectedRow()) {
+        warning(MsgChooseTemplate);
+        return;
+    }
+    if (!openDB(0)) {
+        warning(Print::MsgConnectionFailed);
+        return;
+    }
+    closeDB();
+    frmUserDesign designer(std::make_unique<Print::BillPrintTarget>(gDBConnection(), selectedType(), DesignerCaption,
+                                                                     selectedFileName()),
+                           this);
+    designer.exec();
+}
+
+} // namespace Dovrak

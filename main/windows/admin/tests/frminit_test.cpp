@@ -1,0 +1,193 @@
+#include "main/windows/admin/frminit.h"
+
+#include "main/windows/admin/adminwindows.h"
+#include "main/windows/admin/tests/admintesting.h"
+#include "main/windows/tests/guitesting.h"
+
+#include "main/core/programdb.h"
+#include "common/session/session.h"
+#include "common/stock/stockrebuild.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
+#include "common/ui/sheet.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Dovrak;
+using namespace Dovrak::Testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InitWindow : public AdminWindowTest
+{
+protected:
+    static int rowOf(frmInit &w, const QString &number)
+    {
+        const SheetModel *model = w.grid()->sheetModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->text(row, frmInit::ColNumber) == number)
+                return row;
+        }
+        ADD_FAILURE() << "no row " << number.toStdString();
+        return -1;
+    }
+    // Current stock of the item without warehouse.
+    double openingStock(int item, const char *column = "fqty")
+    {
+        return value(u"SELECT sum(%1) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS NULL"_s.arg(QLatin1String(column)), {item})
+            .toDouble();
+    }
+    // Current stock as stored, and as a rebuild from balances and bills computes it.
+    QStringList stockAsStoredAndRebuilt()
+    {
+        EXPECT_TRUE(openDB());
+        const QSqlDatabase db = gDBConnection().database();
+        QStringList both;
+        for (const auto &rows : {Stock::readTimeStock(db), Stock::computeCurrentStock(db)}) {
+            QStringList texts;
+            for (const Stock::StockRow &r : *rows) {
+                if (qAbs(r.qty) > 1e-9 || qAbs(r.amount) > 1e-9)
+                    texts.append(u"%1/%2: %3 %4"_s.arg(r.itemId).arg(r.stockId.toString()).arg(r.qty).arg(r.amount, 0, 'f', 2));
+            }
+            both.append(texts.join(u"; "_s));
+        }
+        closeDB();
+        return both;
+    }
+};
+
+} // namespace
+
+TEST_F(InitWindow, ShowsEveryItemWithTheItemWordAndDecimals)
+{
+    session().gItemAllName = u"材料"_s;
+    session().intZeroNumber = 3;
+    frmInit window;
+    EXPECT_EQ(window.windowTitle(), u"材料初始数据"_s);
+    const SheetModel *model = window.grid()->sheetModel();
+    EXPECT_EQ(model->headerData(frmInit::ColNumber, Qt::Horizontal).toString(), u"材料代码"_s);
+    EXPECT_EQ(model->headerData(frmInit::ColName, Qt::Horizontal).toString(), u"材料名称"_s);
+    EXPECT_EQ(window.findChild<QWidget *>(u"Label1"_s)->property("text").toString(), u"材料代码："_s);
+    EXPECT_EQ(model->column(frmInit::ColQty).type.decimals, 3);
+    EXPECT_EQ(model->rowCount(), value(u"SELECT count(*) FROM icitem"_s).toInt());
+    const int steel = rowOf(window, u"01.001"_s);
+    EXPECT_EQ(model->text(steel, frmInit::ColName), u"螺纹钢"_s);
+    EXPECT_EQ(model->number(steel, frmInit::ColQty), 25);
+    EXPECT_EQ(model->number(steel, frmInit::ColAmount), 96250);
+    EXPECT_EQ(model->text(steel, frmInit::ColMemo), u"期初盘点"_s);
+    EXPECT_TRUE(model->isCellLocked(steel, frmInit::ColNumber));
+}
+
+TEST_F(InitWindow, FiveOpeningBalancesReachCurrentStock)
+{
+    const QStringList consistentBefore = stockAsStoredAndRebuilt();
+    ASSERT_EQ(consistentBefore[0], consistentBefore[1]) << "the demonstration account set starts consistent";
+
+    frmInit window;
+    Sheet *fps1 = window.grid();
+    struct Entry
+    {
+        QString number;
+        int item;
+        double qty;
+        double price;
+        double amount; // typed after the price when not 0
+        double expectedPrice;
+        double expectedAmount;
+    };
+    const Entry entries[] = {
+        {u"01.006"_s, 115, 10, 4300, 0, 4300, 43000},
+        {u"02.003"_s, 118, 8, 0, 100, 12.5, 100},
+        {u"02.004"_s, 119, 3, 485, 0, 485, 1455},
+        {u"05.002"_s, 126, 12, 320, 3900, 325, 3900},
+        {u"06.002"_s, 128, 250.5, 6.5, 0, 6.5, 1628.25},
+    };
+    for (const Entry &e : entries) {
+        const int row = rowOf(window, e.number);
+        typeInto(fps1, row, frmInit::ColQty, e.qty);
+        typeInto(fps1, row, frmInit::ColPrice, e.price);
+        if (e.amount != 0)
+            typeInto(fps1, row, frmInit::ColAmount, e.amount);
+        typeInto(fps1, row, frmInit::ColMemo, u"期初"_s);
+        EXPECT_DOUBLE_EQ(fps1->sheetModel()->number(row, frmInit::ColPrice), e.expectedPrice) << e.number.toStdString();
+        EXPECT_DOUBLE_EQ(fps1->sheetModel()->number(row, frmInit::ColAmount), e.expectedAmount) << e.number.toStdString();
+    }
+    triggerAction(&window, u"Save"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"保存成功！"_s});
+    EXPECT_EQ(messages().messages().last().icon, MessageIcon::Information);
+
+    for (const Entry &e : entries) {
+        SCOPED_TRACE(e.number.toStdString());
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE fitemid = ?"_s, {e.item}).toInt(), 1);
+        EXPECT_DOUBLE_EQ(openingStock(e.item), e.qty);
+        EXPECT_DOUBLE_EQ(openingStock(e.item, "famount"), e.expectedAmount);
+    }
+    // Items left as they were keep their opening in the main warehouse.
+    EXPECT_EQ(value(u"SELECT fstockid FROM tblStockbal WHERE fitemid = 110"_s).toInt(), 200);
+    const QStringList after = stockAsStoredAndRebuilt();
+    EXPECT_EQ(after[0], after[1]);
+
+    // Saved, the window closes without a question.
+    messages().clear();
+    triggerAction(&window, u"Exit"_s);
+    EXPECT_TRUE(messages().texts().isEmpty());
+}
+
+TEST_F(InitWindow, TheCodeFilterListsCodesContainingTheText)
+{
+    frmInit window;
+    window.findChild<QLineEdit *>(u"txt(0)"_s)->setText(u" 02.00 "_s);
+    clickButton(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(window.grid()->sheetModel()->rowCount(), 4);
+    window.findChild<QLineEdit *>(u"txt(0)"_s)->setText(u".00"_s);
+    clickButton(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(window.grid()->sheetModel()->rowCount(), value(u"SELECT count(*) FROM icitem"_s).toInt());
+}
+
+TEST_F(InitWindow, UnsavedRowsAreNotLostWithoutAQuestion)
+{
+    frmInit window;
+    window.show();
+    const int row = rowOf(window, u"01.006"_s);
+    typeInto(window.grid(), row, frmInit::ColQty, 4);
+    window.findChild<QLineEdit *>(u"txt(0)"_s)->setText(u"02"_s);
+    messages().answerNext(MessageAnswer::Cancel);
+    clickButton(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(messages().texts(), QStringList{MsgSaveChanges});
+    EXPECT_EQ(window.grid()->sheetModel()->number(row, frmInit::ColQty), 4) << "Cancel keeps the rows";
+
+    messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
+    triggerAction(&window, u"MenuFileExit"_s);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_DOUBLE_EQ(openingStock(115), 4);
+}
+
+TEST_F(InitWindow, ThePickerPutsTheChosenCodeIntoTheCodeBox)
+{
+    frmInit window;
+    window.show();
+    QString pickerTitle;
+    onNextModal<QDialog>([&](QDialog *picker) {
+        pickerTitle = picker->objectName();
+        auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < list->listModel()->rowCount(); ++row) {
+            for (int column = 0; column < list->listModel()->columnCount(); ++column) {
+                if (list->listModel()->text(row, column) == u"03.002"_s) {
+                    list->setCurrentRow(row);
+                    QTest::keyClick(list, Qt::Key_Return);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "03.002 is not listed";
+        picker->reject();
+    });
+    clickButton(&window, u"ImgSeek(0)"_s);
+    EXPECT_EQ(pickerTitle, u"frmBasicInfoList"_s);
+    EXPECT_EQ(window.findChild<QLineEdit *>(u"txt(0)"_s)->text(), u"03.002"_s);
+}
