@@ -137,12 +137,17 @@ TEST_F(CategoryTree, TheListSelectsIdColumnsCodeAndNameEachOnce)
     EXPECT_EQ(lower.size(), fields.size()) << fields.join(u',').toStdString();
 
     // A set-up that shows neither gets both after its columns; one that shows one gets the other.
+    const auto column = [](const QString &field) {
+        ListColumn c;
+        c.fieldName = field;
+        return c;
+    };
     ListDefinition bare;
-    bare.columns = {ListColumn{u"fModel"_s, u"规格"_s}};
+    bare.columns = {column(u"fModel"_s)};
     EXPECT_EQ(bare.fields(), (QStringList{u"fitemid"_s, u"fModel"_s, u"fnumber"_s, u"fname"_s}));
     EXPECT_EQ(bare.numberField(), 2);
     EXPECT_EQ(bare.nameField(), 3);
-    bare.columns.append(ListColumn{u"FNAME"_s, u"名称"_s});
+    bare.columns.append(column(u"FNAME"_s));
     EXPECT_EQ(bare.fields(), (QStringList{u"fitemid"_s, u"fModel"_s, u"FNAME"_s, u"fnumber"_s}));
     EXPECT_EQ(bare.numberField(), 3);
     EXPECT_EQ(bare.nameField(), 2);
