@@ -1,19 +1,29 @@
-// Times the stock rules on a synthetic account set:
-//   dovrak_bench_stock [lines] [folder]
-// the rebuild of current stock from balances and bills, and the save of a 20-line bill (number,
-// lines, posting, zero-row clean-up, commit). Prints one line per measurement.
+// Times the bill save on a synthetic account set shaped like a business after some years:
+//   dovrak_bench_stock [--lines N] [--items N] [--warehouses N] [--bills N] [--cache FOLDER]
+//                      [--synchronous off|normal|full]
+// The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines) is made once and kept in
+// the cache folder (default: the system's cache folder); every run works on a fresh copy. Measured:
+// the rebuild of current stock, and the save of 20-line bills of each kind through the bill engine
+// (number, lines, posting, zero-row clean-up, negative-stock check, commit) beside a plain prototype
+// of the same statements on the SQLite C API in the same run. Both sides work on the connection as
+// the program opens an account set; --synchronous sets that pragma on both, to tell the engine's own
+// work apart from the wait for the disk at every commit. Prints one line per measurement.
 
+#include "bench/saveprototype.h"
 #include "bench/synthetic.h"
-#include "bills/core/billstore.h"
+#include "bills/core/billengine.h"
+#include "bills/core/billkind.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
-#include "common/db/transaction.h"
-#include "common/stock/stockposting.h"
 #include "common/stock/stockrebuild.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -25,33 +35,71 @@ namespace {
 
 constexpr int FirstItemId = 1000;
 constexpr int FirstWarehouseId = 100;
+constexpr int LinesPerBill = 20;
+const QString Connection = QStringLiteral("bench");
 
-void report(const char *what, QList<double> milliseconds)
+double median(QList<double> values)
 {
-    std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("%-40s runs %3lld  min %10.2f ms  median %10.2f ms  max %10.2f ms\n", what, qint64(milliseconds.size()),
-                milliseconds.first(), milliseconds.at(milliseconds.size() / 2), milliseconds.last());
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-Stock::BillDraft twentyLineIssue(int round)
+void report(const QString &what, QList<double> milliseconds)
 {
-    Stock::BillDraft draft;
-    draft.billType = 3;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%-46s runs %4lld  min %8.3f ms  median %8.3f ms  p90 %8.3f ms  max %8.3f ms\n", qPrintable(what),
+                qint64(milliseconds.size()), milliseconds.first(), median(milliseconds),
+                milliseconds.at(milliseconds.size() * 9 / 10), milliseconds.last());
+}
+
+// The bills both sides save: for each round one bill of a kind (in turn receipt, issue, stocktake,
+// transfer) with 20 lines of items spread over the whole set.
+struct PlannedBill
+{
+    int type = 0;
+    int stock1 = 0;
+    int stock2 = 0;
+    QList<Bench::PrototypeLine> lines;
+};
+
+QList<PlannedBill> planBills(int count, const Bench::SyntheticSize &size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QList<PlannedBill> bills;
+    const int types[] = {1, 3, 5, 9};
+    for (int round = 0; round < count; ++round) {
+        PlannedBill bill;
+        bill.type = types[round % 4];
+        bill.stock1 = FirstWarehouseId + int(random.bounded(size.warehouses));
+        bill.stock2 = bill.type == 9 ? FirstWarehouseId + int(random.bounded(size.warehouses)) : 0;
+        for (int i = 0; i < LinesPerBill; ++i) {
+            const int item = FirstItemId + int(random.bounded(size.items));
+            double qty = 1 + random.bounded(20);
+            if (bill.type == 5 && random.bounded(2) == 0)
+                qty = -qty;
+            bill.lines.append({item, qty, 10.0, qty * 10.0});
+        }
+        bills.append(bill);
+    }
+    return bills;
+}
+
+Bills::BillDraft draftOf(const PlannedBill &bill)
+{
+    Bills::BillDraft draft;
+    draft.billType = bill.type;
     draft.date = QDate(2024, 12, 30);
-    draft.operatorId = 1;
-    draft.year = 2024;
-    draft.period = 12;
-    draft.headerFields = {{QStringLiteral("fstockid1"), FirstWarehouseId + round % 10}};
+    draft.headerFields = {{QStringLiteral("fstockid1"), bill.stock1}, {QStringLiteral("fstockid2"), bill.stock2}};
     draft.lineColumns = {QStringLiteral("fitemid"), QStringLiteral("fqty"), QStringLiteral("fprice"), QStringLiteral("famount")};
-    for (int i = 0; i < 20; ++i)
-        draft.lines.append({0, {FirstItemId + (round * 20 + i * 7) % 2000, 2.0, 10.0, 20.0}});
+    for (const Bench::PrototypeLine &line : bill.lines)
+        draft.lines.append({0, {line.item, line.qty, line.price, line.amount}});
     return draft;
 }
 
 bool timeRebuild(const QSqlDatabase &db)
 {
     QList<double> times;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         QElapsedTimer timer;
         timer.start();
         const Status rebuilt = Stock::updateStock(db);
@@ -61,61 +109,76 @@ bool timeRebuild(const QSqlDatabase &db)
             return false;
         }
     }
-    report("rebuild of current stock", times);
+    report(QStringLiteral("rebuild of current stock"), times);
     return true;
 }
 
-bool timeBillSave(const QSqlDatabase &db)
+// The two sides save their bills in alternating blocks on one account set, so that neither gains
+// from running second (a warmer cache, a larger file); the first bills of a block are not counted,
+// since the other side's commits have just emptied this side's page cache.
+struct Timings
 {
-    QList<double> times;
-    for (int round = 0; round < 100; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        Db::Transaction transaction(db);
-        const Result<Stock::SavedBill> saved = Stock::insertBill(db, twentyLineIssue(round), {true, {}});
-        const Result<QList<Stock::NegativeStockRow>> negative =
-            saved ? Stock::negativeStockAfterPosting(db, saved->interId) : Result<QList<Stock::NegativeStockRow>>::failure(saved.error());
-        if (!negative || !transaction.commit()) {
-            std::fprintf(stderr, "save: %s\n", qPrintable(negative.error()));
-            return false;
+    QHash<int, QList<double>> engine;
+    QHash<int, QList<double>> prototype;
+};
+
+std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, const QString &synchronous,
+                                 const QList<PlannedBill> &bills, int blocks, int warmUp)
+{
+    Bills::BillEngine engine(db);
+    Bills::SaveOptions options;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 12;
+    const auto keep = [](const Bills::NegativeStockWarning &) { return true; };
+    Bench::SavePrototype prototype;
+    QString error;
+    if (!prototype.open(path, synchronous, &error)) {
+        std::fprintf(stderr, "prototype: %s\n", qPrintable(error));
+        return std::nullopt;
+    }
+
+    Timings timings;
+    const qsizetype blockSize = bills.size() / blocks;
+    for (int block = 0; block < blocks; ++block) {
+        const QList<PlannedBill> slice = bills.mid(block * blockSize, blockSize);
+        for (qsizetype i = 0; i < slice.size(); ++i) {
+            const Bills::BillDraft draft = draftOf(slice.at(i));
+            QElapsedTimer timer;
+            timer.start();
+            const Bills::SaveResult saved = engine.insertBill(draft, options, keep);
+            const double elapsed = timer.nsecsElapsed() / 1e6;
+            if (!saved.ok()) {
+                std::fprintf(stderr, "engine save: %s\n", qPrintable(saved.message));
+                return std::nullopt;
+            }
+            if (i >= warmUp)
+                timings.engine[slice.at(i).type].append(elapsed);
         }
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    report("save and post a 20-line bill", times);
-    return true;
-}
-
-// The posting alone: a saved 20-line bill taken out of stock and put back, rolled back each time.
-bool timePosting(const QSqlDatabase &db)
-{
-    const Result<QVariant> bill = Db::scalar(db, QStringLiteral("SELECT max(finterid) FROM icstockbill WHERE ftrantype = 3"));
-    if (!bill)
-        return false;
-    QList<double> times;
-    for (int round = 0; round < 100; ++round) {
-        Db::Transaction transaction(db);
-        QElapsedTimer timer;
-        timer.start();
-        const Status reversed = Stock::postBill(db, bill->toInt(), Stock::Posting::Reverse);
-        const Status applied = reversed ? Stock::postBill(db, bill->toInt(), Stock::Posting::Apply) : reversed;
-        times.append(timer.nsecsElapsed() / 2e6);
-        if (!applied) {
-            std::fprintf(stderr, "posting: %s\n", qPrintable(applied.error()));
-            return false;
+        // The prototype saves the same bills again (new ids and numbers).
+        for (qsizetype i = 0; i < slice.size(); ++i) {
+            const PlannedBill &bill = slice.at(i);
+            QElapsedTimer timer;
+            timer.start();
+            const bool saved = prototype.saveBill(bill.type, bill.stock1, bill.stock2, bill.lines, &error);
+            const double elapsed = timer.nsecsElapsed() / 1e6;
+            if (!saved) {
+                std::fprintf(stderr, "prototype save: %s\n", qPrintable(error));
+                return std::nullopt;
+            }
+            if (i >= warmUp)
+                timings.prototype[bill.type].append(elapsed);
         }
     }
-    report("post a 20-line bill (no commit)", times);
-    return true;
+    return timings;
 }
 
-bool measure(const QString &path)
+QList<double> all(const QHash<int, QList<double>> &byKind)
 {
-    const Result<QSqlDatabase> db = Db::openAccountSet(path, QStringLiteral("bench"));
-    if (!db) {
-        std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-        return false;
-    }
-    return timeRebuild(*db) && timeBillSave(*db) && timePosting(*db);
+    QList<double> values;
+    for (const QList<double> &kind : byKind)
+        values += kind;
+    return values;
 }
 
 } // namespace
@@ -123,27 +186,97 @@ bool measure(const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
+                                         QStringLiteral("1000000"));
+    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
+                                         QStringLiteral("10000"));
+    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
+                                              QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption billsOption(QStringLiteral("bills"), QStringLiteral("bills saved by each side"), QStringLiteral("n"),
+                                         QStringLiteral("400"));
+    const QCommandLineOption cacheOption(
+        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
+    const QCommandLineOption synchronousOption(QStringLiteral("synchronous"),
+                                               QStringLiteral("PRAGMA synchronous of both connections (default: as opened)"),
+                                               QStringLiteral("level"));
+    parser.addOptions({linesOption, itemsOption, warehousesOption, billsOption, cacheOption, synchronousOption});
+    parser.process(app);
+
     Bench::SyntheticSize size;
-    size.items = 2000;
-    size.warehouses = 10;
-    size.lines = args.value(1, QStringLiteral("1000000")).toLongLong();
-    QTemporaryDir scratch;
-    const QString folder = args.size() > 2 ? args.at(2) : scratch.path();
-    const QString path = QDir(folder).filePath(QStringLiteral("synthetic-%1.kx").arg(size.lines));
+    size.lines = parser.value(linesOption).toLongLong();
+    size.items = parser.value(itemsOption).toInt();
+    size.warehouses = parser.value(warehousesOption).toInt();
+    const int billCount = qMax(8, parser.value(billsOption).toInt());
+    const int warmUp = 5;
+    const QString synchronous = parser.value(synchronousOption).trimmed().toLower();
+    if (!synchronous.isEmpty() && synchronous != u"off" && synchronous != u"normal" && synchronous != u"full") {
+        std::fprintf(stderr, "--synchronous takes off, normal or full\n");
+        return 2;
+    }
 
     QElapsedTimer timer;
     timer.start();
-    QFile::remove(path);
-    const Status made = Bench::makeSyntheticAccountSet(path, size);
-    if (!made) {
-        std::fprintf(stderr, "%s\n", qPrintable(made.error()));
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
         return 1;
     }
-    std::printf("synthetic account set: %d items, %d warehouses, %lld lines, made in %.1f s\n", size.items, size.warehouses,
-                size.lines, timer.nsecsElapsed() / 1e9);
+    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
+                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
+    QTemporaryDir scratch;
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
+    if (!QFile::copy(*cached, path)) {
+        std::fprintf(stderr, "cannot copy the synthetic set\n");
+        return 1;
+    }
 
-    const bool ok = measure(path);
-    Db::closeConnection(QStringLiteral("bench"));
-    return ok ? 0 : 1;
+    const int blocks = 4;
+    std::optional<Timings> timings;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
+        if (!db) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+            return 1;
+        }
+        if (!synchronous.isEmpty())
+            Db::execute(*db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
+        const Result<QVariant> stockRows = Db::scalar(*db, QStringLiteral("SELECT count(*) FROM tblTimeStock"));
+        const Result<QVariant> lineRows = Db::scalar(*db, QStringLiteral("SELECT count(*) FROM icstockbillentry"));
+        const Result<QVariant> journal = Db::scalar(*db, QStringLiteral("PRAGMA journal_mode"));
+        const Result<QVariant> sync = Db::scalar(*db, QStringLiteral("PRAGMA synchronous"));
+        std::printf("bill lines %lld, current-stock rows %lld, journal mode %s, synchronous %s\n",
+                    lineRows ? lineRows->toLongLong() : -1LL, stockRows ? stockRows->toLongLong() : -1LL,
+                    journal ? qPrintable(journal->toString()) : "?", sync ? qPrintable(sync->toString()) : "?");
+        timings = timeSaves(*db, path, synchronous, planBills(billCount + blocks * warmUp, size, 7), blocks, warmUp);
+    }
+    Db::closeConnection(Connection);
+    if (!timings)
+        return 1;
+    bool ok = false;
+    {
+        // The rebuild last, so that the saves meet the set as it was made.
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
+        ok = db && timeRebuild(*db);
+    }
+    Db::closeConnection(Connection);
+    if (!ok)
+        return 1;
+
+    const QHash<int, QList<double>> &engineTimes = timings->engine;
+    const QHash<int, QList<double>> *prototypeTimes = &timings->prototype;
+    for (const Bills::BillKind &kind : Bills::billKinds()) {
+        report(QStringLiteral("engine save, 20 lines, %1 (%2)").arg(kind.type).arg(kind.defaultName), engineTimes.value(kind.type));
+        report(QStringLiteral("prototype save, 20 lines, %1 (%2)").arg(kind.type).arg(kind.defaultName),
+               prototypeTimes->value(kind.type));
+    }
+    const double engineMedian = median(all(engineTimes));
+    const double prototypeMedian = median(all(*prototypeTimes));
+    report(QStringLiteral("engine save, 20 lines, every kind"), all(engineTimes));
+    report(QStringLiteral("prototype save, 20 lines, every kind"), all(*prototypeTimes));
+    std::printf("median per bill: engine %.3f ms (target <= 2 ms), prototype %.3f ms, ratio %.2f (target <= 3)\n", engineMedian,
+                prototypeMedian, prototypeMedian > 0 ? engineMedian / prototypeMedian : 0.0);
+    return 0;
 }

@@ -17,9 +17,9 @@ int main(int argc, char **argv)
         return 2;
     }
     Dovrak::Bench::SyntheticSize size;
-    size.items = args.value(2, QStringLiteral("2000")).toInt();
-    size.warehouses = args.value(3, QStringLiteral("10")).toInt();
-    size.lines = args.value(4, QStringLiteral("100000")).toLongLong();
+    size.items = args.value(2, QString::number(size.items)).toInt();
+    size.warehouses = args.value(3, QString::number(size.warehouses)).toInt();
+    size.lines = args.value(4, QString::number(size.lines)).toLongLong();
     size.seed = args.value(5, QStringLiteral("1")).toUInt();
     QFile::remove(args.at(1));
     const Dovrak::Status made = Dovrak::Bench::makeSyntheticAccountSet(args.at(1), size);

@@ -9,6 +9,8 @@
 #include "schema/accountset.h"
 #include "schema/loadedcounters.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -166,8 +168,6 @@ Status fill(const QSqlDatabase &db, const SyntheticSize &size)
     if (done)
         done = Stock::rebuildTimeStock(db);
     if (done)
-        done = Stock::removeZeroStockRows(db);
-    if (done)
         done = Schema::raiseCountersToData(db);
     if (!done)
         return done;
@@ -191,6 +191,32 @@ Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
     }
     Db::closeConnection(Connection);
     return done;
+}
+
+Result<QString> cachedSyntheticAccountSet(const QString &cacheFolder, const SyntheticSize &size)
+{
+    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5.kx")
+                             .arg(size.items)
+                             .arg(size.warehouses)
+                             .arg(size.lines)
+                             .arg(size.seed)
+                             .arg(Schema::latestSchemaVersion());
+    const QString path = QDir(cacheFolder).filePath(name);
+    if (QFileInfo::exists(path))
+        return path;
+    if (!QDir().mkpath(cacheFolder))
+        return Result<QString>::failure(QStringLiteral("%1: cannot make the folder").arg(cacheFolder));
+    // Made under another name first, so that a run broken off leaves no half-made set behind.
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    const Status made = makeSyntheticAccountSet(partial, size);
+    if (!made) {
+        QFile::remove(partial);
+        return Result<QString>::failure(made.error());
+    }
+    if (!QFile::rename(partial, path))
+        return Result<QString>::failure(QStringLiteral("%1: cannot keep the made set").arg(path));
+    return path;
 }
 
 } // namespace Dovrak::Bench

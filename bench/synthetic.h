@@ -7,12 +7,13 @@
 
 namespace Dovrak::Bench {
 
-// The size of a synthetic account set.
+// The size of a synthetic account set; by default a business after some years: 10,000 items in 20
+// warehouses, a million bill lines and about 200,000 current-stock rows.
 struct SyntheticSize
 {
-    int items = 2000;
-    int warehouses = 10;
-    qint64 lines = 100000;
+    int items = 10000;
+    int warehouses = 20;
+    qint64 lines = 1000000;
     int year = 2024;
     quint32 seed = 1;
 };
@@ -23,5 +24,9 @@ struct SyntheticSize
 // and cancelled bills), current stock posted from them and counters raised. The same size and seed
 // always give the same account set.
 Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size);
+
+// The synthetic account set of `size`, made once and kept in `cacheFolder` under a name that holds
+// the size, the seed and the schema version; later calls find it there. Returns its path.
+Result<QString> cachedSyntheticAccountSet(const QString &cacheFolder, const SyntheticSize &size);
 
 } // namespace Dovrak::Bench

@@ -17,6 +17,7 @@ namespace {
 // The upgrade steps in order: step n brings a set of version n - 1 to version n.
 const QStringList UpgradeSteps = {
     QStringLiteral(":/schema/v1-tables.sql"),
+    QStringLiteral(":/schema/v2-zero-stock-index.sql"),
 };
 
 const QStringList StandardRowScripts = {

@@ -1,11 +1,10 @@
 #include "bills/core/billnumber.h"
 
-#include "bills/core/freedserials.h"
-#include "common/db/query.h"
+#include "bills/core/statements.h"
 
 #include <QSqlQuery>
 
-namespace Dovrak::Stock {
+namespace Dovrak::Bills {
 
 namespace {
 
@@ -14,41 +13,49 @@ const QString Month = QStringLiteral("月");
 const QString Day = QStringLiteral("日");
 const QString Serial = QStringLiteral("序号");
 
-// The serial a new bill takes: a freed one when reuse is on and one is left, else the rule's next.
-Result<BillNumber> chooseSerial(const QSqlDatabase &db, int billType, const NumberingRule &rule, bool reuseFreedSerials)
+// Freed serials of a type, in the order they are offered again.
+Result<QStringList> freedSerials(Statements &statements, int billType)
 {
-    BillNumber number;
-    number.hasRule = true;
-    number.serialLength = rule.serialLength;
-    number.serial = paddedSerial(rule.lastSerial + 1, rule.serialLength);
-    if (!reuseFreedSerials)
-        return number;
-    const Result<std::optional<QString>> freed = firstFreedSerial(db, billType);
-    if (!freed)
-        return Result<BillNumber>::failure(freed.error());
-    if (freed->has_value()) {
-        number.serial = freed->value();
-        number.freedSerial = true;
-    }
-    return number;
+    Result<QSqlQuery *> rows = statements.select(
+        QStringLiteral("SELECT finterid FROM tblBillNoAdd WHERE ftypeid = ? ORDER BY fOrder, rowid"), {billType});
+    if (!rows)
+        return Result<QStringList>::failure(rows.error());
+    QStringList serials;
+    while ((*rows)->next())
+        serials.append((*rows)->value(0).toString());
+    (*rows)->finish();
+    return serials;
 }
 
 } // namespace
 
-Result<std::optional<NumberingRule>> readNumberingRule(const QSqlDatabase &db, int billType)
+bool NumberingRule::hasSerial() const
 {
-    Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT fPreLetter, fbillno, flength, fYLength FROM tblMaxBillNo WHERE ftypeid = ?"), {billType});
+    return pattern.contains(Serial);
+}
+
+Result<std::optional<NumberingRule>> readNumberingRule(Statements &statements, int billType)
+{
+    Result<QSqlQuery *> query = statements.select(
+        QStringLiteral("SELECT fPreLetter, fbillno, flength, fYLength FROM tblMaxBillNo WHERE ftypeid = ?"), {billType});
     if (!query)
         return Result<std::optional<NumberingRule>>::failure(query.error());
-    if (!query.value().next())
+    QSqlQuery &row = **query;
+    if (!row.next())
         return std::optional<NumberingRule>();
     NumberingRule rule;
-    rule.pattern = query->value(0).toString();
-    rule.lastSerial = query->value(1).toLongLong();
-    rule.serialLength = query->value(2).toInt();
-    rule.yearDigits = query->value(3).isNull() ? 2 : query->value(3).toInt();
+    rule.pattern = row.value(0).toString();
+    rule.lastSerial = row.value(1).toLongLong();
+    rule.serialLength = row.value(2).toInt();
+    rule.yearDigits = row.value(3).isNull() ? 2 : row.value(3).toInt();
+    row.finish();
     return std::optional<NumberingRule>(rule);
+}
+
+Result<std::optional<NumberingRule>> readNumberingRule(const QSqlDatabase &db, int billType)
+{
+    Statements statements(db);
+    return readNumberingRule(statements, billType);
 }
 
 QString paddedSerial(qint64 serial, int length)
@@ -69,56 +76,136 @@ Result<QString> applyNumberPattern(const NumberingRule &rule, const QDate &date,
     return number;
 }
 
-Result<BillNumber> getBillNo(const QSqlDatabase &db, int billType, const QDate &date, bool reuseFreedSerials,
+Result<BillNumber> getBillNo(Statements &statements, int billType, const QDate &date, bool reuseFreedSerials,
                              const std::optional<QString> &keptSerial)
 {
-    const Result<std::optional<NumberingRule>> rule = readNumberingRule(db, billType);
+    const Result<std::optional<NumberingRule>> rule = readNumberingRule(statements, billType);
     if (!rule)
         return Result<BillNumber>::failure(rule.error());
-    if (!rule->has_value())
-        return BillNumber{QString(), keptSerial.value_or(QString()), false, 0, false};
-    Result<BillNumber> number = keptSerial
-                                    ? Result<BillNumber>(BillNumber{QString(), *keptSerial, false, (*rule)->serialLength, true})
-                                    : chooseSerial(db, billType, **rule, reuseFreedSerials);
-    if (!number)
+    BillNumber number;
+    if (!rule->has_value()) {
+        number.serial = keptSerial.value_or(QString());
         return number;
-    const Result<QString> billNo = applyNumberPattern(**rule, date, number->serial);
+    }
+    number.hasRule = true;
+    number.serialLength = (*rule)->serialLength;
+    if (keptSerial) {
+        number.serial = *keptSerial;
+    } else {
+        number.serial = paddedSerial((*rule)->lastSerial + 1, (*rule)->serialLength);
+        if (reuseFreedSerials) {
+            const Result<QStringList> freed = freedSerials(statements, billType);
+            if (!freed)
+                return Result<BillNumber>::failure(freed.error());
+            if (!freed->isEmpty()) {
+                number.serial = freed->first();
+                number.freedSerial = true;
+            }
+        }
+    }
+    const Result<QString> billNo = applyNumberPattern(**rule, date, number.serial);
     if (!billNo)
         return Result<BillNumber>::failure(billNo.error());
-    number.value().billNo = *billNo;
+    number.billNo = *billNo;
     return number;
 }
 
-Result<BillNumber> takeBillNumber(const QSqlDatabase &db, int billType, const QDate &date, bool reuseFreedSerials,
-                                  const QString &typedBillNo)
+Result<BillNumber> getBillNo(const QSqlDatabase &db, int billType, const QDate &date, bool reuseFreedSerials,
+                             const std::optional<QString> &keptSerial)
 {
-    Result<BillNumber> number = getBillNo(db, billType, date, reuseFreedSerials);
-    if (!number || !number->hasRule) {
-        if (number && !typedBillNo.isEmpty())
-            number.value().billNo = typedBillNo;
-        return number;
-    }
-    if (!number->freedSerial) {
-        const Status raised = Db::execute(db, QStringLiteral("UPDATE tblMaxBillNo SET fbillno = fbillno + 1 WHERE ftypeid = ?"),
-                                          {billType});
-        if (!raised)
-            return Result<BillNumber>::failure(raised.error());
-    }
-    const Result<int> removed = removeFreedSerial(db, billType, number->serial);
-    if (!removed)
-        return Result<BillNumber>::failure(removed.error());
-    if (!typedBillNo.isEmpty())
-        number.value().billNo = typedBillNo;
-    return number;
+    Statements statements(db);
+    return getBillNo(statements, billType, date, reuseFreedSerials, keptSerial);
+}
+
+Result<bool> billNumberExists(Statements &statements, const QString &billNo, int exceptInterId)
+{
+    const Result<QVariant> found = statements.scalar(
+        QStringLiteral("SELECT 1 FROM icstockbill WHERE fbillno = ? AND finterid <> ? LIMIT 1"), {billNo, exceptInterId});
+    if (!found)
+        return Result<bool>::failure(found.error());
+    return found->isValid();
 }
 
 Result<bool> billNumberExists(const QSqlDatabase &db, const QString &billNo, int exceptInterId)
 {
-    const Result<QVariant> found = Db::scalar(
-        db, QStringLiteral("SELECT count(*) FROM icstockbill WHERE fbillno = ? AND finterid <> ?"), {billNo, exceptInterId});
-    if (!found)
-        return Result<bool>::failure(found.error());
-    return found->toInt() > 0;
+    Statements statements(db);
+    return billNumberExists(statements, billNo, exceptInterId);
 }
 
-} // namespace Dovrak::Stock
+Result<std::optional<BillNumber>> takeBillNumber(Statements &statements, int billType, const QDate &date,
+                                                 bool reuseFreedSerials, const QString &typedBillNo)
+{
+    using Taken = Result<std::optional<BillNumber>>;
+    const bool typed = !typedBillNo.isEmpty();
+    const Result<std::optional<NumberingRule>> readRule = readNumberingRule(statements, billType);
+    if (!readRule)
+        return Taken::failure(readRule.error());
+    if (!readRule->has_value()) {
+        if (!typed)
+            return std::optional<BillNumber>();
+        BillNumber number;
+        number.billNo = typedBillNo;
+        return std::optional<BillNumber>(number);
+    }
+    const NumberingRule &rule = **readRule;
+    BillNumber number;
+    number.hasRule = true;
+    number.serialLength = rule.serialLength;
+    // Only a generated number with a serial can move on when it is taken.
+    const bool mustBeFree = !typed && rule.hasSerial();
+    const auto numberIsFree = [&](const QString &serial) -> Result<bool> {
+        const Result<QString> billNo = applyNumberPattern(rule, date, serial);
+        if (!billNo)
+            return Result<bool>::failure(billNo.error());
+        number.billNo = *billNo;
+        if (!mustBeFree)
+            return true;
+        const Result<bool> taken = billNumberExists(statements, *billNo);
+        if (!taken)
+            return taken;
+        return !*taken;
+    };
+
+    bool found = false;
+    if (reuseFreedSerials) {
+        const Result<QStringList> freed = freedSerials(statements, billType);
+        if (!freed)
+            return Taken::failure(freed.error());
+        for (const QString &serial : *freed) {
+            const Result<bool> free = numberIsFree(serial);
+            if (!free)
+                return Taken::failure(free.error());
+            if (*free) {
+                number.serial = serial;
+                number.freedSerial = true;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        qint64 serial = rule.lastSerial + 1;
+        for (;; ++serial) {
+            const Result<bool> free = numberIsFree(paddedSerial(serial, rule.serialLength));
+            if (!free)
+                return Taken::failure(free.error());
+            if (*free)
+                break;
+        }
+        number.serial = paddedSerial(serial, rule.serialLength);
+        const Status raised = statements.execute(
+            QStringLiteral("UPDATE tblMaxBillNo SET fbillno = fbillno + ? WHERE ftypeid = ?"), {serial - rule.lastSerial, billType});
+        if (!raised)
+            return Taken::failure(raised.error());
+    }
+    // The serial taken is no longer free, whether it was a freed one or one equal to it.
+    const Status removed = statements.execute(QStringLiteral("DELETE FROM tblBillNoAdd WHERE ftypeid = ? AND finterid = ?"),
+                                              {billType, number.serial});
+    if (!removed)
+        return Taken::failure(removed.error());
+    if (typed)
+        number.billNo = typedBillNo;
+    return std::optional<BillNumber>(number);
+}
+
+} // namespace Dovrak::Bills

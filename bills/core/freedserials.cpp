@@ -2,7 +2,7 @@
 
 #include "common/db/query.h"
 
-namespace Dovrak::Stock {
+namespace Dovrak::Bills {
 
 namespace {
 
@@ -75,4 +75,4 @@ Status deleteFreedNumber(const QSqlDatabase &db, qint64 order)
     return Db::execute(db, QStringLiteral("DELETE FROM tblBillNoAdd WHERE fOrder = ?"), {order});
 }
 
-} // namespace Dovrak::Stock
+} // namespace Dovrak::Bills

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace Dovrak::Stock {
+namespace Dovrak::Bills {
 
 // Serials of deleted bills kept for reuse (tblBillNoAdd). finterid holds the serial as text with its
 // leading zeros; fOrder is the integer order in which the serials of a type are offered again,
@@ -29,4 +29,13 @@ Result<int> removeFreedSerial(const QSqlDatabase &db, int billType, const QStrin
 Status swapFreedNumbers(const QSqlDatabase &db, qint64 firstOrder, qint64 secondOrder);
 Status deleteFreedNumber(const QSqlDatabase &db, qint64 order);
 
+} // namespace Dovrak::Bills
+
+// The freed-number functions under the namespace they had before the bill engine got its own.
+namespace Dovrak::Stock {
+using Bills::deleteFreedNumber;
+using Bills::firstFreedSerial;
+using Bills::freeBillSerial;
+using Bills::removeFreedSerial;
+using Bills::swapFreedNumbers;
 } // namespace Dovrak::Stock

@@ -15,11 +15,14 @@ inline constexpr QStringView HSXMManage_mainInterface = u"JCZL.clsHSXMManage.mai
 // Bill components: DovrakDB (transfer), DovrakIn (receipt), DovrakOut (issue), DovrakPD (stocktake)
 inline constexpr QStringView Transfer_newInfo = u"DB.clsSCOut.newInfo/41c8";
 inline constexpr QStringView Transfer_findInfo = u"DB.clsSCOut.findInfo/0b7d";
+inline constexpr QStringView Transfer_findInfo1 = u"DB.clsSCOut.findInfo1/a3e6";
 inline constexpr QStringView Receipt_newInfo = u"In.clsCGIn.newInfo/c2e5";
 inline constexpr QStringView Receipt_findInfo = u"In.clsCGIn.findInfo/6a19";
 inline constexpr QStringView Receipt_selectEntries = u"In.clsCGIn.selectEntries/d870";
-inline constexpr QStringView Issue_newInfo = u"Out.clsSCOut.newInfo/58fa";
-inline constexpr QStringView Issue_findInfo = u"Out.clsSCOut.findInfo/e1b3";
+// The issue component's clsSCOut takes the tokens of the transfer component's like-named methods.
+inline constexpr QStringView Issue_newInfo = Transfer_newInfo;
+inline constexpr QStringView Issue_findInfo = Transfer_findInfo;
+inline constexpr QStringView Issue_findInfo1 = Transfer_findInfo1;
 inline constexpr QStringView Stocktake_newInfo = u"PD.clsPD.newInfo/9d04";
 inline constexpr QStringView Stocktake_findInfo = u"PD.clsPD.findInfo/37ce";
 

@@ -1,20 +1,41 @@
 #include "common/stock/movements.h"
 
+#include "common/stock/postingrules.h"
+
+#include <QStringList>
+
 namespace Dovrak::Stock {
+
+namespace {
+
+// The lines of the bill types whose rule moves the warehouse of `column`, signed by the rule.
+QString side(const QString &column, int PostingRule::*sign, const QString &billCondition)
+{
+    QStringList types;
+    QStringList negated;
+    for (const PostingRule &rule : postingRules()) {
+        if (rule.*sign == 0)
+            continue;
+        types.append(QString::number(rule.billType));
+        if (rule.*sign < 0)
+            negated.append(QString::number(rule.billType));
+    }
+    const QString signedValue = negated.isEmpty()
+                                    ? QStringLiteral("b.%1")
+                                    : QStringLiteral("CASE WHEN a.ftrantype IN (%1) THEN -b.%2 ELSE b.%2 END").arg(negated.join(u','));
+    return QStringLiteral(" SELECT b.fitemid AS fitemid, a.%1 AS fstockid, %2 AS fqty, %3 AS famount"
+                          "   FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+                          "  WHERE a.ftrantype IN (%4) AND %5")
+        .arg(column, signedValue.arg(QStringLiteral("fqty")), signedValue.arg(QStringLiteral("famount")), types.join(u','),
+             billCondition);
+}
+
+} // namespace
 
 QString billMovementsSql(const QString &billCondition)
 {
-    return QStringLiteral(
-               " SELECT b.fitemid AS fitemid, a.fstockid1 AS fstockid,"
-               "        CASE WHEN a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END AS fqty,"
-               "        CASE WHEN a.ftrantype = 3 THEN -b.famount ELSE b.famount END AS famount"
-               "   FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid"
-               "  WHERE a.ftrantype IN (1, 3, 5, 9) AND %1"
-               " UNION ALL"
-               " SELECT b.fitemid, a.fstockid2, -b.fqty, -b.famount"
-               "   FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid"
-               "  WHERE a.ftrantype = 9 AND %1")
-        .arg(billCondition);
+    return side(QStringLiteral("fstockid1"), &PostingRule::signStock1, billCondition) + QStringLiteral(" UNION ALL")
+           + side(QStringLiteral("fstockid2"), &PostingRule::signStock2, billCondition);
 }
 
 } // namespace Dovrak::Stock

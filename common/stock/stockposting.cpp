@@ -2,78 +2,176 @@
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
-#include "common/stock/movements.h"
+#include "common/stock/postingrules.h"
 
-#include <QSqlQuery>
+#include <QMap>
+#include <QSqlError>
+
+#include <algorithm>
 
 namespace Dovrak::Stock {
 
 namespace {
 
-// The bill's movements summed per item and warehouse.
-QString summedBillMovements()
+QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
 {
-    return QStringLiteral("SELECT fitemid, fstockid, sum(fqty) AS fqty, sum(famount) AS famount FROM (%1) "
-                          "GROUP BY fitemid, fstockid")
-        .arg(billMovementsSql(QStringLiteral("a.finterid = ?")));
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    return query;
+}
+
+// Runs a prepared statement with positional values; the error text on failure.
+Status run(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        return Status::failure(query.lastError().text());
+    return {};
+}
+
+// The key of an item and warehouse; a row without warehouse sorts first.
+using StockKey = std::pair<int, std::pair<bool, qint64>>;
+
+StockKey keyOf(int itemId, const QVariant &stockId)
+{
+    return {itemId, {!stockId.isNull(), stockId.isNull() ? 0 : stockId.toLongLong()}};
 }
 
 } // namespace
 
-Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stockId, double qty, double amount)
+StockPoster::StockPoster(const QSqlDatabase &db)
+    : m_db(db),
+      // The lines are summed here rather than by the statement, and posting asks for the stock
+      // after it separately: sorting and RETURNING make SQLite open work tables on every run.
+      m_movements(prepared(db, QStringLiteral("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
+                                              "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid "
+                                              "WHERE a.finterid = ?"))),
+      m_update(prepared(db, QStringLiteral("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
+                                           "WHERE fitemid = ? AND fstockid IS ?"))),
+      m_insert(prepared(db, QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)"))),
+      m_removeZero(prepared(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + ZeroStockRowCondition)),
+      m_stockOf(prepared(db, QStringLiteral("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?"))),
+      m_item(prepared(db, QStringLiteral("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?")))
 {
-    const Result<int> updated = Db::executeCounted(
-        db,
-        QStringLiteral("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
-                       "WHERE fitemid = ? AND fstockid IS ?"),
-        {qty, amount, itemId, stockId});
-    if (!updated)
-        return Status::failure(updated.error());
-    if (*updated > 0)
-        return {};
-    return Db::execute(db, QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)"),
-                       {itemId, qty, amount, stockId});
+}
+
+Result<QList<StockMovement>> StockPoster::billMovements(int interId, Posting posting)
+{
+    const Status read = run(m_movements, {interId});
+    if (!read)
+        return Result<QList<StockMovement>>::failure(read.error());
+    const double sign = posting == Posting::Apply ? 1.0 : -1.0;
+    // Summed per item and warehouse: a transfer into its own sending warehouse moves nothing.
+    QMap<StockKey, StockMovement> summed;
+    const auto add = [&summed](int itemId, const QVariant &stockId, double factor, double qty, double amount) {
+        StockMovement &movement = summed[keyOf(itemId, stockId)];
+        movement.itemId = itemId;
+        movement.stockId = stockId;
+        movement.qty += factor * qty;
+        movement.amount += factor * amount;
+    };
+    while (m_movements.next()) {
+        const int itemId = m_movements.value(0).toInt();
+        const PostingRule rule = postingRule(m_movements.value(3).toInt());
+        const double qty = m_movements.value(4).toDouble();
+        const double amount = m_movements.value(5).toDouble();
+        if (rule.signStock1 != 0)
+            add(itemId, m_movements.value(1), sign * rule.signStock1, qty, amount);
+        if (rule.signStock2 != 0)
+            add(itemId, m_movements.value(2), sign * rule.signStock2, qty, amount);
+    }
+    m_movements.finish();
+    return QList<StockMovement>(summed.cbegin(), summed.cend());
+}
+
+Status StockPoster::post(const QList<StockMovement> &movements)
+{
+    for (const StockMovement &movement : movements) {
+        Status done = run(m_update, {movement.qty, movement.amount, movement.itemId, movement.stockId});
+        if (!done)
+            return done;
+        if (m_update.numRowsAffected() == 0) {
+            done = run(m_insert, {movement.itemId, movement.qty, movement.amount, movement.stockId});
+            if (!done)
+                return done;
+        }
+    }
+    return {};
+}
+
+Status StockPoster::removeZeroRows()
+{
+    return run(m_removeZero, {});
+}
+
+Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMovement> &movements)
+{
+    QList<NegativeStockRow> rows;
+    for (const StockMovement &movement : movements) {
+        if (movement.qty >= -ZeroTolerance)
+            continue;
+        Status read = run(m_stockOf, {movement.itemId, movement.stockId});
+        if (!read)
+            return Result<QList<NegativeStockRow>>::failure(read.error());
+        const double stock = m_stockOf.next() ? m_stockOf.value(0).toDouble() : 0.0;
+        m_stockOf.finish();
+        if (stock >= -ZeroTolerance)
+            continue;
+        NegativeStockRow row;
+        row.itemId = movement.itemId;
+        row.stockId = movement.stockId;
+        row.billQty = -movement.qty;
+        row.stockQty = stock;
+        row.stockBefore = stock + row.billQty;
+        read = run(m_item, {movement.itemId});
+        if (!read)
+            return Result<QList<NegativeStockRow>>::failure(read.error());
+        if (m_item.next()) {
+            row.number = m_item.value(0).toString();
+            row.name = m_item.value(1).toString();
+            row.model = m_item.value(2).toString();
+            row.unit = m_item.value(3).toString();
+        }
+        m_item.finish();
+        rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const NegativeStockRow &a, const NegativeStockRow &b) { return a.number < b.number; });
+    return rows;
 }
 
 Status postBill(const QSqlDatabase &db, int interId, Posting posting)
 {
-    Result<QSqlQuery> movements = Db::select(db, summedBillMovements(), {interId, interId});
+    StockPoster poster(db);
+    const Result<QList<StockMovement>> movements = poster.billMovements(interId, posting);
     if (!movements)
         return Status::failure(movements.error());
-    const double sign = posting == Posting::Apply ? 1.0 : -1.0;
-    while (movements.value().next()) {
-        const Status posted = postStockChange(db, movements->value(0).toInt(), movements->value(1),
-                                              sign * movements->value(2).toDouble(), sign * movements->value(3).toDouble());
-        if (!posted)
-            return posted;
-    }
-    return removeZeroStockRows(db);
+    const Status posted = poster.post(*movements);
+    if (!posted)
+        return posted;
+    return poster.removeZeroRows();
+}
+
+Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stockId, double qty, double amount)
+{
+    StockPoster poster(db);
+    return poster.post({StockMovement{itemId, stockId, qty, amount}});
 }
 
 Status removeZeroStockRows(const QSqlDatabase &db)
 {
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?"),
-                       {ZeroTolerance, ZeroTolerance});
+    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + ZeroStockRowCondition);
 }
 
 Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, int interId)
 {
-    Result<QSqlQuery> query = Db::select(
-        db,
-        QStringLiteral("SELECT c.fnumber, c.fname, ifnull(c.fmodel, ''), ifnull(c.funit, ''), -m.fqty, m.fstock "
-                       "FROM (SELECT s.fitemid, s.fqty, (SELECT sum(t.fqty) FROM tblTimeStock AS t "
-                       "       WHERE t.fitemid = s.fitemid AND t.fstockid IS s.fstockid) AS fstock FROM (%1) AS s) AS m "
-                       "LEFT JOIN icitem AS c ON c.fitemid = m.fitemid "
-                       "WHERE m.fqty < 0 AND m.fstock < ? ORDER BY c.fnumber")
-            .arg(summedBillMovements()),
-        {interId, interId, -ZeroTolerance});
-    if (!query)
-        return Result<QList<NegativeStockRow>>::failure(query.error());
-    QList<NegativeStockRow> rows;
-    while (query.value().next())
-        rows.append({query->value(0).toString(), query->value(1).toString(), query->value(2).toString(),
-                     query->value(3).toString(), query->value(4).toDouble(), query->value(5).toDouble()});
-    return rows;
+    StockPoster poster(db);
+    const Result<QList<StockMovement>> movements = poster.billMovements(interId, Posting::Apply);
+    if (!movements)
+        return Result<QList<NegativeStockRow>>::failure(movements.error());
+    return poster.negativeStock(*movements);
 }
 
 } // namespace Dovrak::Stock

@@ -4,44 +4,102 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 namespace Dovrak::Stock {
 
-// Every function here writes inside the caller's transaction (Db::Transaction), so that a bill's
-// rows, its numbers and its effect on current stock are committed or rolled back together.
+// Posting of bills to current stock (tblTimeStock: one row per item and warehouse). Everything here
+// writes inside the caller's transaction, so that a bill's rows, its numbers and its effect on
+// current stock are committed or rolled back together.
+//
+//   Stock::StockPoster poster(db);                 // one per connection; statements prepared once
+//   auto moves = poster.billMovements(interId, Stock::Posting::Apply);
+//   poster.post(*moves);
+//   poster.removeZeroRows();
+//   auto negative = poster.negativeStock(*moves);
 
 enum class Posting { Apply = 1, Reverse = -1 };
 
-// Posts the stored lines of bill `interId` to current stock (tblTimeStock, one row per item and
-// warehouse) by the bill type's rule (billMovementsSql), applied on save and uncancel, reversed on
-// delete and cancel; then removes the rows left at zero. Whether the bill is cancelled is the
-// caller's to judge: a cancelled bill is never applied.
-Status postBill(const QSqlDatabase &db, int interId, Posting posting);
+// The change of one item's stock in one warehouse (`stockId` null for stock kept without one).
+struct StockMovement
+{
+    int itemId = 0;
+    QVariant stockId;
+    double qty = 0;
+    double amount = 0;
+};
 
-// Adds `qty` and `amount` to the current-stock row of an item and warehouse (`stockId` null for
-// stock kept without a warehouse), inserting the row when there is none.
-Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stockId, double qty, double amount);
-
-// Deletes every current-stock row whose quantity and amount are both zero (within ZeroTolerance),
-// as every posting does after a bill's lines.
-Status removeZeroStockRows(const QSqlDatabase &db);
-
-// An item of a bill whose stock is below zero, after the bill was posted, in a warehouse that the
-// bill takes stock from: the bill's quantity taken there and the stock left.
+// An item whose stock in a warehouse that a bill takes stock from is below zero after the posting:
+// the columns of the negative-stock list (货品代码, 货品名称, 规格型号, 计量单位, 出库数, 出库后库存,
+// 出库前库存) and the item and warehouse they are about.
 struct NegativeStockRow
 {
     QString number;
     QString name;
     QString model;
     QString unit;
-    double billQty = 0;
-    double stockQty = 0;
+    double billQty = 0;      // 出库数: what the bill takes out there
+    double stockQty = 0;     // 出库后库存: the stock after the posting
+    double stockBefore = 0;  // 出库前库存: stockQty + billQty
+    int itemId = 0;
+    QVariant stockId;
 };
 
-// The negative-stock check before a save commits: every (item, warehouse) that the bill's posting
-// lowers and whose current stock is now below zero, in the order of the item code.
+// The rows that count as empty: quantity and amount both zero (within ZeroTolerance). The text is
+// also the condition of the partial index ix_tblTimeStock_zero, which the clean-up reaches them by.
+inline const QString ZeroStockRowCondition = QStringLiteral("abs(ifnull(fqty, 0)) < 1e-9 AND abs(ifnull(famount, 0)) < 1e-9");
+
+// The posting statements of one connection, prepared once and reused. Keep it no longer than the
+// connection it was made for.
+class StockPoster
+{
+public:
+    explicit StockPoster(const QSqlDatabase &db);
+    StockPoster(const StockPoster &) = delete;
+    StockPoster &operator=(const StockPoster &) = delete;
+
+    // The movements of the stored lines of bill `interId` by its type's posting rule (postingrules.h),
+    // summed per item and warehouse, in the order of item and warehouse; negated for Reverse.
+    // Whether the bill is cancelled is the caller's to judge.
+    Result<QList<StockMovement>> billMovements(int interId, Posting posting);
+
+    // Adds each movement to the current-stock row of its item and warehouse, inserting the row when
+    // there is none.
+    Status post(const QList<StockMovement> &movements);
+
+    // Deletes every current-stock row of the account set whose quantity and amount are both zero.
+    Status removeZeroRows();
+
+    // The negative-stock check of a save: of the movements that take stock away (quantity below
+    // zero), those whose item and warehouse hold less than nothing now, ordered by item code.
+    Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements);
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_movements;
+    QSqlQuery m_update;
+    QSqlQuery m_insert;
+    QSqlQuery m_removeZero;
+    QSqlQuery m_stockOf;
+    QSqlQuery m_item;
+};
+
+// One-off forms of the above, for callers that post a single bill on a connection.
+
+// Posts the stored lines of bill `interId` (applied on save and uncancel, reversed on delete and
+// cancel), then removes the rows left at zero.
+Status postBill(const QSqlDatabase &db, int interId, Posting posting);
+
+// Adds `qty` and `amount` to the current-stock row of an item and warehouse, inserting it when missing.
+Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stockId, double qty, double amount);
+
+// Deletes every current-stock row whose quantity and amount are both zero.
+Status removeZeroStockRows(const QSqlDatabase &db);
+
+// The negative-stock check of a posted bill: every (item, warehouse) that the bill's posting lowers
+// and whose current stock is now below zero, in the order of the item code.
 Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, int interId);
 
 } // namespace Dovrak::Stock

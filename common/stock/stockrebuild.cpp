@@ -23,7 +23,9 @@ Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
                                 " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
                                 "   FROM tblStockbal AS s WHERE %1"
                                 " UNION ALL %2"
-                                ") GROUP BY fitemid, fstockid")
+                                ") GROUP BY fitemid, fstockid"
+                                // A group that adds up to nothing is no row, as posting deletes such rows.
+                                " HAVING NOT (abs(ifnull(sum(fqty), 0)) < 1e-9 AND abs(ifnull(sum(famount), 0)) < 1e-9)")
                      .arg(balances.sql,
                           billMovementsSql(QStringLiteral("ifnull(a.fcancellation, 0) = 0 AND ") + bills.sql));
     select.values = balances.values + bills.values + bills.values;

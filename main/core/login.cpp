@@ -3,6 +3,7 @@
 #include "main/core/accountsets/accountsetcheck.h"
 #include "main/core/demoredating.h"
 #include "main/core/systeminfo.h"
+#include "schema/accountset.h"
 
 #include "common/db/connection.h"
 #include "common/db/query.h"
@@ -99,6 +100,10 @@ Outcome checkLogin(const QString &accountSetPath, const QString &userName, const
         return databaseError(marks.error());
     if (Outcome kind = checkAccountSet(candidate); !kind.ok())
         return kind;
+    // A set written by an earlier version of the program gets the later schema steps (new indexes)
+    // before anything works on it; each step is its own transaction.
+    if (const Status upgraded = Schema::upgradeSchema(*db); !upgraded)
+        return databaseError(upgraded.error());
     if (!marks->hasStartInfo)
         return refused(Refusal::NoStartInfo, QString());
     if (marks->demonstrationFlag == 1) {

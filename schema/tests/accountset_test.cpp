@@ -2,6 +2,7 @@
 #include "common/db/query.h"
 #include "common/testsupport/accountsetfixture.h"
 #include "common/testsupport/testenvironment.h"
+#include "common/stock/stockposting.h"
 #include "schema/accountset.h"
 
 #include <QFile>
@@ -141,6 +142,32 @@ TEST(NewAccountSet, LeavesNoFileWhenItCannotBeMade)
     const QString path = Testing::programFolder() + u"/no-such-folder/x.kx"_s;
     EXPECT_FALSE(Schema::createAccountSet(path, QDate(2024, 1, 1)).ok());
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+} // namespace
+
+namespace {
+
+// Version 2 adds the partial index through which every posting removes the empty stock rows.
+TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
+{
+    exec(u"DROP INDEX ix_tblTimeStock_zero"_s);
+    exec(u"PRAGMA user_version = 1"_s);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (1, 1, 0, 0), (2, 1, 5, 0), (3, 1, 0, 1e-12)"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), 2);
+    EXPECT_EQ(value(u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblTimeStock_zero'"_s).toInt(), 1);
+
+    const QString cleanUp = u"DELETE FROM tblTimeStock WHERE "_s + Stock::ZeroStockRowCondition;
+    QSqlQuery plan(m_db);
+    ASSERT_TRUE(plan.exec(u"EXPLAIN QUERY PLAN "_s + cleanUp));
+    QString steps;
+    while (plan.next())
+        steps += plan.value(3).toString() + u'\n';
+    EXPECT_TRUE(steps.contains(u"USING INDEX ix_tblTimeStock_zero"_s)) << qPrintable(steps);
+    EXPECT_FALSE(steps.contains(u"SCAN tblTimeStock\n"_s)) << qPrintable(steps);
+    exec(cleanUp);
+    EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM tblTimeStock"_s).toString(), u"2"_s);
 }
 
 } // namespace

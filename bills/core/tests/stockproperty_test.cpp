@@ -1,9 +1,6 @@
-#include "bills/core/billstate.h"
-#include "bills/core/billstore.h"
-#include "bills/core/tests/billdrafts.h"
-#include "common/db/transaction.h"
+#include "bills/core/billengine.h"
+#include "bills/core/tests/billfixtures.h"
 #include "common/stock/stockrebuild.h"
-#include "common/testsupport/accountsetfixture.h"
 
 #include <QRandomGenerator>
 
@@ -14,119 +11,180 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Random sequences of saves, changes, deletes, cancels and uncancels (and checks, which must not
-// matter) keep current stock equal to a rebuild from scratch, rows at zero aside.
-class StockProperty : public Testing::AccountSetTest, public ::testing::WithParamInterface<quint32>
+// Random sequences of saves, changes, deletes, cancels, uncancels, checks and unchecks over all four
+// kinds keep current stock equal to a rebuild from scratch, and every refused or vetoed operation
+// leaves the bills, their lines, current stock, freed serials, the numbering rules and the counters
+// exactly as they were.
+class StockProperty : public Testing::EngineTest, public ::testing::WithParamInterface<quint32>
 {
 protected:
-    QList<Testing::TestLine> randomLines()
+    int pick(int bound) { return int(m_random.bounded(bound)); }
+
+    Bills::BillDraft randomDraft(int type)
     {
+        const int stock1 = 1 + pick(3);
+        const int stock2 = type == Testing::Transfer ? 1 + pick(3) : 0;
+        // A red bill stores its quantities and amounts negated; a stocktake's lines are signed.
+        const bool red = pick(5) == 0;
         QList<Testing::TestLine> lines;
-        const int count = 1 + int(m_random.bounded(4));
+        const int count = 1 + pick(4);
         for (int i = 0; i < count; ++i) {
-            // Quantities in quarters and prices in cents, some negative (red lines, losses).
-            const double qty = (int(m_random.bounded(81)) - 20) / 4.0;
-            const double amount = std::round(qty * (1 + m_random.bounded(5000)) ) / 100.0;
-            lines.append({1 + int(m_random.bounded(5)), qty, amount});
+            double qty = (1 + pick(40)) / 4.0;
+            if (red || (type == Testing::Stocktake && pick(2) == 0))
+                qty = -qty;
+            const double amount = std::round(qty * (1 + pick(5000))) / 100.0;
+            lines.append({1 + pick(5), qty, amount});
         }
-        return lines;
+        Bills::BillDraft draft = Testing::billDraft(type, stock1, stock2, lines, QDate(2024, 3, 1 + pick(28)));
+        draft.rob = red ? 1 : 0;
+        return draft;
     }
-    Stock::BillDraft randomDraft()
+    int randomType()
     {
-        static const int types[] = {1, 3, 5, 9};
-        const int type = types[m_random.bounded(4)];
-        const int stock1 = 1 + int(m_random.bounded(3));
-        const int stock2 = type == 9 ? 1 + int(m_random.bounded(3)) : 0;
-        return Testing::billDraft(type, stock1, stock2, randomLines());
+        static const int types[] = {Testing::Receipt, Testing::Issue, Testing::Stocktake, Testing::Transfer};
+        return types[pick(4)];
     }
     QList<int> someBills()
     {
         QList<int> chosen;
         for (const int id : std::as_const(m_bills)) {
-            if (m_random.bounded(3) == 0)
+            if (pick(3) == 0)
                 chosen.append(id);
         }
+        if (pick(6) == 0)
+            chosen.append(100000 + pick(10));  // a bill that is not there
         return chosen;
     }
-    // One random operation, in its own transaction as the windows run them; refusals are fine.
+    Bills::SaveOptions randomOptions(bool *typed)
+    {
+        Bills::SaveOptions options = Testing::saveOptions(pick(2) == 0, pick(4) == 0);
+        options.negativeStockRefused = pick(4) == 0;
+        *typed = options.typedNumbers;
+        return options;
+    }
+    // A typed number: new, or one that a bill already has.
+    QString randomTypedNumber()
+    {
+        if (!m_bills.isEmpty() && pick(2) == 0)
+            return value(u"SELECT fbillno FROM icstockbill ORDER BY random() LIMIT 1"_s).toString();
+        return u"T-%1"_s.arg(++m_typed);
+    }
+    // Keeps the bill or vetoes it at random.
+    Bills::NegativeStockHandler randomAnswer()
+    {
+        const bool keep = pick(3) != 0;
+        return [keep](const Bills::NegativeStockWarning &) { return keep; };
+    }
+
+    // One random operation; a refusal must have changed nothing.
     void step()
     {
-        Db::Transaction transaction(m_db);
-        ASSERT_TRUE(transaction.isActive());
-        Status done;
-        switch (m_random.bounded(m_bills.isEmpty() ? 1 : 7)) {
+        const QString before = snapshot();
+        Bills::BillRefusal refusal = Bills::BillRefusal::None;
+        QString message;
+        switch (pick(m_bills.isEmpty() ? 1 : 7)) {
         case 0: {
-            const Result<Stock::SavedBill> saved = Stock::insertBill(m_db, randomDraft(), {m_random.bounded(2) == 0, {}});
-            ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
-            m_bills.append(saved->interId);
+            bool typed = false;
+            const Bills::SaveOptions options = randomOptions(&typed);
+            Bills::BillDraft draft = randomDraft(randomType());
+            if (typed)
+                draft.billNo = randomTypedNumber();
+            const Bills::SaveResult saved = m_engine->insertBill(draft, options, randomAnswer());
+            refusal = saved.refusal;
+            message = saved.message;
+            if (saved.ok())
+                m_bills.append(saved.saved.interId);
             break;
         }
         case 1: {
-            const int id = m_bills.at(m_random.bounded(int(m_bills.size())));
-            Stock::BillDraft draft = randomDraft();
-            draft.headerFields = {{u"fstockid1"_s, 1 + int(m_random.bounded(3))}, {u"fstockid2"_s, int(m_random.bounded(4))}};
-            done = Stock::updateBill(m_db, id, draft, u"X"_s, false);
+            const int id = m_bills.at(pick(int(m_bills.size())));
+            const int type = value(u"SELECT ftrantype FROM icstockbill WHERE finterid = ?"_s, {id}).toInt();
+            bool typed = false;
+            const Bills::SaveOptions options = randomOptions(&typed);
+            Bills::BillDraft draft = randomDraft(type == 0 ? randomType() : type);
+            for (Bills::BillLine &line : draft.lines)
+                line.entryId = pick(3) == 0 ? 0 : 1 + pick(5);
+            draft.billNo = typed ? randomTypedNumber() : value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id}).toString();
+            const Bills::SaveResult saved = m_engine->updateBill(id, draft, options, randomAnswer());
+            refusal = saved.refusal;
+            message = saved.message;
             break;
         }
-        case 2:
-            done = Stock::deleteBill(m_db, someBills());
-            break;
-        case 3:
-            done = Stock::cancelBill(m_db, someBills());
-            break;
-        case 4:
-            done = Stock::unCancelBill(m_db, someBills());
-            break;
-        case 5:
-            done = Stock::checkBill(m_db, someBills(), 1);
-            break;
-        default:
-            done = Stock::unCheckBill(m_db, someBills());
+        case 2: {
+            const Bills::BillOutcome done = m_engine->deleteBill(someBills());
+            refusal = done.refusal;
+            message = done.message;
             break;
         }
-        if (done)
-            ASSERT_TRUE(transaction.commit().ok());
+        case 3: {
+            const Bills::BillOutcome done = m_engine->cancelBill(someBills());
+            refusal = done.refusal;
+            message = done.message;
+            break;
+        }
+        case 4: {
+            const Bills::BillOutcome done = m_engine->unCancelBill(someBills());
+            refusal = done.refusal;
+            message = done.message;
+            break;
+        }
+        case 5: {
+            const Bills::BillOutcome done = m_engine->checkBill(someBills(), 1);
+            refusal = done.refusal;
+            message = done.message;
+            break;
+        }
+        default: {
+            const Bills::BillOutcome done = m_engine->unCheckBill(someBills());
+            refusal = done.refusal;
+            message = done.message;
+            break;
+        }
+        }
+        ASSERT_NE(refusal, Bills::BillRefusal::Failed) << qPrintable(message);
+        if (refusal != Bills::BillRefusal::None) {
+            ++m_refused;
+            ASSERT_EQ(snapshot(), before) << "refused: " << qPrintable(message);
+        }
     }
+
     void expectStockEqualsRebuild()
     {
         const Result<QList<Stock::StockRow>> expected = Stock::computeCurrentStock(m_db);
         const Result<QList<Stock::StockRow>> stored = Stock::readTimeStock(m_db);
         ASSERT_TRUE(expected.ok() && stored.ok());
-        const auto nonZero = [](const QList<Stock::StockRow> &rows) {
-            QList<Stock::StockRow> kept;
-            for (const Stock::StockRow &row : rows) {
-                if (std::abs(row.qty) > 1e-6 || std::abs(row.amount) > 1e-6)
-                    kept.append(row);
-            }
-            return kept;
-        };
-        const QList<Stock::StockRow> want = nonZero(*expected);
-        const QList<Stock::StockRow> have = nonZero(*stored);
-        ASSERT_EQ(have.size(), want.size());
-        for (qsizetype i = 0; i < want.size(); ++i) {
-            EXPECT_EQ(have.at(i).itemId, want.at(i).itemId);
-            EXPECT_EQ(have.at(i).stockId.toInt(), want.at(i).stockId.toInt());
-            EXPECT_NEAR(have.at(i).qty, want.at(i).qty, 1e-6);
-            EXPECT_NEAR(have.at(i).amount, want.at(i).amount, 1e-6);
+        ASSERT_EQ(stored->size(), expected->size());
+        for (qsizetype i = 0; i < expected->size(); ++i) {
+            const Stock::StockRow &want = expected->at(i);
+            const Stock::StockRow &have = stored->at(i);
+            EXPECT_EQ(have.itemId, want.itemId);
+            EXPECT_EQ(have.stockId, want.stockId);
+            EXPECT_NEAR(have.qty, want.qty, 1e-6);
+            EXPECT_NEAR(have.amount, want.amount, 1e-6);
         }
+        EXPECT_EQ(value(u"SELECT count(*) FROM (SELECT fbillno FROM icstockbill GROUP BY fbillno HAVING count(*) > 1)"_s).toInt(), 0)
+            << "bill numbers stay unique";
     }
 
     QRandomGenerator m_random{GetParam()};
     QList<int> m_bills;
+    int m_typed = 0;
+    int m_refused = 0;
 };
 
-TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuild)
+TEST_P(StockProperty, CurrentStockAlwaysEqualsARebuildAndRefusalsChangeNothing)
 {
-    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75)"_s);
-    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75)"_s);
-    for (int i = 0; i < 60; ++i) {
-        ASSERT_NO_FATAL_FAILURE(step());
-        if (i % 10 == 9)
-            ASSERT_NO_FATAL_FAILURE(expectStockEqualsRebuild()) << "after step " << i;
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (1, 1, 50, 500), (2, 2, 10, 75), (3, 1, 0, 0)"_s);
+    ASSERT_TRUE(Stock::updateStock(m_db).ok());
+    for (int i = 0; i < 80; ++i) {
+        ASSERT_NO_FATAL_FAILURE(step()) << "step " << i;
+        ASSERT_NO_FATAL_FAILURE(expectStockEqualsRebuild()) << "after step " << i;
     }
-    EXPECT_GT(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+    EXPECT_GT(m_bills.size(), 5);
+    EXPECT_GT(m_refused, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, StockProperty, ::testing::Range(1u, 13u),
+                         [](const ::testing::TestParamInfo<quint32> &info) { return "seed_" + std::to_string(info.param); });
 
 } // namespace

@@ -16,6 +16,13 @@ class clsSCOut : public QObject, public ISCOut
     Q_INTERFACES(Dovrak::ISCOut)
 
 public:
+    QString ReturnString1() const override { return m_returnString1; }
+    void setReturnString1(const QString &value) override { m_returnString1 = value; }
+    QString ReturnString() const override { return m_returnString; }
+    void setReturnString(const QString &value) override { m_returnString = value; }
+    QString UserRight() const override { return m_userRight; }
+    void setUserRight(const QString &value) override { m_userRight = value; }
+
     bool newInfo(QStringView strSerialNo) override
     {
         return notInstalledCall(strSerialNo, CallerToken::Issue_newInfo);
@@ -24,6 +31,15 @@ public:
     {
         return notInstalledCall(strSerialNo, CallerToken::Issue_findInfo);
     }
+    bool findInfo1(QStringView strSerialNo, const QString &) override
+    {
+        return notInstalledCall(strSerialNo, CallerToken::Issue_findInfo1);
+    }
+
+private:
+    QString m_returnString1;
+    QString m_returnString;
+    QString m_userRight;
 };
 
 class DovrakOutFactory : public QObject, public IComponentFactory

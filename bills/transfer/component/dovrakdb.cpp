@@ -1,30 +1,11 @@
 // The component DovrakDB: the factory that creates its public classes by class identity.
 
-#include "common/platform/callertokens.h"
-#include "common/platform/componentregistry.h"
+#include "bills/transfer/clsscout.h"
 #include "common/platform/interfaces/componentfactory.h"
-#include "common/platform/interfaces/iscout.h"
 
 #include <QObject>
 
 namespace Dovrak {
-
-// clsSCOut: its windows are not part of this installation yet; the methods say so.
-class clsSCOut : public QObject, public ISCOut
-{
-    Q_OBJECT
-    Q_INTERFACES(Dovrak::ISCOut)
-
-public:
-    bool newInfo(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Transfer_newInfo);
-    }
-    bool findInfo(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Transfer_findInfo);
-    }
-};
 
 class DovrakDBFactory : public QObject, public IComponentFactory
 {
@@ -36,7 +17,7 @@ public:
     QObject *create(const QString &identity) override
     {
         if (identity == QLatin1String("DovrakDB.clsSCOut"))
-            return new clsSCOut;
+            return new Transfer::clsSCOut;
         return nullptr;
     }
 };

@@ -46,12 +46,25 @@ TEST_F(Rebuild, CountsEveryBillTypeByItsRule)
     EXPECT_EQ(stock(), u"1:5.0/50.0,2:11.0/110.0"_s);
 }
 
-TEST_F(Rebuild, KeepsGroupsThatAddUpToZeroAndOpeningDataWithoutWarehouse)
+TEST_F(Rebuild, DropsGroupsThatAddUpToZeroAsPostingDoes)
 {
     bill(1, 1, 1, 0, 5, 50);
-    bill(2, 3, 1, 0, 5, 50);
+    bill(2, 3, 1, 0, 5, 50);    // item 7 at warehouse 1 adds up to nothing
+    bill(3, 1, 2, 0, 4, 0);     // a quantity without value stays
+    bill(4, 1, 3, 0, 0, 12.5);  // and so does a value without quantity
     exec(u"INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (7, 8, 80)"_s);
-    EXPECT_EQ(stock(), u"-:8.0/80.0,1:0.0/0.0"_s);
+    EXPECT_EQ(stock(), u"-:8.0/80.0,2:4.0/0.0,3:0.0/12.5"_s);
+    const Result<QList<Stock::StockRow>> computed = Stock::computeCurrentStock(m_db);
+    ASSERT_TRUE(computed.ok());
+    EXPECT_EQ(computed->size(), 3);
+}
+
+TEST_F(Rebuild, SumsThatCancelOutWithinRoundingAreDroppedToo)
+{
+    bill(1, 1, 1, 0, 0.1, 0.1);
+    bill(2, 1, 1, 0, 0.2, 0.2);
+    bill(3, 3, 1, 0, 0.3, 0.3);
+    EXPECT_EQ(stock(), QString());
 }
 
 TEST_F(Rebuild, PeriodRowsOfAClosedPeriodAreNeverAddedToItsBills)

@@ -1,5 +1,6 @@
 #include "common/testsupport/fixtureaccountset.h"
 #include "main/core/login.h"
+#include "schema/accountset.h"
 
 #include "common/platform/clock.h"
 #include "common/platform/settingsstore.h"
@@ -107,6 +108,19 @@ TEST(CheckLogin, AcceptsTheUserAndReadsTheAccountSetIntoTheSession)
     EXPECT_EQ(s.startPeriod, 1);
     EXPECT_EQ(s.gCurrentYear, 2026);
     EXPECT_EQ(s.gCurrentPeriod, 12);
+}
+
+// A set of the first schema version lacks the index of zero stock rows; the login brings it up to date.
+TEST(CheckLogin, BringsAnOlderSchemaUpToDate)
+{
+    const QString path = makeAccountSet();
+    run(path, u"DROP INDEX ix_tblTimeStock_zero"_s);
+    run(path, u"PRAGMA user_version = 1"_s);
+
+    const Login::Outcome outcome = Login::checkLogin(path, u"管理员"_s, QString(), Session());
+    ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+    EXPECT_EQ(queryText(path, u"PRAGMA user_version"_s), QString::number(Schema::latestSchemaVersion()));
+    EXPECT_EQ(queryText(path, u"SELECT count(*) FROM sqlite_master WHERE name = 'ix_tblTimeStock_zero'"_s), u"1"_s);
 }
 
 TEST(CheckLogin, AccountSetWithoutStartInformationAsksForItFirst)

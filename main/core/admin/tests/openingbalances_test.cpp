@@ -60,12 +60,14 @@ protected:
     }
     void rebuild() { ASSERT_TRUE(Stock::updateStock(m_db).ok()); }
 
-    // Current stock as stored equals a rebuild from balances and bills.
+    // Current stock as stored equals a rebuild from balances and bills. Rows at zero aside: the
+    // opening keeps one per item, which the next posting removes and a rebuild leaves out.
     void expectStockEqualsRebuild()
     {
-        const auto stored = Stock::readTimeStock(m_db);
+        auto stored = Stock::readTimeStock(m_db);
         const auto computed = Stock::computeCurrentStock(m_db);
         ASSERT_TRUE(stored.ok() && computed.ok());
+        stored->removeIf([](const Stock::StockRow &row) { return Dovrak::isZero(row.qty) && Dovrak::isZero(row.amount); });
         ASSERT_EQ(stored->size(), computed->size());
         for (qsizetype i = 0; i < stored->size(); ++i) {
             SCOPED_TRACE(i);

@@ -1,0 +1,104 @@
+#include "bills/core/billcomponent.h"
+
+#include "bills/core/billengine.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/platform/messages.h"
+#include "common/platform/profile.h"
+#include "common/session/session.h"
+
+#include <QHash>
+
+namespace Dovrak::Bills {
+
+BillComponent::BillComponent(const BillKind &kind)
+    : m_kind(&kind), m_billName(kind.defaultName), m_connectionName(kind.component)
+{
+}
+
+BillComponent &BillComponent::of(int billType)
+{
+    static QHash<int, BillComponent *> components;
+    BillComponent *&component = components[billType];
+    if (!component)
+        component = new BillComponent(billKind(billType));
+    return *component;
+}
+
+void BillComponent::initialise()
+{
+    m_settings = BillSettings::read();
+    m_billName = m_kind->defaultName;
+    selectMode = 0;
+    // Without an account set (no login in this process) there is no name to read.
+    if (m_settings.connectionString.isEmpty())
+        return;
+    // A window of the component may be working on the connection: it stays open for it.
+    const bool wasOpen = isOpen();
+    const Status opened = openDB();
+    if (!opened) {
+        error(Db::MsgCannotOpen, opened.error());
+        return;
+    }
+    const Result<QVariant> name =
+        Db::scalar(database(), QStringLiteral("SELECT fNewBillName FROM tblMaxBillNo WHERE ftypeid = ?"), {m_kind->type});
+    if (!name)
+        error(name.error());
+    else if (!name->isNull() && !name->toString().trimmed().isEmpty())
+        m_billName = name->toString();
+    if (!wasOpen)
+        closeDB();
+}
+
+Status BillComponent::openDB()
+{
+    if (isOpen())
+        return {};
+    if (m_settings.connectionString.isEmpty())
+        return Status::failure(Db::MsgCannotOpen);
+    const Result<QSqlDatabase> db = Db::openAccountSet(m_settings.connectionString, m_connectionName);
+    if (!db)
+        return Status::failure(db.error());
+    return {};
+}
+
+void BillComponent::closeDB()
+{
+    // The engine's prepared statements go before the connection does.
+    m_engine.reset();
+    Db::closeConnection(m_connectionName);
+}
+
+bool BillComponent::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase BillComponent::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+BillEngine &BillComponent::engine()
+{
+    if (!m_engine)
+        m_engine = std::make_unique<BillEngine>(database());
+    return *m_engine;
+}
+
+bool BillComponent::isHaveRight(const QString &digits) const
+{
+    return Dovrak::isHaveRight(m_kind->rightCode(digits));
+}
+
+QString BillComponent::GetIniS(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return Dovrak::GetIniS(section, key, defaultValue);
+}
+
+void BillComponent::SetIniS(const QString &section, const QString &key, const QString &value)
+{
+    Dovrak::SetIniS(section, key, value);
+}
+
+} // namespace Dovrak::Bills

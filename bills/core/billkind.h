@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/stock/postingrules.h"
+
+#include <QList>
+#include <QString>
+
+namespace Dovrak::Bills {
+
+// The kind table: one row per bill type that a bill component handles (receipt 1, issue 3,
+// stocktake 5, transfer 9). It holds everything the kinds differ in; the engine, the model and the
+// windows read these rows and never test a bill type themselves, so a new kind is a new row.
+//
+//   const Bills::BillKind &kind = Bills::billKind(9);
+//   kind.rightCode(Bills::RightEntry)   // "D01"
+//   kind.defaultName                    // "调拨单" (the name until tblMaxBillNo.fNewBillName is read)
+//   kind.posting.signStock2             // -1: a transfer takes from fstockid2
+struct BillKind
+{
+    int type = 0;                  // ftrantype; ftypeid of the numbering rule, freed serials, layouts, templates
+    QString defaultName;           // gBillName before tblMaxBillNo.fNewBillName replaces it
+    QString viewName;              // gViewName: the view of bill header and lines (list, load, print)
+    QChar rightLetter;             // gRightLetter: the first letter of the kind's right codes
+    QString component;             // the component library ("DovrakDB")
+    QString classIdentity;         // its public class ("DovrakDB.clsSCOut")
+
+    // Stock: the posting signs per warehouse column, and whether a save lists the items whose stock
+    // it drives below zero (the negative-stock warning) before it commits.
+    Stock::PostingRule posting;
+    bool checksNegativeStock = false;
+
+    // The entry window: the line columns of these roles take no negative values; a loaded bill shows
+    // its quantities, prices and amounts as absolute values (a red bill's negatives in red text), or
+    // with their sign (stocktakes, whose lines carry gains and losses).
+    QList<int> nonNegativeRoles;
+    bool loadsAbsoluteValues = true;
+
+    // A typed bill number that another bill has: the refusal's icon is the critical one, or the
+    // exclamation of the receipt kind's save.
+    bool typedNumberClashIsCritical = true;
+
+    // Keys of the INI file (setupInfo.ini) fixed per component: the query window's period combo
+    // (section "DovrakStock") and the list window's frozen columns (section "LockCols").
+    QString queryPeriodKey;        // "A3" or "A1"
+    QString listLockKey;           // "A2" or "A1"
+    QString listWidthSuffix;       // the list window's column-width key ends with "CC" or "C"
+
+    // Names derived from the type.
+    QString rightCode(const QString &digits) const { return rightLetter + digits; }
+    QString optionsSection() const { return QStringLiteral("frmMainBill%1").arg(type); }      // settings store: application and section
+    QString printKey() const { return QStringLiteral("Print%1").arg(type); }                  // INI section "Print"
+    QString lockColumnsKey() const { return QStringLiteral("Lock%1").arg(type); }             // INI section "BillMainLockCols"
+    QString listWidthKey() const { return QStringLiteral("frmMainBillResult%1").arg(type) + listWidthSuffix; }  // t_QV_tableInfo
+};
+
+// The two digits of the right codes: entry (new, modify, save, delete, cancel, uncancel), check and
+// uncheck, print and preview, the query window.
+inline const QString RightEntry = QStringLiteral("01");
+inline const QString RightCheck = QStringLiteral("02");
+inline const QString RightPrint = QStringLiteral("03");
+inline const QString RightQuery = QStringLiteral("20");
+
+// INI sections of the keys above.
+inline const QString IniQuerySection = QStringLiteral("DovrakStock");
+inline const QString IniListLockSection = QStringLiteral("LockCols");
+inline const QString IniPrintSection = QStringLiteral("Print");
+inline const QString IniBillLockSection = QStringLiteral("BillMainLockCols");
+
+// Every kind, in the order of the type.
+const QList<BillKind> &billKinds();
+
+// The kind of bill type `type`; nullptr for a type that no bill component handles.
+const BillKind *findBillKind(int type);
+
+// The kind of `type`, which must be one of the handled types (1, 3, 5, 9).
+const BillKind &billKind(int type);
+
+} // namespace Dovrak::Bills

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace Dovrak::Bills {
+
+// The texts of the bill engine's refusals, as the windows show them.
+inline const QString MsgNoLines = QStringLiteral("请录入明细!");
+inline const QString MsgNoBillNumber = QStringLiteral("请输入单据编号!");
+inline const QString MsgNewNumberTaken = QStringLiteral("单据编号不能重复!");
+inline const QString MsgNumberTaken = QStringLiteral("编号不能重复!");
+inline const QString MsgBillGone = QStringLiteral("数据读取错误!");
+inline const QString MsgNoBillRead = QStringLiteral("数据读取错误！");
+inline const QString MsgCheckedNoChange = QStringLiteral("该单据已经审核,不能修改,操作不成功");
+inline const QString MsgCancelledNoChange = QStringLiteral("该单据已经作废,不能修改,操作不成功！");
+inline const QString MsgNoNumberingRule = QStringLiteral("没有设置本单据的编号规则,不能保存!");
+inline const QString MsgRequiredSuffix = QStringLiteral("不能为空");
+
+// State changes: "编号为:" + the bill's number + one of the endings.
+inline const QString MsgBillPrefix = QStringLiteral("编号为:");
+inline const QString MsgIsChecked = QStringLiteral("的单据已经审核!操作不成功");
+inline const QString MsgNotChecked = QStringLiteral("的单据未审核!操作不成功");
+inline const QString MsgIsCancelled = QStringLiteral("的单据已经作废!操作不成功");
+inline const QString MsgDeleteCancelled = QStringLiteral("的单据作废!操作不成功");
+inline const QString MsgNotCancelled = QStringLiteral("的单据未作废!操作不成功");
+
+// "第3行第5列不能为空！": a line without quantity.
+inline QString emptyQuantityMessage(int row, int column)
+{
+    return QStringLiteral("第%1行第%2列不能为空！").arg(row).arg(column);
+}
+
+// A number cell that holds something other than a number.
+inline QString invalidNumberMessage(int row, int column)
+{
+    return QStringLiteral("第%1行第%2列的数值不正确！").arg(row).arg(column);
+}
+
+} // namespace Dovrak::Bills

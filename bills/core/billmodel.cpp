@@ -1,0 +1,414 @@
+#include "bills/core/billmodel.h"
+
+#include "bills/core/billengine.h"
+#include "bills/core/billmessages.h"
+#include "bills/core/billnumber.h"
+#include "bills/core/codelookup.h"
+#include "bills/core/conversions.h"
+#include "common/db/dates.h"
+#include "common/db/identifiers.h"
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+#include "common/session/session.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace Dovrak::Bills {
+
+namespace {
+
+const QString NoDate = QStringLiteral("1900-01-01");
+
+// A text for the database: an empty text is stored as '' and never as NULL.
+QVariant storedText(const QString &text)
+{
+    const QString trimmed = changeToString(text);
+    return trimmed.isNull() ? QVariant(QStringLiteral("")) : QVariant(trimmed);
+}
+
+// A stored number as the grid shows it: plain decimals without trailing zeros, no "-0".
+QString numberText(double value)
+{
+    QString text = QString::number(cleanZero(value), 'f', 10);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+// Columns shown as per cent and stored as fractions.
+bool isPercent(const GridColumn &column)
+{
+    return column.role == Role::Rate || column.cellKind == CellKind::Percent;
+}
+
+// The roles a loaded bill shows without sign (quantity, price and the further amounts).
+bool isAbsoluteRole(int role)
+{
+    return role == Role::Qty || role == Role::Price || role == Role::Role7 || role == Role::Amount || role == Role::Role10;
+}
+
+QString storedDate(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QDate date = Db::parseDate(trimmed);
+    if (!date.isValid())
+        date = QDate::fromString(trimmed, QStringLiteral("yyyy/M/d"));
+    if (!date.isValid())
+        date = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d"));
+    return date.isValid() ? Db::isoDate(date) : NoDate;
+}
+
+BillOutcome cellRefused(BillRefusal refusal, const QString &message, int row, int column)
+{
+    BillOutcome outcome = BillOutcome::refused(refusal, message);
+    outcome.row = row;
+    outcome.column = column;
+    return outcome;
+}
+
+} // namespace
+
+BillModel::BillModel(BillLayout layout) : m_layout(std::move(layout))
+{
+    m_header.resize(m_layout.headerFields().size());
+}
+
+BillModel::Row BillModel::emptyRow() const
+{
+    Row row;
+    row.cells.resize(m_layout.columnCount());
+    return row;
+}
+
+void BillModel::setHeaderText(int field, const QString &text)
+{
+    m_header[field].text = text;
+}
+
+void BillModel::setHeaderRecord(int field, const QString &id, const QString &code, const QString &name)
+{
+    m_header[field] = HeaderValue{name, id, code, name};
+}
+
+void BillModel::clearHeaderValue(int field)
+{
+    m_header[field] = HeaderValue();
+}
+
+void BillModel::setRowCount(int rows)
+{
+    while (m_rows.size() > rows)
+        m_rows.removeLast();
+    while (m_rows.size() < rows)
+        m_rows.append(emptyRow());
+}
+
+void BillModel::insertRow(int row)
+{
+    m_rows.insert(row, emptyRow());
+}
+
+void BillModel::removeRow(int row)
+{
+    m_rows.removeAt(row);
+}
+
+void BillModel::setCellText(int row, int column, const QString &text)
+{
+    m_rows[row].cells[column - 1].text = text;
+}
+
+void BillModel::setCellRecord(int row, int column, const QString &id, const QString &code, const QString &text)
+{
+    m_rows[row].cells[column - 1] = BillCell{text, code, id};
+}
+
+void BillModel::clearRow(int row)
+{
+    m_rows[row] = emptyRow();
+}
+
+void BillModel::setItem(int row, const CodeRecord &item)
+{
+    const auto set = [&](int role, const BillCell &cell) {
+        const int column = m_layout.roleColumn(role);
+        if (column > 0)
+            m_rows[row].cells[column - 1] = cell;
+    };
+    set(Role::ItemCode, {item.number, item.number, item.id});
+    set(Role::ItemName, {item.name, {}, {}});
+    set(Role::Model, {item.model, {}, {}});
+    set(Role::Unit, {item.unit, {}, {}});
+    const QString fields[] = {item.fieldA, item.fieldB, item.fieldC, numberText(item.fieldD), numberText(item.fieldE),
+                              item.fieldF, item.fieldG};
+    for (int i = 0; i < 7; ++i)
+        set(Role::ItemFieldA + i, {fields[i], {}, {}});
+    set(Role::ItemFieldH, {item.fieldHName, item.fieldHNumber, item.fieldH});
+}
+
+bool BillModel::isLine(int row) const
+{
+    const int item = m_layout.roleColumn(Role::ItemCode);
+    return item > 0 && !cell(row, item).text.trimmed().isEmpty();
+}
+
+int BillModel::lineCount() const
+{
+    int lines = 0;
+    for (int row = 0; row < rowCount(); ++row)
+        lines += isLine(row) ? 1 : 0;
+    return lines;
+}
+
+double BillModel::columnTotal(int column) const
+{
+    double total = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        const Result<double> value = changeToFloat(cell(row, column).text);
+        if (value)
+            total += *value;
+    }
+    return cleanZero(total);
+}
+
+void BillModel::clear()
+{
+    m_billNo.clear();
+    m_date = QDate();
+    m_red = false;
+    m_checked = false;
+    m_serial.clear();
+    m_operatorName.clear();
+    m_checkerName.clear();
+    m_header.fill(HeaderValue());
+    m_rows.clear();
+}
+
+Status BillModel::proposeNumber(const QSqlDatabase &db, BillMode mode, const SaveOptions &options)
+{
+    const std::optional<QString> kept = mode == BillMode::New ? std::nullopt : std::optional<QString>(m_serial);
+    const Result<BillNumber> number = getBillNo(db, m_layout.billType(), m_date, options.reuseFreedSerials, kept);
+    if (!number)
+        return Status::failure(number.error());
+    m_billNo = number->billNo;
+    return {};
+}
+
+BillOutcome BillModel::load(const QSqlDatabase &db, const BillContext &context)
+{
+    const QString view = context.billView();
+    const Result<QString> quotedView = Db::checkedIdentifier(view);
+    if (!quotedView)
+        return BillOutcome::refused(BillRefusal::Failed, quotedView.error());
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT * FROM %1 WHERE finterid = ? ORDER BY forderid").arg(*quotedView),
+                                         {context.billId});
+    if (!query)
+        return BillOutcome::refused(BillRefusal::Failed, query.error());
+    QSqlQuery &rows = *query;
+    if (!rows.next())
+        return BillOutcome::refused(BillRefusal::NotFound, MsgBillGone);
+
+    const QSqlRecord record = rows.record();
+    const auto value = [&rows, &record](const QString &name) {
+        const int index = record.indexOf(name);
+        return index < 0 ? QVariant() : rows.value(index);
+    };
+    const auto text = [&value](const QString &name) { return value(name).toString(); };
+
+    clear();
+    m_billNo = text(QStringLiteral("fbillno"));
+    for (qsizetype k = 0; k < m_layout.headerFields().size(); ++k) {
+        const HeaderField &field = m_layout.headerFields().at(k);
+        if (field.fieldName.isEmpty())
+            continue;
+        if (field.isLookUp())
+            setHeaderRecord(int(k), text(field.fieldName).trimmed(), text(field.fieldName + QStringLiteral("Number")).trimmed(),
+                            text(field.fieldName + QStringLiteral("Name")).trimmed());
+        else
+            setHeaderText(int(k), text(field.fieldName).trimmed());
+    }
+    m_operatorName = text(QStringLiteral("fOperatorName"));
+    m_checkerName = text(QStringLiteral("fCheckerName"));
+    m_date = Db::parseDate(text(QStringLiteral("fdate")));
+
+    const int itemColumn = m_layout.roleColumn(Role::ItemCode);
+    const int roleColumns[] = {m_layout.roleColumn(Role::ItemName), m_layout.roleColumn(Role::Model), m_layout.roleColumn(Role::Unit)};
+    const QString roleFields[] = {QStringLiteral("fItemIdname"), QStringLiteral("fModel"), QStringLiteral("funit")};
+    const QList<int> stored = m_layout.storedColumns();
+    do {
+        m_checked = value(QStringLiteral("fstatus")).toInt() >= 1;
+        m_red = value(QStringLiteral("frob")).toInt() == 1;
+        m_serial = text(QStringLiteral("fBillNumber"));
+        Row row = emptyRow();
+        row.entryId = value(QStringLiteral("fentryid")).toInt();
+        if (itemColumn > 0)
+            row.cells[itemColumn - 1] = BillCell{text(QStringLiteral("fitemIdNumber")), text(QStringLiteral("fitemIdNumber")),
+                                                 text(QStringLiteral("fitemid"))};
+        for (int i = 0; i < 3; ++i) {
+            if (roleColumns[i] > 0)
+                row.cells[roleColumns[i] - 1].text = text(roleFields[i]);
+        }
+        for (const int c : stored) {
+            if (c == itemColumn)
+                continue;
+            const GridColumn &column = m_layout.column(c);
+            const QString name = column.fieldName();
+            BillCell &cell = row.cells[c - 1];
+            if (column.isLookUp()) {
+                cell = BillCell{text(name + QStringLiteral("Name")), text(name + QStringLiteral("Number")), text(name)};
+            } else if (column.role == Role::Rate) {
+                cell.text = numberText(std::fabs(value(name).toDouble()) * 100);
+            } else if (isAbsoluteRole(column.role) && kind().loadsAbsoluteValues) {
+                cell.text = numberText(std::fabs(value(name).toDouble()));
+            } else if (isPercent(column)) {
+                cell.text = numberText(value(name).toDouble() * 100);
+            } else if (column.isNumeric()) {
+                cell.text = numberText(value(name).toDouble());
+            } else {
+                cell.text = text(name);
+            }
+        }
+        m_rows.append(row);
+    } while (rows.next());
+    return {};
+}
+
+BillOutcome BillModel::validate(BillMode mode, const SaveOptions &options) const
+{
+    if (mode != BillMode::New && mode != BillMode::Modify)
+        return BillOutcome::refused(BillRefusal::Failed, QStringLiteral("只能保存新增或修改的单据"));
+
+    // The save command checks the quantities before it goes on to the save.
+    const int qty = m_layout.roleColumn(Role::Qty);
+    const auto checkEntry = [&]() -> BillOutcome {
+        if (qty <= 0)
+            return {};
+        for (int row = 0; row < rowCount(); ++row) {
+            if (!isLine(row))
+                continue;
+            const Result<double> value = changeToFloat(cell(row, qty).text);
+            if (cell(row, qty).text.trimmed().isEmpty() || !value || isZero(*value))
+                return cellRefused(BillRefusal::EmptyQuantity, emptyQuantityMessage(row + 1, qty), row, qty);
+        }
+        return {};
+    };
+    BillOutcome outcome = checkEntry();
+    if (!outcome.ok())
+        return outcome;
+
+    if (!session().hasRight(kind().rightCode(RightEntry)))
+        return BillOutcome::refused(BillRefusal::NoRight, MsgNoRight);
+
+    for (const bool lookUps : {true, false}) {
+        for (qsizetype k = 0; k < m_layout.headerFields().size(); ++k) {
+            const HeaderField &field = m_layout.headerFields().at(k);
+            if (field.isLookUp() != lookUps || !field.required || !m_header.at(k).text.trimmed().isEmpty())
+                continue;
+            outcome = BillOutcome::refused(BillRefusal::RequiredField, field.shortCaption() + MsgRequiredSuffix);
+            outcome.headerField = int(k);
+            return outcome;
+        }
+    }
+
+    const bool noLines = lineCount() == 0;
+    const bool noNumber = options.typedNumbers && m_billNo.trimmed().isEmpty();
+    if (mode == BillMode::New && noLines)
+        return BillOutcome::refused(BillRefusal::NoLines, MsgNoLines);
+    if (noNumber)
+        return BillOutcome::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
+    if (noLines)
+        return BillOutcome::refused(BillRefusal::NoLines, MsgNoLines);
+    return {};
+}
+
+BillOutcome BillModel::makeDraft(BillDraft *draft) const
+{
+    BillDraft made;
+    made.billType = m_layout.billType();
+    made.date = m_date;
+    made.rob = m_red ? 1 : 0;
+    made.billNo = m_billNo;
+    for (const bool lookUps : {true, false}) {
+        for (qsizetype k = 0; k < m_layout.headerFields().size(); ++k) {
+            const HeaderField &field = m_layout.headerFields().at(k);
+            if (field.isLookUp() != lookUps || field.fieldName.isEmpty())
+                continue;
+            if (lookUps) {
+                const Result<int> id = changeToNumber(m_header.at(k).id);
+                made.headerFields.append({field.fieldName, id ? *id : 0});
+            } else {
+                made.headerFields.append({field.fieldName, storedText(m_header.at(k).text)});
+            }
+        }
+    }
+
+    const QList<int> stored = m_layout.storedColumns();
+    for (const int c : stored)
+        made.lineColumns.append(m_layout.column(c).fieldName());
+    for (int row = 0; row < rowCount(); ++row) {
+        if (!isLine(row))
+            continue;
+        BillLine line;
+        line.entryId = entryId(row);
+        for (const int c : stored) {
+            const GridColumn &column = m_layout.column(c);
+            const BillCell &value = cell(row, c);
+            if (column.isLookUp()) {
+                const Result<int> id = changeToNumber(value.id);
+                if (!id)
+                    return cellRefused(BillRefusal::InvalidCell, invalidNumberMessage(row + 1, c), row, c);
+                line.values.append(*id);
+            } else if (column.isNumeric() || column.role == Role::Rate) {
+                const Result<double> number = changeToFloat(value.text);
+                if (!number || (column.nonNegative && *number < 0))
+                    return cellRefused(BillRefusal::InvalidCell, invalidNumberMessage(row + 1, c), row, c);
+                double stored = isPercent(column) ? *number / 100 : *number;
+                if (m_red && column.red)
+                    stored = -stored;
+                line.values.append(cleanZero(stored));
+            } else if (column.cellKind == CellKind::Date) {
+                line.values.append(storedDate(value.text));
+            } else {
+                line.values.append(storedText(value.text));
+            }
+        }
+        made.lines.append(line);
+    }
+    *draft = made;
+    return {};
+}
+
+SaveResult BillModel::save(BillEngine &engine, BillContext &context, const SaveOptions &options, const NegativeStockHandler &handler)
+{
+    SaveResult result;
+    static_cast<BillOutcome &>(result) = validate(context.mode, options);
+    if (!result.ok())
+        return result;
+    BillDraft draft;
+    static_cast<BillOutcome &>(result) = makeDraft(&draft);
+    if (!result.ok())
+        return result;
+    result = context.mode == BillMode::New ? engine.insertBill(draft, options, handler)
+                                           : engine.updateBill(context.billId, draft, options, handler);
+    if (!result.ok())
+        return result;
+    // The lines keep the ids they were stored with, so that saving again does not renumber them.
+    qsizetype next = 0;
+    for (int row = 0; row < rowCount() && next < result.saved.entryIds.size(); ++row) {
+        if (isLine(row))
+            m_rows[row].entryId = result.saved.entryIds.at(next++);
+    }
+    m_billNo = result.saved.billNo;
+    m_serial = result.saved.serial;
+    context.billId = result.saved.interId;
+    return result;
+}
+
+} // namespace Dovrak::Bills

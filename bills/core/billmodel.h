@@ -1,0 +1,151 @@
+#pragma once
+
+#include "bills/core/billcontext.h"
+#include "bills/core/billdraft.h"
+#include "bills/core/billlayout.h"
+#include "bills/core/billsettings.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Dovrak::Bills {
+
+class BillEngine;
+struct CodeRecord;
+
+// One cell of the line grid: the text shown and its two hidden texts, the cell code and the cell id
+// (for a look-up cell the code and the id of the record it names; the item cell shows the code).
+struct BillCell
+{
+    QString text;
+    QString code;
+    QString id;
+};
+
+// One header field's value: an edit box's text, or a look-up combo's record (id, code, name) with
+// the text the combo shows.
+struct HeaderValue
+{
+    QString text;
+    QString id;
+    QString code;
+    QString name;
+};
+
+// A bill as the entry window shows it, without widgets: the header fields and the grid rows of the
+// bill type's layout, the number, date, red flag and state. The window only shows and edits it; every
+// rule of a bill lives here or in the engine, so it can be tested without a window:
+//
+//   Bills::BillModel model(*Bills::BillLayout::read(db, 3));
+//   model.setDate(today());
+//   model.setHeaderRecord(model.layout().headerFieldIndex(u"fstockid1"_s), u"200"_s, u"001"_s, u"主仓库"_s);
+//   model.setRowCount(1);
+//   model.setItem(0, *item);                                      // from checkItemNumber
+//   model.setCellText(0, model.layout().roleColumn(Bills::Role::Qty), u"5"_s);
+//   Bills::BillContext context{3};
+//   const Bills::SaveResult saved = model.save(engine, context, settings.saveOptions(), askAboutNegativeStock);
+//
+// Rows are those of the grid, counted from 0 (messages count them from 1); a row is a line exactly
+// when its item cell holds text. Columns are the layout's, from 1.
+//
+// The model shows what is stored in the way the user types it: a red bill's negated values (in the
+// layout's red columns) as positive numbers, rates and percentages as per cent (stored as fractions),
+// and it turns them back when it builds the draft. Look-up cells are never negated.
+class BillModel
+{
+public:
+    explicit BillModel(BillLayout layout);
+
+    const BillLayout &layout() const { return m_layout; }
+    const BillKind &kind() const { return billKind(m_layout.billType()); }
+
+    // Header
+    const QString &billNo() const { return m_billNo; }
+    void setBillNo(const QString &billNo) { m_billNo = billNo; }
+    QDate date() const { return m_date; }
+    void setDate(const QDate &date) { m_date = date; }
+    bool isRed() const { return m_red; }
+    void setRed(bool red) { m_red = red; }
+    bool isChecked() const { return m_checked; }
+    // The serial of the stored bill (fBillNumber), kept when its date changes.
+    const QString &serial() const { return m_serial; }
+    const QString &operatorName() const { return m_operatorName; }
+    const QString &checkerName() const { return m_checkerName; }
+
+    const HeaderValue &headerValue(int field) const { return m_header.at(field); }
+    void setHeaderText(int field, const QString &text);
+    void setHeaderRecord(int field, const QString &id, const QString &code, const QString &name);
+    void clearHeaderValue(int field);
+
+    // Lines
+    int rowCount() const { return int(m_rows.size()); }
+    void setRowCount(int rows);
+    void insertRow(int row);
+    void removeRow(int row);
+    // The stored line id of a row (0 for a row typed in the window or copied).
+    int entryId(int row) const { return m_rows.at(row).entryId; }
+    void setEntryId(int row, int entryId) { m_rows[row].entryId = entryId; }
+    const BillCell &cell(int row, int column) const { return m_rows.at(row).cells.at(column - 1); }
+    void setCellText(int row, int column, const QString &text);
+    void setCellRecord(int row, int column, const QString &id, const QString &code, const QString &text);
+    void clearRow(int row);
+    // Fills a row from an item found by its code: the item cell (code, id), name, model, unit and
+    // the item's own fields (roles 1000 to 1007). Prices are the kind's and the window's to set.
+    void setItem(int row, const CodeRecord &item);
+
+    bool isLine(int row) const;
+    int lineCount() const;
+    // The total of a column as the totals grid shows it: the sum of the texts shown, empty as 0.
+    double columnTotal(int column) const;
+
+    // Empties the model for a new bill (blue, unchecked, no rows).
+    void clear();
+
+    // Shows the number the bill would get for its date (getBillNo): for a new bill the next serial
+    // (or the first freed one when they are reused), for a stored bill its own serial under the
+    // date, so that a stored bill whose date changes keeps its serial. Nothing is written.
+    Status proposeNumber(const QSqlDatabase &db, BillMode mode, const SaveOptions &options);
+
+    // Loads stored bill `context.billId` from the kind's view (getBillInfo). NotFound ("数据读取错误!")
+    // when the view has no row for it.
+    BillOutcome load(const QSqlDatabase &db, const BillContext &context);
+
+    // The checks of the save command in the order the user meets them: every line has a quantity
+    // ("第r行第c列不能为空！"), the right to save ("您无此权限！请与系统管理员联系"), every required header
+    // field ("<caption>不能为空", look-up fields before edit boxes), then for a new bill the lines
+    // ("请录入明细!") before a typed number ("请输入单据编号!"), for a change the number first.
+    BillOutcome validate(BillMode mode, const SaveOptions &options) const;
+
+    // The draft the engine stores; InvalidCell when a number cell holds no number or a bounded one a
+    // negative number.
+    BillOutcome makeDraft(BillDraft *draft) const;
+
+    // validate(), makeDraft() and the engine's insertBill (mode New) or updateBill (mode Modify).
+    // After a save the rows keep the line ids they got, the model shows the stored number and serial
+    // and the context names the saved bill; the mode is the window's to change.
+    SaveResult save(BillEngine &engine, BillContext &context, const SaveOptions &options,
+                    const NegativeStockHandler &handler = {});
+
+private:
+    struct Row
+    {
+        int entryId = 0;
+        QList<BillCell> cells;
+    };
+    Row emptyRow() const;
+
+    BillLayout m_layout;
+    QString m_billNo;
+    QDate m_date;
+    bool m_red = false;
+    bool m_checked = false;
+    QString m_serial;
+    QString m_operatorName;
+    QString m_checkerName;
+    QList<HeaderValue> m_header;
+    QList<Row> m_rows;
+};
+
+} // namespace Dovrak::Bills

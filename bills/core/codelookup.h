@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/platform/result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace Dovrak::Bills {
+
+// The record that a code typed into a header field or a grid cell names (checkItemNumber).
+struct CodeRecord
+{
+    QString id;        // fitemid, as text
+    QString number;    // fnumber
+    QString name;      // fname
+
+    // Items only (class 3): the item's columns, each "" or 0 when empty, the dates "1900-01-01".
+    QString model;
+    QString unit;
+    double inPrice = 0;
+    double outPrice = 0;
+    QString fieldA;
+    QString fieldB;
+    QString fieldC;
+    double fieldD = 0;
+    double fieldE = 0;
+    QString fieldF = QStringLiteral("1900-01-01");
+    QString fieldG = QStringLiteral("1900-01-01");
+    QString fieldH = QStringLiteral("0");   // a record of tblItem: its id, code and name
+    QString fieldHNumber;
+    QString fieldHName;
+    // The book cost: amount ÷ quantity of one current-stock row of the item, the row at `warehouse`
+    // when there is one, else the one with the lowest warehouse id; 0 without a row or when that
+    // row's quantity is 0.
+    double bookCost = 0;
+};
+
+// The kinds of basic data a code names.
+enum class CodeKind { ClassRecord = 1, ListEntry = 2 };
+
+// Finds the record with `code` (compared without regard to letter case): for `CodeKind::ClassRecord`
+// a detail record of basic-data class `classId` that is not locked (items with their item columns
+// and book cost), for `CodeKind::ListEntry` an entry of the simple code list `classId`, whatever its
+// state. No value when there is none; a failure for any other kind or a database error.
+//
+//   const auto item = Bills::checkItemNumber(db, Bills::CodeKind::ClassRecord, 3, u"01.00002"_s, warehouseId);
+//   if (item && item->has_value()) model.setItem(row, **item);
+Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, CodeKind kind, int classId, const QString &code,
+                                                  const QVariant &warehouse = QVariant());
+Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, int kind, int classId, const QString &code,
+                                                  const QVariant &warehouse = QVariant());
+
+} // namespace Dovrak::Bills

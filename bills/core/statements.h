@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/platform/result.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace Dovrak::Bills {
+
+// The statements of one connection, each prepared the first time it runs and reused afterwards,
+// and the columns of the tables it has looked at, read once. The bill engine keeps one per
+// connection; keep it no longer than the connection.
+//
+//   Statements statements(db);
+//   Result<QSqlQuery *> rows = statements.select(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id});
+//   while ((*rows)->next()) ...
+//   (*rows)->finish();                 // or leave it to the next run of the same text
+class Statements
+{
+public:
+    explicit Statements(const QSqlDatabase &db);
+    Statements(const Statements &) = delete;
+    Statements &operator=(const Statements &) = delete;
+
+    const QSqlDatabase &database() const { return m_db; }
+
+    // Runs `sql` with positional values. The query returned is positioned before its first row and
+    // stays valid until the same text runs again.
+    Result<QSqlQuery *> select(const QString &sql, const QVariantList &values = {});
+    Status execute(const QString &sql, const QVariantList &values = {});
+    Result<int> executeCounted(const QString &sql, const QVariantList &values = {});
+    // The first column of the first row; an invalid QVariant when there is no row.
+    Result<QVariant> scalar(const QString &sql, const QVariantList &values = {});
+
+    // The columns of `table` in lower case, read once; reread when asked for a column it lacks,
+    // since customisation can add columns while a connection is open.
+    Result<bool> hasColumn(const QString &table, const QString &column);
+
+private:
+    Result<QSqlQuery *> run(const QString &sql, const QVariantList &values);
+    Status readColumns(const QString &table);
+
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_queries;
+    QHash<QString, QSet<QString>> m_columns;
+};
+
+} // namespace Dovrak::Bills

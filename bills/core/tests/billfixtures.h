@@ -1,0 +1,133 @@
+#pragma once
+
+#include "bills/core/billdraft.h"
+#include "bills/core/billengine.h"
+#include "bills/core/billsettings.h"
+#include "common/testsupport/accountsetfixture.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+#include <memory>
+#include <ostream>
+
+// Failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace Dovrak::Testing {
+
+// Bill types and warehouses of the test bills.
+constexpr int Receipt = 1;
+constexpr int Issue = 3;
+constexpr int Stocktake = 5;
+constexpr int Transfer = 9;
+constexpr int MainWarehouse = 200;
+constexpr int SiteWarehouse = 201;
+
+// One line of a test bill: item, quantity and amount (price = amount / quantity).
+struct TestLine
+{
+    int item = 0;
+    double qty = 0;
+    double amount = 0;
+};
+
+// A bill draft of `billType` with its warehouses (the receiving or only one, and the sending one of
+// a transfer) and plain lines, as the bill model would hand it over.
+inline Bills::BillDraft billDraft(int billType, int stock1, int stock2, const QList<TestLine> &lines,
+                                  const QDate &date = QDate(2024, 3, 5))
+{
+    Bills::BillDraft draft;
+    draft.billType = billType;
+    draft.date = date;
+    draft.headerFields = {{QStringLiteral("fstockid1"), stock1}, {QStringLiteral("fstockid2"), stock2}};
+    draft.lineColumns = {QStringLiteral("fitemid"), QStringLiteral("fqty"), QStringLiteral("fprice"), QStringLiteral("famount")};
+    for (const TestLine &line : lines)
+        draft.lines.append({0, {line.item, line.qty, line.qty == 0 ? 0.0 : line.amount / line.qty, line.amount}});
+    return draft;
+}
+
+// The session values of the test saves: user 1 in March 2024, numbers generated.
+inline Bills::SaveOptions saveOptions(bool reuseFreedSerials = false, bool typedNumbers = false)
+{
+    Bills::SaveOptions options;
+    options.reuseFreedSerials = reuseFreedSerials;
+    options.typedNumbers = typedNumbers;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 3;
+    return options;
+}
+
+// Negative-stock answers.
+inline bool keepTheBill(const Bills::NegativeStockWarning &)
+{
+    return true;
+}
+
+// A test on a new account set with a bill engine on its connection.
+class EngineTest : public AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        m_engine = std::make_unique<Bills::BillEngine>(m_db);
+    }
+    void TearDown() override
+    {
+        m_engine.reset();
+        AccountSetTest::TearDown();
+    }
+
+    // Saves a new bill that must be accepted (negative stock kept) and returns its id.
+    int save(const Bills::BillDraft &draft, const Bills::SaveOptions &options = saveOptions())
+    {
+        const Bills::SaveResult saved = m_engine->insertBill(draft, options, keepTheBill);
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.message);
+        return saved.saved.interId;
+    }
+    // Quantity and amount of a stock row; NaN when there is no row.
+    std::pair<double, double> stock(int item, int warehouse)
+    {
+        const QVariant qty = value(QStringLiteral("SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"), {item, warehouse});
+        const QVariant amount =
+            value(QStringLiteral("SELECT famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"), {item, warehouse});
+        if (!qty.isValid())
+            return {qQNaN(), qQNaN()};
+        return {qty.toDouble(), amount.toDouble()};
+    }
+    // Every row of the tables a refused operation must leave alone, as one text.
+    QString snapshot()
+    {
+        QString text;
+        const QString tables[] = {
+            QStringLiteral("SELECT * FROM icstockbill ORDER BY finterid"),
+            QStringLiteral("SELECT * FROM icstockbillentry ORDER BY finterid, fentryid"),
+            QStringLiteral("SELECT fitemid, fstockid, round(fqty, 6), round(famount, 6) FROM tblTimeStock ORDER BY fitemid, fstockid"),
+            QStringLiteral("SELECT * FROM tblBillNoAdd ORDER BY ftypeid, fOrder"),
+            QStringLiteral("SELECT * FROM tblMaxBillNo ORDER BY ftypeid"),
+            QStringLiteral("SELECT * FROM tblMaxNum ORDER BY ftablename"),
+        };
+        for (const QString &sql : tables) {
+            QSqlQuery query(m_db);
+            EXPECT_TRUE(query.exec(sql)) << qPrintable(sql);
+            while (query.next()) {
+                for (int i = 0; i < query.record().count(); ++i)
+                    text += query.value(i).toString() + u'|';
+                text += u'\n';
+            }
+            text += QStringLiteral("--\n");
+        }
+        return text;
+    }
+
+    std::unique_ptr<Bills::BillEngine> m_engine;
+};
+
+} // namespace Dovrak::Testing

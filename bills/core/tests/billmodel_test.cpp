@@ -1,0 +1,364 @@
+#include "bills/core/billengine.h"
+#include "bills/core/billlayout.h"
+#include "bills/core/billmodel.h"
+#include "bills/core/codelookup.h"
+#include "bills/core/tests/billfixtures.h"
+#include "common/session/session.h"
+#include "schema/billviews.h"
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Bills::Role::Amount;
+using Bills::Role::ItemCode;
+using Bills::Role::Price;
+using Bills::Role::Qty;
+
+class BillModelTest : public Testing::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        session().userType = 1;
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (200, '001', '主仓库', 4, 1), "
+             "(7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1)"_s);
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (7, '01.007', '螺纹钢', 'HRB400', '吨'), "
+             "(8, '01.008', '水泥', 'P.O 42.5', '袋')"_s);
+        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库')"_s);
+        exec(u"INSERT INTO tblSupply (fitemid, fnumber, fname) VALUES (3, 'S03', '钢厂')"_s);
+    }
+    Bills::BillModel model(int type)
+    {
+        const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, type);
+        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
+        return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout());
+    }
+    // A receipt into the main warehouse from supplier 3 with lines of (item, quantity, price).
+    Bills::BillModel receipt(const QList<std::tuple<int, QString, QString>> &lines)
+    {
+        Bills::BillModel bill = model(Testing::Receipt);
+        bill.setDate(QDate(2024, 3, 5));
+        bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
+        bill.setHeaderRecord(1, u"3"_s, u"S03"_s, u"钢厂"_s);
+        bill.setRowCount(int(lines.size()));
+        for (int row = 0; row < int(lines.size()); ++row) {
+            const auto &[item, qty, price] = lines.at(row);
+            if (item == 0)
+                continue;
+            const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, item == 7 ? u"01.007"_s : u"01.008"_s);
+            bill.setItem(row, **found);
+            bill.setCellText(row, bill.layout().roleColumn(Qty), qty);
+            bill.setCellText(row, bill.layout().roleColumn(Price), price);
+            bill.setCellText(row, bill.layout().roleColumn(Amount),
+                             QString::number(qty.toDouble() * price.toDouble()));
+        }
+        return bill;
+    }
+    Bills::SaveResult saveModel(Bills::BillModel &bill, Bills::BillContext &context, const Bills::SaveOptions &options = Testing::saveOptions())
+    {
+        return bill.save(*m_engine, context, options, Testing::keepTheBill);
+    }
+};
+
+TEST_F(BillModelTest, TheLayoutComesFromTheDefinitionsWithRolesAndTheAmountFormula)
+{
+    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Testing::Receipt);
+    ASSERT_TRUE(layout.ok());
+    ASSERT_EQ(layout->headerFields().size(), 6);
+    EXPECT_EQ(layout->headerFields().at(0).fieldName, u"fstockid1"_s);
+    EXPECT_TRUE(layout->headerFields().at(0).required);
+    EXPECT_EQ(layout->headerFields().at(0).shortCaption(), u"收货仓库"_s);
+    EXPECT_FALSE(layout->headerFields().at(4).isLookUp());
+    EXPECT_EQ(layout->headerFieldIndex(u"FEXPLANATION"_s), 5);
+    EXPECT_EQ(layout->columnCount(), 9 + 5);
+    EXPECT_TRUE(layout->column(10).spare);
+    EXPECT_FALSE(layout->column(10).visible);
+    EXPECT_EQ(layout->roleColumn(ItemCode), 1);
+    EXPECT_EQ(layout->roleColumn(Qty), 5);
+    EXPECT_EQ(layout->roleColumn(Amount), 7);
+    EXPECT_EQ(layout->column(7).formula, u"E#*F#"_s);
+    EXPECT_EQ(layout->storedColumns(), QList<int>({1, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(layout->summedColumns(), QList<int>({5, 7}));
+    EXPECT_TRUE(layout->column(5).red);
+    EXPECT_TRUE(layout->column(5).nonNegative);
+    EXPECT_TRUE(layout->column(1).isLookUp());
+
+    const Result<Bills::BillLayout> stocktake = Bills::BillLayout::read(m_db, Testing::Stocktake);
+    EXPECT_FALSE(stocktake->column(5).nonNegative) << "gains and losses are signed";
+}
+
+// The checks of a save, one refusal at a time, in the order the user meets them.
+struct RefusalCase
+{
+    const char *name;
+    Bills::BillMode mode;
+    bool typedNumbers;
+    std::function<void(Bills::BillModel &)> spoil;
+    Bills::BillRefusal refusal;
+    QString message;
+};
+
+class SaveChecks : public BillModelTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(SaveChecks, RefuseInTheOrderOfTheSaveCommand)
+{
+    const RefusalCase &c = GetParam();
+    exec(u"UPDATE tblBillInfo SET fCanNull = 0 WHERE ftypeid = 1 AND fFieldName = 'fexplanation'"_s);
+    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}});
+    bill.setHeaderText(5, u"摘要"_s);
+    c.spoil(bill);
+    const Bills::BillOutcome outcome = bill.validate(c.mode, Testing::saveOptions(false, c.typedNumbers));
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    EXPECT_EQ(outcome.message, c.message);
+}
+
+const auto noRight = [](Bills::BillModel &) { session() = Session(); session().rights = u",B01,A02,"_s; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveChecks,
+    ::testing::Values(
+        RefusalCase{"complete", Bills::BillMode::New, false, [](Bills::BillModel &) {}, Bills::BillRefusal::None, {}},
+        RefusalCase{"quantity_before_right", Bills::BillMode::New, false,
+                    [](Bills::BillModel &b) { noRight(b); b.setCellText(0, 5, u"0"_s); }, Bills::BillRefusal::EmptyQuantity,
+                    u"第1行第5列不能为空！"_s},
+        RefusalCase{"quantity_not_a_number", Bills::BillMode::New, false, [](Bills::BillModel &b) { b.setCellText(0, 5, u"五"_s); },
+                    Bills::BillRefusal::EmptyQuantity, u"第1行第5列不能为空！"_s},
+        RefusalCase{"right", Bills::BillMode::Modify, false, noRight, Bills::BillRefusal::NoRight, u"您无此权限！请与系统管理员联系"_s},
+        RefusalCase{"look_up_field_first", Bills::BillMode::New, false,
+                    [](Bills::BillModel &b) { b.clearHeaderValue(1); b.setHeaderText(5, u" "_s); }, Bills::BillRefusal::RequiredField,
+                    u"供应商不能为空"_s},
+        RefusalCase{"then_edit_box", Bills::BillMode::New, false, [](Bills::BillModel &b) { b.setHeaderText(5, QString()); },
+                    Bills::BillRefusal::RequiredField, u"摘要不能为空"_s},
+        RefusalCase{"new_lines_before_number", Bills::BillMode::New, true, [](Bills::BillModel &b) { b.clearRow(0); },
+                    Bills::BillRefusal::NoLines, u"请录入明细!"_s},
+        RefusalCase{"change_number_before_lines", Bills::BillMode::Modify, true, [](Bills::BillModel &b) { b.clearRow(0); },
+                    Bills::BillRefusal::NoBillNumber, u"请输入单据编号!"_s},
+        RefusalCase{"typed_number_missing", Bills::BillMode::New, true, [](Bills::BillModel &b) { b.setBillNo(u"  "_s); },
+                    Bills::BillRefusal::NoBillNumber, u"请输入单据编号!"_s},
+        RefusalCase{"a_right_of_the_kind", Bills::BillMode::New, false,
+                    [](Bills::BillModel &) { session() = Session(); session().rights = u",a01,"_s; }, Bills::BillRefusal::None, {}}),
+    [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+TEST_F(BillModelTest, ARequiredFieldRefusalNamesTheFieldAndAnEmptyQuantityItsCell)
+{
+    Bills::BillModel bill = receipt({{0, {}, {}}, {7, u"5"_s, u"10"_s}, {8, QString(), u"3"_s}});
+    Bills::BillOutcome outcome = bill.validate(Bills::BillMode::New, Testing::saveOptions());
+    EXPECT_EQ(outcome.message, u"第3行第5列不能为空！"_s) << "rows are counted as the grid counts them";
+    EXPECT_EQ(outcome.row, 2);
+    EXPECT_EQ(outcome.column, 5);
+    bill.setCellText(2, 5, u"1"_s);
+    bill.clearHeaderValue(0);
+    outcome = bill.validate(Bills::BillMode::New, Testing::saveOptions());
+    EXPECT_EQ(outcome.message, u"收货仓库不能为空"_s);
+    EXPECT_EQ(outcome.headerField, 0);
+}
+
+TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
+{
+    Bills::BillModel bill = receipt({{7, u"5"_s, u"十"_s}});
+    Bills::BillContext context{Testing::Receipt};
+    const QString before = snapshot();
+    Bills::SaveResult result = saveModel(bill, context);
+    EXPECT_EQ(result.refusal, Bills::BillRefusal::InvalidCell);
+    EXPECT_EQ(result.message, u"第1行第6列的数值不正确！"_s);
+    bill.setCellText(0, 6, u"-2"_s);
+    EXPECT_EQ(saveModel(bill, context).refusal, Bills::BillRefusal::InvalidCell) << "prices of receipts are not negative";
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
+{
+    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {0, {}, {}}, {8, u"2"_s, u"3.5"_s}});
+    bill.setRed(true);
+    Bills::BillContext context{Testing::Receipt};
+    const Bills::SaveResult saved = saveModel(bill, context);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    EXPECT_EQ(value(u"SELECT group_concat(fitemid || ':' || fqty || ':' || fprice || ':' || famount, ',') FROM icstockbillentry"_s)
+                  .toString(),
+              u"7:-5.0:10.0:-50.0,8:-2.0:3.5:-7.0"_s)
+        << "quantity and amount are red columns; the price is not; the blank row is no line";
+    EXPECT_EQ(stock(7, 200), std::make_pair(-5.0, -50.0));
+    EXPECT_EQ(value(u"SELECT frob FROM icstockbill"_s).toInt(), 1);
+
+    Bills::BillModel loaded = model(Testing::Receipt);
+    context.mode = Bills::BillMode::Modify;
+    ASSERT_TRUE(loaded.load(m_db, context).ok());
+    EXPECT_TRUE(loaded.isRed());
+    ASSERT_EQ(loaded.rowCount(), 2);
+    EXPECT_EQ(loaded.cell(0, 1).text, u"01.007"_s);
+    EXPECT_EQ(loaded.cell(0, 1).id, u"7"_s);
+    EXPECT_EQ(loaded.cell(0, 2).text, u"螺纹钢"_s);
+    EXPECT_EQ(loaded.cell(0, 3).text, u"HRB400"_s);
+    EXPECT_EQ(loaded.cell(0, 5).text, u"5"_s);
+    EXPECT_EQ(loaded.cell(1, 7).text, u"7"_s);
+    EXPECT_EQ(loaded.columnTotal(5), 7.0);
+    EXPECT_EQ(loaded.headerValue(0).name, u"主仓库"_s);
+    EXPECT_EQ(loaded.headerValue(0).code, u"001"_s);
+    EXPECT_EQ(loaded.headerValue(0).id, u"200"_s);
+    EXPECT_EQ(loaded.headerValue(0).text, u"主仓库"_s);
+    EXPECT_EQ(loaded.billNo(), saved.saved.billNo);
+    EXPECT_EQ(loaded.serial(), u"0001"_s);
+    EXPECT_EQ(loaded.date(), QDate(2024, 3, 5));
+    EXPECT_EQ(loaded.operatorName(), u"管理员"_s);
+
+    // Saved again unchanged, the bill and the stock stay as they are.
+    const QString before = snapshot();
+    const Bills::SaveResult again = saveModel(loaded, context);
+    ASSERT_TRUE(again.ok()) << qPrintable(again.message);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(BillModelTest, RatesAndPercentagesAreShownAsPerCentAndStoredAsFractions)
+{
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdiscount REAL DEFAULT 0"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsRed, fSystemTypeId, fIsInsert) VALUES "
+         "(1, 10, '税率', 'famountTax', 2, 1, 8, 1), (1, 11, '折扣', 'fdiscount', 7, 0, NULL, 1)"_s);
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, Testing::Receipt).ok());
+    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}});
+    bill.setCellText(0, 10, u"17"_s);
+    bill.setCellText(0, 11, u"5"_s);
+    bill.setRed(true);
+    Bills::BillContext context{Testing::Receipt};
+    ASSERT_TRUE(saveModel(bill, context).ok());
+    EXPECT_DOUBLE_EQ(value(u"SELECT famountTax FROM icstockbillentry"_s).toDouble(), -0.17);
+    EXPECT_DOUBLE_EQ(value(u"SELECT fdiscount FROM icstockbillentry"_s).toDouble(), 0.05);
+    Bills::BillModel loaded = model(Testing::Receipt);
+    ASSERT_TRUE(loaded.load(m_db, context).ok());
+    EXPECT_EQ(loaded.cell(0, 10).text, u"17"_s);
+    EXPECT_EQ(loaded.cell(0, 11).text, u"5"_s);
+}
+
+TEST_F(BillModelTest, DateAndTextCellsAreStoredAsTheyShouldBe)
+{
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert) VALUES (1, 10, '到期日', 'fdue', 6, 1)"_s);
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, Testing::Receipt).ok());
+    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {8, u"1"_s, u"1"_s}});
+    bill.setCellText(0, 10, u"2024/4/1"_s);
+    bill.setCellText(1, 10, u"下周"_s);
+    bill.setCellText(0, 9, u"  到货 "_s);
+    Bills::BillContext context{Testing::Receipt};
+    ASSERT_TRUE(saveModel(bill, context).ok());
+    EXPECT_EQ(value(u"SELECT group_concat(fdue || '|' || fmemory, ',') FROM icstockbillentry"_s).toString(),
+              u"2024-04-01|到货,1900-01-01|"_s);
+}
+
+TEST_F(BillModelTest, SavingAgainKeepsTheLineIdsAndNumbersAddedLinesOn)
+{
+    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {8, u"2"_s, u"3"_s}});
+    Bills::BillContext context{Testing::Receipt};
+    ASSERT_TRUE(saveModel(bill, context).ok());
+    EXPECT_EQ(bill.entryId(0), 1);
+    EXPECT_EQ(bill.entryId(1), 2);
+    EXPECT_EQ(bill.billNo(), u"RK24030001"_s) << "the window shows the stored number";
+    EXPECT_GT(context.billId, 0);
+
+    // The window stays on the saved bill: the first line goes, a line is added at the top.
+    context.mode = Bills::BillMode::Modify;
+    bill.removeRow(0);
+    bill.insertRow(0);
+    const auto item = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s);
+    bill.setItem(0, **item);
+    bill.setCellText(0, 5, u"1"_s);
+    const Bills::SaveResult again = saveModel(bill, context);
+    ASSERT_TRUE(again.ok()) << qPrintable(again.message);
+    EXPECT_EQ(bill.entryId(0), 3);
+    EXPECT_EQ(bill.entryId(1), 2);
+    EXPECT_EQ(value(u"SELECT group_concat(fentryid || '@' || forderid, ',') FROM (SELECT * FROM icstockbillentry ORDER BY forderid)"_s)
+                  .toString(),
+              u"3@1,2@2"_s);
+    ASSERT_TRUE(saveModel(bill, context).ok());
+    EXPECT_EQ(bill.entryId(0), 3) << "a third save renumbers nothing";
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 1);
+}
+
+TEST_F(BillModelTest, TheNumberShownFollowsTheDateAndAStoredBillKeepsItsSerial)
+{
+    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}});
+    ASSERT_TRUE(bill.proposeNumber(m_db, Bills::BillMode::New, Testing::saveOptions()).ok());
+    EXPECT_EQ(bill.billNo(), u"RK24030001"_s);
+    Bills::BillContext context{Testing::Receipt};
+    ASSERT_TRUE(saveModel(bill, context).ok());
+    Bills::BillModel next = receipt({{8, u"1"_s, u"1"_s}});
+    Bills::BillContext nextContext{Testing::Receipt};
+    ASSERT_TRUE(saveModel(next, nextContext).ok());
+
+    Bills::BillModel stored = model(Testing::Receipt);
+    context.mode = Bills::BillMode::Modify;
+    ASSERT_TRUE(stored.load(m_db, context).ok());
+    stored.setDate(QDate(2024, 4, 2));
+    ASSERT_TRUE(stored.proposeNumber(m_db, Bills::BillMode::Modify, Testing::saveOptions()).ok());
+    EXPECT_EQ(stored.billNo(), u"RK24040001"_s);
+    EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 1"_s).toInt(), 2) << "a proposal writes nothing";
+}
+
+TEST_F(BillModelTest, AStocktakeLoadsItsGainsAndLossesWithTheirSigns)
+{
+    Bills::BillModel bill = model(Testing::Stocktake);
+    bill.setDate(QDate(2024, 3, 5));
+    bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setRowCount(2);
+    bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
+    bill.setCellText(0, 5, u"-3"_s);
+    bill.setCellText(0, 7, u"-30"_s);
+    bill.setItem(1, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.008"_s));
+    bill.setCellText(1, 5, u"2"_s);
+    bill.setCellText(1, 7, u"20"_s);
+    Bills::BillContext context{Testing::Stocktake};
+    ASSERT_TRUE(saveModel(bill, context).ok());
+    EXPECT_EQ(stock(7, 200), std::make_pair(-3.0, -30.0));
+    Bills::BillModel loaded = model(Testing::Stocktake);
+    ASSERT_TRUE(loaded.load(m_db, context).ok());
+    EXPECT_EQ(loaded.cell(0, 5).text, u"-3"_s);
+    EXPECT_EQ(loaded.cell(1, 7).text, u"20"_s);
+}
+
+TEST_F(BillModelTest, ABillThatIsGoneCannotBeLoaded)
+{
+    Bills::BillModel bill = model(Testing::Transfer);
+    const Bills::BillOutcome outcome = bill.load(m_db, Bills::BillContext{Testing::Transfer, Bills::BillMode::Modify, 42});
+    EXPECT_EQ(outcome.refusal, Bills::BillRefusal::NotFound);
+    EXPECT_EQ(outcome.message, u"数据读取错误!"_s);
+}
+
+TEST_F(BillModelTest, SeveralBillsOfDifferentKindsAreOpenAtOnce)
+{
+    Bills::BillModel first = receipt({{7, u"5"_s, u"10"_s}});
+    Bills::BillContext firstContext{Testing::Receipt};
+    Bills::BillModel second = model(Testing::Transfer);
+    second.setDate(QDate(2024, 3, 6));
+    second.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
+    second.setHeaderRecord(1, u"201"_s, u"002"_s, u"工地仓库"_s);
+    second.setRowCount(1);
+    second.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
+    second.setCellText(0, 5, u"2"_s);
+    second.setCellText(0, 7, u"20"_s);
+    Bills::BillContext secondContext{Testing::Transfer};
+    ASSERT_TRUE(saveModel(first, firstContext).ok());
+    ASSERT_TRUE(saveModel(second, secondContext).ok());
+    EXPECT_NE(firstContext.billId, secondContext.billId);
+    EXPECT_EQ(second.billNo(), u"DB24030001"_s);
+    EXPECT_EQ(stock(7, 200), std::make_pair(3.0, 30.0));
+    EXPECT_EQ(stock(7, 201), std::make_pair(2.0, 20.0));
+    EXPECT_EQ(secondContext.billView(), u"vDB"_s);
+}
+
+TEST(BillContextTest, MovesThroughTheListItCameFrom)
+{
+    Bills::BillContext context{Testing::Issue, Bills::BillMode::Modify, 15, {12, 15, 16}, true};
+    EXPECT_EQ(context.listIndex(), 1);
+    EXPECT_TRUE(context.hasPrevious());
+    EXPECT_TRUE(context.hasNext());
+    EXPECT_TRUE(context.moveTo(2));
+    EXPECT_EQ(context.billId, 16);
+    EXPECT_FALSE(context.hasNext());
+    EXPECT_FALSE(context.moveTo(3));
+    EXPECT_EQ(context.kind().viewName, u"vGSCOut"_s);
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+#include "bills/core/billengine.h"
+#include "bills/core/billmessages.h"
+#include "bills/core/tests/billfixtures.h"
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Testing::Issue;
+using Testing::MainWarehouse;
+using Testing::Receipt;
+using Testing::SiteWarehouse;
+using Testing::Stocktake;
+using Testing::Transfer;
+
+using SavingBills = Testing::EngineTest;
+
+TEST_F(SavingBills, ANewBillGetsItsIdNumberLinesAndStockInOneTransaction)
+{
+    exec(u"UPDATE tblMaxBillNo SET fPreLetter = 'RK年月序号', fbillno = 41, flength = 4 WHERE ftypeid = 1"_s);
+    Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}, {8, 2, 30}});
+    draft.headerFields.append({u"fexplanation"_s, u"钢筋进场"_s});
+    const Bills::SaveResult saved = m_engine->insertBill(draft, Testing::saveOptions());
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    EXPECT_EQ(saved.saved.interId, 1) << "no counter row yet";
+    EXPECT_EQ(saved.saved.billNo, u"RK24030042"_s);
+    EXPECT_EQ(saved.saved.serial, u"0042"_s);
+    EXPECT_EQ(saved.saved.entryIds, QList<int>({1, 2}));
+    EXPECT_EQ(value(u"SELECT fbillno || '|' || fBillNumber || '|' || fdate || '|' || fyear || '|' || fperiod || '|' || fexplanation "
+                    "|| '|' || fOperator || '|' || ftrantype || '|' || fstatus || '|' || fcancellation FROM icstockbill WHERE finterid = 1"_s)
+                  .toString(),
+              u"RK24030042|0042|2024-03-05|2024|3|钢筋进场|1|1|0|0"_s);
+    EXPECT_EQ(value(u"SELECT group_concat(fentryid || ':' || forderid || ':' || fitemid, ',') FROM icstockbillentry WHERE finterid = 1"_s)
+                  .toString(),
+              u"1:1:7,2:2:8"_s);
+    EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(10.0, 100.0));
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'"_s).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 1"_s).toInt(), 42);
+    EXPECT_EQ(m_engine->insertBill(draft, Testing::saveOptions()).saved.interId, 2);
+}
+
+// Each kind posts by its own signs; the stocktake's lines carry signed gains and losses.
+struct PostingCase
+{
+    const char *name;
+    int type;
+    int stock1;
+    int stock2;
+    double qty;
+    double amount;
+    std::pair<double, double> main;  // the stock of item 7 afterwards (NaN: no row)
+    std::pair<double, double> site;
+};
+
+class PostingByKind : public Testing::EngineTest, public ::testing::WithParamInterface<PostingCase>
+{
+};
+
+TEST_P(PostingByKind, MovesStockByTheKindsSigns)
+{
+    const PostingCase &c = GetParam();
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}}));
+    save(Testing::billDraft(c.type, c.stock1, c.stock2, {{7, c.qty, c.amount}}));
+    const auto same = [](std::pair<double, double> have, std::pair<double, double> want) {
+        return (std::isnan(want.first) && std::isnan(have.first)) || have == want;
+    };
+    EXPECT_TRUE(same(stock(7, MainWarehouse), c.main)) << stock(7, MainWarehouse).first;
+    EXPECT_TRUE(same(stock(7, SiteWarehouse), c.site)) << stock(7, SiteWarehouse).first;
+}
+
+constexpr double None = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PostingByKind,
+    ::testing::Values(PostingCase{"receipt", Receipt, SiteWarehouse, MainWarehouse, 4, 40, {10, 100}, {4, 40}},
+                      PostingCase{"issue", Issue, MainWarehouse, SiteWarehouse, 4, 40, {6, 60}, {None, None}},
+                      PostingCase{"issue_of_everything", Issue, MainWarehouse, 0, 10, 100, {None, None}, {None, None}},
+                      PostingCase{"stocktake_loss", Stocktake, MainWarehouse, SiteWarehouse, -3, -30, {7, 70}, {None, None}},
+                      PostingCase{"stocktake_gain", Stocktake, MainWarehouse, 0, 2, 20, {12, 120}, {None, None}},
+                      PostingCase{"transfer", Transfer, SiteWarehouse, MainWarehouse, 4, 40, {6, 60}, {4, 40}},
+                      PostingCase{"red_transfer", Transfer, MainWarehouse, SiteWarehouse, -4, -40, {6, 60}, {4, 40}},
+                      PostingCase{"transfer_within_one_warehouse", Transfer, MainWarehouse, MainWarehouse, 4, 40, {10, 100}, {None, None}}),
+    [](const ::testing::TestParamInfo<PostingCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SavingBills, ATypedNumberIsTrimmedAndMustBeNewAmongAllBills)
+{
+    Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
+    draft.billNo = u"  A-1 "_s;
+    const Bills::SaveResult saved = m_engine->insertBill(draft, Testing::saveOptions(false, true));
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    EXPECT_EQ(saved.saved.billNo, u"A-1"_s);
+    EXPECT_EQ(saved.saved.serial, u"0001"_s) << "a typed number still takes its serial";
+    EXPECT_EQ(value(u"SELECT fbillno FROM icstockbill"_s).toString(), u"A-1"_s);
+
+    const QString before = snapshot();
+    Bills::BillDraft again = Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}});
+    again.billNo = u"a-1"_s;
+    const Bills::SaveResult refused = m_engine->insertBill(again, Testing::saveOptions(false, true));
+    EXPECT_EQ(refused.refusal, Bills::BillRefusal::DuplicateNumber);
+    EXPECT_EQ(refused.message, u"单据编号不能重复!"_s);
+    EXPECT_EQ(snapshot(), before) << "no counter moved";
+
+    again.billNo = u"   "_s;
+    EXPECT_EQ(m_engine->insertBill(again, Testing::saveOptions(false, true)).message, u"请输入单据编号!"_s);
+}
+
+TEST_F(SavingBills, AGeneratedNumberNeverRepeatsOneTypedBefore)
+{
+    Bills::BillDraft typed = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
+    typed.billNo = u"RK24030002"_s;
+    ASSERT_TRUE(m_engine->insertBill(typed, Testing::saveOptions(false, true)).ok());  // takes serial 0001
+    const Bills::SaveResult generated = m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions());
+    ASSERT_TRUE(generated.ok()) << qPrintable(generated.message);
+    EXPECT_EQ(generated.saved.billNo, u"RK24030003"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill GROUP BY fbillno ORDER BY count(*) DESC LIMIT 1"_s).toInt(), 1);
+}
+
+TEST_F(SavingBills, WithoutANumberingRuleANewBillIsRefusedUnlessItsNumberIsTyped)
+{
+    exec(u"DELETE FROM tblMaxBillNo WHERE ftypeid = 3"_s);
+    const QString before = snapshot();
+    const Bills::SaveResult refused = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions());
+    EXPECT_EQ(refused.refusal, Bills::BillRefusal::NoNumberingRule);
+    EXPECT_EQ(refused.message, Bills::MsgNoNumberingRule);
+    EXPECT_EQ(snapshot(), before);
+    Bills::BillDraft typed = Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}});
+    typed.billNo = u"LL-9"_s;
+    EXPECT_TRUE(m_engine->insertBill(typed, Testing::saveOptions(false, true), Testing::keepTheBill).ok());
+}
+
+TEST_F(SavingBills, UnknownOrReservedColumnsAndOtherTypesAreRefusedBeforeAnythingIsWritten)
+{
+    const QString before = snapshot();
+    const QString badColumns[] = {u"fNoSuchColumn"_s, u"fstatus"_s, u"fqty = 0; --"_s};
+    for (const QString &column : badColumns) {
+        Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
+        draft.headerFields.append({column, 1});
+        EXPECT_EQ(m_engine->insertBill(draft, Testing::saveOptions()).refusal, Bills::BillRefusal::Failed) << qPrintable(column);
+        draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
+        draft.lineColumns[1] = column == u"fstatus"_s ? u"fentryid"_s : column;
+        EXPECT_EQ(m_engine->insertBill(draft, Testing::saveOptions()).refusal, Bills::BillRefusal::Failed) << qPrintable(column);
+    }
+    EXPECT_EQ(m_engine->insertBill(Testing::billDraft(7, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions()).refusal,
+              Bills::BillRefusal::Failed);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SavingBills, AChangeMovesTheOldEffectBackAndKeepsLineIds)
+{
+    const int bill = save(Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, {{7, 10, 100}, {8, 1, 5}, {9, 1, 1}}));
+    // Sent from another warehouse, the first line lowered, the second dropped, a line added.
+    Bills::BillDraft changed = Testing::billDraft(Transfer, SiteWarehouse, 202, {{9, 2, 2}, {7, 4, 40}, {10, 2, 20}}, QDate(2024, 4, 2));
+    changed.lines[0].entryId = 3;
+    changed.lines[1].entryId = 1;
+    changed.billNo = u"DB-CHANGED"_s;
+    const Bills::SaveResult saved = m_engine->updateBill(bill, changed, Testing::saveOptions(), Testing::keepTheBill);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    EXPECT_EQ(saved.saved.entryIds, QList<int>({3, 1, 4})) << "a new line continues after the highest stored id";
+    EXPECT_EQ(value(u"SELECT group_concat(fitemid || ':' || fstockid || ':' || fqty, ',') FROM "
+                    "(SELECT * FROM tblTimeStock ORDER BY fitemid, fstockid)"_s)
+                  .toString(),
+              u"7:201:4.0,7:202:-4.0,9:201:2.0,9:202:-2.0,10:201:2.0,10:202:-2.0"_s);
+    EXPECT_EQ(value(u"SELECT group_concat(fentryid || '@' || forderid, ',') FROM "
+                    "(SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s, {bill})
+                  .toString(),
+              u"3@1,1@2,4@3"_s);
+    EXPECT_EQ(value(u"SELECT fbillno || '|' || fdate || '|' || fperiod || '|' || fBillNumber FROM icstockbill"_s).toString(),
+              u"DB-CHANGED|2024-04-02|3|0001"_s);
+
+    // Saving the same lines again with the ids handed back keeps them.
+    for (qsizetype i = 0; i < changed.lines.size(); ++i)
+        changed.lines[i].entryId = saved.saved.entryIds.at(i);
+    EXPECT_EQ(m_engine->updateBill(bill, changed, Testing::saveOptions(), Testing::keepTheBill).saved.entryIds, QList<int>({3, 1, 4}));
+}
+
+TEST_F(SavingBills, CheckedCancelledOrVanishedBillsAreNotChanged)
+{
+    const int checked = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}));
+    const int cancelled = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}));
+    ASSERT_TRUE(m_engine->checkBill({checked}, 1).ok());
+    exec(u"UPDATE icstockbill SET fcancellation = -1 WHERE finterid = ?"_s, {cancelled});  // any value but 0 is cancelled
+    const QString before = snapshot();
+    Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 5, 5}});
+    draft.billNo = u"X"_s;
+    EXPECT_EQ(m_engine->updateBill(checked, draft, Testing::saveOptions()).message, u"该单据已经审核,不能修改,操作不成功"_s);
+    EXPECT_EQ(m_engine->updateBill(cancelled, draft, Testing::saveOptions()).message, u"该单据已经作废,不能修改,操作不成功！"_s);
+    EXPECT_EQ(m_engine->updateBill(999, draft, Testing::saveOptions()).message, u"数据读取错误!"_s);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SavingBills, AChangedNumberMustNotBeAnotherBills)
+{
+    const int first = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}));
+    const int second = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}));
+    const QString firstNumber = value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {first}).toString();
+    Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
+    draft.billNo = firstNumber;
+    EXPECT_TRUE(m_engine->updateBill(first, draft, Testing::saveOptions(false, true)).ok()) << "its own number passes";
+    const Bills::SaveResult refused = m_engine->updateBill(second, draft, Testing::saveOptions(false, true));
+    EXPECT_EQ(refused.refusal, Bills::BillRefusal::DuplicateNumber);
+    EXPECT_EQ(refused.message, u"编号不能重复!"_s);
+    EXPECT_EQ(m_engine->updateBill(second, draft, Testing::saveOptions()).message, u"编号不能重复!"_s) << "also when not typed";
+}
+
+class NegativeStock : public Testing::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (7, '01.007', '螺纹钢', 'HRB400 Φ12', '吨'), "
+             "(8, '01.008', '水泥', '', NULL), (9, '01.009', '砂', '', '方')"_s);
+        save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 3, 30}, {8, 9, 9}}));
+        save(Testing::billDraft(Receipt, SiteWarehouse, 0, {{9, 1, 10}}));
+    }
+    // Saves and records what the list was asked; `keep` answers it.
+    Bills::SaveResult saveAsking(const Bills::BillDraft &draft, bool keep, bool refused = false)
+    {
+        Bills::SaveOptions options = Testing::saveOptions();
+        options.negativeStockRefused = refused;
+        m_asked.clear();
+        return m_engine->insertBill(draft, options, [&](const Bills::NegativeStockWarning &warning) {
+            m_asked.append(warning);
+            return keep;
+        });
+    }
+    QList<Bills::NegativeStockWarning> m_asked;
+};
+
+TEST_F(NegativeStock, TheListShowsWhatTheBillTakesBelowZeroInCodeOrder)
+{
+    const Bills::SaveResult saved = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{8, 10, 10}, {7, 4, 40}, {7, 1, 10}, {9, 1, 1}}), true);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    ASSERT_EQ(m_asked.size(), 1);
+    const QList<Stock::NegativeStockRow> &rows = m_asked.first().rows;
+    ASSERT_EQ(rows.size(), 3) << "item 9 has no stock at the main warehouse either: it is listed too";
+    EXPECT_EQ(rows.at(0).number, u"01.007"_s);
+    EXPECT_EQ(rows.at(0).model, u"HRB400 Φ12"_s);
+    EXPECT_EQ(rows.at(0).unit, u"吨"_s);
+    EXPECT_EQ(rows.at(0).billQty, 5.0) << "two lines of one item are one row";
+    EXPECT_EQ(rows.at(0).stockQty, -2.0);
+    EXPECT_EQ(rows.at(0).stockBefore, 3.0);
+    EXPECT_EQ(rows.at(1).number, u"01.008"_s);
+    EXPECT_EQ(rows.at(1).unit, QString());
+    EXPECT_EQ(rows.at(2).stockQty, -1.0);
+    EXPECT_TRUE(m_asked.first().continueOffered);
+    EXPECT_EQ(stock(7, MainWarehouse).first, -2.0) << "继续 keeps the bill";
+}
+
+TEST_F(NegativeStock, ClosingTheListRollsEverythingBackCountersIncluded)
+{
+    exec(u"INSERT INTO tblBillNoAdd (finterid, ftypeid, fOrder) VALUES ('0005', 3, 1)"_s);
+    const QString before = snapshot();
+    Bills::SaveOptions reuse = Testing::saveOptions(true);
+    const Bills::SaveResult vetoed = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), reuse,
+                                                          [](const Bills::NegativeStockWarning &) { return false; });
+    EXPECT_EQ(vetoed.refusal, Bills::BillRefusal::NegativeStock);
+    EXPECT_TRUE(vetoed.message.isEmpty()) << "the list was the message";
+    EXPECT_EQ(snapshot(), before) << "no id, serial or freed serial is used up";
+    EXPECT_EQ(m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), reuse).refusal,
+              Bills::BillRefusal::NegativeStock)
+        << "without a handler nobody agreed";
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(NegativeStock, WhenNegativeStockIsRefusedThereIsNoContinue)
+{
+    const QString before = snapshot();
+    const Bills::SaveResult refused = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), true, true);
+    EXPECT_EQ(refused.refusal, Bills::BillRefusal::NegativeStock);
+    ASSERT_EQ(m_asked.size(), 1);
+    EXPECT_FALSE(m_asked.first().continueOffered);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 3, 30}}), false, true).ok()) << "exactly used up";
+    EXPECT_TRUE(m_asked.isEmpty());
+}
+
+// Which warehouse each kind lowers: the one listed.
+struct LoweredCase
+{
+    const char *name;
+    int type;
+    int stock1;
+    int stock2;
+    double qty;
+    int listed;  // the warehouse whose stock is listed; 0: no list
+};
+
+class LoweredWarehouse : public NegativeStock, public ::testing::WithParamInterface<LoweredCase>
+{
+};
+
+TEST_P(LoweredWarehouse, IsTheOneChecked)
+{
+    const LoweredCase &c = GetParam();
+    const Bills::SaveResult saved = saveAsking(Testing::billDraft(c.type, c.stock1, c.stock2, {{7, c.qty, c.qty * 10}}), true);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    if (c.listed == 0) {
+        EXPECT_TRUE(m_asked.isEmpty());
+        return;
+    }
+    ASSERT_EQ(m_asked.size(), 1);
+    ASSERT_EQ(m_asked.first().rows.size(), 1);
+    EXPECT_EQ(m_asked.first().rows.first().stockId.toInt(), c.listed);
+    EXPECT_EQ(m_asked.first().rows.first().billQty, std::fabs(c.qty));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LoweredWarehouse,
+    ::testing::Values(LoweredCase{"blue_transfer_sending", Transfer, SiteWarehouse, MainWarehouse, 5, MainWarehouse},
+                      LoweredCase{"red_transfer_receiving", Transfer, MainWarehouse, SiteWarehouse, -5, MainWarehouse},
+                      LoweredCase{"issue", Issue, MainWarehouse, 0, 5, MainWarehouse},
+                      LoweredCase{"red_issue_adds", Issue, MainWarehouse, 0, -5, 0},
+                      LoweredCase{"receipt_never_asks", Receipt, MainWarehouse, 0, -5, 0},
+                      LoweredCase{"stocktake_never_asks", Stocktake, MainWarehouse, 0, -5, 0}),
+    [](const ::testing::TestParamInfo<LoweredCase> &info) { return std::string(info.param.name); });
+
+TEST_F(NegativeStock, AChangeListsWhatIsStillBelowZeroAndAVetoKeepsTheStoredBill)
+{
+    const Bills::SaveResult issue = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), true);
+    ASSERT_TRUE(issue.ok());
+    const QString before = snapshot();
+    Bills::BillDraft changed = Testing::billDraft(Issue, MainWarehouse, 0, {{7, 6, 60}});
+    changed.billNo = issue.saved.billNo;
+    const Bills::SaveResult vetoed = [&] {
+        m_asked.clear();
+        return m_engine->updateBill(issue.saved.interId, changed, Testing::saveOptions(), [&](const Bills::NegativeStockWarning &w) {
+            m_asked.append(w);
+            return false;
+        });
+    }();
+    EXPECT_EQ(vetoed.refusal, Bills::BillRefusal::NegativeStock);
+    ASSERT_EQ(m_asked.size(), 1);
+    EXPECT_EQ(m_asked.first().rows.first().stockQty, -3.0);
+    EXPECT_EQ(m_asked.first().rows.first().stockBefore, 3.0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
