@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -134,8 +135,12 @@ void frmMainBillFind::buildWindow()
     hint->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
     pageLayout->addWidget(hint);
 
+    // The simple criteria and the advanced grid take the same place, one at a time.
+    auto *criteria = new QStackedWidget(page);
+    criteria->setObjectName(QStringLiteral("criteria"));
+
     // The simple criteria: the date range and the kind's boxes, two to a line.
-    m_frame1 = new QGroupBox(page);
+    m_frame1 = new QGroupBox(criteria);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     auto *simple = new QGridLayout(m_frame1);
     simple->addWidget(new QLabel(QStringLiteral("日   期："), m_frame1), 0, 0);
@@ -177,14 +182,15 @@ void frmMainBillFind::buildWindow()
         m_txt.append(edit);
         m_imgSeek.append(seek);
     }
-    pageLayout->addWidget(m_frame1);
+    criteria->addWidget(m_frame1);
 
     // The advanced grid, rows 1 to 10 of the grid being the sheet's rows 0 to 9.
-    m_fps1 = new Sheet(page);
+    m_fps1 = new Sheet(criteria);
     m_fps1->setObjectName(QStringLiteral("fps1"));
-    m_fps1->setVisible(false);
-    m_fps1->setMinimumHeight(10 * m_fps1->verticalHeader()->defaultSectionSize() + 30);
-    pageLayout->addWidget(m_fps1);
+    m_fps1->setMinimumHeight(10 * m_fps1->verticalHeader()->defaultSectionSize() + m_fps1->horizontalHeader()->sizeHint().height() + 24);
+    criteria->addWidget(m_fps1);
+    criteria->setCurrentWidget(m_frame1);
+    pageLayout->addWidget(criteria);
 
     // The four choice lists.
     auto *choices = new QGridLayout;
@@ -261,7 +267,8 @@ void frmMainBillFind::addToFps()
     m_fps1->setColumnWidth(ColConnector, 50);
     m_fps1->setColumnWidth(ColTitle, 130);
     m_fps1->setColumnWidth(ColComparison, 90);
-    m_fps1->setColumnWidth(ColValue, 170);
+    m_fps1->setColumnWidth(ColValue, 150);
+    m_fps1->horizontalHeader()->setStretchLastSection(true);
 
     connect(model, &SheetModel::cellEdited, this, &frmMainBillFind::fps1_ComboCloseUp);
     m_fps1->setLeaveCellHandler([this](const CellMove &move) { return fps1_LeaveCell(move); });
@@ -305,8 +312,8 @@ void frmMainBillFind::setComboInfo()
 
 void frmMainBillFind::Check1_Click()
 {
-    m_fps1->setVisible(m_check1->isChecked());
-    m_frame1->setVisible(!m_check1->isChecked());
+    auto *criteria = static_cast<QStackedWidget *>(m_frame1->parentWidget());
+    criteria->setCurrentWidget(m_check1->isChecked() ? static_cast<QWidget *>(m_fps1) : m_frame1);
 }
 
 void frmMainBillFind::fps1_ComboCloseUp(int row, int column)

@@ -132,6 +132,16 @@ TEST_F(ListWindow, CheckingSelectedLinesChecksEachBillOnceAndRefills)
     EXPECT_EQ(fstatus(m_b), 0);
 }
 
+TEST_F(ListWindow, TheTotalsRowCurrentStillChecksTheSelectedBills)
+{
+    OpenList open = openList();
+    select(open.grid(), 4, {3});
+    open.list->MenuEditCheck_Click();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"审核成功!"_s});
+    EXPECT_EQ(fstatus(m_c), 1);
+    EXPECT_EQ(fstatus(m_a), 0) << "the totals row is never taken";
+}
+
 TEST_F(ListWindow, CancellingAndRestoringGoThroughTheEngine)
 {
     OpenList open = openList();
