@@ -177,6 +177,10 @@ TEST_F(QueryWindow, TheGridsConditionsFindTheirLines)
     const Result<Bills::SqlCondition> criteria = window.buildSeekSQL();
     ASSERT_TRUE(criteria.ok()) << qPrintable(criteria.error());
     EXPECT_EQ(find(*criteria), Testing::lines({"A1", "B1"}));
+    choose(&window, 2, 2, u"备注"_s);
+    choose(&window, 2, 5, u"包含"_s);
+    model->setValue(1, 7, u"x' or '1'='1"_s);
+    EXPECT_EQ(find(*window.buildSeekSQL()), Testing::lines({"A1", "A2"})) << "a quote in a value matches itself";
 
     // The simple criteria and the choice lists.
     control<QDateEdit>(&window, u"dtp(0)"_s)->setDate(QDate(2024, 3, 1));

@@ -6,8 +6,10 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/profile.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/sheet.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QInputDialog>
@@ -497,6 +499,50 @@ TEST_F(ListWindow, FilterShowsTheQueryAgainAndRefreshKeepsTheLastCriteria)
     });
     Bills::showQueryWindow({Testing::Transfer});
     EXPECT_TRUE(done);
+}
+
+// As a store keeper works: this month's unchecked transfers with more than one unit, two of them
+// checked from the list, the list refreshed and exported, the file read back.
+TEST_F(ListWindow, AStoreKeepersWayThroughTheTransferList)
+{
+    const int d = saveTransfer(QDate(2024, 3, 10), Testing::SiteWarehouse, Testing::MainWarehouse, {{7, 3, 30, QString(), QString()}});
+    const QString path = Testing::programFolder() + u"/本月未审核调拨单.xlsx"_s;
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return path; });
+    bool done = false;
+    Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *query) {
+        control<QComboBox>(query, u"PC(1)"_s)->setCurrentIndex(1);
+        control<QComboBox>(query, u"PC(2)"_s)->setCurrentIndex(1);
+        control<QCheckBox>(query, u"Check1"_s)->setChecked(true);
+        SheetModel *grid = query->findChild<Sheet *>(u"fps1"_s)->sheetModel();
+        grid->setData(grid->index(0, 2), u"数量"_s);
+        grid->setData(grid->index(0, 5), u"大于"_s);
+        grid->setData(grid->index(0, 7), u"1"_s);
+        Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
+            ASSERT_EQ(rowNames(list->grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"?1"_s, u"合计"_s}));
+            ASSERT_EQ(list->billIds(), (QList<int>{m_a, m_b, d}));
+            select(list->grid(), 2, {0});
+            list->MenuEditCheck_Click();
+            EXPECT_EQ(Testing::messages().lastText(), u"审核成功!"_s);
+            EXPECT_EQ(rowNames(list->grid()), (QStringList{u"?1"_s, u"合计"_s})) << "checked bills are no longer unchecked";
+            list->Refresh_Click();
+            EXPECT_EQ(list->billIds(), QList<int>{d});
+            list->MenuExcel_Click();
+            EXPECT_EQ(Testing::messages().lastText(), u"导出成功!"_s);
+            done = true;
+            list->MenuFileExit_Click();
+        });
+        click(query, u"cmdXPOK"_s);
+    });
+    Bills::showQueryWindow({Testing::Transfer});
+    ASSERT_TRUE(done);
+    EXPECT_EQ(fstatus(m_a), 1);
+    EXPECT_EQ(fstatus(m_b), 1);
+    const Result<QList<QVariantList>> rows = readSpreadsheet(path);
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_EQ(rows->at(1).at(2).toString(), u"2024-03-10"_s);
+    EXPECT_EQ(rows->at(2).at(2).toString(), u"合计"_s);
+    EXPECT_EQ(GetIniS(u"DovrakStock"_s, u"A3"_s, QString()), u"1"_s) << "本月 is kept for the next query";
 }
 
 } // namespace
