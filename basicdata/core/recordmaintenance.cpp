@@ -31,14 +31,17 @@ SaveOutcome checkDeletable(const QSqlDatabase &db, int classId, int itemId)
     return succeeded(itemId);
 }
 
-// Sets the lock flag to `locked` unless it already stands there.
+// Sets the lock flag to `locked` unless it already stands there. An empty flag counts as neither, so
+// such a record can be locked as well as unlocked. A record that is gone is said to be gone.
 SaveOutcome setLock(const QSqlDatabase &db, int itemId, int locked, const QString &alreadyMessage)
 {
-    const Result<QVariant> already = Db::scalar(db,
-        QStringLiteral("SELECT count(fitemid) FROM tblItem WHERE fislock = ? AND fitemid = ?"), {locked, itemId});
-    if (!already)
-        return SaveOutcome::failed(already.error());
-    if (already->toInt() > 0)
+    Result<QSqlQuery> row = Db::select(db, QStringLiteral("SELECT fislock FROM tblItem WHERE fitemid = ?"), {itemId});
+    if (!row)
+        return SaveOutcome::failed(row.error());
+    if (!row.value().next())
+        return SaveOutcome::refused(MsgRecordMissing);
+    const QVariant flag = row.value().value(0);
+    if (!flag.isNull() && flag.toInt() == locked)
         return SaveOutcome::refused(alreadyMessage);
     if (const Status set = Db::execute(db, QStringLiteral("UPDATE tblItem SET fislock = ? WHERE fitemid = ?"),
                                        {locked, itemId}); !set)

@@ -71,6 +71,10 @@ bool clsBasicInfo::mainInterface(int intFitemClassId, const QString &, const QSt
 {
     if (strSerialNo != CallerToken::BasicInfo_mainInterface)
         return false;
+    // A call that is refused or fails hands back no pick, never the one of an earlier call.
+    m_fItemId.clear();
+    m_fNumber.clear();
+    m_fName.clear();
     m_fitemClassId = intFitemClassId;
     startCall(intFitemClassId, strFindValue, strDBConn, intIsReturn, intItemCalled);
     const std::optional<ItemClass> itemClass = openItemClass(intFitemClassId);

@@ -1,26 +1,12 @@
-// The component DovrakTimeStock: the factory that creates its public classes by class identity.
+// The component DovrakTimeStock: the factory that creates its public class by class identity.
 
-#include "common/platform/callertokens.h"
-#include "common/platform/componentregistry.h"
+#include "stock/windows/clstimestock.h"
+
 #include "common/platform/interfaces/componentfactory.h"
-#include "common/platform/interfaces/itimestock.h"
 
 #include <QObject>
 
 namespace Dovrak {
-
-// clsTimeStock: its windows are not part of this installation yet; the methods say so.
-class clsTimeStock : public QObject, public ITimeStock
-{
-    Q_OBJECT
-    Q_INTERFACES(Dovrak::ITimeStock)
-
-public:
-    bool timeStock3(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::TimeStock_timeStock3);
-    }
-};
 
 class DovrakTimeStockFactory : public QObject, public IComponentFactory
 {
@@ -32,7 +18,7 @@ public:
     QObject *create(const QString &identity) override
     {
         if (identity == QLatin1String("DovrakTimeStock.clsTimeStock"))
-            return new clsTimeStock;
+            return new TimeStock::clsTimeStock;
         return nullptr;
     }
 };

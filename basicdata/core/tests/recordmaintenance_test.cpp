@@ -115,6 +115,19 @@ TEST_F(Maintenance, LockAndUnlockRefuseWhatIsAlreadySo)
     EXPECT_EQ(lockFlag(item), 1);
 }
 
+TEST_F(Maintenance, LockAndUnlockOfARecordThatIsGoneSayItIsGone)
+{
+    const int item = addRecord(3, 0, u"L03"_s, u"已删货品"_s);
+    exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {item});
+    for (const bool lock : {true, false}) {
+        const SaveOutcome outcome = lock ? lockDetail(db(), item) : unlockDetail(db(), item);
+        EXPECT_FALSE(outcome.ok) << lock;
+        EXPECT_EQ(outcome.message, MsgRecordMissing) << lock;
+        EXPECT_EQ(outcome.icon, MessageIcon::Warning) << lock;
+    }
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM tblItem WHERE fitemid = ?"_s, {item}).toInt(), 0);
+}
+
 TEST_F(Maintenance, OnlyAnEmptyCategoryIsDeleted)
 {
     const int withCategory = addCategory(8, 0, u"K1"_s, u"有下级分类"_s);

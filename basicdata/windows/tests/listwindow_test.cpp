@@ -41,12 +41,22 @@ protected:
         return window;
     }
 
+    // The column that holds the record's code (its title is 代码, shown or hidden).
+    static int codeColumn(const ListGridModel *model)
+    {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->column(column).title == u"代码"_s)
+                return column;
+        }
+        return -1;
+    }
+
     static QStringList codes(frmBasicInfoList *window)
     {
         const ListGridModel *model = window->grid()->listModel();
         QStringList listed;
         for (int row = 0; row < model->rowCount(); ++row)
-            listed.append(model->value(row, model->columnCount() - 2).toString());
+            listed.append(model->value(row, codeColumn(model)).toString());
         return listed;
     }
 

@@ -47,12 +47,22 @@ protected:
                               CallerToken::BasicInfo_mainInterface, itemCalled);
     }
 
+    // The column that holds the record's code (its title is 代码, shown or hidden).
+    static int codeColumn(const ListGridModel *model)
+    {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->column(column).title == u"代码"_s)
+                return column;
+        }
+        return -1;
+    }
+
     // Enter on the row whose code is `number`.
     static void enterOn(frmBasicInfoList *window, const QString &number)
     {
         ListGrid *grid = window->grid();
         for (int row = 0; row < grid->listModel()->rowCount(); ++row) {
-            if (grid->listModel()->value(row, grid->listModel()->columnCount() - 2).toString() == number) {
+            if (grid->listModel()->value(row, codeColumn(grid->listModel())).toString() == number) {
                 grid->setCurrentRow(row);
                 QTest::keyClick(grid, Qt::Key_Return);
                 return;
@@ -118,15 +128,31 @@ TEST_F(Picker, ClosingWithoutAChoiceEmptiesThePick)
     EXPECT_EQ(picker->fName(), QString());
 }
 
-TEST_F(Picker, AClassWithoutARowIsRefusedAndThePickKept)
+TEST_F(Picker, ARefusedCallHandsBackNoEarlierPick)
 {
-    // An earlier call's class does not stand in for the missing one.
-    whenOpen<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
-    call(4, QString(), 1);
-    picker->setFNumber(u"kept"_s);
+    addRecord(4, 0, u"K9"_s, u"三号库"_s);
+    const auto pickK9 = [&] {
+        whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) { enterOn(window, u"K9"_s); });
+        call(4, QString(), 1);
+        ASSERT_EQ(picker->fNumber(), u"K9"_s);
+    };
+    // A class without a row is refused; the earlier class does not stand in for it.
+    pickK9();
     call(4242, QString(), 1);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgNoItemClass);
-    EXPECT_EQ(picker->fNumber(), u"kept"_s);
+    EXPECT_EQ(picker->fItemId(), QString());
+    EXPECT_EQ(picker->fNumber(), QString());
+    EXPECT_EQ(picker->fName(), QString());
+
+    // A list that cannot be read.
+    pickK9();
+    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName) VALUES (6004, 999, 'fNoSuchColumn', '无')"_s);
+    const qsizetype shown = Dovrak::Testing::messages().messages().size();
+    call(4, QString(), 1);
+    EXPECT_GT(Dovrak::Testing::messages().messages().size(), shown);
+    EXPECT_EQ(picker->fItemId(), QString());
+    EXPECT_EQ(picker->fNumber(), QString());
+    EXPECT_EQ(picker->fName(), QString());
 }
 
 TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "stock/core/findconditions.h"
+
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/ibasicinfo.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QKeyEvent;
+class QRadioButton;
+
+namespace Dovrak {
+class Sheet;
+struct CellMove;
+}
+
+namespace Dovrak::TimeStock {
+
+// The find dialog 即时库存查询: conditions on the fields of the current-stock query as rows of the
+// criteria grid fps1 (column 1 与/或, 2 the field, 5 the operator, 7 the value; the hidden columns 3, 4,
+// 6, 8, 9, 10 follow the choices), turned into a bound condition; 确定 queries the stock per item into
+// the result window. Loaded once per component (timestockwindows.h) and kept while it is hidden.
+class frmTimeStockFind : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Column { ColJoin = 1, ColTitle, ColFieldName, ColNumType, ColOperator, ColSymbol, ColValue, ColClassId,
+                  ColNumberName, ColClassKind, ColumnCount };
+    static constexpr int RowCount = 10;
+
+    explicit frmTimeStockFind(QWidget *parent = nullptr);
+    ~frmTimeStockFind() override;
+
+    // Form_Load: the picker, the criteria grid (addToFps), IntType 0, the hidden options from the INI file.
+    void load();
+    // Form_Unload: the hidden options written back, the picker released.
+    void unload();
+
+    int IntType = 0;
+
+    QList<FindRow> criteriaRows() const;
+    Result<StockCondition> buildSeekSQL() const;
+    Result<StockCondition> addMainSql() const;
+
+    // The queries into the result window (loading it when needed): per item (cFind) or per item and
+    // warehouse (cFind2). False after the failure was shown.
+    bool cFind(const StockCondition &strTemp, int fType);
+    bool cFind2(const StockCondition &strTemp, int fType);
+
+    void cmdXPOK_Click();
+    void cmdXPClose_Click();
+    void cmdClearSeek_Click();
+    // A choice in a drop-down of the grid (row and column from 0 and 1 as the grid counts; -1 none).
+    void fps1_ComboCloseUp(int row, int column, int index);
+    // The value picker of the active cell.
+    void getHeadBasicInfo(int row, int column);
+
+    Sheet *grid() const { return m_fps1; }
+    const QList<FindField> &fields() const { return m_fields; }
+
+    void reject() override;
+
+private:
+    void buildWindow();
+    bool addToFps();
+    bool fps1_LeaveCell(const CellMove &move);
+    bool fps1_Key(QKeyEvent *event, int row, int column);
+    FindRow rowAt(int row) const;
+
+    Component<IBasicInfo> m_picker;
+    QList<FindField> m_fields;
+    Sheet *m_fps1 = nullptr;
+    QCheckBox *m_chkBatchno = nullptr;
+    QRadioButton *m_option3 = nullptr;
+    QRadioButton *m_option4 = nullptr;
+    bool m_unloaded = false;
+};
+
+inline const QString IniSection = QStringLiteral("DovrakTimeStock");
+
+} // namespace Dovrak::TimeStock
