@@ -10,6 +10,7 @@
 #include "common/db/connection.h"
 #include "common/db/query.h"
 #include "common/testsupport/fixtureaccountset.h"
+#include "common/testsupport/modalwindows.h"
 #include "common/testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
@@ -30,28 +31,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Acts on the next modal window of type W named `name` as soon as it is shown.
 // A window shown modally takes the keyboard as it would on a desktop.
 void activate(QWidget *window)
 {
     QApplication::setActiveWindow(window);
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
-template<typename W>
-void whenOpen(const QString &name, std::function<void(W *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act = std::move(act)] {
-        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!window || window->objectName() != name)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(window);
-    });
-    timer->start();
 }
 
 // The keys of a person, to whatever has the focus.
@@ -128,7 +112,7 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
     frmMain main;
     QString savedNumber;
     bool ran = false;
-    whenOpen<Bills::frmMainBill>(u"frmMainBill"_s, [&](Bills::frmMainBill *window) {
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
         m_window = window;
         activate(window);
         EXPECT_EQ(window->windowTitle(), u"新增仓库调拨单"_s);
@@ -144,22 +128,24 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
         EXPECT_EQ(cell(0, 7), u"7800.00"_s);
 
         // The second from the item picker (F7 in the item cell of the next line).
-        whenOpen<QDialog>(u"frmBasicInfoList"_s, [](QDialog *picker) {
-            activate(picker);
-            auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
-            ASSERT_NE(list, nullptr);
-            for (int row = 0; row < list->listModel()->rowCount(); ++row) {
-                for (int column = 0; column < list->listModel()->columnCount(); ++column) {
-                    if (list->listModel()->text(row, column) == u"02.001"_s) {
-                        list->setCurrentRow(row);
-                        QTest::keyClick(list, Qt::Key_Return);
-                        row = list->listModel()->rowCount();
-                        break;
+        Testing::whenOpen<QDialog>(
+            [](QDialog *picker) {
+                activate(picker);
+                auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
+                ASSERT_NE(list, nullptr);
+                for (int row = 0; row < list->listModel()->rowCount(); ++row) {
+                    for (int column = 0; column < list->listModel()->columnCount(); ++column) {
+                        if (list->listModel()->text(row, column) == u"02.001"_s) {
+                            list->setCurrentRow(row);
+                            QTest::keyClick(list, Qt::Key_Return);
+                            row = list->listModel()->rowCount();
+                            break;
+                        }
                     }
                 }
-            }
-            QTest::mouseClick(picker->findChild<QPushButton *>(u"cmdAddItem"_s), Qt::LeftButton);
-        });
+                QTest::mouseClick(picker->findChild<QPushButton *>(u"cmdAddItem"_s), Qt::LeftButton);
+            },
+            u"frmBasicInfoList"_s);
         at(1, 1);
         key(Qt::Key_F7);
         activate(window);
@@ -190,7 +176,7 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
     // Opened again from its list: a line changed and saved, then copied and turned red.
     Bills::BillContext context(9, Bills::BillMode::Modify, id.toInt(), {id.toInt()}, true);
     ran = false;
-    whenOpen<Bills::frmMainBill>(u"frmMainBill"_s, [&](Bills::frmMainBill *window) {
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
         m_window = window;
         activate(window);
         EXPECT_EQ(window->windowTitle(), u"修改仓库调拨单"_s);
@@ -221,14 +207,14 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
     const QString billsBefore = query(u"SELECT count(*) FROM icstockbill"_s);
     ran = false;
     QStringList listed;
-    whenOpen<Bills::frmMainBill>(u"frmMainBill"_s, [&](Bills::frmMainBill *window) {
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
         m_window = window;
         activate(window);
         field(1, u"01"_s);
         field(2, u"03"_s);
         type(0, 1, u"01.001"_s);
         type(0, 5, u"100"_s);
-        whenOpen<Bills::frmTip>(u"frmTip"_s, [&](Bills::frmTip *tip) {
+        Testing::whenOpen<Bills::frmTip>([&](Bills::frmTip *tip) {
             for (int column = 0; column < 7; ++column)
                 listed.append(tip->grid()->listModel()->text(0, column));
             tip->cmdClose_Click();

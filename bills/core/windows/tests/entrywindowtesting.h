@@ -3,11 +3,8 @@
 #include "bills/core/billcontext.h"
 #include "bills/core/windows/frmmainbill.h"
 #include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/modalwindows.h"
 
-#include <QApplication>
-#include <QTimer>
-
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -30,22 +27,7 @@ constexpr int SiteWarehouse = 201;
 constexpr int Steel = 7;
 constexpr int Cement = 8;
 
-// Acts on the next modal window of type W (or named `name`) as soon as it is shown.
-template<typename W>
-void whenOpen(std::function<void(W *)> act, const QString &name = QString())
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act), name] {
-        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!window || (!name.isEmpty() && window->objectName() != name))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(window);
-    });
-    timer->start();
-}
+using Dovrak::Testing::whenOpen;
 
 // A test on a new account set with the transfer component's session: the administrator in March
 // 2024, today 2024-03-15.
