@@ -1,5 +1,6 @@
 #include "main/windows/accountsetwindows.h"
 #include "main/windows/admin/adminwindows.h"
+#include "main/windows/chineselocale.h"
 #include "main/windows/mdlmain.h"
 
 #include "common/db/workfile.h"
@@ -7,19 +8,13 @@
 #include "common/ui/messagebox.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dovrak"));
-    // Qt's own buttons and dialogs (确定, 取消, the file dialog) in Chinese.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // Qt's own buttons and dialogs (确定, 取消, the file dialog, dates) in Chinese.
+    Dovrak::installChineseLocale(app);
     // The program ends when its frame closes or the first login is cancelled, not when the login
     // window closes before the frame has opened.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -5,13 +5,39 @@
 
 namespace Dovrak::BasicData {
 
+int ListDefinition::columnOf(QLatin1StringView field) const
+{
+    for (int column = 0; column < columns.size(); ++column) {
+        if (columns.at(column).fieldName.compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
 QStringList ListDefinition::fields() const
 {
     QStringList names{QStringLiteral("fitemid")};
     for (const ListColumn &column : columns)
         names.append(column.fieldName);
-    names << QStringLiteral("fnumber") << QStringLiteral("fname");
+    if (columnOf(QLatin1StringView("fnumber")) < 0)
+        names.append(QStringLiteral("fnumber"));
+    if (columnOf(QLatin1StringView("fname")) < 0)
+        names.append(QStringLiteral("fname"));
     return names;
+}
+
+int ListDefinition::numberField() const
+{
+    const int column = columnOf(QLatin1StringView("fnumber"));
+    return column >= 0 ? column + 1 : int(columns.size()) + 1;
+}
+
+int ListDefinition::nameField() const
+{
+    const int column = columnOf(QLatin1StringView("fname"));
+    if (column >= 0)
+        return column + 1;
+    return int(columns.size()) + (columnOf(QLatin1StringView("fnumber")) < 0 ? 2 : 1);
 }
 
 Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClass &itemClass)

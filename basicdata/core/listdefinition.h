@@ -25,11 +25,15 @@ struct ListDefinition
     QList<ListColumn> columns;
 
     // The fields the list selects: fitemid, the columns, then the code and the name that a pick
-    // hands back whatever the columns are (gListFields).
+    // hands back, unless the columns already hold them (gListFields). Each field is read once.
     QStringList fields() const;
     // Where the code and the name stand among fields().
-    int numberField() const { return int(columns.size()) + 1; }
-    int nameField() const { return int(columns.size()) + 2; }
+    int numberField() const;
+    int nameField() const;
+
+private:
+    // The column of the field (from 0), -1 when the columns do not hold it.
+    int columnOf(QLatin1StringView field) const;
 };
 
 // The list set-up of a class; every field must be a column of the class view.

@@ -29,14 +29,17 @@ Status checkDeletable(const QSqlDatabase &db, int classId, int itemId)
     return {};
 }
 
-// Sets the lock flag to `locked` unless it already stands there.
+// Sets the lock flag to `locked` unless it already stands there. An empty flag counts as neither, so
+// such a record can be locked as well as unlocked. A record that is gone is said to be gone.
 Status setLock(const QSqlDatabase &db, int itemId, int locked, const QString &alreadyMessage)
 {
-    const Result<QVariant> already = Db::scalar(db,
-        QStringLiteral("SELECT count(fitemid) FROM tblItem WHERE fislock = ? AND fitemid = ?"), {locked, itemId});
-    if (!already)
-        return already.problem();
-    if (already->toInt() > 0)
+    Result<QSqlQuery> row = Db::select(db, QStringLiteral("SELECT fislock FROM tblItem WHERE fitemid = ?"), {itemId});
+    if (!row)
+        return row.problem();
+    if (!row.value().next())
+        return Status::refused(MsgRecordMissing);
+    const QVariant flag = row.value().value(0);
+    if (!flag.isNull() && flag.toInt() == locked)
         return Status::refused(alreadyMessage);
     return Db::execute(db, QStringLiteral("UPDATE tblItem SET fislock = ? WHERE fitemid = ?"), {locked, itemId});
 }

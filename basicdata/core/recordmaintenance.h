@@ -35,7 +35,8 @@ inline const QString DeleteRecord = QStringLiteral("06");
 // locked or any bill refers to it (checked inside that transaction).
 Status delDetail(const QSqlDatabase &db, const ItemClass &itemClass, int itemId);
 
-// Sets or clears the lock flag; an already locked (unlocked) record is refused.
+// Sets or clears the lock flag; an already locked (unlocked) record is refused, and so is one that
+// no longer exists (MsgRecordMissing).
 Status lockDetail(const QSqlDatabase &db, int itemId);
 Status unlockDetail(const QSqlDatabase &db, int itemId);
 

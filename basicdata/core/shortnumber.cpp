@@ -7,12 +7,25 @@ namespace Dovrak::BasicData {
 QString shortNumberAfter(const QString &greatest)
 {
     bool isNumber = !greatest.isEmpty();
-    for (const QChar c : greatest)
-        isNumber = isNumber && c.isDigit() && c.unicode() < 128;
-    const qulonglong value = isNumber ? greatest.toULongLong(&isNumber) : 0;
-    if (!isNumber || value == 0)
+    bool isZero = true;
+    for (const QChar c : greatest) {
+        isNumber = isNumber && c.unicode() >= u'0' && c.unicode() <= u'9';
+        isZero = isZero && c == u'0';
+    }
+    if (greatest.isEmpty() || (isNumber && isZero))
         return FirstShortNumber;
-    return QString::number(value + 1).rightJustified(greatest.size(), u'0');
+    if (!isNumber)
+        return FirstShortNumber.rightJustified(greatest.size(), u'0');
+    // One more, added digit by digit so that a code of any length is counted without overflow.
+    QString next = greatest;
+    qsizetype at = next.size() - 1;
+    while (at >= 0 && next.at(at) == u'9')
+        next[at--] = u'0';
+    if (at < 0)
+        next.prepend(u'1');
+    else
+        next[at] = QChar(next.at(at).unicode() + 1);
+    return next;
 }
 
 Result<QString> nextShortNumber(const QSqlDatabase &db, int classId, int parentId)

@@ -11,7 +11,7 @@ inline const QString FirstShortNumber = QStringLiteral("001");
 
 // The short code that follows `greatest`, the greatest of the longest short codes under a category:
 // one more, padded with zeros to its length ("009" → "010", "999" → "1000"); "001" when there is
-// none, when it is zero or when it is not a whole number.
+// none or when it is zero; "001" padded to its length when it is not a whole number ("ABCD" → "0001").
 QString shortNumberAfter(const QString &greatest);
 
 // The next free short code under category `parentId` (0 = top level) of the class, counting the

@@ -33,6 +33,10 @@ bool clsBasicInfo::mainInterface(int intFitemClassId, const QString &, const QSt
 {
     if (strSerialNo != CallerToken::BasicInfo_mainInterface)
         return false;
+    // A call that is refused or fails hands back no pick, never the one of an earlier call.
+    m_fItemId.clear();
+    m_fNumber.clear();
+    m_fName.clear();
     m_fitemClassId = intFitemClassId;
     const QString itemWord = session().gItemAllName;
     const CallContext call{strDBConn, QStringLiteral("Y"), itemWord.isEmpty() ? QStringLiteral("货品") : itemWord};

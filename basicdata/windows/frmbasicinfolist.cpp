@@ -268,8 +268,11 @@ void frmBasicInfoList::setGridColumns()
     QList<ListGridColumn> columns{{QStringLiteral("空"), QString(), alignmentOf(1), true}};
     for (const ListColumn &column : std::as_const(m_definition.columns))
         columns.append({column.title, column.format, alignmentOf(column.align), false});
-    columns.append({QStringLiteral("代码"), QString(), alignmentOf(1), true});
-    columns.append({QStringLiteral("名称"), QString(), alignmentOf(1), true});
+    // The code and the name that a pick hands back, hidden, when the list set-up shows neither.
+    for (qsizetype field = columns.size(); field < m_definition.fields().size(); ++field) {
+        const QString title = field == m_definition.numberField() ? QStringLiteral("代码") : QStringLiteral("名称");
+        columns.append({title, QString(), alignmentOf(1), true});
+    }
     m_vsf1->setColumns(columns);
     m_vsf1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }
@@ -279,7 +282,8 @@ void frmBasicInfoList::applyColumnWidths()
     QList<int> widths{10};
     for (const ListColumn &column : std::as_const(m_definition.columns))
         widths.append(int(column.widthTwips));
-    widths << 0 << 0;
+    while (widths.size() < m_definition.fields().size())
+        widths << 0;
     m_vsf1->setColumnWidthsTwips(widths);
 }
 
@@ -395,11 +399,13 @@ void frmBasicInfoList::MenuEditNew_Click()
 
 void frmBasicInfoList::MenuEditUpdate_Click()
 {
+    // The right comes first, as for the other commands: a user without it hears so on an empty list too.
+    if (!checkUserRight(m_context.call, RightCode::EditRecord))
+        return;
     const int row = m_vsf1->currentRow();
     if (row < 0)
         return;
-    if (checkUserRight(m_context.call, RightCode::EditRecord))
-        openRecordWindow({EditMode::Edit, m_vsf1->listModel()->rowId(row).toInt(), &m_context});
+    openRecordWindow({EditMode::Edit, m_vsf1->listModel()->rowId(row).toInt(), &m_context});
 }
 
 void frmBasicInfoList::openRecordWindow(const RecordContext &record)

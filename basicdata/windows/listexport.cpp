@@ -1,6 +1,5 @@
 #include "basicdata/windows/listexport.h"
 
-#include "common/io/spreadsheetwriter.h"
 #include "common/platform/messages.h"
 #include "common/print/gridprint.h"
 #include "common/print/gridprintpreview.h"
@@ -37,23 +36,6 @@ SaveFileChooser defaultSaveFileChooser()
     };
 }
 
-QList<QVariantList> shownTexts(const QTableView &grid)
-{
-    const QList<int> columns = visibleColumns(grid);
-    const QAbstractItemModel &model = *grid.model();
-    QVariantList header;
-    for (int column : columns)
-        header.append(model.headerData(column, Qt::Horizontal).toString());
-    QList<QVariantList> rows{header};
-    for (int row = 0; row < model.rowCount(); ++row) {
-        QVariantList texts;
-        for (int column : columns)
-            texts.append(model.index(row, column).data(Qt::DisplayRole).toString());
-        rows.append(texts);
-    }
-    return rows;
-}
-
 bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, const SaveFileChooser &choose)
 {
     const QString chosen = choose(owner, lastFile);
@@ -63,7 +45,7 @@ bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, co
     Status written;
     {
         WaitCursor wait;
-        written = writeSpreadsheet(lastFile, shownTexts(grid));
+        written = exportGrid(grid, lastFile);
     }
     if (!written) {
         error(written.error());

@@ -24,12 +24,10 @@ inline const QString MsgExported = QStringLiteral("导出成功!");
 using SaveFileChooser = std::function<QString(QWidget *owner, const QString &lastFile)>;
 SaveFileChooser defaultSaveFileChooser();
 
-// The grid as the spreadsheet takes it: the header row, then every row, over the visible columns,
-// every cell as the text it shows (so codes keep their leading zeros and nothing turns into a
-// number or a date).
-QList<QVariantList> shownTexts(const QTableView &grid);
-
-// exportToExcel: asks for a file (the one chosen last time is offered again), writes the grid and
+// exportToExcel: asks for a file (the one chosen last time is offered again), writes the grid as
+// exportGrid does (the header row, then every row over the visible columns; numbers as numbers in
+// their column's format, codes and other texts as the text shown, so codes keep their leading
+// zeros) and
 // reports "导出成功!" only after the file was written; a failed write says why. Cancelling writes
 // nothing and says nothing. True when the file was written.
 bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, const SaveFileChooser &choose);

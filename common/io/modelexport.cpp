@@ -37,9 +37,17 @@ QList<QVariantList> modelRows(const QAbstractItemModel &model, const QList<int> 
     return rows;
 }
 
+QStringList modelNumberFormats(const QAbstractItemModel &model, const QList<int> &columns)
+{
+    QStringList formats;
+    for (int column : columns)
+        formats.append(model.headerData(column, Qt::Horizontal, ColumnNumberFormatRole).toString());
+    return formats;
+}
+
 Status exportModel(const QAbstractItemModel &model, const QList<int> &columns, const QString &path)
 {
-    return writeSpreadsheet(path, modelRows(model, columns));
+    return writeSpreadsheet(path, modelRows(model, columns), modelNumberFormats(model, columns));
 }
 
 } // namespace Dovrak

@@ -23,6 +23,34 @@ void squareRows(QList<QVariantList> &rows)
         row.resize(width);
 }
 
+bool SheetCells::add(int row, int column, const QVariant &value)
+{
+    if (!value.isValid())
+        return true;
+    const int rows = qMax(m_rows, row + 1);
+    const int columns = qMax(m_columns, column + 1);
+    if (qint64(rows) * qint64(columns) > MaxSheetCells)
+        return false;
+    m_rows = rows;
+    m_columns = columns;
+    m_cells.append({row, column, value});
+    return true;
+}
+
+QList<QVariantList> SheetCells::rows() const
+{
+    QList<QVariantList> rows(m_rows, QVariantList(m_columns));
+    for (const Cell &cell : m_cells)
+        rows[cell.row][cell.column] = cell.value;
+    squareRows(rows);
+    return rows;
+}
+
+QString SheetCells::tooLarge(const QString &path) const
+{
+    return QStringLiteral("电子表格太大, 不能读取 (数据超出 %1 个单元格): ").arg(MaxSheetCells) + path;
+}
+
 } // namespace SpreadsheetDetail
 
 Result<QList<QVariantList>> readSpreadsheet(const QString &path)

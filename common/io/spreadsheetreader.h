@@ -18,11 +18,40 @@ namespace Dovrak {
 //   if (!rows) { error(rows.error()); return; }
 Result<QList<QVariantList>> readSpreadsheet(const QString &path);
 
+// The most cells a sheet read may span (rows down to the last value times columns across to the
+// widest): about 128 MB of values. A larger sheet is refused rather than read into memory.
+inline constexpr qint64 MaxSheetCells = 4'000'000;
+
 namespace SpreadsheetDetail {
 Result<QList<QVariantList>> readXlsx(const QString &path);
 Result<QList<QVariantList>> readXls(const QString &path);
 // Makes every row as wide as the widest and drops empty rows at the end.
 void squareRows(QList<QVariantList> &rows);
+
+// The values of a sheet as they are read, kept by position so that the rows come out sized by the
+// cells that hold a value, however far apart a file places them.
+class SheetCells
+{
+public:
+    // Keeps a value (an empty one is passed over); false once the values read would span more than
+    // MaxSheetCells.
+    bool add(int row, int column, const QVariant &value);
+    // The rows from the first down to the last that holds a value, each as wide as the widest.
+    QList<QVariantList> rows() const;
+    // The refusal of a sheet that spans too much.
+    QString tooLarge(const QString &path) const;
+
+private:
+    struct Cell
+    {
+        int row;
+        int column;
+        QVariant value;
+    };
+    QList<Cell> m_cells;
+    int m_rows = 0;
+    int m_columns = 0;
+};
 } // namespace SpreadsheetDetail
 
 } // namespace Dovrak

@@ -1,10 +1,13 @@
 #include "common/io/spreadsheetwriter.h"
 
+#include "common/db/numbers.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -29,20 +32,86 @@ lxw_datetime toLxw(const QDateTime &moment)
             time.second() + time.msec() / 1000.0};
 }
 
+// A grid's number pattern ("#,###0.##": grouping, a forced integer digit, up to two decimals of
+// which none are forced), taken apart.
+struct NumberPattern
+{
+    bool valid = false;
+    bool grouping = false;
+    bool forceIntegerDigit = false;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
+NumberPattern numberPattern(const QString &pattern)
+{
+    NumberPattern p;
+    if (pattern.isEmpty() || pattern.count(u'.') > 1)
+        return p;
+    for (const QChar c : pattern) {
+        if (c != u'#' && c != u'0' && c != u',' && c != u'.')
+            return p;
+    }
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString integerPart = point < 0 ? pattern : pattern.left(point);
+    const QString decimalPart = point < 0 ? QString() : pattern.mid(point + 1);
+    p.valid = true;
+    p.grouping = integerPart.contains(u',');
+    p.forceIntegerDigit = integerPart.contains(u'0');
+    p.maxDecimals = int(qMin<qsizetype>(decimalPart.size(), 15));
+    p.minDecimals = int(qMin<qsizetype>(decimalPart.count(u'0'), p.maxDecimals));
+    return p;
+}
+
+// The workbook's number format that shows `value` as the grid's pattern does. The workbook's formats
+// have no decimals that show only when needed, so each value gets as many as the grid shows for it.
+QByteArray numberFormatFor(const NumberPattern &p, const QString &pattern, double value)
+{
+    QByteArray format = p.grouping ? (p.forceIntegerDigit ? "#,##0" : "#,###") : (p.forceIntegerDigit ? "0" : "#");
+    int decimals = p.maxDecimals;
+    if (decimals > p.minDecimals) {
+        const QString shown = formatNumber(value, pattern);
+        const qsizetype point = shown.indexOf(u'.');
+        decimals = point < 0 ? 0 : int(shown.size() - point - 1);
+    }
+    if (decimals > 0)
+        format += '.' + QByteArray(decimals, '0');
+    return format;
+}
+
 struct Formats
 {
+    lxw_workbook *workbook = nullptr;
     lxw_format *text = nullptr;
     lxw_format *date = nullptr;
     lxw_format *dateTime = nullptr;
+    QStringList columnPatterns;
+    QHash<QByteArray, lxw_format *> numbers;
+
+    lxw_format *number(lxw_col_t column, double value)
+    {
+        const QString pattern = columnPatterns.value(qsizetype(column));
+        const NumberPattern parts = numberPattern(pattern);
+        if (!parts.valid)
+            return nullptr;
+        const QByteArray code = numberFormatFor(parts, pattern, value);
+        lxw_format *&format = numbers[code];
+        if (!format) {
+            format = workbook_add_format(workbook);
+            format_set_num_format(format, code.constData());
+        }
+        return format;
+    }
 };
 
 // A cell that cannot be written (a text longer than a cell holds) stays empty; the rest goes on.
-void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value, const Formats &formats)
+void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value, Formats &formats)
 {
     if (!value.isValid() || value.isNull())
         return;
     if (isSpreadsheetNumber(value)) {
-        worksheet_write_number(sheet, row, column, value.toDouble(), nullptr);
+        const double number = value.toDouble();
+        worksheet_write_number(sheet, row, column, number, formats.number(column, number));
     } else if (value.typeId() == QMetaType::Bool) {
         worksheet_write_boolean(sheet, row, column, value.toBool(), nullptr);
     } else if (value.typeId() == QMetaType::QDate) {
@@ -57,13 +126,15 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVar
     }
 }
 
-Status writeWorkbook(const QString &path, const QList<QVariantList> &rows)
+Status writeWorkbook(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats)
 {
     lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook)
         return Status::failure(QStringLiteral("无法创建文件: ") + path);
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
     Formats formats;
+    formats.workbook = workbook;
+    formats.columnPatterns = numberFormats;
     formats.text = workbook_add_format(workbook);
     format_set_num_format(formats.text, "@");
     formats.date = workbook_add_format(workbook);
@@ -102,7 +173,7 @@ bool isSpreadsheetNumber(const QVariant &value)
     }
 }
 
-Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows)
+Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats)
 {
     if (rows.size() > MaxRows)
         return Status::failure(QStringLiteral("行数超过电子表格的上限 %1 行").arg(MaxRows));
@@ -120,7 +191,7 @@ Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows)
         return Status::failure(QStringLiteral("无法写入文件夹: ") + target.absolutePath() + QStringLiteral(" (")
                                + work.errorString() + u')');
     work.close();
-    if (Status written = writeWorkbook(work.fileName(), rows); !written)
+    if (Status written = writeWorkbook(work.fileName(), rows, numberFormats); !written)
         return written;
     // rename() replaces an earlier file in one step: there is never a moment without a file.
     if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(path).constData()) != 0)

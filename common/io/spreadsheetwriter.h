@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace Dovrak {
@@ -15,9 +16,14 @@ namespace Dovrak {
 // put in place only when it is complete, so that a failed write leaves an earlier file as it was.
 // Success is reported only after the file was written; a failure says why.
 //
+// `numberFormats` gives, per column, the pattern the grids show its numbers with ("#,###0.00",
+// "#,###.##", "#,###"; see formatNumber): the numbers of that column are then shown in the
+// workbook as in the grid, while the cell keeps the number. Other patterns, and columns without
+// one, show numbers as the spreadsheet program does by default.
+//
 //   if (Status written = writeSpreadsheet(fileName, rows); !written)
 //       error(written.error());
-Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows);
+Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats = {});
 
 // True for the value types that writeSpreadsheet writes as numbers (integers and floating point).
 bool isSpreadsheetNumber(const QVariant &value);

@@ -56,19 +56,18 @@ Result<Rows> readXls(const QString &path)
         || freexl_worksheet_dimensions(workbook.handle, &rowCount, &columnCount) != FREEXL_OK)
         return Result<Rows>::failure(QStringLiteral("电子表格中没有工作表: ") + path);
 
-    Rows rows;
-    rows.reserve(qsizetype(rowCount));
+    // The sheet's stated dimensions may be far larger than the cells it holds: the rows are sized by
+    // the cells that hold a value.
+    SheetCells cells;
     for (unsigned int r = 0; r < rowCount; ++r) {
-        QVariantList row;
-        row.reserve(columnCount);
         for (unsigned short c = 0; c < columnCount; ++c) {
             FreeXL_CellValue cell;
-            row.append(freexl_get_cell_value(workbook.handle, r, c, &cell) == FREEXL_OK ? cellValue(cell) : QVariant());
+            if (freexl_get_cell_value(workbook.handle, r, c, &cell) == FREEXL_OK
+                && !cells.add(int(r), int(c), cellValue(cell)))
+                return Result<Rows>::failure(cells.tooLarge(path));
         }
-        rows.append(row);
     }
-    squareRows(rows);
-    return rows;
+    return cells.rows();
 }
 
 } // namespace Dovrak::SpreadsheetDetail

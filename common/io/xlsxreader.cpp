@@ -176,15 +176,24 @@ QList<bool> dateStyles(const QByteArray &part)
     return styles;
 }
 
-// "BC12" → column 54 (from 0); the row is not needed.
-int columnOf(QStringView reference)
+// The column of a cell reference, from 0: "BC12" → 54. None when the reference is not letters A to
+// XFD followed by a row number from 1 to 1048576 (the row itself is taken from the row element).
+std::optional<int> columnOf(QStringView reference)
 {
+    qsizetype letters = 0;
     int column = 0;
-    for (QChar c : reference) {
-        if (!c.isLetter())
+    while (letters < reference.size() && letters < 3) {
+        const char16_t c = QChar::toUpper(reference.at(letters).unicode());
+        if (c < u'A' || c > u'Z')
             break;
-        column = column * 26 + (c.toUpper().unicode() - u'A' + 1);
+        column = column * 26 + (c - u'A' + 1);
+        ++letters;
     }
+    bool ok = false;
+    const int row = reference.mid(letters).toInt(&ok);
+    if (letters == 0 || column > MaxColumns || !ok || row < 1 || row > MaxRows
+        || !reference.at(letters).isDigit())
+        return std::nullopt;
     return column - 1;
 }
 
@@ -253,9 +262,12 @@ QVariant readCell(QXmlStreamReader &xml, const SheetContext &context)
     return cellValue(type, raw, style, context);
 }
 
-Rows readSheet(const QByteArray &part, const SheetContext &context)
+// The values of the sheet part, or why it cannot be read: a cell or row outside the format's grid,
+// or more data than MaxSheetCells.
+Result<Rows> readSheet(const QByteArray &part, const SheetContext &context, const QString &path)
 {
-    Rows rows;
+    const auto refuse = [&path](const QString &why) { return Result<Rows>::failure(why + path); };
+    SheetCells cells;
     QXmlStreamReader xml(part);
     int row = -1;
     int column = 0;
@@ -264,26 +276,30 @@ Rows readSheet(const QByteArray &part, const SheetContext &context)
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
-            const int number = attribute(xml, QLatin1String("r")).toInt();
-            row = number > 0 && number <= MaxRows ? number - 1 : row + 1;
-            while (rows.size() <= row)
-                rows.append(QVariantList());
+            const QStringView number = attribute(xml, QLatin1String("r"));
+            bool ok = true;
+            const int rowNumber = number.isEmpty() ? row + 2 : number.toInt(&ok);
+            if (!ok || rowNumber < 1 || rowNumber > MaxRows)
+                return refuse(QStringLiteral("电子表格中的行号无效 (%1): ")
+                                  .arg(number.isEmpty() ? QString::number(rowNumber) : number.toString()));
+            row = rowNumber - 1;
             column = 0;
         } else if (xml.name() == QLatin1String("c") && row >= 0) {
             const QStringView reference = attribute(xml, QLatin1String("r"));
-            if (!reference.isEmpty())
-                column = columnOf(reference);
-            QVariantList &cells = rows[row];
-            const QVariant value = readCell(xml, context);
-            if (column >= 0 && column < MaxColumns) {
-                if (cells.size() <= column)
-                    cells.resize(column + 1);
-                cells[column] = value;
+            if (!reference.isEmpty()) {
+                const std::optional<int> at = columnOf(reference);
+                if (!at)
+                    return refuse(QStringLiteral("电子表格中的单元格位置无效 (%1): ").arg(reference.toString()));
+                column = *at;
+            } else if (column >= MaxColumns) {
+                return refuse(QStringLiteral("电子表格中的一行超过 %1 列: ").arg(MaxColumns));
             }
+            if (!cells.add(row, column, readCell(xml, context)))
+                return Result<Rows>::failure(cells.tooLarge(path));
             ++column;
         }
     }
-    return rows;
+    return cells.rows();
 }
 
 } // namespace
@@ -305,9 +321,7 @@ Result<Rows> readXlsx(const QString &path)
 
     const QStringList strings = sharedStrings(archive.part(QStringLiteral("xl/sharedStrings.xml")).value_or(QByteArray()));
     const QList<bool> dateStyle = dateStyles(archive.part(QStringLiteral("xl/styles.xml")).value_or(QByteArray()));
-    Rows rows = readSheet(*sheet, {strings, dateStyle, countsDatesFrom1904(*workbook)});
-    squareRows(rows);
-    return rows;
+    return readSheet(*sheet, {strings, dateStyle, countsDatesFrom1904(*workbook)}, path);
 }
 
 } // namespace Dovrak::SpreadsheetDetail

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace Dovrak {
 
@@ -18,12 +20,58 @@ constexpr double TwipsPerInch = 1440.0;
 constexpr int FooterFromBottomTwips = 600;
 const QString PrintFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 
-QFont printFont(bool bold)
+constexpr double PrintPointSize = 9;
+
+// The grid's font; `scale` below 1 sets a grid whose numbers are too wide for the page smaller.
+QFont printFont(bool bold, double scale = 1)
 {
-    QFont font(PrintFontFamily, 9);
+    QFont font(PrintFontFamily);
+    font.setPointSizeF(PrintPointSize * scale);
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+// Column titles wrap at word boundaries where there are any, else between any two characters.
+QTextOption titleOption()
+{
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The lines a column title takes in `width`.
+int titleLines(const QString &title, const QFont &font, QPaintDevice *device, double width)
+{
+    QTextLayout layout(title, font, device);
+    layout.setTextOption(titleOption());
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1.0, width));
+        ++lines;
+    }
+    layout.endLayout();
+    return qMax(1, lines);
+}
+
+bool isNumberValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -33,7 +81,9 @@ struct GridPrinter::Layout
     double dotsPerTwip = 1;
     QRectF paper;
     QRectF body;
+    double fontScale = 1;
     double rowHeight = 0;
+    double headerHeight = 0;
     double textPadding = 0;
     QList<double> columnWidths;
     int rowsPerPage = 1;
@@ -47,6 +97,7 @@ GridPrintData gridPrintData(const QTableView &view)
     if (!model)
         return data;
     QList<int> columns;
+    QList<int> numbers; // per printed column: 1 while every value is a number, 0 once one is not, -1 before any
     const QHeaderView *header = view.horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
@@ -56,6 +107,7 @@ GridPrintData gridPrintData(const QTableView &view)
         const QVariant alignment = model->index(0, column).data(Qt::TextAlignmentRole);
         data.columns.append({model->headerData(column, Qt::Horizontal).toString(), view.columnWidth(column),
                              alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeft | Qt::AlignVCenter});
+        numbers.append(-1);
     }
     for (int row = 0; row < model->rowCount(); ++row) {
         if (view.isRowHidden(row))
@@ -63,8 +115,13 @@ GridPrintData gridPrintData(const QTableView &view)
         GridPrintRow printed;
         for (int position = 0; position < columns.size(); ++position) {
             const int column = columns.at(position);
-            printed.texts.append(model->index(row, column).data(Qt::DisplayRole).toString());
+            const QModelIndex cell = model->index(row, column);
+            printed.texts.append(cell.data(Qt::DisplayRole).toString());
             printed.spans.append(1);
+            const QVariant value = cell.data(Qt::EditRole);
+            if (numbers.at(position) != 0 && value.isValid() && !value.isNull()
+                && !(value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+                numbers[position] = isNumberValue(value) ? 1 : 0;
         }
         for (int position = 0; position < columns.size(); ++position) {
             const int lastCovered = columns.at(position) + view.columnSpan(row, columns.at(position)) - 1;
@@ -78,6 +135,8 @@ GridPrintData gridPrintData(const QTableView &view)
         printed.bold = font.isValid() && font.value<QFont>().bold();
         data.rows.append(printed);
     }
+    for (int position = 0; position < columns.size(); ++position)
+        data.columns[position].number = numbers.at(position) == 1;
     return data;
 }
 
@@ -97,6 +156,22 @@ void GridPrinter::preparePrinter(QPrinter &printer, const PageSetup &setup)
     printer.setFullPage(true);
 }
 
+// The widest text of each number column in `font` (0 for text columns); merged cells do not count.
+static QList<double> widestNumbers(const GridPrintData &data, QPaintDevice *device, double fontScale)
+{
+    const QFontMetricsF plain(printFont(false, fontScale), device);
+    const QFontMetricsF bold(printFont(true, fontScale), device);
+    QList<double> widest(data.columns.size(), 0.0);
+    for (const GridPrintRow &row : data.rows) {
+        const QFontMetricsF &metrics = row.bold ? bold : plain;
+        for (int column = 0; column < data.columns.size(); ++column) {
+            if (data.columns.at(column).number && row.spans.value(column, 1) == 1)
+                widest[column] = qMax(widest.at(column), metrics.horizontalAdvance(row.texts.value(column)));
+        }
+    }
+    return widest;
+}
+
 static GridPrinter::Layout makeLayout(QPrinter &printer, const GridPrintData &data, const PageSetup &setup)
 {
     GridPrinter::Layout layout;
@@ -105,22 +180,62 @@ static GridPrinter::Layout makeLayout(QPrinter &printer, const GridPrintData &da
     const double t = layout.dotsPerTwip;
     layout.body = layout.paper.adjusted(setup.leftTwips * t, setup.topTwips * t, -setup.rightTwips * t,
                                         -setup.bottomTwips * t);
-    const QFontMetricsF metrics(printFont(false), &printer);
-    layout.rowHeight = metrics.height() * 1.6;
-    layout.textPadding = metrics.averageCharWidth() * 0.5;
+    const double padding = QFontMetricsF(printFont(false), &printer).averageCharWidth() * 0.5;
 
+    // Every column starts at its width on the screen; a number column is widened to its widest number.
+    const QList<double> widest = widestNumbers(data, &printer, 1);
+    QList<double> needed; // the least width of each column: a number's whole text, a text column's "x…"
+    const double leastText = QFontMetricsF(printFont(false), &printer).averageCharWidth() * 2 + 2 * padding;
     double total = 0;
-    for (const GridPrintColumn &column : data.columns) {
-        layout.columnWidths.append(pixelsToTwips(column.widthPixels) * t);
+    for (int column = 0; column < data.columns.size(); ++column) {
+        const double screen = pixelsToTwips(data.columns.at(column).widthPixels) * t;
+        const bool number = data.columns.at(column).number;
+        needed.append(number ? widest.at(column) + 2 * padding + 1 : qMin(screen, leastText));
+        layout.columnWidths.append(qMax(screen, needed.last()));
         total += layout.columnWidths.last();
     }
-    // Too wide for the paper: every column gives up the same share, so that nothing is cut off.
-    if (total > layout.body.width() && total > 0) {
-        const double scale = layout.body.width() / total;
+    // Too wide for the paper: the text columns give up width first, each the same share of what it
+    // can spare; then the number columns what they have beyond their widest number.
+    const double room = layout.body.width();
+    const auto giveUp = [&](bool numbers) {
+        if (total <= room)
+            return;
+        double spare = 0;
+        for (int column = 0; column < data.columns.size(); ++column) {
+            if (data.columns.at(column).number == numbers)
+                spare += layout.columnWidths.at(column) - needed.at(column);
+        }
+        const double share = spare > 0 ? qMin(1.0, (total - room) / spare) : 0;
+        total = 0;
+        for (int column = 0; column < data.columns.size(); ++column) {
+            double &width = layout.columnWidths[column];
+            if (data.columns.at(column).number == numbers)
+                width -= (width - needed.at(column)) * share;
+            total += width;
+        }
+    };
+    giveUp(false);
+    giveUp(true);
+    // Still too wide: the numbers alone do not fit, and the whole grid is set smaller.
+    if (total > room && total > 0) {
+        layout.fontScale = room / total;
         for (double &width : layout.columnWidths)
-            width *= scale;
+            width *= layout.fontScale;
     }
-    layout.rowsPerPage = qMax(1, int((layout.body.height() - layout.rowHeight) / layout.rowHeight));
+
+    const QFontMetricsF metrics(printFont(false, layout.fontScale), &printer);
+    layout.rowHeight = metrics.height() * 1.6;
+    layout.textPadding = padding * layout.fontScale;
+    // A title that does not fit its column wraps; the header row grows to its tallest title.
+    const QFont titleFont = printFont(true, layout.fontScale);
+    int lines = 1;
+    for (int column = 0; column < data.columns.size(); ++column) {
+        lines = qMax(lines, titleLines(data.columns.at(column).title, titleFont, &printer,
+                                       layout.columnWidths.at(column) - 2 * layout.textPadding));
+    }
+    layout.headerHeight = layout.rowHeight + (lines - 1) * QFontMetricsF(titleFont, &printer).lineSpacing();
+
+    layout.rowsPerPage = qMax(1, int((layout.body.height() - layout.headerHeight) / layout.rowHeight));
     layout.pages = qMax(1, int((data.rows.size() + layout.rowsPerPage - 1) / layout.rowsPerPage));
     return layout;
 }
@@ -154,12 +269,13 @@ void GridPrinter::paintPage(QPainter &painter, const Layout &layout, int page) c
     painter.setPen(QPen(Qt::black, qMax(1.0, layout.dotsPerTwip * 10)));
 
     // Page header: the title in the left part of the top margin.
+    const double titleHeight = QFontMetricsF(printFont(false), painter.device()).height() * 1.6;
     painter.setFont(printFont(true));
-    painter.drawText(QRectF(layout.body.left(), layout.body.top() - 2 * lineHeight, layout.body.width(), lineHeight),
+    painter.drawText(QRectF(layout.body.left(), layout.body.top() - 2 * titleHeight, layout.body.width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, m_title);
 
-    const auto drawRow = [&](double top, const GridPrintRow &row, bool isHeader) {
-        painter.setFont(printFont(row.bold || isHeader));
+    const auto drawRow = [&](double top, double height, const GridPrintRow &row, bool isHeader) {
+        painter.setFont(printFont(row.bold || isHeader, layout.fontScale));
         const QFontMetricsF metrics(painter.font(), painter.device());
         double left = layout.body.left();
         for (int column = 0; column < layout.columnWidths.size(); ++column) {
@@ -171,15 +287,21 @@ void GridPrinter::paintPage(QPainter &painter, const Layout &layout, int page) c
             left += layout.columnWidths.at(column);
             if (span == 0)
                 continue;
-            const QRectF cell(cellLeft, top, width, lineHeight);
+            const QRectF cell(cellLeft, top, width, height);
             // Fixed cells print on white whatever colour the screen gives them.
             if (isHeader)
                 painter.fillRect(cell, Qt::white);
             painter.drawRect(cell);
             const QRectF textRect = cell.adjusted(layout.textPadding, 0, -layout.textPadding, 0);
-            const Qt::Alignment alignment = isHeader ? Qt::AlignCenter : m_data.columns.at(column).alignment;
-            const QString text = metrics.elidedText(row.texts.value(column), Qt::ElideRight, textRect.width());
-            painter.drawText(textRect, int(alignment | Qt::TextSingleLine), text);
+            if (isHeader) {
+                painter.drawText(textRect, row.texts.value(column), titleOption());
+                continue;
+            }
+            // A number column is as wide as its widest number: its texts are never cut short.
+            const QString &shown = row.texts.value(column);
+            const bool whole = span == 1 && m_data.columns.at(column).number;
+            const QString text = whole ? shown : metrics.elidedText(shown, Qt::ElideRight, textRect.width());
+            painter.drawText(textRect, int(m_data.columns.at(column).alignment | Qt::TextSingleLine), text);
         }
     };
 
@@ -187,17 +309,18 @@ void GridPrinter::paintPage(QPainter &painter, const Layout &layout, int page) c
     for (const GridPrintColumn &column : m_data.columns)
         titles.texts.append(column.title);
     double top = layout.body.top();
-    drawRow(top, titles, true);
+    drawRow(top, layout.headerHeight, titles, true);
+    top += layout.headerHeight - lineHeight;
     const int firstRow = (page - 1) * layout.rowsPerPage;
     const int lastRow = qMin(int(m_data.rows.size()), firstRow + layout.rowsPerPage);
     for (int row = firstRow; row < lastRow; ++row) {
         top += lineHeight;
-        drawRow(top, m_data.rows.at(row), false);
+        drawRow(top, lineHeight, m_data.rows.at(row), false);
     }
 
     painter.setFont(printFont(false));
     const double footerTop = layout.paper.height() - FooterFromBottomTwips * layout.dotsPerTwip;
-    painter.drawText(QRectF(layout.paper.width() / 2, footerTop, layout.paper.width() / 2, lineHeight),
+    painter.drawText(QRectF(layout.paper.width() / 2, footerTop, layout.paper.width() / 2, titleHeight),
                      Qt::AlignLeft | Qt::AlignTop, pageFooter(page, layout.pages));
 }
 

@@ -30,6 +30,7 @@ struct GridPrintColumn
     QString title;
     int widthPixels = 100;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool number = false; // its values are numbers: printed whole, never cut short
 };
 
 struct GridPrintRow
@@ -47,15 +48,20 @@ struct GridPrintData
     QList<GridPrintRow> rows;
 };
 
-// Takes the visible columns and rows of a list grid or a sheet, with their shown texts.
+// Takes the visible columns and rows of a list grid or a sheet, with their shown texts. A column
+// whose values (Qt::EditRole) are all numbers is a number column.
 GridPrintData gridPrintData(const QTableView &view);
 
 // Prints a grid as a paged document: the page header (the title in the left part) in the top
 // margin, the column header row repeated at the top of every page, the rows in the column widths
-// of the screen (narrowed together when the page is too narrow for them), and on every page n of N
+// of the screen, and on every page n of N
 // the footer "第 n 页  共 N 页", starting at half the page width, 600 twips above the paper's bottom
 // edge. An empty grid still prints one page with its header row. Text is set in WenQuanYi Micro
 // Hei, so that Chinese prints the same on every machine and the PDF's text layer can be read.
+// A number is never cut short: a number column is at least as wide as its widest number; when the
+// page is too narrow, the text columns give up width first (their texts end in "…"), and only when
+// the numbers alone are too wide is the whole grid set smaller. A column title that does not fit
+// its column wraps onto further lines of a taller header row.
 //
 //   GridPrinter printer(gridPrintData(*m_vsf1), gItemClassName, PageSetup{});
 //   preview->setDocument(printer);           // GridPrintPreview, or:

@@ -35,6 +35,7 @@ GridPrintPreview::GridPrintPreview(QWidget *parent)
     QAction *print = namedAction(this, QStringLiteral("MenuPrint"), QStringLiteral("打印"));
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     QAction *close = namedAction(this, QStringLiteral("MenuExit"), QStringLiteral("关闭"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     m_pageSetupAction = namedAction(this, QStringLiteral("MenuPageSetup"), QStringLiteral("页面设置"));
     m_pageSetupAction->setVisible(false);
 

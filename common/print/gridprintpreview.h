@@ -13,7 +13,7 @@ class QPrinter;
 namespace Dovrak {
 
 // The print preview of a grid: the pages of a GridPrinter at 100 per cent, a tool bar with 打印 and
-// 关闭 and the menu 文件(&F) with 页面设置 (hidden unless switched on), 打印 (Ctrl+P) and 关闭. 打印
+// 关闭 and the menu 文件(&F) with 页面设置 (hidden unless switched on), 打印 (Ctrl+P) and 关闭 (Ctrl+X). 打印
 // opens the print dialog, where the user picks the printer and the pages or cancels. 页面设置 opens
 // the page set-up dialog over the document's margins and orientation and, when accepted, lays the
 // document out again and raises pageSetupChanged (the window stores it). A grid print window (frmPrint,

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <cmath>
@@ -21,7 +22,8 @@ const QString FormatMarker = QStringLiteral("dovrak-print-template");
 constexpr qsizetype MaxTextLength = 4000;
 constexpr qsizetype MaxItemsPerBand = 2000;
 constexpr qsizetype MaxColumns = 256;
-constexpr qsizetype MaxFields = 1024;
+// Items and columns declare the fields they use: room for one each, beside those a file declares.
+constexpr qsizetype MaxFields = MaxItemsPerBand * BandKindCount + MaxColumns;
 constexpr qsizetype MaxParameters = 256;
 constexpr double MaxLength = 2000;  // mm
 constexpr double MaxFontSize = 200; // pt
@@ -396,11 +398,17 @@ Result<Template> parseTemplate(const QByteArray &bytes)
     const double v = version.toDouble(-1);
     if (!version.isDouble() || v < 1 || v != std::floor(v))
         return R::failure(MsgNotATemplate);
-    if (v > TemplateFormatVersion)
-        return R::failure(MsgTemplateTooNew.arg(qint64(v)));
+    if (v > TemplateFormatVersion) // named as written: 1e300 is no integer to convert
+        return R::failure(MsgTemplateTooNew.arg(QString::number(v, 'g', QLocale::FloatingPointShortest)));
     try {
         Template t = Reader().read(root);
         t.declareReferencedFields();
+        if (t.fields.size() > MaxFields)
+            damaged(QStringLiteral("fields has %1 entries, at most %2 are allowed").arg(t.fields.size()).arg(MaxFields));
+        // What is read must be stored again as it is written; the written form may be larger than
+        // the file (indentation, every property written out).
+        if (serializeTemplate(t).size() > MaxTemplateBytes)
+            return R::failure(MsgTemplateTooLarge);
         return t;
     } catch (const Damaged &d) {
         return R::failure(MsgTemplateDamaged + u'\n' + QString::fromStdString(d.what()));

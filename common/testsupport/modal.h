@@ -11,20 +11,21 @@
 // Helpers of the window tests (dovrak_testsupport_gui).
 namespace Dovrak::Testing {
 
-// Runs `act` on the next modal window of type W as soon as it is shown. A window run with exec()
-// blocks the test, so the steps run from the event loop; the window must be closed by `act` or by a
-// later step.
+// Runs `act` on the modal window of type W as soon as it is the active modal window. A window run
+// with exec() blocks the test, so the steps run from the event loop; the window must be closed by
+// `act` or by a later step. Windows nested inside it are driven by further whenOpen calls made from
+// `act`. With `objectName`, only the window of that name is acted on (a QDialog opened over another).
 //
-//     whenModal<frmParent>([](frmParent *editor) { ...; editor->reject(); });
+//     whenOpen<frmParent>([](frmParent *editor) { ...; editor->reject(); });
 //     commands->MenuParentEditNew_Click();
 template<typename W>
-void whenModal(std::function<void(W *)> act)
+void whenOpen(std::function<void(W *)> act, const QString &objectName = QString())
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act), objectName] {
         auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible())
+        if (!window || !window->isVisible() || (!objectName.isEmpty() && window->objectName() != objectName))
             return;
         timer->stop();
         timer->deleteLater();

@@ -1,6 +1,7 @@
 #include "common/ui/listgridmodel.h"
 
 #include "common/db/numbers.h"
+#include "common/io/modelexport.h"
 #include "common/io/spreadsheetwriter.h"
 
 #include <QDateTime>
@@ -263,6 +264,8 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int
             return m_columns.at(section).title;
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::AlignCenter);
+        if (role == ColumnNumberFormatRole && !isDateFormat(m_columns.at(section).format))
+            return m_columns.at(section).format;
         return {};
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)

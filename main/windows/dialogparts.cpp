@@ -12,6 +12,7 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
+    EnterAsTab::installOn(button);
     return button;
 }
 

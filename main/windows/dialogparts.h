@@ -9,7 +9,7 @@ class QWidget;
 namespace Dovrak {
 
 // The controls the small windows of users and account sets are made of, named as the windows'
-// designs name them.
+// designs name them. Enter on the button presses it.
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption);
 // The edit box "txt(index)"; Enter in it moves on as Tab does.
 QLineEdit *makeTextBox(QWidget *parent, int index, bool password = false);

@@ -1,5 +1,6 @@
 #include "main/windows/frmlogin.h"
 
+#include "main/windows/enterastab.h"
 #include "main/windows/pictures.h"
 #include "main/windows/productinfo.h"
 #include "main/windows/programfonts.h"
@@ -48,6 +49,7 @@ static QPushButton *addButton(QWidget *parent, const QString &name, const QStrin
     button->setObjectName(name);
     button->setGeometry(place);
     button->setAutoDefault(false);
+    EnterAsTab::installOn(button);
     return button;
 }
 

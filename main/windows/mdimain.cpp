@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 
 namespace Dovrak {
@@ -83,8 +84,30 @@ void mdiMain::MDIForm_Load()
     menuBar()->clear();
     for (QMenu *menu : m_main->menus())
         menuBar()->addMenu(menu);
+    keepMenuShortcuts(sub);
     connect(m_main, &QObject::destroyed, this, &mdiMain::showOwnMenu);
     sub->showMaximized();
+}
+
+// Qt gives the sub-window's own close command Ctrl+W besides Ctrl+F4; the main window's 货品 has
+// Ctrl+W. A key bound twice does nothing at all, so the sub-window gives up every key that an entry
+// of the menus uses.
+void mdiMain::keepMenuShortcuts(QMdiSubWindow *sub)
+{
+    if (!sub->systemMenu())
+        return;
+    QList<QKeySequence> used;
+    for (QMenu *menu : m_main->menus()) {
+        for (const QAction *entry : menu->actions())
+            used.append(entry->shortcuts());
+    }
+    for (QAction *command : sub->systemMenu()->actions()) {
+        QList<QKeySequence> keys = command->shortcuts();
+        const qsizetype before = keys.size();
+        keys.removeIf([&used](const QKeySequence &key) { return used.contains(key); });
+        if (keys.size() != before)
+            command->setShortcuts(keys);
+    }
 }
 
 void mdiMain::showOwnMenu()

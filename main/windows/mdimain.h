@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 namespace Dovrak {
@@ -33,6 +34,7 @@ protected:
 
 private:
     void MDIForm_Load();
+    void keepMenuShortcuts(QMdiSubWindow *sub);
     void showOwnMenu();
     void MenuChangeUser_Click();
     void MenuSystemExit_Click();

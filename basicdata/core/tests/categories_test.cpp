@@ -122,13 +122,35 @@ TEST_F(CategoryTree, TheFindValueMatchesCodeOrNameLiterally)
     EXPECT_TRUE(findValueCondition(u"   "_s).isEmpty());
 }
 
-TEST_F(CategoryTree, TheListSelectsIdColumnsCodeAndName)
+TEST_F(CategoryTree, TheListSelectsIdColumnsCodeAndNameEachOnce)
 {
     ASSERT_FALSE(definition.columns.isEmpty());
     const QStringList fields = definition.fields();
     EXPECT_EQ(fields.first(), u"fitemid"_s);
-    EXPECT_EQ(fields.at(definition.numberField()), u"fnumber"_s);
-    EXPECT_EQ(fields.at(definition.nameField()), u"fname"_s);
+    EXPECT_EQ(fields.at(definition.numberField()).toLower(), u"fnumber"_s);
+    EXPECT_EQ(fields.at(definition.nameField()).toLower(), u"fname"_s);
+    EXPECT_EQ(fields.size(), definition.columns.size() + 1) << "the set-up shows code and name: no second copy";
+    QStringList lower;
+    for (const QString &field : fields)
+        lower.append(field.toLower());
+    lower.removeDuplicates();
+    EXPECT_EQ(lower.size(), fields.size()) << fields.join(u',').toStdString();
+
+    // A set-up that shows neither gets both after its columns; one that shows one gets the other.
+    const auto column = [](const QString &field) {
+        ListColumn c;
+        c.fieldName = field;
+        return c;
+    };
+    ListDefinition bare;
+    bare.columns = {column(u"fModel"_s)};
+    EXPECT_EQ(bare.fields(), (QStringList{u"fitemid"_s, u"fModel"_s, u"fnumber"_s, u"fname"_s}));
+    EXPECT_EQ(bare.numberField(), 2);
+    EXPECT_EQ(bare.nameField(), 3);
+    bare.columns.append(column(u"FNAME"_s));
+    EXPECT_EQ(bare.fields(), (QStringList{u"fitemid"_s, u"fModel"_s, u"FNAME"_s, u"fnumber"_s}));
+    EXPECT_EQ(bare.numberField(), 3);
+    EXPECT_EQ(bare.nameField(), 2);
 }
 
 TEST_F(CategoryTree, AListColumnThatIsNoColumnOfTheViewIsRefused)

@@ -14,7 +14,9 @@ TEST(ShortNumber, FollowsTheGreatestCodeKeepingItsLength)
 {
     const struct { const char16_t *greatest; const char16_t *next; } cases[] = {
         {u"", u"001"},     {u"002", u"003"},   {u"010", u"011"}, {u"01", u"02"},   {u"9", u"10"},
-        {u"999", u"1000"}, {u"ABCD", u"001"},  {u"A01", u"001"}, {u"000", u"001"}, {u"0099", u"0100"},
+        {u"999", u"1000"}, {u"ABCD", u"0001"}, {u"A01", u"001"}, {u"000", u"001"}, {u"0099", u"0100"},
+        {u"AB", u"001"},   {u"X-00001", u"0000001"}, {u"00000", u"001"}, {u"１２", u"001"},
+        {u"99999999999999999999", u"100000000000000000000"}, {u"18446744073709551615", u"18446744073709551616"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(shortNumberAfter(QString::fromUtf16(c.greatest)), QString::fromUtf16(c.next)) << QString::fromUtf16(c.greatest).toStdString();

@@ -115,6 +115,18 @@ TEST_F(Maintenance, LockAndUnlockRefuseWhatIsAlreadySo)
     EXPECT_EQ(lockFlag(item), 1);
 }
 
+TEST_F(Maintenance, LockAndUnlockOfARecordThatIsGoneSayItIsGone)
+{
+    const int item = addRecord(3, 0, u"L03"_s, u"已删货品"_s);
+    exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {item});
+    for (const bool lock : {true, false}) {
+        const Status outcome = lock ? lockDetail(db(), item) : unlockDetail(db(), item);
+        EXPECT_EQ(outcome.kind(), Failure::Refused) << lock;
+        EXPECT_EQ(outcome.error(), MsgRecordMissing) << lock;
+    }
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid = ?"_s, {item}).toInt(), 0);
+}
+
 TEST_F(Maintenance, OnlyAnEmptyCategoryIsDeleted)
 {
     const int withCategory = addCategory(8, 0, u"K1"_s, u"有下级分类"_s);

@@ -28,7 +28,7 @@
 
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
-using Dovrak::Testing::whenModal;
+using Dovrak::Testing::whenOpen;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(CodeListWindows, ThePickerHandsBackTheEntryDoubleClicked)
     EXPECT_FALSE(picker.mainSingleInterface(1, units, accountSetPath(), CallerToken::JCZL_mainInterface));
     EXPECT_EQ(picker.fItemId(), u"old"_s);
 
-    whenModal<frmJCZLList>([](frmJCZLList *list) {
+    whenOpen<frmJCZLList>([](frmJCZLList *list) {
         EXPECT_EQ(list->windowTitle(), u"计量单位"_s);
         ASSERT_EQ(list->grid()->listModel()->rowCount(), 2);
         EXPECT_EQ(list->grid()->listModel()->text(1, CodeListGrid::NumberColumn), u"T"_s);
@@ -81,7 +81,7 @@ TEST_F(CodeListWindows, ThePickerHandsBackTheEntryDoubleClicked)
     EXPECT_EQ(picker.fName(), u"吨"_s);
 
     // Closed without a pick: all three empty.
-    whenModal<frmJCZLList>([](frmJCZLList *list) { click(list, u"cmd(0)"_s); });
+    whenOpen<frmJCZLList>([](frmJCZLList *list) { click(list, u"cmd(0)"_s); });
     picker.mainSingleInterface(1, units, accountSetPath(), CallerToken::JCZL_mainSingleInterface);
     EXPECT_TRUE(picker.fItemId().isEmpty());
     EXPECT_TRUE(picker.fNumber().isEmpty());
@@ -94,7 +94,7 @@ TEST_F(CodeListWindows, EntriesAreAddedEditedAndDeletedFromThePicker)
     frmJCZLList list({call(), units, true});
     ASSERT_TRUE(list.load());
 
-    whenModal<frmJCZL>([](frmJCZL *entry) {
+    whenOpen<frmJCZL>([](frmJCZL *entry) {
         EXPECT_EQ(entry->windowTitle(), u"计量单位新增"_s);
         type(entry, u"txt(0)"_s, u" M3 "_s);
         type(entry, u"txt(1)"_s, u"立方米"_s);
@@ -114,7 +114,7 @@ TEST_F(CodeListWindows, EntriesAreAddedEditedAndDeletedFromThePicker)
 
     messages().clear();
     list.grid()->setCurrentRow(0);
-    whenModal<frmJCZL>([](frmJCZL *entry) {
+    whenOpen<frmJCZL>([](frmJCZL *entry) {
         EXPECT_EQ(entry->findChild<QLineEdit *>(u"txt(1)"_s)->text(), u"立方米"_s);
         type(entry, u"txt(1)"_s, u"方"_s);
         click(entry, u"cmdOK"_s);
@@ -150,7 +150,7 @@ TEST_F(CodeListWindows, TheMaintenanceWindowKeepsAListOfUnits)
 
     // A new list through the type window: a used id is refused, a free one added at the end.
     messages().clear();
-    whenModal<frmJCZLType>([](frmJCZLType *typeWindow) {
+    whenOpen<frmJCZLType>([](frmJCZLType *typeWindow) {
         type(typeWindow, u"txt1"_s, u"3"_s);
         type(typeWindow, u"txt"_s, u"计量单位"_s);
         click(typeWindow, u"cmdOK"_s);
@@ -168,7 +168,7 @@ TEST_F(CodeListWindows, TheMaintenanceWindowKeepsAListOfUnits)
     // Entries of the new list.
     window.tree()->setCurrentItem(units);
     Q_EMIT window.tree()->itemClicked(units, 0);
-    whenModal<frmJCZL>([](frmJCZL *entry) {
+    whenOpen<frmJCZL>([](frmJCZL *entry) {
         EXPECT_EQ(entry->windowTitle(), u"计量单位新增"_s);
         for (const auto &[code, name] : {std::pair{u"001"_s, u"吨"_s}, std::pair{u"002"_s, u"袋"_s}}) {
             type(entry, u"txt(0)"_s, code);
@@ -195,7 +195,7 @@ TEST_F(CodeListWindows, TheMaintenanceWindowKeepsAListOfUnits)
     // Rename: the tree shows name(id) again, the entries stay.
     const int unitsIndex = root->childCount() - 1;
     messages().clear();
-    whenModal<frmJCZLType>([](frmJCZLType *typeWindow) {
+    whenOpen<frmJCZLType>([](frmJCZLType *typeWindow) {
         EXPECT_EQ(typeWindow->windowTitle(), u"基础资料类别修改"_s);
         EXPECT_FALSE(typeWindow->findChild<QLineEdit *>(u"txt1"_s)->isEnabled());
         type(typeWindow, u"txt"_s, u"单位"_s);

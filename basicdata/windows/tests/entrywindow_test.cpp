@@ -15,7 +15,7 @@ using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Dovrak::BasicData::Testing;
 using Dovrak::Testing::control;
-using Dovrak::Testing::whenModal;
+using Dovrak::Testing::whenOpen;
 using namespace Qt::StringLiterals;
 
 class EntryWindow : public BasicDataTest

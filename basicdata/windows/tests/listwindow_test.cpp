@@ -25,7 +25,7 @@ using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Dovrak::BasicData::Testing;
 using Dovrak::Testing::control;
-using Dovrak::Testing::whenModal;
+using Dovrak::Testing::whenOpen;
 using namespace Qt::StringLiterals;
 
 class ListWindow : public BasicDataTest
@@ -43,12 +43,22 @@ protected:
         return window;
     }
 
+    // The column that holds the record's code (its title is 代码, shown or hidden).
+    static int codeColumn(const ListGridModel *model)
+    {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->column(column).title == u"代码"_s)
+                return column;
+        }
+        return -1;
+    }
+
     static QStringList codes(frmBasicInfoList *window)
     {
         const ListGridModel *model = window->grid()->listModel();
         QStringList listed;
         for (int row = 0; row < model->rowCount(); ++row)
-            listed.append(model->value(row, model->columnCount() - 2).toString());
+            listed.append(model->value(row, codeColumn(model)).toString());
         return listed;
     }
 
@@ -142,7 +152,7 @@ TEST_F(ListWindow, MaintenanceOpensTheRecordAndChecksTheRight)
     window->grid()->setCurrentRow(0);
     QString caption;
     int opened = 0;
-    whenModal<frmBasicInfo>([&](frmBasicInfo *entry) {
+    whenOpen<frmBasicInfo>([&](frmBasicInfo *entry) {
         caption = entry->windowTitle();
         opened = entry->context().recordId;
         entry->reject();
@@ -199,7 +209,7 @@ TEST_F(ListWindow, TwoWindowsOfDifferentClassesOpenAtOnceKeepTheirOwnState)
     // A new record from the first window is of its class and starts in its category.
     QString caption;
     int startsIn = -1;
-    whenModal<frmBasicInfo>([&](frmBasicInfo *entry) {
+    whenOpen<frmBasicInfo>([&](frmBasicInfo *entry) {
         caption = entry->windowTitle();
         startsIn = entry->context().list->currentParentId;
         entry->reject();

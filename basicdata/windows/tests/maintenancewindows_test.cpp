@@ -11,6 +11,7 @@
 
 #include "common/io/spreadsheetreader.h"
 #include "common/print/gridprint.h"
+#include "common/session/session.h"
 #include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
@@ -30,7 +31,7 @@
 
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
-using Dovrak::Testing::whenModal;
+using Dovrak::Testing::whenOpen;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -150,10 +151,41 @@ TEST_F(ListWindow, LockTurnsTheRowDarkRedAndUnlockBack)
     EXPECT_FALSE(cell.data(Qt::ForegroundRole).isValid());
 }
 
+TEST_F(ListWindow, LockOfARecordThatIsGoneSaysSoAndLeavesTheRow)
+{
+    const int item = addRecord(Items, 0, u"X04"_s, u"已删货品"_s);
+    auto window = openList();
+    const int row = selectRecord(*window, item);
+    exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {item});
+    for (const QString &action : {u"MenuLockDetail"_s, u"MenuUnLockDetail"_s}) {
+        messages().clear();
+        messages().answerNext(MessageAnswer::Yes);
+        trigger(*window, action);
+        EXPECT_EQ(messages().texts(), (QStringList{action == u"MenuLockDetail"_s ? MsgConfirmLock : MsgConfirmUnlock,
+                                                   MsgRecordMissing}));
+        EXPECT_EQ(messages().messages().last().icon, MessageIcon::Warning);
+        EXPECT_FALSE(window->grid()->listModel()->index(row, 1).data(Qt::ForegroundRole).isValid());
+    }
+}
+
+TEST_F(ListWindow, EditChecksTheRightBeforeTheRow)
+{
+    exec(u"DELETE FROM tblItem WHERE fitemclassid = ?"_s, {Items});
+    auto window = openList();
+    ASSERT_EQ(window->grid()->listModel()->rowCount(), 0);
+    session().userType = 0;
+    session().loginUserId = u"77"_s;
+    for (const QString &action : {u"MenuEditUpdate"_s, u"MenuEditDelete"_s}) {
+        messages().clear();
+        trigger(*window, action);
+        EXPECT_EQ(messages().texts(), QStringList{MsgNoRight}) << action.toStdString();
+    }
+}
+
 TEST_F(ListWindow, NewCategoryThroughTheEditorShowsInTheRebuiltTree)
 {
     auto window = openList();
-    whenModal<frmParent>([](frmParent *editor) {
+    whenOpen<frmParent>([](frmParent *editor) {
         EXPECT_EQ(editor->windowTitle(), u"分类"_s);
         editor->findChild<QLineEdit *>(u"txt(1)"_s)->setText(u"M1"_s);
         editor->findChild<QLineEdit *>(u"txt(0)"_s)->setText(u"周转材料"_s);
@@ -275,11 +307,12 @@ protected:
     QString file(const QString &name) const { return QDir(Dovrak::Testing::programFolder()).filePath(name); }
 };
 
-TEST_F(ListOutput, ExportWritesTheShownListAsTextAndReadsBack)
+TEST_F(ListOutput, ExportWritesCodesAsTextAndNumbersAsNumbersAndReadsBack)
 {
     const int category = addCategory(Items, 0, u"E1"_s, u"导出分类"_s);
-    addRecord(Items, category, u"001"_s, u"导出货品一"_s);
+    const int first = addRecord(Items, category, u"001"_s, u"导出货品一"_s);
     addRecord(Items, category, u"002"_s, u"导出货品二"_s);
+    exec(u"UPDATE icitem SET fInPrice = 3950, fMinQty = 12.5 WHERE fitemid = ?"_s, {first});
     auto window = openList();
     window->tree()->setCurrentItem(node(*window, category));
     Q_EMIT window->tree()->itemClicked(node(*window, category), 0);
@@ -294,12 +327,21 @@ TEST_F(ListOutput, ExportWritesTheShownListAsTextAndReadsBack)
     const Result<QList<QVariantList>> rows = readSpreadsheet(path);
     ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
     ASSERT_EQ(rows->size(), 3);
-    EXPECT_EQ(rows->at(0).value(0).toString(), u"代码"_s);
+    const QVariantList &header = rows->at(0);
+    EXPECT_EQ(header.value(0).toString(), u"代码"_s);
+    for (const QVariant &title : header)
+        EXPECT_EQ(title.typeId(), QMetaType::QString);
+    const qsizetype price = header.indexOf(QVariant(u"采购价"_s));
+    const qsizetype least = header.indexOf(QVariant(u"最低库存"_s));
+    ASSERT_GE(price, 0);
+    ASSERT_GE(least, 0);
+    // Codes stay text with their leading zeros; numbers are numbers, not "3,950.00".
     EXPECT_EQ(rows->at(1).value(0), QVariant(u"E1.001"_s));
-    EXPECT_EQ(rows->at(2).value(1).toString(), u"导出货品二"_s);
-    for (const QVariantList &row : rows.value())
-        for (const QVariant &cell : row)
-            EXPECT_TRUE(!cell.isValid() || cell.typeId() == QMetaType::QString) << cell.toString().toStdString();
+    EXPECT_EQ(rows->at(2).value(1), QVariant(u"导出货品二"_s));
+    EXPECT_EQ(rows->at(1).value(price).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(rows->at(1).value(price).toDouble(), 3950);
+    EXPECT_DOUBLE_EQ(rows->at(1).value(least).toDouble(), 12.5);
+    EXPECT_EQ(rows->at(1).size(), header.size()) << "the hidden id column is not written";
 }
 
 TEST_F(ListOutput, ACancelledOrFailedExportSaysSoOrNothing)

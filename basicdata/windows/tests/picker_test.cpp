@@ -26,7 +26,7 @@ using namespace Dovrak;
 using namespace Dovrak::BasicData;
 using namespace Dovrak::BasicData::Testing;
 using Dovrak::Testing::control;
-using Dovrak::Testing::whenModal;
+using Dovrak::Testing::whenOpen;
 using namespace Qt::StringLiterals;
 
 class Picker : public BasicDataTest
@@ -48,12 +48,22 @@ protected:
                               CallerToken::BasicInfo_mainInterface, itemCalled);
     }
 
+    // The column that holds the record's code (its title is 代码, shown or hidden).
+    static int codeColumn(const ListGridModel *model)
+    {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->column(column).title == u"代码"_s)
+                return column;
+        }
+        return -1;
+    }
+
     // Enter on the row whose code is `number`.
     static void enterOn(frmBasicInfoList *window, const QString &number)
     {
         ListGrid *grid = window->grid();
         for (int row = 0; row < grid->listModel()->rowCount(); ++row) {
-            if (grid->listModel()->value(row, grid->listModel()->columnCount() - 2).toString() == number) {
+            if (grid->listModel()->value(row, codeColumn(grid->listModel())).toString() == number) {
                 grid->setCurrentRow(row);
                 QTest::keyClick(grid, Qt::Key_Return);
                 return;
@@ -80,7 +90,7 @@ TEST_F(Picker, EveryFixedClassOpensWithItsTreeAndRecords)
         const QString className = itemClass(classId).name;
         int listed = -1;
         QString root;
-        whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
             listed = window->grid()->listModel()->rowCount();
             root = control<QTreeWidget>(window, u"tv1"_s)->topLevelItem(0)->text(0);
             EXPECT_EQ(window->windowTitle(), className);
@@ -97,7 +107,7 @@ TEST_F(Picker, EveryFixedClassOpensWithItsTreeAndRecords)
 TEST_F(Picker, APickHandsBackIdCodeAndName)
 {
     const int id = addRecord(4, 0, u"K9"_s, u"三号库 O'Neil"_s);
-    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
         // The caller's find value narrows the list.
         EXPECT_EQ(window->grid()->listModel()->rowCount(), 1);
         enterOn(window, u"K9"_s);
@@ -112,22 +122,38 @@ TEST_F(Picker, APickHandsBackIdCodeAndName)
 TEST_F(Picker, ClosingWithoutAChoiceEmptiesThePick)
 {
     picker->setFItemId(u"5"_s);
-    whenModal<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
+    whenOpen<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
     call(8, QString(), 1);
     EXPECT_EQ(picker->fItemId(), QString());
     EXPECT_EQ(picker->fNumber(), QString());
     EXPECT_EQ(picker->fName(), QString());
 }
 
-TEST_F(Picker, AClassWithoutARowIsRefusedAndThePickKept)
+TEST_F(Picker, ARefusedCallHandsBackNoEarlierPick)
 {
-    // An earlier call's class does not stand in for the missing one.
-    whenModal<frmBasicInfoList>([](frmBasicInfoList *window) { window->reject(); });
-    call(4, QString(), 1);
-    picker->setFNumber(u"kept"_s);
+    addRecord(4, 0, u"K9"_s, u"三号库"_s);
+    const auto pickK9 = [&] {
+        whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) { enterOn(window, u"K9"_s); });
+        call(4, QString(), 1);
+        ASSERT_EQ(picker->fNumber(), u"K9"_s);
+    };
+    // A class without a row is refused; the earlier class does not stand in for it.
+    pickK9();
     call(4242, QString(), 1);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgNoItemClass);
-    EXPECT_EQ(picker->fNumber(), u"kept"_s);
+    EXPECT_EQ(picker->fItemId(), QString());
+    EXPECT_EQ(picker->fNumber(), QString());
+    EXPECT_EQ(picker->fName(), QString());
+
+    // A list that cannot be read.
+    pickK9();
+    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName) VALUES (6004, 999, 'fNoSuchColumn', '无')"_s);
+    const qsizetype shown = Dovrak::Testing::messages().messages().size();
+    call(4, QString(), 1);
+    EXPECT_GT(Dovrak::Testing::messages().messages().size(), shown);
+    EXPECT_EQ(picker->fItemId(), QString());
+    EXPECT_EQ(picker->fNumber(), QString());
+    EXPECT_EQ(picker->fName(), QString());
 }
 
 TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)
@@ -136,7 +162,7 @@ TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)
     const int sand = addRecord(3, 0, u"G02"_s, u"中砂"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty) VALUES (?, 1, 30)"_s, {cement});
     session().loginUserId = u"1"_s;
-    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
         auto *panel = control<ItemSelectionPanel>(window, u"Frame3"_s);
         EXPECT_TRUE(panel->isVisible());
         enterOn(window, u"G01"_s);
@@ -167,7 +193,7 @@ TEST_F(Picker, AFailedHandOverKeepsTheWindowOpenAndReturnsNoHandOver)
     const int item = addRecord(3, 0, u"G11"_s, u"钢丝"_s);
     exec(u"CREATE TRIGGER refuse_all BEFORE INSERT ON tblItemInput BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"_s);
     bool stillOpen = false;
-    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
         enterOn(window, u"G11"_s);
         control<QPushButton>(window, u"cmdAddItem"_s)->click();
         stillOpen = window->isVisible();
@@ -186,7 +212,7 @@ TEST_F(Picker, AFailedHandOverKeepsTheWindowOpenAndReturnsNoHandOver)
 TEST_F(Picker, ItemCalledWithAnotherClassPicksOneRecord)
 {
     const int id = addRecord(5, 0, u"B7"_s, u"材料部"_s);
-    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
         EXPECT_FALSE(control<QWidget>(window, u"Frame3"_s)->isVisible());
         enterOn(window, u"B7"_s);
     });
@@ -198,7 +224,7 @@ TEST_F(Picker, EachCallStartsWithoutAnEarlierCallsCategoryAndCondition)
 {
     const int category = addCategory(8, 0, u"C8"_s, u"八类"_s);
     // A first call clicks a category in the tree and leaves.
-    whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
         auto *tree = control<QTreeWidget>(window, u"tv1"_s);
         const QList<QTreeWidgetItem *> found = tree->findItems(u"八类"_s, Qt::MatchRecursive | Qt::MatchStartsWith);
         ASSERT_EQ(found.size(), 1);
@@ -212,7 +238,7 @@ TEST_F(Picker, EachCallStartsWithoutAnEarlierCallsCategoryAndCondition)
     for (const int classId : {8, 4}) {
         int parentSeen = -1;
         bool conditionEmpty = false;
-        whenModal<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
             parentSeen = window->context().currentParentId;
             conditionEmpty = window->context().lastCondition.isEmpty();
             window->reject();

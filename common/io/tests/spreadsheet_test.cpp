@@ -9,8 +9,13 @@
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
 using namespace Dovrak;
@@ -27,6 +32,79 @@ QList<QVariantList> readOrFail(const QString &path)
     auto rows = readSpreadsheet(path);
     EXPECT_TRUE(rows.ok()) << rows.error().toStdString();
     return rows.ok() ? rows.value() : QList<QVariantList>();
+}
+
+// A workbook of one sheet whose part holds `sheetData` (the <sheetData> element's content), as any
+// program could write it.
+bool writeWorkbook(const QString &path, const QByteArray &sheetData)
+{
+    const QList<std::pair<const char *, QByteArray>> parts = {
+        {"xl/workbook.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+             + sheetData + "</sheetData></worksheet>"},
+    };
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const auto &[name, bytes] : parts) {
+        ok = ok && zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0) == ZIP_OK
+             && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK
+             && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+QByteArray archivePart(const QString &path, const char *name)
+{
+    QByteArray bytes;
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (zip && unzLocateFile(zip, name, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[4096];
+        int read = 0;
+        while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, read);
+        unzCloseCurrentFile(zip);
+    }
+    if (zip)
+        unzClose(zip);
+    return bytes;
+}
+
+// The number format each cell of the first sheet shows its value in ("B2" → "#,##0.00"); cells
+// without a style of their own are left out.
+QMap<QString, QString> cellNumberFormats(const QString &path)
+{
+    QMap<int, QString> codes{{0, QStringLiteral("General")}, {49, QStringLiteral("@")}};
+    QList<int> styles;
+    QXmlStreamReader xml(archivePart(path, "xl/styles.xml"));
+    bool inCellStyles = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("numFmt"))
+            codes.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
+                         xml.attributes().value(QLatin1String("formatCode")).toString());
+        else if (xml.name() == QLatin1String("cellXfs"))
+            inCellStyles = xml.isStartElement();
+        else if (inCellStyles && xml.isStartElement() && xml.name() == QLatin1String("xf"))
+            styles.append(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+    }
+    QMap<QString, QString> cells;
+    QXmlStreamReader sheet(archivePart(path, "xl/worksheets/sheet1.xml"));
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == QLatin1String("c") && sheet.attributes().hasAttribute(QLatin1String("s")))
+            cells.insert(sheet.attributes().value(QLatin1String("r")).toString(),
+                         codes.value(styles.value(sheet.attributes().value(QLatin1String("s")).toInt())));
+    }
+    return cells;
 }
 
 } // namespace
@@ -150,7 +228,12 @@ TEST_P(ForeignWorkbook, ReadsTheFirstSheetWithTextsNumbersDatesAndGaps)
     EXPECT_EQ(rows[3][4], QVariant(QStringLiteral("末行")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ForeignWorkbook, ::testing::Values("foreign.xlsx", "foreign.xls", "foreign1904.xlsx"));
+INSTANTIATE_TEST_SUITE_P(Formats, ForeignWorkbook, ::testing::Values("foreign.xlsx", "foreign.xls", "foreign1904.xlsx"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param; // "foreign1904.xlsx" → "foreign1904_xlsx"
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 TEST(Spreadsheet, RefusesWhatIsNoWorkbook)
 {
@@ -193,4 +276,134 @@ TEST(Spreadsheet, ExportsModelColumnsNumbersAsNumbersAndCodesAsText)
     EXPECT_DOUBLE_EQ(rows[1][1].toDouble(), 1234.5);
     EXPECT_EQ(rows[2][0], QVariant(QStringLiteral("002")));
     EXPECT_FALSE(rows[2][1].isValid());
+}
+
+TEST(Spreadsheet, ASmallFileSpanningTheWholeGridIsRefusedNotReadIntoMemory)
+{
+    // One value in the last column of row 1 and one in the last row: a few KB on disk, billions of
+    // cells if every row were widened to the widest.
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("corners.xlsx")));
+    lxw_workbook *workbook = workbook_new(path.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    worksheet_write_string(sheet, 0, 0, "代码", nullptr);
+    worksheet_write_number(sheet, 0, LXW_COL_MAX - 1, 1, nullptr);
+    worksheet_write_number(sheet, LXW_ROW_MAX - 1, 0, 2, nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    ASSERT_LT(QFileInfo(QFile::decodeName(path)).size(), 10 * 1024);
+
+    const auto rows = readSpreadsheet(QFile::decodeName(path));
+    ASSERT_FALSE(rows.ok());
+    EXPECT_TRUE(rows.error().startsWith(QStringLiteral("电子表格太大"))) << rows.error().toStdString();
+    EXPECT_TRUE(rows.error().contains(QFile::decodeName(path)));
+}
+
+TEST(Spreadsheet, RowsAreSizedByTheCellsThatHoldAValue)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("sparse.xlsx")));
+    lxw_workbook *workbook = workbook_new(path.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format *bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    worksheet_write_string(sheet, 0, 0, "001", nullptr);
+    // Formatted cells without a value, far out, add nothing.
+    worksheet_write_blank(sheet, 0, LXW_COL_MAX - 1, bold);
+    worksheet_write_blank(sheet, LXW_ROW_MAX - 1, 3, bold);
+    // Values far down one narrow column are read.
+    worksheet_write_number(sheet, 199999, 1, 5, nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+    const QList<QVariantList> rows = readOrFail(QFile::decodeName(path));
+    ASSERT_EQ(rows.size(), 200000);
+    EXPECT_EQ(rows[0], (QVariantList{QStringLiteral("001"), QVariant()}));
+    EXPECT_EQ(rows[199999], (QVariantList{QVariant(), 5.0}));
+    EXPECT_EQ(rows[1000].size(), 2);
+}
+
+TEST(Spreadsheet, CellsAndRowsOutsideTheGridAreRefusedByName)
+{
+    const struct { const char *sheetData; const char *named; } cases[] = {
+        {R"(<row r="1"><c r="ZZZZZZZZZZZZ1"><v>1</v></c></row>)", "ZZZZZZZZZZZZ1"},
+        {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "XFE1"},
+        {R"(<row r="1"><c r="A0"><v>1</v></c></row>)", "A0"},
+        {R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)", "A1048577"},
+        {R"(<row r="1"><c r="1A"><v>1</v></c></row>)", "1A"},
+        {R"(<row r="1"><c r="A99999999999"><v>1</v></c></row>)", "A99999999999"},
+        {R"(<row r="0"><c r="A1"><v>1</v></c></row>)", "(0)"},
+        {R"(<row r="1048577"><c><v>1</v></c></row>)", "(1048577)"},
+        {R"(<row r="-2147483648"><c><v>1</v></c></row>)", "(-2147483648)"},
+        {R"(<row r="1e3"><c><v>1</v></c></row>)", "(1e3)"},
+    };
+    QTemporaryDir dir;
+    int file = 0;
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("odd%1.xlsx").arg(++file));
+        ASSERT_TRUE(writeWorkbook(path, c.sheetData));
+        const auto rows = readSpreadsheet(path);
+        ASSERT_FALSE(rows.ok()) << c.sheetData;
+        EXPECT_TRUE(rows.error().contains(QString::fromLatin1(c.named))) << rows.error().toStdString();
+        EXPECT_TRUE(rows.error().contains(path)) << rows.error().toStdString();
+    }
+}
+
+TEST(Spreadsheet, CellsWithoutReferencesAndLowerCaseReferencesAreRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plain.xlsx"));
+    ASSERT_TRUE(writeWorkbook(path, R"(<row><c t="inlineStr"><is><t>001</t></is></c><c><v>2</v></c></row>)"
+                                    R"(<row r="3"><c r="xfd3"><v>4</v></c></row>)"));
+    const QList<QVariantList> rows = readOrFail(path);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].value(0), QVariant(QStringLiteral("001")));
+    EXPECT_EQ(rows[0].value(1), QVariant(2.0));
+    EXPECT_EQ(rows[2].size(), 16384);
+    EXPECT_EQ(rows[2].last(), QVariant(4.0));
+}
+
+TEST(Spreadsheet, NumbersShowInTheirColumnsPatternAndKeepTheirValue)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formats.xlsx"));
+    const QList<QVariantList> rows = {
+        {QStringLiteral("代码"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("库存"), QStringLiteral("编号")},
+        {QStringLiteral("001"), 3950.0, 12.0, 0.0, 7},
+        {QStringLiteral("002"), 1234567.891, 12.5, 1500.4, 8},
+        {QStringLiteral("003"), -0.5, 0.125, 0.5, 9},
+    };
+    ASSERT_TRUE(writeSpreadsheet(path, rows, {QString(), QStringLiteral("#,###0.00"), QStringLiteral("#,###0.##"),
+                                              QStringLiteral("#,###"), QStringLiteral("yyyy-mm-dd")}).ok());
+    const QMap<QString, QString> formats = cellNumberFormats(path);
+    // Decimals that show only when needed: as many as the grid shows for each value (12, 12.5, 0.13).
+    const struct { const char *cell; const char *format; } expected[] = {
+        {"A2", "@"},     {"B2", "#,##0.00"}, {"B3", "#,##0.00"}, {"B4", "#,##0.00"},
+        {"C2", "#,##0"}, {"C3", "#,##0.0"},  {"C4", "#,##0.00"}, {"D2", "#,###"}, {"D3", "#,###"},
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(formats.value(QString::fromLatin1(e.cell)), QString::fromLatin1(e.format)) << e.cell;
+    EXPECT_FALSE(formats.contains(QStringLiteral("E2"))) << "a date pattern gives numbers no format";
+
+    const QList<QVariantList> read = readOrFail(path);
+    EXPECT_EQ(read[1][0], QVariant(QStringLiteral("001")));
+    EXPECT_EQ(read[2][1].typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(read[2][1].toDouble(), 1234567.891) << "the cell keeps every digit";
+    EXPECT_DOUBLE_EQ(read[3][2].toDouble(), 0.125);
+}
+
+TEST(Spreadsheet, ExportedModelColumnsTakeTheirNumberPatternFromTheHeader)
+{
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("代码"), QStringLiteral("单价")});
+    model.setHeaderData(1, Qt::Horizontal, QStringLiteral("#,###0.00"), ColumnNumberFormatRole);
+    model.setData(model.index(0, 0), QStringLiteral("007"));
+    model.setData(model.index(0, 1), 3950.0);
+    EXPECT_EQ(modelNumberFormats(model, {1, 0}), (QStringList{QStringLiteral("#,###0.00"), QString()}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("model.xlsx"));
+    ASSERT_TRUE(exportModel(model, {0, 1}, path).ok());
+    EXPECT_EQ(cellNumberFormats(path).value(QStringLiteral("B2")), QStringLiteral("#,##0.00"));
+    const QList<QVariantList> read = readOrFail(path);
+    EXPECT_EQ(read[1][0], QVariant(QStringLiteral("007")));
+    EXPECT_EQ(read[1][1], QVariant(3950.0));
 }

@@ -32,7 +32,7 @@
 using namespace Dovrak;
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
-using Dovrak::Testing::whenModal;
+using Dovrak::Testing::whenOpen;
 
 namespace {
 
@@ -212,7 +212,7 @@ TEST_F(Designer, FieldDescriptionsCopyNameAndCaption)
 {
     auto window = openDesigner();
     QStringList copied;
-    whenModal<QDialog>([&](QDialog *dialog) {
+    whenOpen<QDialog>([&](QDialog *dialog) {
         auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("vsf1"));
         EXPECT_EQ(grid->rowCount(), 2);
         grid->setCurrentCell(0, 1);
@@ -230,7 +230,7 @@ TEST_F(Designer, PreviewWithoutRecordsAndSaveAsFile)
 {
     auto window = openDesigner();
     bool previewed = false;
-    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+    whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
         previewed = true;
         dialog->reject();
     });
@@ -281,7 +281,7 @@ TEST_F(Designer, PanelToolsViewsAndPageSetupEditTheTemplate)
     EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("MenuNormalView"))->isChecked());
     EXPECT_NE(canvas->graphicFor(DesignRef::ofItem(BandKind::ReportFooter, 0)), nullptr);
 
-    whenModal<PageSetupDialog>([](PageSetupDialog *dialog) {
+    whenOpen<PageSetupDialog>([](PageSetupDialog *dialog) {
         dialog->findChild<QComboBox *>(QStringLiteral("cboPaper"))->setCurrentText(QStringLiteral("A5"));
         dialog->findChild<QComboBox *>(QStringLiteral("cboOrientation"))->setCurrentIndex(1);
         dialog->accept();

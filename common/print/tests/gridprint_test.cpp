@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,93 @@ TEST_F(GridPrintTest, LandscapeAndMarginsOfThePageSetup)
     EXPECT_GT(header.left(), 2880 * PointsPerTwip);
 }
 
+// A list whose number column is narrower on the screen than its numbers, beside `textColumns` wide
+// text columns.
+void fillNarrowPrices(ListGrid &grid, int textColumns, int textWidth)
+{
+    QList<ListGridColumn> columns{{QStringLiteral("货品代码")}};
+    for (int c = 0; c < textColumns; ++c)
+        columns.append({QStringLiteral("说明%1").arg(c + 1)});
+    columns.append({QStringLiteral("采购价格(元)"), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter});
+    grid.setColumns(columns);
+    std::vector<ListGridRow> data;
+    for (int i = 1; i <= 3; ++i) {
+        ListGridRow row;
+        row.values = {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))};
+        for (int c = 0; c < textColumns; ++c)
+            row.values.append(QStringLiteral("很长的说明文字第%1列，一直写到列宽放不下为止").arg(c + 1));
+        row.values.append(3950.0 * i);
+        data.push_back(row);
+    }
+    grid.listModel()->setRows(std::move(data));
+    QList<int> widths{60};
+    for (int c = 0; c < textColumns; ++c)
+        widths.append(textWidth);
+    widths.append(20); // far too narrow for "11,850.00"
+    grid.setColumnWidths(widths);
+}
+
+TEST(GridPrintData, NumberColumnsAreThoseWhoseValuesAreNumbers)
+{
+    ListGrid grid;
+    fillNarrowPrices(grid, 1, 100);
+    const GridPrintData data = gridPrintData(grid);
+    ASSERT_EQ(data.columns.size(), 3);
+    EXPECT_FALSE(data.columns[0].number) << "codes such as 001 are text";
+    EXPECT_FALSE(data.columns[1].number);
+    EXPECT_TRUE(data.columns[2].number);
+}
+
+TEST_F(GridPrintTest, NumbersAreNeverCutShortAndATitleThatDoesNotFitWraps)
+{
+    ListGrid grid;
+    fillNarrowPrices(grid, 1, 400); // the page has room for everything
+    const QString path = dir.filePath(QStringLiteral("narrow.pdf"));
+    ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("货品")).printToPdf(path).ok());
+    const QString text = PdfText::pdfPages(path).join(u'\n');
+    for (const char *number : {"3,950.00", "7,900.00", "11,850.00"})
+        EXPECT_TRUE(text.contains(QLatin1String(number))) << number << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(u'…')) << text.toStdString();
+    // The title stands on more than one line, all of it there.
+    const QRectF first = PdfText::wordBox(path, 1, QStringLiteral("采购价格"));
+    const QRectF rest = PdfText::wordBox(path, 1, QStringLiteral("(元)"));
+    ASSERT_FALSE(first.isEmpty()) << text.toStdString();
+    ASSERT_FALSE(rest.isEmpty()) << text.toStdString();
+    EXPECT_GT(rest.top(), first.top() + 1);
+}
+
+TEST_F(GridPrintTest, TextColumnsGiveUpWidthBeforeNumbers)
+{
+    ListGrid grid;
+    fillNarrowPrices(grid, 4, 400); // four text columns of 400 pixels: far wider than the paper
+    const QString path = dir.filePath(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("货品")).printToPdf(path).ok());
+    const QString text = PdfText::pdfPages(path).join(u'\n');
+    for (const char *number : {"3,950.00", "7,900.00", "11,850.00"})
+        EXPECT_TRUE(text.contains(QLatin1String(number))) << number << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(u'…')) << "the long texts end in an ellipsis";
+    EXPECT_TRUE(text.contains(QStringLiteral("001")));
+}
+
+TEST_F(GridPrintTest, NumbersTooWideForThePageSetTheGridSmallerRatherThanBeCut)
+{
+    ListGrid grid;
+    QList<ListGridColumn> columns;
+    for (int c = 0; c < 14; ++c)
+        columns.append({QStringLiteral("金额%1").arg(c + 1), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter});
+    grid.setColumns(columns);
+    ListGridRow row;
+    for (int c = 0; c < 14; ++c)
+        row.values.append(123456789.25 + c);
+    grid.listModel()->setRows({row});
+    const QString path = dir.filePath(QStringLiteral("numbers.pdf"));
+    ASSERT_TRUE(GridPrinter(gridPrintData(grid), QStringLiteral("金额")).printToPdf(path).ok());
+    const QString text = PdfText::pdfPages(path).join(u'\n');
+    for (int c = 0; c < 14; ++c)
+        EXPECT_TRUE(text.contains(QStringLiteral("123,456,%1.25").arg(789 + c))) << c << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(u'…'));
+}
+
 TEST_F(GridPrintTest, UnwritablePdfIsReportedNotSuccess)
 {
     ListGrid grid;
@@ -169,6 +257,23 @@ TEST(GridPrintPreview, ShowsTheDocumentWithItsTitle)
     EXPECT_EQ(preview.pageCount(), document.pageCount(pdf));
     EXPECT_TRUE(preview.findChild<QPrintPreviewWidget *>(QStringLiteral("vp1")));
     EXPECT_FALSE(preview.findChild<QAction *>(QStringLiteral("MenuPageSetup"))->isVisible());
+}
+
+TEST(GridPrintPreview, CtrlPPrintsAndCtrlXCloses)
+{
+    ListGrid grid;
+    fillList(grid, 3);
+    GridPrintPreview preview;
+    preview.setDocument(GridPrinter(gridPrintData(grid), QStringLiteral("货品")));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const QAction *close = preview.findChild<QAction *>(QStringLiteral("MenuExit"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EXPECT_EQ(preview.findChild<QAction *>(QStringLiteral("MenuPrint"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QTest::keyClick(&preview, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_EQ(preview.result(), QDialog::Accepted);
 }
 
 TEST(GridPrintData, TakesTheVisibleColumnsBoldRowsAndMergedCells)
@@ -209,7 +314,7 @@ TEST(GridPrintPreview, PageSetupComesBackInTwipsAndRedoesTheDocument)
     const int landscapePages = preview.pageCount();
     QSignalSpy changed(&preview, &GridPrintPreview::pageSetupChanged);
     // The page set-up dialog is accepted as it opens, unchanged.
-    Dovrak::Testing::whenModal<QDialog>([](QDialog *dialog) { dialog->accept(); });
+    Dovrak::Testing::whenOpen<QDialog>([](QDialog *dialog) { dialog->accept(); });
     ASSERT_TRUE(preview.editPageSetup());
     ASSERT_EQ(changed.count(), 1);
     const PageSetup back = changed.first().first().value<PageSetup>();

@@ -99,6 +99,7 @@ TEST(Summary, FunctionsOverARange)
 
 struct Formatting
 {
+    const char *name;
     QVariant value;
     QString format;
     QString expected;
@@ -115,16 +116,17 @@ TEST_P(ValueFormat, PrintsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueFormat,
-    ::testing::Values(Formatting{1234.5, QStringLiteral("#,###0.00"), QStringLiteral("1,234.50")},
-                      Formatting{QStringLiteral("1234.5"), QStringLiteral("#,###0.##"), QStringLiteral("1,234.5")},
-                      Formatting{QStringLiteral("期初"), QStringLiteral("#,###0.00"), QStringLiteral("期初")},
-                      Formatting{0.1 + 0.2, QString(), QStringLiteral("0.3")},
-                      Formatting{-1e-12, QString(), QStringLiteral("0")},
-                      Formatting{QDate(2026, 5, 4).startOfDay(), QString(), QStringLiteral("2026-05-04")},
-                      Formatting{QDateTime(QDate(2026, 5, 4), QTime(8, 5)), QString(), QStringLiteral("2026-05-04 08:05:00")},
-                      Formatting{QStringLiteral("2026-05-04"), QStringLiteral("yyyy年M月d日"), QStringLiteral("2026年5月4日")},
-                      Formatting{true, QString(), QStringLiteral("是")},
-                      Formatting{QVariant(), QStringLiteral("#,###0.00"), QString()}));
+    ::testing::Values(Formatting{"AmountWithTwoDecimals", 1234.5, QStringLiteral("#,###0.00"), QStringLiteral("1,234.50")},
+                      Formatting{"NumberHeldAsText", QStringLiteral("1234.5"), QStringLiteral("#,###0.##"), QStringLiteral("1,234.5")},
+                      Formatting{"TextUnderANumberFormat", QStringLiteral("期初"), QStringLiteral("#,###0.00"), QStringLiteral("期初")},
+                      Formatting{"UnformattedDoubleShortest", 0.1 + 0.2, QString(), QStringLiteral("0.3")},
+                      Formatting{"TinyNegativeIsZero", -1e-12, QString(), QStringLiteral("0")},
+                      Formatting{"MidnightIsADate", QDate(2026, 5, 4).startOfDay(), QString(), QStringLiteral("2026-05-04")},
+                      Formatting{"DateTime", QDateTime(QDate(2026, 5, 4), QTime(8, 5)), QString(), QStringLiteral("2026-05-04 08:05:00")},
+                      Formatting{"ChineseDatePattern", QStringLiteral("2026-05-04"), QStringLiteral("yyyy年M月d日"), QStringLiteral("2026年5月4日")},
+                      Formatting{"TruthValue", true, QString(), QStringLiteral("是")},
+                      Formatting{"EmptyValue", QVariant(), QStringLiteral("#,###0.00"), QString()}),
+    [](const ::testing::TestParamInfo<Formatting> &info) { return std::string(info.param.name); });
 
 TEST(ItemContent, KindsPrintTheirValues)
 {

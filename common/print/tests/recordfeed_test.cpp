@@ -116,6 +116,7 @@ TEST(GridFeed, NumericTypesCanBeNarrowed)
 
 struct Scaling
 {
+    const char *name;
     QList<double> reportWidths;
     QList<int> gridWidths;
     double ratio;
@@ -142,10 +143,11 @@ TEST_P(ColumnScaling, KeepsTheTotalAndTakesTheGridsProportions)
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, ColumnScaling,
-    ::testing::Values(Scaling{{4, 2, 2}, {1500, 1500, 1000}, 0.002, {3, 3, 2}},
-                      Scaling{{10, 9}, {6800, 1200}, 0.002375, {16.15, 2.85}},
-                      Scaling{{5, 5}, {1, 2}, 3.33333333, {3.33333333, 6.66666666}},
-                      Scaling{{5, 5, 7}, {0, 0}, 0, {0, 0, 7}},
-                      Scaling{{6, 6, 6}, {100, 200}, 0.06, {6, 12, 6}}));
+    ::testing::Values(Scaling{"AsManyGridColumns", {4, 2, 2}, {1500, 1500, 1000}, 0.002, {3, 3, 2}},
+                      Scaling{"UnevenGrid", {10, 9}, {6800, 1200}, 0.002375, {16.15, 2.85}},
+                      Scaling{"TinyGridWidths", {5, 5}, {1, 2}, 3.33333333, {3.33333333, 6.66666666}},
+                      Scaling{"ZeroGridWidths", {5, 5, 7}, {0, 0}, 0, {0, 0, 7}},
+                      Scaling{"FewerGridColumns", {6, 6, 6}, {100, 200}, 0.06, {6, 12, 6}}),
+    [](const ::testing::TestParamInfo<Scaling> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"VersionText", QByteArray(R"({"format":"dovrak-print-template","version":"1"})"), MsgNotATemplate},
         Refusal{"NewerVersion", QByteArray(R"({"format":"dovrak-print-template","version":7})"),
                 MsgTemplateTooNew.arg(7)},
+        Refusal{"VersionBeyondAnyInteger", QByteArray(R"({"format":"dovrak-print-template","version":1e300})"),
+                MsgTemplateTooNew.arg(QStringLiteral("1e+300"))},
+        Refusal{"VersionFraction", QByteArray(R"({"format":"dovrak-print-template","version":1.5})"), MsgNotATemplate},
+        Refusal{"VersionNegativeHuge", QByteArray(R"({"format":"dovrak-print-template","version":-1e300})"),
+                MsgNotATemplate},
         Refusal{"TooLarge", QByteArray(MaxTemplateBytes + 1, ' '), MsgTemplateTooLarge},
         Refusal{"UnknownBand", withBody(R"("bands":[{"kind":"script","height":5}])"), MsgTemplateDamaged},
         Refusal{"DuplicateBand", withBody(R"("bands":[{"kind":"detail"},{"kind":"detail"}])"), MsgTemplateDamaged},
@@ -109,6 +114,48 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TitleNotText", withBody(R"("title":42)"), MsgTemplateDamaged},
         Refusal{"FractionalType", withBody(R"("fields":[{"name":"f1","type":1.5}])"), MsgTemplateDamaged}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
+
+// Six bands of `perBand` field items, each on a field of its own, written compactly as another
+// program might.
+QByteArray fieldItems(int perBand, int textLength = 0)
+{
+    const char *kinds[] = {"reportHeader", "pageHeader", "columnHeader", "detail", "pageFooter", "reportFooter"};
+    const QByteArray text(textLength, 'x');
+    QByteArray bands;
+    int field = 0;
+    for (const char *kind : kinds) {
+        QByteArray items;
+        for (int i = 0; i < perBand; ++i) {
+            items += QByteArray(i ? "," : "") + R"({"type":"field","field":"f)" + QByteArray::number(++field) + '"'
+                     + (textLength ? R"(,"text":")" + text + '"' : QByteArray()) + '}';
+        }
+        bands += QByteArray(bands.isEmpty() ? "" : ",") + R"({"kind":")" + kind + R"(","height":8,"items":[)" + items + "]}";
+    }
+    return withBody(QByteArray(R"("bands":[)" + bands + "]").constData());
+}
+
+TEST(TemplateFormat, WhatIsReadCanBeWrittenAndReadAgain)
+{
+    // Every band at its cap: 12,000 field items, each declaring its field.
+    const QByteArray full = fieldItems(2000);
+    ASSERT_LE(full.size(), MaxTemplateBytes);
+    const Dovrak::Result<Template> read = parseTemplate(full);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_EQ(read->fields.size(), 12000);
+    const QByteArray written = serializeTemplate(read.value());
+    EXPECT_GT(written.size(), full.size()) << "the written form spells every property out";
+    const Dovrak::Result<Template> again = parseTemplate(written);
+    ASSERT_TRUE(again.ok()) << again.error().toStdString();
+    EXPECT_EQ(again.value(), read.value());
+
+    // Long texts on every item: the file fits, its written form would not; refused when read, as it
+    // would be when saved.
+    const QByteArray wordy = fieldItems(2000, 1200);
+    ASSERT_LE(wordy.size(), MaxTemplateBytes);
+    const Dovrak::Result<Template> refused = parseTemplate(wordy);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), MsgTemplateTooLarge);
+}
 
 TEST(TemplateFormat, TooManyItemsAreRefused)
 {

@@ -50,6 +50,28 @@ protected:
     const QByteArray m_other = serializeTemplate(billTemplate(3));
 };
 
+TEST_F(TemplateStore, ATemplateAtEveryCapIsReadAndSaved)
+{
+    Template full = billTemplate(1);
+    for (int kind = 0; kind < BandKindCount; ++kind) {
+        Band &band = full.ensureBand(BandKind(kind));
+        band.items.clear();
+        for (int i = 0; i < 2000; ++i) {
+            Item item;
+            item.kind = ItemKind::Field;
+            item.field = QStringLiteral("f%1_%2").arg(kind).arg(i);
+            band.items.append(item);
+        }
+    }
+    const Dovrak::Result<Template> read = parseTemplate(serializeTemplate(full));
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    const Dovrak::Status saved = saveBillPrint(m_db, 1, serializeTemplate(read.value()));
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    const auto stored = loadBillPrint(m_db, 1);
+    ASSERT_TRUE(stored.ok() && stored.value().has_value());
+    EXPECT_TRUE(parseTemplate(stored.value()->content).ok());
+}
+
 TEST_F(TemplateStore, BillSaveReplacesTheRowAndKeepsTheViewName)
 {
     exec(QStringLiteral("INSERT INTO tblBillPrint VALUES (1, 'old.grf', 'vGIn', x'00')"));

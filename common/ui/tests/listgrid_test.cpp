@@ -1,5 +1,6 @@
 #include "common/ui/listgrid.h"
 
+#include "common/io/modelexport.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/testsupport/testenvironment.h"
 #include "common/ui/gridexport.h"
@@ -144,6 +145,18 @@ TEST_F(ListGridTest, ExportsTheVisibleColumnsAsShown)
     const auto withId = readSpreadsheet(path);
     ASSERT_TRUE(withId.ok());
     EXPECT_DOUBLE_EQ(withId->at(1)[0].toDouble(), 1);
+}
+
+TEST_F(ListGridTest, ColumnsTellTheirNumberPatternForTheExport)
+{
+    const ListGridModel &model = *grid.listModel();
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal, ColumnNumberFormatRole).toString(), QStringLiteral("#,###0.00"));
+    EXPECT_TRUE(model.headerData(1, Qt::Horizontal, ColumnNumberFormatRole).toString().isEmpty());
+    grid.listModel()->setColumnFormat(2, QStringLiteral("yyyy-mm-dd"));
+    EXPECT_TRUE(model.headerData(2, Qt::Horizontal, ColumnNumberFormatRole).toString().isEmpty())
+        << "a date pattern is no number pattern";
+    EXPECT_EQ(modelNumberFormats(model, visibleColumns(grid)),
+              (QStringList{QString(), QString(), QStringLiteral("#,###0.00")}));
 }
 
 // Answers the save dialog that the export opens: with a file name, or with Cancel when it is empty.

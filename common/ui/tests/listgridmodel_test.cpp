@@ -39,6 +39,7 @@ QStringList codes(const ListGridModel &model)
 
 struct FormatCase
 {
+    const char *name;
     QVariant value;
     const char *format;
     const char *shown;
@@ -56,16 +57,17 @@ TEST_P(ListGridFormats, ShowsValuesThroughTheColumnFormat)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListGridFormats,
-    ::testing::Values(FormatCase{1234.5, "#,###0.00", "1,234.50"},
-                      FormatCase{0.0, "#,###", ""},
-                      FormatCase{QStringLiteral("1234.5"), "#,###.##", "1,234.5"},
-                      FormatCase{-0.004, "#,###0.00", "0.00"},
-                      FormatCase{QDate(2024, 3, 1), "yyyy-mm-dd", "2024-03-01"},
-                      FormatCase{QStringLiteral("2024-03-01 08:05:00"), "yyyy/mm/dd", "2024/03/01"},
-                      FormatCase{QStringLiteral("001"), "", "001"},
-                      FormatCase{QStringLiteral("水泥"), "#,###0.00", "水泥"},
-                      FormatCase{0.1 + 0.2, "", "0.3"},
-                      FormatCase{QVariant(), "#,###0.00", ""}));
+    ::testing::Values(FormatCase{"AmountWithTwoDecimals", 1234.5, "#,###0.00", "1,234.50"},
+                      FormatCase{"ZeroWithoutForcedDigitIsEmpty", 0.0, "#,###", ""},
+                      FormatCase{"NumberHeldAsText", QStringLiteral("1234.5"), "#,###.##", "1,234.5"},
+                      FormatCase{"NegativeRoundingToZero", -0.004, "#,###0.00", "0.00"},
+                      FormatCase{"Date", QDate(2024, 3, 1), "yyyy-mm-dd", "2024-03-01"},
+                      FormatCase{"DateTimeTextAsDate", QStringLiteral("2024-03-01 08:05:00"), "yyyy/mm/dd", "2024/03/01"},
+                      FormatCase{"CodeKeepsLeadingZeros", QStringLiteral("001"), "", "001"},
+                      FormatCase{"TextUnderANumberFormat", QStringLiteral("水泥"), "#,###0.00", "水泥"},
+                      FormatCase{"UnformattedDoubleShortest", 0.1 + 0.2, "", "0.3"},
+                      FormatCase{"EmptyValue", QVariant(), "#,###0.00", ""}),
+    [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
 
 class ListGridModelTest : public ::testing::Test
 {

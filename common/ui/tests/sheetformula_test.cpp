@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -24,6 +25,26 @@ double cellOfRow(int column)
     return found == row.end() ? 0 : found->second;
 }
 
+// A test name spelled from a formula, e.g. "(E#+F#)*2" → "OpenERowPlusFRowCloseTimes2".
+std::string spelled(const char *formula)
+{
+    static const std::map<char, const char *> words = {
+        {'#', "Row"},    {'*', "Times"}, {'+', "Plus"},      {'-', "Minus"},   {'/', "Over"},
+        {'(', "Open"},   {')', "Close"}, {' ', "_"},         {'.', "Point"},   {',', "Comma"},
+        {';', "Semi"},   {'%', "Percent"}, {'^', "Caret"},   {'"', "Quote"},
+    };
+    std::string name;
+    for (const char *c = formula; *c; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (const auto word = words.find(*c); word != words.end())
+            name += word->second;
+        else
+            name += "X" + std::to_string(static_cast<unsigned char>(*c));
+    }
+    return name.empty() ? std::string("Empty") : name;
+}
+
 class FormulaValues : public ::testing::TestWithParam<FormulaCase>
 {
 };
@@ -35,8 +56,9 @@ TEST_P(FormulaValues, ComputesTheRow)
     ASSERT_TRUE(formula.ok()) << formula.error().toStdString();
     const auto value = formula->evaluate(cellOfRow);
     ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.text;
-    if (value)
+    if (value) {
         EXPECT_NEAR(*value, *c.expected, 1e-12) << c.text;
+    }
     EXPECT_EQ(formula->columns(), c.columns) << c.text;
 }
 
@@ -60,7 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FormulaCase{".5+E#", 3.5, {5}},
                       FormulaCase{"((((E#))))", 3, {5}},
                       FormulaCase{"I#/(E#-3)", std::nullopt, {5, 9}},
-                      FormulaCase{"I#/B#", std::nullopt, {2, 9}}));
+                      FormulaCase{"I#/B#", std::nullopt, {2, 9}}),
+    [](const ::testing::TestParamInfo<FormulaCase> &info) {
+        return std::to_string(info.index) + "_" + spelled(info.param.text);
+    });
 
 class FormulaRefused : public ::testing::TestWithParam<const char *>
 {
@@ -77,7 +102,10 @@ TEST_P(FormulaRefused, SaysWhichFormulaIsWrong)
 INSTANTIATE_TEST_SUITE_P(Cases, FormulaRefused,
                          ::testing::Values("", "   ", "E", "E5", "E#F#", "E#*", "*E#", "E# F#", "(E#", "E#)",
                                            "()", "1..2", "1.2.3", "E#%2", "E#^2", "SUM(E#)", "E#;system(\"x\")",
-                                           "E# × F#", "ABCD#", "#", "E##", "E#*(F#"));
+                                           "E# × F#", "ABCD#", "#", "E##", "E#*(F#"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::to_string(info.index) + "_" + spelled(info.param);
+                         });
 
 TEST(SheetFormula, DeepNestingIsRefusedRatherThanExhaustingTheStack)
 {

@@ -59,18 +59,17 @@ Status saveBillNoRules(const QSqlDatabase &db, const QList<BillNoRule> &rules)
         if (Status checked = checkRule(rule); !checked)
             return checked;
     }
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    for (const BillNoRule &rule : rules) {
-        const Status updated = Db::execute(
-            db,
-            QStringLiteral("UPDATE tblMaxBillNo SET fPreLetter = ?, fbillno = ?, flength = ?, fNewBillName = ? WHERE ftypeid = ?"),
-            {rule.pattern.trimmed(), rule.lastSerial, rule.serialLength, rule.billName, rule.typeId});
-        if (!updated)
-            return updated;
-    }
-    return transaction.commit();
+    return Db::inTransaction(db, [&]() -> Status {
+        for (const BillNoRule &rule : rules) {
+            const Status updated = Db::execute(
+                db,
+                QStringLiteral("UPDATE tblMaxBillNo SET fPreLetter = ?, fbillno = ?, flength = ?, fNewBillName = ? WHERE ftypeid = ?"),
+                {rule.pattern.trimmed(), rule.lastSerial, rule.serialLength, rule.billName, rule.typeId});
+            if (!updated)
+                return updated;
+        }
+        return {};
+    });
 }
 
 } // namespace Dovrak::Admin

@@ -46,34 +46,32 @@ Status swapFreedNumbers(const QSqlDatabase &db, const FreedNumber &first, const 
 {
     if (first.typeId != second.typeId)
         return Status::failure(MsgNotSameType);
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    for (const FreedNumber *n : {&first, &second}) {
-        const Result<bool> listed = isStillListed(db, *n);
-        if (!listed)
-            return Status::failure(listed.error());
-        if (!*listed)
-            return Status::failure(MsgFreedNumbersChanged);
-    }
-    if (Status swapped = Stock::swapFreedNumbers(db, first.order, second.order); !swapped)
-        return swapped;
-    return transaction.commit();
+    return Db::inTransaction(db, [&]() -> Status {
+        for (const FreedNumber *n : {&first, &second}) {
+            const Result<bool> listed = isStillListed(db, *n);
+            if (!listed)
+                return Status::failure(listed.error());
+            if (!*listed)
+                return Status::failure(MsgFreedNumbersChanged);
+        }
+        if (Status swapped = Stock::swapFreedNumbers(db, first.order, second.order); !swapped)
+            return swapped;
+        return {};
+    });
 }
 
 Status deleteFreedNumber(const QSqlDatabase &db, const FreedNumber &number)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    const Result<bool> listed = isStillListed(db, number);
-    if (!listed)
-        return Status::failure(listed.error());
-    if (!*listed)
-        return Status::failure(MsgFreedNumbersChanged);
-    if (Status deleted = Stock::deleteFreedNumber(db, number.order); !deleted)
-        return deleted;
-    return transaction.commit();
+    return Db::inTransaction(db, [&]() -> Status {
+        const Result<bool> listed = isStillListed(db, number);
+        if (!listed)
+            return Status::failure(listed.error());
+        if (!*listed)
+            return Status::failure(MsgFreedNumbersChanged);
+        if (Status deleted = Stock::deleteFreedNumber(db, number.order); !deleted)
+            return deleted;
+        return {};
+    });
 }
 
 } // namespace Dovrak::Admin

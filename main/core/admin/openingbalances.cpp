@@ -132,14 +132,13 @@ Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString
 
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries)
 {
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    for (const OpeningEntry &entry : entries) {
-        if (Status s = saveEntry(db, entry); !s)
-            return s;
-    }
-    return transaction.commit();
+    return Db::inTransaction(db, [&]() -> Status {
+        for (const OpeningEntry &entry : entries) {
+            if (Status s = saveEntry(db, entry); !s)
+                return s;
+        }
+        return {};
+    });
 }
 
 std::optional<double> priceFromAmount(std::optional<double> qty, double price, std::optional<double> amount)

@@ -197,18 +197,17 @@ Status saveStockInfo(const QSqlDatabase &db, const OrganisationData &organisatio
 {
     if (Status checked = checkParameters(parameters); !checked)
         return checked;
-    Db::Transaction transaction(db);
-    if (!transaction.isActive())
-        return Status::failure(transaction.error());
-    if (Status s = writeOrganisation(db, organisation); !s)
-        return s;
-    if (Status s = writeParameters(db, parameters); !s)
-        return s;
-    if (Status s = renameItemWord(db, oldItemWord, parameters.itemWord); !s)
-        return s;
-    if (Status s = writeDecimals(db, parameters); !s)
-        return s;
-    return transaction.commit();
+    return Db::inTransaction(db, [&]() -> Status {
+        if (Status s = writeOrganisation(db, organisation); !s)
+            return s;
+        if (Status s = writeParameters(db, parameters); !s)
+            return s;
+        if (Status s = renameItemWord(db, oldItemWord, parameters.itemWord); !s)
+            return s;
+        if (Status s = writeDecimals(db, parameters); !s)
+            return s;
+        return {};
+    });
 }
 
 void applyParameters(Session &s, const SystemParameters &p)

@@ -150,6 +150,48 @@ TEST(LoginWindow, EnterMovesToTheNextBox)
     EXPECT_FALSE(login.loginOK());
 }
 
+TEST(LoginWindow, NamePasswordEnterEnterLogsIn)
+{
+    const QString path = makeAccountSet();
+    addUser(path, u"李四"_s, u"pw"_s, {});
+    frmLogin login{Session()};
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    box(login, 0)->setText(path);
+    box(login, 1)->setFocus();
+    box(login, 1)->setText(u"李四"_s);
+    QTest::keyClick(box(login, 1), Qt::Key_Tab);
+    ASSERT_EQ(login.focusWidget(), box(login, 2));
+    QTest::keyClicks(box(login, 2), u"pw"_s);
+    QTest::keyClick(login.focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(login.focusWidget()->objectName(), u"cmdXPOK"_s);
+    EXPECT_FALSE(login.loginOK());
+    QTest::keyClick(login.focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(messages().texts().isEmpty()) << messages().lastText().toStdString();
+    EXPECT_TRUE(login.loginOK());
+    EXPECT_EQ(login.session().loginUserName, u"李四"_s);
+}
+
+TEST(LoginWindow, EnterOnAFocusedButtonPressesIt)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        frmLogin login{Session()};
+        login.show();
+        box(login, 1)->setText(u"   "_s);
+        auto *ok = login.findChild<QPushButton *>(u"cmdXPOK"_s);
+        ok->setFocus();
+        messages().clear();
+        QTest::keyClick(ok, key);
+        EXPECT_EQ(messages().lastText(), u"请输入用户名!"_s) << key;
+
+        auto *cancel = login.findChild<QPushButton *>(u"cmdXPClose"_s);
+        cancel->setFocus();
+        QTest::keyClick(cancel, key);
+        EXPECT_FALSE(login.isVisible()) << key;
+        EXPECT_FALSE(login.loginOK());
+    }
+}
+
 TEST(LoginWindow, AccountSetWithoutStartInformationOpensItsWindowThenLogsIn)
 {
     const QString path = makeAccountSet();

@@ -2,6 +2,7 @@
 #include "common/testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
+#include "main/windows/mdimain.h"
 #include "main/windows/programwindows.h"
 #include "common/testsupport/modal.h"
 
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -207,6 +210,58 @@ TEST(MainWindow, EveryEntryAndLinkRuns)
     for (const QString &text : messages().texts())
         EXPECT_EQ(text, NotInstalled);
     EXPECT_EQ(urls.opened.size(), 3); // the help file and the two banner links
+}
+
+// Every shortcut of the frame's menus presses its entry, for an administrator and for a user with
+// every right alike, and none is bound twice.
+TEST(MainWindow, EveryShortcutWorksForEveryKindOfUser)
+{
+    const QString path = makeAccountSet();
+    const int user = addUser(path, u"李四"_s, QString(), {});
+    run(path, u"INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) SELECT ?, fitemid FROM tblSystemPrivillenge"_s, {user});
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        warnings.append(text);
+    });
+    int ended = 0;
+    Program::setProgramEnd([&ended] { ++ended; });
+    UrlCatcher urls;
+    for (const QString &name : {u"管理员"_s, u"李四"_s}) {
+        logIn(path, name);
+        warnings.clear();
+        auto *frame = new mdiMain;
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame)) << name.toStdString();
+        int walked = 0;
+        for (QAction *action : frame->findChildren<QAction *>()) {
+            const QList<QAction *> inMenuBar = frame->menuBar()->actions();
+            if (action->shortcut().isEmpty() || !action->isVisible() || action->menu())
+                continue;
+            // Only entries of the menus on the menu bar count; a hidden menu's entries are out of reach.
+            QMenu *menu = nullptr;
+            for (QAction *top : inMenuBar) {
+                if (top->isVisible() && top->menu() && top->menu()->actions().contains(action))
+                    menu = top->menu();
+            }
+            if (!menu)
+                continue;
+            // The window an earlier key opened and the closer shut may have left the frame inactive.
+            frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+            ModalCloser closer;
+            QSignalSpy pressed(action, &QAction::triggered);
+            QTest::keySequence(frame, action->shortcut());
+            EXPECT_EQ(pressed.count(), 1) << name.toStdString() << " " << action->objectName().toStdString() << " "
+                                          << action->shortcut().toString().toStdString();
+            ++walked;
+        }
+        EXPECT_GE(walked, 4) << name.toStdString(); // 账套备份, 退出, 货品, 关于
+        EXPECT_FALSE(warnings.join(u'\n').contains(u"Ambiguous"_s)) << warnings.join(u'\n').toStdString();
+        delete frame;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(ended, 2) << "退出 (Ctrl+Q) ended the program once for each user";
 }
 
 #include "frmmain_test.moc"

@@ -50,7 +50,7 @@ void setBox(QWidget *window, const QString &name, const QString &text)
 
 void loginWhenShown(const QString &user, const QString &password, std::function<void(frmLogin *)> before = {})
 {
-    whenModal<frmLogin>([=](frmLogin *login) {
+    whenOpen<frmLogin>([=](frmLogin *login) {
         if (before)
             before(login);
         setBox(login, u"txt(1)"_s, user);
@@ -106,7 +106,7 @@ TEST_F(NewUserJourney, NewSetUsersRightsBackupCompactionAndRestore)
         click(login, u"cmdNewStock"_s);
         EXPECT_EQ(login->accountSetPath(), newSet);
     });
-    whenModal<frmStockStartInfo>([](frmStockStartInfo *start) {
+    whenOpen<frmStockStartInfo>([](frmStockStartInfo *start) {
         start->findChild<QDateEdit *>(u"DTPicker1"_s)->setDate(QDate(2024, 3, 1));
         setBox(start, u"txtName"_s, u"华东工地"_s);
         click(start, u"cmdXPOK"_s);
@@ -153,7 +153,7 @@ TEST_F(NewUserJourney, NewSetUsersRightsBackupCompactionAndRestore)
     // A backup and a compaction of the open set.
     const QString backup = folder + u"/backup20240301.kx"_s;
     answers = {backup};
-    whenModal<frmBackupRestore>([](frmBackupRestore *window) {
+    whenOpen<frmBackupRestore>([](frmBackupRestore *window) {
         click(window, u"ImgSeek"_s);
         click(window, u"cmdXPClose"_s);
         click(window, u"PowerButton1"_s);
@@ -167,7 +167,7 @@ TEST_F(NewUserJourney, NewSetUsersRightsBackupCompactionAndRestore)
     // The backup restored under a new name, and a login to it.
     const QString restored = folder + u"/恢复账套.kx"_s;
     answers = {backup, restored};
-    whenModal<frmBackupRestore1>([](frmBackupRestore1 *window) {
+    whenOpen<frmBackupRestore1>([](frmBackupRestore1 *window) {
         click(window, u"ImgSeek"_s);
         click(window, u"Image1"_s);
         click(window, u"cmdXPClose"_s);

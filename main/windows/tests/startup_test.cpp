@@ -36,7 +36,7 @@ QString stored(const QString &section, const QString &key)
 // Logs in through the login window as soon as it shows.
 void loginWhenShown(const QString &path, const QString &user, const QString &password = QString())
 {
-    whenModal<frmLogin>([=](frmLogin *login) {
+    whenOpen<frmLogin>([=](frmLogin *login) {
         login->findChild<QLineEdit *>(u"txt(0)"_s)->setText(path);
         login->findChild<QLineEdit *>(u"txt(1)"_s)->setText(user);
         login->findChild<QLineEdit *>(u"txt(2)"_s)->setText(password);
@@ -46,7 +46,7 @@ void loginWhenShown(const QString &path, const QString &user, const QString &pas
 
 void cancelWhenShown()
 {
-    whenModal<frmLogin>([](frmLogin *login) {
+    whenOpen<frmLogin>([](frmLogin *login) {
         QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPClose"_s), Qt::LeftButton);
     });
 }
@@ -130,7 +130,7 @@ TEST_F(Startup, WarningListIsShownWhenItHasRowsAndTheSwitchAllowsIt)
     int shown = 0;
     int rows = 0;
     loginWhenShown(path, u"管理员"_s);
-    whenModal<frmNotice>([&](frmNotice *notice) {
+    whenOpen<frmNotice>([&](frmNotice *notice) {
         ++shown;
         EXPECT_EQ(notice->windowTitle(), u"库存预警"_s);
         rows = notice->rowCount();
@@ -182,7 +182,7 @@ TEST_F(Startup, CancelledOrRefusedReloginKeepsTheRunningSession)
     cancelWhenShown();
     Program::reLogin({});
     // A refused attempt on another account set, then cancel.
-    whenModal<frmLogin>([=](frmLogin *login) {
+    whenOpen<frmLogin>([=](frmLogin *login) {
         login->findChild<QLineEdit *>(u"txt(0)"_s)->setText(other);
         login->findChild<QLineEdit *>(u"txt(1)"_s)->setText(u"无此人"_s);
         QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPOK"_s), Qt::LeftButton);
@@ -209,7 +209,7 @@ TEST_F(Startup, ReloginAsAnotherUserReplacesFrameAndRights)
 
     // The main window's 更换操作员 offers no new account set.
     bool newStockOffered = true;
-    whenModal<frmLogin>([&](frmLogin *login) {
+    whenOpen<frmLogin>([&](frmLogin *login) {
         newStockOffered = !login->findChild<QPushButton *>(u"cmdNewStock"_s)->isHidden();
         login->findChild<QLineEdit *>(u"txt(1)"_s)->setText(u"李四"_s);
         login->findChild<QLineEdit *>(u"txt(2)"_s)->setText(u"pw"_s);

@@ -142,6 +142,28 @@ TEST_F(UserWindowsTest, AdministratorAddsUsersOneAfterTheOther)
     EXPECT_EQ(Testing::messages().messages().last().icon, MessageIcon::Error);
 }
 
+TEST_F(UserWindowsTest, EnterMovesThroughTheBoxesAndPressesTheFocusedButton)
+{
+    frmUser list;
+    frmInsertUser entry(&list);
+    entry.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
+    box(&entry, 0)->setFocus();
+    box(&entry, 0)->setText(u"赵六"_s);
+    QTest::keyClick(box(&entry, 0), Qt::Key_Return);
+    EXPECT_EQ(entry.focusWidget(), box(&entry, 1));
+    auto *ok = entry.findChild<QPushButton *>(u"cmdXPOK"_s);
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(Testing::messages().lastText(), u"数据保存成功！"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblUser WHERE fUserName = '赵六'"_s).toInt(), 1);
+
+    auto *close = entry.findChild<QPushButton *>(u"cmdXPClose"_s);
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Enter);
+    EXPECT_FALSE(entry.isVisible());
+}
+
 TEST_F(UserWindowsTest, DeletingAsksAndRefusesTheLoggedInUser)
 {
     const int id = addUser(u"临时工"_s, QString());

@@ -154,21 +154,21 @@ TEST_F(Browser, TheTreeOptionHidesAndShowsTheTreeAndTheGridTakesItsRoom)
 
 TEST_F(Browser, F7PicksACodeOrNameIntoItsBoxAndNothingForTheModel)
 {
-    whenModal<QDialog>([](QDialog *picker) { pickCode(picker, u"01.002"_s); });
+    whenOpen<QDialog>([](QDialog *picker) { pickCode(picker, u"01.002"_s); });
     QTest::keyClick(box(0), Qt::Key_F7);
     EXPECT_EQ(box(0)->text(), u"01.002"_s);
     EXPECT_EQ(box(0)->selectedText(), u"01.002"_s);
 
-    whenModal<QDialog>([](QDialog *picker) { pickCode(picker, u"01.002"_s); });
+    whenOpen<QDialog>([](QDialog *picker) { pickCode(picker, u"01.002"_s); });
     window->getBasicInfo(1);
     EXPECT_EQ(box(1)->text(), u"砂子"_s);
 
-    whenModal<QDialog>([](QDialog *picker) { pickCode(picker, u"02"_s); });
+    whenOpen<QDialog>([](QDialog *picker) { pickCode(picker, u"02"_s); });
     window->getBasicInfo(3);
     EXPECT_EQ(box(3)->text(), u"工地仓"_s);
 
     // Closed without a choice: the box keeps its text.
-    whenModal<QDialog>([](QDialog *picker) { picker->reject(); });
+    whenOpen<QDialog>([](QDialog *picker) { picker->reject(); });
     window->getBasicInfo(3);
     EXPECT_EQ(box(3)->text(), u"工地仓"_s);
 
@@ -224,7 +224,7 @@ TEST_F(Browser, TheComponentOpensTheBrowserOnlyWithItsToken)
     EXPECT_EQ(moduleState().intReportKind, 0) << "nothing opened, nothing changed";
 
     int rows = -1;
-    whenModal<frmTimeStock2>([&](frmTimeStock2 *browser) {
+    whenOpen<frmTimeStock2>([&](frmTimeStock2 *browser) {
         rows = browser->grid()->stockModel()->rowCount();
         browser->reject();
     });

@@ -177,17 +177,17 @@ TEST_F(FindAndResult, TheValuePickerWritesTheCodeOrTheNameOfTheRecord)
 {
     frmTimeStockFind *find = findDialog();
     choose(find, 0, Col::ColTitle, u"货品名称"_s);
-    whenModal<QDialog>([](QDialog *picker) { pickCode(picker, u"01.002"_s); });
+    whenOpen<QDialog>([](QDialog *picker) { pickCode(picker, u"01.002"_s); });
     find->getHeadBasicInfo(0, Col::ColValue);
     EXPECT_EQ(find->grid()->sheetModel()->text(0, Col::ColValue), u"砂子"_s);
 
     choose(find, 1, Col::ColTitle, u"仓库代码"_s);
-    whenModal<QDialog>([](QDialog *picker) { pickCode(picker, u"02"_s); });
+    whenOpen<QDialog>([](QDialog *picker) { pickCode(picker, u"02"_s); });
     find->getHeadBasicInfo(1, Col::ColValue);
     EXPECT_EQ(find->grid()->sheetModel()->text(1, Col::ColValue), u"02"_s);
 
     // Closed without a choice: the cell is emptied. A field without a class opens nothing.
-    whenModal<QDialog>([](QDialog *picker) { picker->reject(); });
+    whenOpen<QDialog>([](QDialog *picker) { picker->reject(); });
     find->getHeadBasicInfo(1, Col::ColValue);
     EXPECT_TRUE(find->grid()->sheetModel()->text(1, Col::ColValue).isEmpty());
     choose(find, 2, Col::ColTitle, u"规格型号"_s);
@@ -269,7 +269,7 @@ TEST_F(FindAndResult, ThePickModeHandsTheChosenRowsToTheBill)
     ASSERT_TRUE(stock);
     bool pushVisible = false;
     bool printHidden = false;
-    whenModal<frmTimeStockResult>([&](frmTimeStockResult *result) {
+    whenOpen<frmTimeStockResult>([&](frmTimeStockResult *result) {
         pushVisible = result->findChild<QAction *>(u"MenuEditDown"_s)->isVisible();
         printHidden = !result->toolbar()->findChild<QAction *>(u"Print"_s)->isVisible();
         // Rows 0, 2 and 3 of item and warehouse, and the total row, which is never handed over.
@@ -289,7 +289,7 @@ TEST_F(FindAndResult, ThePickModeHandsTheChosenRowsToTheBill)
     EXPECT_EQ(loadedFindDialog(), nullptr);
 
     // Closed without 下推: 0, and the rows stay as they were.
-    whenModal<frmTimeStockResult>([](frmTimeStockResult *result) { result->reject(); });
+    whenOpen<frmTimeStockResult>([](frmTimeStockResult *result) { result->reject(); });
     stock->timeStock2(QString(), 0);
     EXPECT_EQ(stock->fItemId(), QVariant(0));
     EXPECT_EQ(inputRows().size(), 3);
@@ -300,7 +300,7 @@ TEST_F(FindAndResult, ACallersConditionIsReadNotRun)
     Component<ITimeStock> stock = createObject<ITimeStock>(u"DovrakTimeStock.clsTimeStock"_s);
     ASSERT_TRUE(stock);
     QStringList shown;
-    whenModal<frmTimeStockResult>([&](frmTimeStockResult *result) {
+    whenOpen<frmTimeStockResult>([&](frmTimeStockResult *result) {
         shown = codes(result->grid());
         result->reject();
     });
@@ -323,7 +323,7 @@ TEST_F(FindAndResult, AFailedHandOverKeepsTheWindowOpenAndHandsNothing)
     Component<ITimeStock> stock = createObject<ITimeStock>(u"DovrakTimeStock.clsTimeStock"_s);
     ASSERT_TRUE(stock);
     bool stillOpen = false;
-    whenModal<frmTimeStockResult>([&](frmTimeStockResult *result) {
+    whenOpen<frmTimeStockResult>([&](frmTimeStockResult *result) {
         result->grid()->selectRow(0);
         result->MenuEditDown_Click();
         stillOpen = result->isVisible();
@@ -339,7 +339,7 @@ TEST_F(FindAndResult, TimeStockShowsTheDialogAndLeavesTheResultWindowOpen)
 {
     Component<ITimeStock> stock = createObject<ITimeStock>(u"DovrakTimeStock.clsTimeStock"_s);
     ASSERT_TRUE(stock);
-    whenModal<frmTimeStockFind>([](frmTimeStockFind *find) { find->cmdXPOK_Click(); });
+    whenOpen<frmTimeStockFind>([](frmTimeStockFind *find) { find->cmdXPOK_Click(); });
     EXPECT_FALSE(stock->timeStock());
     frmTimeStockResult *result = loadedResultWindow();
     ASSERT_TRUE(result);

@@ -29,7 +29,7 @@ using namespace Dovrak;
 using namespace Dovrak::TimeStock;
 using namespace Qt::Literals::StringLiterals;
 using Dovrak::Testing::control;
-using Dovrak::Testing::whenModal;
+using Dovrak::Testing::whenOpen;
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(Journey, NarrowByCategoryAndWarehouseThenFindSmallQuantitiesAndPrint)
     QStringList codes;
     QStringList warehouses;
     bool printed = false;
-    whenModal<frmTimeStock2>([&](frmTimeStock2 *browser) {
+    whenOpen<frmTimeStock2>([&](frmTimeStock2 *browser) {
         control<QLineEdit>(browser, u"txt(3)"_s)->setText(u"总仓库"_s);
         const QList<QTreeWidgetItem *> steel = browser->tree()->findItems(u"钢材(01)"_s, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(steel.size(), 1);
@@ -102,7 +102,7 @@ TEST_F(Journey, NarrowByCategoryAndWarehouseThenFindSmallQuantitiesAndPrint)
     EXPECT_TRUE(printed);
 
     // Stock rows below 10, summed per item.
-    whenModal<frmTimeStockFind>([](frmTimeStockFind *find) {
+    whenOpen<frmTimeStockFind>([](frmTimeStockFind *find) {
         SheetModel *grid = find->grid()->sheetModel();
         grid->setData(grid->index(0, frmTimeStockFind::ColTitle), u"数量"_s);
         grid->setData(grid->index(0, frmTimeStockFind::ColOperator), u"小于"_s);

@@ -134,7 +134,7 @@ TEST_F(Printing, TheDesignersSaveKeepsExactlyOneRowOfTheKind)
 {
     for (int round = 0; round < 2; ++round) {
         int designedColumns = -1;
-        whenModal<frmUserDesign>([&](frmUserDesign *designer) {
+        whenOpen<frmUserDesign>([&](frmUserDesign *designer) {
             designedColumns = int(designer->designer()->currentTemplate().table.columns.size());
             EXPECT_TRUE(designer->MenuSaleToModule_Click());
             designer->reject();

@@ -18,7 +18,7 @@
 namespace Dovrak::TimeStock::Testing {
 
 using Dovrak::Testing::control;
-using Dovrak::Testing::whenModal;
+using Dovrak::Testing::whenOpen;
 
 // A small current stock, with an administrator logged in and the component's state taken from the
 // session as clsTimeStock's start-up takes it. Categories 建材(01) > 水泥类(01.01), and 孤儿(99), whose
@@ -83,7 +83,12 @@ protected:
         auto *grid = control<ListGrid>(picker, QStringLiteral("vsf1"));
         if (!grid)
             return;
-        const int codeColumn = grid->listModel()->columnCount() - 2;
+        // The column titled 代码 holds the record's code, shown or hidden.
+        int codeColumn = -1;
+        for (int column = 0; column < grid->listModel()->columnCount(); ++column) {
+            if (grid->listModel()->column(column).title == QStringLiteral("代码"))
+                codeColumn = column;
+        }
         for (int row = 0; row < grid->listModel()->rowCount(); ++row) {
             if (grid->listModel()->value(row, codeColumn).toString() == code) {
                 grid->setCurrentRow(row);

@@ -36,7 +36,7 @@ protected:
     static QString run(frmMain &main, const QString &entry)
     {
         QString opened;
-        whenModal<QDialog>([&opened](QDialog *window) {
+        whenOpen<QDialog>([&opened](QDialog *window) {
             opened = window->objectName();
             window->reject();
         });

@@ -142,7 +142,7 @@ TEST_F(BillPrintWindow, DesignOpensTheDesignerOnTheSelectedType)
     window.show();
     select(window, 9);
     QString caption;
-    whenModal<frmUserDesign>([&](frmUserDesign *designer) {
+    whenOpen<frmUserDesign>([&](frmUserDesign *designer) {
         caption = designer->windowTitle();
         designer->reject();
     });

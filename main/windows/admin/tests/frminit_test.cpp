@@ -169,7 +169,7 @@ TEST_F(InitWindow, ThePickerPutsTheChosenCodeIntoTheCodeBox)
     frmInit window;
     window.show();
     QString pickerTitle;
-    whenModal<QDialog>([&](QDialog *picker) {
+    whenOpen<QDialog>([&](QDialog *picker) {
         pickerTitle = picker->objectName();
         auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
         ASSERT_NE(list, nullptr);

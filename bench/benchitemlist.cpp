@@ -1,0 +1,231 @@
+// Times the opening of the item list on a synthetic account set:
+//   dovrak_bench_itemlist [items] [runs] [folder]
+// beside its bare query (the list's statement run through Qt SQL and stepped to the last row, every
+// value fetched), which is the floor the window cannot go below; the same statement in SQLite alone;
+// and the rows read into the list model without the window. Prints one line per measurement and
+// the ratios of the medians.
+
+#include "bench/synthetic.h"
+#include "basicdata/core/itemclass.h"
+#include "basicdata/core/listdefinition.h"
+#include "basicdata/core/mdlmain.h"
+#include "basicdata/windows/frmbasicinfolist.h"
+#include "basicdata/windows/windowcontext.h"
+#include "common/db/query.h"
+#include "common/session/session.h"
+#include "common/ui/listgrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Dovrak;
+using namespace Dovrak::BasicData;
+
+namespace {
+
+constexpr int Items = 3;
+
+// The call the main window's 货品 makes: the synthetic account set.
+CallContext &call()
+{
+    static CallContext context;
+    return context;
+}
+
+double median(QList<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    return milliseconds.at(milliseconds.size() / 2);
+}
+
+void report(const char *what, QList<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%-44s runs %3lld  min %8.2f ms  median %8.2f ms  max %8.2f ms\n", what,
+                qint64(milliseconds.size()), milliseconds.first(), median(milliseconds), milliseconds.last());
+}
+
+// The list's own statement, stepped through with every value fetched: what the database and the
+// driver cost at least.
+Result<double> bareQuery(int *rows)
+{
+    return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
+        const Result<ItemClass> itemClass = readItemClass(db, Items);
+        const Result<ListDefinition> definition =
+            itemClass ? readListDefinition(db, *itemClass) : Result<ListDefinition>::failure(itemClass.error());
+        if (!definition)
+            return Result<double>::failure(definition.error());
+        const SqlCondition statement = listStatement(*definition, *itemClass, {});
+        QElapsedTimer timer;
+        timer.start();
+        Result<QSqlQuery> query = Db::select(db, statement.sql, statement.values);
+        if (!query)
+            return Result<double>::failure(query.error());
+        query->setForwardOnly(true);
+        *rows = 0;
+        const int fields = query->record().count();
+        while (query->next()) {
+            for (int field = 0; field < fields; ++field)
+                query->value(field);
+            ++*rows;
+        }
+        return timer.nsecsElapsed() / 1e6;
+    });
+}
+
+// The statement in SQLite itself, every value fetched as text or number, without Qt's driver: what
+// the engine costs.
+Result<double> engineQuery(int *rows)
+{
+    return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
+        const Result<ItemClass> itemClass = readItemClass(db, Items);
+        const Result<ListDefinition> definition =
+            itemClass ? readListDefinition(db, *itemClass) : Result<ListDefinition>::failure(itemClass.error());
+        if (!definition)
+            return Result<double>::failure(definition.error());
+        const QVariant handle = db.driver()->handle();
+        sqlite3 *connection = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+        if (!connection)
+            return Result<double>::failure(QStringLiteral("no SQLite handle"));
+        const QByteArray sql = listStatement(*definition, *itemClass, {}).sql.toUtf8();
+        QElapsedTimer timer;
+        timer.start();
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
+            return Result<double>::failure(QString::fromUtf8(sqlite3_errmsg(connection)));
+        *rows = 0;
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < columns; ++column) {
+                if (sqlite3_column_type(statement, column) == SQLITE_TEXT)
+                    sqlite3_column_text16(statement, column);
+                else
+                    sqlite3_column_double(statement, column);
+            }
+            ++*rows;
+        }
+        sqlite3_finalize(statement);
+        return timer.nsecsElapsed() / 1e6;
+    });
+}
+
+// The same statement read into a list model as the window reads it, without the window.
+Result<double> modelRead(int *rows)
+{
+    return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
+        const Result<ItemClass> itemClass = readItemClass(db, Items);
+        const Result<ListDefinition> definition =
+            itemClass ? readListDefinition(db, *itemClass) : Result<ListDefinition>::failure(itemClass.error());
+        if (!definition)
+            return Result<double>::failure(definition.error());
+        const SqlCondition statement = listStatement(*definition, *itemClass, {});
+        ListGridModel model;
+        QElapsedTimer timer;
+        timer.start();
+        Result<QSqlQuery> query = Db::select(db, statement.sql, statement.values);
+        if (!query)
+            return Result<double>::failure(query.error());
+        model.loadQuery(*query, QStringLiteral("fitemid"));
+        *rows = model.rowCount();
+        return timer.nsecsElapsed() / 1e6;
+    });
+}
+
+// The item list as the main window's 货品 opens it: the window built, the tree, the list set-up and
+// every record read.
+Result<double> openList(int *rows, double *shown)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const Result<ItemClass> itemClass =
+        call().withDatabase([](const QSqlDatabase &db) { return readItemClass(db, Items); });
+    if (!itemClass)
+        return Result<double>::failure(itemClass.error());
+    frmBasicInfoList window(ListContext{call(), *itemClass});
+    if (!window.load())
+        return Result<double>::failure(QStringLiteral("the list did not load"));
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    *rows = window.grid()->listModel()->rowCount();
+    // On the screen: shown and painted once.
+    window.show();
+    window.grid()->viewport()->repaint();
+    QCoreApplication::processEvents();
+    *shown = timer.nsecsElapsed() / 1e6;
+    window.hide();
+    return elapsed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    Bench::SyntheticSize size;
+    size.items = args.value(1, QStringLiteral("50000")).toInt();
+    size.lines = 1000;
+    const int runs = args.value(2, QStringLiteral("15")).toInt();
+    QTemporaryDir scratch;
+    const QString folder = args.size() > 3 ? args.at(3) : scratch.path();
+    const QString path = QDir(folder).filePath(QStringLiteral("itemlist-%1.kx").arg(size.items));
+    if (!QFile::exists(path)) {
+        std::printf("making %d items in %s\n", size.items, qPrintable(path));
+        if (const Status made = Bench::makeSyntheticAccountSet(path, size); !made) {
+            std::fprintf(stderr, "%s\n", qPrintable(made.error()));
+            return 1;
+        }
+    }
+    session().userType = 1;
+    session().gItemAllName = QStringLiteral("货品");
+    call().connectionString = path;
+
+    QList<double> engine;
+    QList<double> bare;
+    QList<double> model;
+    QList<double> list;
+    QList<double> shown;
+    int engineRows = 0;
+    int bareRows = 0;
+    int modelRows = 0;
+    int listRows = 0;
+    // One of each first, unmeasured, so that the file is in the cache for all; then in turns, so
+    // that a busy moment of the machine weighs on all alike.
+    for (int run = -1; run < runs; ++run) {
+        const Result<double> raw = engineQuery(&engineRows);
+        const Result<double> query = bareQuery(&bareRows);
+        const Result<double> read = modelRead(&modelRows);
+        double painted = 0;
+        const Result<double> window = openList(&listRows, &painted);
+        if (!raw || !query || !read || !window) {
+            std::fprintf(stderr, "%s\n", qPrintable(!raw ? raw.error() : !query ? query.error() : !read ? read.error() : window.error()));
+            return 1;
+        }
+        if (run >= 0) {
+            engine.append(*raw);
+            bare.append(*query);
+            model.append(*read);
+            list.append(*window);
+            shown.append(painted);
+        }
+    }
+    std::printf("%d items listed (%d rows by the bare query, %d in the model)\n", listRows, bareRows, modelRows);
+    report("the list's statement in SQLite alone", engine);
+    report("bare query of the item list", bare);
+    report("the same read into the list model", model);
+    report("item list opened (window, tree, list)", list);
+    report("item list opened and painted on the screen", shown);
+    std::printf("ratio of medians, opened to bare query: %.2f (target <= 3); to SQLite alone: %.2f\n",
+                median(list) / median(bare), median(list) / median(engine));
+    return 0;
+}
