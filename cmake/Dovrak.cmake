@@ -85,7 +85,8 @@ endfunction()
 # A GoogleTest executable registered with CTest; it runs offscreen with its own program and settings folders.
 # The tests of GUI-free rules run under a QCoreApplication. Tests that link Qt Widgets, or are marked GUI
 # (they use Qt Gui themselves), run under a QApplication and get the modal-window helpers
-# (common/testsupport/modal.h).
+# (common/testsupport/modal.h). Every test is built after the component plugins and the demonstration
+# account set that tests load (see dovrak_add_test_dependencies).
 function(dovrak_add_test name)
     if(NOT DOVRAK_BUILD_TESTS)
         return()
@@ -104,16 +105,32 @@ function(dovrak_add_test name)
     # GoogleTest's assertions expand to an if-else of their own: inside an unbraced if they trip this
     # warning without anything being ambiguous.
     target_compile_options(${name} PRIVATE -Wno-dangling-else)
-    get_property(components GLOBAL PROPERTY DOVRAK_COMPONENTS)
-    if(components)
-        add_dependencies(${name} ${components})
-    endif()
+    set_property(GLOBAL APPEND PROPERTY DOVRAK_TESTS ${name})
     include(GoogleTest)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${DOVRAK_BIN_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# Once every folder is read: each test depends on every component plugin (tests create components by
+# class identity, and the registry loads whatever plugin is there) and on the demonstration account
+# set (tests copy it), so that no test can run against missing or stale ones. A test added before a
+# component's folder was read got no dependency on that plugin when this was done inside
+# dovrak_add_test.
+function(dovrak_add_test_dependencies)
+    get_property(tests GLOBAL PROPERTY DOVRAK_TESTS)
+    get_property(components GLOBAL PROPERTY DOVRAK_COMPONENTS)
+    foreach(test IN LISTS tests)
+        if(components)
+            add_dependencies(${test} ${components})
+        endif()
+        if(TARGET dovrak_demo_account_set)
+            add_dependencies(${test} dovrak_demo_account_set)
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_add_test_dependencies)
 
 # Acceptance suites kept outside the repository: -DDOVRAK_EXTRA_TESTS=<folder> compiles every *.cpp
 # of that folder into one more test executable linked with all project libraries.
