@@ -1,5 +1,7 @@
 # One function per target kind, so that every target gets the same flags.
 
+option(DOVRAK_WERROR "Treat compiler warnings as errors (the CI build sets it)" OFF)
+
 set(DOVRAK_COMPILE_DEFINITIONS
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
@@ -10,6 +12,9 @@ set(DOVRAK_COMPILE_DEFINITIONS
 function(dovrak_apply_flags target)
     target_compile_definitions(${target} PRIVATE ${DOVRAK_COMPILE_DEFINITIONS})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    if(DOVRAK_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     # Includes are written by their path from the repository root, and only the root is searched, so
     # that two components may each have a header of the same name.
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})

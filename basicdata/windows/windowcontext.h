@@ -44,13 +44,13 @@ struct ListContext
     ItemClass itemClass;          // the class shown
     bool picking = false;         // a double-click or Enter hands the record back (else: edit it)
     bool gathersForBill = false;  // a bill's line grid asks for items: the selection panel shows
-    QString findValue;            // the caller's text: narrows the list when the window opens
+    QString findValue{};          // the caller's text: narrows the list when the window opens
 
     // Kept while the window is open, and shared with its editors.
     int currentParentId = 0;      // the category last clicked or chosen, 0 for the root
     bool stayAfterSave = false;   // the record window stays on a new record once it is stored
-    SqlCondition categoryFilter;  // the condition of the category last clicked
-    SqlCondition lastCondition;   // the condition the list shows now, applied again after a save
+    SqlCondition categoryFilter{}; // the condition of the category last clicked
+    SqlCondition lastCondition{};  // the condition the list shows now, applied again after a save
 };
 
 // A record or category window opened from a list window.

@@ -9,12 +9,14 @@ class QSqlQuery;
 
 namespace Dovrak {
 
+// The members have initialisers, so that a column or row written as {title} or {values, id} leaves
+// the rest at its default without a missing-initialiser warning.
 struct ListGridColumn
 {
     QString title;
     // Display format: a number pattern of formatNumber ("#,###0.00"), a date pattern ("yyyy-mm-dd",
     // letters of either case), or empty to show the value as it is.
-    QString format;
+    QString format{};
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool hidden = false;
 };
@@ -30,7 +32,7 @@ struct ListGridRow
     ListRowKind kind = ListRowKind::Data;
     int mergeFrom = -1;                 // merged cells: columns mergeFrom … mergeFrom + mergeCount − 1
     int mergeCount = 0;                 // show the value of column mergeFrom across them
-    QVariant foreground;                // text colour of the whole row (QColor); none = the view's
+    QVariant foreground{};              // text colour of the whole row (QColor); none = the view's
 };
 
 // The rows of a list grid (the flex grid of lists and results), held in memory. A window sets the
