@@ -1,11 +1,9 @@
 #include "common/print/report.h"
 
-#include "common/print/printpreview.h"
 #include "common/print/renderer.h"
 #include "common/print/templateformat.h"
 
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace Dovrak::Print {
@@ -134,23 +132,9 @@ Status Report::renderTo(QPrinter &printer)
     return renderer.render(printer);
 }
 
-void Report::printPreview(QWidget *parent)
+void Report::setUpPrinter(QPrinter &printer) const
 {
-    prepare();
-    showPrintPreview(m_template, m_records, parent);
-}
-
-bool Report::print(bool showDialog, QWidget *parent)
-{
-    prepare();
-    QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pageLayoutOf(m_template.page));
-    if (showDialog) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
-    return renderTo(printer).ok();
 }
 
 Status Report::exportPdf(const QString &path)

@@ -57,7 +57,8 @@ public:
     std::function<void()> onInitialize;
     std::function<void()> onFetchRecord;
 
-    // The outputs. Each first runs the two hooks.
+    // The outputs. Each first runs the two hooks. The preview and printing are windows: they are in
+    // dovrak_print (reportwindows.cpp); dovrak_print_core alone renders to a PDF or a printer.
     void printPreview(QWidget *parent = nullptr);
     // With the print dialog when asked; false when the user cancelled or printing failed.
     bool print(bool showDialog = true, QWidget *parent = nullptr);
@@ -69,6 +70,8 @@ private:
     // Takes a read template, or an empty one with the reason when reading failed.
     Status adopt(Result<Template> parsed);
     void prepare();
+    // The template's paper, orientation and margins.
+    void setUpPrinter(QPrinter &printer) const;
     Item *control(BandKind band, int place);
 
     Template m_template;
