@@ -1,5 +1,6 @@
 // The component DovrakJCZL: the factory that creates its public classes by class identity.
 
+#include "basicdata/component/classids.h"
 #include "basicdata/component/stubclasses.h"
 #include "basicdata/windows/clsbasicinfo.h"
 #include "basicdata/windows/clsjczl.h"
@@ -19,11 +20,11 @@ class DovrakJCZLFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakJCZL.clsBasicInfo"))
+        if (identity == ClassIds::DovrakJCZL::clsBasicInfo)
             return new BasicData::clsBasicInfo;
-        if (identity == QLatin1String("DovrakJCZL.clsJCZL"))
+        if (identity == ClassIds::DovrakJCZL::clsJCZL)
             return new BasicData::clsJCZL;
-        if (identity == QLatin1String("DovrakJCZL.clsHSXMManage"))
+        if (identity == ClassIds::DovrakJCZL::clsHSXMManage)
             return new clsHSXMManage;
         return nullptr;
     }

@@ -1,5 +1,6 @@
 // The component DovrakReport: the factory that creates its public classes by class identity.
 
+#include "reports/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
@@ -75,7 +76,7 @@ class DovrakReportFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakReport.clsReport"))
+        if (identity == ClassIds::DovrakReport::clsReport)
             return new clsReport;
         return nullptr;
     }

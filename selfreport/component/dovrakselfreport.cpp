@@ -1,5 +1,6 @@
 // The component DovrakSelfReport: the factory that creates its public classes by class identity.
 
+#include "selfreport/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
@@ -31,7 +32,7 @@ class DovrakSelfReportFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakSelfReport.clsSelfReport"))
+        if (identity == ClassIds::DovrakSelfReport::clsSelfReport)
             return new clsSelfReport;
         return nullptr;
     }

@@ -1,5 +1,6 @@
 // The component DovrakSetup: the factory that creates its public classes by class identity.
 
+#include "setup/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
@@ -43,7 +44,7 @@ class DovrakSetupFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakSetup.clsQOMBSetup"))
+        if (identity == ClassIds::DovrakSetup::clsQOMBSetup)
             return new clsQOMBSetup;
         return nullptr;
     }

@@ -1,5 +1,6 @@
 // The component DovrakTimeStock: the factory that creates its public class by class identity.
 
+#include "stock/component/classids.h"
 #include "stock/windows/clstimestock.h"
 
 #include "common/platform/interfaces/componentfactory.h"
@@ -17,7 +18,7 @@ class DovrakTimeStockFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakTimeStock.clsTimeStock"))
+        if (identity == ClassIds::DovrakTimeStock::clsTimeStock)
             return new TimeStock::clsTimeStock;
         return nullptr;
     }

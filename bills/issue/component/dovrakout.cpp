@@ -1,5 +1,6 @@
 // The component DovrakOut: the factory that creates its public classes by class identity.
 
+#include "bills/issue/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
@@ -51,7 +52,7 @@ class DovrakOutFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakOut.clsSCOut"))
+        if (identity == ClassIds::DovrakOut::clsSCOut)
             return new clsSCOut;
         return nullptr;
     }

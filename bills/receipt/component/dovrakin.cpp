@@ -1,5 +1,6 @@
 // The component DovrakIn: the factory that creates its public classes by class identity.
 
+#include "bills/receipt/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
@@ -46,7 +47,7 @@ class DovrakInFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakIn.clsCGIn"))
+        if (identity == ClassIds::DovrakIn::clsCGIn)
             return new clsCGIn;
         return nullptr;
     }

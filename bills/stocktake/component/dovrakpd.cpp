@@ -1,5 +1,6 @@
 // The component DovrakPD: the factory that creates its public classes by class identity.
 
+#include "bills/stocktake/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
@@ -40,7 +41,7 @@ class DovrakPDFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakPD.clsPD"))
+        if (identity == ClassIds::DovrakPD::clsPD)
             return new clsPD;
         return nullptr;
     }

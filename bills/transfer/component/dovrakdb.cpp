@@ -1,5 +1,6 @@
 // The component DovrakDB: the factory that creates its public classes by class identity.
 
+#include "bills/transfer/component/classids.h"
 #include "bills/transfer/clsscout.h"
 #include "common/platform/interfaces/componentfactory.h"
 
@@ -16,7 +17,7 @@ class DovrakDBFactory : public QObject, public IComponentFactory
 public:
     QObject *create(const QString &identity) override
     {
-        if (identity == QLatin1String("DovrakDB.clsSCOut"))
+        if (identity == ClassIds::DovrakDB::clsSCOut)
             return new Transfer::clsSCOut;
         return nullptr;
     }
