@@ -34,6 +34,10 @@ struct BillKind
     // with their sign (stocktakes, whose lines carry gains and losses).
     QList<int> nonNegativeRoles;
     bool loadsAbsoluteValues = true;
+    // The captions of a red and of a blue bill: the red mark of the entry window and its two
+    // buttons that switch a new bill between red and blue ("退库" and "出库" for transfers).
+    QString redCaption;
+    QString blueCaption;
 
     // A typed bill number that another bill has: the refusal's icon is the critical one, or the
     // exclamation of the receipt kind's save.
