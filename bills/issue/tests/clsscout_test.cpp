@@ -1,4 +1,9 @@
 #include "bills/core/billcomponent.h"
+#include "bills/core/windows/billlistgrid.h"
+#include "bills/core/windows/frmmainbill.h"
+#include "bills/core/windows/frmmainbillfind.h"
+#include "bills/core/windows/frmmainbillresult.h"
+#include "common/db/dates.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/iscout.h"
@@ -6,6 +11,7 @@
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
 #include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/modalwindows.h"
 #include "common/testsupport/testenvironment.h"
 
 using namespace Dovrak;
@@ -14,6 +20,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr int IssueBill = 3;
+
+// Closes the entry window as soon as it is shown, noting its caption and mode.
+void closeEntryWindowWhenShown(QString *caption, Bills::BillMode *mode)
+{
+    Testing::whenOpen<Bills::frmMainBill>([caption, mode](Bills::frmMainBill *window) {
+        *caption = window->windowTitle();
+        *mode = window->context().mode;
+        window->reject();
+    });
+}
 
 class IssueClass : public Testing::AccountSetTest
 {
@@ -172,20 +188,94 @@ TEST_F(IssueClass, AWrongCallerTokenDoesNothingAndLeavesTheInstanceUsable)
     EXPECT_EQ(CallerToken::Issue_findInfo1, CallerToken::Transfer_findInfo1);
 }
 
-TEST_F(IssueClass, CreatingTheClassLeavesSelectionModeAndFindInfo1HandsBackTheSelection)
+// The captions the windows take from the bill name: "新增" + name for a new bill, name + "查询" for
+// the query window, with the default name or the account set's own.
+struct CaptionCase
 {
+    const char *name;
+    const char16_t *statement;
+    const char16_t *entryCaption;
+    const char16_t *queryCaption;
+};
+
+class IssueWindows : public IssueClass, public ::testing::WithParamInterface<CaptionCase>
+{
+};
+
+TEST_P(IssueWindows, NewInfoAndFindInfoOpenTheIssueWindowsUntilTheyAreClosed)
+{
+    exec(QString::fromUtf16(GetParam().statement));
+    const Component<ISCOut> scout = create();
+    ASSERT_TRUE(scout);
+    QString caption;
+    Bills::BillMode mode = Bills::BillMode::Modify;
+    closeEntryWindowWhenShown(&caption, &mode);
+    EXPECT_FALSE(scout->newInfo(CallerToken::Issue_newInfo));
+    EXPECT_EQ(caption, QString::fromUtf16(GetParam().entryCaption));
+    EXPECT_EQ(mode, Bills::BillMode::New);
+
+    caption.clear();
+    Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *window) {
+        caption = window->windowTitle();
+        EXPECT_EQ(window->context().billType, IssueBill);
+        EXPECT_EQ(window->context().mode, Bills::ListMode::Normal);
+        window->cmdXPClose_Click();
+    });
+    EXPECT_FALSE(scout->findInfo(CallerToken::Issue_findInfo));
+    EXPECT_EQ(caption, QString::fromUtf16(GetParam().queryCaption));
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, IssueWindows,
+    ::testing::Values(CaptionCase{"default_name", u"DELETE FROM tblMaxBillNo WHERE ftypeid = 3", u"新增生产领料单", u"生产领料单查询"},
+                      CaptionCase{"renamed", u"UPDATE tblMaxBillNo SET fNewBillName = '领料单' WHERE ftypeid = 3", u"新增领料单",
+                                  u"领料单查询"}),
+    [](const ::testing::TestParamInfo<CaptionCase> &info) { return std::string(info.param.name); });
+
+TEST_F(IssueClass, FindInfo1HandsBackTheChosenLinesAndOnlyANewInstanceOrNewInfoLeaveSelectionMode)
+{
+    // One issue of two lines to choose from.
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (12, 'LL001', 3, ?, 0)"_s,
+         {Db::isoDate(QDate::currentDate())});
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, 1), (12, 4, 2, 0, 2)"_s);
     const Component<ISCOut> first = create();
-    ASSERT_TRUE(first);
-    component().selBillIds = u"12,12,15"_s;
-    component().selEntryIds = u"3,4,1"_s;
-    EXPECT_FALSE(first->findInfo1(CallerToken::Issue_findInfo1, u" and fstatus=1"_s));
-    EXPECT_EQ(first->ReturnString(), u"12,12,15"_s);
-    EXPECT_EQ(first->ReturnString1(), u"3,4,1"_s);
-    EXPECT_EQ(component().selectMode, 1);
     const Component<ISCOut> second = create();
-    ASSERT_TRUE(second);
+    ASSERT_TRUE(first && second);
+    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) {
+        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown);
+        Testing::whenOpen<Bills::frmMainBillResult>([](Bills::frmMainBillResult *list) {
+            ASSERT_EQ(list->lineRows(), 2);
+            list->grid()->selectAll();
+            list->MenuEditDown_Click();
+        });
+        window->cmdXPOK_Click();
+    });
+    EXPECT_FALSE(second->findInfo1(CallerToken::Issue_findInfo1, u" and fstatus=1"_s));
+    EXPECT_EQ(second->ReturnString(), u"12,12"_s);
+    EXPECT_EQ(second->ReturnString1(), u"3,4"_s);
+    EXPECT_TRUE(first->ReturnString().isEmpty()) << "the lists are the instance's own";
+    EXPECT_EQ(component().selectMode, 1);
+
+    // Closed without choosing: the lists the component held before.
+    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) { window->cmdXPClose_Click(); });
+    EXPECT_FALSE(first->findInfo1(CallerToken::Issue_findInfo1, QString()));
+    EXPECT_EQ(first->ReturnString(), u"12,12"_s);
+
+    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) {
+        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown) << "findInfo after findInfo1 still selects";
+        window->cmdXPClose_Click();
+    });
+    first->findInfo(CallerToken::Issue_findInfo);
+    QString caption;
+    Bills::BillMode mode = Bills::BillMode::Modify;
+    closeEntryWindowWhenShown(&caption, &mode);
+    first->newInfo(CallerToken::Issue_newInfo);
     EXPECT_EQ(component().selectMode, 0);
-    EXPECT_TRUE(second->ReturnString().isEmpty()) << "the lists are the instance's own";
+
+    component().selectMode = 1;
+    ASSERT_TRUE(create());
+    EXPECT_EQ(component().selectMode, 0) << "creating the class leaves selection mode";
 }
 
 TEST_F(IssueClass, TheIssueAndTransferComponentsKeepTheirOwnState)
