@@ -209,4 +209,48 @@ TEST_F(IssueWindows, TheListsOperationsMoveTheStockAtTheIssuingWarehouse)
     EXPECT_EQ(open.list->lineRows(), 0);
 }
 
+// The list window's commands check the issue kind's rights: B01 for delete and cancel, B02 for
+// check and uncheck; the transfer kind's D rights do not pass.
+struct RightCase
+{
+    const char *name;
+    const char16_t *rights;
+    void (frmMainBillResult::*command)();
+    bool allowed;
+};
+
+class IssueListRights : public IssueWindows, public ::testing::WithParamInterface<RightCase>
+{
+};
+
+TEST_P(IssueListRights, EachCommandChecksTheIssueRight)
+{
+    session().userType = 0;
+    session().rights = QString::fromUtf16(GetParam().rights);
+    component().initialise();
+    OpenList open = openList();
+    open.select(0);
+    const QString before = snapshot();
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    (open.list.get()->*GetParam().command)();
+    const QString noRight = u"您无此权限！请与系统管理员联系"_s;
+    if (GetParam().allowed) {
+        EXPECT_NE(snapshot(), before);
+        EXPECT_FALSE(Testing::messages().contains(noRight));
+    } else {
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(Testing::messages().texts(), QStringList{noRight});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, IssueListRights,
+    ::testing::Values(RightCase{"check_needs_B02", u",B01,D02,", &frmMainBillResult::MenuEditCheck_Click, false},
+                      RightCase{"check_with_B02", u",B02,", &frmMainBillResult::MenuEditCheck_Click, true},
+                      RightCase{"delete_needs_B01", u",B02,D01,", &frmMainBillResult::MenuEditDelete_Click, false},
+                      RightCase{"delete_with_B01", u",B01,", &frmMainBillResult::MenuEditDelete_Click, true},
+                      RightCase{"cancel_needs_B01", u",B20,", &frmMainBillResult::MenuEditCancel_Click, false},
+                      RightCase{"cancel_with_B01", u",B01,", &frmMainBillResult::MenuEditCancel_Click, true}),
+    [](const ::testing::TestParamInfo<RightCase> &info) { return std::string(info.param.name); });
+
 } // namespace
