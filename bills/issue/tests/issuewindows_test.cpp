@@ -209,6 +209,31 @@ TEST_F(IssueWindows, TheListsOperationsMoveTheStockAtTheIssuingWarehouse)
     EXPECT_EQ(open.list->lineRows(), 0);
 }
 
+TEST_F(IssueWindows, BillsGoneSinceTheListWasFilledAreADataReadErrorWithTheOperationsIcon)
+{
+    OpenList open = openList();
+    exec(u"DELETE FROM icstockbill"_s);
+    exec(u"DELETE FROM icstockbillentry"_s);
+    const struct
+    {
+        void (frmMainBillResult::*command)();
+        MessageIcon icon;
+    } cases[] = {{&frmMainBillResult::MenuEditDelete_Click, MessageIcon::Warning},
+                 {&frmMainBillResult::MenuEditCancel_Click, MessageIcon::Warning},
+                 {&frmMainBillResult::MenuEditCheck_Click, MessageIcon::Warning},
+                 {&frmMainBillResult::MenuEditUnCancel_Click, MessageIcon::Error},
+                 {&frmMainBillResult::MenuEditUnCheck_Click, MessageIcon::Error}};
+    for (const auto &c : cases) {
+        Testing::messages().clear();
+        open.select(0);
+        Testing::messages().answerNext(MessageAnswer::Yes);
+        (open.list.get()->*c.command)();
+        ASSERT_FALSE(Testing::messages().messages().isEmpty());
+        EXPECT_EQ(Testing::messages().lastText(), u"数据读取错误！"_s);
+        EXPECT_EQ(Testing::messages().messages().last().icon, c.icon);
+    }
+}
+
 // The list window's commands check the issue kind's rights: B01 for delete and cancel, B02 for
 // check and uncheck; the transfer kind's D rights do not pass.
 struct RightCase
