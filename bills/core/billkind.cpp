@@ -28,6 +28,14 @@ BillKind kind(int type, const char16_t *name, const char16_t *view, char16_t let
     return row;
 }
 
+// What the stocktake kind adds to the receipt component's variants it runs on: its lines are
+// signed counts, and one of 0 is a valid line.
+BillKind stocktakeRow(BillKind row)
+{
+    row.checksLineQuantity = false;
+    return row;
+}
+
 } // namespace
 
 const QList<BillKind> &billKinds()
@@ -38,7 +46,7 @@ const QList<BillKind> &billKinds()
     static const QList<BillKind> kinds = {
         kind(1, u"采购入库单", u"vGIn", u'A', u"DovrakIn", u"clsCGIn", false, {5, 6, 7, 8, 9, 10}, true, false, u"A1", u"A1", u"C"),
         kind(3, u"生产领料单", u"vGSCOut", u'B', u"DovrakOut", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC"),
-        kind(5, u"盘点单", u"vPD", u'C', u"DovrakPD", u"clsPD", false, {7, 8, 10}, false, false, u"A1", u"A1", u"C"),
+        stocktakeRow(kind(5, u"盘点单", u"vPD", u'C', u"DovrakPD", u"clsPD", false, {7, 8, 10}, false, false, u"A1", u"A1", u"C")),
         kind(9, u"调拨单", u"vDB", u'D', u"DovrakDB", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC"),
     };
     return kinds;

@@ -34,6 +34,9 @@ struct BillKind
     // with their sign (stocktakes, whose lines carry gains and losses).
     QList<int> nonNegativeRoles;
     bool loadsAbsoluteValues = true;
+    // The line check of the save: every line needs a quantity other than 0 ("第r行第c列不能为空！"),
+    // or any line is accepted (a stocktake line of 0 records a count equal to the book stock).
+    bool checksLineQuantity = true;
 
     // A typed bill number that another bill has: the refusal's icon is the critical one, or the
     // exclamation of the receipt kind's save.

@@ -288,7 +288,7 @@ BillOutcome BillModel::validate(BillMode mode, const SaveOptions &options) const
     // The save command checks the quantities before it goes on to the save.
     const int qty = m_layout.roleColumn(Role::Qty);
     const auto checkEntry = [&]() -> BillOutcome {
-        if (qty <= 0)
+        if (qty <= 0 || !kind().checksLineQuantity)
             return {};
         for (int row = 0; row < rowCount(); ++row) {
             if (!isLine(row))
