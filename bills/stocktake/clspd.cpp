@@ -1,8 +1,11 @@
 #include "bills/stocktake/clspd.h"
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/windows/entrywindow.h"
+#include "bills/core/windows/querywindow.h"
 #include "common/platform/callertokens.h"
-#include "common/platform/componentregistry.h"
+
+#include <QApplication>
 
 namespace Dovrak::Stocktake {
 
@@ -13,15 +16,22 @@ Bills::BillComponent &component()
     return Bills::BillComponent::of(StocktakeBill);
 }
 
+// A new stocktake, not from a list: the window returns when the user closes it.
 void showEntry()
 {
     component().selectMode = 0;
-    showNotInstalled();
+    Bills::BillContext context(StocktakeBill, Bills::BillMode::New);
+    Bills::showEntryWindow(context, QApplication::activeWindow());
 }
 
+// The query and list windows in the mode the component is in: findInfo1 and findInfo2 select (下推)
+// and the mode lasts until the class is created again or a new bill is opened.
 void showQuery()
 {
-    showNotInstalled();
+    Bills::QueryContext context;
+    context.billType = StocktakeBill;
+    context.mode = component().selectMode != 0 ? Bills::ListMode::PushDown : Bills::ListMode::Normal;
+    Bills::showQueryWindow(context, QApplication::activeWindow());
 }
 
 } // namespace

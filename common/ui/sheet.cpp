@@ -29,6 +29,10 @@ Sheet::Sheet(QWidget *parent) : FrozenTableView(parent), m_model(new SheetModel(
 
     connect(m_delegate, &SheetDelegate::buttonClicked, this,
             [this](const QModelIndex &index) { Q_EMIT buttonClicked(index.row(), index.column()); });
+    connect(m_delegate, &SheetDelegate::editTextChanged, this, [this](const QString &text) {
+        const QModelIndex current = currentIndex();
+        Q_EMIT editTextChanged(current.row(), current.column(), text);
+    });
     connect(m_model, &SheetModel::columnHiddenChanged, this, &Sheet::setColumnHidden);
     connect(m_model, &QAbstractItemModel::modelReset, this, &Sheet::applyHiddenColumns);
 }
@@ -151,6 +155,11 @@ bool Sheet::handleCellKey(QKeyEvent *event)
 {
     const QModelIndex current = currentIndex();
     return m_keyHandler && m_keyHandler(event, current.row(), current.column());
+}
+
+bool Sheet::handleDropDown(int row, int column)
+{
+    return m_dropDownHandler && m_dropDownHandler(row, column);
 }
 
 void Sheet::keyPressEvent(QKeyEvent *event)

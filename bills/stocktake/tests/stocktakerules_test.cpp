@@ -2,6 +2,7 @@
 #include "bills/core/billlayout.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
+#include "bills/core/codesearch.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
 
@@ -153,6 +154,65 @@ TEST_F(StocktakeRules, ALineOfQuantity0OrEmptyIsAccepted)
     // Without a line holding an item the save still says so.
     Bills::BillModel empty = count({});
     EXPECT_EQ(empty.validate(Bills::BillMode::New, Testing::saveOptions()).message, u"请录入明细!"_s);
+}
+
+TEST_F(StocktakeRules, TheBookCostReplacesAnyPriceAndPricesTheLinesHandedOver)
+{
+    Bills::BillModel bill = count({});
+    bill.setRowCount(4);
+    const int price = bill.layout().roleColumn(Price);
+    ASSERT_GT(price, 0);
+    const auto item = [&](const QString &code) {
+        const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, code, MainWarehouse);
+        EXPECT_TRUE(found.ok() && found->has_value()) << qPrintable(code);
+        return found.ok() && found->has_value() ? **found : Bills::CodeRecord();
+    };
+
+    // A price typed over is replaced when the item cell is left again.
+    bill.takeItem(0, item(u"01.007"_s));
+    EXPECT_EQ(bill.cell(0, price).text, u"25"_s);
+    bill.setCellText(0, price, u"30"_s);
+    bill.takeItem(0, item(u"01.007"_s));
+    EXPECT_EQ(bill.cell(0, price).text, u"25"_s) << "a stocktake line is priced at book cost";
+
+    // Items handed over by the picker, costed at the counted warehouse, are priced as they come.
+    exec(u"INSERT INTO tblItemInput (fuserid, fitemid, fqty) VALUES (1, 8, -2), (1, 9, 1)"_s);
+    Result<QList<Bills::ItemInput>> handed = Bills::readItemInput(m_db, u"1"_s);
+    ASSERT_TRUE(handed.ok()) << qPrintable(handed.error());
+    ASSERT_EQ(handed->size(), 2);
+    ASSERT_TRUE(Bills::addBookCosts(m_db, *handed, MainWarehouse).ok());
+    bill.setCellText(1, price, u"99"_s);
+    bill.setItemInput(1, handed->at(0));
+    bill.setItemInput(2, handed->at(1));
+    EXPECT_EQ(bill.cell(1, price).text, u"135"_s);
+    EXPECT_EQ(bill.cell(1, bill.layout().roleColumn(Qty)).text, u"-2"_s);
+    EXPECT_EQ(bill.cell(2, price).text, u"0"_s) << "an item without stock is priced 0";
+}
+
+TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
+{
+    EXPECT_TRUE(Bills::billKind(Testing::Stocktake).pricesAtBookCost);
+    for (const Bills::BillKind &kind : Bills::billKinds()) {
+        if (kind.type != Testing::Stocktake) {
+            EXPECT_FALSE(kind.pricesAtBookCost) << kind.type;
+        }
+    }
+    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Testing::Transfer);
+    ASSERT_TRUE(layout.ok()) << qPrintable(layout.error());
+    Bills::BillModel transfer(*layout);
+    transfer.setRowCount(2);
+    const int price = transfer.layout().roleColumn(Price);
+    ASSERT_GT(price, 0);
+    const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s, MainWarehouse);
+    ASSERT_TRUE(found.ok() && found->has_value());
+    transfer.setCellText(0, price, u"30"_s);
+    transfer.takeItem(0, **found);
+    EXPECT_EQ(transfer.cell(0, price).text, u"30"_s);
+    Bills::ItemInput input;
+    input.item = **found;
+    input.qty = 1;
+    transfer.setItemInput(1, input);
+    EXPECT_TRUE(transfer.cell(1, price).text.isEmpty());
 }
 
 TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
