@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -150,6 +151,25 @@ TEST_F(StocktakeClass, FindInfoOpensTheStocktakeQueryWindow)
     EXPECT_FALSE(pd->findInfo(CallerToken::Stocktake_findInfo));
     EXPECT_EQ(caption, u"盘点单查询"_s);
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+TEST_F(StocktakeClass, AProjectConditionOnAViewWithoutProjectsIsRefusedAndTheQueryStaysOpen)
+{
+    // The stocktake layout has no project field, so its view has no project column to look in.
+    const Component<IPD> pd = create();
+    ASSERT_TRUE(pd);
+    bool stayedOpen = false;
+    Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *window) {
+        window->findChild<QLineEdit *>(u"txt(0)"_s)->setText(u"滨江"_s);
+        window->cmdXPOK_Click();
+        stayedOpen = window->isVisible();
+        window->cmdXPClose_Click();
+    });
+    pd->findInfo(CallerToken::Stocktake_findInfo);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(Testing::messages().messages().size(), 1);
+    EXPECT_EQ(Testing::messages().messages().first().icon, MessageIcon::Error);
+    EXPECT_TRUE(Testing::messages().lastText().contains(u"fProjectIdName"_s)) << qPrintable(Testing::messages().lastText());
 }
 
 TEST_F(StocktakeClass, TheSelectionsHandBackTheChosenLinesAndStayInSelectionMode)
