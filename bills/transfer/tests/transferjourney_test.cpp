@@ -3,7 +3,9 @@
 // save; the bill opened again from its list, a line changed and saved, copied and turned red; and a
 // transfer that would drive the sending warehouse negative.
 
+#include "bills/core/billcomponent.h"
 #include "bills/core/windows/entrywindow.h"
+#include "bills/core/windows/frmmainbillfind.h"
 #include "bills/core/windows/frmmainbill.h"
 #include "bills/core/windows/frmtip.h"
 #include "bills/core/windows/lookupwidgets.h"
@@ -233,6 +235,15 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
     EXPECT_TRUE(listed.at(5).startsWith(u"-95"_s)) << "5 in the warehouse (2 taken, 2 given back by the red copy), 100 out";
     EXPECT_TRUE(listed.at(6).startsWith(u"5"_s));
     EXPECT_EQ(query(u"SELECT count(*) FROM icstockbill"_s), billsBefore) << "closing the list saved nothing";
+
+    // 调拨单查询 opens the transfer component's query window.
+    QString caption;
+    Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *find) {
+        caption = find->windowTitle();
+        find->cmdXPClose_Click();
+    });
+    main.action(u"MenuDBFind"_s)->trigger();
+    EXPECT_EQ(caption, Bills::BillComponent::of(9).billName() + u"查询"_s);
 }
 
 } // namespace
