@@ -10,6 +10,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/messages.h"
 #include "common/platform/settingsstore.h"
+#include "common/print/report.h"
 #include "common/ui/sheet.h"
 
 #include <QAction>

@@ -30,8 +30,28 @@ public:
     {
         return notInstalledCall(strSerialNo, CallerToken::Receipt_findInfo);
     }
+    QString billName() const override { return m_billName; }
+    void setBillName(const QString &value) override { m_billName = value; }
+    QString UserRight() const override { return m_UserRight; }
+    void setUserRight(const QString &value) override { m_UserRight = value; }
+    bool downFromOrder(const QString &) override
+    {
+        showNotInstalled();
+        return false;
+    }
+    bool findInfo1(QStringView strSerialNo, const QString &) override
+    {
+        return notInstalledCall(strSerialNo, CallerToken::Receipt_findInfo);
+    }
+    QString findInfo2(const QString &) override
+    {
+        showNotInstalled();
+        return QString();
+    }
 
 private:
+    QString m_billName{};
+    QString m_UserRight{};
     QString m_strAppPath{};
     QString m_ReturnString{};
     QString m_ReturnString1{};
