@@ -316,7 +316,12 @@ TEST_F(TransferJourney, ItemsFromThePickerAndLinesFromAReceiptPrintedToPdf)
         EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(2)"_s)->currentText(), u"总仓库"_s);
         type(3, 5, u"1"_s);
         type(4, 5, u"1"_s);
-        field(2, u"02"_s);
+        auto *receiving = window->findChild<Bills::HeaderCombo *>(u"td(2)"_s);
+        receiving->setFocus();
+        receiving->lineEdit()->selectAll();
+        keys(u"02"_s);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(receiving->currentText(), u"滨江花园工地仓库"_s);
         for (int row = 0; row < 3; ++row)
             type(row, 6, u"10"_s);
         EXPECT_EQ(total(5), u"8.00"_s);

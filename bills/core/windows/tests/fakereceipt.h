@@ -18,7 +18,9 @@ class FakeReceipt
 public:
     FakeReceipt() : m_folders(ComponentRegistry::instance().searchFolders())
     {
-        ComponentRegistry::instance().setSearchFolders({QCoreApplication::applicationDirPath() + QStringLiteral("/test-components/receipt")});
+        // The first folder that serves an identity wins: the stand-in before the real components.
+        ComponentRegistry::instance().setSearchFolders(QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/test-components/receipt")}
+                                                       + m_folders);
         ComponentRegistry::instance().rescan();
     }
     ~FakeReceipt()
