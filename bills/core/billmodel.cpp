@@ -156,7 +156,7 @@ void BillModel::takeItem(int row, const CodeRecord &item)
     if (price <= 0)
         return;
     const Result<double> shown = changeToFloat(cell(row, price).text);
-    if (cell(row, price).text.trimmed().isEmpty() || !shown || isZero(*shown))
+    if (kind().pricesAtBookCost || cell(row, price).text.trimmed().isEmpty() || !shown || isZero(*shown))
         m_rows[row].cells[price - 1] = BillCell{numberText(item.bookCost), {}, {}};
 }
 
@@ -166,6 +166,11 @@ void BillModel::setItemInput(int row, const ItemInput &input)
     const int qty = m_layout.roleColumn(Role::Qty);
     if (qty > 0)
         m_rows[row].cells[qty - 1] = BillCell{numberText(input.qty), {}, {}};
+    // A kind priced at book cost prices the lines handed over too, so that they can be saved as
+    // they come.
+    const int price = m_layout.roleColumn(Role::Price);
+    if (kind().pricesAtBookCost && price > 0)
+        m_rows[row].cells[price - 1] = BillCell{numberText(input.item.bookCost), {}, {}};
 }
 
 void BillModel::clearCode(int row, int column)
@@ -424,7 +429,7 @@ BillOutcome BillModel::validate(BillMode mode, const SaveOptions &options) const
     // The save command checks the quantities before it goes on to the save.
     const int qty = m_layout.roleColumn(Role::Qty);
     const auto checkEntry = [&]() -> BillOutcome {
-        if (qty <= 0)
+        if (qty <= 0 || !kind().checksLineQuantity)
             return {};
         for (int row = 0; row < rowCount(); ++row) {
             if (!isLine(row))

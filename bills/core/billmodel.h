@@ -103,10 +103,12 @@ public:
     // the item's own fields (roles 1000 to 1007). Prices are the kind's and the window's to set.
     void setItem(int row, const CodeRecord &item);
     // An item typed into the item cell and found: setItem, and the item's book cost as the price
-    // when the price cell is empty or 0 (a price typed, pulled in or loaded stays).
+    // when the price cell is empty or 0 (a price typed, pulled in or loaded stays), or always for a
+    // kind that prices at book cost.
     void takeItem(int row, const CodeRecord &item);
     // An item handed over by the item picker: the item cell, name, model, unit, the item's own
-    // fields and the quantity gathered; the price and the other cells stay as they are.
+    // fields and the quantity gathered; the price (but for a kind that prices at book cost, which
+    // takes the item's book cost) and the other cells stay as they are.
     void setItemInput(int row, const ItemInput &input);
     // A look-up cell emptied by the user: its text, code and id go, and for the item cell also the
     // item's name, model and unit (quantities, prices and amounts stay).
@@ -152,7 +154,8 @@ public:
     BillOutcome load(const QSqlDatabase &db, const BillContext &context);
 
     // The checks of the save command in the order the user meets them: every line has a quantity
-    // ("第r行第c列不能为空！"), the right to save ("您无此权限！请与系统管理员联系"), every required header
+    // ("第r行第c列不能为空！", for the kinds that check it), the right to save
+    // ("您无此权限！请与系统管理员联系"), every required header
     // field ("<caption>不能为空", look-up fields before edit boxes), then for a new bill the lines
     // ("请录入明细!") before a typed number ("请输入单据编号!"), for a change the number first.
     BillOutcome validate(BillMode mode, const SaveOptions &options) const;
