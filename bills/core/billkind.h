@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/core/itemprice.h"
 #include "common/stock/postingrules.h"
 
 #include <QList>
@@ -34,6 +35,10 @@ struct BillKind
     // with their sign (stocktakes, whose lines carry gains and losses).
     QList<int> nonNegativeRoles;
     bool loadsAbsoluteValues = true;
+
+    // The entry window's line entry: where an item's price comes from when it is typed into a line
+    // or handed over by the item picker (itemprice.h).
+    ItemPriceSource itemPrice = ItemPriceSource::BookCost;
 
     // A typed bill number that another bill has: the refusal's icon is the critical one, or the
     // exclamation of the receipt kind's save.
