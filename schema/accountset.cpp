@@ -18,6 +18,7 @@ namespace {
 const QStringList UpgradeSteps = {
     QStringLiteral(":/schema/v1-tables.sql"),
     QStringLiteral(":/schema/v2-zero-stock-index.sql"),
+    QStringLiteral(":/schema/v3-category-index.sql"),
 };
 
 const QStringList StandardRowScripts = {

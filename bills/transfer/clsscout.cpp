@@ -1,6 +1,7 @@
 #include "bills/transfer/clsscout.h"
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/windows/querywindow.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 
@@ -13,6 +14,16 @@ constexpr int TransferBill = 9;
 Bills::BillComponent &component()
 {
     return Bills::BillComponent::of(TransferBill);
+}
+
+// The query and list windows in the mode the component is in: selection mode lasts until the class
+// is created again or newInfo runs, so that findInfo after findInfo1 also selects.
+void showQuery()
+{
+    Bills::QueryContext context;
+    context.billType = TransferBill;
+    context.mode = component().selectMode == 1 ? Bills::ListMode::PushDown : Bills::ListMode::Normal;
+    Bills::showQueryWindow(context);
 }
 
 } // namespace
@@ -35,17 +46,18 @@ bool clsSCOut::findInfo(QStringView strSerialNo)
 {
     if (strSerialNo != CallerToken::Transfer_findInfo)
         return false;
-    showNotInstalled();
+    showQuery();
     return false;
 }
 
 bool clsSCOut::findInfo1(QStringView strSerialNo, const QString &strSql)
 {
+    // The condition is accepted and not applied: the selection comes from the query window's criteria.
     Q_UNUSED(strSql);
     if (strSerialNo != CallerToken::Transfer_findInfo1)
         return false;
     component().selectMode = 1;
-    showNotInstalled();
+    showQuery();
     // What the list window chose, or what the lists held before when nothing was chosen.
     m_returnString = component().selBillIds;
     m_returnString1 = component().selEntryIds;

@@ -153,6 +153,11 @@ bool Sheet::handleCellKey(QKeyEvent *event)
     return m_keyHandler && m_keyHandler(event, current.row(), current.column());
 }
 
+bool Sheet::handleDropDown(int row, int column)
+{
+    return m_dropDownHandler && m_dropDownHandler(row, column);
+}
+
 void Sheet::keyPressEvent(QKeyEvent *event)
 {
     if (handleCellKey(event)) {

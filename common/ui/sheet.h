@@ -53,6 +53,11 @@ public:
     void setLeaveCellHandler(LeaveCellHandler handler) { m_leaveHandler = std::move(handler); }
     using KeyHandler = std::function<bool(QKeyEvent *event, int row, int column)>;
     void setKeyHandler(KeyHandler handler) { m_keyHandler = std::move(handler); }
+    // A window that opens its own picker in place of a combo cell's list: asked when the user opens
+    // the drop-down of a combo cell; returning true keeps the list closed, and the cell being typed
+    // into then shows what the handler put into the cell.
+    using DropDownHandler = std::function<bool(int row, int column)>;
+    void setDropDownHandler(DropDownHandler handler) { m_dropDownHandler = std::move(handler); }
 
     // Moves the active cell there after the leave-cell handler agreed; false when it refused.
     bool setCurrentCell(int row, int column);
@@ -69,6 +74,8 @@ public:
 
     // Gives a key to the key handler; used by the delegate for keys typed into a cell.
     bool handleCellKey(QKeyEvent *event);
+    // Gives the opening of a combo cell's drop-down to the drop-down handler; used by the delegate.
+    bool handleDropDown(int row, int column);
 
 Q_SIGNALS:
     void currentCellChanged(int row, int column, int previousRow, int previousColumn);
@@ -92,6 +99,7 @@ private:
     SheetDelegate *m_delegate;
     LeaveCellHandler m_leaveHandler;
     KeyHandler m_keyHandler;
+    DropDownHandler m_dropDownHandler;
     bool m_readOnly = false;
     bool m_askingLeave = false;
 };

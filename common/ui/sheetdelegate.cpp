@@ -58,6 +58,34 @@ QString numberEditText(const QVariant &value, int decimals)
     return text;
 }
 
+// A combo cell's editor whose drop-down the window may open itself (a picker in place of the list).
+class SheetComboBox : public QComboBox
+{
+public:
+    SheetComboBox(Sheet *sheet, const QModelIndex &index, QWidget *parent)
+        : QComboBox(parent), m_sheet(sheet), m_index(index)
+    {
+    }
+
+    void showPopup() override
+    {
+        if (!m_index.isValid() || !m_sheet->handleDropDown(m_index.row(), m_index.column())) {
+            QComboBox::showPopup();
+            return;
+        }
+        // The handler has put the value into the cell; the editor shows it, and stores it back.
+        const QString text = m_index.data(Qt::EditRole).toString();
+        if (isEditable())
+            setEditText(text);
+        else
+            setCurrentIndex(findText(text));
+    }
+
+private:
+    Sheet *m_sheet;
+    QPersistentModelIndex m_index;
+};
+
 } // namespace
 
 SheetDelegate::SheetDelegate(Sheet *sheet) : QStyledItemDelegate(sheet), m_sheet(sheet) {}
@@ -88,7 +116,7 @@ QWidget *SheetDelegate::createTypedEditor(QWidget *parent, const QModelIndex &in
         return edit;
     }
     case CellKind::Combo: {
-        auto *combo = new QComboBox(parent);
+        auto *combo = new SheetComboBox(m_sheet, index, parent);
         combo->addItems(type.items);
         combo->setEditable(type.editableCombo);
         combo->setFrame(false);

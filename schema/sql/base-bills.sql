@@ -119,7 +119,8 @@ FROM (SELECT 1 AS ftypeid UNION ALL SELECT 3 UNION ALL SELECT 5 UNION ALL SELECT
       UNION ALL SELECT 14, 'fqty', '数量', 1, 0, 0
       UNION ALL SELECT 15, 'famount', '金额', 1, 0, 0
       UNION ALL SELECT 16, 'fStatusname', '状态', 2, 0, 0
-      UNION ALL SELECT 17, 'foperatorName', '制单人', 2, 0, 0) AS c;
+      UNION ALL SELECT 17, 'foperatorName', '制单人', 2, 0, 0
+      UNION ALL SELECT 18, 'fmemory', '备注', 2, 0, 0) AS c;
 
 INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType, fItemClassId, fNumberName, fIsDefault) VALUES
     (1, 5, 'fsupplyidNumber', '供应商代码', 2, 2, 0, 1),

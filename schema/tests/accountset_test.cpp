@@ -152,10 +152,11 @@ namespace {
 TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
 {
     exec(u"DROP INDEX ix_tblTimeStock_zero"_s);
+    exec(u"DROP INDEX ix_tblItem_categories"_s);
     exec(u"PRAGMA user_version = 1"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (1, 1, 0, 0), (2, 1, 5, 0), (3, 1, 0, 1e-12)"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
-    EXPECT_EQ(*Schema::schemaVersion(m_db), 2);
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
     EXPECT_EQ(value(u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblTimeStock_zero'"_s).toInt(), 1);
 
     const QString cleanUp = u"DELETE FROM tblTimeStock WHERE "_s + Stock::ZeroStockRowCondition;
@@ -168,6 +169,23 @@ TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
     EXPECT_FALSE(steps.contains(u"SCAN tblTimeStock\n"_s)) << qPrintable(steps);
     exec(cleanUp);
     EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM tblTimeStock"_s).toString(), u"2"_s);
+}
+
+// Version 3 lets the category tree of a class be read without walking the class's records.
+TEST_F(AccountSet, VersionThreeReadsTheCategoryTreeThroughAnIndex)
+{
+    exec(u"DROP INDEX ix_tblItem_categories"_s);
+    exec(u"PRAGMA user_version = 2"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+
+    QSqlQuery plan(m_db);
+    ASSERT_TRUE(plan.exec(u"EXPLAIN QUERY PLAN SELECT fitemid FROM tblItem WHERE fisdetail = 0 AND fitemclassid = 3 "
+                          "ORDER BY fdepth, fnumber, fname"_s));
+    QString steps;
+    while (plan.next())
+        steps += plan.value(3).toString() + u'\n';
+    EXPECT_TRUE(steps.contains(u"USING INDEX ix_tblItem_categories"_s)) << qPrintable(steps);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "bills/core/billcomponent.h"
+#include "bills/core/windows/frmmainbillfind.h"
+#include "bills/core/windows/billlistgrid.h"
+#include "bills/core/windows/frmmainbillresult.h"
+#include "common/db/dates.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/iscout.h"
 #include "common/session/session.h"
 #include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/modalwindows.h"
 #include "common/testsupport/testenvironment.h"
 
 using namespace Dovrak;
@@ -57,31 +62,65 @@ TEST_F(TransferClass, AWrongCallerTokenDoesNothing)
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
-TEST_F(TransferClass, TheWindowsSayTheyAreNotInstalledYet)
+TEST_F(TransferClass, NewInfoSaysTheEntryWindowIsNotInstalledYet)
 {
     const Component<ISCOut> scout = create();
     ASSERT_TRUE(scout);
     EXPECT_FALSE(scout->newInfo(CallerToken::Transfer_newInfo));
-    EXPECT_EQ(Testing::messages().lastText(), NotInstalled);
-    EXPECT_FALSE(scout->findInfo(CallerToken::Transfer_findInfo));
-    EXPECT_EQ(Testing::messages().texts(), QStringList({NotInstalled, NotInstalled}));
+    EXPECT_EQ(Testing::messages().texts(), QStringList({NotInstalled}));
 }
 
-TEST_F(TransferClass, FindInfo1HandsBackTheSelectionAndLeavesSelectionModeOn)
+TEST_F(TransferClass, FindInfoOpensTheTransferQueryWindow)
 {
+    const Component<ISCOut> scout = create();
+    ASSERT_TRUE(scout);
+    QString caption;
+    Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *window) {
+        caption = window->windowTitle();
+        EXPECT_EQ(window->context().billType, 9);
+        EXPECT_EQ(window->context().mode, Bills::ListMode::Normal);
+        window->cmdXPClose_Click();
+    });
+    EXPECT_FALSE(scout->findInfo(CallerToken::Transfer_findInfo));
+    EXPECT_EQ(caption, Bills::BillComponent::of(9).billName() + u"查询"_s);
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
+{
+    // One transfer of two lines to choose from.
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2) "
+         "VALUES (12, 'DB001', 9, ?, 0, 0)"_s, {Db::isoDate(QDate::currentDate())});
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, 1), (12, 4, 2, 0, 2)"_s);
     const Component<ISCOut> first = create();
     const Component<ISCOut> second = create();
     ASSERT_TRUE(first && second);
     Bills::BillComponent &component = Bills::BillComponent::of(9);
-    component.selBillIds = u"12,12,15"_s;
-    component.selEntryIds = u"3,4,1"_s;
+    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) {
+        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown);
+        Testing::whenOpen<Bills::frmMainBillResult>([](Bills::frmMainBillResult *list) {
+            ASSERT_EQ(list->lineRows(), 2);
+            list->grid()->selectAll();
+            list->MenuEditDown_Click();
+        });
+        window->cmdXPOK_Click();
+    });
     EXPECT_FALSE(second->findInfo1(CallerToken::Transfer_findInfo1, u" and fstatus=1"_s));
-    EXPECT_EQ(second->ReturnString(), u"12,12,15"_s);
-    EXPECT_EQ(second->ReturnString1(), u"3,4,1"_s);
+    EXPECT_EQ(second->ReturnString(), u"12,12"_s);
+    EXPECT_EQ(second->ReturnString1(), u"3,4"_s);
     EXPECT_TRUE(first->ReturnString().isEmpty()) << "the lists are the instance's own";
     EXPECT_EQ(component.selectMode, 1);
+
+    // Closed without choosing: the lists the component held before.
+    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) { window->cmdXPClose_Click(); });
+    EXPECT_FALSE(first->findInfo1(CallerToken::Transfer_findInfo1, QString()));
+    EXPECT_EQ(first->ReturnString(), u"12,12"_s);
+
+    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) {
+        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown) << "only creating the class and newInfo leave selection mode";
+        window->cmdXPClose_Click();
+    });
     first->findInfo(CallerToken::Transfer_findInfo);
-    EXPECT_EQ(component.selectMode, 1) << "only creating the class and newInfo leave selection mode";
     first->newInfo(CallerToken::Transfer_newInfo);
     EXPECT_EQ(component.selectMode, 0);
 }

@@ -1,6 +1,8 @@
 #include "common/ui/sheet.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,6 +106,43 @@ TEST_F(SheetTest, ComboChoiceIsStoredAsSoonAsItIsMade)
     EXPECT_EQ(edited.count(), 2);
     EXPECT_EQ(model()->comboIndex(0, Code), 1) << "from no entry to the first, then the second";
     EXPECT_EQ(model()->text(0, Code), QStringLiteral("货品代码"));
+}
+
+TEST_F(SheetTest, AWindowCanOpenItsOwnPickerInPlaceOfAComboList)
+{
+    model()->setRowCount(2);
+    model()->setCellType(0, Code, CellType::combo({}, true));
+    model()->setCellType(1, Code, CellType::combo({QStringLiteral("甲"), QStringLiteral("乙")}));
+    QList<std::pair<int, int>> asked;
+    sheet.setDropDownHandler([&](int row, int column) {
+        asked.append({row, column});
+        if (row != 0)
+            return false;
+        model()->setValue(row, column, QStringLiteral("001"));
+        return true;
+    });
+    press(Qt::Key_F2);
+    ASSERT_TRUE(sheet.isEditing());
+    auto *editor = sheet.findChild<QComboBox *>();
+    ASSERT_TRUE(editor);
+    editor->showPopup();
+    EXPECT_EQ(editor->currentText(), QStringLiteral("001")) << "the editor shows what the window put in";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("001")) << "and stores it back";
+
+    // A drop-down the handler leaves alone opens its list.
+    ASSERT_TRUE(sheet.setCurrentCell(1, Code));
+    press(Qt::Key_F2);
+    QComboBox *list = nullptr;
+    for (auto *combo : sheet.findChildren<QComboBox *>()) {
+        if (combo->isVisible())
+            list = combo;
+    }
+    ASSERT_TRUE(list);
+    list->showPopup();
+    EXPECT_TRUE(list->view()->isVisible());
+    list->hidePopup();
+    EXPECT_EQ(asked, (QList<std::pair<int, int>>{{0, Code}, {1, Code}}));
 }
 
 TEST_F(SheetTest, NumberCellTakesOnlyWhatItsBoundsAllow)

@@ -115,6 +115,7 @@ TEST(CheckLogin, BringsAnOlderSchemaUpToDate)
 {
     const QString path = makeAccountSet();
     run(path, u"DROP INDEX ix_tblTimeStock_zero"_s);
+    run(path, u"DROP INDEX ix_tblItem_categories"_s);
     run(path, u"PRAGMA user_version = 1"_s);
 
     const Login::Outcome outcome = Login::checkLogin(path, u"管理员"_s, QString(), Session());

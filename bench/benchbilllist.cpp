@@ -1,0 +1,195 @@
+// Times the bill list on a synthetic account set:
+//   dovrak_bench_billlist [--lines N] [--cache FOLDER]
+// The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines of every kind, about a
+// quarter of them transfers) is made once and kept in the cache folder. Measured, each several
+// times, for the transfer list of the whole year (the first 20,000 lines) and for the lines found by
+// an advanced criterion (quantity above 45, or the item code containing "00"):
+//   - the bare SQL: the list's statement run and every row stepped through with its values read;
+//   - the list query: queryBillList, the rows with the bill-level cells, the ids and the totals;
+//   - the list window: the query window's find into the list window (offscreen) and the rows in view
+//     painted, as 调拨单查询 shows them; this is the time the count line reports.
+
+#include "bench/synthetic.h"
+#include "bills/core/billcomponent.h"
+#include "bills/core/billlistquery.h"
+#include "bills/core/windows/frmmainbillfind.h"
+#include "bills/core/windows/frmmainbillresult.h"
+#include "bills/core/windows/billlistgrid.h"
+#include "common/db/connection.h"
+#include "common/db/identifiers.h"
+#include "common/db/query.h"
+#include "common/session/session.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int Runs = 7;
+constexpr int Transfer = 9;
+
+void report(const char *what, QList<double> milliseconds, qint64 rows)
+{
+    const double first = milliseconds.first();
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%-44s rows %6lld  first %7.1f ms  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, rows, first,
+                milliseconds.first(), milliseconds.at(milliseconds.size() / 2), milliseconds.last());
+}
+
+bool measure(const QByteArray &what, const std::function<qint64()> &work)
+{
+    QList<double> times;
+    qint64 rows = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        rows = work();
+        times.append(timer.nsecsElapsed() / 1e6);
+        if (rows < 0)
+            return false;
+    }
+    report(what.constData(), times, rows);
+    return true;
+}
+
+// The list's own statement, built as queryBillList builds it, stepped through bare.
+qint64 bareSql(const QSqlDatabase &db, const Bills::ListQuery &query)
+{
+    const Result<QList<Bills::ListColumn>> columns = Bills::readListColumns(db, query.billType);
+    if (!columns)
+        return -1;
+    QStringList select = {u"\"finterid\""_s, u"\"fentryid\""_s, u"\"fbillno\""_s, u"\"fstatus\""_s};
+    for (qsizetype i = Bills::FixedListColumns; i < columns->size(); ++i)
+        select.append(Db::quoteIdentifier(columns->at(i).fieldName));
+    const QString sql = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ") + Db::quoteIdentifier(query.viewName)
+                        + QStringLiteral(" WHERE 1=1") + query.criteria.sql + query.main.sql
+                        + QStringLiteral(" ORDER BY \"finterid\",\"forderid\" LIMIT ?");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return -1;
+    for (const QVariant &value : query.criteria.values + query.main.values)
+        q.addBindValue(value);
+    q.addBindValue(query.limit);
+    if (!q.exec())
+        return -1;
+    const int fields = q.record().count();
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int f = 0; f < fields; ++f)
+            q.value(f);
+        ++rows;
+    }
+    return rows;
+}
+
+qint64 listQuery(const QSqlDatabase &db, const Bills::ListQuery &query)
+{
+    const Result<Bills::BillList> list = Bills::queryBillList(db, query);
+    if (!list) {
+        std::fprintf(stderr, "%s\n", qPrintable(list.error()));
+        return -1;
+    }
+    return list->lineCount();
+}
+
+qint64 listWindow(Bills::frmMainBillFind &find, Bills::frmMainBillResult &list, const Bills::ListQuery &query)
+{
+    if (!find.find(list, query.criteria, query.main, {}))
+        return -1;
+    list.grid()->viewport()->repaint();
+    return list.lineRows();
+}
+
+bool measureAll(const QSqlDatabase &db, const char *label, const Bills::ListQuery &query, Bills::frmMainBillFind &find,
+                Bills::frmMainBillResult &list)
+{
+    const QByteArray name = label;
+    return measure(name + " bare SQL", [&] { return bareSql(db, query); })
+           && measure(name + " list query", [&] { return listQuery(db, query); })
+           && measure(name + " list window", [&] { return listWindow(find, list, query); });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
+    const QCommandLineOption cacheOption(
+        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
+    parser.addOptions({linesOption, cacheOption});
+    parser.addHelpOption();
+    parser.process(app);
+
+    Bench::SyntheticSize size;
+    size.lines = parser.value(linesOption).toLongLong();
+    QElapsedTimer made;
+    made.start();
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+        return 1;
+    }
+    QTemporaryDir scratch;
+    const QString path = QDir(scratch.path()).filePath(u"bench.kx"_s);
+    if (!QFile::copy(*cached, path)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(*cached));
+        return 1;
+    }
+    bool ok = false;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, u"bench"_s);
+        if (!db) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+            return 1;
+        }
+        const qint64 transferLines = Db::scalar(*db, u"SELECT count(*) FROM vDB"_s)->toLongLong();
+        std::printf("account set: %lld bill lines, %lld of them transfer lines (%.1f s to have it)\n", qint64(size.lines),
+                    transferLines, made.nsecsElapsed() / 1e9);
+
+        // The transfer component on the copy, as the program has it after login.
+        session().connectionString = path;
+        session().userType = 1;
+        Bills::BillComponent::of(Transfer).initialise();
+        Bills::frmMainBillFind find{Bills::QueryContext(Transfer)};
+        Bills::frmMainBillResult list(find);
+        list.setWindowState(Qt::WindowNoState);
+        list.resize(1200, 700);
+        list.show();
+
+        Bills::ListQuery year;
+        year.billType = Transfer;
+        year.viewName = u"vDB"_s;
+        year.main = Bills::buildMainSQL({3, Bills::CodeAll, Bills::CodeAll, Bills::CodeAll}, QDate(size.year, 6, 1));
+        Bills::ListQuery advanced = year;
+        advanced.criteria = *Bills::buildSeekSQL(
+            {{{}, u"数量"_s, u"fqty"_s, Bills::FieldType::Number, u"大于"_s, 45},
+             {u"或"_s, u"货品代码"_s, u"fitemidNumber"_s, Bills::FieldType::Text, u"包含"_s, u"00"_s}});
+
+        ok = measureAll(*db, "transfers of the year:", year, find, list)
+             && measureAll(*db, "qty > 45 or code has 00:", advanced, find, list);
+        list.hide();
+        Bills::BillComponent::of(Transfer).closeDB();
+    }
+    Db::closeConnection(u"bench"_s);
+    return ok ? 0 : 1;
+}
