@@ -1,8 +1,9 @@
 #include "bills/receipt/clscgin.h"
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/windows/entrywindow.h"
+#include "bills/core/windows/querywindow.h"
 #include "common/platform/callertokens.h"
-#include "common/platform/componentregistry.h"
 
 #include <QTimer>
 
@@ -23,14 +24,34 @@ Bills::BillComponent &component()
     return Bills::BillComponent::of(ReceiptBill);
 }
 
+// The entry window with a new receipt.
 void showEntry()
 {
-    showNotInstalled();
+    Bills::BillContext context(ReceiptBill, Bills::BillMode::New);
+    Bills::showEntryWindow(context);
 }
 
+// What a selection may list: checked receipts that are not cancelled. The query window fixes its
+// state lists to 审核 and 正常 in a selection as well; this bound condition holds whatever they show.
+Bills::SqlCondition selectableBills()
+{
+    Bills::SqlCondition condition;
+    condition.sql = QStringLiteral(" AND \"fstatus\" = ? AND \"fcancellation\" = ?");
+    condition.values = {1, 0};
+    condition.columns = {QStringLiteral("fstatus"), QStringLiteral("fcancellation")};
+    return condition;
+}
+
+// The query window, and the list its OK opens, in the component's selection mode.
 void showQuery()
 {
-    showNotInstalled();
+    const int selectMode = component().selectMode;
+    if (selectMode == AppendSelection)
+        Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, Bills::ListMode::Append, selectableBills()));
+    else if (selectMode == PushDownSelection)
+        Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, Bills::ListMode::PushDown, selectableBills()));
+    else
+        Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, Bills::ListMode::Normal));
 }
 
 } // namespace
