@@ -8,7 +8,8 @@ namespace {
 
 BillKind kind(int type, const char16_t *name, const char16_t *view, char16_t letter, const char16_t *component,
               const char16_t *className, bool checksNegativeStock, QList<int> nonNegativeRoles, bool loadsAbsoluteValues,
-              bool clashIsCritical, const char16_t *periodKey, const char16_t *lockKey, const char16_t *widthSuffix)
+              bool clashIsCritical, const char16_t *periodKey, const char16_t *lockKey, const char16_t *widthSuffix,
+              const char16_t *redCaption, const char16_t *blueCaption)
 {
     BillKind row;
     row.type = type;
@@ -25,6 +26,8 @@ BillKind kind(int type, const char16_t *name, const char16_t *view, char16_t let
     row.queryPeriodKey = QString::fromUtf16(periodKey);
     row.listLockKey = QString::fromUtf16(lockKey);
     row.listWidthSuffix = QString::fromUtf16(widthSuffix);
+    row.redCaption = QString::fromUtf16(redCaption);
+    row.blueCaption = QString::fromUtf16(blueCaption);
     return row;
 }
 
@@ -43,10 +46,10 @@ const QList<BillKind> &billKinds()
     // check, its INI keys); issues and transfers share the transfer component's. Stocktake lines
     // carry signed gains and losses, so only their further numeric roles are bounded by 0.
     static const QList<BillKind> kinds = {
-        receiptLineEntry(kind(1, u"采购入库单", u"vGIn", u'A', u"DovrakIn", u"clsCGIn", false, {5, 6, 7, 8, 9, 10}, true, false, u"A1", u"A1", u"C")),
-        kind(3, u"生产领料单", u"vGSCOut", u'B', u"DovrakOut", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC"),
-        kind(5, u"盘点单", u"vPD", u'C', u"DovrakPD", u"clsPD", false, {7, 8, 10}, false, false, u"A1", u"A1", u"C"),
-        kind(9, u"调拨单", u"vDB", u'D', u"DovrakDB", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC"),
+        receiptLineEntry(kind(1, u"采购入库单", u"vGIn", u'A', u"DovrakIn", u"clsCGIn", false, {5, 6, 7, 8, 9, 10}, true, false, u"A1", u"A1", u"C", u"红字", u"蓝字")),
+        kind(3, u"生产领料单", u"vGSCOut", u'B', u"DovrakOut", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"红字", u"蓝字"),
+        kind(5, u"盘点单", u"vPD", u'C', u"DovrakPD", u"clsPD", false, {7, 8, 10}, false, false, u"A1", u"A1", u"C", u"红字", u"蓝字"),
+        kind(9, u"调拨单", u"vDB", u'D', u"DovrakDB", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"退库", u"出库"),
     };
     return kinds;
 }

@@ -35,6 +35,10 @@ struct BillKind
     // with their sign (stocktakes, whose lines carry gains and losses).
     QList<int> nonNegativeRoles;
     bool loadsAbsoluteValues = true;
+    // The captions of a red and of a blue bill: the red mark of the entry window and its two
+    // buttons that switch a new bill between red and blue ("退库" and "出库" for transfers).
+    QString redCaption;
+    QString blueCaption;
 
     // The entry window's line entry: where an item's price comes from when it is typed into a line
     // or handed over by the item picker (itemprice.h).

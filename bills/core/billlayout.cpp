@@ -37,13 +37,29 @@ CellKind cellKindOf(const QVariant &value)
     }
 }
 
-// The grid's letter of a column (column 1 is "A"); empty beyond "Z", which a formula cannot name.
-QString columnLetter(int column)
+} // namespace
+
+QString BillLayout::columnLetters(int column)
 {
-    return column >= 1 && column <= 26 ? QString(QChar(u'A' + column - 1)) : QString();
+    QString letters;
+    for (int rest = column; rest > 0; rest = (rest - 1) / 26)
+        letters.prepend(QChar(u'A' + (rest - 1) % 26));
+    return letters;
 }
 
-} // namespace
+BillLayout BillLayout::empty(int billType)
+{
+    BillLayout layout;
+    layout.m_billType = billType;
+    for (int c = 1; c <= SpareColumns; ++c) {
+        GridColumn column;
+        column.column = c;
+        column.spare = true;
+        column.visible = false;
+        layout.m_columns.append(column);
+    }
+    return layout;
+}
 
 Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType)
 {
@@ -123,10 +139,11 @@ Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType)
         column.nonNegative = kind && kind->nonNegativeRoles.contains(column.role);
     }
 
-    // The amount column computes quantity times price, whatever formula it was given.
+    // The amount column computes quantity times price, whatever formula it was given; the letters
+    // go on past "Z" ("AA", "AB" …), so that a quantity or price far to the right is still named.
     const int amount = layout.roleColumn(Role::Amount);
-    const QString qty = columnLetter(layout.roleColumn(Role::Qty));
-    const QString price = columnLetter(layout.roleColumn(Role::Price));
+    const QString qty = columnLetters(layout.roleColumn(Role::Qty));
+    const QString price = columnLetters(layout.roleColumn(Role::Price));
     if (amount > 0 && !qty.isEmpty() && !price.isEmpty())
         layout.m_columns[amount - 1].formula = qty + QStringLiteral("#*") + price + u'#';
     return layout;

@@ -104,6 +104,9 @@ class BillLayout
 public:
     // Reads the definitions of `billType` (the kind decides which roles take no negative values).
     static Result<BillLayout> read(const QSqlDatabase &db, int billType);
+    // The layout of a bill type without definitions (or whose definitions cannot be read): no header
+    // fields, and only the five spare columns.
+    static BillLayout empty(int billType);
 
     BillLayout() = default;
 
@@ -121,6 +124,9 @@ public:
     int roleColumn(int role) const;
     // The summed columns.
     QList<int> summedColumns() const;
+
+    // The letters by which a formula names a column: 1 "A" … 26 "Z", 27 "AA", 28 "AB" …
+    static QString columnLetters(int column);
 
 private:
     int m_billType = 0;

@@ -4,6 +4,7 @@
 #include "bills/core/billmessages.h"
 #include "bills/core/billnumber.h"
 #include "bills/core/codelookup.h"
+#include "bills/core/codesearch.h"
 #include "bills/core/conversions.h"
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
@@ -135,6 +136,105 @@ void BillModel::clearRow(int row)
     m_rows[row] = emptyRow();
 }
 
+void BillModel::setChecked(const QString &checkerName)
+{
+    m_checked = true;
+    m_checkerName = checkerName;
+}
+
+void BillModel::copyRow(int row)
+{
+    Row copy = m_rows.at(row);
+    copy.entryId = 0;
+    m_rows.insert(row, copy);
+}
+
+void BillModel::takeItem(int row, const CodeRecord &item)
+{
+    setItem(row, item);
+    const int price = m_layout.roleColumn(Role::Price);
+    if (price <= 0)
+        return;
+    const Result<double> shown = changeToFloat(cell(row, price).text);
+    if (cell(row, price).text.trimmed().isEmpty() || !shown || isZero(*shown))
+        m_rows[row].cells[price - 1] = BillCell{numberText(item.bookCost), {}, {}};
+}
+
+void BillModel::setItemInput(int row, const ItemInput &input)
+{
+    setItem(row, input.item);
+    const int qty = m_layout.roleColumn(Role::Qty);
+    if (qty > 0)
+        m_rows[row].cells[qty - 1] = BillCell{numberText(input.qty), {}, {}};
+}
+
+void BillModel::clearCode(int row, int column)
+{
+    m_rows[row].cells[column - 1] = BillCell();
+    if (column != m_layout.roleColumn(Role::ItemCode))
+        return;
+    for (const int role : {Role::ItemName, Role::Model, Role::Unit}) {
+        const int c = m_layout.roleColumn(role);
+        if (c > 0)
+            m_rows[row].cells[c - 1] = BillCell();
+    }
+}
+
+void BillModel::refuseCode(int row, int column)
+{
+    BillCell &refused = m_rows[row].cells[column - 1];
+    refused.code.clear();
+    refused.id.clear();
+    if (column != m_layout.roleColumn(Role::ItemCode))
+        return;
+    QList<int> cleared;
+    for (const int role : {Role::ItemName, Role::Model, Role::Unit, Role::Price})
+        cleared.append(m_layout.roleColumn(role));
+    for (int role = Role::ItemFieldA; role <= Role::ItemFieldH; ++role)
+        cleared.append(m_layout.roleColumn(role));
+    const int count = m_layout.columnCount();
+    for (int c = count - 4; c <= count - 1; ++c)
+        cleared.append(c);
+    for (const int c : std::as_const(cleared)) {
+        if (c > 0 && c != column)
+            m_rows[row].cells[c - 1] = BillCell();
+    }
+}
+
+int BillModel::firstRowWithoutItem(int row) const
+{
+    if (m_layout.roleColumn(Role::ItemCode) <= 0)
+        return -1;
+    for (int above = 0; above < row && above < rowCount(); ++above) {
+        if (!isLine(above))
+            return above;
+    }
+    return -1;
+}
+
+bool BillModel::priceFromAmount(int row)
+{
+    const int qty = m_layout.roleColumn(Role::Qty);
+    const int price = m_layout.roleColumn(Role::Price);
+    const int amount = m_layout.roleColumn(Role::Amount);
+    if (qty <= 0 || price <= 0 || amount <= 0 || row < 0 || row >= rowCount())
+        return false;
+    if (cell(row, qty).text.trimmed().isEmpty() || cell(row, amount).text.trimmed().isEmpty())
+        return false;
+    const Result<double> q = changeToFloat(cell(row, qty).text);
+    const Result<double> a = changeToFloat(cell(row, amount).text);
+    const Result<double> p = changeToFloat(cell(row, price).text);
+    if (!q || !a || !p)
+        return false;
+    // An amount without a quantity gives no price: the price stays as it is.
+    if (isZero(*q))
+        return false;
+    if (isZero(Round(*q * *p, m_layout.column(amount).decimals) - *a))
+        return false;
+    m_rows[row].cells[price - 1].text = QString::number(*a / *q, 'g', 15);
+    return true;
+}
+
 void BillModel::setItem(int row, const CodeRecord &item)
 {
     const auto set = [&](int role, const BillCell &cell) {
@@ -184,6 +284,7 @@ void BillModel::clear()
     m_date = QDate();
     m_red = false;
     m_checked = false;
+    m_cancelled = false;
     m_serial.clear();
     m_operatorName.clear();
     m_checkerName.clear();
@@ -191,12 +292,46 @@ void BillModel::clear()
     m_rows.clear();
 }
 
+Status BillModel::startNew(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options)
+{
+    const int rows = rowCount();
+    clear();
+    setRowCount(rows);
+    m_operatorName = operatorName;
+    // The date first: the number follows from it.
+    m_date = today;
+    return proposeNumber(db, BillMode::New, options);
+}
+
+Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options,
+                            bool clearHeader, bool clearLines)
+{
+    for (Row &row : m_rows)
+        row.entryId = 0;
+    if (clearHeader)
+        m_header.fill(HeaderValue());
+    if (clearLines) {
+        for (Row &row : m_rows)
+            row = emptyRow();
+    }
+    m_checked = false;
+    m_cancelled = false;
+    m_checkerName.clear();
+    m_operatorName = operatorName;
+    m_serial.clear();
+    m_date = today;
+    return proposeNumber(db, BillMode::New, options);
+}
+
 Status BillModel::proposeNumber(const QSqlDatabase &db, BillMode mode, const SaveOptions &options)
 {
     const std::optional<QString> kept = mode == BillMode::New ? std::nullopt : std::optional<QString>(m_serial);
     const Result<BillNumber> number = getBillNo(db, m_layout.billType(), m_date, options.reuseFreedSerials, kept);
-    if (!number)
+    if (!number) {
+        // No number rather than the number of another date.
+        m_billNo.clear();
         return Status::failure(number.error());
+    }
     m_billNo = number->billNo;
     return {};
 }
@@ -244,6 +379,7 @@ BillOutcome BillModel::load(const QSqlDatabase &db, const BillContext &context)
     const QList<int> stored = m_layout.storedColumns();
     do {
         m_checked = value(QStringLiteral("fstatus")).toInt() >= 1;
+        m_cancelled = value(QStringLiteral("fcancellation")).toInt() == 1;
         m_red = value(QStringLiteral("frob")).toInt() == 1;
         m_serial = text(QStringLiteral("fBillNumber"));
         Row row = emptyRow();

@@ -14,6 +14,7 @@ namespace Dovrak::Bills {
 
 class BillEngine;
 struct CodeRecord;
+struct ItemInput;
 
 // One cell of the line grid: the text shown and its two hidden texts, the cell code and the cell id
 // (for a look-up cell the code and the id of the record it names; the item cell shows the code).
@@ -69,10 +70,14 @@ public:
     bool isRed() const { return m_red; }
     void setRed(bool red) { m_red = red; }
     bool isChecked() const { return m_checked; }
+    // A stored bill that was cancelled (it is shown, and a change of it is refused by the save).
+    bool isCancelled() const { return m_cancelled; }
     // The serial of the stored bill (fBillNumber), kept when its date changes.
     const QString &serial() const { return m_serial; }
     const QString &operatorName() const { return m_operatorName; }
     const QString &checkerName() const { return m_checkerName; }
+    // The bill was checked (by `checkerName`) after it was loaded.
+    void setChecked(const QString &checkerName);
 
     const HeaderValue &headerValue(int field) const { return m_header.at(field); }
     void setHeaderText(int field, const QString &text);
@@ -91,9 +96,32 @@ public:
     void setCellText(int row, int column, const QString &text);
     void setCellRecord(int row, int column, const QString &id, const QString &code, const QString &text);
     void clearRow(int row);
+    // Inserts a copy of `row` above it (text, code and id of every cell); the copy has no line id,
+    // so it is saved as a new line, and the copied row moves one down.
+    void copyRow(int row);
     // Fills a row from an item found by its code: the item cell (code, id), name, model, unit and
     // the item's own fields (roles 1000 to 1007). Prices are the kind's and the window's to set.
     void setItem(int row, const CodeRecord &item);
+    // An item typed into the item cell and found: setItem, and the item's book cost as the price
+    // when the price cell is empty or 0 (a price typed, pulled in or loaded stays).
+    void takeItem(int row, const CodeRecord &item);
+    // An item handed over by the item picker: the item cell, name, model, unit, the item's own
+    // fields and the quantity gathered; the price and the other cells stay as they are.
+    void setItemInput(int row, const ItemInput &input);
+    // A look-up cell emptied by the user: its text, code and id go, and for the item cell also the
+    // item's name, model and unit (quantities, prices and amounts stay).
+    void clearCode(int row, int column);
+    // A code that names no record: the cell keeps the text typed but loses its code and id; for the
+    // item cell the item's name, model, unit, the price, the first four spare columns and the
+    // item's own fields go as well.
+    void refuseCode(int row, int column);
+    // A line may be started in `row` only while every row above it holds an item: the first row
+    // above it without one, or -1.
+    int firstRowWithoutItem(int row) const;
+    // An amount typed on a line whose quantity is filled derives the price: amount ÷ quantity (to 15
+    // significant digits), unless the amount already is quantity × price (to the amount's
+    // decimals) or the quantity is empty or 0. True when the price changed.
+    bool priceFromAmount(int row);
 
     bool isLine(int row) const;
     int lineCount() const;
@@ -103,9 +131,20 @@ public:
     // Empties the model for a new bill (blue, unchecked, no rows).
     void clear();
 
+    // Starts a new bill (newInfo): empty header, every row emptied (the rows stay), blue, unchecked,
+    // `operatorName` as biller, dated `today` and then numbered for that date (the next serial).
+    // The bill is started also when no number can be proposed; the failure says why.
+    Status startNew(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options);
+    // Turns the bill into a new one (copyInfo): no line ids, the header emptied when `clearHeader`,
+    // every row emptied when `clearLines`, unchecked, `operatorName` as biller, no checker, dated
+    // `today` and then numbered for that date; it stays red or blue.
+    Status startCopy(const QSqlDatabase &db, const QDate &today, const QString &operatorName, const SaveOptions &options,
+                     bool clearHeader, bool clearLines);
+
     // Shows the number the bill would get for its date (getBillNo): for a new bill the next serial
     // (or the first freed one when they are reused), for a stored bill its own serial under the
-    // date, so that a stored bill whose date changes keeps its serial. Nothing is written.
+    // date, so that a stored bill whose date changes keeps its serial. Nothing is written. When no
+    // number can be made the number is emptied.
     Status proposeNumber(const QSqlDatabase &db, BillMode mode, const SaveOptions &options);
 
     // Loads stored bill `context.billId` from the kind's view (getBillInfo). NotFound ("数据读取错误!")
@@ -141,6 +180,7 @@ private:
     QDate m_date;
     bool m_red = false;
     bool m_checked = false;
+    bool m_cancelled = false;
     QString m_serial;
     QString m_operatorName;
     QString m_checkerName;

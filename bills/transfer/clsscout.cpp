@@ -1,9 +1,12 @@
 #include "bills/transfer/clsscout.h"
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/windows/entrywindow.h"
 #include "bills/core/windows/querywindow.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
+
+#include <QApplication>
 
 namespace Dovrak::Transfer {
 
@@ -38,7 +41,9 @@ bool clsSCOut::newInfo(QStringView strSerialNo)
     if (strSerialNo != CallerToken::Transfer_newInfo)
         return false;
     component().selectMode = 0;
-    showNotInstalled();
+    // A new bill, not from a list: the window returns when the user closes it.
+    Bills::BillContext context(TransferBill, Bills::BillMode::New);
+    Bills::showEntryWindow(context, QApplication::activeWindow());
     return false;
 }
 

@@ -12,7 +12,7 @@ namespace Dovrak::Transfer {
 // of bill type 9); newInfo opens the entry window for a new bill, findInfo the query window,
 // findInfo1 the query window in selection mode and hands the chosen bill and line ids back in
 // ReturnString and ReturnString1. Each method compares its caller token first and does nothing on
-// a mismatch.
+// a mismatch. newInfo shows the entry window modally, findInfo and findInfo1 the query window.
 class clsSCOut : public QObject, public ISCOut
 {
     Q_OBJECT

@@ -29,6 +29,10 @@ Sheet::Sheet(QWidget *parent) : FrozenTableView(parent), m_model(new SheetModel(
 
     connect(m_delegate, &SheetDelegate::buttonClicked, this,
             [this](const QModelIndex &index) { Q_EMIT buttonClicked(index.row(), index.column()); });
+    connect(m_delegate, &SheetDelegate::editTextChanged, this, [this](const QString &text) {
+        const QModelIndex current = currentIndex();
+        Q_EMIT editTextChanged(current.row(), current.column(), text);
+    });
     connect(m_model, &SheetModel::columnHiddenChanged, this, &Sheet::setColumnHidden);
     connect(m_model, &QAbstractItemModel::modelReset, this, &Sheet::applyHiddenColumns);
 }

@@ -80,6 +80,9 @@ public:
 Q_SIGNALS:
     void currentCellChanged(int row, int column, int previousRow, int previousColumn);
     void buttonClicked(int row, int column);
+    // The text typed into the active cell changed, key by key, before the cell takes it (the
+    // grid's EditChange event): a window offers matches or marks its data changed.
+    void editTextChanged(int row, int column, const QString &text);
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

@@ -94,6 +94,11 @@ QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
                                      const QModelIndex &index) const
 {
     m_openEditor = createTypedEditor(parent, index);
+    auto *self = const_cast<SheetDelegate *>(this);
+    if (auto *edit = qobject_cast<QLineEdit *>(m_openEditor.data()))
+        connect(edit, &QLineEdit::textEdited, self, &SheetDelegate::editTextChanged);
+    else if (auto *combo = qobject_cast<QComboBox *>(m_openEditor.data()); combo && combo->lineEdit())
+        connect(combo->lineEdit(), &QLineEdit::textEdited, self, &SheetDelegate::editTextChanged);
     return m_openEditor;
 }
 

@@ -28,6 +28,8 @@ public:
 
 Q_SIGNALS:
     void buttonClicked(const QModelIndex &index);
+    // The user changed the text being typed into a cell (before the cell takes it).
+    void editTextChanged(const QString &text);
 
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,

@@ -253,7 +253,7 @@ bool SheetModel::setValue(int row, int column, const QVariant &value)
         return true;
     c.value = *converted;
     emitCellChanged(row, column);
-    recomputeFormulas(row);
+    recomputeFormulas(row, column);
     ensureBlankRow();
     return true;
 }
@@ -326,7 +326,7 @@ void SheetModel::clearCell(int row, int column)
     c.code.clear();
     c.id.clear();
     emitCellChanged(row, column);
-    recomputeFormulas(row);
+    recomputeFormulas(row, column);
 }
 
 void SheetModel::setCellType(int row, int column, const CellType &type)
@@ -349,7 +349,7 @@ void SheetModel::setCellLocked(int row, int column, bool locked)
 
 bool SheetModel::isCellLocked(int row, int column) const
 {
-    if (m_formulas.at(column))
+    if (m_formulas.at(column) && !m_typingOverFormulas)
         return true;
     const auto &own = cell(row, column).locked;
     return own ? *own : m_columns.at(column).locked;
@@ -385,15 +385,28 @@ void SheetModel::emitCellChanged(int row, int column)
     Q_EMIT dataChanged(changed, changed);
 }
 
-void SheetModel::recomputeFormulas(int row)
+void SheetModel::recomputeFormulas(int row, int changedColumn)
 {
     const auto operand = [this, row](int column) { return column < columnCount() ? number(row, column) : 0.0; };
+    QList<int> changedColumns;
+    if (changedColumn >= 0)
+        changedColumns.append(changedColumn);
+    const auto reads = [&changedColumns](const SheetFormula &formula) {
+        for (int operandColumn : formula.columns()) {
+            if (changedColumns.contains(operandColumn))
+                return true;
+        }
+        return false;
+    };
     // A formula may read another formula column: a few passes settle every chain, and a circle
     // cannot keep the sheet busy for longer than that.
     for (int pass = 0; pass < int(m_formulas.size()); ++pass) {
         bool changed = false;
         for (int column = 0; column < columnCount(); ++column) {
             if (!m_formulas.at(column))
+                continue;
+            // A formula cell that was itself set keeps its value until an operand changes.
+            if (changedColumn >= 0 && (column == changedColumn || !reads(*m_formulas.at(column))))
                 continue;
             const auto result = m_formulas.at(column)->evaluate(operand);
             const CellType type = cellType(row, column);
@@ -405,6 +418,8 @@ void SheetModel::recomputeFormulas(int row)
                 continue;
             c.value = value;
             changed = true;
+            if (!changedColumns.contains(column))
+                changedColumns.append(column);
             emitCellChanged(row, column);
         }
         if (!changed)

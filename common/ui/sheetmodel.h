@@ -70,9 +70,12 @@ public:
     void setColumnHidden(int column, bool hidden);
     bool isColumnHidden(int column) const { return m_columns.at(column).hidden; }
     // The formula text of a column ("E#*F#"), or an empty text for none. A text that is not a
-    // formula leaves the column as it was and says why. Formula cells cannot be typed into.
+    // formula leaves the column as it was and says why. Formula cells cannot be typed into, unless
+    // typing over formulas is allowed: then a value typed into a formula cell stays until one of
+    // the formula's operands changes in that row.
     Status setColumnFormula(int column, const QString &formula);
     QString columnFormula(int column) const;
+    void setTypingOverFormulas(bool allowed) { m_typingOverFormulas = allowed; }
 
     // Rows.
     void setRowCount(int rows);
@@ -140,7 +143,9 @@ private:
     std::optional<QVariant> convert(const QVariant &value, const CellType &type) const;
     QString displayText(const Cell &cell, const CellType &type) const;
     void emitCellChanged(int row, int column);
-    void recomputeFormulas(int row);
+    // Recomputes the formulas of a row: those that read `changedColumn` (and, in turn, those that
+    // read a formula recomputed), or all of them for -1.
+    void recomputeFormulas(int row, int changedColumn = -1);
     void ensureBlankRow();
     Row blankRow() const { return Row(m_columns.size()); }
 
@@ -148,6 +153,7 @@ private:
     QList<std::optional<SheetFormula>> m_formulas;
     std::vector<Row> m_rows;
     bool m_keepsBlankRow = false;
+    bool m_typingOverFormulas = false;
 };
 
 } // namespace Dovrak

@@ -1,14 +1,13 @@
 #include "bills/core/windows/entrywindow.h"
 
-#include "common/platform/componentregistry.h"
+#include "bills/core/windows/frmmainbill.h"
 
 namespace Dovrak::Bills {
 
 void showEntryWindow(BillContext &context, QWidget *parent)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(parent);
-    showNotInstalled();
+    frmMainBill window(context, parent);
+    window.exec();
 }
 
 } // namespace Dovrak::Bills

@@ -1,4 +1,5 @@
 #include "bills/core/billcomponent.h"
+#include "bills/core/windows/frmmainbill.h"
 #include "bills/core/windows/frmmainbillfind.h"
 #include "bills/core/windows/billlistgrid.h"
 #include "bills/core/windows/frmmainbillresult.h"
@@ -17,6 +18,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString NotInstalled = u"此功能模块尚未安装！"_s;
+
+// Closes the entry window as soon as it is shown, noting its caption and mode.
+void closeEntryWindowWhenShown(QString *caption, Bills::BillMode *mode)
+{
+    Testing::whenOpen<Bills::frmMainBill>([caption, mode](Bills::frmMainBill *window) {
+        *caption = window->windowTitle();
+        *mode = window->context().mode;
+        window->reject();
+    });
+}
 
 class TransferClass : public Testing::AccountSetTest
 {
@@ -62,12 +73,17 @@ TEST_F(TransferClass, AWrongCallerTokenDoesNothing)
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
-TEST_F(TransferClass, NewInfoSaysTheEntryWindowIsNotInstalledYet)
+TEST_F(TransferClass, NewInfoShowsTheEntryWindowForANewBillUntilItIsClosed)
 {
     const Component<ISCOut> scout = create();
     ASSERT_TRUE(scout);
+    QString caption;
+    Bills::BillMode mode = Bills::BillMode::Modify;
+    closeEntryWindowWhenShown(&caption, &mode);
     EXPECT_FALSE(scout->newInfo(CallerToken::Transfer_newInfo));
-    EXPECT_EQ(Testing::messages().texts(), QStringList({NotInstalled}));
+    EXPECT_EQ(caption, u"新增"_s + Bills::BillComponent::of(9).billName());
+    EXPECT_EQ(mode, Bills::BillMode::New);
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
 TEST_F(TransferClass, FindInfoOpensTheTransferQueryWindow)
@@ -121,6 +137,9 @@ TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
         window->cmdXPClose_Click();
     });
     first->findInfo(CallerToken::Transfer_findInfo);
+    QString caption;
+    Bills::BillMode mode = Bills::BillMode::Modify;
+    closeEntryWindowWhenShown(&caption, &mode);
     first->newInfo(CallerToken::Transfer_newInfo);
     EXPECT_EQ(component.selectMode, 0);
 }

@@ -231,6 +231,18 @@ TEST_F(SheetTest, WindowTakesItsOwnKeysAlsoWhileACellIsTyped)
     EXPECT_EQ(model()->text(0, Code), QStringLiteral("001")) << "other keys still reach the cell";
 }
 
+TEST_F(SheetTest, TextTypedIntoACellIsReportedKeyByKey)
+{
+    QSignalSpy typed(&sheet, &Sheet::editTextChanged);
+    type(QStringLiteral("01"));
+    ASSERT_EQ(typed.count(), 2);
+    EXPECT_EQ(typed.last(), (QList<QVariant>{0, int(Code), QStringLiteral("01")}));
+    EXPECT_EQ(model()->text(0, Code), QString()) << "the cell takes the text only when it is left";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("01"));
+    EXPECT_EQ(typed.count(), 2);
+}
+
 TEST_F(SheetTest, CheckBoxesAndButtons)
 {
     QSignalSpy edited(model(), &SheetModel::cellEdited);

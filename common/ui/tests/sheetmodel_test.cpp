@@ -105,6 +105,26 @@ TEST_F(SheetModelTest, FormulaFollowsItsOperandsOnEveryChange)
     EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
 }
 
+TEST_F(SheetModelTest, AValueTypedOverAFormulaStaysUntilAnOperandChanges)
+{
+    model.setTypingOverFormulas(true);
+    EXPECT_TRUE(model.flags(at(0, 5)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model.setData(at(0, 3), 4));
+    ASSERT_TRUE(model.setData(at(0, 4), 5));
+    EXPECT_DOUBLE_EQ(model.number(0, 5), 20);
+    ASSERT_TRUE(model.setData(at(0, 5), 30));
+    EXPECT_DOUBLE_EQ(model.number(0, 5), 30) << "the typed amount stays";
+    model.setValue(0, 2, QStringLiteral("名称"));
+    EXPECT_DOUBLE_EQ(model.number(0, 5), 30) << "a cell the formula does not read changes nothing";
+    ASSERT_TRUE(model.setData(at(0, 4), 7.5));
+    EXPECT_DOUBLE_EQ(model.number(0, 5), 30) << "4 × 7.5";
+    ASSERT_TRUE(model.setData(at(0, 3), 2));
+    EXPECT_DOUBLE_EQ(model.number(0, 5), 15);
+    model.setColumnLocked(5, true);
+    EXPECT_FALSE(model.flags(at(0, 5)) & Qt::ItemIsEditable) << "a locked formula column stays locked";
+    EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
+}
+
 TEST_F(SheetModelTest, WrongFormulaLeavesTheColumnAsItWas)
 {
     const Status wrong = model.setColumnFormula(5, QStringLiteral("C#*"));

@@ -1,0 +1,108 @@
+#include "bills/core/codesearch.h"
+
+#include "common/db/identifiers.h"
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+
+namespace Dovrak::Bills {
+
+namespace {
+
+constexpr int ItemClass = 3;
+
+QString textOr(const QVariant &value, const QString &empty)
+{
+    return value.isNull() || value.toString().isEmpty() ? empty : value.toString();
+}
+
+} // namespace
+
+Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int classId, const QString &text,
+                                     int qtyDecimals, int priceDecimals)
+{
+    using Found = Result<QList<CodeMatch>>;
+    const QString pattern = u'%' + Db::escapeLike(text) + u'%';
+    const QString matching = QStringLiteral(" AND (t.fnumber LIKE ?") + Db::LikeEscapeClause + QStringLiteral(" OR t.fname LIKE ?")
+                             + Db::LikeEscapeClause + QStringLiteral(") ");
+    const bool items = kind == CodeKind::ClassRecord && classId == ItemClass;
+    QString sql;
+    if (items) {
+        sql = QStringLiteral("SELECT t.fnumber, t.fname, ifnull(b.fmodel, ''), ifnull(b.funit, ''), ifnull(d.fqty, 0), ifnull(d.famount, 0) "
+                             "FROM tblItem AS t LEFT JOIN icitem AS b ON b.fitemid = t.fitemid "
+                             "LEFT JOIN (SELECT fitemid, sum(fqty) AS fqty, sum(famount) AS famount FROM tblTimeStock GROUP BY fitemid) AS d "
+                             "ON d.fitemid = t.fitemid "
+                             "WHERE ifnull(t.fisdetail, 1) = 1 AND ifnull(t.fislock, 0) = 0 AND t.fitemclassid = ?");
+    } else if (kind == CodeKind::ClassRecord) {
+        sql = QStringLiteral("SELECT t.fnumber, t.fname FROM tblItem AS t "
+                             "WHERE ifnull(t.fisdetail, 1) = 1 AND ifnull(t.fislock, 0) = 0 AND t.fitemclassid = ?");
+    } else {
+        sql = QStringLiteral("SELECT t.fnumber, t.fname FROM tblSubType AS t WHERE t.fitemclassid = ?");
+    }
+    sql += matching + QStringLiteral("ORDER BY t.fnumber, t.fitemid LIMIT %1").arg(SearchLimit);
+    Result<QSqlQuery> query = Db::select(db, sql, {classId, pattern, pattern});
+    if (!query)
+        return Found::failure(query.error());
+    QList<CodeMatch> matches;
+    while (query->next()) {
+        const QSqlQuery &row = *query;
+        CodeMatch match;
+        match.number = row.value(0).toString();
+        match.name = row.value(1).toString();
+        if (items) {
+            match.model = row.value(2).toString();
+            match.unit = row.value(3).toString();
+            const double qty = row.value(4).toDouble();
+            const double amount = row.value(5).toDouble();
+            match.qty = cleanZero(Round(qty, qtyDecimals));
+            match.amount = cleanZero(Round(amount, 2));
+            match.price = isZero(qty) ? 0.0 : cleanZero(Round(amount / qty, priceDecimals));
+        }
+        matches.append(match);
+    }
+    return matches;
+}
+
+Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &userId)
+{
+    using Found = Result<QList<ItemInput>>;
+    // Rows without an order (the parts of an assembly) come first, as the database sorts empty
+    // values first; rows of one order keep the order they were written in.
+    Result<QSqlQuery> query = Db::select(
+        db,
+        QStringLiteral("SELECT a.fitemid, a.fqty, b.fnumber, b.fname, b.fmodel, b.funit, b.fInPrice, b.fOutPrice, b.fA, b.fB, b.fC, "
+                       "b.fD, b.fE, b.fF, b.fG, b.fH, e.fnumber, e.fname "
+                       "FROM tblItemInput AS a LEFT JOIN icitem AS b ON b.fitemid = a.fitemid "
+                       "LEFT JOIN tblItem AS e ON e.fitemid = b.fH "
+                       "WHERE a.fuserid = ? ORDER BY a.fEntryId, a.rowid"),
+        {userId.toInt()});
+    if (!query)
+        return Found::failure(query.error());
+    QList<ItemInput> rows;
+    while (query->next()) {
+        const QSqlQuery &row = *query;
+        ItemInput input;
+        CodeRecord &item = input.item;
+        item.id = row.value(0).isNull() ? QStringLiteral("0") : row.value(0).toString();
+        input.qty = row.value(1).toDouble();
+        item.number = textOr(row.value(2), QString());
+        item.name = textOr(row.value(3), QString());
+        item.model = textOr(row.value(4), QString());
+        item.unit = textOr(row.value(5), QString());
+        item.inPrice = row.value(6).toDouble();
+        item.outPrice = row.value(7).toDouble();
+        item.fieldA = textOr(row.value(8), QString());
+        item.fieldB = textOr(row.value(9), QString());
+        item.fieldC = textOr(row.value(10), QString());
+        item.fieldD = row.value(11).toDouble();
+        item.fieldE = row.value(12).toDouble();
+        item.fieldF = textOr(row.value(13), item.fieldF);
+        item.fieldG = textOr(row.value(14), item.fieldG);
+        item.fieldH = textOr(row.value(15), item.fieldH);
+        item.fieldHNumber = textOr(row.value(16), QString());
+        item.fieldHName = textOr(row.value(17), QString());
+        rows.append(input);
+    }
+    return rows;
+}
+
+} // namespace Dovrak::Bills

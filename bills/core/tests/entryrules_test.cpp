@@ -1,0 +1,335 @@
+// The rules of typing a bill that the entry window calls: search lists, items handed over, the item
+// cell's look-up and refusal, the amount that sets the price, new and copied bills.
+
+#include "bills/core/billlayout.h"
+#include "bills/core/billmodel.h"
+#include "bills/core/codelookup.h"
+#include "bills/core/codesearch.h"
+#include "bills/core/tests/billfixtures.h"
+#include "common/session/session.h"
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Bills::Role::Amount;
+using Bills::Role::ItemCode;
+using Bills::Role::Price;
+using Bills::Role::Qty;
+
+class EntryRules : public Testing::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        session().userType = 1;
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES "
+             "(200, '001', '主仓库', 4, 1, 0), (201, '002', '工地仓库', 4, 1, 0), (202, '01', '仓库类', 4, 0, 0), "
+             "(203, '003', '旧库 01', 4, 1, 1), "
+             "(7, '01.007', '螺纹钢', 3, 1, 0), (8, '01.008', '水泥 100%', 3, 1, 0), (9, '02.001', 'O''Neil 钢丝', 3, 1, NULL)"_s);
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fA, fD, fH) VALUES "
+             "(7, '01.007', '螺纹钢', 'HRB400', '吨', '甲', 2.5, 8), (8, '01.008', '水泥 100%', 'P.O 42.5', '袋', '', 0, 0), "
+             "(9, '02.001', 'O''Neil 钢丝', NULL, NULL, '', 0, 0)"_s);
+        exec(u"INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (61, 'K1', '公斤', 6), (62, 'K2', '吨_1', 6), "
+             "(63, 'K3', '袋', 7)"_s);
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 10, 100), (7, 201, 2, 30), (8, 200, 3, 10)"_s);
+    }
+    Bills::BillModel model(int type = Testing::Transfer)
+    {
+        const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, type);
+        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
+        return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout::empty(type));
+    }
+    Bills::CodeRecord item(const QString &code, const QVariant &warehouse = QVariant())
+    {
+        const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, code, warehouse);
+        EXPECT_TRUE(found.ok() && found->has_value()) << qPrintable(code);
+        return found.ok() && found->has_value() ? **found : Bills::CodeRecord();
+    }
+    QStringList numbers(const QList<Bills::CodeMatch> &matches)
+    {
+        QStringList list;
+        for (const Bills::CodeMatch &match : matches)
+            list.append(match.number);
+        return list;
+    }
+};
+
+TEST_F(EntryRules, FormulasNameColumnsPastZ)
+{
+    EXPECT_EQ(Bills::BillLayout::columnLetters(1), u"A"_s);
+    EXPECT_EQ(Bills::BillLayout::columnLetters(26), u"Z"_s);
+    EXPECT_EQ(Bills::BillLayout::columnLetters(27), u"AA"_s);
+    EXPECT_EQ(Bills::BillLayout::columnLetters(53), u"BA"_s);
+    // Quantity and price moved to columns 27 and 28 of a layout of 30 columns.
+    exec(u"UPDATE tblBillInfoEntry SET fCol = fCol + 100 WHERE ftypeid = 9"_s);
+    for (int c = 1; c <= 30; ++c) {
+        const int role = c == 27 ? 5 : c == 28 ? 6 : c == 29 ? 9 : 0;
+        exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert) VALUES (9, ?, ?, ?, 2, ?, 0)"_s,
+             {c, u"列%1"_s.arg(c), u"f%1"_s.arg(c), role == 0 ? QVariant() : QVariant(role)});
+    }
+    exec(u"DELETE FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol > 100"_s);
+    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Testing::Transfer);
+    ASSERT_TRUE(layout.ok());
+    EXPECT_EQ(layout->column(29).formula, u"AA#*AB#"_s);
+}
+
+TEST_F(EntryRules, ALayoutWithoutDefinitionsHasOnlyTheSpareColumns)
+{
+    const Bills::BillLayout layout = Bills::BillLayout::empty(Testing::Transfer);
+    EXPECT_EQ(layout.billType(), Testing::Transfer);
+    EXPECT_TRUE(layout.headerFields().isEmpty());
+    ASSERT_EQ(layout.columnCount(), 5);
+    for (int c = 1; c <= 5; ++c) {
+        EXPECT_TRUE(layout.column(c).spare);
+        EXPECT_FALSE(layout.column(c).visible);
+    }
+    EXPECT_EQ(layout.roleColumn(ItemCode), 0);
+}
+
+TEST_F(EntryRules, SearchListsOfferDetailsThatAreNotLockedInCodeOrder)
+{
+    auto found = Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 4, u"0"_s);
+    ASSERT_TRUE(found.ok()) << qPrintable(found.error());
+    EXPECT_EQ(numbers(*found), (QStringList{u"001"_s, u"002"_s})) << "no category, no locked warehouse";
+    found = Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 4, u"工地"_s);
+    EXPECT_EQ(numbers(*found), QStringList{u"002"_s}) << "names match too";
+    found = Bills::searchCodes(m_db, Bills::CodeKind::ListEntry, 6, QString());
+    EXPECT_EQ(numbers(*found), (QStringList{u"K1"_s, u"K2"_s})) << "an empty text lists the class";
+    EXPECT_EQ(found->at(1).name, u"吨_1"_s);
+
+    // Quotes and pattern characters stand for themselves.
+    EXPECT_EQ(numbers(*Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"100%"_s)), QStringList{u"01.008"_s});
+    EXPECT_EQ(numbers(*Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"O'Neil"_s)), QStringList{u"02.001"_s});
+    EXPECT_EQ(numbers(*Bills::searchCodes(m_db, Bills::CodeKind::ListEntry, 6, u"_"_s)), QStringList{u"K2"_s});
+    EXPECT_TRUE(Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"%%"_s)->isEmpty());
+
+    for (int i = 0; i < 40; ++i)
+        exec(u"INSERT INTO tblItem (fnumber, fname, fitemclassid, fisdetail) VALUES (?, '配件', 3, 1)"_s, {u"9%1"_s.arg(39 - i, 2, 10, QChar(u'0'))});
+    found = Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"配件"_s);
+    ASSERT_EQ(found->size(), Bills::SearchLimit);
+    EXPECT_EQ(found->first().number, u"900"_s);
+    EXPECT_EQ(found->last().number, u"929"_s);
+}
+
+TEST_F(EntryRules, ItemsComeWithTheirStockOverEveryWarehouse)
+{
+    const auto found = Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"0"_s, 1, 3);
+    ASSERT_TRUE(found.ok());
+    ASSERT_EQ(found->size(), 3);
+    const Bills::CodeMatch &steel = found->at(0);
+    EXPECT_EQ(steel.model, u"HRB400"_s);
+    EXPECT_EQ(steel.unit, u"吨"_s);
+    EXPECT_DOUBLE_EQ(steel.qty, 12);
+    EXPECT_DOUBLE_EQ(steel.amount, 130);
+    EXPECT_DOUBLE_EQ(steel.price, 10.833) << "amount / quantity to the price decimals";
+    EXPECT_DOUBLE_EQ(found->at(1).price, 3.333);
+    const Bills::CodeMatch &wire = found->at(2);
+    EXPECT_EQ(wire.model, QString());
+    EXPECT_EQ(wire.qty, 0);
+    EXPECT_EQ(wire.price, 0) << "no stock, no price";
+}
+
+TEST_F(EntryRules, ItemsHandedOverComeInTheOrderTheyWereGathered)
+{
+    exec(u"INSERT INTO tblItemInput (fuserid, fitemid, fqty, fEntryId) VALUES (1, 8, 4, 2), (1, 7, 1.5, 1), (2, 9, 9, 1), (1, 9, 2, NULL)"_s);
+    const auto rows = Bills::readItemInput(m_db, u"1"_s);
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_EQ(rows->at(0).item.number, u"02.001"_s) << "the parts of an assembly first";
+    EXPECT_EQ(rows->at(1).item.id, u"7"_s);
+    EXPECT_EQ(rows->at(1).item.fieldHNumber, u"01.008"_s);
+    EXPECT_DOUBLE_EQ(rows->at(1).qty, 1.5);
+    EXPECT_EQ(rows->at(2).item.name, u"水泥 100%"_s);
+
+    Bills::BillModel bill = model();
+    bill.setRowCount(2);
+    bill.setCellText(0, bill.layout().roleColumn(Price), u"9"_s);
+    bill.setItemInput(0, rows->at(1));
+    EXPECT_EQ(bill.cell(0, 1).text, u"01.007"_s);
+    EXPECT_EQ(bill.cell(0, 1).id, u"7"_s);
+    EXPECT_EQ(bill.cell(0, 2).text, u"螺纹钢"_s);
+    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Qty)).text, u"1.5"_s);
+    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).text, u"9"_s) << "no price is set";
+}
+
+TEST_F(EntryRules, AnItemFoundByItsCodeBringsItsBookCostOnlyIntoAnEmptyPrice)
+{
+    Bills::BillModel bill = model();
+    bill.setRowCount(3);
+    const int price = bill.layout().roleColumn(Price);
+    bill.takeItem(0, item(u"01.007"_s, 201));
+    EXPECT_EQ(bill.cell(0, 4).text, u"吨"_s);
+    EXPECT_EQ(bill.cell(0, price).text, u"15"_s) << "the stock row of the warehouse asked for";
+    bill.setCellText(1, price, u"0"_s);
+    bill.takeItem(1, item(u"01.008"_s));
+    EXPECT_EQ(bill.cell(1, price).text, u"3.3333333333"_s);
+    bill.setCellText(2, price, u"12.5"_s);
+    bill.takeItem(2, item(u"01.008"_s));
+    EXPECT_EQ(bill.cell(2, price).text, u"12.5"_s);
+}
+
+TEST_F(EntryRules, EmptiedAndRefusedCodesClearTheirLine)
+{
+    Bills::BillModel bill = model();
+    bill.setRowCount(1);
+    bill.takeItem(0, item(u"01.007"_s));
+    for (const int c : {5, 7, 8, 9, 10, 11})
+        bill.setCellText(0, c, u"1"_s);
+    const int spare = bill.layout().columnCount() - 4;
+    bill.setCellRecord(0, spare, u"5"_s, u"x"_s, u"备用"_s);
+    const Bills::BillModel filled = bill;
+
+    bill.refuseCode(0, 1);
+    EXPECT_EQ(bill.cell(0, 1).text, u"01.007"_s) << "the text typed stays";
+    EXPECT_EQ(bill.cell(0, 1).id, QString());
+    EXPECT_EQ(bill.cell(0, 1).code, QString());
+    for (const int c : {2, 3, 4, 6, spare})
+        EXPECT_EQ(bill.cell(0, c).text, QString()) << c;
+    for (const int c : {5, 7, 8, 9})
+        EXPECT_EQ(bill.cell(0, c).text, u"1"_s) << c;
+
+    bill = filled;
+    bill.clearCode(0, 1);
+    for (const int c : {1, 2, 3, 4})
+        EXPECT_EQ(bill.cell(0, c).text, QString()) << c;
+    EXPECT_EQ(bill.cell(0, 6).text, u"10"_s) << "the price stays";
+    EXPECT_EQ(bill.cell(0, spare).text, u"备用"_s);
+    bill = filled;
+    bill.refuseCode(0, 9);
+    EXPECT_EQ(bill.cell(0, 2).text, u"螺纹钢"_s) << "only the item cell clears its line";
+}
+
+TEST_F(EntryRules, ALineNeedsEveryLineAboveIt)
+{
+    Bills::BillModel bill = model();
+    bill.setRowCount(6);
+    EXPECT_EQ(bill.firstRowWithoutItem(0), -1);
+    EXPECT_EQ(bill.firstRowWithoutItem(1), 0);
+    bill.takeItem(0, item(u"01.007"_s));
+    bill.takeItem(1, item(u"01.008"_s));
+    EXPECT_EQ(bill.firstRowWithoutItem(2), -1);
+    EXPECT_EQ(bill.firstRowWithoutItem(4), 2);
+}
+
+// Typing an amount derives the price; quantity 4 and price 5 in every case.
+struct AmountCase
+{
+    const char *name;
+    QString qty;
+    QString amount;
+    bool changed;
+    QString price;
+};
+
+class AmountToPrice : public EntryRules, public ::testing::WithParamInterface<AmountCase>
+{
+};
+
+TEST_P(AmountToPrice, SetsThePriceFromTheAmount)
+{
+    const AmountCase &c = GetParam();
+    Bills::BillModel bill = model();
+    bill.setRowCount(1);
+    bill.setCellText(0, 5, c.qty);
+    bill.setCellText(0, 6, u"5"_s);
+    bill.setCellText(0, 7, c.amount);
+    EXPECT_EQ(bill.priceFromAmount(0), c.changed);
+    EXPECT_EQ(bill.cell(0, 6).text, c.price);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AmountToPrice,
+                         ::testing::Values(AmountCase{"typed_amount", u"4"_s, u"30"_s, true, u"7.5"_s},
+                                           AmountCase{"amount_already_quantity_times_price", u"4"_s, u"20"_s, false, u"5"_s},
+                                           AmountCase{"amount_to_its_decimals", u"0.1234"_s, u"0.62"_s, false, u"5"_s},
+                                           AmountCase{"fifteen_digits", u"3"_s, u"10"_s, true, u"3.33333333333333"_s},
+                                           AmountCase{"no_quantity", QString(), u"30"_s, false, u"5"_s},
+                                           AmountCase{"quantity_zero", u"0"_s, u"30"_s, false, u"5"_s},
+                                           AmountCase{"no_amount", u"4"_s, QString(), false, u"5"_s}),
+                         [](const ::testing::TestParamInfo<AmountCase> &info) { return std::string(info.param.name); });
+
+TEST_F(EntryRules, ANewBillIsDatedFirstAndThenNumbered)
+{
+    exec(u"UPDATE tblMaxBillNo SET fPreLetter = 'DB年月日序号', fbillno = 6, flength = 3 WHERE ftypeid = 9"_s);
+    Bills::BillModel bill = model();
+    bill.setRowCount(4);
+    bill.takeItem(0, item(u"01.007"_s));
+    bill.setRed(true);
+    bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
+    ASSERT_TRUE(bill.startNew(m_db, QDate(2024, 12, 31), u"张三"_s, Testing::saveOptions()).ok());
+    EXPECT_EQ(bill.billNo(), u"DB241231007"_s);
+    EXPECT_EQ(bill.rowCount(), 4) << "the rows stay, emptied";
+    EXPECT_EQ(bill.lineCount(), 0);
+    EXPECT_FALSE(bill.isRed());
+    EXPECT_EQ(bill.headerValue(0).id, QString());
+    EXPECT_EQ(bill.operatorName(), u"张三"_s);
+    EXPECT_EQ(bill.date(), QDate(2024, 12, 31));
+}
+
+TEST_F(EntryRules, ACopyIsANewBillOfTodayThatKeepsWhatTheOptionsKeep)
+{
+    exec(u"UPDATE tblMaxBillNo SET fPreLetter = 'DB年月序号', fbillno = 6, flength = 3 WHERE ftypeid = 9"_s);
+    Bills::BillModel bill = model();
+    bill.setDate(QDate(2024, 3, 5));
+    bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setRowCount(2);
+    bill.takeItem(0, item(u"01.007"_s));
+    bill.setCellText(0, 5, u"2"_s);
+    bill.setEntryId(0, 4);
+    bill.setRed(true);
+    bill.setChecked(u"李四"_s);
+    const Bills::BillModel shown = bill;
+
+    ASSERT_TRUE(bill.startCopy(m_db, QDate(2024, 4, 1), u"张三"_s, Testing::saveOptions(), false, false).ok());
+    EXPECT_EQ(bill.billNo(), u"DB2404007"_s);
+    EXPECT_EQ(bill.entryId(0), 0) << "saved as a new line";
+    EXPECT_EQ(bill.cell(0, 5).text, u"2"_s);
+    EXPECT_EQ(bill.headerValue(0).name, u"主仓库"_s);
+    EXPECT_TRUE(bill.isRed()) << "a copy of a red bill stays red";
+    EXPECT_FALSE(bill.isChecked());
+    EXPECT_EQ(bill.checkerName(), QString());
+    EXPECT_EQ(bill.operatorName(), u"张三"_s);
+
+    bill = shown;
+    exec(u"DELETE FROM tblMaxBillNo WHERE ftypeid = 9"_s);
+    ASSERT_TRUE(bill.startCopy(m_db, QDate(2024, 4, 1), u"张三"_s, Testing::saveOptions(), true, true).ok());
+    EXPECT_EQ(bill.billNo(), QString()) << "no rule, no number; never the copied bill's";
+    EXPECT_EQ(bill.headerValue(0).id, QString());
+    EXPECT_EQ(bill.lineCount(), 0);
+    EXPECT_EQ(bill.rowCount(), 2);
+    EXPECT_TRUE(bill.isRed());
+}
+
+TEST_F(EntryRules, ALoadedBillSaysWhetherItIsCancelledAndItsCopyIsNot)
+{
+    const int id = save(Testing::billDraft(Testing::Transfer, 201, 200, {{7, 2, 20}}));
+    Bills::BillModel bill = model();
+    const Bills::BillContext context{Testing::Transfer, Bills::BillMode::Modify, id};
+    ASSERT_TRUE(bill.load(m_db, context).ok());
+    EXPECT_FALSE(bill.isCancelled());
+    ASSERT_TRUE(m_engine->cancelBill({id}).ok());
+    ASSERT_TRUE(bill.load(m_db, context).ok());
+    EXPECT_TRUE(bill.isCancelled());
+    ASSERT_TRUE(bill.startCopy(m_db, QDate(2024, 4, 1), u"张三"_s, Testing::saveOptions(), false, false).ok());
+    EXPECT_FALSE(bill.isCancelled());
+}
+
+TEST_F(EntryRules, ACopiedRowIsANewLineAboveTheRowItCopies)
+{
+    Bills::BillModel bill = model();
+    bill.setRowCount(3);
+    bill.takeItem(1, item(u"01.007"_s));
+    bill.setCellText(1, 5, u"2"_s);
+    bill.setEntryId(1, 9);
+    bill.copyRow(1);
+    ASSERT_EQ(bill.rowCount(), 4);
+    EXPECT_EQ(bill.cell(1, 1).id, u"7"_s);
+    EXPECT_EQ(bill.cell(1, 5).text, u"2"_s);
+    EXPECT_EQ(bill.entryId(1), 0);
+    EXPECT_EQ(bill.entryId(2), 9);
+    EXPECT_EQ(bill.cell(2, 1).code, u"01.007"_s);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "bills/core/windows/frmtip.h"
+
+#include "common/ui/listgrid.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Dovrak::Bills {
+
+namespace {
+
+// Fixed decimals: "#,###0.00" for two, "#,###0." (no point shown) for none.
+QString quantityPattern(int decimals)
+{
+    return QStringLiteral("#,###0.") + QString(qBound(0, decimals, 15), u'0');
+}
+
+} // namespace
+
+frmTip::frmTip(const NegativeStockWarning &warning, int qtyDecimals, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTip"));
+    setWindowTitle(QStringLiteral("负库存提示"));
+    // A fixed border without maximise and minimise buttons.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    m_fps1 = new ListGrid(this);
+    m_fps1->setObjectName(QStringLiteral("fps1"));
+    const QString pattern = quantityPattern(qtyDecimals);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto text = [](const char16_t *title) { return ListGridColumn{QString::fromUtf16(title), QString()}; };
+    const auto number = [&](const char16_t *title) { return ListGridColumn{QString::fromUtf16(title), pattern, right}; };
+    m_fps1->setColumns({text(u"货品代码"), text(u"货品名称"), text(u"规格型号"), text(u"计量单位"), number(u"出库数"),
+                        number(u"出库后库存"), number(u"出库前库存")});
+    std::vector<ListGridRow> rows;
+    for (const Stock::NegativeStockRow &item : warning.rows) {
+        ListGridRow row;
+        row.values = {item.number, item.name, item.model, item.unit, item.billQty, item.stockQty, item.stockBefore};
+        row.id = item.itemId;
+        rows.push_back(row);
+    }
+    m_fps1->listModel()->setRows(std::move(rows));
+    m_fps1->setColumnWidth(0, 110);
+    m_fps1->setColumnWidth(1, 160);
+    m_fps1->setColumnWidth(2, 110);
+    layout->addWidget(m_fps1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cmdContinue = new QPushButton(QStringLiteral("继续(&J)"), this);
+    m_cmdContinue->setObjectName(QStringLiteral("cmdContinue"));
+    m_cmdContinue->setVisible(warning.continueOffered);
+    m_cmdContinue->setAutoDefault(false);
+    m_cmdClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_cmdClose->setDefault(true);
+    buttons->addWidget(m_cmdContinue);
+    buttons->addWidget(m_cmdClose);
+    layout->addLayout(buttons);
+    connect(m_cmdContinue, &QPushButton::clicked, this, &frmTip::cmdContinue_Click);
+    connect(m_cmdClose, &QPushButton::clicked, this, &frmTip::cmdClose_Click);
+
+    resize(760, 300);
+    setFixedSize(size());
+}
+
+void frmTip::cmdContinue_Click()
+{
+    m_continued = true;
+    accept();
+}
+
+void frmTip::cmdClose_Click()
+{
+    m_continued = false;
+    reject();
+}
+
+bool frmTip::ask(const NegativeStockWarning &warning, int qtyDecimals, QWidget *parent)
+{
+    frmTip tip(warning, qtyDecimals, parent);
+    tip.exec();
+    // The close box and Esc leave the save to be rolled back, like 关闭.
+    return tip.continued() && warning.continueOffered;
+}
+
+} // namespace Dovrak::Bills

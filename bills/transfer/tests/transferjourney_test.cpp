@@ -1,0 +1,238 @@
+// A store keeper's first transfer, from the main window's 仓库调拨单 on the demonstration account set:
+// two items, one by its code and one from the item picker, quantities and prices, the totals, the
+// save; the bill opened again from its list, a line changed and saved, copied and turned red; and a
+// transfer that would drive the sending warehouse negative.
+
+#include "bills/core/windows/entrywindow.h"
+#include "bills/core/windows/frmmainbill.h"
+#include "bills/core/windows/frmtip.h"
+#include "bills/core/windows/lookupwidgets.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/testsupport/fixtureaccountset.h"
+#include "common/testsupport/modalwindows.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
+#include "common/ui/sheet.h"
+#include "main/core/login.h"
+#include "main/windows/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A window shown modally takes the keyboard as it would on a desktop.
+void activate(QWidget *window)
+{
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// The keys of a person, to whatever has the focus.
+void keys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+void key(Qt::Key k)
+{
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QCoreApplication::processEvents();
+}
+
+class TransferJourney : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = Testing::makeAccountSet();
+        const Login::Outcome outcome = Login::checkLogin(m_path, u"管理员"_s, QString(), Session());
+        ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+        Login::startSession(outcome.session);
+    }
+
+    QString query(const QString &sql, const QVariantList &values = {})
+    {
+        QString text;
+        {
+            const Result<QSqlDatabase> db = Db::openAccountSet(m_path, u"journey"_s);
+            EXPECT_TRUE(db.ok());
+            if (db) {
+                const Result<QVariant> value = Db::scalar(*db, sql, values);
+                EXPECT_TRUE(value.ok()) << qPrintable(value.error());
+                text = value ? value->toString() : QString();
+            }
+        }
+        Db::closeConnection(u"journey"_s);
+        return text;
+    }
+
+    Bills::frmMainBill *m_window = nullptr;
+    Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
+    QString cell(int row, int column) const { return grid()->sheetModel()->text(row, column); }
+    QString total(int column) const { return m_window->findChild<Sheet *>(u"fps2"_s)->sheetModel()->text(0, column); }
+    QAction *action(const QString &name) const { return m_window->findChild<QAction *>(name); }
+    void at(int row, int column)
+    {
+        grid()->setFocus();
+        grid()->setCurrentCell(row, column);
+        QCoreApplication::processEvents();
+    }
+    void type(int row, int column, const QString &text)
+    {
+        at(row, column);
+        keys(text);
+        key(Qt::Key_Tab);
+    }
+    void field(int index, const QString &code)
+    {
+        auto *combo = m_window->findChild<Bills::HeaderCombo *>(u"td(%1)"_s.arg(index));
+        combo->setFocus();
+        keys(code);
+        key(Qt::Key_Tab);
+    }
+
+    QString m_path;
+};
+
+TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
+{
+    frmMain main;
+    QString savedNumber;
+    bool ran = false;
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
+        m_window = window;
+        activate(window);
+        EXPECT_EQ(window->windowTitle(), u"新增仓库调拨单"_s);
+        field(1, u"01"_s);
+        field(2, u"02"_s);
+        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(1)"_s)->currentText(), u"总仓库"_s);
+
+        // The first item by its code.
+        type(0, 1, u"01.001"_s);
+        EXPECT_EQ(cell(0, 2), u"螺纹钢"_s);
+        type(0, 5, u"2"_s);
+        type(0, 6, u"3900"_s);
+        EXPECT_EQ(cell(0, 7), u"7800.00"_s);
+
+        // The second from the item picker (F7 in the item cell of the next line).
+        Testing::whenOpen<QDialog>(
+            [](QDialog *picker) {
+                activate(picker);
+                auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
+                ASSERT_NE(list, nullptr);
+                for (int row = 0; row < list->listModel()->rowCount(); ++row) {
+                    for (int column = 0; column < list->listModel()->columnCount(); ++column) {
+                        if (list->listModel()->text(row, column) == u"02.001"_s) {
+                            list->setCurrentRow(row);
+                            QTest::keyClick(list, Qt::Key_Return);
+                            row = list->listModel()->rowCount();
+                            break;
+                        }
+                    }
+                }
+                QTest::mouseClick(picker->findChild<QPushButton *>(u"cmdAddItem"_s), Qt::LeftButton);
+            },
+            u"frmBasicInfoList"_s);
+        at(1, 1);
+        key(Qt::Key_F7);
+        activate(window);
+        EXPECT_EQ(cell(1, 1), u"02.001"_s);
+        EXPECT_EQ(cell(1, 2), u"普通硅酸盐水泥"_s);
+        EXPECT_EQ(cell(1, 6), u"396.00"_s) << "the book cost once the item cell is left";
+        type(1, 5, u"3"_s);
+        type(1, 6, u"400"_s);
+        EXPECT_EQ(total(5), u"5.00"_s);
+        EXPECT_EQ(total(7), u"9000.00"_s);
+
+        Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+        savedNumber = window->findChild<QLineEdit *>(u"txtBillNo"_s)->text();
+        ran = true;
+        window->reject();
+    });
+    main.action(u"MenuDB"_s)->trigger();
+    ASSERT_TRUE(ran);
+    const QString id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 9 AND fbillno = ?"_s, {savedNumber});
+    ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one";
+    EXPECT_EQ(query(u"SELECT group_concat(fqty || '@' || famount, ',') FROM (SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
+                    {id}),
+              u"2.0@7800.0,3.0@1200.0"_s);
+    EXPECT_EQ(query(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 110 AND fstockid = 200"_s).toDouble(), 3);
+
+    // Opened again from its list: a line changed and saved, then copied and turned red.
+    Bills::BillContext context(9, Bills::BillMode::Modify, id.toInt(), {id.toInt()}, true);
+    ran = false;
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
+        m_window = window;
+        activate(window);
+        EXPECT_EQ(window->windowTitle(), u"修改仓库调拨单"_s);
+        EXPECT_EQ(cell(1, 1), u"02.001"_s);
+        type(1, 5, u"1"_s);
+        Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据修改成功！"_s});
+        action(u"Copy"_s)->trigger();
+        action(u"Red"_s)->trigger();
+        EXPECT_TRUE(window->findChild<QWidget *>(u"ImgRed"_s)->isVisible());
+        Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+        ran = true;
+        window->reject();
+    });
+    Bills::showEntryWindow(context, &main);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(query(u"SELECT fqty FROM icstockbillentry WHERE finterid = ? AND forderid = 2"_s, {id}).toDouble(), 1);
+    const QString copy = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 9"_s);
+    ASSERT_NE(copy, id);
+    EXPECT_EQ(query(u"SELECT frob FROM icstockbill WHERE finterid = ?"_s, {copy}), u"1"_s);
+    EXPECT_EQ(query(u"SELECT group_concat(fqty, ',') FROM (SELECT fqty FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s, {copy}),
+              u"-2.0,-1.0"_s);
+
+    // A transfer of more than the sending warehouse holds shows the negative-stock list.
+    const QString billsBefore = query(u"SELECT count(*) FROM icstockbill"_s);
+    ran = false;
+    QStringList listed;
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
+        m_window = window;
+        activate(window);
+        field(1, u"01"_s);
+        field(2, u"03"_s);
+        type(0, 1, u"01.001"_s);
+        type(0, 5, u"100"_s);
+        Testing::whenOpen<Bills::frmTip>([&](Bills::frmTip *tip) {
+            for (int column = 0; column < 7; ++column)
+                listed.append(tip->grid()->listModel()->text(0, column));
+            tip->cmdClose_Click();
+        });
+        action(u"Save"_s)->trigger();
+        EXPECT_TRUE(window->isChanged()) << "nothing typed is lost";
+        ran = true;
+        Testing::messages().answerNext(MessageAnswer::No);
+        window->reject();
+    });
+    main.action(u"MenuDB"_s)->trigger();
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(listed.size(), 7);
+    EXPECT_EQ(listed.at(0), u"01.001"_s);
+    EXPECT_TRUE(listed.at(4).startsWith(u"100"_s)) << listed.at(4).toStdString();
+    EXPECT_TRUE(listed.at(5).startsWith(u"-95"_s)) << "5 in the warehouse (2 taken, 2 given back by the red copy), 100 out";
+    EXPECT_TRUE(listed.at(6).startsWith(u"5"_s));
+    EXPECT_EQ(query(u"SELECT count(*) FROM icstockbill"_s), billsBefore) << "closing the list saved nothing";
+}
+
+} // namespace
