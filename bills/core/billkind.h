@@ -43,6 +43,9 @@ struct BillKind
     // The entry window's line entry: where an item's price comes from when it is typed into a line
     // or handed over by the item picker (itemprice.h).
     ItemPriceSource itemPrice = ItemPriceSource::BookCost;
+    // The entry window offers 从采购入库单下推 (pulling lines of receipts into the bill); a receipt
+    // does not pull receipts.
+    bool pullsReceiptLines = true;
 
     // A typed bill number that another bill has: the refusal's icon is the critical one, or the
     // exclamation of the receipt kind's save.

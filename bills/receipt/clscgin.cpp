@@ -5,6 +5,7 @@
 #include "bills/core/windows/querywindow.h"
 #include "common/platform/callertokens.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace Dovrak::Receipt {
@@ -24,11 +25,11 @@ Bills::BillComponent &component()
     return Bills::BillComponent::of(ReceiptBill);
 }
 
-// The entry window with a new receipt.
+// The entry window with a new receipt, not from a list: it returns when the user closes it.
 void showEntry()
 {
     Bills::BillContext context(ReceiptBill, Bills::BillMode::New);
-    Bills::showEntryWindow(context);
+    Bills::showEntryWindow(context, QApplication::activeWindow());
 }
 
 // What a selection may list: checked receipts that are not cancelled. The query window fixes its

@@ -170,10 +170,12 @@ void frmMainBill::buildMenus(QLayout *layout)
     entry->setCheckable(true);
     entry->setChecked(true);
     // Pulling receipt lines comes with the receipt component's selection list.
-    QAction *pull = edit->addAction(QStringLiteral("从采购入库单下推"));
-    pull->setObjectName(QStringLiteral("MenuDownFromIn"));
-    connect(pull, &QAction::triggered, this, [] { showNotInstalled(); });
-    m_actions.insert(pull->objectName(), pull);
+    if (billKind(m_context.billType).pullsReceiptLines) {
+        QAction *pull = edit->addAction(QStringLiteral("从采购入库单下推"));
+        pull->setObjectName(QStringLiteral("MenuDownFromIn"));
+        connect(pull, &QAction::triggered, this, [] { showNotInstalled(); });
+        m_actions.insert(pull->objectName(), pull);
+    }
     edit->addSeparator();
     add(edit, u"MenuLockCols", u"设置锁定列", &frmMainBill::MenuLockCols_Click);
 

@@ -167,7 +167,7 @@ void frmMainBill::addItemToBill()
             insertGridRow(row);
         else if (row >= m_model->rowCount())
             setGridRowCount(row + 1);
-        m_model->setItemInput(row, handed->at(n));
+        m_model->setItemInput(row, handed->at(n), itemPricing());
         showRow(row);
     }
     markChanged();
