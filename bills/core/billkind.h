@@ -35,10 +35,22 @@ struct BillKind
     // with their sign (stocktakes, whose lines carry gains and losses).
     QList<int> nonNegativeRoles;
     bool loadsAbsoluteValues = true;
+    // The line check of the save: every line needs a quantity other than 0 ("第r行第c列不能为空！"),
+    // or any line is accepted (a stocktake line of 0 records a count equal to the book stock).
+    bool checksLineQuantity = true;
     // The captions of a red and of a blue bill: the red mark of the entry window and its two
     // buttons that switch a new bill between red and blue ("退库" and "出库" for transfers).
     QString redCaption;
     QString blueCaption;
+    // The two buttons' captions where they differ from the bill's ("退货" and "采购" for stocktakes).
+    QString redButtonCaption;
+    QString blueButtonCaption;
+    QString redButton() const { return redButtonCaption.isEmpty() ? redCaption : redButtonCaption; }
+    QString blueButton() const { return blueButtonCaption.isEmpty() ? blueCaption : blueButtonCaption; }
+    // The price of a line whose item is typed or handed over by the item picker: the item's book
+    // cost only into an empty or 0 price cell, or the book cost always, over any price, imported
+    // lines included (stocktakes, whose lines are priced at book cost).
+    bool pricesAtBookCost = false;
 
     // The entry window's line entry: where an item's price comes from when it is typed into a line
     // or handed over by the item picker (itemprice.h).

@@ -155,6 +155,10 @@ void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pri
     const int price = m_layout.roleColumn(Role::Price);
     if (price <= 0)
         return;
+    if (kind().pricesAtBookCost) {
+        m_rows[row].cells[price - 1] = BillCell{numberText(item.bookCost), {}, {}};
+        return;
+    }
     if (const std::optional<double> value = pricing.enteredItem(item, cell(row, price).text))
         m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
 }
@@ -165,10 +169,14 @@ void BillModel::setItemInput(int row, const ItemInput &input, const ItemPricing 
     const int qty = m_layout.roleColumn(Role::Qty);
     if (qty > 0)
         m_rows[row].cells[qty - 1] = BillCell{numberText(input.qty), {}, {}};
+    // A kind priced at book cost prices the lines handed over too, so that they can be saved as
+    // they come; a receipt under gFPrice1 takes the purchase price.
     const int price = m_layout.roleColumn(Role::Price);
     if (price <= 0)
         return;
-    if (const std::optional<double> value = pricing.importedItem(input.item.inPrice))
+    if (kind().pricesAtBookCost)
+        m_rows[row].cells[price - 1] = BillCell{numberText(input.item.bookCost), {}, {}};
+    else if (const std::optional<double> value = pricing.importedItem(input.item.inPrice))
         m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
 }
 
@@ -428,7 +436,7 @@ BillOutcome BillModel::validate(BillMode mode, const SaveOptions &options) const
     // The save command checks the quantities before it goes on to the save.
     const int qty = m_layout.roleColumn(Role::Qty);
     const auto checkEntry = [&]() -> BillOutcome {
-        if (qty <= 0)
+        if (qty <= 0 || !kind().checksLineQuantity)
             return {};
         for (int row = 0; row < rowCount(); ++row) {
             if (!isLine(row))

@@ -105,11 +105,12 @@ public:
     void setItem(int row, const CodeRecord &item);
     // An item typed into the item cell and found: setItem, and the price that `pricing` gives an
     // empty or 0 price cell (the book cost unless the kind prices otherwise; a price typed, pulled in
-    // or loaded stays).
+    // or loaded stays), or always the book cost for a kind that prices at book cost.
     void takeItem(int row, const CodeRecord &item, const ItemPricing &pricing = {});
     // An item handed over by the item picker: the item cell, name, model, unit, the item's own
-    // fields and the quantity gathered; the price only where `pricing` sets one (receipts under
-    // gFPrice1), the other cells stay as they are.
+    // fields and the quantity gathered; the price only for a kind that prices at book cost (the
+    // item's book cost) or where `pricing` sets one (receipts under gFPrice1), the other cells stay
+    // as they are.
     void setItemInput(int row, const ItemInput &input, const ItemPricing &pricing = {});
     // A look-up cell emptied by the user: its text, code and id go, and for the item cell also the
     // item's name, model and unit (quantities, prices and amounts stay).
@@ -155,7 +156,8 @@ public:
     BillOutcome load(const QSqlDatabase &db, const BillContext &context);
 
     // The checks of the save command in the order the user meets them: every line has a quantity
-    // ("第r行第c列不能为空！"), the right to save ("您无此权限！请与系统管理员联系"), every required header
+    // ("第r行第c列不能为空！", for the kinds that check it), the right to save
+    // ("您无此权限！请与系统管理员联系"), every required header
     // field ("<caption>不能为空", look-up fields before edit boxes), then for a new bill the lines
     // ("请录入明细!") before a typed number ("请输入单据编号!"), for a change the number first.
     BillOutcome validate(BillMode mode, const SaveOptions &options) const;

@@ -391,14 +391,14 @@ QList<BillQueryForm> makeForms()
     issue.redCaption = QStringLiteral("红字");
     issue.blueCaption = QStringLiteral("蓝字");
 
-    // The stocktake window shows the picture beside its project box, but its picker does not open
-    // for projects.
+    // The stocktake window shows the picture beside its project box and, like the receipt window,
+    // opens the project picker from it.
     BillQueryForm stocktake;
     stocktake.billType = 5;
     stocktake.boxes = {box(u"工程名称：", 8, true, u"fProjectIdName"),  box(u"仓库名称：", 4, true, u"fstockid1name"),
                        box(u"货品代码：", 3, false, u"fitemidnumber"), box(u"货品名称：", 3, true, u"fitemidname"),
                        box(u"规格型号：", 0, false, u"fmodel", false), box(u"备   注：", 0, false, u"fmemory", false)};
-    stocktake.pickerClasses = CorePickerClasses;
+    stocktake.pickerClasses = ReceiptPickerClasses;
     stocktake.redCaption = QStringLiteral("退货");
     stocktake.blueCaption = QStringLiteral("采购");
     stocktake.fixesStatesInSelection = true;

@@ -14,23 +14,6 @@ QString textOr(const QVariant &value, const QString &empty)
     return value.isNull() || value.toString().isEmpty() ? empty : value.toString();
 }
 
-Result<double> bookCost(const QSqlDatabase &db, int itemId, const QVariant &warehouse)
-{
-    // One row decides: the bill's warehouse first, then the lowest warehouse id, rows kept without
-    // a warehouse last.
-    Result<QSqlQuery> row = Db::select(
-        db,
-        QStringLiteral("SELECT fqty, famount FROM tblTimeStock WHERE fitemid = ? "
-                       "ORDER BY CASE WHEN fstockid = ? THEN 0 WHEN fstockid IS NULL THEN 2 ELSE 1 END, fstockid LIMIT 1"),
-        {itemId, warehouse.isValid() && !warehouse.isNull() ? warehouse : QVariant()});
-    if (!row)
-        return Result<double>::failure(row.error());
-    if (!row->next())
-        return 0.0;
-    const double qty = row->value(0).toDouble();
-    return isZero(qty) ? 0.0 : row->value(1).toDouble() / qty;
-}
-
 Result<std::optional<CodeRecord>> findItem(const QSqlDatabase &db, const QString &code, const QVariant &warehouse)
 {
     using Found = Result<std::optional<CodeRecord>>;
@@ -66,7 +49,7 @@ Result<std::optional<CodeRecord>> findItem(const QSqlDatabase &db, const QString
     item.fieldH = textOr(row.value(14), item.fieldH);
     item.fieldHNumber = textOr(row.value(15), QString());
     item.fieldHName = textOr(row.value(16), QString());
-    const Result<double> cost = bookCost(db, item.id.toInt(), warehouse);
+    const Result<double> cost = itemBookCost(db, item.id.toInt(), warehouse);
     if (!cost)
         return Found::failure(cost.error());
     item.bookCost = *cost;
@@ -111,6 +94,23 @@ Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, int ki
     if (kind != int(CodeKind::ClassRecord) && kind != int(CodeKind::ListEntry))
         return Result<std::optional<CodeRecord>>::failure(QStringLiteral("代码种类无效: %1").arg(kind));
     return checkItemNumber(db, CodeKind(kind), classId, code, warehouse);
+}
+
+Result<double> itemBookCost(const QSqlDatabase &db, int itemId, const QVariant &warehouse)
+{
+    // One row decides: the bill's warehouse first, then the lowest warehouse id, rows kept without
+    // a warehouse last.
+    Result<QSqlQuery> row = Db::select(
+        db,
+        QStringLiteral("SELECT fqty, famount FROM tblTimeStock WHERE fitemid = ? "
+                       "ORDER BY CASE WHEN fstockid = ? THEN 0 WHEN fstockid IS NULL THEN 2 ELSE 1 END, fstockid LIMIT 1"),
+        {itemId, warehouse.isValid() && !warehouse.isNull() ? warehouse : QVariant()});
+    if (!row)
+        return Result<double>::failure(row.error());
+    if (!row->next())
+        return 0.0;
+    const double qty = row->value(0).toDouble();
+    return isZero(qty) ? 0.0 : row->value(1).toDouble() / qty;
 }
 
 } // namespace Dovrak::Bills

@@ -53,4 +53,8 @@ Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, CodeKi
 Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, int kind, int classId, const QString &code,
                                                   const QVariant &warehouse = QVariant());
 
+// The book cost of item `itemId` as CodeRecord::bookCost describes it, for the bill's `warehouse`
+// (none: the lowest warehouse id).
+Result<double> itemBookCost(const QSqlDatabase &db, int itemId, const QVariant &warehouse = QVariant());
+
 } // namespace Dovrak::Bills

@@ -105,4 +105,15 @@ Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &us
     return rows;
 }
 
+Status addBookCosts(const QSqlDatabase &db, QList<ItemInput> &items, const QVariant &warehouse)
+{
+    for (ItemInput &input : items) {
+        const Result<double> cost = itemBookCost(db, input.item.id.toInt(), warehouse);
+        if (!cost)
+            return Status::failure(cost.error());
+        input.item.bookCost = *cost;
+    }
+    return {};
+}
+
 } // namespace Dovrak::Bills

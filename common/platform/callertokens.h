@@ -24,8 +24,11 @@ inline constexpr QStringView Receipt_findInfo1 = Receipt_findInfo;
 inline constexpr QStringView Issue_newInfo = Transfer_newInfo;
 inline constexpr QStringView Issue_findInfo = Transfer_findInfo;
 inline constexpr QStringView Issue_findInfo1 = Transfer_findInfo1;
-inline constexpr QStringView Stocktake_newInfo = u"PD.clsPD.newInfo/9d04";
-inline constexpr QStringView Stocktake_findInfo = u"PD.clsPD.findInfo/37ce";
+// The stocktaking component's clsPD takes the receipt component's tokens: newInfo that of newInfo,
+// findInfo and findInfo1 that of findInfo.
+inline constexpr QStringView Stocktake_newInfo = Receipt_newInfo;
+inline constexpr QStringView Stocktake_findInfo = Receipt_findInfo;
+inline constexpr QStringView Stocktake_findInfo1 = Receipt_findInfo;
 
 // DovrakTimeStock
 inline constexpr QStringView TimeStock_timeStock3 = u"TimeStock.clsTimeStock.timeStock3/f615";

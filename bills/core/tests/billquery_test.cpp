@@ -262,7 +262,7 @@ TEST(QueryForms, EachKindHasItsBoxesAndChoices)
 
     const Bills::BillQueryForm &stocktake = Bills::billQueryForm(5);
     EXPECT_TRUE(stocktake.boxes.at(0).pickerShown);
-    EXPECT_FALSE(stocktake.opensPicker(stocktake.boxes.at(0).classId)) << "the project picture opens nothing";
+    EXPECT_TRUE(stocktake.opensPicker(stocktake.boxes.at(0).classId)) << "the project box offers the project picker";
     EXPECT_FALSE(stocktake.redBlueShown);
 
     for (const Bills::BillKind &kind : Bills::billKinds())

@@ -205,8 +205,8 @@ void frmMainBill::buildToolbar(QLayout *layout)
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const QString red = billKind(m_context.billType).redCaption;
-    const QString blue = billKind(m_context.billType).blueCaption;
+    const QString red = billKind(m_context.billType).redButton();
+    const QString blue = billKind(m_context.billType).blueButton();
     struct Button
     {
         const char16_t *key;

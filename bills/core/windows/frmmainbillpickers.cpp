@@ -152,7 +152,14 @@ void frmMainBill::addItemToBill()
 {
     hideEntryList();
     Result<QList<ItemInput>> handed = Result<QList<ItemInput>>::failure(QString());
-    if (!withConnection([&](const QSqlDatabase &db) { handed = readItemInput(db, m_component.settings().loginUserId); }))
+    if (!withConnection([&](const QSqlDatabase &db) {
+            handed = readItemInput(db, m_component.settings().loginUserId);
+            if (handed && m_model->kind().pricesAtBookCost) {
+                const Status costed = addBookCosts(db, *handed, outgoingWarehouse());
+                if (!costed)
+                    handed = Result<QList<ItemInput>>::failure(costed.error());
+            }
+        }))
         return;
     if (!handed) {
         error(handed.error());

@@ -401,7 +401,12 @@ void frmMainBillResult::runStateChange(StateChange change)
         }
     }
     if (!outcome.ok()) {
-        showMessage(outcome.message, refusalIcon(outcome.refusal));
+        // Selected bills that are gone meanwhile: delete, check and cancel warn, uncheck and
+        // uncancel show the stop icon.
+        MessageIcon icon = refusalIcon(outcome.refusal);
+        if (outcome.refusal == BillRefusal::NotFound)
+            icon = change == StateChange::UnCheck || change == StateChange::UnCancel ? MessageIcon::Error : MessageIcon::Warning;
+        showMessage(outcome.message, icon);
         return;
     }
     information(success);

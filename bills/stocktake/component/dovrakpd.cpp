@@ -1,35 +1,11 @@
 // The component DovrakPD: the factory that creates its public classes by class identity.
 
-#include "common/platform/callertokens.h"
-#include "common/platform/componentregistry.h"
+#include "bills/stocktake/clspd.h"
 #include "common/platform/interfaces/componentfactory.h"
-#include "common/platform/interfaces/ipd.h"
 
 #include <QObject>
 
 namespace Dovrak {
-
-// clsPD: its windows are not part of this installation yet; the methods say so.
-class clsPD : public QObject, public IPD
-{
-    Q_OBJECT
-    Q_INTERFACES(Dovrak::IPD)
-
-public:
-    QString strAppPath() const override { return m_strAppPath; }
-    void setStrAppPath(const QString &value) override { m_strAppPath = value; }
-    bool newInfo(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Stocktake_newInfo);
-    }
-    bool findInfo(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Stocktake_findInfo);
-    }
-
-private:
-    QString m_strAppPath{};
-};
 
 class DovrakPDFactory : public QObject, public IComponentFactory
 {
@@ -41,7 +17,7 @@ public:
     QObject *create(const QString &identity) override
     {
         if (identity == QLatin1String("DovrakPD.clsPD"))
-            return new clsPD;
+            return new Stocktake::clsPD;
         return nullptr;
     }
 };

@@ -17,8 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString NotInstalled = u"此功能模块尚未安装！"_s;
-
 // Closes the entry window as soon as it is shown, noting its caption and mode.
 void closeEntryWindowWhenShown(QString *caption, Bills::BillMode *mode)
 {
@@ -148,8 +146,13 @@ TEST_F(TransferClass, TheIssueComponentTakesTheSameCallerTokens)
 {
     const Component<ISCOut> issue = createObject<ISCOut>(u"DovrakOut.clsSCOut"_s);
     ASSERT_TRUE(issue);
+    int shownType = 0;
+    Testing::whenOpen<Bills::frmMainBillFind>([&shownType](Bills::frmMainBillFind *window) {
+        shownType = window->context().billType;
+        window->cmdXPClose_Click();
+    });
     EXPECT_FALSE(issue->findInfo1(CallerToken::Transfer_findInfo1, QString()));
-    EXPECT_EQ(Testing::messages().lastText(), NotInstalled);
+    EXPECT_EQ(shownType, 3) << "the issue query window answers the transfer kind's token";
 }
 
 } // namespace

@@ -1,0 +1,257 @@
+// A store keeper's issue of cement to a project, from the main window's 领料单 on the demonstration
+// account set: the site warehouse holds too little, so the negative-stock list 负库存提示 comes up;
+// while negative stock is refused it offers only 关闭 and nothing is stored, once it is allowed 继续
+// keeps the bill. The bill is then found through 领料单查询 and deleted from its list: the stock comes
+// back and the serial is freed for the next issue.
+
+#include "bills/core/windows/billlistgrid.h"
+#include "bills/core/windows/frmmainbill.h"
+#include "bills/core/windows/frmmainbillfind.h"
+#include "bills/core/windows/frmmainbillresult.h"
+#include "bills/core/windows/frmtip.h"
+#include "bills/core/windows/lookupwidgets.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/platform/settingsstore.h"
+#include "common/session/sessionsettings.h"
+#include "common/testsupport/fixtureaccountset.h"
+#include "common/testsupport/modalwindows.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
+#include "common/ui/listgridmodel.h"
+#include "common/ui/sheet.h"
+#include "main/core/login.h"
+#include "main/windows/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The demonstration account set: 普通硅酸盐水泥 02.001 (item 116), of which the site warehouse
+// 02 滨江花园工地仓库 (201) holds 20 bags worth 8360.
+constexpr int Cement = 116;
+constexpr int SiteWarehouse = 201;
+
+void activate(QWidget *window)
+{
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// The keys of a person, to whatever has the focus.
+void keys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+void key(Qt::Key k)
+{
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QCoreApplication::processEvents();
+}
+
+// What the negative-stock list showed: its caption, column titles, first row and whether 继续 was
+// offered.
+struct Listed
+{
+    QString caption;
+    QStringList titles;
+    QStringList row;
+    int rows = 0;
+    bool continueOffered = false;
+};
+
+class IssueJourney : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = Testing::makeAccountSet();
+        const Login::Outcome outcome = Login::checkLogin(m_path, u"管理员"_s, QString(), Session());
+        ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+        Login::startSession(outcome.session);
+    }
+
+    QString query(const QString &sql, const QVariantList &values = {})
+    {
+        QString text;
+        {
+            const Result<QSqlDatabase> db = Db::openAccountSet(m_path, u"journey"_s);
+            EXPECT_TRUE(db.ok());
+            if (db) {
+                const Result<QVariant> value = Db::scalar(*db, sql, values);
+                EXPECT_TRUE(value.ok()) << qPrintable(value.error());
+                text = value ? value->toString() : QString();
+            }
+        }
+        Db::closeConnection(u"journey"_s);
+        return text;
+    }
+    QString stock() { return query(u"SELECT fqty || '@' || famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {Cement, SiteWarehouse}); }
+
+    // What the system parameter 允许负库存 publishes for the components: 1 refuses negative stock.
+    static void refuseNegativeStock(bool refuse)
+    {
+        SettingsStore::save(SessionSettings::App, SessionSettings::SectionSetup, u"gYXFKC"_s, refuse ? u"1"_s : u"0"_s);
+    }
+
+    Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
+    void type(int row, int column, const QString &text)
+    {
+        grid()->setFocus();
+        grid()->setCurrentCell(row, column);
+        QCoreApplication::processEvents();
+        keys(text);
+        key(Qt::Key_Tab);
+    }
+    void field(int index, const QString &code)
+    {
+        auto *combo = m_window->findChild<Bills::HeaderCombo *>(u"td(%1)"_s.arg(index));
+        combo->setFocus();
+        keys(code);
+        key(Qt::Key_Tab);
+    }
+    // 25 bags of cement from the site warehouse to project 01, answered at the negative-stock list
+    // by `answer`; returns what the list showed.
+    Listed issueCement(const std::function<void(Bills::frmTip *)> &answer)
+    {
+        activate(m_window);
+        field(1, u"02"_s);
+        field(2, u"01"_s);
+        EXPECT_EQ(m_window->findChild<Bills::HeaderCombo *>(u"td(1)"_s)->currentText(), u"滨江花园工地仓库"_s);
+        type(0, 1, u"02.001"_s);
+        type(0, 5, u"25"_s);
+        type(0, 6, u"420"_s);
+        Listed listed;
+        Testing::whenOpen<Bills::frmTip>([&](Bills::frmTip *tip) {
+            listed.caption = tip->windowTitle();
+            const ListGridModel *model = tip->grid()->listModel();
+            listed.rows = model->rowCount();
+            for (int column = 0; column < model->columnCount(); ++column) {
+                listed.titles.append(model->headerData(column, Qt::Horizontal).toString());
+                listed.row.append(model->text(0, column));
+            }
+            auto *next = tip->findChild<QPushButton *>(u"cmdContinue"_s);
+            listed.continueOffered = next && next->isVisibleTo(tip);
+            answer(tip);
+        });
+        Testing::messages().clear();
+        m_window->findChild<QAction *>(u"Save"_s)->trigger();
+        return listed;
+    }
+
+    QString m_path;
+    Bills::frmMainBill *m_window = nullptr;
+};
+
+TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAndDeleted)
+{
+    frmMain main;
+    ASSERT_EQ(stock(), u"20.0@8360.0"_s);
+    const QString billsBefore = query(u"SELECT count(*) FROM icstockbill"_s);
+
+    // Negative stock refused: only 关闭, and the bill is not stored.
+    refuseNegativeStock(true);
+    Listed refused;
+    bool ran = false;
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
+        m_window = window;
+        EXPECT_EQ(window->windowTitle(), u"新增生产领料单"_s);
+        refused = issueCement([](Bills::frmTip *tip) { tip->cmdClose_Click(); });
+        EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "the list is the only message";
+        EXPECT_TRUE(window->isChanged()) << "nothing typed is lost";
+        ran = true;
+        Testing::messages().answerNext(MessageAnswer::No);
+        window->reject();
+    });
+    main.action(u"MenuSCOut"_s)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(refused.caption, u"负库存提示"_s);
+    EXPECT_EQ(refused.titles,
+              (QStringList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"计量单位"_s, u"出库数"_s, u"出库后库存"_s, u"出库前库存"_s}));
+    ASSERT_EQ(refused.rows, 1);
+    EXPECT_EQ(refused.row.at(0), u"02.001"_s);
+    EXPECT_EQ(refused.row.at(1), u"普通硅酸盐水泥"_s);
+    EXPECT_EQ(refused.row.at(4).toDouble(), 25) << refused.row.at(4).toStdString();
+    EXPECT_EQ(refused.row.at(5).toDouble(), -5) << "20 in the warehouse, 25 out";
+    EXPECT_EQ(refused.row.at(6).toDouble(), 20);
+    EXPECT_FALSE(refused.continueOffered);
+    EXPECT_EQ(query(u"SELECT count(*) FROM icstockbill"_s), billsBefore);
+    EXPECT_EQ(stock(), u"20.0@8360.0"_s);
+
+    // Allowed: 继续 keeps the bill and the warehouse goes below zero.
+    refuseNegativeStock(false);
+    Listed allowed;
+    QString number;
+    ran = false;
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
+        m_window = window;
+        allowed = issueCement([](Bills::frmTip *tip) { tip->cmdContinue_Click(); });
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+        number = window->findChild<QLineEdit *>(u"txtBillNo"_s)->text();
+        ran = true;
+        window->reject();
+    });
+    main.action(u"MenuSCOut"_s)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(allowed.continueOffered);
+    EXPECT_EQ(allowed.row, refused.row);
+    const QString id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 3 AND fbillno = ?"_s, {number});
+    ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one: " << number.toStdString();
+    const QString serial = query(u"SELECT fBillNumber FROM icstockbill WHERE finterid = ?"_s, {id});
+    EXPECT_EQ(serial, u"0013"_s) << "the demonstration set's type-3 rule stands at 12";
+    EXPECT_EQ(query(u"SELECT fstockid1 || '|' || fProjectId || '|' || fqty || '|' || famount FROM icstockbill JOIN icstockbillentry "
+                    "USING (finterid) WHERE finterid = ?"_s,
+                    {id}),
+              u"201|220|25.0|10500.0"_s);
+    EXPECT_EQ(stock(), u"-5.0@-2140.0"_s);
+
+    // Found through 领料单查询 by the item code, and deleted from the list.
+    ran = false;
+    int linesAfter = -1;
+    Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *find) {
+        activate(find);
+        EXPECT_EQ(find->windowTitle(), u"生产领料单查询"_s);
+        find->findChild<QLineEdit *>(u"txt(2)"_s)->setText(u"02.001"_s);
+        Testing::whenOpen<Bills::frmMainBillResult>([&](Bills::frmMainBillResult *list) {
+            Bills::BillListGrid *rows = list->grid();
+            int found = -1;
+            for (int row = 0; row < list->lineRows(); ++row) {
+                if (rows->listModel()->value(row, 2).toString() == number)
+                    found = row;
+            }
+            ASSERT_GE(found, 0) << "the list holds the bill";
+            rows->setCurrentRow(found);
+            rows->selectionModel()->select(rows->listModel()->index(found, 3), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            const int linesBefore = list->lineRows();
+            Testing::messages().clear();
+            Testing::messages().answerNext(MessageAnswer::Yes);
+            list->findChild<QAction *>(u"Delete"_s)->trigger();
+            EXPECT_EQ(Testing::messages().texts(), (QStringList{u"确定要删除所选定的单据吗?"_s, u"删除成功!"_s}));
+            linesAfter = list->lineRows();
+            EXPECT_EQ(linesAfter, linesBefore - 1) << "the list is filled again";
+            ran = true;
+            list->MenuFileExit_Click();
+        });
+        find->cmdXPOK_Click();
+    });
+    main.action(u"MenuSCOutFind"_s)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(query(u"SELECT count(*) FROM icstockbill WHERE finterid = ?"_s, {id}), u"0"_s);
+    EXPECT_EQ(query(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {id}), u"0"_s);
+    EXPECT_EQ(stock(), u"20.0@8360.0"_s) << "the stock comes back";
+    EXPECT_EQ(query(u"SELECT group_concat(finterid) FROM tblBillNoAdd WHERE ftypeid = 3"_s), serial) << "its serial is freed";
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "bills/stocktake/clspd.h"
+
+#include "bills/core/billcomponent.h"
+#include "bills/core/windows/entrywindow.h"
+#include "bills/core/windows/querywindow.h"
+#include "common/platform/callertokens.h"
+
+#include <QApplication>
+
+namespace Dovrak::Stocktake {
+
+namespace {
+
+Bills::BillComponent &component()
+{
+    return Bills::BillComponent::of(StocktakeBill);
+}
+
+// A new stocktake, not from a list: the window returns when the user closes it.
+void showEntry()
+{
+    component().selectMode = 0;
+    Bills::BillContext context(StocktakeBill, Bills::BillMode::New);
+    Bills::showEntryWindow(context, QApplication::activeWindow());
+}
+
+// The query and list windows in the mode the component is in: findInfo1 and findInfo2 select (下推)
+// and the mode lasts until the class is created again or a new bill is opened.
+void showQuery()
+{
+    Bills::QueryContext context;
+    context.billType = StocktakeBill;
+    context.mode = component().selectMode != 0 ? Bills::ListMode::PushDown : Bills::ListMode::Normal;
+    Bills::showQueryWindow(context, QApplication::activeWindow());
+}
+
+} // namespace
+
+clsPD::clsPD()
+{
+    component().initialise();
+}
+
+bool clsPD::newInfo(QStringView strSerialNo)
+{
+    if (strSerialNo != CallerToken::Stocktake_newInfo)
+        return false;
+    showEntry();
+    return false;
+}
+
+bool clsPD::downFromOrder(const QString &strInterIds)
+{
+    // What a bill opened from an order should carry over is settled nowhere: the ids are kept only.
+    m_orderIds = strInterIds;
+    showEntry();
+    return false;
+}
+
+bool clsPD::findInfo(QStringView strSerialNo)
+{
+    if (strSerialNo != CallerToken::Stocktake_findInfo)
+        return false;
+    showQuery();
+    return false;
+}
+
+bool clsPD::findInfo1(QStringView strSerialNo, const QString &strSql)
+{
+    // The condition is accepted and not applied: a caller's SQL text never enters a query.
+    Q_UNUSED(strSql);
+    if (strSerialNo != CallerToken::Stocktake_findInfo1)
+        return false;
+    select(1);
+    return false;
+}
+
+QString clsPD::findInfo2(const QString &strSql)
+{
+    Q_UNUSED(strSql);
+    select(2);
+    return QString();
+}
+
+void clsPD::select(int mode)
+{
+    component().selectMode = mode;
+    showQuery();
+    // What the list window chose, or what the lists held before when nothing was chosen.
+    m_returnString = component().selBillIds;
+    m_returnString1 = component().selEntryIds;
+}
+
+} // namespace Dovrak::Stocktake

@@ -1,0 +1,233 @@
+// A store keeper's first stocktake, from the main window's 盘点单 on the demonstration account set:
+// the main warehouse counted, cement found short and sand over; the lines priced at book cost as
+// the item cells are left, the save moving current stock by exactly the signed lines; the bill opened
+// again showing its losses negative, two items counted as booked (0) added from the item picker,
+// priced at book cost as they come, and saved.
+
+#include "bills/core/windows/entrywindow.h"
+#include "bills/core/windows/frmmainbill.h"
+#include "bills/core/windows/lookupwidgets.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/testsupport/fixtureaccountset.h"
+#include "common/testsupport/modalwindows.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
+#include "common/ui/sheet.h"
+#include "main/core/login.h"
+#include "main/windows/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int MainWarehouse = 200;  // 总仓库, code 01
+constexpr int Cement = 116;         // 02.001
+constexpr int Sand = 120;           // 03.001
+constexpr int Gravel = 121;         // 03.002
+constexpr int Cement525 = 117;      // 02.002
+
+void activate(QWidget *window)
+{
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+void keys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+void key(Qt::Key k)
+{
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QCoreApplication::processEvents();
+}
+
+class StocktakeJourney : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = Testing::makeAccountSet();
+        const Login::Outcome outcome = Login::checkLogin(m_path, u"管理员"_s, QString(), Session());
+        ASSERT_TRUE(outcome.ok()) << outcome.message.toStdString();
+        Login::startSession(outcome.session);
+    }
+
+    QString query(const QString &sql, const QVariantList &values = {})
+    {
+        return Testing::queryText(m_path, sql, values);
+    }
+    // Quantity and amount of an item at the main warehouse (0 and 0 without a row).
+    std::pair<double, double> stock(int item)
+    {
+        const QString row = query(u"SELECT ifnull(sum(fqty), 0) || '|' || ifnull(sum(famount), 0) FROM tblTimeStock "
+                                  "WHERE fitemid = ? AND fstockid = ?"_s,
+                                  {item, MainWarehouse});
+        return {row.section(u'|', 0, 0).toDouble(), row.section(u'|', 1, 1).toDouble()};
+    }
+    // The book cost a line of the main warehouse is priced at, to two decimals as the price column
+    // shows it.
+    QString bookCost(int item)
+    {
+        const QString cost = query(u"SELECT CASE WHEN fqty = 0 THEN 0 ELSE famount / fqty END FROM tblTimeStock WHERE fitemid = ? "
+                                   "ORDER BY CASE WHEN fstockid = ? THEN 0 ELSE 1 END, fstockid LIMIT 1"_s,
+                                   {item, MainWarehouse});
+        return QString::number(cost.toDouble(), 'f', 2);
+    }
+
+    Bills::frmMainBill *m_window = nullptr;
+    Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
+    QString cell(int row, int column) const { return grid()->sheetModel()->text(row, column); }
+    QAction *action(const QString &name) const { return m_window->findChild<QAction *>(name); }
+    void at(int row, int column)
+    {
+        grid()->setFocus();
+        grid()->setCurrentCell(row, column);
+        QCoreApplication::processEvents();
+    }
+    void type(int row, int column, const QString &text)
+    {
+        at(row, column);
+        keys(text);
+        key(Qt::Key_Tab);
+    }
+    void field(int index, const QString &code)
+    {
+        auto *combo = m_window->findChild<Bills::HeaderCombo *>(u"td(%1)"_s.arg(index));
+        combo->setFocus();
+        keys(code);
+        key(Qt::Key_Tab);
+    }
+
+    QString m_path;
+};
+
+TEST_F(StocktakeJourney, CementShortAndSandOverMoveStockByTheSignedLinesAtBookCost)
+{
+    const std::pair<double, double> cementBefore = stock(Cement);
+    const std::pair<double, double> sandBefore = stock(Sand);
+    const QString cementCost = bookCost(Cement);
+    const QString sandCost = bookCost(Sand);
+    ASSERT_GT(cementCost.toDouble(), 0) << "the demonstration set holds cement at the main warehouse";
+
+    frmMain main;
+    QString savedNumber;
+    bool ran = false;
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
+        m_window = window;
+        activate(window);
+        EXPECT_EQ(window->windowTitle(), u"新增盘点单"_s);
+        field(1, u"01"_s);
+        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(1)"_s)->currentText(), u"总仓库"_s);
+
+        // 3 of cement short: the price is the book cost as soon as the item cell is left.
+        type(0, 1, u"02.001"_s);
+        EXPECT_EQ(cell(0, 2), u"普通硅酸盐水泥"_s);
+        EXPECT_EQ(cell(0, 6), cementCost);
+        type(0, 5, u"-3"_s);
+        EXPECT_EQ(cell(0, 5), u"-3.00"_s) << "a loss is typed negative";
+        EXPECT_EQ(cell(0, 7), QString::number(-3 * cementCost.toDouble(), 'f', 2));
+
+        // 2 m³ of sand over.
+        type(1, 1, u"03.001"_s);
+        EXPECT_EQ(cell(1, 4), u"立方米"_s);
+        EXPECT_EQ(cell(1, 6), sandCost);
+        type(1, 5, u"2"_s);
+
+        Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+        savedNumber = window->findChild<QLineEdit *>(u"txtBillNo"_s)->text();
+        ran = true;
+        window->reject();
+    });
+    main.action(u"MenuPK"_s)->trigger();
+    ASSERT_TRUE(ran);
+    const QString id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 5 AND fbillno = ?"_s, {savedNumber});
+    ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one";
+    EXPECT_EQ(query(u"SELECT fstockid1 FROM icstockbill WHERE finterid = ?"_s, {id}).toInt(), MainWarehouse);
+    const double cementAmount = query(u"SELECT famount FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement}).toDouble();
+    const double sandAmount = query(u"SELECT famount FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Sand}).toDouble();
+    EXPECT_NEAR(cementAmount, -3 * cementCost.toDouble(), 0.01);
+    EXPECT_NEAR(sandAmount, 2 * sandCost.toDouble(), 0.01);
+
+    // Current stock moved by exactly the signed quantities and amounts.
+    const std::pair<double, double> cementAfter = stock(Cement);
+    const std::pair<double, double> sandAfter = stock(Sand);
+    EXPECT_DOUBLE_EQ(cementAfter.first, cementBefore.first - 3);
+    EXPECT_NEAR(cementAfter.second, cementBefore.second + cementAmount, 1e-6);
+    EXPECT_DOUBLE_EQ(sandAfter.first, sandBefore.first + 2);
+    EXPECT_NEAR(sandAfter.second, sandBefore.second + sandAmount, 1e-6);
+
+    // Opened again from its list: the loss shows negative; gravel counted as booked is added as a
+    // line of 0 and the change is saved without a question about the quantity.
+    Bills::BillContext context(5, Bills::BillMode::Modify, id.toInt(), {id.toInt()}, true);
+    ran = false;
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
+        m_window = window;
+        activate(window);
+        EXPECT_EQ(window->windowTitle(), u"修改盘点单"_s);
+        EXPECT_EQ(cell(0, 5), u"-3.00"_s);
+        EXPECT_EQ(cell(1, 5), u"2.00"_s);
+        // Gravel and a second cement from the item picker: each line handed over is priced at
+        // book cost at once, also the one whose item cell the cursor never left.
+        Testing::whenOpen<QDialog>(
+            [](QDialog *picker) {
+                activate(picker);
+                auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
+                ASSERT_NE(list, nullptr);
+                for (const QString &code : {u"03.002"_s, u"02.002"_s}) {
+                    bool found = false;
+                    for (int row = 0; row < list->listModel()->rowCount() && !found; ++row) {
+                        for (int column = 0; column < list->listModel()->columnCount() && !found; ++column) {
+                            if (list->listModel()->text(row, column) == code) {
+                                list->setCurrentRow(row);
+                                QTest::keyClick(list, Qt::Key_Return);
+                                found = true;
+                            }
+                        }
+                    }
+                    EXPECT_TRUE(found) << qPrintable(code);
+                }
+                QTest::mouseClick(picker->findChild<QPushButton *>(u"cmdAddItem"_s), Qt::LeftButton);
+            },
+            u"frmBasicInfoList"_s);
+        at(2, 1);
+        key(Qt::Key_F7);
+        activate(window);
+        EXPECT_EQ(cell(2, 1), u"03.002"_s);
+        EXPECT_EQ(cell(3, 1), u"02.002"_s);
+        EXPECT_EQ(cell(2, 6), bookCost(Gravel));
+        EXPECT_EQ(cell(3, 6), bookCost(Cement525));
+        type(2, 5, u"0"_s);
+        type(3, 5, u"0"_s);
+        Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据修改成功！"_s});
+        ran = true;
+        window->reject();
+    });
+    Bills::showEntryWindow(context, &main);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(query(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {id}).toInt(), 4);
+    EXPECT_EQ(query(u"SELECT fprice FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement525}).toDouble(),
+              bookCost(Cement525).toDouble());
+    EXPECT_DOUBLE_EQ(stock(Cement).first, cementAfter.first) << "the change put the same lines back";
+    EXPECT_DOUBLE_EQ(stock(Sand).first, sandAfter.first);
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+#include "bills/core/billengine.h"
+#include "bills/core/billlayout.h"
+#include "bills/core/billmodel.h"
+#include "bills/core/codelookup.h"
+#include "bills/core/codesearch.h"
+#include "bills/core/tests/billfixtures.h"
+#include "common/session/session.h"
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Bills::Role::Amount;
+using Bills::Role::Price;
+using Bills::Role::Qty;
+using Testing::MainWarehouse;
+using Testing::Stocktake;
+
+// A stocktake's lines through the bill model and the engine: the save, the change, delete, cancel
+// and uncancel of signed gains and losses at the counted warehouse.
+class StocktakeRules : public Testing::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        session().userType = 1;
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (200, '001', '主仓库', 4, 1), "
+             "(7, '01.007', '水泥', 3, 1), (8, '01.008', '中砂', 3, 1), (9, '01.009', '碎石', 3, 1)"_s);
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (7, '01.007', '水泥', 'P.O 42.5', '袋'), "
+             "(8, '01.008', '中砂', '', '立方米'), (9, '01.009', '碎石', '', '吨')"_s);
+        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库')"_s);
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 10, 250), (8, 200, 4, 540)"_s);
+    }
+    Bills::BillModel model()
+    {
+        const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Stocktake);
+        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
+        return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout());
+    }
+    // A count of the main warehouse with lines of (item code, signed quantity), each priced at the
+    // item's book cost there, the amount following as quantity × price.
+    Bills::BillModel count(const QList<std::pair<QString, QString>> &lines)
+    {
+        Bills::BillModel bill = model();
+        bill.setDate(QDate(2024, 3, 5));
+        bill.setHeaderRecord(bill.layout().headerFieldIndex(u"fstockid1"_s), u"200"_s, u"001"_s, u"主仓库"_s);
+        bill.setRowCount(int(lines.size()) + 2);
+        for (int row = 0; row < int(lines.size()); ++row)
+            setLine(bill, row, lines.at(row).first, lines.at(row).second);
+        return bill;
+    }
+    void setLine(Bills::BillModel &bill, int row, const QString &code, const QString &qty)
+    {
+        const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, code, MainWarehouse);
+        ASSERT_TRUE(found.ok() && found->has_value()) << qPrintable(code);
+        const Bills::CodeRecord &item = **found;
+        bill.setItem(row, item);
+        bill.setCellText(row, bill.layout().roleColumn(Qty), qty);
+        bill.setCellText(row, bill.layout().roleColumn(Price), QString::number(item.bookCost));
+        bill.setCellText(row, bill.layout().roleColumn(Amount), QString::number(qty.toDouble() * item.bookCost));
+    }
+    // Saves in the bill's mode; a stocktake never asks about negative stock.
+    Bills::SaveResult save(Bills::BillModel &bill, Bills::BillContext &context)
+    {
+        return bill.save(*m_engine, context, Testing::saveOptions(), [](const Bills::NegativeStockWarning &) {
+            ADD_FAILURE() << "a stocktake asked about negative stock";
+            return false;
+        });
+    }
+    std::pair<double, double> stock(int item)
+    {
+        return Testing::EngineTest::stock(item, MainWarehouse);
+    }
+};
+
+TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignWithoutANegativeStockCheck)
+{
+    // 3 bags of cement short, 2 m³ of sand over, the gravel counted as booked.
+    Bills::BillModel bill = count({{u"01.007"_s, u"-3"_s}, {u"01.008"_s, u"2"_s}, {u"01.009"_s, u"0"_s}});
+    EXPECT_EQ(bill.cell(0, 6).text, u"25"_s) << "the book cost of the cement";
+    EXPECT_EQ(bill.cell(1, 6).text, u"135"_s);
+    Bills::BillContext context{Stocktake};
+    const Bills::SaveResult saved = save(bill, context);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    EXPECT_EQ(stock(7), std::make_pair(7.0, 175.0));
+    EXPECT_EQ(stock(8), std::make_pair(6.0, 810.0));
+    EXPECT_TRUE(std::isnan(stock(9).first)) << "a line of 0 makes no stock row";
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {saved.saved.interId}).toInt(), 3);
+    EXPECT_EQ(value(u"SELECT ftrantype FROM icstockbill WHERE finterid = ?"_s, {saved.saved.interId}).toInt(), 5);
+    EXPECT_EQ(saved.saved.billNo.left(2), u"PD"_s);
+
+    // A loss beyond the book stock is saved as it is.
+    Bills::BillModel loss = count({{u"01.007"_s, u"-20"_s}});
+    Bills::BillContext lossContext{Stocktake};
+    ASSERT_TRUE(save(loss, lossContext).ok());
+    EXPECT_EQ(stock(7), std::make_pair(-13.0, -325.0));
+}
+
+TEST_F(StocktakeRules, ALoadedStocktakeShowsItsSignsAndAChangeReplacesItsEffect)
+{
+    Bills::BillModel bill = count({{u"01.007"_s, u"5"_s}, {u"01.008"_s, u"-3"_s}});
+    Bills::BillContext context{Stocktake};
+    ASSERT_TRUE(save(bill, context).ok());
+
+    Bills::BillModel loaded = model();
+    context.mode = Bills::BillMode::Modify;
+    ASSERT_TRUE(loaded.load(m_db, context).ok());
+    EXPECT_EQ(loaded.cell(0, 5).text, u"5"_s);
+    EXPECT_EQ(loaded.cell(1, 5).text, u"-3"_s);
+    EXPECT_EQ(loaded.cell(1, 7).text, u"-405"_s);
+
+    loaded.setCellText(1, 5, u"-1"_s);
+    loaded.setCellText(1, 7, u"-135"_s);
+    ASSERT_TRUE(save(loaded, context).ok());
+    EXPECT_EQ(stock(7), std::make_pair(15.0, 375.0));
+    EXPECT_EQ(stock(8), std::make_pair(3.0, 405.0)) << "the old loss out, the new one in";
+}
+
+TEST_F(StocktakeRules, CancelDeleteAndUncancelTakeTheSignedLinesBackAndPutThemAgain)
+{
+    Bills::BillModel bill = count({{u"01.007"_s, u"5"_s}, {u"01.008"_s, u"-4"_s}});
+    Bills::BillContext context{Stocktake};
+    const Bills::SaveResult saved = save(bill, context);
+    ASSERT_TRUE(saved.ok());
+    const int id = saved.saved.interId;
+    EXPECT_TRUE(std::isnan(stock(8).first)) << "a row at 0 quantity and 0 amount goes";
+
+    ASSERT_TRUE(m_engine->cancelBill({id}).ok());
+    EXPECT_EQ(stock(7), std::make_pair(10.0, 250.0));
+    EXPECT_EQ(stock(8), std::make_pair(4.0, 540.0));
+    ASSERT_TRUE(m_engine->unCancelBill({id}).ok());
+    EXPECT_EQ(stock(7), std::make_pair(15.0, 375.0));
+    EXPECT_TRUE(std::isnan(stock(8).first));
+    ASSERT_TRUE(m_engine->deleteBill({id}).ok());
+    EXPECT_EQ(stock(7), std::make_pair(10.0, 250.0));
+    EXPECT_EQ(stock(8), std::make_pair(4.0, 540.0));
+    EXPECT_EQ(value(u"SELECT fbillnumber FROM tblBillNoAdd WHERE ftypeid = 5"_s).toString(), saved.saved.billNo);
+}
+
+TEST_F(StocktakeRules, ALineOfQuantity0OrEmptyIsAccepted)
+{
+    Bills::BillModel bill = count({{u"01.009"_s, u"0"_s}, {u"01.007"_s, u""_s}});
+    EXPECT_TRUE(bill.validate(Bills::BillMode::New, Testing::saveOptions()).ok());
+    Bills::BillContext context{Stocktake};
+    const Bills::SaveResult saved = save(bill, context);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    EXPECT_EQ(value(u"SELECT sum(abs(fqty)) + sum(abs(famount)) FROM icstockbillentry WHERE finterid = ?"_s, {saved.saved.interId})
+                  .toDouble(),
+              0.0);
+    EXPECT_EQ(stock(7), std::make_pair(10.0, 250.0));
+
+    // Without a line holding an item the save still says so.
+    Bills::BillModel empty = count({});
+    EXPECT_EQ(empty.validate(Bills::BillMode::New, Testing::saveOptions()).message, u"请录入明细!"_s);
+}
+
+TEST_F(StocktakeRules, TheBookCostReplacesAnyPriceAndPricesTheLinesHandedOver)
+{
+    Bills::BillModel bill = count({});
+    bill.setRowCount(4);
+    const int price = bill.layout().roleColumn(Price);
+    ASSERT_GT(price, 0);
+    const auto item = [&](const QString &code) {
+        const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, code, MainWarehouse);
+        EXPECT_TRUE(found.ok() && found->has_value()) << qPrintable(code);
+        return found.ok() && found->has_value() ? **found : Bills::CodeRecord();
+    };
+
+    // A price typed over is replaced when the item cell is left again.
+    bill.takeItem(0, item(u"01.007"_s));
+    EXPECT_EQ(bill.cell(0, price).text, u"25"_s);
+    bill.setCellText(0, price, u"30"_s);
+    bill.takeItem(0, item(u"01.007"_s));
+    EXPECT_EQ(bill.cell(0, price).text, u"25"_s) << "a stocktake line is priced at book cost";
+
+    // Items handed over by the picker, costed at the counted warehouse, are priced as they come.
+    exec(u"INSERT INTO tblItemInput (fuserid, fitemid, fqty) VALUES (1, 8, -2), (1, 9, 1)"_s);
+    Result<QList<Bills::ItemInput>> handed = Bills::readItemInput(m_db, u"1"_s);
+    ASSERT_TRUE(handed.ok()) << qPrintable(handed.error());
+    ASSERT_EQ(handed->size(), 2);
+    ASSERT_TRUE(Bills::addBookCosts(m_db, *handed, MainWarehouse).ok());
+    bill.setCellText(1, price, u"99"_s);
+    bill.setItemInput(1, handed->at(0));
+    bill.setItemInput(2, handed->at(1));
+    EXPECT_EQ(bill.cell(1, price).text, u"135"_s);
+    EXPECT_EQ(bill.cell(1, bill.layout().roleColumn(Qty)).text, u"-2"_s);
+    EXPECT_EQ(bill.cell(2, price).text, u"0"_s) << "an item without stock is priced 0";
+}
+
+TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
+{
+    EXPECT_TRUE(Bills::billKind(Testing::Stocktake).pricesAtBookCost);
+    for (const Bills::BillKind &kind : Bills::billKinds()) {
+        if (kind.type != Testing::Stocktake) {
+            EXPECT_FALSE(kind.pricesAtBookCost) << kind.type;
+        }
+    }
+    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Testing::Transfer);
+    ASSERT_TRUE(layout.ok()) << qPrintable(layout.error());
+    Bills::BillModel transfer(*layout);
+    transfer.setRowCount(2);
+    const int price = transfer.layout().roleColumn(Price);
+    ASSERT_GT(price, 0);
+    const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s, MainWarehouse);
+    ASSERT_TRUE(found.ok() && found->has_value());
+    transfer.setCellText(0, price, u"30"_s);
+    transfer.takeItem(0, **found);
+    EXPECT_EQ(transfer.cell(0, price).text, u"30"_s);
+    Bills::ItemInput input;
+    input.item = **found;
+    input.qty = 1;
+    transfer.setItemInput(1, input);
+    EXPECT_TRUE(transfer.cell(1, price).text.isEmpty());
+}
+
+TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fIsRed = 1 WHERE ftypeid = 5 AND fSystemTypeId IN (5, 9)"_s);
+    Bills::BillModel bill = count({{u"01.007"_s, u"2"_s}});
+    bill.setRed(true);
+    Bills::BillContext context{Stocktake};
+    const Bills::SaveResult saved = save(bill, context);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(value(u"SELECT fqty || '|' || fprice || '|' || famount FROM icstockbillentry WHERE finterid = ?"_s, {saved.saved.interId})
+                  .toString(),
+              u"-2.0|25.0|-50.0"_s);
+    EXPECT_EQ(stock(7), std::make_pair(8.0, 200.0)) << "the opposite of the blue bill";
+}
+
+// Which line columns take negative numbers: quantity, price and amount carry the sign of a gain or
+// a loss; the further number columns (roles 7, 8 and 10) stay at 0 or above.
+struct BoundCase
+{
+    const char *name;
+    int role;
+    bool nonNegative;
+};
+
+class StocktakeBounds : public StocktakeRules, public ::testing::WithParamInterface<BoundCase>
+{
+};
+
+TEST_P(StocktakeBounds, OnlyTheFurtherNumberColumnsAreBounded)
+{
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert) VALUES "
+         "(5, 10, '税额', 'famountTax', 2, 7, 1), (5, 11, '比率', '', 2, 8, 0), (5, 12, '其他', '', 2, 10, 0)"_s);
+    Bills::BillModel bill = count({{u"01.007"_s, u"-3"_s}});
+    const int column = bill.layout().roleColumn(GetParam().role);
+    ASSERT_GT(column, 0);
+    EXPECT_EQ(bill.layout().column(column).nonNegative, GetParam().nonNegative);
+
+    bill.setCellText(0, column, u"-1.5"_s);
+    if (GetParam().role == Bills::Role::Amount)
+        bill.setCellText(0, bill.layout().roleColumn(Qty), u"-1"_s);
+    Bills::BillDraft draft;
+    const Bills::BillOutcome made = bill.makeDraft(&draft);
+    const bool stored = bill.layout().storedColumns().contains(column);
+    EXPECT_EQ(made.refusal == Bills::BillRefusal::InvalidCell, stored && GetParam().nonNegative) << qPrintable(made.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, StocktakeBounds,
+                         ::testing::Values(BoundCase{"quantity", Qty, false}, BoundCase{"price", Price, false},
+                                           BoundCase{"amount", Amount, false}, BoundCase{"role7", Bills::Role::Role7, true},
+                                           BoundCase{"rate", Bills::Role::Rate, true}, BoundCase{"role10", Bills::Role::Role10, true}),
+                         [](const ::testing::TestParamInfo<BoundCase> &info) { return std::string(info.param.name); });
+
+// The amount formula is quantity × price by role; a layout without one of them builds without it.
+struct FormulaCase
+{
+    const char *name;
+    QString change;
+    QString formula;
+};
+
+class StocktakeFormula : public StocktakeRules, public ::testing::WithParamInterface<FormulaCase>
+{
+};
+
+TEST_P(StocktakeFormula, IsBuiltFromTheRolesOnly)
+{
+    exec(u"UPDATE tblBillInfoEntry SET fFormula = '' WHERE ftypeid = 5"_s);
+    if (!GetParam().change.isEmpty())
+        exec(GetParam().change);
+    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Stocktake);
+    ASSERT_TRUE(layout.ok()) << qPrintable(layout.error());
+    const int amount = layout->roleColumn(Amount);
+    ASSERT_GT(amount, 0);
+    EXPECT_EQ(layout->column(amount).formula, GetParam().formula);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StocktakeFormula,
+    ::testing::Values(FormulaCase{"standard", QString(), u"E#*F#"_s},
+                      FormulaCase{"swapped_columns", u"UPDATE tblBillInfoEntry SET fCol = 11 - fCol WHERE ftypeid = 5 AND fCol IN (5, 6)"_s,
+                                  u"F#*E#"_s},
+                      FormulaCase{"without_price", u"UPDATE tblBillInfoEntry SET fSystemTypeId = NULL WHERE ftypeid = 5 AND fCol = 6"_s,
+                                  QString()},
+                      FormulaCase{"without_quantity",
+                                  u"UPDATE tblBillInfoEntry SET fSystemTypeId = 0 WHERE ftypeid = 5 AND fSystemTypeId = 5"_s, QString()}),
+    [](const ::testing::TestParamInfo<FormulaCase> &info) { return std::string(info.param.name); });
+
+// The book cost a stocktake line is priced at: amount ÷ quantity of one stock row of the item, the
+// row at the counted warehouse when there is one.
+struct CostCase
+{
+    const char *name;
+    QString rows;  // tblTimeStock rows of item 9
+    double cost;
+};
+
+class StocktakeBookCost : public StocktakeRules, public ::testing::WithParamInterface<CostCase>
+{
+};
+
+TEST_P(StocktakeBookCost, IsAmountOverQuantityOfOneStockRow)
+{
+    if (!GetParam().rows.isEmpty())
+        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES "_s + GetParam().rows);
+    const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.009"_s, MainWarehouse);
+    ASSERT_TRUE(found.ok() && found->has_value());
+    EXPECT_DOUBLE_EQ((*found)->bookCost, GetParam().cost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StocktakeBookCost,
+    ::testing::Values(CostCase{"no_row", QString(), 0.0}, CostCase{"at_the_counted_warehouse", u"(9, 300, 1, 7), (9, 200, 4, 50)"_s, 12.5},
+                      CostCase{"else_the_lowest_warehouse", u"(9, 320, 1, 7), (9, 310, 2, 10)"_s, 5.0},
+                      CostCase{"quantity_0", u"(9, 200, 0, 30)"_s, 0.0},
+                      CostCase{"both_negative", u"(9, 200, -4, -50)"_s, 12.5}),
+    [](const ::testing::TestParamInfo<CostCase> &info) { return std::string(info.param.name); });
+
+} // namespace
