@@ -266,6 +266,11 @@ SaveOptions frmMainBill::saveOptions() const
     return m_component.settings().saveOptions();
 }
 
+ItemPricing frmMainBill::itemPricing() const
+{
+    return {m_model->kind().itemPrice, m_component.settings().fPrice1 == 1};
+}
+
 QVariant frmMainBill::outgoingWarehouse() const
 {
     // The book cost of an item is its cost where the bill takes it from: the sending warehouse of

@@ -206,6 +206,8 @@ private:
     // opened it); false, after the message, when it cannot be opened.
     bool withConnection(const std::function<void(const QSqlDatabase &db)> &work);
     SaveOptions saveOptions() const;
+    // How items entered into the lines are priced: the kind's rule with the session's parameter.
+    ItemPricing itemPricing() const;
     QVariant outgoingWarehouse() const;
 
     BillContext &m_context;

@@ -165,7 +165,9 @@ void frmMainBill::buildMenus(QLayout *layout)
     QAction *entry = add(copy, u"MenuBillEntry", u"表体", &frmMainBill::MenuBillEntry_Click);
     entry->setCheckable(true);
     entry->setChecked(true);
-    add(edit, u"MenuCGIn", u"从采购入库单下推", &frmMainBill::MenuCGIn_Click);
+    // Receipt lines are pulled into the kinds that take them.
+    if (billKind(m_context.billType).pullsReceiptLines)
+        add(edit, u"MenuCGIn", u"从采购入库单下推", &frmMainBill::MenuCGIn_Click);
     edit->addSeparator();
     add(edit, u"MenuLockCols", u"设置锁定列", &frmMainBill::MenuLockCols_Click);
 

@@ -181,7 +181,7 @@ void frmMainBill::addItemToBill()
             insertGridRow(row);
         else if (row >= m_model->rowCount())
             setGridRowCount(row + 1);
-        m_model->setItemInput(row, handed->at(n));
+        m_model->setItemInput(row, handed->at(n), itemPricing());
         showRow(row);
         // The amount (quantity × price) follows the quantity handed over, as it follows a typed
         // one; the row showed the amount of its former quantity.

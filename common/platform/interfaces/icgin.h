@@ -22,9 +22,21 @@ namespace Dovrak {
 //   // bills[k] is the finterid of the receipt that line lines[k] (its fentryid) belongs to; a bill
 //   // stands once for every line chosen of it. Both are empty when the user chose nothing.
 //
-// findInfo1 (token CallerToken::Receipt_findInfo1) is the same with 追加 instead of 下推: each
-// chosen bill once in ReturnString, in the order of its first chosen line, and ReturnString1 empty.
-// Either selection lists only checked receipts that are not cancelled.
+// What findInfo2 promises its caller:
+// - Both properties are emptied before the windows open; the call returns once the user has closed
+//   the receipt query window (directly, or through the list its OK opened).
+// - They are filled only by the list's 下推 (Ctrl+D): the selected line rows in list order (by bill
+//   id, then line order), the total row never; ReturnString holds each row's finterid and
+//   ReturnString1 its fentryid, so both lists have the same length and pair up position by
+//   position. Closing the list or the query window without 下推 leaves both empty.
+// - Only receipts that are checked (fstatus 1) and not cancelled (fcancellation 0) are listed: the
+//   query window fixes its 审核标志 and 作废标志 lists, and a bound condition holds it in the query.
+// - The ids are those of icstockbill and icstockbillentry of the session's account set; the caller
+//   reads the lines themselves (vGIn or the tables) in its own transaction.
+//
+// findInfo1 (token CallerToken::Receipt_findInfo1) is the same with 追加 (Ctrl+Z) instead of 下推:
+// each chosen bill once in ReturnString, in the order of its first chosen line, and ReturnString1
+// empty.
 class ICGIn
 {
 public:
