@@ -31,6 +31,15 @@ BillKind kind(int type, const char16_t *name, const char16_t *view, char16_t let
     return row;
 }
 
+// The receipt kind's entry window: items take their purchase price by the system parameter, and
+// a receipt pulls no receipt lines in.
+BillKind receiptEntry(BillKind row)
+{
+    row.itemPrice = ItemPriceSource::PurchasePrice;
+    row.pullsReceiptLines = false;
+    return row;
+}
+
 // What the stocktake kind adds to the receipt component's variants it runs on: its lines are
 // signed counts, one of 0 is a valid line, every line is priced at the item's book cost, and its
 // red and blue buttons read 退货 and 采购 while the red mark reads 红字.
@@ -51,7 +60,7 @@ const QList<BillKind> &billKinds()
     // check, its INI keys); issues and transfers share the transfer component's. Stocktake lines
     // carry signed gains and losses, so only their further numeric roles are bounded by 0.
     static const QList<BillKind> kinds = {
-        kind(1, u"采购入库单", u"vGIn", u'A', u"DovrakIn", u"clsCGIn", false, {5, 6, 7, 8, 9, 10}, true, false, u"A1", u"A1", u"C", u"红字", u"蓝字"),
+        receiptEntry(kind(1, u"采购入库单", u"vGIn", u'A', u"DovrakIn", u"clsCGIn", false, {5, 6, 7, 8, 9, 10}, true, false, u"A1", u"A1", u"C", u"红字", u"蓝字")),
         kind(3, u"生产领料单", u"vGSCOut", u'B', u"DovrakOut", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"红字", u"蓝字"),
         stocktakeRow(kind(5, u"盘点单", u"vPD", u'C', u"DovrakPD", u"clsPD", false, {7, 8, 10}, false, false, u"A1", u"A1", u"C", u"红字", u"蓝字")),
         kind(9, u"调拨单", u"vDB", u'D', u"DovrakDB", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"退库", u"出库"),

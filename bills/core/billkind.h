@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/core/itemprice.h"
 #include "common/stock/postingrules.h"
 
 #include <QList>
@@ -50,6 +51,13 @@ struct BillKind
     // cost only into an empty or 0 price cell, or the book cost always, over any price, imported
     // lines included (stocktakes, whose lines are priced at book cost).
     bool pricesAtBookCost = false;
+
+    // The entry window's line entry: where an item's price comes from when it is typed into a line
+    // or handed over by the item picker (itemprice.h).
+    ItemPriceSource itemPrice = ItemPriceSource::BookCost;
+    // The entry window offers 从采购入库单下推 (pulling lines of receipts into the bill); a receipt
+    // does not pull receipts.
+    bool pullsReceiptLines = true;
 
     // A typed bill number that another bill has: the refusal's icon is the critical one, or the
     // exclamation of the receipt kind's save.

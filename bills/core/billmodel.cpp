@@ -149,28 +149,35 @@ void BillModel::copyRow(int row)
     m_rows.insert(row, copy);
 }
 
-void BillModel::takeItem(int row, const CodeRecord &item)
+void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pricing)
 {
     setItem(row, item);
     const int price = m_layout.roleColumn(Role::Price);
     if (price <= 0)
         return;
-    const Result<double> shown = changeToFloat(cell(row, price).text);
-    if (kind().pricesAtBookCost || cell(row, price).text.trimmed().isEmpty() || !shown || isZero(*shown))
+    if (kind().pricesAtBookCost) {
         m_rows[row].cells[price - 1] = BillCell{numberText(item.bookCost), {}, {}};
+        return;
+    }
+    if (const std::optional<double> value = pricing.enteredItem(item, cell(row, price).text))
+        m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
 }
 
-void BillModel::setItemInput(int row, const ItemInput &input)
+void BillModel::setItemInput(int row, const ItemInput &input, const ItemPricing &pricing)
 {
     setItem(row, input.item);
     const int qty = m_layout.roleColumn(Role::Qty);
     if (qty > 0)
         m_rows[row].cells[qty - 1] = BillCell{numberText(input.qty), {}, {}};
     // A kind priced at book cost prices the lines handed over too, so that they can be saved as
-    // they come.
+    // they come; a receipt under gFPrice1 takes the purchase price.
     const int price = m_layout.roleColumn(Role::Price);
-    if (kind().pricesAtBookCost && price > 0)
+    if (price <= 0)
+        return;
+    if (kind().pricesAtBookCost)
         m_rows[row].cells[price - 1] = BillCell{numberText(input.item.bookCost), {}, {}};
+    else if (const std::optional<double> value = pricing.importedItem(input.item.inPrice))
+        m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
 }
 
 void BillModel::clearCode(int row, int column)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/core/billcontext.h"
+#include "bills/core/itemprice.h"
 #include "bills/core/billdraft.h"
 #include "bills/core/billlayout.h"
 #include "bills/core/billsettings.h"
@@ -102,14 +103,15 @@ public:
     // Fills a row from an item found by its code: the item cell (code, id), name, model, unit and
     // the item's own fields (roles 1000 to 1007). Prices are the kind's and the window's to set.
     void setItem(int row, const CodeRecord &item);
-    // An item typed into the item cell and found: setItem, and the item's book cost as the price
-    // when the price cell is empty or 0 (a price typed, pulled in or loaded stays), or always for a
-    // kind that prices at book cost.
-    void takeItem(int row, const CodeRecord &item);
+    // An item typed into the item cell and found: setItem, and the price that `pricing` gives an
+    // empty or 0 price cell (the book cost unless the kind prices otherwise; a price typed, pulled in
+    // or loaded stays), or always the book cost for a kind that prices at book cost.
+    void takeItem(int row, const CodeRecord &item, const ItemPricing &pricing = {});
     // An item handed over by the item picker: the item cell, name, model, unit, the item's own
-    // fields and the quantity gathered; the price (but for a kind that prices at book cost, which
-    // takes the item's book cost) and the other cells stay as they are.
-    void setItemInput(int row, const ItemInput &input);
+    // fields and the quantity gathered; the price only for a kind that prices at book cost (the
+    // item's book cost) or where `pricing` sets one (receipts under gFPrice1), the other cells stay
+    // as they are.
+    void setItemInput(int row, const ItemInput &input, const ItemPricing &pricing = {});
     // A look-up cell emptied by the user: its text, code and id go, and for the item cell also the
     // item's name, model and unit (quantities, prices and amounts stay).
     void clearCode(int row, int column);

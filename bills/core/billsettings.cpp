@@ -51,6 +51,7 @@ BillSettings BillSettings::read()
     settings.intZeroNumber = shortSetting(SectionSetup, QStringLiteral("intZeroNumber"), 0);
     settings.yxfkc = shortSetting(SectionSetup, QStringLiteral("gYXFKC"), s.gYXFKC);
     settings.intPriceNumber = shortSetting(SectionSetup, QStringLiteral("intPriceNumber"), 2);
+    settings.fPrice1 = shortSetting(SectionSetup, QStringLiteral("gFPrice1"), s.gFPrice1);
     return settings;
 }
 

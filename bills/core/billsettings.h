@@ -41,6 +41,7 @@ struct BillSettings
     int intZeroNumber = 0;
     int yxfkc = 0;
     int intPriceNumber = 2;
+    int fPrice1 = 0;            // gFPrice1 1: an item entered into a receipt takes its purchase price
 
     static BillSettings read();
 

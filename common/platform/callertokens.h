@@ -18,7 +18,8 @@ inline constexpr QStringView Transfer_findInfo = u"DB.clsSCOut.findInfo/0b7d";
 inline constexpr QStringView Transfer_findInfo1 = u"DB.clsSCOut.findInfo1/a3e6";
 inline constexpr QStringView Receipt_newInfo = u"In.clsCGIn.newInfo/c2e5";
 inline constexpr QStringView Receipt_findInfo = u"In.clsCGIn.findInfo/6a19";
-inline constexpr QStringView Receipt_selectEntries = u"In.clsCGIn.selectEntries/d870";
+// findInfo1 checks the token of findInfo; findInfo2 and downFromOrder take none.
+inline constexpr QStringView Receipt_findInfo1 = Receipt_findInfo;
 // The issue component's clsSCOut takes the tokens of the transfer component's like-named methods.
 inline constexpr QStringView Issue_newInfo = Transfer_newInfo;
 inline constexpr QStringView Issue_findInfo = Transfer_findInfo;

@@ -171,6 +171,36 @@ TEST_F(EntryRules, AnItemFoundByItsCodeBringsItsBookCostOnlyIntoAnEmptyPrice)
     EXPECT_EQ(bill.cell(2, price).text, u"12.5"_s);
 }
 
+TEST_F(EntryRules, AReceiptTakesThePurchasePriceOnlyUnderItsParameter)
+{
+    exec(u"UPDATE icitem SET fInPrice = 3900 WHERE fitemid = 7"_s);
+    const Bills::BillKind &kind = Bills::billKind(Testing::Receipt);
+    const Bills::ItemPricing on{kind.itemPrice, true};
+    const Bills::ItemPricing off{kind.itemPrice, false};
+    Bills::BillModel bill = model(Testing::Receipt);
+    bill.setRowCount(4);
+    const int price = bill.layout().roleColumn(Price);
+    ASSERT_GT(price, 0);
+
+    bill.takeItem(0, item(u"01.007"_s, 200), on);
+    EXPECT_EQ(bill.cell(0, price).text, u"3900"_s) << "the purchase price, not the book cost of 10";
+    bill.setCellText(1, price, u"12"_s);
+    bill.takeItem(1, item(u"01.007"_s), on);
+    EXPECT_EQ(bill.cell(1, price).text, u"12"_s) << "a price typed stays";
+    bill.takeItem(2, item(u"01.007"_s, 200), off);
+    EXPECT_TRUE(bill.cell(2, price).text.isEmpty()) << "without the parameter no price is set";
+
+    Bills::ItemInput input;
+    input.item = item(u"01.007"_s);
+    input.qty = 2;
+    bill.setCellText(3, price, u"12"_s);
+    bill.setItemInput(3, input, on);
+    EXPECT_EQ(bill.cell(3, price).text, u"3900"_s) << "an item handed over brings it whatever the cell held";
+    bill.setCellText(3, price, u"12"_s);
+    bill.setItemInput(3, input, off);
+    EXPECT_EQ(bill.cell(3, price).text, u"12"_s);
+}
+
 TEST_F(EntryRules, EmptiedAndRefusedCodesClearTheirLine)
 {
     Bills::BillModel bill = model();

@@ -11,6 +11,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/messages.h"
 #include "common/platform/settingsstore.h"
+#include "common/print/report.h"
 #include "common/ui/sheet.h"
 
 #include <QAction>
@@ -259,6 +260,11 @@ bool frmMainBill::withConnection(const std::function<void(const QSqlDatabase &db
 SaveOptions frmMainBill::saveOptions() const
 {
     return m_component.settings().saveOptions();
+}
+
+ItemPricing frmMainBill::itemPricing() const
+{
+    return {m_model->kind().itemPrice, m_component.settings().fPrice1 == 1};
 }
 
 QVariant frmMainBill::outgoingWarehouse() const

@@ -25,6 +25,9 @@ class QToolBar;
 namespace Dovrak {
 class Sheet;
 struct CellMove;
+namespace Print {
+class Report;
+}
 } // namespace Dovrak
 
 namespace Dovrak::Bills {
@@ -90,6 +93,18 @@ public:
     void MenuLast_Click();
     // 查看: the picker of the header combo or grid column being worked on.
     void getBasicInfo();
+    // 设计单据打印模板: the template designer on the kind's template (no right needed).
+    void MenuDesignModle_Click();
+    // 从采购入库单下推: receipt lines chosen in the receipt component's selection list.
+    void MenuCGIn_Click();
+    // Appends the receipt lines of the two aligned comma lists; false when it stopped on an error.
+    bool downInfo1(const QString &billIds, const QString &entryIds);
+
+    // The report of the bill on screen, made afresh from the kind's template (or the plain layout);
+    // null, after the message, when it cannot be made. The window keeps it until the next output.
+    Print::Report *initReport();
+    void previewBill();
+    void printBill();
 
     // Asks "单据已经改变，是否保存？" when the bill changed; false when the caller must stop.
     bool changeNotice();
@@ -191,6 +206,8 @@ private:
     // opened it); false, after the message, when it cannot be opened.
     bool withConnection(const std::function<void(const QSqlDatabase &db)> &work);
     SaveOptions saveOptions() const;
+    // How items entered into the lines are priced: the kind's rule with the session's parameter.
+    ItemPricing itemPricing() const;
     QVariant outgoingWarehouse() const;
 
     BillContext &m_context;
@@ -248,6 +265,7 @@ private:
 
     Component<IBasicInfo> m_basicInfo;
     Component<IJCZL> m_jczl;
+    std::unique_ptr<Print::Report> m_report;
 };
 
 } // namespace Dovrak::Bills

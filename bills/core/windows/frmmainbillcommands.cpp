@@ -316,13 +316,18 @@ void frmMainBill::MenuPreview_Click()
         warning(MsgSaveBeforePrint);
         return;
     }
-    // Printing bills comes with the print templates of the bill components.
-    showNotInstalled();
+    previewBill();
 }
 
 void frmMainBill::MenuPrint_Click()
 {
-    MenuPreview_Click();
+    if (m_commandsBlocked || !m_component.isHaveRight(RightPrint))
+        return;
+    if (m_context.mode == BillMode::New) {
+        warning(MsgSaveBeforePrint);
+        return;
+    }
+    printBill();
 }
 
 void frmMainBill::MenuExit_Click()

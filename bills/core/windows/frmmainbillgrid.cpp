@@ -120,7 +120,7 @@ bool frmMainBill::checkCell(int row, int column)
     if (found && found->has_value()) {
         const CodeRecord &record = **found;
         if (definition.classId == ItemClass && column == roleColumn(Role::ItemCode))
-            m_model->takeItem(row, record);
+            m_model->takeItem(row, record, itemPricing());
         else if (definition.classId == ItemClass)
             m_model->setCellRecord(row, column, record.id, record.number, record.number);
         else

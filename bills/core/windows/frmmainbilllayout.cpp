@@ -146,11 +146,7 @@ void frmMainBill::buildMenus(QLayout *layout)
 
     QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
     file->setObjectName(QStringLiteral("MenuFile"));
-    // Designing the print template comes with bill printing.
-    QAction *design = file->addAction(QStringLiteral("设计单据打印模板"));
-    design->setObjectName(QStringLiteral("MenuDesign"));
-    connect(design, &QAction::triggered, this, [] { showNotInstalled(); });
-    m_actions.insert(design->objectName(), design);
+    add(file, u"MenuDesignModle", u"设计单据打印模板", &frmMainBill::MenuDesignModle_Click);
     file->addSeparator();
     add(file, u"MenuExit", u"关闭", &frmMainBill::MenuExit_Click)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
@@ -169,11 +165,9 @@ void frmMainBill::buildMenus(QLayout *layout)
     QAction *entry = add(copy, u"MenuBillEntry", u"表体", &frmMainBill::MenuBillEntry_Click);
     entry->setCheckable(true);
     entry->setChecked(true);
-    // Pulling receipt lines comes with the receipt component's selection list.
-    QAction *pull = edit->addAction(QStringLiteral("从采购入库单下推"));
-    pull->setObjectName(QStringLiteral("MenuDownFromIn"));
-    connect(pull, &QAction::triggered, this, [] { showNotInstalled(); });
-    m_actions.insert(pull->objectName(), pull);
+    // Receipt lines are pulled into the kinds that take them.
+    if (billKind(m_context.billType).pullsReceiptLines)
+        add(edit, u"MenuCGIn", u"从采购入库单下推", &frmMainBill::MenuCGIn_Click);
     edit->addSeparator();
     add(edit, u"MenuLockCols", u"设置锁定列", &frmMainBill::MenuLockCols_Click);
 

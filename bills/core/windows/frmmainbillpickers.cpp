@@ -5,6 +5,7 @@
 
 #include "bills/core/billcomponent.h"
 #include "bills/core/codesearch.h"
+#include "bills/core/windows/frmbatchno.h"
 #include "bills/core/windows/lookupwidgets.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/messages.h"
@@ -95,9 +96,15 @@ void frmMainBill::getBasicInfoEntry(int column)
     SheetModel *sheet = m_fps1->sheetModel();
     if (column == roleColumn(Role::BatchNo)) {
         const int item = roleColumn(Role::ItemCode);
-        // The batch list of the line's item comes with the batch numbers of current stock.
-        if (item > 0 && !sheet->cellId(row, item).isEmpty())
-            showNotInstalled();
+        // The batches of the line's item that current stock holds; a row without item has none.
+        if (item <= 0 || sheet->cellId(row, item).isEmpty())
+            return;
+        const QString batch = frmBatchno::choose(m_component, sheet->cellId(row, item).toInt(), this);
+        m_fps1->setFocus();
+        if (batch.isEmpty())
+            return;
+        sheet->setValue(row, column, batch);
+        markChanged();
         return;
     }
     if (!isLookUpColumn(column))
@@ -174,8 +181,16 @@ void frmMainBill::addItemToBill()
             insertGridRow(row);
         else if (row >= m_model->rowCount())
             setGridRowCount(row + 1);
-        m_model->setItemInput(row, handed->at(n));
+        m_model->setItemInput(row, handed->at(n), itemPricing());
         showRow(row);
+        // The amount (quantity × price) follows the quantity handed over, as it follows a typed
+        // one; the row showed the amount of its former quantity.
+        const int qty = roleColumn(Role::Qty);
+        const int price = roleColumn(Role::Price);
+        const int amount = roleColumn(Role::Amount);
+        SheetModel *sheet = m_fps1->sheetModel();
+        if (qty > 0 && price > 0 && amount > 0 && !sheet->text(row, price).trimmed().isEmpty())
+            sheet->setValue(row, amount, sheet->number(row, qty) * sheet->number(row, price));
     }
     markChanged();
     const int after = first + int(handed->size());

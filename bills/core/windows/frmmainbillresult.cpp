@@ -111,8 +111,12 @@ void frmMainBillResult::buildWindow()
 
     m_menuEdit1 = menuBar->addMenu(QStringLiteral("编辑(&E)"));
     m_menuEdit1->setObjectName(QStringLiteral("MenuEdit1"));
-    connect(menuAction(m_menuEdit1, u"下推", "MenuEditDown", QKeySequence(Qt::CTRL | Qt::Key_D)), &QAction::triggered, this,
-            &frmMainBillResult::MenuEditDown_Click);
+    QAction *append = menuAction(m_menuEdit1, u"追加", "MenuEditAppend", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(append, &QAction::triggered, this, &frmMainBillResult::MenuEditAppend_Click);
+    append->setVisible(m_mode == ListMode::Append);
+    QAction *down = menuAction(m_menuEdit1, u"下推", "MenuEditDown", QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(down, &QAction::triggered, this, &frmMainBillResult::MenuEditDown_Click);
+    down->setVisible(m_mode == ListMode::PushDown);
 
     // Normal use hides the selection menu; a selection hides the edit menu.
     const bool selecting = m_mode != ListMode::Normal;
@@ -516,6 +520,16 @@ void frmMainBillResult::MenuEditDown_Click()
         return;
     m_component.selBillIds = bills.join(u',');
     m_component.selEntryIds = lines.join(u',');
+    MenuFileExit_Click();
+}
+
+// 追加: each bill of the selected lines once, in the order of its first selected line; the line
+// list stays empty.
+void frmMainBillResult::MenuEditAppend_Click()
+{
+    QList<int> ids;
+    if (m_mode != ListMode::Append || !chooseBills(ids))
+        return;
     MenuFileExit_Click();
 }
 

@@ -26,8 +26,8 @@ class frmMainBillFind;
 // click), deletes, checks, unchecks, cancels and uncancels the selected bills through the engine,
 // each with its right, and refills itself with the criteria of the query window's last OK, keeping
 // the current and the first visible row; it exports the list, keeps its column widths and locked
-// columns. In a selection (下推) it hands the selected lines back instead. Closing it closes the query
-// window too.
+// columns. In a selection it hands the selected lines back instead (下推), or their bills (追加).
+// Closing it closes the query window too.
 class frmMainBillResult : public QDialog
 {
     Q_OBJECT
@@ -60,6 +60,7 @@ public:
     void MenuLockCols_Click();
     void MenuRestoreColWidth_Click();
     void MenuEditDown_Click();
+    void MenuEditAppend_Click();
     void MenuFileExit_Click();
 
     // How the list opens the entry window: showEntryWindow (entrywindow.h) unless another is put

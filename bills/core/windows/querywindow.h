@@ -10,6 +10,7 @@ namespace Dovrak::Bills {
 enum class ListMode {
     Normal,    // the full list: new, modify, delete, check, uncheck, cancel, uncancel, export
     PushDown,  // a selection (下推): the chosen lines' bill ids and line ids go back to the caller
+    Append,    // a selection (追加): the chosen bills' ids go back, each bill once
 };
 
 // What one query works on: the kind, the use of its list, and a condition of the caller added to
@@ -31,7 +32,7 @@ struct QueryContext
 // it, or the list window its OK opened. The component (BillComponent::of(context.billType)) must
 // have been initialised, as creating its public class does. A selection leaves the chosen ids in
 // the component's selBillIds and selEntryIds (both emptied when the list opens, so that a list
-// closed without 下推 hands back nothing).
+// closed without 下推 or 追加 hands back nothing).
 //
 //   Bills::BillComponent::of(9).initialise();          // clsSCOut's creation
 //   Bills::showQueryWindow({9}, parent);                 // findInfo

@@ -1,42 +1,12 @@
 // The component DovrakIn: the factory that creates its public classes by class identity.
 
 #include "bills/receipt/component/classids.h"
-#include "common/platform/callertokens.h"
-#include "common/platform/componentregistry.h"
+#include "bills/receipt/clscgin.h"
 #include "common/platform/interfaces/componentfactory.h"
-#include "common/platform/interfaces/icgin.h"
 
 #include <QObject>
 
 namespace Dovrak {
-
-// clsCGIn: its windows are not part of this installation yet; the methods say so.
-class clsCGIn : public QObject, public ICGIn
-{
-    Q_OBJECT
-    Q_INTERFACES(Dovrak::ICGIn)
-
-public:
-    QString strAppPath() const override { return m_strAppPath; }
-    void setStrAppPath(const QString &value) override { m_strAppPath = value; }
-    QString ReturnString() const override { return m_ReturnString; }
-    void setReturnString(const QString &value) override { m_ReturnString = value; }
-    QString ReturnString1() const override { return m_ReturnString1; }
-    void setReturnString1(const QString &value) override { m_ReturnString1 = value; }
-    bool newInfo(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Receipt_newInfo);
-    }
-    bool findInfo(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Receipt_findInfo);
-    }
-
-private:
-    QString m_strAppPath{};
-    QString m_ReturnString{};
-    QString m_ReturnString1{};
-};
 
 class DovrakInFactory : public QObject, public IComponentFactory
 {
@@ -48,7 +18,7 @@ public:
     QObject *create(const QString &identity) override
     {
         if (identity == ClassIds::DovrakIn::clsCGIn)
-            return new clsCGIn;
+            return new Receipt::clsCGIn;
         return nullptr;
     }
 };

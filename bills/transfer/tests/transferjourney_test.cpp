@@ -3,12 +3,16 @@
 // save; the bill opened again from its list, a line changed and saved, copied and turned red; and a
 // transfer that would drive the sending warehouse negative.
 
+#include "bills/core/billcomponent.h"
 #include "bills/core/windows/entrywindow.h"
+#include "bills/core/windows/frmmainbillfind.h"
 #include "bills/core/windows/frmmainbill.h"
 #include "bills/core/windows/frmtip.h"
 #include "bills/core/windows/lookupwidgets.h"
+#include "bills/core/windows/tests/fakereceipt.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/print/report.h"
 #include "common/testsupport/accountsetfixture.h"
 #include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
@@ -20,7 +24,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -233,6 +241,127 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
     EXPECT_TRUE(listed.at(5).startsWith(u"-95"_s)) << "5 in the warehouse (2 taken, 2 given back by the red copy), 100 out";
     EXPECT_TRUE(listed.at(6).startsWith(u"5"_s));
     EXPECT_EQ(query(u"SELECT count(*) FROM icstockbill"_s), billsBefore) << "closing the list saved nothing";
+
+    // 调拨单查询 opens the transfer component's query window.
+    QString caption;
+    Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *find) {
+        caption = find->windowTitle();
+        find->cmdXPClose_Click();
+    });
+    main.action(u"MenuDBFind"_s)->trigger();
+    EXPECT_EQ(caption, Bills::BillComponent::of(9).billName() + u"查询"_s);
+}
+
+// The text of a PDF as a reader gets it; empty when poppler's pdftotext is missing.
+QString pdfText(const QString &path)
+{
+    QProcess tool;
+    tool.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    if (!tool.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+TEST_F(TransferJourney, ItemsFromThePickerAndLinesFromAReceiptPrintedToPdf)
+{
+    frmMain main;
+    Bills::Testing::FakeReceipt receipt;
+    // The first two lines of the demonstration's first receipt (螺纹钢 01.001 and 01.002).
+    receipt.choose(u"1,1"_s, u"2,1"_s);
+    QString pdf;
+    bool ran = false;
+    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
+        m_window = window;
+        activate(window);
+        field(1, u"01"_s);
+        field(2, u"02"_s);
+
+        // Three items at once from the item picker, each with its quantity.
+        Testing::whenOpen<QDialog>(
+            [](QDialog *picker) {
+                activate(picker);
+                auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
+                ASSERT_NE(list, nullptr);
+                for (const QString &code : {u"01.002"_s, u"02.001"_s, u"01.001"_s}) {
+                    for (int row = 0; row < list->listModel()->rowCount(); ++row) {
+                        if (list->listModel()->text(row, 0) == code || list->listModel()->text(row, 1) == code) {
+                            list->setCurrentRow(row);
+                            QTest::keyClick(list, Qt::Key_Return);
+                            break;
+                        }
+                    }
+                }
+                Sheet *gathered = picker->findChild<QWidget *>(u"Frame3"_s)->findChild<Sheet *>();
+                ASSERT_EQ(gathered->sheetModel()->rowCount(), 3);
+                for (int row = 0; row < 3; ++row)
+                    gathered->sheetModel()->setData(gathered->sheetModel()->index(row, 6), row + 1);
+                QTest::mouseClick(picker->findChild<QPushButton *>(u"cmdAddItem"_s), Qt::LeftButton);
+            },
+            u"frmBasicInfoList"_s);
+        at(0, 1);
+        key(Qt::Key_F7);
+        activate(window);
+        EXPECT_EQ(cell(0, 1), u"01.002"_s);
+        EXPECT_EQ(cell(1, 1), u"02.001"_s);
+        EXPECT_EQ(cell(2, 1), u"01.001"_s);
+        EXPECT_EQ(cell(2, 5), u"3.00"_s);
+
+        // Two receipt lines after them, in the receipt's line order; the store keeper then takes one
+        // of each and sets the receiving warehouse again (the receipt's came with the lines).
+        action(u"MenuCGIn"_s)->trigger();
+        EXPECT_EQ(cell(3, 1), u"01.001"_s);
+        EXPECT_EQ(cell(3, 5), u"20.00"_s);
+        EXPECT_EQ(cell(4, 1), u"01.002"_s);
+        EXPECT_EQ(cell(4, 6), u"3900.00"_s);
+        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(2)"_s)->currentText(), u"总仓库"_s);
+        type(3, 5, u"1"_s);
+        type(4, 5, u"1"_s);
+        auto *receiving = window->findChild<Bills::HeaderCombo *>(u"td(2)"_s);
+        receiving->setFocus();
+        receiving->lineEdit()->selectAll();
+        keys(u"02"_s);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(receiving->currentText(), u"滨江花园工地仓库"_s);
+        for (int row = 0; row < 3; ++row)
+            type(row, 6, u"10"_s);
+        EXPECT_EQ(total(5), u"8.00"_s);
+
+        Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+
+        bool previewed = false;
+        Testing::whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+            previewed = true;
+            dialog->reject();
+        });
+        action(u"Preview"_s)->trigger();
+        EXPECT_TRUE(previewed);
+        bool printed = false;
+        Testing::whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
+            printed = true;
+            dialog->reject();
+        });
+        action(u"Print"_s)->trigger();
+        EXPECT_TRUE(printed);
+
+        Print::Report *report = window->initReport();
+        ASSERT_NE(report, nullptr);
+        pdf = Testing::programFolder() + u"/调拨单.pdf"_s;
+        const Status written = report->exportPdf(pdf);
+        EXPECT_TRUE(written) << qPrintable(written.error());
+        EXPECT_EQ(report->records().count(), 5);
+        ran = true;
+        window->reject();
+    });
+    main.action(u"MenuDB"_s)->trigger();
+    ASSERT_TRUE(ran);
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const QString &shown : {u"01.001"_s, u"01.002"_s, u"02.001"_s, u"普通硅酸盐水泥"_s, u"合计"_s, u"7,910"_s, u"制单"_s})
+        EXPECT_TRUE(text.contains(shown)) << qPrintable(shown) << "\n" << qPrintable(text);
+    EXPECT_TRUE(text.contains(QRegularExpression(u"第\\s*1\\s*页"_s))) << qPrintable(text);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "common/platform/settingsstore.h"
 #include "common/ui/linklabel.h"
 
+#include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
 
 #include <QAction>
@@ -80,10 +81,11 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
         QString user;
         QString entry;
         QString expected;
+        bool opensWindow = false;   // the command shows a modal window, closed here again
     };
     const Case cases[] = {
         {u"王五"_s, u"MenuStockIn"_s, NoRight},           // no grant at all
-        {u"李四"_s, u"MenuStockIn"_s, NotInstalled},      // A01 granted: the receipt component answers
+        {u"李四"_s, u"MenuStockIn"_s, QString(), true},   // A01 granted: the receipt entry window opens
         {u"李四"_s, u"MenuStockInFind"_s, NoRight},       // A20 not granted
         {u"李四"_s, u"MenuStockInfo"_s, NotInstalled},    // W01: the program window is not installed yet
         {u"李四"_s, u"MenuLossBillNoSetup"_s, NotInstalled},
@@ -98,7 +100,15 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
         SCOPED_TRACE(QString(c.user + u' ' + c.entry).toStdString());
         logIn(path, c.user);
         frmMain main;
+        bool opened = false;
+        if (c.opensWindow) {
+            Testing::whenOpen<QDialog>([&opened](QDialog *window) {
+                opened = true;
+                window->reject();
+            });
+        }
         trigger(main, c.entry);
+        EXPECT_EQ(opened, c.opensWindow);
         EXPECT_EQ(messages().texts(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
     }
 }

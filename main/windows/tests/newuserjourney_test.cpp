@@ -20,6 +20,8 @@
 
 #include "common/testsupport/testenvironment.h"
 
+#include "common/testsupport/modal.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -148,6 +150,8 @@ TEST_F(NewUserJourney, NewSetUsersRightsBackupCompactionAndRestore)
     flushDeletes();
     ASSERT_EQ(session().loginUserName, u"仓管员"_s);
     EXPECT_EQ(run(u"MenuSCOut"_s), QStringList{u"您无此权限！请与系统管理员联系"_s});
+    // 入库单 opens the receipt entry window, closed again at once.
+    Testing::whenOpen<QDialog>([](QDialog *window) { window->reject(); });
     EXPECT_NE(run(u"MenuStockIn"_s), QStringList{u"您无此权限！请与系统管理员联系"_s});
 
     // A backup and a compaction of the open set.

@@ -17,6 +17,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -471,8 +472,14 @@ TEST_F(EntryCommands, PrintingNeedsTheRightAndASavedBill)
     fillTransfer();
     save();
     Dovrak::Testing::messages().clear();
+    bool previewed = false;
+    whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        previewed = true;
+        preview->reject();
+    });
     action(u"Preview"_s)->trigger();
-    EXPECT_EQ(messageTexts(), QStringList{u"此功能模块尚未安装！"_s});
+    EXPECT_TRUE(previewed) << "a saved bill is previewed";
+    EXPECT_TRUE(messageTexts().isEmpty()) << qPrintable(messageTexts().join(u'\n'));
 }
 
 TEST_F(EntryCommands, TheWindowWalksTheListItCameFromAndAsksBeforeDroppingChanges)

@@ -351,6 +351,45 @@ TEST_F(ListWindow, ASelectionHandsBackTheChosenLinesAligned)
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
+TEST_F(ListWindow, AnAppendSelectionHandsBackEachChosenBillOnce)
+{
+    component().selEntryIds = u"9"_s;
+    OpenList open = openList(Bills::ListMode::Append);
+    EXPECT_TRUE(control<QMenu>(open.list.get(), u"MenuEdit1"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(control<QAction>(open.list.get(), u"MenuEditAppend"_s)->isVisible());
+    EXPECT_EQ(control<QAction>(open.list.get(), u"MenuEditAppend"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_FALSE(control<QAction>(open.list.get(), u"MenuEditDown"_s)->isVisible());
+
+    // 下推 is not the command of this selection, and nothing selected chooses nothing.
+    select(open.grid(), 0, {1, 3});
+    open.list->MenuEditDown_Click();
+    EXPECT_TRUE(open.list->isVisible());
+    EXPECT_TRUE(component().selBillIds.isEmpty());
+    open.grid()->clearSelection();
+    open.grid()->setCurrentRow(4);
+    open.list->MenuEditAppend_Click();
+    EXPECT_TRUE(open.list->isVisible()) << "the totals row alone chooses nothing";
+    EXPECT_TRUE(component().selBillIds.isEmpty());
+
+    // Two lines of one bill and one of another: each bill once, in the order of its first line.
+    select(open.grid(), 3, {3, 0, 1});
+    open.list->MenuEditAppend_Click();
+    EXPECT_EQ(component().selBillIds, u"%1,%2"_s.arg(m_a).arg(m_c));
+    EXPECT_TRUE(component().selEntryIds.isEmpty()) << "追加 hands back no lines";
+    EXPECT_FALSE(open.list->isVisible());
+}
+
+TEST_F(ListWindow, ThePushDownListOffersNoAppend)
+{
+    OpenList open = openList(Bills::ListMode::PushDown);
+    EXPECT_FALSE(control<QAction>(open.list.get(), u"MenuEditAppend"_s)->isVisible());
+    EXPECT_TRUE(control<QAction>(open.list.get(), u"MenuEditDown"_s)->isVisible());
+    select(open.grid(), 0, {1});
+    open.list->MenuEditAppend_Click();
+    EXPECT_TRUE(open.list->isVisible());
+    EXPECT_TRUE(component().selBillIds.isEmpty());
+}
+
 TEST_F(ListWindow, ANormalListHasNoSelectionCommand)
 {
     OpenList open = openList();

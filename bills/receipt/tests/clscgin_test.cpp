@@ -1,0 +1,85 @@
+#include "bills/core/billcomponent.h"
+#include "common/platform/callertokens.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/icgin.h"
+#include "common/platform/settingsstore.h"
+#include "common/session/session.h"
+#include "common/session/sessionsettings.h"
+#include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/testenvironment.h"
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ReceiptClass : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::AccountSetTest::SetUp();
+        session().connectionString = m_path;
+    }
+    Component<ICGIn> create()
+    {
+        Component<ICGIn> created = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
+        EXPECT_TRUE(created) << "DovrakIn offers clsCGIn";
+        return created;
+    }
+};
+
+TEST_F(ReceiptClass, IsCreatedByClassIdentityWithTheBillNameOfTheAccountSet)
+{
+    exec(u"UPDATE tblMaxBillNo SET fNewBillName = '采购单' WHERE ftypeid = 1"_s);
+    SettingsStore::save(SessionSettings::App, SessionSettings::SectionSetup, u"gFPrice1"_s, u"1"_s);
+    const Component<ICGIn> receipt = create();
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(Bills::BillComponent::of(1).billName(), u"采购单"_s);
+    EXPECT_EQ(Bills::BillComponent::of(1).settings().fPrice1, 1);
+    EXPECT_EQ(Bills::BillComponent::of(1).kind().viewName, u"vGIn"_s);
+    EXPECT_EQ(Bills::BillComponent::of(1).kind().rightCode(Bills::RightEntry), u"A01"_s);
+    EXPECT_FALSE(Bills::BillComponent::of(1).isOpen()) << "creation closes the connection again";
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+TEST_F(ReceiptClass, PropertiesReadBackWhatWasPutAndStartEmpty)
+{
+    const Component<ICGIn> receipt = create();
+    const Component<ICGIn> other = create();
+    ASSERT_TRUE(receipt && other);
+    using Getter = QString (ICGIn::*)() const;
+    using Setter = void (ICGIn::*)(const QString &);
+    const std::pair<Getter, Setter> properties[] = {
+        {&ICGIn::billName, &ICGIn::setBillName},         {&ICGIn::strAppPath, &ICGIn::setStrAppPath},
+        {&ICGIn::ReturnString, &ICGIn::setReturnString}, {&ICGIn::ReturnString1, &ICGIn::setReturnString1},
+        {&ICGIn::UserRight, &ICGIn::setUserRight},
+    };
+    int n = 0;
+    for (const auto &[get, set] : properties) {
+        EXPECT_TRUE((receipt.get()->*get)().isEmpty());
+        const QString value = u"值%1"_s.arg(++n);
+        (receipt.get()->*set)(value);
+        EXPECT_EQ((receipt.get()->*get)(), value);
+        EXPECT_TRUE((other.get()->*get)().isEmpty()) << "each instance keeps its own";
+    }
+    EXPECT_EQ(Bills::BillComponent::of(1).billName(), u"采购入库单"_s) << "billName is not the component's name";
+}
+
+TEST_F(ReceiptClass, AWrongCallerTokenDoesNothing)
+{
+    const Component<ICGIn> receipt = create();
+    ASSERT_TRUE(receipt);
+    Bills::BillComponent &component = Bills::BillComponent::of(1);
+    component.selectMode = 2;
+    component.selBillIds = u"12"_s;
+    EXPECT_FALSE(receipt->newInfo(u"in.clsCGIn.newInfo/c2e5"_s)) << "letter case counts";
+    EXPECT_FALSE(receipt->newInfo(CallerToken::Receipt_findInfo));
+    EXPECT_FALSE(receipt->findInfo(CallerToken::Receipt_newInfo));
+    EXPECT_FALSE(receipt->findInfo1(CallerToken::Receipt_newInfo, QString()));
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+    EXPECT_EQ(component.selectMode, 2) << "nothing was set";
+    EXPECT_EQ(component.selBillIds, u"12"_s);
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// A store keeper's first goods receipt, from the main window's 入库单 on the demonstration account
+// set: 20 of the bagged cement and 3 t of rebar into 总仓库 from a supplier, at their purchase
+// prices; the stock of the warehouse rises; the bill found through 入库单查询, a red copy of it
+// saved, the bill cancelled and restored, checked, and its lines chosen for a transfer through
+// clsCGIn's push-down selection.
+
+#include "bills/core/windows/frmmainbill.h"
+#include "bills/core/windows/frmmainbillfind.h"
+#include "bills/core/windows/frmmainbillresult.h"
+#include "bills/core/windows/billlistgrid.h"
+#include "bills/core/windows/lookupwidgets.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/icgin.h"
+#include "common/platform/settingsstore.h"
+#include "common/session/sessionsettings.h"
+#include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/modal.h"
+#include "common/testsupport/testenvironment.h"
+#include "common/ui/sheet.h"
+#include "main/core/login.h"
+#include "main/windows/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Bills::frmMainBill;
+using Bills::frmMainBillFind;
+using Bills::frmMainBillResult;
+
+void activate(QWidget *window)
+{
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+void keys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+void key(Qt::Key k)
+{
+    QTest::keyClick(QApplication::focusWidget(), k);
+    QCoreApplication::processEvents();
+}
+
+// The demonstration account set: 总仓库 is warehouse 200 (code 01), 02.001 the bagged cement (item
+// 116, purchase price 420) and 01.001 the rebar (item 110, purchase price 3950).
+constexpr int MainStore = 200;
+constexpr int Cement = 116;
+constexpr int Rebar = 110;
+
+class ReceiptJourney : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = Testing::makeAccountSet();
+        const Result<Session> outcome = Login::checkLogin(m_path, u"管理员"_s, QString(), Session());
+        ASSERT_TRUE(outcome.ok()) << outcome.error().toStdString();
+        Login::startSession(*outcome);
+        // Items entered into a receipt take their purchase price.
+        SettingsStore::save(SessionSettings::App, SessionSettings::SectionSetup, u"gFPrice1"_s, u"1"_s);
+    }
+
+    QString query(const QString &sql, const QVariantList &values = {}) { return Testing::queryText(m_path, sql, values); }
+    double stock(int item) const
+    {
+        return Testing::queryText(m_path, u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {item, MainStore})
+            .toDouble();
+    }
+
+    frmMainBill *m_window = nullptr;
+    Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
+    QString cell(int row, int column) const { return grid()->sheetModel()->text(row, column); }
+    QAction *action(const QString &name) const { return m_window->findChild<QAction *>(name); }
+    void at(int row, int column)
+    {
+        grid()->setFocus();
+        grid()->setCurrentCell(row, column);
+        QCoreApplication::processEvents();
+    }
+    void type(int row, int column, const QString &text)
+    {
+        at(row, column);
+        keys(text);
+        key(Qt::Key_Tab);
+    }
+    void field(int index, const QString &code)
+    {
+        auto *combo = m_window->findChild<Bills::HeaderCombo *>(u"td(%1)"_s.arg(index));
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        keys(code);
+        key(Qt::Key_Tab);
+    }
+
+    // The list rows of bill `id`, selected, the first of them current.
+    static void selectBill(frmMainBillResult *list, int id)
+    {
+        Bills::BillListGrid *rows = list->grid();
+        rows->clearSelection();
+        bool first = true;
+        for (int row = 0; row < list->lineRows(); ++row) {
+            if (rows->listModel()->value(row, 0).toInt() != id)
+                continue;
+            if (first)
+                rows->setCurrentRow(row);
+            first = false;
+            rows->selectionModel()->select(rows->listModel()->index(row, 3),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        EXPECT_FALSE(first) << "bill " << id << " is listed";
+    }
+
+    QString m_path;
+};
+
+TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATransfer)
+{
+    const double cementBefore = stock(Cement);
+    const double rebarBefore = stock(Rebar);
+    frmMain main;
+
+    // 入库单: a new receipt.
+    QString savedNumber;
+    bool ran = false;
+    Testing::whenOpen<frmMainBill>([&](frmMainBill *window) {
+        m_window = window;
+        activate(window);
+        EXPECT_EQ(window->windowTitle(), u"新增采购入库单"_s);
+        EXPECT_EQ(action(u"MenuCGIn"_s), nullptr) << "a receipt pulls no receipts";
+        field(1, u"01"_s);
+        field(2, u"02.001"_s);
+        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(1)"_s)->currentText(), u"总仓库"_s);
+        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(2)"_s)->currentText(), u"海螺水泥南京经销部"_s);
+
+        type(0, 1, u"02.001"_s);
+        EXPECT_EQ(cell(0, 2), u"普通硅酸盐水泥"_s);
+        EXPECT_EQ(cell(0, 6).toDouble(), 420) << "the purchase price";
+        type(0, 5, u"20"_s);
+        type(1, 1, u"01.001"_s);
+        EXPECT_EQ(cell(1, 6).toDouble(), 3950);
+        type(1, 5, u"3"_s);
+        EXPECT_EQ(cell(1, 7).toDouble(), 11850);
+
+        Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+        savedNumber = window->findChild<QLineEdit *>(u"txtBillNo"_s)->text();
+        ran = true;
+        window->reject();
+    });
+    main.action(u"MenuStockIn"_s)->trigger();
+    ASSERT_TRUE(ran);
+    const int id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 1 AND fbillno = ?"_s, {savedNumber}).toInt();
+    ASSERT_GT(id, 0) << "the number shown is the stored one";
+    EXPECT_EQ(query(u"SELECT group_concat(fitemid || ':' || fqty || '@' || famount, ',') FROM "
+                    "(SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
+                    {id}),
+              u"116:20.0@8400.0,110:3.0@11850.0"_s);
+    EXPECT_DOUBLE_EQ(stock(Cement), cementBefore + 20);
+    EXPECT_DOUBLE_EQ(stock(Rebar), rebarBefore + 3);
+
+    // 入库单查询: the bill found; a red copy of it; the bill cancelled, restored and checked.
+    ran = false;
+    int copy = 0;
+    Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *find) {
+        EXPECT_EQ(find->windowTitle(), u"采购入库单查询"_s);
+        // Cancelled bills too, so that the bill stays in the list to be restored.
+        find->findChild<QComboBox *>(u"PC(3)"_s)->setCurrentIndex(2);
+        Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
+            ASSERT_TRUE(list->billIds().contains(id));
+            selectBill(list, id);
+            Testing::whenOpen<frmMainBill>([&](frmMainBill *window) {
+                m_window = window;
+                activate(window);
+                EXPECT_EQ(window->windowTitle(), u"修改采购入库单"_s);
+                EXPECT_EQ(cell(0, 1), u"02.001"_s);
+                action(u"Copy"_s)->trigger();
+                action(u"Red"_s)->trigger();
+                EXPECT_TRUE(window->findChild<QWidget *>(u"ImgRed"_s)->isVisible());
+                Testing::messages().clear();
+                action(u"Save"_s)->trigger();
+                EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+                window->reject();
+            });
+            list->MenuEditUpdate_Click();
+            copy = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 1"_s).toInt();
+            EXPECT_NE(copy, id);
+            EXPECT_TRUE(list->billIds().contains(copy)) << "the list is filled again";
+            EXPECT_DOUBLE_EQ(stock(Cement), cementBefore) << "the red copy takes the goods out again";
+
+            Testing::messages().clear();
+            selectBill(list, id);
+            list->MenuEditCancel_Click();
+            EXPECT_DOUBLE_EQ(stock(Cement), cementBefore - 20) << "cancelled, the bill's goods go out";
+            EXPECT_DOUBLE_EQ(stock(Rebar), rebarBefore - 3);
+            selectBill(list, id);
+            list->MenuEditUnCancel_Click();
+            EXPECT_DOUBLE_EQ(stock(Cement), cementBefore) << "restored, they come back";
+            EXPECT_DOUBLE_EQ(stock(Rebar), rebarBefore);
+            selectBill(list, id);
+            list->MenuEditCheck_Click();
+            EXPECT_EQ(Testing::messages().texts(), (QStringList{u"作废成功!"_s, u"反作废成功!"_s, u"审核成功!"_s}));
+            ran = true;
+            list->MenuFileExit_Click();
+        });
+        QTest::mouseClick(find->findChild<QAbstractButton *>(u"cmdXPOK"_s), Qt::LeftButton);
+    });
+    main.action(u"MenuStockInFind"_s)->trigger();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(query(u"SELECT frob FROM icstockbill WHERE finterid = ?"_s, {copy}), u"1"_s);
+    EXPECT_EQ(query(u"SELECT fstatus || ',' || fcancellation FROM icstockbill WHERE finterid = ?"_s, {id}), u"1,0"_s);
+
+    // A transfer pulls the bill's lines in as its 从采购入库单下推 does: the chosen lines come back
+    // with their bill.
+    const Component<ICGIn> receipt = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
+    ASSERT_TRUE(receipt);
+    ran = false;
+    Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *find) {
+        Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
+            EXPECT_FALSE(list->billIds().contains(copy)) << "only checked receipts are offered";
+            selectBill(list, id);
+            ran = true;
+            list->MenuEditDown_Click();
+        });
+        QTest::mouseClick(find->findChild<QAbstractButton *>(u"cmdXPOK"_s), Qt::LeftButton);
+    });
+    receipt->findInfo2(QString());
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(receipt->ReturnString(), u"%1,%1"_s.arg(id));
+    const QString lines = query(u"SELECT group_concat(fentryid, ',') FROM "
+                                "(SELECT fentryid FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
+                                {id});
+    EXPECT_EQ(receipt->ReturnString1(), lines);
+}
+
+} // namespace
