@@ -1,6 +1,7 @@
 #include "common/testsupport/modal.h"
 
 #include <QDialog>
+#include <QTest>
 
 namespace Dovrak::Testing {
 
@@ -22,6 +23,25 @@ ModalCloser::~ModalCloser() = default;
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void activate(QWidget *window)
+{
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+void keys(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    QCoreApplication::processEvents();
 }
 
 } // namespace Dovrak::Testing

@@ -61,4 +61,11 @@ private:
 // Deletes what was closed with deleteLater.
 void flushDeletes();
 
+// A window shown modally takes the keyboard as it would on a desktop.
+void activate(QWidget *window);
+
+// The keys of a person, to whatever has the focus: each character of `text`, then one key.
+void keys(const QString &text);
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 } // namespace Dovrak::Testing

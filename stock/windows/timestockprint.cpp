@@ -39,8 +39,8 @@ Print::Template defaultTimeStockTemplate(const StockGridView &grid)
     }
     // Every field is text: it prints what the grid holds, an empty cell empty.
     QList<Print::ColumnSpec> specs = Print::gridColumns(captions, visibleWidthsTwips(grid), numeric);
-    for (Print::ColumnSpec &spec : specs)
-        spec.type = 1;
+    for (Print::ColumnSpec &printed : specs)
+        printed.type = 1;
     Print::Template layout = Print::defaultTemplateForColumns(ReportTitle, specs);
     for (qsizetype k = 0; k < layout.table.columns.size() && k < columns.size(); ++k)
         layout.table.columns[k].format = grid.stockModel()->column(columns.at(k)).format;

@@ -41,25 +41,9 @@ namespace {
 constexpr int Cement = 116;
 constexpr int SiteWarehouse = 201;
 
-void activate(QWidget *window)
-{
-    QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
-// The keys of a person, to whatever has the focus.
-void keys(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QCoreApplication::processEvents();
-}
-
-void key(Qt::Key k)
-{
-    QTest::keyClick(QApplication::focusWidget(), k);
-    QCoreApplication::processEvents();
-}
+using Testing::activate;
+using Testing::key;
+using Testing::keys;
 
 // What the negative-stock list showed: its caption, column titles, first row and whether 继续 was
 // offered.

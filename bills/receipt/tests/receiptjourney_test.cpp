@@ -38,24 +38,9 @@ using Bills::frmMainBill;
 using Bills::frmMainBillFind;
 using Bills::frmMainBillResult;
 
-void activate(QWidget *window)
-{
-    QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
-void keys(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QCoreApplication::processEvents();
-}
-
-void key(Qt::Key k)
-{
-    QTest::keyClick(QApplication::focusWidget(), k);
-    QCoreApplication::processEvents();
-}
+using Testing::activate;
+using Testing::key;
+using Testing::keys;
 
 // The demonstration account set: 总仓库 is warehouse 200 (code 01), 02.001 the bagged cement (item
 // 116, purchase price 420) and 01.001 the rebar (item 110, purchase price 3950).

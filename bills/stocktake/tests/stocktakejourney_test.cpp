@@ -37,24 +37,9 @@ constexpr int Sand = 120;           // 03.001
 constexpr int Gravel = 121;         // 03.002
 constexpr int Cement525 = 117;      // 02.002
 
-void activate(QWidget *window)
-{
-    QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
-void keys(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QCoreApplication::processEvents();
-}
-
-void key(Qt::Key k)
-{
-    QTest::keyClick(QApplication::focusWidget(), k);
-    QCoreApplication::processEvents();
-}
+using Testing::activate;
+using Testing::key;
+using Testing::keys;
 
 class StocktakeJourney : public ::testing::Test
 {

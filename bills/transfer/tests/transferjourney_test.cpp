@@ -39,26 +39,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A window shown modally takes the keyboard as it would on a desktop.
-void activate(QWidget *window)
-{
-    QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
-// The keys of a person, to whatever has the focus.
-void keys(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QCoreApplication::processEvents();
-}
-
-void key(Qt::Key k)
-{
-    QTest::keyClick(QApplication::focusWidget(), k);
-    QCoreApplication::processEvents();
-}
+using Testing::activate;
+using Testing::key;
+using Testing::keys;
 
 class TransferJourney : public ::testing::Test
 {
@@ -73,18 +56,7 @@ protected:
 
     QString query(const QString &sql, const QVariantList &values = {})
     {
-        QString text;
-        {
-            const Result<QSqlDatabase> db = Db::openAccountSet(m_path, u"journey"_s);
-            EXPECT_TRUE(db.ok());
-            if (db) {
-                const Result<QVariant> value = Db::scalar(*db, sql, values);
-                EXPECT_TRUE(value.ok()) << qPrintable(value.error());
-                text = value ? value->toString() : QString();
-            }
-        }
-        Db::closeConnection(u"journey"_s);
-        return text;
+        return Testing::queryText(m_path, sql, values);
     }
 
     Bills::frmMainBill *m_window = nullptr;

@@ -125,15 +125,12 @@ void EntryWindowTest::moveTo(int row, int column)
 
 void EntryWindowTest::typeKeys(const QString &text)
 {
-    for (const QChar c : text)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    QCoreApplication::processEvents();
+    Dovrak::Testing::keys(text);
 }
 
 void EntryWindowTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    QCoreApplication::processEvents();
+    Dovrak::Testing::key(key, modifiers);
 }
 
 void EntryWindowTest::typeCell(int row, int column, const QString &text, bool leave)
