@@ -98,8 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"padded", u" 12 "_s, 12.0, 12}, ConversionCase{"half_down_to_even", u"2.5"_s, 2.5, 2},
                       ConversionCase{"half_up_to_even", u"3.5"_s, 3.5, 4}, ConversionCase{"negative_half", u"-2.5"_s, -2.5, -2},
                       ConversionCase{"decimals", u"0.125"_s, 0.125, 0}, ConversionCase{"text", u"abc"_s, std::nullopt, std::nullopt},
-                      ConversionCase{"beyond_32_bits", u"3000000000"_s, 3e9, std::nullopt}),
+                      ConversionCase{"beyond_32_bits", u"3000000000"_s, 3e9, std::nullopt},
+                      ConversionCase{"just_below_the_bound", u"999999999999.99"_s, 999999999999.99, std::nullopt},
+                      ConversionCase{"just_above_the_negative_bound", u"-999999999999.99"_s, -999999999999.99, std::nullopt},
+                      ConversionCase{"the_bound", u"1e12"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"the_negative_bound", u"-1000000000000"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"huge", u"1e308"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"beyond_a_double", u"-1e400"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"infinity", u"inf"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"not_a_number", u"nan"_s, std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<ConversionCase> &info) { return std::string(info.param.name); });
+
+// Why a text is refused: a text that reads as no number counts as 0 for the quantity check, a number
+// out of range does not.
+TEST(NumberTexts, SayWhetherTheyAreNoNumberOrOutOfRange)
+{
+    for (const QString &text : {u"abc"_s, u"五"_s, u"1,234.5"_s, u"Infinity"_s})
+        EXPECT_TRUE(Bills::changeToFloat(text).is(Bills::NumberProblem::NotANumber)) << qPrintable(text);
+    for (const QString &text : {u"1e12"_s, u"-1e12"_s, u"1e308"_s, u"1e400"_s, u"inf"_s, u"-inf"_s, u"nan"_s}) {
+        EXPECT_TRUE(Bills::changeToFloat(text).is(Bills::NumberProblem::OutOfRange)) << qPrintable(text);
+        EXPECT_TRUE(Bills::changeToNumber(text).is(Bills::NumberProblem::OutOfRange)) << qPrintable(text);
+    }
+}
 
 // The look-up of codes typed into header fields and grid cells.
 class CodeLookup : public Testing::AccountSetTest
