@@ -52,7 +52,8 @@ bool isPercent(const GridColumn &column)
 // The roles a loaded bill shows without sign (quantity, price and the further amounts).
 bool isAbsoluteRole(int role)
 {
-    return role == Role::Qty || role == Role::Price || role == Role::Role7 || role == Role::Amount || role == Role::Role10;
+    return role == Role::Qty || role == Role::Price || role == Role::PriceWithTax || role == Role::Amount
+           || role == Role::AmountWithTax;
 }
 
 QString storedDate(const QString &text)

@@ -1,7 +1,7 @@
 #include "common/stock/stockposting.h"
 
 #include "common/db/query.h"
-#include "common/stock/postingrules.h"
+#include "common/stock/billtypes.h"
 
 #include <QMap>
 #include <QSqlError>
@@ -79,7 +79,7 @@ Result<QList<StockMovement>> StockPoster::billMovements(int interId, Posting pos
     };
     while (m_movements.next()) {
         const int itemId = m_movements.value(0).toInt();
-        const PostingRule rule = postingRule(m_movements.value(3).toInt());
+        const BillType rule = billType(m_movements.value(3).toInt());
         const double qty = m_movements.value(4).toDouble();
         const double amount = m_movements.value(5).toDouble();
         if (rule.signStock1 != 0)

@@ -66,7 +66,7 @@ public:
     StockPoster(const StockPoster &) = delete;
     StockPoster &operator=(const StockPoster &) = delete;
 
-    // The movements of the stored lines of bill `interId` by its type's posting rule (postingrules.h),
+    // The movements of the stored lines of bill `interId` by its type's posting signs (billtypes.h),
     // summed per item and warehouse, in the order of item and warehouse; negated for Reverse.
     // Whether the bill is cancelled is the caller's to judge.
     Result<QList<StockMovement>> billMovements(int interId, Posting posting);

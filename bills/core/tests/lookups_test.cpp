@@ -24,6 +24,8 @@ struct KindCase
     bool absolute;
     QString periodKey;
     QString widthKey;
+    QString classIdentity;
+    QString component;
 };
 
 class KindTable : public ::testing::TestWithParam<KindCase>
@@ -37,8 +39,8 @@ TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
     EXPECT_EQ(kind.defaultName, c.billName);
     EXPECT_EQ(kind.viewName, c.view);
     EXPECT_EQ(kind.rightCode(Bills::RightEntry), c.entryRight);
-    EXPECT_EQ(kind.posting.signStock1, c.sign1);
-    EXPECT_EQ(kind.posting.signStock2, c.sign2);
+    EXPECT_EQ(kind.billType.signStock1, c.sign1);
+    EXPECT_EQ(kind.billType.signStock2, c.sign2);
     EXPECT_EQ(kind.checksNegativeStock, c.checksNegativeStock);
     EXPECT_EQ(kind.loadsAbsoluteValues, c.absolute);
     EXPECT_EQ(kind.queryPeriodKey, c.periodKey);
@@ -46,21 +48,27 @@ TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
     EXPECT_EQ(kind.optionsSection(), u"frmMainBill%1"_s.arg(c.type));
     EXPECT_EQ(kind.printKey(), u"Print%1"_s.arg(c.type));
     EXPECT_EQ(kind.lockColumnsKey(), u"Lock%1"_s.arg(c.type));
+    EXPECT_EQ(kind.classIdentity, c.classIdentity);
+    EXPECT_EQ(kind.component(), c.component);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KindTable,
-    ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, false, true, u"A1"_s, u"frmMainBillResult1C"_s},
-                      KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, true, u"A3"_s, u"frmMainBillResult3CC"_s},
-                      KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, false, u"A1"_s, u"frmMainBillResult5C"_s},
-                      KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, true, u"A3"_s, u"frmMainBillResult9CC"_s}),
+    ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, false, true, u"A1"_s, u"frmMainBillResult1C"_s,
+                               u"DovrakIn.clsCGIn"_s, u"DovrakIn"_s},
+                      KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, true, u"A3"_s, u"frmMainBillResult3CC"_s,
+                               u"DovrakOut.clsSCOut"_s, u"DovrakOut"_s},
+                      KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, false, u"A1"_s, u"frmMainBillResult5C"_s,
+                               u"DovrakPD.clsPD"_s, u"DovrakPD"_s},
+                      KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, true, u"A3"_s, u"frmMainBillResult9CC"_s,
+                               u"DovrakDB.clsSCOut"_s, u"DovrakDB"_s}),
     [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
 
 TEST(KindTableTypes, OnlyTheFourBillTypesAreKinds)
 {
     EXPECT_EQ(Bills::billKinds().size(), 4);
     EXPECT_EQ(Bills::findBillKind(7), nullptr);
-    EXPECT_FALSE(Stock::postingRule(7).movesStock());
+    EXPECT_FALSE(Stock::billType(7).movesStock());
 }
 
 // The conversions of cell texts.
