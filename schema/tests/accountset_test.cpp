@@ -153,6 +153,7 @@ TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
 {
     exec(u"DROP INDEX ix_tblTimeStock_zero"_s);
     exec(u"DROP INDEX ix_tblItem_categories"_s);
+    exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"PRAGMA user_version = 1"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (1, 1, 0, 0), (2, 1, 5, 0), (3, 1, 0, 1e-12)"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
@@ -175,6 +176,7 @@ TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
 TEST_F(AccountSet, VersionThreeReadsTheCategoryTreeThroughAnIndex)
 {
     exec(u"DROP INDEX ix_tblItem_categories"_s);
+    exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"PRAGMA user_version = 2"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
     EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
@@ -186,6 +188,22 @@ TEST_F(AccountSet, VersionThreeReadsTheCategoryTreeThroughAnIndex)
     while (plan.next())
         steps += plan.value(3).toString() + u'\n';
     EXPECT_TRUE(steps.contains(u"USING INDEX ix_tblItem_categories"_s)) << qPrintable(steps);
+}
+
+// Version 4 gives every bill a change stamp; bills stored before start at 0, and so does a bill
+// stored later without naming one.
+TEST_F(AccountSet, VersionFourGivesEveryBillAChangeStamp)
+{
+    exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
+    exec(u"PRAGMA user_version = 3"_s);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (1, 'RK-1', 1, '2024-03-01')"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+    EXPECT_EQ(value(u"SELECT typeof(fChangeStamp) || ':' || fChangeStamp FROM icstockbill WHERE finterid = 1"_s).toString(),
+              u"integer:0"_s);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (2, 'RK-2', 1, '2024-03-02')"_s);
+    EXPECT_EQ(value(u"SELECT fChangeStamp FROM icstockbill WHERE finterid = 2"_s).toInt(), 0);
+    EXPECT_FALSE(Db::execute(m_db, u"UPDATE icstockbill SET fChangeStamp = NULL WHERE finterid = 1"_s).ok()) << "never empty";
 }
 
 } // namespace
