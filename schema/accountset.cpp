@@ -19,7 +19,8 @@ const QStringList UpgradeSteps = {
     QStringLiteral(":/schema/v1-tables.sql"),
     QStringLiteral(":/schema/v2-zero-stock-index.sql"),
     QStringLiteral(":/schema/v3-category-index.sql"),
-    QStringLiteral(":/schema/v4-bill-change-stamp.sql"),
+    QStringLiteral(":/schema/v4-stock-residue-index.sql"),
+    QStringLiteral(":/schema/v5-bill-change-stamp.sql"),
 };
 
 const QStringList StandardRowScripts = {

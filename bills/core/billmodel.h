@@ -168,8 +168,9 @@ public:
     // A refusal names the header field or the cell (Problem::place).
     Status validate(BillMode mode, const SaveOptions &options) const;
 
-    // The draft the engine stores, with the change stamp of a loaded bill; InvalidCell (and the
-    // cell) when a number cell holds no number or a bounded one a negative number.
+    // The draft the engine stores, with the change stamp of a loaded bill; InvalidCell ("第r行第c列的
+    // 数值不正确！", and the cell) when a number cell holds no number, NaN, an infinity or a number of
+    // NumberLimit (1e12) or more in magnitude (conversions.h), or a bounded one a negative number.
     Result<BillDraft> makeDraft() const;
 
     // validate(), makeDraft() and the engine's insertBill (mode New) or updateBill (mode Modify).
