@@ -146,10 +146,10 @@ std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, co
             const Bills::BillDraft draft = draftOf(slice.at(i));
             QElapsedTimer timer;
             timer.start();
-            const Bills::SaveResult saved = engine.insertBill(draft, options, keep);
+            const Result<Bills::SavedBill> saved = engine.insertBill(draft, options, keep);
             const double elapsed = timer.nsecsElapsed() / 1e6;
             if (!saved.ok()) {
-                std::fprintf(stderr, "engine save: %s\n", qPrintable(saved.message));
+                std::fprintf(stderr, "engine save: %s\n", qPrintable(saved.error()));
                 return std::nullopt;
             }
             if (i >= warmUp)

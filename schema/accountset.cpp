@@ -20,6 +20,7 @@ const QStringList UpgradeSteps = {
     QStringLiteral(":/schema/v2-zero-stock-index.sql"),
     QStringLiteral(":/schema/v3-category-index.sql"),
     QStringLiteral(":/schema/v4-stock-residue-index.sql"),
+    QStringLiteral(":/schema/v5-bill-change-stamp.sql"),
 };
 
 const QStringList StandardRowScripts = {

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace Dovrak::Bills {
 
@@ -33,66 +34,53 @@ struct BillDraft
     QList<QPair<QString, QVariant>> headerFields;    // icstockbill columns of the header fields
     QStringList lineColumns;                         // stored icstockbillentry columns
     QList<BillLine> lines;
+    // For a change: the change stamp the stored bill had when it was loaded (SavedBill::changeStamp
+    // after a save). The change is refused when the bill was saved since. Without it the change
+    // replaces the stored bill whatever happened to it meanwhile (tools and tests only).
+    std::optional<qint64> changeStamp;
 };
 
-// A committed save: the bill's id, its number and serial as stored, and the line ids the lines got,
-// in the order of BillDraft::lines (the model takes them back, so a later save keeps them).
+// A committed save: the bill's id, its number and serial as stored, the line ids the lines got,
+// in the order of BillDraft::lines (the model takes them back, so a later save keeps them), and the
+// bill's change stamp, the one a later change of it must name.
 struct SavedBill
 {
     int interId = 0;
     QString billNo;
     QString serial;
     QList<int> entryIds;
+    qint64 changeStamp = 0;
 };
 
-// Why an operation was not carried out. Every refusal leaves the account set as it was.
+// Why a bill operation was not carried out: the code of its refusal (`result.is(BillRefusal::…)`),
+// with the message the window shows and, where it helps, the place (Problem::place) of the header
+// field or the cell to put the focus on. Every refusal leaves the account set as it was. A database
+// error is a failure of kind Failure::Error, its text the cause, and has no code here.
 enum class BillRefusal {
-    None,
+    None,              // no code: 0, as a problem without one has
     NoRight,           // "您无此权限！请与系统管理员联系"
-    RequiredField,     // "<caption>不能为空"           (headerField)
+    RequiredField,     // "<caption>不能为空"           (place: the header field)
     NoLines,           // "请录入明细!"
     NoBillNumber,      // "请输入单据编号!"
-    EmptyQuantity,     // "第r行第c列不能为空！"          (row, column)
-    InvalidCell,       // a number cell that holds no number (row, column)
+    EmptyQuantity,     // "第r行第c列不能为空！"          (place: row and column)
+    InvalidCell,       // a number cell that holds no number (place: row and column)
     DuplicateNumber,   // "单据编号不能重复!" (new bill), "编号不能重复!" (change)
     NoNumberingRule,   // the bill type has no numbering rule and the number is not typed
     NotFound,          // "数据读取错误!" / "数据读取错误！"
     WrongState,        // a checked or cancelled bill: the state refusals
     NegativeStock,     // the negative-stock list was closed without 继续 (it was the message)
-    Failed,            // a database error: its description
+    ChangedMeanwhile,  // "单据已经被其他用户修改，请重新打开！": saved by someone else since it was loaded
 };
 
-// The outcome of a save or a state change: ok, or the refusal with the message the window shows
-// and, where it helps, the field or cell to put the focus on.
-struct BillOutcome
-{
-    BillRefusal refusal = BillRefusal::None;
-    QString message;
-    int headerField = -1;  // index into BillLayout::headerFields()
-    int row = -1;          // bill-model row (0-based) and grid column (1-based) of the cell
-    int column = -1;
+// The icon the windows show a refusal with (the Parts' icons; `typedNumberClashIsCritical` for the
+// few that differ). A database error takes the error icon.
+MessageIcon refusalIcon(const Problem &problem, bool typedNumberClashIsCritical = true);
 
-    bool ok() const { return refusal == BillRefusal::None; }
-    static BillOutcome refused(BillRefusal refusal, QString message)
-    {
-        BillOutcome outcome;
-        outcome.refusal = refusal;
-        outcome.message = std::move(message);
-        return outcome;
-    }
-};
-
-struct SaveResult : BillOutcome
-{
-    SavedBill saved;
-};
-
-// The icon the windows show a refusal with (the Parts' icons; `kind` for the few that differ).
-MessageIcon refusalIcon(BillRefusal refusal, bool typedNumberClashIsCritical = true);
-
-// The negative-stock list of a save (frmTip), asked before the save commits while its transaction
-// is open: the rows to list and whether 继续 is offered (not when gYXFKC is 1). The handler returns
-// true for 继续 (keep the bill); 关闭, closing the list or no handler at all roll the save back.
+// The negative-stock list of a save (frmTip): the rows to list and whether 继续 is offered (not when
+// gYXFKC is 1). It is asked with no transaction open (nobody waits for the person reading it): the
+// save is rolled back first, and 继续 saves again in a new transaction, which commits only when the
+// rows that go below zero are still the ones listed (else the new list is asked). The handler
+// returns true for 继续; 关闭, closing the list or no handler at all leave everything as it was.
 struct NegativeStockWarning
 {
     QList<Stock::NegativeStockRow> rows;

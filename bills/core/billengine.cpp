@@ -3,15 +3,17 @@
 #include "bills/core/billkind.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/freedserials.h"
-#include "bills/core/statements.h"
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
+#include "common/db/statements.h"
+#include "common/db/transaction.h"
 #include "common/stock/stockposting.h"
 
 #include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Dovrak::Bills {
 
@@ -21,7 +23,8 @@ namespace {
 const QStringList HeaderColumnsOfTheSave = {
     QStringLiteral("finterid"), QStringLiteral("fstatus"), QStringLiteral("fcancellation"), QStringLiteral("fdate"),
     QStringLiteral("fOperator"), QStringLiteral("ftrantype"), QStringLiteral("fyear"), QStringLiteral("fperiod"),
-    QStringLiteral("frob"), QStringLiteral("fBillNumber"), QStringLiteral("fbillno"), QStringLiteral("fchecker")};
+    QStringLiteral("frob"), QStringLiteral("fBillNumber"), QStringLiteral("fbillno"), QStringLiteral("fchecker"),
+    QStringLiteral("fChangeStamp")};
 const QStringList LineColumnsOfTheSave = {QStringLiteral("finterid"), QStringLiteral("forderid"), QStringLiteral("fentryid")};
 
 QString placeholders(qsizetype count)
@@ -32,16 +35,34 @@ QString placeholders(qsizetype count)
     return marks;
 }
 
-SaveResult saveRefused(BillRefusal refusal, const QString &message)
+// A database error of a bill operation: the cause as its text.
+Problem failed(const QString &error)
 {
-    SaveResult result;
-    static_cast<BillOutcome &>(result) = BillOutcome::refused(refusal, message);
-    return result;
+    return Status::failure(error).problem();
 }
 
-SaveResult saveFailed(const QString &error)
+// Whether two negative-stock lists name the same items and warehouses with the same quantities: the
+// list the user agreed to and the one a save would leave now.
+bool sameRows(QList<Stock::NegativeStockRow> agreed, QList<Stock::NegativeStockRow> now)
 {
-    return saveRefused(BillRefusal::Failed, error);
+    if (agreed.size() != now.size())
+        return false;
+    const auto byPlace = [](const Stock::NegativeStockRow &a, const Stock::NegativeStockRow &b) {
+        if (a.itemId != b.itemId)
+            return a.itemId < b.itemId;
+        return a.stockId.toString() < b.stockId.toString();
+    };
+    std::sort(agreed.begin(), agreed.end(), byPlace);
+    std::sort(now.begin(), now.end(), byPlace);
+    const auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); };
+    for (qsizetype i = 0; i < agreed.size(); ++i) {
+        const Stock::NegativeStockRow &a = agreed.at(i);
+        const Stock::NegativeStockRow &b = now.at(i);
+        if (a.itemId != b.itemId || a.stockId.isNull() != b.stockId.isNull() || a.stockId.toString() != b.stockId.toString()
+            || !same(a.billQty, b.billQty) || !same(a.stockQty, b.stockQty))
+            return false;
+    }
+    return true;
 }
 
 enum class StateChange { Check, UnCheck, Delete, Cancel, UnCancel };
@@ -81,44 +102,16 @@ struct BillEngine::Private
     explicit Private(const QSqlDatabase &database) : db(database), statements(database), poster(database) {}
 
     QSqlDatabase db;
-    Statements statements;
+    Db::Statements statements;
     Stock::StockPoster poster;
 
-    // One unit of work: BEGIN IMMEDIATE, so that the counters and states read inside it cannot be
-    // changed by another writer before the commit; rolled back unless committed.
-    class Unit
+    // What one attempt at a save wrote inside its transaction: the bill as it would be stored, the
+    // movements its posting made and whether its kind checks negative stock.
+    struct Written
     {
-    public:
-        explicit Unit(Statements &statements) : m_statements(statements)
-        {
-            const Status begun = statements.execute(QStringLiteral("BEGIN IMMEDIATE"));
-            m_active = begun.ok();
-            m_error = begun.error();
-        }
-        ~Unit() { rollback(); }
-        bool isActive() const { return m_active; }
-        const QString &error() const { return m_error; }
-        Status commit()
-        {
-            const Status committed = m_statements.execute(QStringLiteral("COMMIT"));
-            if (!committed) {
-                rollback();
-                return committed;
-            }
-            m_active = false;
-            return {};
-        }
-        void rollback()
-        {
-            if (m_active)
-                m_statements.execute(QStringLiteral("ROLLBACK"));
-            m_active = false;
-        }
-
-    private:
-        Statements &m_statements;
-        bool m_active = false;
-        QString m_error;
+        SavedBill saved;
+        QList<Stock::StockMovement> movements;
+        bool checksNegativeStock = false;
     };
 
     // The quoted names of `columns`: plain identifiers, columns of `table` and none of `reserved`.
@@ -130,7 +123,7 @@ struct BillEngine::Private
                 return Result<QStringList>::failure(QStringLiteral("字段无效: %1.%2").arg(table, column));
             const Result<bool> exists = statements.hasColumn(table, column);
             if (!exists)
-                return Result<QStringList>::failure(exists.error());
+                return exists.problem();
             if (!*exists)
                 return Result<QStringList>::failure(QStringLiteral("字段无效: %1.%2").arg(table, column));
             quoted.append(Db::quoteIdentifier(column));
@@ -158,7 +151,7 @@ struct BillEngine::Private
     {
         const Result<QStringList> columns = checkedColumns(QStringLiteral("icstockbillentry"), draft.lineColumns, LineColumnsOfTheSave);
         if (!columns)
-            return Result<QString>::failure(columns.error());
+            return columns.problem();
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             if (draft.lines.at(i).values.size() != draft.lineColumns.size())
                 return Result<QString>::failure(QStringLiteral("第%1行的数据与列数不符").arg(i + 1));
@@ -176,17 +169,17 @@ struct BillEngine::Private
         const Result<int> raised =
             statements.executeCounted(QStringLiteral("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = 'ICStockBill'"));
         if (!raised)
-            return Result<int>::failure(raised.error());
+            return raised.problem();
         if (*raised == 0) {
             const Status inserted =
                 statements.execute(QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('ICStockBill', 1)"));
             if (!inserted)
-                return Result<int>::failure(inserted.error());
+                return inserted.problem();
             return 1;
         }
         const Result<QVariant> id = statements.scalar(QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'"));
         if (!id)
-            return Result<int>::failure(id.error());
+            return id.problem();
         return id->toInt();
     }
 
@@ -205,51 +198,74 @@ struct BillEngine::Private
             used.insert(entryId);
             const Status inserted = statements.execute(sql, QVariantList{interId, int(i + 1), entryId} + line.values);
             if (!inserted)
-                return Result<QList<int>>::failure(inserted.error());
+                return inserted.problem();
             entryIds.append(entryId);
         }
         return entryIds;
     }
 
-    // The negative-stock check of a save before its commit; true when the save may go on.
-    Result<bool> negativeStockAccepted(const QList<Stock::StockMovement> &movements, const SaveOptions &options,
-                                       const NegativeStockHandler &handler)
-    {
-        const Result<QList<Stock::NegativeStockRow>> rows = poster.negativeStock(movements);
-        if (!rows)
-            return Result<bool>::failure(rows.error());
-        if (rows->isEmpty())
-            return true;
-        NegativeStockWarning warning;
-        warning.rows = *rows;
-        warning.continueOffered = !options.negativeStockRefused;
-        const bool keep = handler ? handler(warning) : false;
-        return keep && warning.continueOffered;
-    }
-
-    // Applies the stored lines of a bill to current stock, removes the zero rows and, when the kind
-    // checks it, asks about negative stock. Ok(false) is a veto.
-    Result<bool> postAndCheck(int interId, const BillKind *kind, const SaveOptions &options, const NegativeStockHandler &handler)
+    // Applies the stored lines of a bill to current stock and removes the zero rows; the movements
+    // it made.
+    Result<QList<Stock::StockMovement>> postSaved(int interId)
     {
         const Result<QList<Stock::StockMovement>> movements = poster.billMovements(interId, Stock::Posting::Apply);
         if (!movements)
-            return Result<bool>::failure(movements.error());
-        const Status posted = poster.post(*movements);
-        if (!posted)
-            return Result<bool>::failure(posted.error());
-        const Status cleaned = poster.removeZeroRows();
-        if (!cleaned)
-            return Result<bool>::failure(cleaned.error());
-        if (!kind || !kind->checksNegativeStock)
-            return true;
-        return negativeStockAccepted(*movements, options, handler);
+            return movements.problem();
+        if (const Status posted = poster.post(*movements); !posted)
+            return posted.problem();
+        if (const Status cleaned = poster.removeZeroRows(); !cleaned)
+            return cleaned.problem();
+        return *movements;
+    }
+
+    // Runs `write` (one attempt at a save) in a transaction of its own and commits it, unless the
+    // save drives stock below zero: then it is rolled back before the list is put to `handler`, so
+    // that no other program waits while the user reads it. On 继续 the save is written again in a
+    // new transaction (numbers, states and stock may have changed meanwhile) and commits only when
+    // the rows below zero are the ones agreed to, or there are none; another list is asked again.
+    template<typename Write>
+    Result<SavedBill> saveAsking(Write &&write, const SaveOptions &options, const NegativeStockHandler &handler)
+    {
+        std::optional<QList<Stock::NegativeStockRow>> agreed;
+        for (;;) {
+            QList<Stock::NegativeStockRow> below;
+            {
+                Db::Transaction transaction(db);
+                if (!transaction.isActive())
+                    return failed(transaction.error());
+                const Result<Written> written = write();
+                if (!written)
+                    return written.problem();
+                if (written->checksNegativeStock) {
+                    Result<QList<Stock::NegativeStockRow>> rows = poster.negativeStock(written->movements);
+                    if (!rows)
+                        return rows.problem();
+                    below = std::move(*rows);
+                }
+                if (below.isEmpty() || (agreed && sameRows(*agreed, below))) {
+                    if (const Status committed = transaction.commit(); !committed)
+                        return committed.problem();
+                    return written->saved;
+                }
+                transaction.rollback();
+            }
+            NegativeStockWarning warning;
+            warning.rows = below;
+            warning.continueOffered = !options.negativeStockRefused;
+            const bool keep = handler ? handler(warning) : false;
+            if (!warning.continueOffered)
+                return Result<SavedBill>::refused(BillRefusal::NegativeStock);
+            if (!keep)
+                return Result<SavedBill>::cancelled(BillRefusal::NegativeStock);
+            agreed = below;
+        }
     }
 
     Status postStored(int interId, Stock::Posting posting)
     {
         const Result<QList<Stock::StockMovement>> movements = poster.billMovements(interId, posting);
         if (!movements)
-            return Status::failure(movements.error());
+            return movements.problem();
         return poster.post(*movements);
     }
 
@@ -265,7 +281,7 @@ struct BillEngine::Private
                                "FROM icstockbill WHERE finterid = ?"),
                 {interId});
             if (!query)
-                return Result<QList<StoredBill>>::failure(query.error());
+                return query.problem();
             QSqlQuery &row = **query;
             if (row.next())
                 bills.append({interId, row.value(0).toInt(), row.value(1).toString(), row.value(2).toString().trimmed(),
@@ -275,35 +291,27 @@ struct BillEngine::Private
         return bills;
     }
 
-    BillOutcome changeStates(const QList<int> &interIds, StateChange change, int checkerId)
+    Status changeStates(const QList<int> &interIds, StateChange change, int checkerId)
     {
-        Unit unit(statements);
-        if (!unit.isActive())
-            return BillOutcome::refused(BillRefusal::Failed, unit.error());
-        const Result<QList<StoredBill>> bills = readBills(interIds);
-        if (!bills)
-            return BillOutcome::refused(BillRefusal::Failed, bills.error());
-        if (bills->isEmpty())
-            return BillOutcome::refused(BillRefusal::NotFound, MsgNoBillRead);
-        for (const StoredBill &bill : *bills) {
-            const QString refusal = stateRefusal(change, bill);
-            if (!refusal.isEmpty())
-                return BillOutcome::refused(BillRefusal::WrongState, MsgBillPrefix + bill.billNo + refusal);
-        }
-        for (const StoredBill &bill : *bills) {
-            const Status done = changeState(bill, change, checkerId);
-            if (!done)
-                return BillOutcome::refused(BillRefusal::Failed, done.error());
-        }
-        if (change == StateChange::Delete || change == StateChange::Cancel || change == StateChange::UnCancel) {
-            const Status cleaned = poster.removeZeroRows();
-            if (!cleaned)
-                return BillOutcome::refused(BillRefusal::Failed, cleaned.error());
-        }
-        const Status committed = unit.commit();
-        if (!committed)
-            return BillOutcome::refused(BillRefusal::Failed, committed.error());
-        return {};
+        return Db::inTransaction(db, [&]() -> Status {
+            const Result<QList<StoredBill>> bills = readBills(interIds);
+            if (!bills)
+                return bills.problem();
+            if (bills->isEmpty())
+                return Status::refused(BillRefusal::NotFound, MsgNoBillRead);
+            for (const StoredBill &bill : *bills) {
+                const QString refusal = stateRefusal(change, bill);
+                if (!refusal.isEmpty())
+                    return Status::refused(BillRefusal::WrongState, MsgBillPrefix + bill.billNo + refusal);
+            }
+            for (const StoredBill &bill : *bills) {
+                if (const Status done = changeState(bill, change, checkerId); !done)
+                    return done;
+            }
+            if (change == StateChange::Delete || change == StateChange::Cancel || change == StateChange::UnCancel)
+                return poster.removeZeroRows();
+            return {};
+        });
     }
 
     Status changeState(const StoredBill &bill, StateChange change, int checkerId)
@@ -340,6 +348,123 @@ struct BillEngine::Private
         }
         return {};
     }
+
+    // One attempt at saving a new bill, inside the caller's transaction.
+    Result<Written> writeNew(const BillDraft &draft, const BillKind &kind, const QStringList &columns, const QString &lineSql,
+                             const QString &typedNo, const SaveOptions &options)
+    {
+        if (options.typedNumbers) {
+            const Result<bool> taken = billNumberExists(statements, typedNo);
+            if (!taken)
+                return taken.problem();
+            if (*taken)
+                return Result<Written>::refused(BillRefusal::DuplicateNumber, MsgNewNumberTaken);
+        }
+        const Result<int> interId = nextBillId();
+        if (!interId)
+            return interId.problem();
+        const Result<std::optional<BillNumber>> number =
+            takeBillNumber(statements, draft.billType, draft.date, options.reuseFreedSerials, typedNo);
+        if (!number)
+            return number.problem();
+        if (!number->has_value())
+            return Result<Written>::refused(BillRefusal::NoNumberingRule, MsgNoNumberingRule);
+
+        QString names;
+        for (const QString &column : columns)
+            names += QStringLiteral(", ") + column;
+        const QString headerSql = QStringLiteral("INSERT INTO icstockbill (finterid, fstatus, fcancellation, fChangeStamp%1, fdate, "
+                                                 "fOperator, ftrantype, fyear, fperiod, frob, fBillNumber, fbillno) "
+                                                 "VALUES (?, 0, 0, 0%2, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                      .arg(names, placeholders(columns.size()));
+        const Status header = statements.execute(
+            headerSql, QVariantList{*interId} + headerValues(draft)
+                           + QVariantList{Db::isoDate(draft.date), options.operatorId, draft.billType, options.year, options.period,
+                                          draft.rob, (*number)->serial, (*number)->billNo});
+        if (!header)
+            return header.problem();
+        const Result<QList<int>> entryIds = insertLines(lineSql, *interId, draft, {}, 1);
+        if (!entryIds)
+            return entryIds.problem();
+        Result<QList<Stock::StockMovement>> movements = postSaved(*interId);
+        if (!movements)
+            return movements.problem();
+        return Written{SavedBill{*interId, (*number)->billNo, (*number)->serial, *entryIds, 0}, std::move(*movements),
+                       kind.checksNegativeStock};
+    }
+
+    // One attempt at saving a change of bill `interId`, inside the caller's transaction.
+    Result<Written> writeChange(int interId, const BillDraft &draft, const QStringList &columns, const QString &lineSql,
+                                const QString &billNo, const SaveOptions &options)
+    {
+        Result<QSqlQuery *> stored = statements.select(
+            QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno, fBillNumber, fChangeStamp "
+                           "FROM icstockbill WHERE finterid = ?"),
+            {interId});
+        if (!stored)
+            return stored.problem();
+        const bool found = (*stored)->next();
+        const int billType = found ? (*stored)->value(0).toInt() : 0;
+        const bool checked = found && (*stored)->value(1).toInt() == 1;
+        const bool cancelled = found && (*stored)->value(2).toInt() != 0;
+        const QString storedNo = found ? (*stored)->value(3).toString() : QString();
+        const QString serial = found ? (*stored)->value(4).toString() : QString();
+        const qint64 stamp = found ? (*stored)->value(5).toLongLong() : 0;
+        (*stored)->finish();
+
+        // A typed number, or a number that is no longer the stored one, must be the bill's own.
+        if (options.typedNumbers || (found && billNo != storedNo)) {
+            const Result<bool> taken = billNumberExists(statements, billNo, interId);
+            if (!taken)
+                return taken.problem();
+            if (*taken)
+                return Result<Written>::refused(BillRefusal::DuplicateNumber, MsgNumberTaken);
+        }
+        if (!found)
+            return Result<Written>::refused(BillRefusal::NotFound, MsgBillGone);
+        if (checked)
+            return Result<Written>::refused(BillRefusal::WrongState, MsgCheckedNoChange);
+        if (cancelled)
+            return Result<Written>::refused(BillRefusal::WrongState, MsgCancelledNoChange);
+        // Saved by someone else since it was loaded: this change would replace theirs unseen.
+        if (draft.changeStamp && *draft.changeStamp != stamp)
+            return Result<Written>::refused(BillRefusal::ChangedMeanwhile, MsgChangedMeanwhile);
+
+        Status done = postStored(interId, Stock::Posting::Reverse);
+        if (!done)
+            return done.problem();
+        QString assignments = QStringLiteral("fdate = ?, fbillno = ?, fOperator = ?, fChangeStamp = ?");
+        for (const QString &column : columns)
+            assignments += QStringLiteral(", %1 = ?").arg(column);
+        done = statements.execute(QStringLiteral("UPDATE icstockbill SET %1 WHERE finterid = ?").arg(assignments),
+                                  QVariantList{Db::isoDate(draft.date), billNo, options.operatorId, stamp + 1} + headerValues(draft)
+                                      + QVariantList{interId});
+        if (!done)
+            return done.problem();
+
+        Result<QSqlQuery *> lines = statements.select(QStringLiteral("SELECT fentryid FROM icstockbillentry WHERE finterid = ?"), {interId});
+        if (!lines)
+            return lines.problem();
+        QSet<int> storedIds;
+        int lastId = 0;
+        while ((*lines)->next()) {
+            const int id = (*lines)->value(0).toInt();
+            storedIds.insert(id);
+            lastId = qMax(lastId, id);
+        }
+        (*lines)->finish();
+        done = statements.execute(QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ?"), {interId});
+        if (!done)
+            return done.problem();
+        const Result<QList<int>> entryIds = insertLines(lineSql, interId, draft, storedIds, lastId + 1);
+        if (!entryIds)
+            return entryIds.problem();
+        Result<QList<Stock::StockMovement>> movements = postSaved(interId);
+        if (!movements)
+            return movements.problem();
+        const BillKind *kind = findBillKind(billType);
+        return Written{SavedBill{interId, billNo, serial, *entryIds, stamp + 1}, std::move(*movements), kind && kind->checksNegativeStock};
+    }
 };
 
 BillEngine::BillEngine(const QSqlDatabase &db) : d(std::make_unique<Private>(db)) {}
@@ -351,178 +476,59 @@ QSqlDatabase BillEngine::database() const
     return d->db;
 }
 
-SaveResult BillEngine::insertBill(const BillDraft &draft, const SaveOptions &options, const NegativeStockHandler &handler)
+Result<SavedBill> BillEngine::insertBill(const BillDraft &draft, const SaveOptions &options, const NegativeStockHandler &handler)
 {
     const BillKind *kind = findBillKind(draft.billType);
     if (!kind)
-        return saveFailed(QStringLiteral("单据类型 %1 不由单据组件处理").arg(draft.billType));
+        return failed(QStringLiteral("单据类型 %1 不由单据组件处理").arg(draft.billType));
     const Result<QStringList> columns = d->headerColumns(draft);
     if (!columns)
-        return saveFailed(columns.error());
+        return columns.problem();
     const Result<QString> lineSql = d->lineInsertSql(draft);
     if (!lineSql)
-        return saveFailed(lineSql.error());
+        return lineSql.problem();
     const QString typedNo = options.typedNumbers ? draft.billNo.trimmed() : QString();
     if (options.typedNumbers && typedNo.isEmpty())
-        return saveRefused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-
-    Private::Unit unit(d->statements);
-    if (!unit.isActive())
-        return saveFailed(unit.error());
-    if (options.typedNumbers) {
-        const Result<bool> taken = billNumberExists(d->statements, typedNo);
-        if (!taken)
-            return saveFailed(taken.error());
-        if (*taken)
-            return saveRefused(BillRefusal::DuplicateNumber, MsgNewNumberTaken);
-    }
-    const Result<int> interId = d->nextBillId();
-    if (!interId)
-        return saveFailed(interId.error());
-    const Result<std::optional<BillNumber>> number =
-        takeBillNumber(d->statements, draft.billType, draft.date, options.reuseFreedSerials, typedNo);
-    if (!number)
-        return saveFailed(number.error());
-    if (!number->has_value())
-        return saveRefused(BillRefusal::NoNumberingRule, MsgNoNumberingRule);
-
-    QString names;
-    for (const QString &column : *columns)
-        names += QStringLiteral(", ") + column;
-    const QString headerSql = QStringLiteral("INSERT INTO icstockbill (finterid, fstatus, fcancellation%1, fdate, fOperator, "
-                                             "ftrantype, fyear, fperiod, frob, fBillNumber, fbillno) "
-                                             "VALUES (?, 0, 0%2, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                  .arg(names, placeholders(columns->size()));
-    const Status header = d->statements.execute(
-        headerSql, QVariantList{*interId} + Private::headerValues(draft)
-                       + QVariantList{Db::isoDate(draft.date), options.operatorId, draft.billType, options.year, options.period,
-                                      draft.rob, (*number)->serial, (*number)->billNo});
-    if (!header)
-        return saveFailed(header.error());
-    const Result<QList<int>> entryIds = d->insertLines(*lineSql, *interId, draft, {}, 1);
-    if (!entryIds)
-        return saveFailed(entryIds.error());
-    const Result<bool> accepted = d->postAndCheck(*interId, kind, options, handler);
-    if (!accepted)
-        return saveFailed(accepted.error());
-    if (!*accepted)
-        return saveRefused(BillRefusal::NegativeStock, QString());
-    const Status committed = unit.commit();
-    if (!committed)
-        return saveFailed(committed.error());
-
-    SaveResult result;
-    result.saved = SavedBill{*interId, (*number)->billNo, (*number)->serial, *entryIds};
-    return result;
+        return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
+    return d->saveAsking([&] { return d->writeNew(draft, *kind, *columns, *lineSql, typedNo, options); }, options, handler);
 }
 
-SaveResult BillEngine::updateBill(int interId, const BillDraft &draft, const SaveOptions &options, const NegativeStockHandler &handler)
+Result<SavedBill> BillEngine::updateBill(int interId, const BillDraft &draft, const SaveOptions &options,
+                                         const NegativeStockHandler &handler)
 {
     const Result<QStringList> columns = d->headerColumns(draft);
     if (!columns)
-        return saveFailed(columns.error());
+        return columns.problem();
     const Result<QString> lineSql = d->lineInsertSql(draft);
     if (!lineSql)
-        return saveFailed(lineSql.error());
+        return lineSql.problem();
     const QString billNo = options.typedNumbers ? draft.billNo.trimmed() : draft.billNo;
     if (options.typedNumbers && billNo.isEmpty())
-        return saveRefused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-
-    Private::Unit unit(d->statements);
-    if (!unit.isActive())
-        return saveFailed(unit.error());
-    Result<QSqlQuery *> stored = d->statements.select(
-        QStringLiteral("SELECT ftrantype, ifnull(fstatus, 0), ifnull(fcancellation, 0), fbillno FROM icstockbill WHERE finterid = ?"),
-        {interId});
-    if (!stored)
-        return saveFailed(stored.error());
-    const bool found = (*stored)->next();
-    const int billType = found ? (*stored)->value(0).toInt() : 0;
-    const bool checked = found && (*stored)->value(1).toInt() == 1;
-    const bool cancelled = found && (*stored)->value(2).toInt() != 0;
-    const QString storedNo = found ? (*stored)->value(3).toString() : QString();
-    (*stored)->finish();
-
-    // A typed number, or a number that is no longer the stored one, must be the bill's own.
-    if (options.typedNumbers || (found && billNo != storedNo)) {
-        const Result<bool> taken = billNumberExists(d->statements, billNo, interId);
-        if (!taken)
-            return saveFailed(taken.error());
-        if (*taken)
-            return saveRefused(BillRefusal::DuplicateNumber, MsgNumberTaken);
-    }
-    if (!found)
-        return saveRefused(BillRefusal::NotFound, MsgBillGone);
-    if (checked)
-        return saveRefused(BillRefusal::WrongState, MsgCheckedNoChange);
-    if (cancelled)
-        return saveRefused(BillRefusal::WrongState, MsgCancelledNoChange);
-
-    Status done = d->postStored(interId, Stock::Posting::Reverse);
-    if (!done)
-        return saveFailed(done.error());
-    QString assignments = QStringLiteral("fdate = ?, fbillno = ?, fOperator = ?");
-    for (const QString &column : *columns)
-        assignments += QStringLiteral(", %1 = ?").arg(column);
-    done = d->statements.execute(QStringLiteral("UPDATE icstockbill SET %1 WHERE finterid = ?").arg(assignments),
-                                 QVariantList{Db::isoDate(draft.date), billNo, options.operatorId} + Private::headerValues(draft)
-                                     + QVariantList{interId});
-    if (!done)
-        return saveFailed(done.error());
-
-    Result<QSqlQuery *> lines = d->statements.select(QStringLiteral("SELECT fentryid FROM icstockbillentry WHERE finterid = ?"), {interId});
-    if (!lines)
-        return saveFailed(lines.error());
-    QSet<int> storedIds;
-    int lastId = 0;
-    while ((*lines)->next()) {
-        const int id = (*lines)->value(0).toInt();
-        storedIds.insert(id);
-        lastId = qMax(lastId, id);
-    }
-    (*lines)->finish();
-    done = d->statements.execute(QStringLiteral("DELETE FROM icstockbillentry WHERE finterid = ?"), {interId});
-    if (!done)
-        return saveFailed(done.error());
-    const Result<QList<int>> entryIds = d->insertLines(*lineSql, interId, draft, storedIds, lastId + 1);
-    if (!entryIds)
-        return saveFailed(entryIds.error());
-    const Result<bool> accepted = d->postAndCheck(interId, findBillKind(billType), options, handler);
-    if (!accepted)
-        return saveFailed(accepted.error());
-    if (!*accepted)
-        return saveRefused(BillRefusal::NegativeStock, QString());
-    const Status committed = unit.commit();
-    if (!committed)
-        return saveFailed(committed.error());
-
-    Result<QVariant> serial = d->statements.scalar(QStringLiteral("SELECT fBillNumber FROM icstockbill WHERE finterid = ?"), {interId});
-    SaveResult result;
-    result.saved = SavedBill{interId, billNo, serial ? serial->toString() : QString(), *entryIds};
-    return result;
+        return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
+    return d->saveAsking([&] { return d->writeChange(interId, draft, *columns, *lineSql, billNo, options); }, options, handler);
 }
 
-BillOutcome BillEngine::checkBill(const QList<int> &interIds, int checkerId)
+Status BillEngine::checkBill(const QList<int> &interIds, int checkerId)
 {
     return d->changeStates(interIds, StateChange::Check, checkerId);
 }
 
-BillOutcome BillEngine::unCheckBill(const QList<int> &interIds)
+Status BillEngine::unCheckBill(const QList<int> &interIds)
 {
     return d->changeStates(interIds, StateChange::UnCheck, 0);
 }
 
-BillOutcome BillEngine::deleteBill(const QList<int> &interIds)
+Status BillEngine::deleteBill(const QList<int> &interIds)
 {
     return d->changeStates(interIds, StateChange::Delete, 0);
 }
 
-BillOutcome BillEngine::cancelBill(const QList<int> &interIds)
+Status BillEngine::cancelBill(const QList<int> &interIds)
 {
     return d->changeStates(interIds, StateChange::Cancel, 0);
 }
 
-BillOutcome BillEngine::unCancelBill(const QList<int> &interIds)
+Status BillEngine::unCancelBill(const QList<int> &interIds)
 {
     return d->changeStates(interIds, StateChange::UnCancel, 0);
 }
@@ -532,15 +538,14 @@ Result<BillNumber> BillEngine::getBillNo(int billType, const QDate &date, bool r
     return Bills::getBillNo(d->statements, billType, date, reuseFreedSerials, keptSerial);
 }
 
-MessageIcon refusalIcon(BillRefusal refusal, bool typedNumberClashIsCritical)
+MessageIcon refusalIcon(const Problem &problem, bool typedNumberClashIsCritical)
 {
-    switch (refusal) {
-    case BillRefusal::None:
-        return MessageIcon::Information;
+    if (problem.kind == Failure::Error)
+        return MessageIcon::Error;
+    switch (BillRefusal(problem.code)) {
     case BillRefusal::DuplicateNumber:
         return typedNumberClashIsCritical ? MessageIcon::Error : MessageIcon::Warning;
     case BillRefusal::NotFound:
-    case BillRefusal::Failed:
     case BillRefusal::NoNumberingRule:
         return MessageIcon::Error;
     default:

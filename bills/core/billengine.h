@@ -15,18 +15,22 @@ namespace Dovrak::Bills {
 // of bills (check, uncheck, delete, cancel, uncancel), for every kind of the kind table. Each
 // operation is one BEGIN IMMEDIATE transaction holding everything it reads to decide and everything
 // it writes (ids, numbers, freed serials, bill rows, current stock); a refusal, a veto or an error
-// rolls all of it back. Its statements are prepared once and reused: keep one engine per open
-// connection, and drop it before the connection closes. Do not call it inside a transaction.
+// rolls all of it back. No question is asked while a transaction is open: a save that drives stock
+// below zero is rolled back, the list is put to the handler, and 继续 writes the save again in a new
+// transaction (see NegativeStockWarning). Its statements are prepared once and reused: keep one
+// engine per open connection, and drop it before the connection closes. Do not call it inside a
+// transaction.
 //
 //   Bills::BillEngine engine(db);
-//   const Bills::SaveResult saved = engine.insertBill(draft, settings.saveOptions(),
+//   const Result<Bills::SavedBill> saved = engine.insertBill(draft, settings.saveOptions(),
 //       [](const Bills::NegativeStockWarning &warning) { return askToContinue(warning); });
-//   if (!saved.ok())
-//       showMessage(saved.message, Bills::refusalIcon(saved.refusal));
-//   const Bills::BillOutcome checked = engine.checkBill({saved.saved.interId}, userId);
+//   if (!saved)
+//       showFailure(saved.problem(), Bills::refusalIcon(saved.problem()));
+//   const Status checked = engine.checkBill({saved->interId}, userId);
 //
-// The entry window normally saves through its BillModel (billmodel.h), which validates what the
-// user typed and builds the draft.
+// A refusal carries its BillRefusal code (`saved.is(Bills::BillRefusal::DuplicateNumber)`), a
+// database error is a failure of kind Failure::Error. The entry window normally saves through its
+// BillModel (billmodel.h), which validates what the user typed and builds the draft.
 class BillEngine
 {
 public:
@@ -40,19 +44,20 @@ public:
     // Saves a new bill of a kind in the kind table (insertBill): with typed numbers the number
     // (trimmed) must be new among all bills ("单据编号不能重复!"); the bill takes the next internal id
     // ('ICStockBill') and its number and serial (takeBillNumber), is written with its lines (line
-    // ids and order 1, 2, …), posted to current stock by the kind's signs, zero stock rows are
-    // removed and, for kinds that check it, the items whose stock it drives below zero are put to
-    // `handler` before the commit.
-    SaveResult insertBill(const BillDraft &draft, const SaveOptions &options, const NegativeStockHandler &handler = {});
+    // ids and order 1, 2, …) and change stamp 0, posted to current stock by the kind's signs, zero
+    // stock rows are removed and, for kinds that check it, the items whose stock it drives below
+    // zero are put to `handler` (after a rollback; see NegativeStockWarning).
+    Result<SavedBill> insertBill(const BillDraft &draft, const SaveOptions &options, const NegativeStockHandler &handler = {});
 
     // Saves changes to bill `interId` (updateBill): refuses a number that another bill has ("编号不能
-    // 重复!"), a bill that is gone ("数据读取错误!"), checked or cancelled; takes the stored bill out of
-    // current stock, rewrites the date, the number, the operator and the header fields, replaces the
-    // lines (loaded lines keep their ids, new ones continue after the highest stored id; forderid
-    // runs 1, 2, …), posts the new lines and checks negative stock as a new bill does. The year,
-    // period, type, red flag and serial stay.
-    SaveResult updateBill(int interId, const BillDraft &draft, const SaveOptions &options,
-                          const NegativeStockHandler &handler = {});
+    // 重复!"), a bill that is gone ("数据读取错误!"), checked or cancelled, and a bill saved since the
+    // draft's change stamp was read ("单据已经被其他用户修改，请重新打开！"); takes the stored bill out of
+    // current stock, rewrites the date, the number, the operator and the header fields, raises the
+    // change stamp, replaces the lines (loaded lines keep their ids, new ones continue after the
+    // highest stored id; forderid runs 1, 2, …), posts the new lines and checks negative stock as a
+    // new bill does. The year, period, type, red flag and serial stay.
+    Result<SavedBill> updateBill(int interId, const BillDraft &draft, const SaveOptions &options,
+                                 const NegativeStockHandler &handler = {});
 
     // The state changes of a set of bills, all or nothing: every bill is read first and the whole
     // set is refused, naming the first bill in id order that is in the wrong state ("编号为:" + its
@@ -60,11 +65,11 @@ public:
     // passed over). An open bill can be checked, deleted or cancelled; a checked bill only unchecked;
     // a cancelled bill only uncancelled. Delete and cancel take the bills out of current stock and
     // uncancel posts them again, each by its own type's signs; delete frees each bill's serial.
-    BillOutcome checkBill(const QList<int> &interIds, int checkerId);
-    BillOutcome unCheckBill(const QList<int> &interIds);
-    BillOutcome deleteBill(const QList<int> &interIds);
-    BillOutcome cancelBill(const QList<int> &interIds);
-    BillOutcome unCancelBill(const QList<int> &interIds);
+    Status checkBill(const QList<int> &interIds, int checkerId);
+    Status unCheckBill(const QList<int> &interIds);
+    Status deleteBill(const QList<int> &interIds);
+    Status cancelBill(const QList<int> &interIds);
+    Status unCancelBill(const QList<int> &interIds);
 
     // The number a new bill would get now (getBillNo), on this engine's statements.
     Result<BillNumber> getBillNo(int billType, const QDate &date, bool reuseFreedSerials,

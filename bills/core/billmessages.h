@@ -13,6 +13,7 @@ inline const QString MsgBillGone = QStringLiteral("数据读取错误!");
 inline const QString MsgNoBillRead = QStringLiteral("数据读取错误！");
 inline const QString MsgCheckedNoChange = QStringLiteral("该单据已经审核,不能修改,操作不成功");
 inline const QString MsgCancelledNoChange = QStringLiteral("该单据已经作废,不能修改,操作不成功！");
+inline const QString MsgChangedMeanwhile = QStringLiteral("单据已经被其他用户修改，请重新打开！");
 inline const QString MsgNoNumberingRule = QStringLiteral("没有设置本单据的编号规则,不能保存!");
 inline const QString MsgRequiredSuffix = QStringLiteral("不能为空");
 

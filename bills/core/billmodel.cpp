@@ -67,12 +67,9 @@ QString storedDate(const QString &text)
     return date.isValid() ? Db::isoDate(date) : NoDate;
 }
 
-BillOutcome cellRefused(BillRefusal refusal, const QString &message, int row, int column)
+Problem cellRefused(BillRefusal refusal, const QString &message, int row, int column)
 {
-    BillOutcome outcome = BillOutcome::refused(refusal, message);
-    outcome.row = row;
-    outcome.column = column;
-    return outcome;
+    return Status::refused(refusal, message, Place{-1, row, column}).problem();
 }
 
 } // namespace
@@ -299,6 +296,7 @@ void BillModel::clear()
     m_checked = false;
     m_cancelled = false;
     m_serial.clear();
+    m_changeStamp.reset();
     m_operatorName.clear();
     m_checkerName.clear();
     m_header.fill(HeaderValue());
@@ -332,6 +330,7 @@ Status BillModel::startCopy(const QSqlDatabase &db, const QDate &today, const QS
     m_checkerName.clear();
     m_operatorName = operatorName;
     m_serial.clear();
+    m_changeStamp.reset();
     m_date = today;
     return proposeNumber(db, BillMode::New, options);
 }
@@ -349,19 +348,25 @@ Status BillModel::proposeNumber(const QSqlDatabase &db, BillMode mode, const Sav
     return {};
 }
 
-BillOutcome BillModel::load(const QSqlDatabase &db, const BillContext &context)
+Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
 {
     const QString view = context.billView();
     const Result<QString> quotedView = Db::checkedIdentifier(view);
     if (!quotedView)
-        return BillOutcome::refused(BillRefusal::Failed, quotedView.error());
+        return quotedView.problem();
+    // The change stamp before the bill: a save in between makes the stamp older than what is shown,
+    // so the window's change is refused rather than saved over the other one.
+    const Result<QVariant> stamp =
+        Db::scalar(db, QStringLiteral("SELECT fChangeStamp FROM icstockbill WHERE finterid = ?"), {context.billId});
+    if (!stamp)
+        return stamp.problem();
     Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT * FROM %1 WHERE finterid = ? ORDER BY forderid").arg(*quotedView),
                                          {context.billId});
     if (!query)
-        return BillOutcome::refused(BillRefusal::Failed, query.error());
+        return query.problem();
     QSqlQuery &rows = *query;
-    if (!rows.next())
-        return BillOutcome::refused(BillRefusal::NotFound, MsgBillGone);
+    if (!stamp->isValid() || !rows.next())
+        return Status::refused(BillRefusal::NotFound, MsgBillGone);
 
     const QSqlRecord record = rows.record();
     const auto value = [&rows, &record](const QString &name) {
@@ -385,6 +390,7 @@ BillOutcome BillModel::load(const QSqlDatabase &db, const BillContext &context)
     m_operatorName = text(QStringLiteral("fOperatorName"));
     m_checkerName = text(QStringLiteral("fCheckerName"));
     m_date = Db::parseDate(text(QStringLiteral("fdate")));
+    m_changeStamp = stamp->toLongLong();
 
     const int itemColumn = m_layout.roleColumn(Role::ItemCode);
     const int roleColumns[] = {m_layout.roleColumn(Role::ItemName), m_layout.roleColumn(Role::Model), m_layout.roleColumn(Role::Unit)};
@@ -429,14 +435,14 @@ BillOutcome BillModel::load(const QSqlDatabase &db, const BillContext &context)
     return {};
 }
 
-BillOutcome BillModel::validate(BillMode mode, const SaveOptions &options) const
+Status BillModel::validate(BillMode mode, const SaveOptions &options) const
 {
     if (mode != BillMode::New && mode != BillMode::Modify)
-        return BillOutcome::refused(BillRefusal::Failed, QStringLiteral("只能保存新增或修改的单据"));
+        return Status::failure(QStringLiteral("只能保存新增或修改的单据"));
 
     // The save command checks the quantities before it goes on to the save.
     const int qty = m_layout.roleColumn(Role::Qty);
-    const auto checkEntry = [&]() -> BillOutcome {
+    const auto checkEntry = [&]() -> Status {
         if (qty <= 0 || !kind().checksLineQuantity)
             return {};
         for (int row = 0; row < rowCount(); ++row) {
@@ -451,42 +457,40 @@ BillOutcome BillModel::validate(BillMode mode, const SaveOptions &options) const
         }
         return {};
     };
-    BillOutcome outcome = checkEntry();
-    if (!outcome.ok())
-        return outcome;
+    if (const Status entered = checkEntry(); !entered)
+        return entered;
 
     if (!session().hasRight(kind().rightCode(RightEntry)))
-        return BillOutcome::refused(BillRefusal::NoRight, MsgNoRight);
+        return Status::refused(BillRefusal::NoRight, MsgNoRight);
 
     for (const bool lookUps : {true, false}) {
         for (qsizetype k = 0; k < m_layout.headerFields().size(); ++k) {
             const HeaderField &field = m_layout.headerFields().at(k);
             if (field.isLookUp() != lookUps || !field.required || !m_header.at(k).text.trimmed().isEmpty())
                 continue;
-            outcome = BillOutcome::refused(BillRefusal::RequiredField, field.shortCaption() + MsgRequiredSuffix);
-            outcome.headerField = int(k);
-            return outcome;
+            return Status::refused(BillRefusal::RequiredField, field.shortCaption() + MsgRequiredSuffix, Place{int(k), -1, -1});
         }
     }
 
     const bool noLines = lineCount() == 0;
     const bool noNumber = options.typedNumbers && m_billNo.trimmed().isEmpty();
     if (mode == BillMode::New && noLines)
-        return BillOutcome::refused(BillRefusal::NoLines, MsgNoLines);
+        return Status::refused(BillRefusal::NoLines, MsgNoLines);
     if (noNumber)
-        return BillOutcome::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
+        return Status::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
     if (noLines)
-        return BillOutcome::refused(BillRefusal::NoLines, MsgNoLines);
+        return Status::refused(BillRefusal::NoLines, MsgNoLines);
     return {};
 }
 
-BillOutcome BillModel::makeDraft(BillDraft *draft) const
+Result<BillDraft> BillModel::makeDraft() const
 {
     BillDraft made;
     made.billType = m_layout.billType();
     made.date = m_date;
     made.rob = m_red ? 1 : 0;
     made.billNo = m_billNo;
+    made.changeStamp = m_changeStamp;
     for (const bool lookUps : {true, false}) {
         for (qsizetype k = 0; k < m_layout.headerFields().size(); ++k) {
             const HeaderField &field = m_layout.headerFields().at(k);
@@ -533,33 +537,31 @@ BillOutcome BillModel::makeDraft(BillDraft *draft) const
         }
         made.lines.append(line);
     }
-    *draft = made;
-    return {};
+    return made;
 }
 
-SaveResult BillModel::save(BillEngine &engine, BillContext &context, const SaveOptions &options, const NegativeStockHandler &handler)
+Result<SavedBill> BillModel::save(BillEngine &engine, BillContext &context, const SaveOptions &options,
+                                  const NegativeStockHandler &handler)
 {
-    SaveResult result;
-    static_cast<BillOutcome &>(result) = validate(context.mode, options);
-    if (!result.ok())
-        return result;
-    BillDraft draft;
-    static_cast<BillOutcome &>(result) = makeDraft(&draft);
-    if (!result.ok())
-        return result;
-    result = context.mode == BillMode::New ? engine.insertBill(draft, options, handler)
-                                           : engine.updateBill(context.billId, draft, options, handler);
-    if (!result.ok())
+    if (const Status valid = validate(context.mode, options); !valid)
+        return valid.problem();
+    const Result<BillDraft> draft = makeDraft();
+    if (!draft)
+        return draft.problem();
+    Result<SavedBill> result = context.mode == BillMode::New ? engine.insertBill(*draft, options, handler)
+                                                             : engine.updateBill(context.billId, *draft, options, handler);
+    if (!result)
         return result;
     // The lines keep the ids they were stored with, so that saving again does not renumber them.
     qsizetype next = 0;
-    for (int row = 0; row < rowCount() && next < result.saved.entryIds.size(); ++row) {
+    for (int row = 0; row < rowCount() && next < result->entryIds.size(); ++row) {
         if (isLine(row))
-            m_rows[row].entryId = result.saved.entryIds.at(next++);
+            m_rows[row].entryId = result->entryIds.at(next++);
     }
-    m_billNo = result.saved.billNo;
-    m_serial = result.saved.serial;
-    context.billId = result.saved.interId;
+    m_billNo = result->billNo;
+    m_serial = result->serial;
+    m_changeStamp = result->changeStamp;
+    context.billId = result->interId;
     return result;
 }
 

@@ -11,6 +11,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace Dovrak::Bills {
 
 class BillEngine;
@@ -47,7 +49,7 @@ struct HeaderValue
 //   model.setItem(0, *item);                                      // from checkItemNumber
 //   model.setCellText(0, model.layout().roleColumn(Bills::Role::Qty), u"5"_s);
 //   Bills::BillContext context{3};
-//   const Bills::SaveResult saved = model.save(engine, context, settings.saveOptions(), askAboutNegativeStock);
+//   const Result<Bills::SavedBill> saved = model.save(engine, context, settings.saveOptions(), askAboutNegativeStock);
 //
 // Rows are those of the grid, counted from 0 (messages count them from 1); a row is a line exactly
 // when its item cell holds text. Columns are the layout's, from 1.
@@ -75,6 +77,9 @@ public:
     bool isCancelled() const { return m_cancelled; }
     // The serial of the stored bill (fBillNumber), kept when its date changes.
     const QString &serial() const { return m_serial; }
+    // The change stamp of the stored bill as loaded or last saved here; none for a new bill. A save
+    // of changes names it, and is refused when the bill was saved elsewhere since.
+    std::optional<qint64> changeStamp() const { return m_changeStamp; }
     const QString &operatorName() const { return m_operatorName; }
     const QString &checkerName() const { return m_checkerName; }
     // The bill was checked (by `checkerName`) after it was loaded.
@@ -151,27 +156,29 @@ public:
     // number can be made the number is emptied.
     Status proposeNumber(const QSqlDatabase &db, BillMode mode, const SaveOptions &options);
 
-    // Loads stored bill `context.billId` from the kind's view (getBillInfo). NotFound ("数据读取错误!")
-    // when the view has no row for it.
-    BillOutcome load(const QSqlDatabase &db, const BillContext &context);
+    // Loads stored bill `context.billId` from the kind's view (getBillInfo), with its change stamp.
+    // NotFound ("数据读取错误!") when the view has no row for it.
+    Status load(const QSqlDatabase &db, const BillContext &context);
 
     // The checks of the save command in the order the user meets them: every line has a quantity
     // ("第r行第c列不能为空！", for the kinds that check it), the right to save
     // ("您无此权限！请与系统管理员联系"), every required header
     // field ("<caption>不能为空", look-up fields before edit boxes), then for a new bill the lines
     // ("请录入明细!") before a typed number ("请输入单据编号!"), for a change the number first.
-    BillOutcome validate(BillMode mode, const SaveOptions &options) const;
+    // A refusal names the header field or the cell (Problem::place).
+    Status validate(BillMode mode, const SaveOptions &options) const;
 
-    // The draft the engine stores; InvalidCell ("第r行第c列的数值不正确！") when a number cell holds
-    // no number, NaN, an infinity or a number of NumberLimit (1e12) or more in magnitude
-    // (conversions.h), or a bounded one a negative number.
-    BillOutcome makeDraft(BillDraft *draft) const;
+    // The draft the engine stores, with the change stamp of a loaded bill; InvalidCell ("第r行第c列的
+    // 数值不正确！", and the cell) when a number cell holds no number, NaN, an infinity or a number of
+    // NumberLimit (1e12) or more in magnitude (conversions.h), or a bounded one a negative number.
+    Result<BillDraft> makeDraft() const;
 
     // validate(), makeDraft() and the engine's insertBill (mode New) or updateBill (mode Modify).
-    // After a save the rows keep the line ids they got, the model shows the stored number and serial
-    // and the context names the saved bill; the mode is the window's to change.
-    SaveResult save(BillEngine &engine, BillContext &context, const SaveOptions &options,
-                    const NegativeStockHandler &handler = {});
+    // After a save the rows keep the line ids they got, the model shows the stored number and serial,
+    // keeps the new change stamp and the context names the saved bill; the mode is the window's to
+    // change. A refused save changes nothing in the model.
+    Result<SavedBill> save(BillEngine &engine, BillContext &context, const SaveOptions &options,
+                           const NegativeStockHandler &handler = {});
 
 private:
     struct Row
@@ -188,6 +195,7 @@ private:
     bool m_checked = false;
     bool m_cancelled = false;
     QString m_serial;
+    std::optional<qint64> m_changeStamp;
     QString m_operatorName;
     QString m_checkerName;
     QList<HeaderValue> m_header;

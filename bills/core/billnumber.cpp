@@ -1,6 +1,6 @@
 #include "bills/core/billnumber.h"
 
-#include "bills/core/statements.h"
+#include "common/db/statements.h"
 
 #include <QSqlQuery>
 
@@ -14,7 +14,7 @@ const QString Day = QStringLiteral("日");
 const QString Serial = QStringLiteral("序号");
 
 // Freed serials of a type, in the order they are offered again.
-Result<QStringList> freedSerials(Statements &statements, int billType)
+Result<QStringList> freedSerials(Db::Statements &statements, int billType)
 {
     Result<QSqlQuery *> rows = statements.select(
         QStringLiteral("SELECT finterid FROM tblBillNoAdd WHERE ftypeid = ? ORDER BY fOrder, rowid"), {billType});
@@ -34,7 +34,7 @@ bool NumberingRule::hasSerial() const
     return pattern.contains(Serial);
 }
 
-Result<std::optional<NumberingRule>> readNumberingRule(Statements &statements, int billType)
+Result<std::optional<NumberingRule>> readNumberingRule(Db::Statements &statements, int billType)
 {
     Result<QSqlQuery *> query = statements.select(
         QStringLiteral("SELECT fPreLetter, fbillno, flength, fYLength FROM tblMaxBillNo WHERE ftypeid = ?"), {billType});
@@ -54,7 +54,7 @@ Result<std::optional<NumberingRule>> readNumberingRule(Statements &statements, i
 
 Result<std::optional<NumberingRule>> readNumberingRule(const QSqlDatabase &db, int billType)
 {
-    Statements statements(db);
+    Db::Statements statements(db);
     return readNumberingRule(statements, billType);
 }
 
@@ -76,7 +76,7 @@ Result<QString> applyNumberPattern(const NumberingRule &rule, const QDate &date,
     return number;
 }
 
-Result<BillNumber> getBillNo(Statements &statements, int billType, const QDate &date, bool reuseFreedSerials,
+Result<BillNumber> getBillNo(Db::Statements &statements, int billType, const QDate &date, bool reuseFreedSerials,
                              const std::optional<QString> &keptSerial)
 {
     const Result<std::optional<NumberingRule>> rule = readNumberingRule(statements, billType);
@@ -113,11 +113,11 @@ Result<BillNumber> getBillNo(Statements &statements, int billType, const QDate &
 Result<BillNumber> getBillNo(const QSqlDatabase &db, int billType, const QDate &date, bool reuseFreedSerials,
                              const std::optional<QString> &keptSerial)
 {
-    Statements statements(db);
+    Db::Statements statements(db);
     return getBillNo(statements, billType, date, reuseFreedSerials, keptSerial);
 }
 
-Result<bool> billNumberExists(Statements &statements, const QString &billNo, int exceptInterId)
+Result<bool> billNumberExists(Db::Statements &statements, const QString &billNo, int exceptInterId)
 {
     const Result<QVariant> found = statements.scalar(
         QStringLiteral("SELECT 1 FROM icstockbill WHERE fbillno = ? AND finterid <> ? LIMIT 1"), {billNo, exceptInterId});
@@ -128,11 +128,11 @@ Result<bool> billNumberExists(Statements &statements, const QString &billNo, int
 
 Result<bool> billNumberExists(const QSqlDatabase &db, const QString &billNo, int exceptInterId)
 {
-    Statements statements(db);
+    Db::Statements statements(db);
     return billNumberExists(statements, billNo, exceptInterId);
 }
 
-Result<std::optional<BillNumber>> takeBillNumber(Statements &statements, int billType, const QDate &date,
+Result<std::optional<BillNumber>> takeBillNumber(Db::Statements &statements, int billType, const QDate &date,
                                                  bool reuseFreedSerials, const QString &typedBillNo)
 {
     using Taken = Result<std::optional<BillNumber>>;

@@ -8,9 +8,11 @@
 
 #include <optional>
 
-namespace Dovrak::Bills {
-
+namespace Dovrak::Db {
 class Statements;
+}
+
+namespace Dovrak::Bills {
 
 // Bill numbers. The numbering rule of a bill type (tblMaxBillNo) is a pattern with the placeholders
 // 年, 月, 日 and 序号, the last serial given out, the serial's width and how many digits of the year
@@ -35,7 +37,7 @@ struct NumberingRule
 
 // The rule of `billType`; no value when the type has no rule.
 Result<std::optional<NumberingRule>> readNumberingRule(const QSqlDatabase &db, int billType);
-Result<std::optional<NumberingRule>> readNumberingRule(Statements &statements, int billType);
+Result<std::optional<NumberingRule>> readNumberingRule(Db::Statements &statements, int billType);
 
 // `serial` in decimal, with leading zeros up to `length` digits; a longer serial is kept whole.
 QString paddedSerial(qint64 serial, int length);
@@ -58,7 +60,7 @@ struct BillNumber
 };
 Result<BillNumber> getBillNo(const QSqlDatabase &db, int billType, const QDate &date, bool reuseFreedSerials,
                              const std::optional<QString> &keptSerial = std::nullopt);
-Result<BillNumber> getBillNo(Statements &statements, int billType, const QDate &date, bool reuseFreedSerials,
+Result<BillNumber> getBillNo(Db::Statements &statements, int billType, const QDate &date, bool reuseFreedSerials,
                              const std::optional<QString> &keptSerial = std::nullopt);
 
 // Gives a new bill its number inside the transaction that saves it. The serial is the first freed
@@ -68,13 +70,13 @@ Result<BillNumber> getBillNo(Statements &statements, int billType, const QDate &
 // all bills; a pattern without 序号 gives every bill of a day the same number, as it always has. A
 // typed number (not empty) replaces the generated one and still takes a serial. No value when the
 // type has no rule and no number is typed: the save is refused then.
-Result<std::optional<BillNumber>> takeBillNumber(Statements &statements, int billType, const QDate &date,
+Result<std::optional<BillNumber>> takeBillNumber(Db::Statements &statements, int billType, const QDate &date,
                                                  bool reuseFreedSerials, const QString &typedBillNo = QString());
 
 // Whether a bill other than `exceptInterId` already has the number (any bill type; the comparison
 // ignores letter case, as the number column does).
 Result<bool> billNumberExists(const QSqlDatabase &db, const QString &billNo, int exceptInterId = 0);
-Result<bool> billNumberExists(Statements &statements, const QString &billNo, int exceptInterId = 0);
+Result<bool> billNumberExists(Db::Statements &statements, const QString &billNo, int exceptInterId = 0);
 
 } // namespace Dovrak::Bills
 

@@ -153,6 +153,7 @@ TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
 {
     exec(u"DROP INDEX ix_tblTimeStock_zero"_s);
     exec(u"DROP INDEX ix_tblItem_categories"_s);
+    exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"PRAGMA user_version = 1"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (1, 1, 0, 0), (2, 1, 5, 0), (3, 1, 0, 1e-12)"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
@@ -175,6 +176,7 @@ TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
 TEST_F(AccountSet, VersionThreeReadsTheCategoryTreeThroughAnIndex)
 {
     exec(u"DROP INDEX ix_tblItem_categories"_s);
+    exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"PRAGMA user_version = 2"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
     EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
@@ -195,6 +197,7 @@ TEST_F(AccountSet, VersionFourReachesTheResiduesOfSumsThroughTheIndex)
     exec(u"DROP INDEX ix_tblTimeStock_zero"_s);
     exec(u"CREATE INDEX ix_tblTimeStock_zero ON tblTimeStock (fitemid) "
          "WHERE abs(ifnull(fqty, 0)) < 1e-9 AND abs(ifnull(famount, 0)) < 1e-9"_s);
+    exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     exec(u"PRAGMA user_version = 3"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES "
          "(1, 1, 0, 3.725290298461914e-09), (2, 1, -1.862645149230957e-9, 0), (3, 1, 5, 0), (4, 1, 0.01, 0)"_s);
@@ -206,6 +209,22 @@ TEST_F(AccountSet, VersionFourReachesTheResiduesOfSumsThroughTheIndex)
         << "the index and the clean-up share one condition";
     ASSERT_TRUE(Stock::removeZeroStockRows(m_db).ok());
     EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM (SELECT fitemid FROM tblTimeStock ORDER BY fitemid)"_s).toString(), u"3,4"_s);
+}
+
+// Version 5 gives every bill a change stamp; bills stored before start at 0, and so does a bill
+// stored later without naming one.
+TEST_F(AccountSet, VersionFiveGivesEveryBillAChangeStamp)
+{
+    exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
+    exec(u"PRAGMA user_version = 4"_s);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (1, 'RK-1', 1, '2024-03-01')"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+    EXPECT_EQ(value(u"SELECT typeof(fChangeStamp) || ':' || fChangeStamp FROM icstockbill WHERE finterid = 1"_s).toString(),
+              u"integer:0"_s);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (2, 'RK-2', 1, '2024-03-02')"_s);
+    EXPECT_EQ(value(u"SELECT fChangeStamp FROM icstockbill WHERE finterid = 2"_s).toInt(), 0);
+    EXPECT_FALSE(Db::execute(m_db, u"UPDATE icstockbill SET fChangeStamp = NULL WHERE finterid = 1"_s).ok()) << "never empty";
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST_F(BillComponentTest, TheEngineBelongsToTheOpenConnection)
     component.initialise();
     EXPECT_TRUE(component.isOpen()) << "creating another instance leaves a window's connection open";
     EXPECT_EQ(&component.engine(), engine);
-    EXPECT_EQ(engine->cancelBill({1}).message, u"数据读取错误！"_s);
+    EXPECT_EQ(engine->cancelBill({1}).error(), u"数据读取错误！"_s);
     component.closeDB();
     EXPECT_FALSE(component.isOpen());
 }

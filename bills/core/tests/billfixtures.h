@@ -64,6 +64,21 @@ inline Bills::SaveOptions saveOptions(bool reuseFreedSerials = false, bool typed
     return options;
 }
 
+// The refusal code of an outcome of the bill engine or the bill model: None on success and for a
+// database error.
+template<typename Self>
+Bills::BillRefusal refusalOf(const Failable<Self> &outcome)
+{
+    return outcome.ok() ? Bills::BillRefusal::None : Bills::BillRefusal(outcome.problem().code);
+}
+
+// Whether an outcome failed with a database error rather than a refusal.
+template<typename Self>
+bool failedWithError(const Failable<Self> &outcome)
+{
+    return !outcome.ok() && outcome.kind() == Failure::Error;
+}
+
 // Negative-stock answers.
 inline bool keepTheBill(const Bills::NegativeStockWarning &)
 {
@@ -88,9 +103,9 @@ protected:
     // Saves a new bill that must be accepted (negative stock kept) and returns its id.
     int save(const Bills::BillDraft &draft, const Bills::SaveOptions &options = saveOptions())
     {
-        const Bills::SaveResult saved = m_engine->insertBill(draft, options, keepTheBill);
-        EXPECT_TRUE(saved.ok()) << qPrintable(saved.message);
-        return saved.saved.interId;
+        const Result<Bills::SavedBill> saved = m_engine->insertBill(draft, options, keepTheBill);
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
+        return saved->interId;
     }
     // Quantity and amount of a stock row; NaN when there is no row.
     std::pair<double, double> stock(int item, int warehouse)
@@ -102,12 +117,14 @@ protected:
             return {qQNaN(), qQNaN()};
         return {qty.toDouble(), amount.toDouble()};
     }
-    // Every row of the tables a refused operation must leave alone, as one text.
-    QString snapshot()
+    // Every row of the tables a refused operation must leave alone, as one text; without the bills'
+    // change stamps for a save that must leave everything but its stamp as it was.
+    enum class Stamps { Included, Left };
+    QString snapshot(Stamps stamps = Stamps::Included)
     {
         QString text;
         const QString tables[] = {
-            QStringLiteral("SELECT * FROM icstockbill ORDER BY finterid"),
+            stamps == Stamps::Included ? QStringLiteral("SELECT * FROM icstockbill ORDER BY finterid") : billsWithoutStamps(),
             QStringLiteral("SELECT * FROM icstockbillentry ORDER BY finterid, fentryid"),
             QStringLiteral("SELECT fitemid, fstockid, round(fqty, 6), round(famount, 6) FROM tblTimeStock ORDER BY fitemid, fstockid"),
             QStringLiteral("SELECT * FROM tblBillNoAdd ORDER BY ftypeid, fOrder"),
@@ -128,6 +145,17 @@ protected:
     }
 
     std::unique_ptr<Bills::BillEngine> m_engine;
+
+private:
+    QString billsWithoutStamps()
+    {
+        QStringList columns;
+        QSqlQuery query(m_db);
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT name FROM pragma_table_info('icstockbill') WHERE name <> 'fChangeStamp'")));
+        while (query.next())
+            columns.append(QLatin1Char('"') + query.value(0).toString() + QLatin1Char('"'));
+        return QStringLiteral("SELECT %1 FROM icstockbill ORDER BY finterid").arg(columns.join(u", "));
+    }
 };
 
 } // namespace Dovrak::Testing

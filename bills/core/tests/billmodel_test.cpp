@@ -57,7 +57,7 @@ protected:
         }
         return bill;
     }
-    Bills::SaveResult saveModel(Bills::BillModel &bill, Bills::BillContext &context, const Bills::SaveOptions &options = Testing::saveOptions())
+    Result<Bills::SavedBill> saveModel(Bills::BillModel &bill, Bills::BillContext &context, const Bills::SaveOptions &options = Testing::saveOptions())
     {
         return bill.save(*m_engine, context, options, Testing::keepTheBill);
     }
@@ -112,9 +112,9 @@ TEST_P(SaveChecks, RefuseInTheOrderOfTheSaveCommand)
     Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}});
     bill.setHeaderText(5, u"摘要"_s);
     c.spoil(bill);
-    const Bills::BillOutcome outcome = bill.validate(c.mode, Testing::saveOptions(false, c.typedNumbers));
-    EXPECT_EQ(outcome.refusal, c.refusal);
-    EXPECT_EQ(outcome.message, c.message);
+    const Status outcome = bill.validate(c.mode, Testing::saveOptions(false, c.typedNumbers));
+    EXPECT_EQ(Testing::refusalOf(outcome), c.refusal);
+    EXPECT_EQ(outcome.error(), c.message);
 }
 
 const auto noRight = [](Bills::BillModel &) { session() = Session(); session().rights = u",B01,A02,"_s; };
@@ -147,15 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BillModelTest, ARequiredFieldRefusalNamesTheFieldAndAnEmptyQuantityItsCell)
 {
     Bills::BillModel bill = receipt({{0, {}, {}}, {7, u"5"_s, u"10"_s}, {8, QString(), u"3"_s}});
-    Bills::BillOutcome outcome = bill.validate(Bills::BillMode::New, Testing::saveOptions());
-    EXPECT_EQ(outcome.message, u"第3行第5列不能为空！"_s) << "rows are counted as the grid counts them";
-    EXPECT_EQ(outcome.row, 2);
-    EXPECT_EQ(outcome.column, 5);
+    Status outcome = bill.validate(Bills::BillMode::New, Testing::saveOptions());
+    EXPECT_EQ(outcome.error(), u"第3行第5列不能为空！"_s) << "rows are counted as the grid counts them";
+    EXPECT_EQ(outcome.place().row, 2);
+    EXPECT_EQ(outcome.place().column, 5);
     bill.setCellText(2, 5, u"1"_s);
     bill.clearHeaderValue(0);
     outcome = bill.validate(Bills::BillMode::New, Testing::saveOptions());
-    EXPECT_EQ(outcome.message, u"收货仓库不能为空"_s);
-    EXPECT_EQ(outcome.headerField, 0);
+    EXPECT_EQ(outcome.error(), u"收货仓库不能为空"_s);
+    EXPECT_EQ(outcome.place().field, 0);
 }
 
 TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
@@ -163,11 +163,11 @@ TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
     Bills::BillModel bill = receipt({{7, u"5"_s, u"十"_s}});
     Bills::BillContext context{Testing::Receipt};
     const QString before = snapshot();
-    Bills::SaveResult result = saveModel(bill, context);
-    EXPECT_EQ(result.refusal, Bills::BillRefusal::InvalidCell);
-    EXPECT_EQ(result.message, u"第1行第6列的数值不正确！"_s);
+    Result<Bills::SavedBill> result = saveModel(bill, context);
+    EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell);
+    EXPECT_EQ(result.error(), u"第1行第6列的数值不正确！"_s);
     bill.setCellText(0, 6, u"-2"_s);
-    EXPECT_EQ(saveModel(bill, context).refusal, Bills::BillRefusal::InvalidCell) << "prices of receipts are not negative";
+    EXPECT_EQ(Testing::refusalOf(saveModel(bill, context)), Bills::BillRefusal::InvalidCell) << "prices of receipts are not negative";
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -199,18 +199,17 @@ TEST_P(NumberCellBounds, RefuseWhatNoCellMayHold)
     const int column = bill.layout().roleColumn(c.role);
     ASSERT_GT(column, 0);
     bill.setCellText(0, column, c.text);
-    Bills::BillDraft draft;
-    const Bills::BillOutcome outcome = bill.makeDraft(&draft);
+    const Result<Bills::BillDraft> outcome = bill.makeDraft();
     if (!c.stored) {
-        EXPECT_EQ(outcome.refusal, Bills::BillRefusal::InvalidCell);
-        EXPECT_EQ(outcome.message, u"第1行第%1列的数值不正确！"_s.arg(column));
-        EXPECT_EQ(outcome.row, 0);
-        EXPECT_EQ(outcome.column, column);
+        EXPECT_EQ(Testing::refusalOf(outcome), Bills::BillRefusal::InvalidCell);
+        EXPECT_EQ(outcome.error(), u"第1行第%1列的数值不正确！"_s.arg(column));
+        EXPECT_EQ(outcome.place().row, 0);
+        EXPECT_EQ(outcome.place().column, column);
         return;
     }
-    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.message);
-    ASSERT_EQ(draft.lines.size(), 1);
-    EXPECT_EQ(draft.lines.first().values.at(bill.layout().storedColumns().indexOf(column)).toDouble(), *c.stored);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    ASSERT_EQ(outcome->lines.size(), 1);
+    EXPECT_EQ(outcome->lines.first().values.at(bill.layout().storedColumns().indexOf(column)).toDouble(), *c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,9 +238,9 @@ TEST_F(BillModelTest, AQuantityOutOfBoundsIsAnIncorrectNumberNotAnEmptyCell)
         bill.setCellText(0, 7, u"10"_s);
         Bills::BillContext context{Testing::Receipt};
         const QString before = snapshot();
-        const Bills::SaveResult result = saveModel(bill, context);
-        EXPECT_EQ(result.refusal, Bills::BillRefusal::InvalidCell) << qPrintable(text);
-        EXPECT_EQ(result.message, u"第1行第5列的数值不正确！"_s) << qPrintable(text);
+        const Result<Bills::SavedBill> result = saveModel(bill, context);
+        EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell) << qPrintable(text);
+        EXPECT_EQ(result.error(), u"第1行第5列的数值不正确！"_s) << qPrintable(text);
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -251,8 +250,8 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {0, {}, {}}, {8, u"2"_s, u"3.5"_s}});
     bill.setRed(true);
     Bills::BillContext context{Testing::Receipt};
-    const Bills::SaveResult saved = saveModel(bill, context);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    const Result<Bills::SavedBill> saved = saveModel(bill, context);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     EXPECT_EQ(value(u"SELECT group_concat(fitemid || ':' || fqty || ':' || fprice || ':' || famount, ',') FROM icstockbillentry"_s)
                   .toString(),
               u"7:-5.0:10.0:-50.0,8:-2.0:3.5:-7.0"_s)
@@ -276,16 +275,62 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     EXPECT_EQ(loaded.headerValue(0).code, u"001"_s);
     EXPECT_EQ(loaded.headerValue(0).id, u"200"_s);
     EXPECT_EQ(loaded.headerValue(0).text, u"主仓库"_s);
-    EXPECT_EQ(loaded.billNo(), saved.saved.billNo);
+    EXPECT_EQ(loaded.billNo(), saved->billNo);
     EXPECT_EQ(loaded.serial(), u"0001"_s);
     EXPECT_EQ(loaded.date(), QDate(2024, 3, 5));
     EXPECT_EQ(loaded.operatorName(), u"管理员"_s);
 
-    // Saved again unchanged, the bill and the stock stay as they are.
+    // Saved again unchanged, the bill and the stock stay as they are; only the change stamp counts the save.
+    const QString before = snapshot(Stamps::Left);
+    EXPECT_EQ(loaded.changeStamp(), 0);
+    const Result<Bills::SavedBill> again = saveModel(loaded, context);
+    ASSERT_TRUE(again.ok()) << qPrintable(again.error());
+    EXPECT_EQ(snapshot(Stamps::Left), before);
+    EXPECT_EQ(value(u"SELECT fChangeStamp FROM icstockbill"_s).toInt(), 1);
+    EXPECT_EQ(loaded.changeStamp(), 1);
+}
+
+// Two windows load one bill and both save: the later save is refused, the earlier one kept, and the
+// later window keeps what was typed into it.
+TEST_F(BillModelTest, OfTwoLoadsOfOneBillTheLaterSaveIsRefusedAndTheEarlierKept)
+{
+    Bills::BillModel stored = receipt({{7, u"5"_s, u"10"_s}});
+    Bills::BillContext context{Testing::Receipt};
+    ASSERT_TRUE(saveModel(stored, context).ok());
+    context.mode = Bills::BillMode::Modify;
+    Bills::BillContext firstContext = context;
+    Bills::BillContext secondContext = context;
+    Bills::BillModel first = model(Testing::Receipt);
+    Bills::BillModel second = model(Testing::Receipt);
+    ASSERT_TRUE(first.load(m_db, firstContext).ok());
+    ASSERT_TRUE(second.load(m_db, secondContext).ok());
+    first.setCellText(0, 5, u"6"_s);
+    first.setCellText(0, 7, u"60"_s);
+    second.setCellText(0, 5, u"7"_s);
+    second.setCellText(0, 7, u"70"_s);
+
+    ASSERT_TRUE(saveModel(first, firstContext).ok());
     const QString before = snapshot();
-    const Bills::SaveResult again = saveModel(loaded, context);
-    ASSERT_TRUE(again.ok()) << qPrintable(again.message);
-    EXPECT_EQ(snapshot(), before);
+    const Result<Bills::SavedBill> refused = saveModel(second, secondContext);
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::ChangedMeanwhile);
+    EXPECT_EQ(refused.error(), u"单据已经被其他用户修改，请重新打开！"_s);
+    EXPECT_EQ(snapshot(), before) << "nothing of the later save is written";
+    EXPECT_EQ(stock(7, 200), std::make_pair(6.0, 60.0));
+    EXPECT_EQ(second.cell(0, 5).text, u"7"_s) << "the model keeps what was typed";
+    EXPECT_EQ(second.changeStamp(), 0);
+
+    // The earlier window saves again (its stamp moved with its save); the later one, loaded anew, too.
+    first.setCellText(0, 5, u"8"_s);
+    first.setCellText(0, 7, u"80"_s);
+    ASSERT_TRUE(saveModel(first, firstContext).ok());
+    ASSERT_TRUE(second.load(m_db, secondContext).ok());
+    EXPECT_EQ(second.cell(0, 5).text, u"8"_s);
+    second.setCellText(0, 5, u"9"_s);
+    second.setCellText(0, 7, u"90"_s);
+    const Result<Bills::SavedBill> again = saveModel(second, secondContext);
+    ASSERT_TRUE(again.ok()) << qPrintable(again.error());
+    EXPECT_EQ(again->changeStamp, 3);
+    EXPECT_EQ(stock(7, 200), std::make_pair(9.0, 90.0));
 }
 
 TEST_F(BillModelTest, RatesAndPercentagesAreShownAsPerCentAndStoredAsFractions)
@@ -340,8 +385,8 @@ TEST_F(BillModelTest, SavingAgainKeepsTheLineIdsAndNumbersAddedLinesOn)
     const auto item = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s);
     bill.setItem(0, **item);
     bill.setCellText(0, 5, u"1"_s);
-    const Bills::SaveResult again = saveModel(bill, context);
-    ASSERT_TRUE(again.ok()) << qPrintable(again.message);
+    const Result<Bills::SavedBill> again = saveModel(bill, context);
+    ASSERT_TRUE(again.ok()) << qPrintable(again.error());
     EXPECT_EQ(bill.entryId(0), 3);
     EXPECT_EQ(bill.entryId(1), 2);
     EXPECT_EQ(value(u"SELECT group_concat(fentryid || '@' || forderid, ',') FROM (SELECT * FROM icstockbillentry ORDER BY forderid)"_s)
@@ -396,9 +441,9 @@ TEST_F(BillModelTest, AStocktakeLoadsItsGainsAndLossesWithTheirSigns)
 TEST_F(BillModelTest, ABillThatIsGoneCannotBeLoaded)
 {
     Bills::BillModel bill = model(Testing::Transfer);
-    const Bills::BillOutcome outcome = bill.load(m_db, Bills::BillContext{Testing::Transfer, Bills::BillMode::Modify, 42});
-    EXPECT_EQ(outcome.refusal, Bills::BillRefusal::NotFound);
-    EXPECT_EQ(outcome.message, u"数据读取错误!"_s);
+    const Status outcome = bill.load(m_db, Bills::BillContext{Testing::Transfer, Bills::BillMode::Modify, 42});
+    EXPECT_EQ(Testing::refusalOf(outcome), Bills::BillRefusal::NotFound);
+    EXPECT_EQ(outcome.error(), u"数据读取错误!"_s);
 }
 
 TEST_F(BillModelTest, SeveralBillsOfDifferentKindsAreOpenAtOnce)

@@ -1,6 +1,6 @@
 #include "bills/core/billnumber.h"
 #include "bills/core/freedserials.h"
-#include "bills/core/statements.h"
+#include "common/db/statements.h"
 #include "common/testsupport/accountsetfixture.h"
 
 using namespace Dovrak;
@@ -58,7 +58,7 @@ protected:
     {
         Testing::AccountSetTest::SetUp();
         exec(u"UPDATE tblMaxBillNo SET fPreLetter = 'RK年月序号', fbillno = 41, flength = 4, fYLength = NULL WHERE ftypeid = 1"_s);
-        m_statements = std::make_unique<Bills::Statements>(m_db);
+        m_statements = std::make_unique<Db::Statements>(m_db);
     }
     void TearDown() override
     {
@@ -80,7 +80,7 @@ protected:
         exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (?, ?, ?, '2024-03-01')"_s, {id, billNo, type});
     }
 
-    std::unique_ptr<Bills::Statements> m_statements;
+    std::unique_ptr<Db::Statements> m_statements;
 };
 
 TEST_F(BillNumbers, ANewNumberTakesTheNextSerialAndRaisesTheRule)

@@ -21,12 +21,12 @@ TEST_F(SavingBills, ANewBillGetsItsIdNumberLinesAndStockInOneTransaction)
     exec(u"UPDATE tblMaxBillNo SET fPreLetter = 'RK年月序号', fbillno = 41, flength = 4 WHERE ftypeid = 1"_s);
     Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}, {8, 2, 30}});
     draft.headerFields.append({u"fexplanation"_s, u"钢筋进场"_s});
-    const Bills::SaveResult saved = m_engine->insertBill(draft, Testing::saveOptions());
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
-    EXPECT_EQ(saved.saved.interId, 1) << "no counter row yet";
-    EXPECT_EQ(saved.saved.billNo, u"RK24030042"_s);
-    EXPECT_EQ(saved.saved.serial, u"0042"_s);
-    EXPECT_EQ(saved.saved.entryIds, QList<int>({1, 2}));
+    const Result<Bills::SavedBill> saved = m_engine->insertBill(draft, Testing::saveOptions());
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(saved->interId, 1) << "no counter row yet";
+    EXPECT_EQ(saved->billNo, u"RK24030042"_s);
+    EXPECT_EQ(saved->serial, u"0042"_s);
+    EXPECT_EQ(saved->entryIds, QList<int>({1, 2}));
     EXPECT_EQ(value(u"SELECT fbillno || '|' || fBillNumber || '|' || fdate || '|' || fyear || '|' || fperiod || '|' || fexplanation "
                     "|| '|' || fOperator || '|' || ftrantype || '|' || fstatus || '|' || fcancellation FROM icstockbill WHERE finterid = 1"_s)
                   .toString(),
@@ -37,7 +37,7 @@ TEST_F(SavingBills, ANewBillGetsItsIdNumberLinesAndStockInOneTransaction)
     EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(10.0, 100.0));
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'"_s).toInt(), 1);
     EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 1"_s).toInt(), 42);
-    EXPECT_EQ(m_engine->insertBill(draft, Testing::saveOptions()).saved.interId, 2);
+    EXPECT_EQ(m_engine->insertBill(draft, Testing::saveOptions())->interId, 2);
 }
 
 // Each kind posts by its own signs; the stocktake's lines carry signed gains and losses.
@@ -87,22 +87,22 @@ TEST_F(SavingBills, ATypedNumberIsTrimmedAndMustBeNewAmongAllBills)
 {
     Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
     draft.billNo = u"  A-1 "_s;
-    const Bills::SaveResult saved = m_engine->insertBill(draft, Testing::saveOptions(false, true));
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
-    EXPECT_EQ(saved.saved.billNo, u"A-1"_s);
-    EXPECT_EQ(saved.saved.serial, u"0001"_s) << "a typed number still takes its serial";
+    const Result<Bills::SavedBill> saved = m_engine->insertBill(draft, Testing::saveOptions(false, true));
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(saved->billNo, u"A-1"_s);
+    EXPECT_EQ(saved->serial, u"0001"_s) << "a typed number still takes its serial";
     EXPECT_EQ(value(u"SELECT fbillno FROM icstockbill"_s).toString(), u"A-1"_s);
 
     const QString before = snapshot();
     Bills::BillDraft again = Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}});
     again.billNo = u"a-1"_s;
-    const Bills::SaveResult refused = m_engine->insertBill(again, Testing::saveOptions(false, true));
-    EXPECT_EQ(refused.refusal, Bills::BillRefusal::DuplicateNumber);
-    EXPECT_EQ(refused.message, u"单据编号不能重复!"_s);
+    const Result<Bills::SavedBill> refused = m_engine->insertBill(again, Testing::saveOptions(false, true));
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::DuplicateNumber);
+    EXPECT_EQ(refused.error(), u"单据编号不能重复!"_s);
     EXPECT_EQ(snapshot(), before) << "no counter moved";
 
     again.billNo = u"   "_s;
-    EXPECT_EQ(m_engine->insertBill(again, Testing::saveOptions(false, true)).message, u"请输入单据编号!"_s);
+    EXPECT_EQ(m_engine->insertBill(again, Testing::saveOptions(false, true)).error(), u"请输入单据编号!"_s);
 }
 
 TEST_F(SavingBills, AGeneratedNumberNeverRepeatsOneTypedBefore)
@@ -110,9 +110,9 @@ TEST_F(SavingBills, AGeneratedNumberNeverRepeatsOneTypedBefore)
     Bills::BillDraft typed = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
     typed.billNo = u"RK24030002"_s;
     ASSERT_TRUE(m_engine->insertBill(typed, Testing::saveOptions(false, true)).ok());  // takes serial 0001
-    const Bills::SaveResult generated = m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions());
-    ASSERT_TRUE(generated.ok()) << qPrintable(generated.message);
-    EXPECT_EQ(generated.saved.billNo, u"RK24030003"_s);
+    const Result<Bills::SavedBill> generated = m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions());
+    ASSERT_TRUE(generated.ok()) << qPrintable(generated.error());
+    EXPECT_EQ(generated->billNo, u"RK24030003"_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill GROUP BY fbillno ORDER BY count(*) DESC LIMIT 1"_s).toInt(), 1);
 }
 
@@ -120,9 +120,9 @@ TEST_F(SavingBills, WithoutANumberingRuleANewBillIsRefusedUnlessItsNumberIsTyped
 {
     exec(u"DELETE FROM tblMaxBillNo WHERE ftypeid = 3"_s);
     const QString before = snapshot();
-    const Bills::SaveResult refused = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions());
-    EXPECT_EQ(refused.refusal, Bills::BillRefusal::NoNumberingRule);
-    EXPECT_EQ(refused.message, Bills::MsgNoNumberingRule);
+    const Result<Bills::SavedBill> refused = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions());
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::NoNumberingRule);
+    EXPECT_EQ(refused.error(), Bills::MsgNoNumberingRule);
     EXPECT_EQ(snapshot(), before);
     Bills::BillDraft typed = Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}});
     typed.billNo = u"LL-9"_s;
@@ -136,13 +136,12 @@ TEST_F(SavingBills, UnknownOrReservedColumnsAndOtherTypesAreRefusedBeforeAnythin
     for (const QString &column : badColumns) {
         Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
         draft.headerFields.append({column, 1});
-        EXPECT_EQ(m_engine->insertBill(draft, Testing::saveOptions()).refusal, Bills::BillRefusal::Failed) << qPrintable(column);
+        EXPECT_TRUE(Testing::failedWithError(m_engine->insertBill(draft, Testing::saveOptions()))) << qPrintable(column);
         draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
         draft.lineColumns[1] = column == u"fstatus"_s ? u"fentryid"_s : column;
-        EXPECT_EQ(m_engine->insertBill(draft, Testing::saveOptions()).refusal, Bills::BillRefusal::Failed) << qPrintable(column);
+        EXPECT_TRUE(Testing::failedWithError(m_engine->insertBill(draft, Testing::saveOptions()))) << qPrintable(column);
     }
-    EXPECT_EQ(m_engine->insertBill(Testing::billDraft(7, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions()).refusal,
-              Bills::BillRefusal::Failed);
+    EXPECT_TRUE(Testing::failedWithError(m_engine->insertBill(Testing::billDraft(7, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions())));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -154,9 +153,9 @@ TEST_F(SavingBills, AChangeMovesTheOldEffectBackAndKeepsLineIds)
     changed.lines[0].entryId = 3;
     changed.lines[1].entryId = 1;
     changed.billNo = u"DB-CHANGED"_s;
-    const Bills::SaveResult saved = m_engine->updateBill(bill, changed, Testing::saveOptions(), Testing::keepTheBill);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
-    EXPECT_EQ(saved.saved.entryIds, QList<int>({3, 1, 4})) << "a new line continues after the highest stored id";
+    const Result<Bills::SavedBill> saved = m_engine->updateBill(bill, changed, Testing::saveOptions(), Testing::keepTheBill);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(saved->entryIds, QList<int>({3, 1, 4})) << "a new line continues after the highest stored id";
     EXPECT_EQ(value(u"SELECT group_concat(fitemid || ':' || fstockid || ':' || fqty, ',') FROM "
                     "(SELECT * FROM tblTimeStock ORDER BY fitemid, fstockid)"_s)
                   .toString(),
@@ -170,8 +169,8 @@ TEST_F(SavingBills, AChangeMovesTheOldEffectBackAndKeepsLineIds)
 
     // Saving the same lines again with the ids handed back keeps them.
     for (qsizetype i = 0; i < changed.lines.size(); ++i)
-        changed.lines[i].entryId = saved.saved.entryIds.at(i);
-    EXPECT_EQ(m_engine->updateBill(bill, changed, Testing::saveOptions(), Testing::keepTheBill).saved.entryIds, QList<int>({3, 1, 4}));
+        changed.lines[i].entryId = saved->entryIds.at(i);
+    EXPECT_EQ(m_engine->updateBill(bill, changed, Testing::saveOptions(), Testing::keepTheBill)->entryIds, QList<int>({3, 1, 4}));
 }
 
 TEST_F(SavingBills, CheckedCancelledOrVanishedBillsAreNotChanged)
@@ -183,9 +182,9 @@ TEST_F(SavingBills, CheckedCancelledOrVanishedBillsAreNotChanged)
     const QString before = snapshot();
     Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 5, 5}});
     draft.billNo = u"X"_s;
-    EXPECT_EQ(m_engine->updateBill(checked, draft, Testing::saveOptions()).message, u"该单据已经审核,不能修改,操作不成功"_s);
-    EXPECT_EQ(m_engine->updateBill(cancelled, draft, Testing::saveOptions()).message, u"该单据已经作废,不能修改,操作不成功！"_s);
-    EXPECT_EQ(m_engine->updateBill(999, draft, Testing::saveOptions()).message, u"数据读取错误!"_s);
+    EXPECT_EQ(m_engine->updateBill(checked, draft, Testing::saveOptions()).error(), u"该单据已经审核,不能修改,操作不成功"_s);
+    EXPECT_EQ(m_engine->updateBill(cancelled, draft, Testing::saveOptions()).error(), u"该单据已经作废,不能修改,操作不成功！"_s);
+    EXPECT_EQ(m_engine->updateBill(999, draft, Testing::saveOptions()).error(), u"数据读取错误!"_s);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -197,10 +196,10 @@ TEST_F(SavingBills, AChangedNumberMustNotBeAnotherBills)
     Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
     draft.billNo = firstNumber;
     EXPECT_TRUE(m_engine->updateBill(first, draft, Testing::saveOptions(false, true)).ok()) << "its own number passes";
-    const Bills::SaveResult refused = m_engine->updateBill(second, draft, Testing::saveOptions(false, true));
-    EXPECT_EQ(refused.refusal, Bills::BillRefusal::DuplicateNumber);
-    EXPECT_EQ(refused.message, u"编号不能重复!"_s);
-    EXPECT_EQ(m_engine->updateBill(second, draft, Testing::saveOptions()).message, u"编号不能重复!"_s) << "also when not typed";
+    const Result<Bills::SavedBill> refused = m_engine->updateBill(second, draft, Testing::saveOptions(false, true));
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::DuplicateNumber);
+    EXPECT_EQ(refused.error(), u"编号不能重复!"_s);
+    EXPECT_EQ(m_engine->updateBill(second, draft, Testing::saveOptions()).error(), u"编号不能重复!"_s) << "also when not typed";
 }
 
 class NegativeStock : public Testing::EngineTest
@@ -215,7 +214,7 @@ protected:
         save(Testing::billDraft(Receipt, SiteWarehouse, 0, {{9, 1, 10}}));
     }
     // Saves and records what the list was asked; `keep` answers it.
-    Bills::SaveResult saveAsking(const Bills::BillDraft &draft, bool keep, bool refused = false)
+    Result<Bills::SavedBill> saveAsking(const Bills::BillDraft &draft, bool keep, bool refused = false)
     {
         Bills::SaveOptions options = Testing::saveOptions();
         options.negativeStockRefused = refused;
@@ -230,8 +229,8 @@ protected:
 
 TEST_F(NegativeStock, TheListShowsWhatTheBillTakesBelowZeroInCodeOrder)
 {
-    const Bills::SaveResult saved = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{8, 10, 10}, {7, 4, 40}, {7, 1, 10}, {9, 1, 1}}), true);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    const Result<Bills::SavedBill> saved = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{8, 10, 10}, {7, 4, 40}, {7, 1, 10}, {9, 1, 1}}), true);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     ASSERT_EQ(m_asked.size(), 1);
     const QList<Stock::NegativeStockRow> &rows = m_asked.first().rows;
     ASSERT_EQ(rows.size(), 3) << "item 9 has no stock at the main warehouse either: it is listed too";
@@ -253,12 +252,12 @@ TEST_F(NegativeStock, ClosingTheListRollsEverythingBackCountersIncluded)
     exec(u"INSERT INTO tblBillNoAdd (finterid, ftypeid, fOrder) VALUES ('0005', 3, 1)"_s);
     const QString before = snapshot();
     Bills::SaveOptions reuse = Testing::saveOptions(true);
-    const Bills::SaveResult vetoed = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), reuse,
+    const Result<Bills::SavedBill> vetoed = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), reuse,
                                                           [](const Bills::NegativeStockWarning &) { return false; });
-    EXPECT_EQ(vetoed.refusal, Bills::BillRefusal::NegativeStock);
-    EXPECT_TRUE(vetoed.message.isEmpty()) << "the list was the message";
+    EXPECT_EQ(Testing::refusalOf(vetoed), Bills::BillRefusal::NegativeStock);
+    EXPECT_TRUE(vetoed.error().isEmpty()) << "the list was the message";
     EXPECT_EQ(snapshot(), before) << "no id, serial or freed serial is used up";
-    EXPECT_EQ(m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), reuse).refusal,
+    EXPECT_EQ(Testing::refusalOf(m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), reuse)),
               Bills::BillRefusal::NegativeStock)
         << "without a handler nobody agreed";
     EXPECT_EQ(snapshot(), before);
@@ -267,8 +266,8 @@ TEST_F(NegativeStock, ClosingTheListRollsEverythingBackCountersIncluded)
 TEST_F(NegativeStock, WhenNegativeStockIsRefusedThereIsNoContinue)
 {
     const QString before = snapshot();
-    const Bills::SaveResult refused = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), true, true);
-    EXPECT_EQ(refused.refusal, Bills::BillRefusal::NegativeStock);
+    const Result<Bills::SavedBill> refused = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), true, true);
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::NegativeStock);
     ASSERT_EQ(m_asked.size(), 1);
     EXPECT_FALSE(m_asked.first().continueOffered);
     EXPECT_EQ(snapshot(), before);
@@ -294,8 +293,8 @@ class LoweredWarehouse : public NegativeStock, public ::testing::WithParamInterf
 TEST_P(LoweredWarehouse, IsTheOneChecked)
 {
     const LoweredCase &c = GetParam();
-    const Bills::SaveResult saved = saveAsking(Testing::billDraft(c.type, c.stock1, c.stock2, {{7, c.qty, c.qty * 10}}), true);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    const Result<Bills::SavedBill> saved = saveAsking(Testing::billDraft(c.type, c.stock1, c.stock2, {{7, c.qty, c.qty * 10}}), true);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     if (c.listed == 0) {
         EXPECT_TRUE(m_asked.isEmpty());
         return;
@@ -318,19 +317,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NegativeStock, AChangeListsWhatIsStillBelowZeroAndAVetoKeepsTheStoredBill)
 {
-    const Bills::SaveResult issue = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), true);
+    const Result<Bills::SavedBill> issue = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), true);
     ASSERT_TRUE(issue.ok());
     const QString before = snapshot();
     Bills::BillDraft changed = Testing::billDraft(Issue, MainWarehouse, 0, {{7, 6, 60}});
-    changed.billNo = issue.saved.billNo;
-    const Bills::SaveResult vetoed = [&] {
+    changed.billNo = issue->billNo;
+    const Result<Bills::SavedBill> vetoed = [&] {
         m_asked.clear();
-        return m_engine->updateBill(issue.saved.interId, changed, Testing::saveOptions(), [&](const Bills::NegativeStockWarning &w) {
+        return m_engine->updateBill(issue->interId, changed, Testing::saveOptions(), [&](const Bills::NegativeStockWarning &w) {
             m_asked.append(w);
             return false;
         });
     }();
-    EXPECT_EQ(vetoed.refusal, Bills::BillRefusal::NegativeStock);
+    EXPECT_EQ(Testing::refusalOf(vetoed), Bills::BillRefusal::NegativeStock);
     ASSERT_EQ(m_asked.size(), 1);
     EXPECT_EQ(m_asked.first().rows.first().stockQty, -3.0);
     EXPECT_EQ(m_asked.first().rows.first().stockBefore, 3.0);

@@ -74,7 +74,7 @@ struct StateCase
 {
     const char *name;
     int storedState;  // fstatus * 10 + fcancellation
-    std::function<Bills::BillOutcome(Bills::BillEngine &, const QList<int> &)> command;
+    std::function<Status(Bills::BillEngine &, const QList<int> &)> command;
     int expectedState;  // -1: deleted
     QString refusal;    // empty: accepted
 };
@@ -89,11 +89,11 @@ TEST_P(StateTable, AcceptsOrRefusesByState)
     const int bill = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}}));
     exec(u"UPDATE icstockbill SET fstatus = ?, fcancellation = ? WHERE finterid = ?"_s, {c.storedState / 10, c.storedState % 10, bill});
     const QString before = snapshot();
-    const Bills::BillOutcome done = c.command(*m_engine, {bill});
+    const Status done = c.command(*m_engine, {bill});
     EXPECT_EQ(done.ok(), c.refusal.isEmpty());
     if (!c.refusal.isEmpty()) {
-        EXPECT_EQ(done.refusal, Bills::BillRefusal::WrongState);
-        EXPECT_EQ(done.message, u"编号为:"_s + value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {bill}).toString() + c.refusal);
+        EXPECT_EQ(Testing::refusalOf(done), Bills::BillRefusal::WrongState);
+        EXPECT_EQ(done.error(), u"编号为:"_s + value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {bill}).toString() + c.refusal);
         EXPECT_EQ(snapshot(), before);
     } else if (c.expectedState >= 0) {
         EXPECT_EQ(state(bill), c.expectedState);
@@ -135,17 +135,17 @@ TEST_F(BillStates, OneBillInTheWrongStateStopsTheWholeSetNamingTheFirstInIdOrder
     ASSERT_TRUE(m_engine->checkBill({alsoChecked, checked}, 4).ok());
     EXPECT_EQ(value(u"SELECT fchecker FROM icstockbill WHERE finterid = ?"_s, {checked}).toInt(), 4);
     const QString before = snapshot();
-    const Bills::BillOutcome refused = m_engine->deleteBill({alsoChecked, open, checked});
-    EXPECT_EQ(refused.message, u"编号为:RK24030002的单据已经审核!操作不成功"_s);
+    const Status refused = m_engine->deleteBill({alsoChecked, open, checked});
+    EXPECT_EQ(refused.error(), u"编号为:RK24030002的单据已经审核!操作不成功"_s);
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(BillStates, IdsThatAreGoneArePassedOverUnlessNoneExists)
 {
     const int bill = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}}));
-    const Bills::BillOutcome none = m_engine->cancelBill({999});
-    EXPECT_EQ(none.refusal, Bills::BillRefusal::NotFound);
-    EXPECT_EQ(none.message, u"数据读取错误！"_s);
+    const Status none = m_engine->cancelBill({999});
+    EXPECT_EQ(Testing::refusalOf(none), Bills::BillRefusal::NotFound);
+    EXPECT_EQ(none.error(), u"数据读取错误！"_s);
     EXPECT_TRUE(m_engine->cancelBill({999, bill}).ok());
     EXPECT_EQ(state(bill), 1);
 }
@@ -166,9 +166,9 @@ TEST_F(BillStates, AFailureHalfwayLeavesEverythingAsItWas)
     exec(u"CREATE TRIGGER refuse_site BEFORE UPDATE ON tblTimeStock WHEN OLD.fstockid = 201 "
          "BEGIN SELECT RAISE(ABORT, 'site is locked'); END"_s);
     const QString before = snapshot();
-    const Bills::BillOutcome failed = m_engine->deleteBill({first, second});
-    EXPECT_EQ(failed.refusal, Bills::BillRefusal::Failed);
-    EXPECT_TRUE(failed.message.contains(u"site is locked"_s)) << qPrintable(failed.message);
+    const Status failed = m_engine->deleteBill({first, second});
+    EXPECT_TRUE(Testing::failedWithError(failed));
+    EXPECT_TRUE(failed.error().contains(u"site is locked"_s)) << qPrintable(failed.error());
     EXPECT_EQ(snapshot(), before);
 }
 

@@ -80,8 +80,14 @@ protected:
     void step()
     {
         const QString before = snapshot();
-        Bills::BillRefusal refusal = Bills::BillRefusal::None;
+        bool refused = false;
+        bool failed = false;
         QString message;
+        const auto note = [&](const auto &outcome) {
+            refused = !outcome.ok();
+            failed = Testing::failedWithError(outcome);
+            message = outcome.error();
+        };
         switch (pick(m_bills.isEmpty() ? 1 : 7)) {
         case 0: {
             bool typed = false;
@@ -89,11 +95,10 @@ protected:
             Bills::BillDraft draft = randomDraft(randomType());
             if (typed)
                 draft.billNo = randomTypedNumber();
-            const Bills::SaveResult saved = m_engine->insertBill(draft, options, randomAnswer());
-            refusal = saved.refusal;
-            message = saved.message;
+            const Result<Bills::SavedBill> saved = m_engine->insertBill(draft, options, randomAnswer());
+            note(saved);
             if (saved.ok())
-                m_bills.append(saved.saved.interId);
+                m_bills.append(saved->interId);
             break;
         }
         case 1: {
@@ -105,44 +110,38 @@ protected:
             for (Bills::BillLine &line : draft.lines)
                 line.entryId = pick(3) == 0 ? 0 : 1 + pick(5);
             draft.billNo = typed ? randomTypedNumber() : value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id}).toString();
-            const Bills::SaveResult saved = m_engine->updateBill(id, draft, options, randomAnswer());
-            refusal = saved.refusal;
-            message = saved.message;
+            const Result<Bills::SavedBill> saved = m_engine->updateBill(id, draft, options, randomAnswer());
+            note(saved);
             break;
         }
         case 2: {
-            const Bills::BillOutcome done = m_engine->deleteBill(someBills());
-            refusal = done.refusal;
-            message = done.message;
+            const Status done = m_engine->deleteBill(someBills());
+            note(done);
             break;
         }
         case 3: {
-            const Bills::BillOutcome done = m_engine->cancelBill(someBills());
-            refusal = done.refusal;
-            message = done.message;
+            const Status done = m_engine->cancelBill(someBills());
+            note(done);
             break;
         }
         case 4: {
-            const Bills::BillOutcome done = m_engine->unCancelBill(someBills());
-            refusal = done.refusal;
-            message = done.message;
+            const Status done = m_engine->unCancelBill(someBills());
+            note(done);
             break;
         }
         case 5: {
-            const Bills::BillOutcome done = m_engine->checkBill(someBills(), 1);
-            refusal = done.refusal;
-            message = done.message;
+            const Status done = m_engine->checkBill(someBills(), 1);
+            note(done);
             break;
         }
         default: {
-            const Bills::BillOutcome done = m_engine->unCheckBill(someBills());
-            refusal = done.refusal;
-            message = done.message;
+            const Status done = m_engine->unCheckBill(someBills());
+            note(done);
             break;
         }
         }
-        ASSERT_NE(refusal, Bills::BillRefusal::Failed) << qPrintable(message);
-        if (refusal != Bills::BillRefusal::None) {
+        ASSERT_FALSE(failed) << qPrintable(message);
+        if (refused) {
             ++m_refused;
             ASSERT_EQ(snapshot(), before) << "refused: " << qPrintable(message);
         }

@@ -25,7 +25,7 @@ protected:
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨')"_s);
     }
     // Saves with negative stock refused; records whether the negative-stock list was shown.
-    Bills::SaveResult saveRefusingNegativeStock(const Bills::BillDraft &draft)
+    Result<Bills::SavedBill> saveRefusingNegativeStock(const Bills::BillDraft &draft)
     {
         Bills::SaveOptions options = Testing::saveOptions();
         options.negativeStockRefused = true;
@@ -56,8 +56,8 @@ TEST_F(ZeroAsShown, IssuingAllThatWasReceivedIsNoShortfallWhenNegativeStockIsRef
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 9999999.7, 9999999.7}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 0.1}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 0.2}}));
-    const Bills::SaveResult issue = saveRefusingNegativeStock(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000, 10000000}}));
-    EXPECT_TRUE(issue.ok()) << qPrintable(issue.message);
+    const Result<Bills::SavedBill> issue = saveRefusingNegativeStock(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000, 10000000}}));
+    EXPECT_TRUE(issue.ok()) << qPrintable(issue.error());
     EXPECT_TRUE(m_listed.isEmpty());
     EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << "no row of -1.86e-9 is left for the stock list";
     expectStockEqualsRebuild();
@@ -69,9 +69,9 @@ TEST_F(ZeroAsShown, OneShownUnitShortIsStillRefused)
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 0.1}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 0.2}}));
     const QString before = snapshot();
-    const Bills::SaveResult issue =
+    const Result<Bills::SavedBill> issue =
         saveRefusingNegativeStock(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000.01, 10000000.01}}));
-    EXPECT_EQ(issue.refusal, Bills::BillRefusal::NegativeStock);
+    EXPECT_EQ(Testing::refusalOf(issue), Bills::BillRefusal::NegativeStock);
     ASSERT_EQ(m_listed.size(), 1);
     ASSERT_EQ(m_listed.first().rows.size(), 1);
     EXPECT_NEAR(m_listed.first().rows.first().stockQty, -0.01, 1e-6);

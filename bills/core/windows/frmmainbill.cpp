@@ -284,12 +284,12 @@ QVariant frmMainBill::outgoingWarehouse() const
 bool frmMainBill::getBillInfo()
 {
     m_loading = true;
-    BillOutcome outcome;
+    Status outcome;
     const bool connected = withConnection([&](const QSqlDatabase &db) { outcome = m_model->load(db, m_context); });
     if (!connected || !outcome.ok()) {
         m_loading = false;
         if (connected)
-            error(outcome.message);
+            error(outcome.error());
         // Nothing was loaded: the window keeps what it showed and offers no command but closing,
         // so that nothing half-loaded can be saved over another bill.
         blockBillCommands();

@@ -199,7 +199,7 @@ private:
 
     // Saving (frmmainbillcommands.cpp)
     bool checkFocusedHeaderField();
-    void focusRefusal(const BillOutcome &outcome);
+    void focusRefusal(const Place &place);
     bool askAboutNegativeStock(const NegativeStockWarning &warning);
 
     // The component's connection for one piece of work (opened when needed, closed again when this

@@ -84,7 +84,7 @@ void frmMainBill::MenuSave_Click()
     setStatusText(MsgSaving);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const BillMode mode = m_context.mode;
-    SaveResult result;
+    Result<SavedBill> result = Status::cancelled().problem();
     const bool connected = withConnection([&](const QSqlDatabase &) {
         result = m_model->save(m_component.engine(), m_context, saveOptions(),
                                [this](const NegativeStockWarning &warning) { return askAboutNegativeStock(warning); });
@@ -95,10 +95,11 @@ void frmMainBill::MenuSave_Click()
         return;
     if (!result.ok()) {
         // A veto in the negative-stock list was its own message. The window, its mode and its
-        // changes stay as they were, so that nothing typed is lost.
-        if (result.refusal != BillRefusal::NegativeStock)
-            showMessage(result.message, refusalIcon(result.refusal, m_model->kind().typedNumberClashIsCritical));
-        focusRefusal(result);
+        // changes stay as they were, so that nothing typed is lost (also when another user saved
+        // the bill meanwhile: the typed work stays on screen).
+        if (!result.is(BillRefusal::NegativeStock))
+            showFailure(result.problem(), refusalIcon(result.problem(), m_model->kind().typedNumberClashIsCritical));
+        focusRefusal(result.place());
         return;
     }
     information(mode == BillMode::New ? MsgSaved : MsgChangeSaved);
@@ -120,20 +121,20 @@ void frmMainBill::MenuSave_Click()
     }
 }
 
-void frmMainBill::focusRefusal(const BillOutcome &outcome)
+void frmMainBill::focusRefusal(const Place &place)
 {
-    if (outcome.headerField >= 0) {
-        const int combo = int(m_comboField.indexOf(outcome.headerField));
-        const int edit = int(m_editField.indexOf(outcome.headerField));
+    if (place.field >= 0) {
+        const int combo = int(m_comboField.indexOf(place.field));
+        const int edit = int(m_editField.indexOf(place.field));
         if (combo > 0)
             m_td.at(combo)->setFocus();
         else if (edit > 0)
             m_teB.at(edit)->setFocus();
         return;
     }
-    if (outcome.row >= 0 && outcome.column >= 1) {
+    if (place.row >= 0 && place.column >= 1) {
         m_fps1->setFocus();
-        m_fps1->setCurrentCell(outcome.row, outcome.column);
+        m_fps1->setCurrentCell(place.row, place.column);
     }
 }
 
@@ -152,13 +153,13 @@ void frmMainBill::MenuCheck_Click()
     }
     if (!m_component.isHaveRight(RightCheck))
         return;
-    BillOutcome outcome;
+    Status outcome;
     if (!withConnection([&](const QSqlDatabase &) {
             outcome = m_component.engine().checkBill({m_context.billId}, m_component.settings().loginUserId.toInt());
         }))
         return;
     if (!outcome.ok()) {
-        showMessage(outcome.message, refusalIcon(outcome.refusal));
+        showFailure(outcome.problem(), refusalIcon(outcome.problem()));
         return;
     }
     information(MsgChecked);

@@ -370,7 +370,7 @@ void frmMainBillResult::runStateChange(StateChange change)
     if (!chooseBills(ids))
         return;
 
-    BillOutcome outcome;
+    Status outcome;
     QString success;
     {
         ComponentConnection connection(m_component);
@@ -403,10 +403,10 @@ void frmMainBillResult::runStateChange(StateChange change)
     if (!outcome.ok()) {
         // Selected bills that are gone meanwhile: delete, check and cancel warn, uncheck and
         // uncancel show the stop icon.
-        MessageIcon icon = refusalIcon(outcome.refusal);
-        if (outcome.refusal == BillRefusal::NotFound)
+        MessageIcon icon = refusalIcon(outcome.problem());
+        if (outcome.is(BillRefusal::NotFound))
             icon = change == StateChange::UnCheck || change == StateChange::UnCancel ? MessageIcon::Error : MessageIcon::Warning;
-        showMessage(outcome.message, icon);
+        showFailure(outcome.problem(), icon);
         return;
     }
     information(success);

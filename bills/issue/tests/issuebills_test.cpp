@@ -104,7 +104,7 @@ protected:
     }
     // Saves the bill as the entry window does, answering the negative-stock list with `keep` and
     // recording what it was asked.
-    Bills::SaveResult save(Bills::BillModel &bill, Bills::BillContext &context, bool keep = true,
+    Result<Bills::SavedBill> save(Bills::BillModel &bill, Bills::BillContext &context, bool keep = true,
                            const Bills::SaveOptions &options = Testing::saveOptions())
     {
         m_asked.clear();
@@ -116,9 +116,9 @@ protected:
     int saveNew(Bills::BillModel bill)
     {
         Bills::BillContext context{Issue};
-        const Bills::SaveResult saved = save(bill, context);
-        EXPECT_TRUE(saved.ok()) << qPrintable(saved.message);
-        return saved.saved.interId;
+        const Result<Bills::SavedBill> saved = save(bill, context);
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
+        return saved->interId;
     }
     QString text(const QString &sql, const QVariantList &values = {}) { return value(sql, values).toString(); }
 
@@ -131,19 +131,19 @@ TEST_F(IssueBills, ABlueIssueIsStoredAsType3AndTakesItsLinesOutOfItsWarehouse)
     Bills::BillContext context{Issue};
     Bills::SaveOptions options = Testing::saveOptions();
     options.operatorId = 4;
-    const Bills::SaveResult saved = save(bill, context, true, options);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
-    EXPECT_EQ(saved.saved.billNo, u"LL24030001"_s);
+    const Result<Bills::SavedBill> saved = save(bill, context, true, options);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(saved->billNo, u"LL24030001"_s);
     EXPECT_EQ(bill.billNo(), u"LL24030001"_s) << "the window shows the stored number";
-    EXPECT_EQ(context.billId, saved.saved.interId);
+    EXPECT_EQ(context.billId, saved->interId);
     EXPECT_EQ(text(u"SELECT ftrantype || '|' || fyear || '|' || fperiod || '|' || frob || '|' || fstockid1 || '|' || fProjectId || '|' "
                    "|| fexplanation || '|' || fOperator || '|' || fBillNumber || '|' || fdate || '|' || fstatus || '|' || fcancellation "
                    "FROM icstockbill WHERE finterid = ?"_s,
-                   {saved.saved.interId}),
+                   {saved->interId}),
               u"3|2024|3|0|200|300|基础施工|4|0001|2024-03-05|0|0"_s);
     EXPECT_EQ(text(u"SELECT group_concat(fentryid || ':' || forderid || ':' || fitemid || ':' || fqty || ':' || famount, ',') "
                    "FROM (SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
-                   {saved.saved.interId}),
+                   {saved->interId}),
               u"1:1:8:5.0:50.0,2:2:7:1.0:100.0"_s)
         << "blank rows are skipped, lines run 1 to n";
     EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(3.0, 30.0));
@@ -214,7 +214,7 @@ TEST_P(IssueNegativeStock, IsKeptOnlyWhenContinueIsOfferedAndChosen)
     Bills::BillContext context{Issue};
     Bills::SaveOptions options = Testing::saveOptions();
     options.negativeStockRefused = c.refused;
-    const Bills::SaveResult saved = save(bill, context, c.keep, options);
+    const Result<Bills::SavedBill> saved = save(bill, context, c.keep, options);
     ASSERT_EQ(m_asked.size(), 1);
     EXPECT_EQ(m_asked.first().continueOffered, !c.refused);
     EXPECT_EQ(saved.ok(), c.stored);
@@ -222,8 +222,8 @@ TEST_P(IssueNegativeStock, IsKeptOnlyWhenContinueIsOfferedAndChosen)
         EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(-2.0, -20.0));
         return;
     }
-    EXPECT_EQ(saved.refusal, Bills::BillRefusal::NegativeStock);
-    EXPECT_TRUE(saved.message.isEmpty()) << "the list was the only message";
+    EXPECT_EQ(Testing::refusalOf(saved), Bills::BillRefusal::NegativeStock);
+    EXPECT_TRUE(saved.error().isEmpty()) << "the list was the only message";
     EXPECT_EQ(snapshot(), before) << "no bill, no stock change, no id or serial used up";
     EXPECT_EQ(context.billId, 0);
 }
@@ -275,10 +275,10 @@ TEST_F(IssueBills, TheNumberFollowsTheType3RuleAndTakesTheLowestFreedSerialWhenR
     Bills::SaveOptions reuse = Testing::saveOptions(true);
     Bills::BillContext second{Issue};
     Bills::BillModel again = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
-    const Bills::SaveResult saved = save(again, second, true, reuse);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
-    EXPECT_EQ(saved.saved.billNo, u"LL240305-0003"_s);
-    EXPECT_EQ(text(u"SELECT fBillNumber FROM icstockbill WHERE finterid = ?"_s, {saved.saved.interId}), u"0003"_s);
+    const Result<Bills::SavedBill> saved = save(again, second, true, reuse);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(saved->billNo, u"LL240305-0003"_s);
+    EXPECT_EQ(text(u"SELECT fBillNumber FROM icstockbill WHERE finterid = ?"_s, {saved->interId}), u"0003"_s);
     EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 3"_s).toInt(), 42) << "a freed serial leaves the rule";
     EXPECT_EQ(text(u"SELECT group_concat(ftypeid || ':' || finterid, ',') FROM (SELECT * FROM tblBillNoAdd ORDER BY ftypeid, fOrder)"_s),
               u"3:0007,9:0001"_s);
@@ -290,16 +290,16 @@ TEST_F(IssueBills, WithoutAType3RuleANewBillIsRefusedUnlessItsNumberIsTyped)
     const QString before = snapshot();
     Bills::BillContext context{Issue};
     Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
-    const Bills::SaveResult refused = save(bill, context);
-    EXPECT_EQ(refused.refusal, Bills::BillRefusal::NoNumberingRule);
-    EXPECT_EQ(refused.message, Bills::MsgNoNumberingRule);
-    EXPECT_EQ(Bills::refusalIcon(refused.refusal), MessageIcon::Error);
+    const Result<Bills::SavedBill> refused = save(bill, context);
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::NoNumberingRule);
+    EXPECT_EQ(refused.error(), Bills::MsgNoNumberingRule);
+    EXPECT_EQ(Bills::refusalIcon(refused.problem()), MessageIcon::Error);
     EXPECT_EQ(snapshot(), before);
 
     bill.setBillNo(u"LL-手工-1"_s);
-    const Bills::SaveResult typed = save(bill, context, true, Testing::saveOptions(false, true));
-    ASSERT_TRUE(typed.ok()) << qPrintable(typed.message);
-    EXPECT_EQ(text(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {typed.saved.interId}), u"LL-手工-1"_s);
+    const Result<Bills::SavedBill> typed = save(bill, context, true, Testing::saveOptions(false, true));
+    ASSERT_TRUE(typed.ok()) << qPrintable(typed.error());
+    EXPECT_EQ(text(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {typed->interId}), u"LL-手工-1"_s);
 }
 
 TEST_F(IssueBills, ATypedNumberIsStoredTrimmedAndRefusedWhenAnyBillHasIt)
@@ -313,18 +313,18 @@ TEST_F(IssueBills, ATypedNumberIsStoredTrimmedAndRefusedWhenAnyBillHasIt)
     Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
     bill.setBillNo(u"  "_s + receiptNo + u" "_s);
     const QString before = snapshot();
-    const Bills::SaveResult clash = save(bill, context, true, typed);
-    EXPECT_EQ(clash.refusal, Bills::BillRefusal::DuplicateNumber);
-    EXPECT_EQ(clash.message, u"单据编号不能重复!"_s) << "bills of every type count";
-    EXPECT_EQ(Bills::refusalIcon(clash.refusal, bill.kind().typedNumberClashIsCritical), MessageIcon::Error);
+    const Result<Bills::SavedBill> clash = save(bill, context, true, typed);
+    EXPECT_EQ(Testing::refusalOf(clash), Bills::BillRefusal::DuplicateNumber);
+    EXPECT_EQ(clash.error(), u"单据编号不能重复!"_s) << "bills of every type count";
+    EXPECT_EQ(Bills::refusalIcon(clash.problem(), bill.kind().typedNumberClashIsCritical), MessageIcon::Error);
     EXPECT_EQ(snapshot(), before);
 
     bill.setBillNo(QString());
-    EXPECT_EQ(save(bill, context, true, typed).message, u"请输入单据编号!"_s);
+    EXPECT_EQ(save(bill, context, true, typed).error(), u"请输入单据编号!"_s);
     bill.setBillNo(u" LL-001 "_s);
-    const Bills::SaveResult saved = save(bill, context, true, typed);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
-    EXPECT_EQ(text(u"SELECT fbillno || '|' || fBillNumber FROM icstockbill WHERE finterid = ?"_s, {saved.saved.interId}), u"LL-001|0001"_s);
+    const Result<Bills::SavedBill> saved = save(bill, context, true, typed);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(text(u"SELECT fbillno || '|' || fBillNumber FROM icstockbill WHERE finterid = ?"_s, {saved->interId}), u"LL-001|0001"_s);
     EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 3"_s).toInt(), 1) << "the rule's serial still moves on";
 }
 
@@ -334,15 +334,15 @@ TEST_F(IssueBills, TheSaveChecksInTheWindowsOrder)
     session().rights = u",B01,"_s;
     Bills::BillContext context{Issue};
     Bills::BillModel bill = issue(MainWarehouse, {{Cement, QString(), u"10"_s}});
-    EXPECT_EQ(save(bill, context).message, u"第1行第5列不能为空！"_s);
+    EXPECT_EQ(save(bill, context).error(), u"第1行第5列不能为空！"_s);
     setRows(bill, {});
     bill.clearHeaderValue(field(bill, u"fProjectId"_s));
-    EXPECT_EQ(save(bill, context).message, u"工程不能为空"_s);
+    EXPECT_EQ(save(bill, context).error(), u"工程不能为空"_s);
     bill.setHeaderRecord(field(bill, u"fProjectId"_s), u"300"_s, u"P01"_s, u"一号楼"_s);
-    EXPECT_EQ(save(bill, context).message, u"请录入明细!"_s);
+    EXPECT_EQ(save(bill, context).error(), u"请录入明细!"_s);
     session().rights = u",B02,B03,D01,"_s;
     setRows(bill, {{Cement, u"1"_s, u"10"_s}});
-    EXPECT_EQ(save(bill, context).message, u"您无此权限！请与系统管理员联系"_s) << "saving needs B01";
+    EXPECT_EQ(save(bill, context).error(), u"您无此权限！请与系统管理员联系"_s) << "saving needs B01";
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
 }
 
@@ -359,7 +359,7 @@ protected:
         m_bill = model();
         ASSERT_TRUE(m_bill.load(m_db, m_context).ok());
     }
-    Bills::SaveResult change(bool keep = true, const Bills::SaveOptions &options = Testing::saveOptions())
+    Result<Bills::SavedBill> change(bool keep = true, const Bills::SaveOptions &options = Testing::saveOptions())
     {
         return save(m_bill, m_context, keep, options);
     }
@@ -427,9 +427,9 @@ TEST_P(IssueChangeRefused, LeavesBillAndStockAlone)
     exec(QString::fromUtf16(GetParam().statement), {m_id});
     const QString before = snapshot();
     m_bill.setCellText(0, m_bill.layout().roleColumn(Qty), u"1"_s);
-    const Bills::SaveResult refused = change();
-    EXPECT_EQ(refused.refusal, GetParam().refusal);
-    EXPECT_EQ(refused.message, QString::fromUtf16(GetParam().message));
+    const Result<Bills::SavedBill> refused = change();
+    EXPECT_EQ(Testing::refusalOf(refused), GetParam().refusal);
+    EXPECT_EQ(refused.error(), QString::fromUtf16(GetParam().message));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -450,8 +450,8 @@ TEST_F(IssueChanges, ATypedNumberMayStayTheBillsOwnButNotBecomeAnothers)
     const Bills::SaveOptions typed = Testing::saveOptions(false, true);
     EXPECT_TRUE(change(true, typed).ok()) << "its own number unchanged";
     m_bill.setBillNo(otherNo);
-    const Bills::SaveResult clash = change(true, typed);
-    EXPECT_EQ(clash.message, u"编号不能重复!"_s);
+    const Result<Bills::SavedBill> clash = change(true, typed);
+    EXPECT_EQ(clash.error(), u"编号不能重复!"_s);
     EXPECT_EQ(text(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {m_id}), u"LL24030001"_s);
 }
 
@@ -459,8 +459,8 @@ TEST_F(IssueChanges, AChangeClosedAtTheNegativeStockListChangesNothing)
 {
     const QString before = snapshot();
     m_bill.setCellText(0, m_bill.layout().roleColumn(Qty), u"12"_s);
-    const Bills::SaveResult vetoed = change(false);
-    EXPECT_EQ(vetoed.refusal, Bills::BillRefusal::NegativeStock);
+    const Result<Bills::SavedBill> vetoed = change(false);
+    EXPECT_EQ(Testing::refusalOf(vetoed), Bills::BillRefusal::NegativeStock);
     ASSERT_EQ(m_asked.size(), 1);
     EXPECT_EQ(m_asked.first().rows.first().billQty, 12.0);
     EXPECT_EQ(m_asked.first().rows.first().stockQty, -4.0) << "the stock after the change";
@@ -472,7 +472,7 @@ TEST_F(IssueChanges, AChangeClosedAtTheNegativeStockListChangesNothing)
 class IssueListOperations : public IssueBills
 {
 protected:
-    Bills::BillOutcome run(Bills::BillOutcome (Bills::BillEngine::*operation)(const QList<int> &), const QList<int> &ids)
+    Status run(Status (Bills::BillEngine::*operation)(const QList<int> &), const QList<int> &ids)
     {
         return (m_engine.get()->*operation)(ids);
     }
@@ -492,13 +492,13 @@ TEST_F(IssueListOperations, DeleteGivesTheLinesBackAtTheWarehouseAndFreesTheSeri
     EXPECT_EQ(text(u"SELECT group_concat(ftypeid || ':' || finterid, ',') FROM (SELECT * FROM tblBillNoAdd ORDER BY fOrder)"_s),
               u"3:0001,3:0002"_s);
 
-    const Bills::SaveResult reused = [&] {
+    const Result<Bills::SavedBill> reused = [&] {
         Bills::BillContext context{Issue};
         Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
         return save(bill, context, true, Testing::saveOptions(true));
     }();
     ASSERT_TRUE(reused.ok());
-    EXPECT_EQ(reused.saved.serial, u"0001"_s) << "the freed serial comes back, lowest first";
+    EXPECT_EQ(reused->serial, u"0001"_s) << "the freed serial comes back, lowest first";
 }
 
 TEST_F(IssueListOperations, CancelAndUncancelMoveTheStockBackAndOutAgain)
@@ -544,11 +544,11 @@ TEST_F(IssueListOperations, ABillOfAnEarlierPeriodIsTreatedLikeAnyOther)
 }
 
 // The list window's operations as the refusal table calls them.
-Bills::BillOutcome deleteBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.deleteBill(ids); }
-Bills::BillOutcome cancelBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.cancelBill(ids); }
-Bills::BillOutcome unCancelBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCancelBill(ids); }
-Bills::BillOutcome checkBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.checkBill(ids, 4); }
-Bills::BillOutcome unCheckBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCheckBill(ids); }
+Status deleteBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.deleteBill(ids); }
+Status cancelBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.cancelBill(ids); }
+Status unCancelBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCancelBill(ids); }
+Status checkBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.checkBill(ids, 4); }
+Status unCheckBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCheckBill(ids); }
 
 // A refusal names the first bill in the wrong state and changes none of the selection.
 struct RefusalCase
@@ -556,7 +556,7 @@ struct RefusalCase
     const char *name;
     const char16_t *allStates;     // the state of every selected bill in which the operation may run (empty: as saved)
     const char16_t *secondState;   // the state of the second bill that refuses it
-    Bills::BillOutcome (*operation)(Bills::BillEngine &, const QList<int> &);
+    Status (*operation)(Bills::BillEngine &, const QList<int> &);
     const char16_t *ending;
 };
 
@@ -575,10 +575,10 @@ TEST_P(IssueListRefusal, NamesTheBillAndChangesNothing)
         exec(QString::fromUtf16(c.allStates));
     exec(QString::fromUtf16(c.secondState), {second});
     const QString before = snapshot();
-    const Bills::BillOutcome refused = c.operation(*m_engine, {third, second, first});
-    EXPECT_EQ(refused.refusal, Bills::BillRefusal::WrongState);
-    EXPECT_EQ(refused.message, u"编号为:LL24030002"_s + QString::fromUtf16(c.ending));
-    EXPECT_EQ(Bills::refusalIcon(refused.refusal), MessageIcon::Warning);
+    const Status refused = c.operation(*m_engine, {third, second, first});
+    EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::WrongState);
+    EXPECT_EQ(refused.error(), u"编号为:LL24030002"_s + QString::fromUtf16(c.ending));
+    EXPECT_EQ(Bills::refusalIcon(refused.problem()), MessageIcon::Warning);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -607,9 +607,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IssueListOperations, ASelectionOfBillsThatAreGoneIsADataReadError)
 {
-    const Bills::BillOutcome gone = m_engine->deleteBill({41, 42});
-    EXPECT_EQ(gone.refusal, Bills::BillRefusal::NotFound);
-    EXPECT_EQ(gone.message, u"数据读取错误！"_s);
+    const Status gone = m_engine->deleteBill({41, 42});
+    EXPECT_EQ(Testing::refusalOf(gone), Bills::BillRefusal::NotFound);
+    EXPECT_EQ(gone.error(), u"数据读取错误！"_s);
 }
 
 TEST_F(IssueListOperations, EveryOperationThatMovesStockClearsTheZeroRowsOfTheWholeSet)

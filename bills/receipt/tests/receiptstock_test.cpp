@@ -35,15 +35,15 @@ TEST_F(ReceiptStock, AReceiptAddsAtItsWarehouseOnlyAndARedOneTakesOutWithoutAski
 
     Bills::BillDraft red = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, -8, -80}});
     red.rob = 1;
-    const Bills::SaveResult saved = m_engine->insertBill(red, Testing::saveOptions(), refuseAndRecord());
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    const Result<Bills::SavedBill> saved = m_engine->insertBill(red, Testing::saveOptions(), refuseAndRecord());
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(-3.0, -30.0));
     EXPECT_EQ(m_asked, 0) << "a receipt has no negative-stock list";
 
     // A change that lowers the stock below zero is not held up either.
     Bills::BillDraft changed = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, -9, -90}});
     changed.rob = 1;
-    ASSERT_TRUE(m_engine->updateBill(saved.saved.interId, changed, Testing::saveOptions(), refuseAndRecord()).ok());
+    ASSERT_TRUE(m_engine->updateBill(saved->interId, changed, Testing::saveOptions(), refuseAndRecord()).ok());
     EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(-4.0, -40.0));
     EXPECT_EQ(m_asked, 0);
 }
@@ -81,8 +81,8 @@ TEST_P(ReceiptStateChanges, TakeTheLinesAwayFromTheWarehouseAndARestorePutsThemB
     if (c.held)
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, ?, ?, ?)"_s,
              {MainWarehouse, c.held->first, c.held->second});
-    const Bills::BillOutcome done = c.cancel ? m_engine->cancelBill({bill}) : m_engine->deleteBill({bill});
-    ASSERT_TRUE(done.ok()) << qPrintable(done.message);
+    const Status done = c.cancel ? m_engine->cancelBill({bill}) : m_engine->deleteBill({bill});
+    ASSERT_TRUE(done.ok()) << qPrintable(done.error());
     const std::pair<double, double> row = stock(7, MainWarehouse);
     if (c.after)
         EXPECT_EQ(row, *c.after);

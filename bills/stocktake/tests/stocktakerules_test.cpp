@@ -62,7 +62,7 @@ protected:
         bill.setCellText(row, bill.layout().roleColumn(Amount), QString::number(qty.toDouble() * item.bookCost));
     }
     // Saves in the bill's mode; a stocktake never asks about negative stock.
-    Bills::SaveResult save(Bills::BillModel &bill, Bills::BillContext &context)
+    Result<Bills::SavedBill> save(Bills::BillModel &bill, Bills::BillContext &context)
     {
         return bill.save(*m_engine, context, Testing::saveOptions(), [](const Bills::NegativeStockWarning &) {
             ADD_FAILURE() << "a stocktake asked about negative stock";
@@ -82,14 +82,14 @@ TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignWithoutANegativeStockCheck)
     EXPECT_EQ(bill.cell(0, 6).text, u"25"_s) << "the book cost of the cement";
     EXPECT_EQ(bill.cell(1, 6).text, u"135"_s);
     Bills::BillContext context{Stocktake};
-    const Bills::SaveResult saved = save(bill, context);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
+    const Result<Bills::SavedBill> saved = save(bill, context);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     EXPECT_EQ(stock(7), std::make_pair(7.0, 175.0));
     EXPECT_EQ(stock(8), std::make_pair(6.0, 810.0));
     EXPECT_TRUE(std::isnan(stock(9).first)) << "a line of 0 makes no stock row";
-    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {saved.saved.interId}).toInt(), 3);
-    EXPECT_EQ(value(u"SELECT ftrantype FROM icstockbill WHERE finterid = ?"_s, {saved.saved.interId}).toInt(), 5);
-    EXPECT_EQ(saved.saved.billNo.left(2), u"PD"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}).toInt(), 3);
+    EXPECT_EQ(value(u"SELECT ftrantype FROM icstockbill WHERE finterid = ?"_s, {saved->interId}).toInt(), 5);
+    EXPECT_EQ(saved->billNo.left(2), u"PD"_s);
 
     // A loss beyond the book stock is saved as it is.
     Bills::BillModel loss = count({{u"01.007"_s, u"-20"_s}});
@@ -122,9 +122,9 @@ TEST_F(StocktakeRules, CancelDeleteAndUncancelTakeTheSignedLinesBackAndPutThemAg
 {
     Bills::BillModel bill = count({{u"01.007"_s, u"5"_s}, {u"01.008"_s, u"-4"_s}});
     Bills::BillContext context{Stocktake};
-    const Bills::SaveResult saved = save(bill, context);
+    const Result<Bills::SavedBill> saved = save(bill, context);
     ASSERT_TRUE(saved.ok());
-    const int id = saved.saved.interId;
+    const int id = saved->interId;
     EXPECT_TRUE(std::isnan(stock(8).first)) << "a row at 0 quantity and 0 amount goes";
 
     ASSERT_TRUE(m_engine->cancelBill({id}).ok());
@@ -136,7 +136,7 @@ TEST_F(StocktakeRules, CancelDeleteAndUncancelTakeTheSignedLinesBackAndPutThemAg
     ASSERT_TRUE(m_engine->deleteBill({id}).ok());
     EXPECT_EQ(stock(7), std::make_pair(10.0, 250.0));
     EXPECT_EQ(stock(8), std::make_pair(4.0, 540.0));
-    EXPECT_EQ(value(u"SELECT fbillnumber FROM tblBillNoAdd WHERE ftypeid = 5"_s).toString(), saved.saved.billNo);
+    EXPECT_EQ(value(u"SELECT fbillnumber FROM tblBillNoAdd WHERE ftypeid = 5"_s).toString(), saved->billNo);
 }
 
 TEST_F(StocktakeRules, ALineOfQuantity0OrEmptyIsAccepted)
@@ -144,16 +144,16 @@ TEST_F(StocktakeRules, ALineOfQuantity0OrEmptyIsAccepted)
     Bills::BillModel bill = count({{u"01.009"_s, u"0"_s}, {u"01.007"_s, u""_s}});
     EXPECT_TRUE(bill.validate(Bills::BillMode::New, Testing::saveOptions()).ok());
     Bills::BillContext context{Stocktake};
-    const Bills::SaveResult saved = save(bill, context);
-    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message);
-    EXPECT_EQ(value(u"SELECT sum(abs(fqty)) + sum(abs(famount)) FROM icstockbillentry WHERE finterid = ?"_s, {saved.saved.interId})
+    const Result<Bills::SavedBill> saved = save(bill, context);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(value(u"SELECT sum(abs(fqty)) + sum(abs(famount)) FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId})
                   .toDouble(),
               0.0);
     EXPECT_EQ(stock(7), std::make_pair(10.0, 250.0));
 
     // Without a line holding an item the save still says so.
     Bills::BillModel empty = count({});
-    EXPECT_EQ(empty.validate(Bills::BillMode::New, Testing::saveOptions()).message, u"请录入明细!"_s);
+    EXPECT_EQ(empty.validate(Bills::BillMode::New, Testing::saveOptions()).error(), u"请录入明细!"_s);
 }
 
 TEST_F(StocktakeRules, TheBookCostReplacesAnyPriceAndPricesTheLinesHandedOver)
@@ -221,9 +221,9 @@ TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
     Bills::BillModel bill = count({{u"01.007"_s, u"2"_s}});
     bill.setRed(true);
     Bills::BillContext context{Stocktake};
-    const Bills::SaveResult saved = save(bill, context);
+    const Result<Bills::SavedBill> saved = save(bill, context);
     ASSERT_TRUE(saved.ok());
-    EXPECT_EQ(value(u"SELECT fqty || '|' || fprice || '|' || famount FROM icstockbillentry WHERE finterid = ?"_s, {saved.saved.interId})
+    EXPECT_EQ(value(u"SELECT fqty || '|' || fprice || '|' || famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId})
                   .toString(),
               u"-2.0|25.0|-50.0"_s);
     EXPECT_EQ(stock(7), std::make_pair(8.0, 200.0)) << "the opposite of the blue bill";
@@ -254,10 +254,9 @@ TEST_P(StocktakeBounds, OnlyTheFurtherNumberColumnsAreBounded)
     bill.setCellText(0, column, u"-1.5"_s);
     if (GetParam().role == Bills::Role::Amount)
         bill.setCellText(0, bill.layout().roleColumn(Qty), u"-1"_s);
-    Bills::BillDraft draft;
-    const Bills::BillOutcome made = bill.makeDraft(&draft);
+    const Result<Bills::BillDraft> made = bill.makeDraft();
     const bool stored = bill.layout().storedColumns().contains(column);
-    EXPECT_EQ(made.refusal == Bills::BillRefusal::InvalidCell, stored && GetParam().nonNegative) << qPrintable(made.message);
+    EXPECT_EQ(Testing::refusalOf(made) == Bills::BillRefusal::InvalidCell, stored && GetParam().nonNegative) << qPrintable(made.error());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, StocktakeBounds,

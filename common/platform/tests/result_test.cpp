@@ -63,3 +63,21 @@ TEST(Result, AFailureIsHandedOnUnchanged)
     EXPECT_EQ(checkHalf(3).error(), u"不是偶数"_s);
     EXPECT_TRUE(checkHalf(2).ok());
 }
+
+TEST(Result, ARefusalCanNameThePlaceOfTheInputAndACancelItsQuestion)
+{
+    const Status cell = Status::refused(Case::First, u"第3行第5列不能为空！"_s, Place{-1, 2, 5});
+    EXPECT_TRUE(cell.is(Case::First));
+    EXPECT_EQ(cell.place().row, 2);
+    EXPECT_EQ(cell.place().column, 5);
+    EXPECT_EQ(cell.place().field, -1);
+    const Result<int> handedOn = cell.problem();
+    EXPECT_EQ(handedOn.place().column, 5) << "the place goes with the problem";
+    EXPECT_EQ(Status::refused(Case::Second, u"x"_s).place().row, -1) << "no place unless named";
+    EXPECT_EQ(Status().place().field, -1);
+
+    const Result<int> cancelled = Result<int>::cancelled(Case::Second);
+    EXPECT_TRUE(cancelled.wasCancelled());
+    EXPECT_TRUE(cancelled.is(Case::Second));
+    EXPECT_TRUE(cancelled.error().isEmpty());
+}

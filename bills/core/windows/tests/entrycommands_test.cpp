@@ -2,9 +2,12 @@
 // check, the row commands, frozen columns, printing, and the walk over a list.
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/billengine.h"
+#include "bills/core/billmodel.h"
 #include "bills/core/windows/frmtip.h"
 #include "bills/core/windows/lookupwidgets.h"
 #include "bills/core/windows/tests/entrywindowtesting.h"
+#include "common/db/query.h"
 #include "common/platform/profile.h"
 #include "common/session/session.h"
 #include "common/testsupport/testenvironment.h"
@@ -583,6 +586,55 @@ TEST_F(EntryCommands, ATransferThatWouldDriveTheSendingWarehouseNegativeAsksFirs
     save();
     EXPECT_EQ(messageTexts(), QStringList{Saved});
     EXPECT_EQ(stock(Steel, MainWarehouse), -2);
+}
+
+TEST_F(EntryCommands, WhileTheNegativeStockListIsOpenOtherWritersAreNotHeldUp)
+{
+    openNew();
+    fillTransfer(12, 10);
+    // Another writer on a connection of its own, waiting no longer than a moment for the lock.
+    exec(u"PRAGMA busy_timeout = 200"_s);
+    Status written = Status::failure(u"the list was not shown"_s);
+    whenOpen<frmTip>([&](frmTip *tip) {
+        written = Db::execute(m_db, u"UPDATE icitem SET fmodel = 'P.O 52.5' WHERE fitemid = ?"_s, {Cement});
+        tip->cmdContinue_Click();
+    });
+    save();
+    EXPECT_TRUE(written.ok()) << qPrintable(written.error());
+    EXPECT_EQ(messageTexts(), QStringList{Saved});
+    EXPECT_EQ(stock(Steel, MainWarehouse), -2);
+    EXPECT_EQ(value(u"SELECT fmodel FROM icitem WHERE fitemid = ?"_s, {Cement}).toString(), u"P.O 52.5"_s);
+}
+
+TEST_F(EntryCommands, ABillSavedByAnotherUserSinceItWasOpenedIsNotOverwritten)
+{
+    const int id = storedTransfer({{Steel, 2}});
+    openStored(id);
+    typeCell(0, 5, u"3"_s);
+
+    // Another user opens the same bill and saves 4 before this window saves.
+    BillModel theirs(*BillLayout::read(m_db, 9));
+    BillContext context(9, BillMode::Modify, id, {id}, true);
+    ASSERT_TRUE(theirs.load(m_db, context).ok());
+    theirs.setCellText(0, 5, u"4"_s);
+    theirs.setCellText(0, 7, u"40"_s);
+    SaveOptions options;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 3;
+    BillEngine engine(m_db);
+    const Result<SavedBill> saved = theirs.save(engine, context, options);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{u"单据已经被其他用户修改，请重新打开！"_s});
+    EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Warning);
+    EXPECT_EQ(value(u"SELECT group_concat(fqty) FROM icstockbillentry WHERE finterid = ?"_s, {id}).toDouble(), 4.0)
+        << "the other user's save is kept";
+    EXPECT_EQ(stock(Steel, MainWarehouse), 6);
+    EXPECT_EQ(cellText(0, 5), u"3"_s) << "the typed work stays in the window";
+    EXPECT_TRUE(m_window->isChanged());
+    EXPECT_EQ(m_window->windowTitle(), u"修改仓库调拨单"_s);
 }
 
 TEST_F(EntryCommands, WhenNegativeStockIsRefusedThereIsNoWayToContinue)

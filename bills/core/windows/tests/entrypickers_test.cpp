@@ -98,10 +98,10 @@ protected:
         options.operatorId = 1;
         options.year = 2024;
         options.period = 3;
-        const SaveResult saved = engine.insertBill(draft, options, [](const NegativeStockWarning &) { return true; });
-        EXPECT_TRUE(saved.ok()) << qPrintable(saved.message);
-        EXPECT_TRUE(engine.checkBill({saved.saved.interId}, 1).ok());
-        return saved.saved.interId;
+        const Result<SavedBill> saved = engine.insertBill(draft, options, [](const NegativeStockWarning &) { return true; });
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
+        EXPECT_TRUE(engine.checkBill({saved->interId}, 1).ok());
+        return saved->interId;
     }
     QString entryOf(int interId, int order)
     {

@@ -178,12 +178,12 @@ int EntryWindowTest::storedTransfer(const QList<std::pair<int, double>> &lines, 
     options.operatorId = 1;
     options.year = 2024;
     options.period = 3;
-    const SaveResult saved = engine.insertBill(draft, options, [](const NegativeStockWarning &) { return true; });
-    EXPECT_TRUE(saved.ok()) << qPrintable(saved.message);
+    const Result<SavedBill> saved = engine.insertBill(draft, options, [](const NegativeStockWarning &) { return true; });
+    EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
     if (checked) {
-        EXPECT_TRUE(engine.checkBill({saved.saved.interId}, 1).ok());
+        EXPECT_TRUE(engine.checkBill({saved->interId}, 1).ok());
     }
-    return saved.saved.interId;
+    return saved->interId;
 }
 
 QStringList EntryWindowTest::messageTexts() const

@@ -9,11 +9,12 @@
 #include <QString>
 #include <QVariantList>
 
-namespace Dovrak::Bills {
+namespace Dovrak::Db {
 
 // The statements of one connection, each prepared the first time it runs and reused afterwards,
-// and the columns of the tables it has looked at, read once. The bill engine keeps one per
-// connection; keep it no longer than the connection.
+// and the columns of the tables it has looked at, read once: for work that runs the same few
+// statements many times (the bill engine, cost runs, reports). Keep one per connection, and no
+// longer than the connection.
 //
 //   Statements statements(db);
 //   Result<QSqlQuery *> rows = statements.select(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id});
@@ -49,4 +50,4 @@ private:
     QHash<QString, QSet<QString>> m_columns;
 };
 
-} // namespace Dovrak::Bills
+} // namespace Dovrak::Db

@@ -1,10 +1,10 @@
-#include "bills/core/statements.h"
+#include "common/db/statements.h"
 
 #include "common/db/identifiers.h"
 
 #include <QSqlError>
 
-namespace Dovrak::Bills {
+namespace Dovrak::Db {
 
 Statements::Statements(const QSqlDatabase &db) : m_db(db) {}
 
@@ -64,7 +64,7 @@ Result<QVariant> Statements::scalar(const QString &sql, const QVariantList &valu
 
 Status Statements::readColumns(const QString &table)
 {
-    const Result<QString> quoted = Db::checkedIdentifier(table);
+    const Result<QString> quoted = checkedIdentifier(table);
     if (!quoted)
         return Status::failure(quoted.error());
     QSqlQuery query(m_db);
@@ -90,4 +90,4 @@ Result<bool> Statements::hasColumn(const QString &table, const QString &column)
     return m_columns.value(key).contains(column.toLower());
 }
 
-} // namespace Dovrak::Bills
+} // namespace Dovrak::Db
