@@ -31,12 +31,17 @@ BillKind kind(int type, const char16_t *name, const char16_t *view, char16_t let
     return row;
 }
 
-// The receipt kind's entry window: items take their purchase price by the system parameter, and
-// a receipt pulls no receipt lines in.
+// The receipt kind's entry window: items take their purchase price by the system parameter.
 BillKind receiptEntry(BillKind row)
 {
     row.itemPrice = ItemPriceSource::PurchasePrice;
-    row.pullsReceiptLines = false;
+    return row;
+}
+
+// The kinds whose entry window pulls lines of receipts in (从采购入库单下推): issues and transfers.
+BillKind pullingReceipts(BillKind row)
+{
+    row.pullsReceiptLines = true;
     return row;
 }
 
@@ -61,9 +66,9 @@ const QList<BillKind> &billKinds()
     // carry signed gains and losses, so only their further numeric roles are bounded by 0.
     static const QList<BillKind> kinds = {
         receiptEntry(kind(1, u"采购入库单", u"vGIn", u'A', u"DovrakIn", u"clsCGIn", false, {5, 6, 7, 8, 9, 10}, true, false, u"A1", u"A1", u"C", u"红字", u"蓝字")),
-        kind(3, u"生产领料单", u"vGSCOut", u'B', u"DovrakOut", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"红字", u"蓝字"),
+        pullingReceipts(kind(3, u"生产领料单", u"vGSCOut", u'B', u"DovrakOut", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"红字", u"蓝字")),
         stocktakeRow(kind(5, u"盘点单", u"vPD", u'C', u"DovrakPD", u"clsPD", false, {7, 8, 10}, false, false, u"A1", u"A1", u"C", u"红字", u"蓝字")),
-        kind(9, u"调拨单", u"vDB", u'D', u"DovrakDB", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"退库", u"出库"),
+        pullingReceipts(kind(9, u"调拨单", u"vDB", u'D', u"DovrakDB", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"退库", u"出库")),
     };
     return kinds;
 }

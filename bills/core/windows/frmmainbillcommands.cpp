@@ -96,8 +96,11 @@ void frmMainBill::MenuSave_Click()
     if (!result.ok()) {
         // A veto in the negative-stock list was its own message. The window, its mode and its
         // changes stay as they were, so that nothing typed is lost.
+        // A typed number that another bill has: a new bill's refusal takes the kind's icon, a stored
+        // bill changed to another bill's number is refused with the critical icon in every kind.
+        const bool clashIsCritical = mode != BillMode::New || m_model->kind().typedNumberClashIsCritical;
         if (result.refusal != BillRefusal::NegativeStock)
-            showMessage(result.message, refusalIcon(result.refusal, m_model->kind().typedNumberClashIsCritical));
+            showMessage(result.message, refusalIcon(result.refusal, clashIsCritical));
         focusRefusal(result);
         return;
     }

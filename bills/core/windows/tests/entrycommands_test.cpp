@@ -2,6 +2,7 @@
 // check, the row commands, frozen columns, printing, and the walk over a list.
 
 #include "bills/core/billcomponent.h"
+#include "bills/core/billengine.h"
 #include "bills/core/windows/frmtip.h"
 #include "bills/core/windows/lookupwidgets.h"
 #include "bills/core/windows/tests/entrywindowtesting.h"
@@ -632,6 +633,114 @@ TEST_F(EntryCommands, TypedBillNumbersAreRequiredAndEditable)
     EXPECT_EQ(messageTexts(), QStringList{Saved});
     EXPECT_EQ(value(u"SELECT fbillno FROM icstockbill"_s).toString(), u"DB-7"_s);
 }
+
+// A typed number that another bill has: a new receipt or stocktake is refused with the
+// exclamation, a new issue or transfer with the critical icon; a stored bill of any kind changed to
+// another bill's number is refused with the critical icon, and nothing is written.
+struct ClashCase
+{
+    const char *name;
+    int billType;
+    MessageIcon newBillIcon;
+};
+
+class NumberClash : public EntryWindowTest, public ::testing::WithParamInterface<ClashCase>
+{
+protected:
+    // A bill of the case's kind stored through the engine, numbered `billNo`: one line of steel.
+    int storedBill(const QString &billNo)
+    {
+        BillEngine engine(m_db);
+        BillDraft draft;
+        draft.billType = GetParam().billType;
+        draft.date = QDate(2024, 3, 5);
+        draft.billNo = billNo;
+        draft.headerFields = {{u"fstockid1"_s, MainWarehouse}};
+        if (billKind(draft.billType).posting.signStock2 != 0)
+            draft.headerFields = {{u"fstockid2"_s, MainWarehouse}, {u"fstockid1"_s, SiteWarehouse}};
+        draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s};
+        draft.lines.append({0, {Steel, 1.0, 10.0, 10.0}});
+        SaveOptions options;
+        options.operatorId = 1;
+        options.year = 2024;
+        options.period = 3;
+        options.typedNumbers = true;
+        const SaveResult saved = engine.insertBill(draft, options, [](const NegativeStockWarning &) { return true; });
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.message);
+        return saved.saved.interId;
+    }
+    QString snapshot()
+    {
+        return value(u"SELECT group_concat(finterid || ':' || fbillno, ',') FROM (SELECT * FROM icstockbill ORDER BY finterid)"_s)
+                   .toString()
+               + u'|'
+               + value(u"SELECT group_concat(finterid || ':' || fitemid || ':' || fqty, ',') "
+                       "FROM (SELECT * FROM icstockbillentry ORDER BY finterid, fentryid)"_s)
+                     .toString();
+    }
+    void typeNumber(const QString &number)
+    {
+        auto *box = control<QLineEdit>(u"txtBillNo"_s);
+        box->setFocus();
+        box->selectAll();
+        press(Qt::Key_Delete);
+        typeKeys(number);
+    }
+    void save()
+    {
+        Dovrak::Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(NumberClash, IsRefusedWithTheIconOfItsCase)
+{
+    const int type = GetParam().billType;
+    // Only the warehouses are required, so that the number is what the save stops at.
+    exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+    session().gIsUpdateBillNo = 1;
+    publishSession();
+    BillComponent::of(type).initialise();
+    storedBill(u"NO-1"_s);
+    const int second = storedBill(u"NO-2"_s);
+    const QString before = snapshot();
+
+    m_context = std::make_unique<BillContext>(type, BillMode::Modify, second, QList<int>{second}, true);
+    open(*m_context);
+    typeNumber(u"NO-1"_s);
+    save();
+    const QList<Message> &changed = Dovrak::Testing::messages().messages();
+    ASSERT_EQ(changed.size(), 1) << qPrintable(messageTexts().join(u'|'));
+    EXPECT_EQ(changed.first().text, u"编号不能重复!"_s);
+    EXPECT_EQ(changed.first().icon, MessageIcon::Error);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(control<QLineEdit>(u"txtBillNo"_s)->text(), u"NO-1"_s) << "the typed number stays to be corrected";
+    Dovrak::Testing::messages().answerNext(MessageAnswer::No);
+    m_window->reject();
+    m_window.reset();
+
+    openNew(type);
+    typeCombo(1, u"001"_s);
+    if (billKind(type).posting.signStock2 != 0)
+        typeCombo(2, u"002"_s);
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, u"1"_s);
+    typeCell(0, 6, u"10"_s);
+    typeNumber(u"NO-2"_s);
+    save();
+    const QList<Message> &added = Dovrak::Testing::messages().messages();
+    ASSERT_EQ(added.size(), 1) << qPrintable(messageTexts().join(u'|'));
+    EXPECT_EQ(added.first().text, u"单据编号不能重复!"_s);
+    EXPECT_EQ(added.first().icon, GetParam().newBillIcon);
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NumberClash,
+                         ::testing::Values(ClashCase{"receipt", 1, MessageIcon::Warning}, ClashCase{"issue", 3, MessageIcon::Error},
+                                           ClashCase{"stocktake", 5, MessageIcon::Warning},
+                                           ClashCase{"transfer", 9, MessageIcon::Error}),
+                         [](const ::testing::TestParamInfo<ClashCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EntryCommands, SeveralKindsAreOpenAtOnceEachWithItsOwnBill)
 {
