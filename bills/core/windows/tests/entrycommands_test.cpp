@@ -131,6 +131,35 @@ TEST_F(EntryCommands, ARefusedSaveKeepsTheWindowItsModeAndItsChanges)
     EXPECT_EQ(m_window->windowTitle(), u"新增仓库调拨单"_s);
 }
 
+TEST_F(EntryCommands, ATransferIntoTheWarehouseItComesFromIsRefusedAndNothingIsSaved)
+{
+    openNew();
+    fillTransfer();
+    typeCombo(2, u"001"_s);
+    ASSERT_EQ(control<HeaderCombo>(u"td(2)"_s)->currentText(), u"主仓库"_s);
+    save();
+    ASSERT_EQ(messageTexts(), QStringList{u"调出仓库和调入仓库不能相同！"_s});
+    EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Warning);
+    EXPECT_TRUE(control<HeaderCombo>(u"td(2)"_s)->hasFocus()) << "the receiving warehouse is to be corrected";
+    EXPECT_EQ(bills(), 0);
+    EXPECT_EQ(stock(Steel, MainWarehouse), 10);
+    EXPECT_TRUE(m_window->isChanged());
+    EXPECT_EQ(cellText(0, 1), u"01.007"_s) << "the lines stay";
+
+    typeCombo(2, u"002"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{Saved});
+    EXPECT_EQ(bills(), 1);
+    EXPECT_EQ(stock(Steel, SiteWarehouse), 2);
+
+    // A stored transfer changed to one warehouse is refused as well, and keeps what it stored.
+    typeCombo(1, u"002"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{u"调出仓库和调入仓库不能相同！"_s});
+    EXPECT_EQ(value(u"SELECT fstockid2 || '>' || fstockid1 FROM icstockbill"_s).toString(), u"200>201"_s);
+    EXPECT_EQ(stock(Steel, SiteWarehouse), 2);
+}
+
 TEST_F(EntryCommands, AHeaderCodeTypedWithoutLeavingTheFieldIsCheckedBeforeTheSave)
 {
     openNew();
