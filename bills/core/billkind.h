@@ -57,7 +57,7 @@ struct BillKind
     ItemPriceSource itemPrice = ItemPriceSource::BookCost;
     // The entry window offers 从采购入库单下推 (pulling lines of receipts into the bill): issues and
     // transfers do; receipts and stocktakes do not.
-    bool pullsReceiptLines = true;
+    bool pullsReceiptLines = false;
 
     // A new bill's typed number that another bill has ("单据编号不能重复!"): the refusal's icon is the
     // critical one, or the exclamation of the save that receipts and stocktakes share. A stored bill

@@ -487,7 +487,7 @@ BillOutcome BillModel::validate(BillMode mode, const SaveOptions &options) const
     // A bill that takes stock from one warehouse and puts it into another (a transfer) needs two
     // warehouses: from a warehouse into itself it would be stored and move nothing.
     const Stock::PostingRule &posting = kind().posting;
-    if (false && posting.signStock1 != 0 && posting.signStock2 != 0) {
+    if (posting.signStock1 != 0 && posting.signStock2 != 0) {
         const int receiving = m_layout.headerFieldIndex(QStringLiteral("fstockid1"));
         const int sending = m_layout.headerFieldIndex(QStringLiteral("fstockid2"));
         if (receiving >= 0 && sending >= 0 && sameStoredValue(m_layout.headerFields().at(receiving), m_header.at(receiving),

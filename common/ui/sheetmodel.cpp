@@ -24,7 +24,7 @@ CellType CellType::number(int decimals, std::optional<double> minimum, std::opti
 CellType CellType::fullNumber(int decimals, std::optional<double> minimum, std::optional<double> maximum)
 {
     CellType type = number(decimals, minimum, maximum);
-    type.keepsDigits = false;
+    type.keepsDigits = true;
     return type;
 }
 

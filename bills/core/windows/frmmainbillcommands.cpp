@@ -98,7 +98,7 @@ void frmMainBill::MenuSave_Click()
         // changes stay as they were, so that nothing typed is lost.
         // A typed number that another bill has: a new bill's refusal takes the kind's icon, a stored
         // bill changed to another bill's number is refused with the critical icon in every kind.
-        const bool clashIsCritical = m_model->kind().typedNumberClashIsCritical;
+        const bool clashIsCritical = mode != BillMode::New || m_model->kind().typedNumberClashIsCritical;
         if (result.refusal != BillRefusal::NegativeStock)
             showMessage(result.message, refusalIcon(result.refusal, clashIsCritical));
         focusRefusal(result);

@@ -245,7 +245,6 @@ void frmMainBillFind::findOfferedBoxes()
     // field) is not offered: its condition could only make the list query fail. Without a connection
     // or a view every box is offered; the grid's set-up and the query say what is wrong.
     m_boxOffered = QList<bool>(m_form->boxes.size(), true);
-    return;
     const bool wasOpen = m_component->isOpen();
     if (!wasOpen && !m_component->openDB())
         return;

@@ -12,7 +12,6 @@
 #include "common/ui/columnwidthstore.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/gridexport.h"
-#include "common/io/spreadsheetwriter.h"
 #include "common/ui/twips.h"
 
 #include <QApplication>
@@ -230,7 +229,7 @@ void frmMainBillResult::showList(BillList list)
     for (int i = 0; i < list.columns.size(); ++i) {
         const ListColumn &column = list.columns.at(i);
         const bool fixed = i < FixedListColumns;
-        columns.append({fixed && false ? fixedCaptions[i] : column.title, column.format, gridAlignment(column.align), fixed});
+        columns.append({fixed && column.title.isEmpty() ? fixedCaptions[i] : column.title, column.format, gridAlignment(column.align), fixed});
     }
     // A refill of the same columns keeps the widths and the locked columns the user has.
     bool sameColumns = columns.size() == model->columnCount();
@@ -551,19 +550,10 @@ void frmMainBillResult::MenuExcel_Click()
     // Every row, the header first and the totals last, and every column but the bill id, through the
     // export of every grid: numbers as numbers in their columns' formats, texts (codes, the bill
     // number) as text.
-    const ListGridModel *model = m_vsf1->listModel();
-    QList<QVariantList> rows;
-    QVariantList header;
-    for (int column = 1; column < model->columnCount(); ++column)
-        header.append(model->column(column).title);
-    rows.append(header);
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QVariantList cells;
-        for (int column = 1; column < model->columnCount(); ++column)
-            cells.append(model->text(row, column));
-        rows.append(cells);
-    }
-    if (writeSpreadsheet(path, rows))
+    QList<int> columns;
+    for (int column = 1; column < m_vsf1->listModel()->columnCount(); ++column)
+        columns.append(column);
+    if (exportGridToFile(*m_vsf1, path, columns))
         information(QStringLiteral("导出成功!"));
 }
 

@@ -59,10 +59,10 @@ frmTip::frmTip(const NegativeStockWarning &warning, int qtyDecimals, QWidget *pa
     for (int column = 0; column < m_fps1->listModel()->columnCount(); ++column) {
         const int fitting = std::max(m_fps1->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
         const int width = std::clamp(fitting, preferred[column], MaxColumnWidth);
-        m_fps1->setColumnWidth(column, column < 3 ? preferred[column] : 100);
+        m_fps1->setColumnWidth(column, width);
         gridWidth += width;
     }
-    Q_UNUSED(gridWidth);
+    m_fps1->setMinimumWidth(gridWidth);
     layout->addWidget(m_fps1, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -80,7 +80,7 @@ frmTip::frmTip(const NegativeStockWarning &warning, int qtyDecimals, QWidget *pa
     connect(m_cmdContinue, &QPushButton::clicked, this, &frmTip::cmdContinue_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmTip::cmdClose_Click);
 
-    resize(760, 300);
+    resize(std::max(760, sizeHint().width()), 300);
     setFixedSize(size());
 }
 
