@@ -685,7 +685,7 @@ protected:
         draft.date = QDate(2024, 3, 5);
         draft.billNo = billNo;
         draft.headerFields = {{u"fstockid1"_s, MainWarehouse}};
-        if (billKind(draft.billType).posting.signStock2 != 0)
+        if (billKind(draft.billType).billType.signStock2 != 0)
             draft.headerFields = {{u"fstockid2"_s, MainWarehouse}, {u"fstockid1"_s, SiteWarehouse}};
         draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s};
         draft.lines.append({0, {Steel, 1.0, 10.0, 10.0}});
@@ -751,7 +751,7 @@ TEST_P(NumberClash, IsRefusedWithTheIconOfItsCase)
 
     openNew(type);
     typeCombo(1, u"001"_s);
-    if (billKind(type).posting.signStock2 != 0)
+    if (billKind(type).billType.signStock2 != 0)
         typeCombo(2, u"002"_s);
     typeCell(0, 1, u"01.007"_s);
     typeCell(0, 5, u"1"_s);

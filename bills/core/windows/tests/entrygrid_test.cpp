@@ -80,7 +80,7 @@ TEST_P(WholeBookCost, IsKeptAndPricesTheAmount)
     BillComponent::of(c.billType).initialise();
     openNew(c.billType);
     typeCombo(1, u"001"_s);
-    if (billKind(c.billType).posting.signStock2 != 0)
+    if (billKind(c.billType).billType.signStock2 != 0)
         typeCombo(2, u"002"_s);
     typeCell(0, 1, u"01.007"_s);
     typeCell(0, 5, c.qty);
