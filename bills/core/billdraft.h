@@ -60,6 +60,7 @@ enum class BillRefusal {
     None,              // no code: 0, as a problem without one has
     NoRight,           // "您无此权限！请与系统管理员联系"
     RequiredField,     // "<caption>不能为空"           (place: the header field)
+    SameWarehouses,    // "调出仓库和调入仓库不能相同！"  (place: the receiving warehouse)
     NoLines,           // "请录入明细!"
     NoBillNumber,      // "请输入单据编号!"
     EmptyQuantity,     // "第r行第c列不能为空！"          (place: row and column)

@@ -98,7 +98,8 @@ const QList<BillKind> &billKinds()
             // Every line is priced at the item's book cost.
             .pricesAtBookCost = true,
             .itemPrice = ItemPriceSource::BookCost,
-            .pullsReceiptLines = true,
+            // Stocktakes pull no receipt lines in.
+            .pullsReceiptLines = false,
             .typedNumberClashIsCritical = false,
             .queryPeriodKey = u"A1"_s,
             .listLockKey = u"A1"_s,

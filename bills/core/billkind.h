@@ -60,12 +60,13 @@ struct BillKind
     // The entry window's line entry: where an item's price comes from when it is typed into a line
     // or handed over by the item picker (itemprice.h).
     ItemPriceSource itemPrice = ItemPriceSource::BookCost;
-    // The entry window offers 从采购入库单下推 (pulling lines of receipts into the bill); a receipt
-    // does not pull receipts.
-    bool pullsReceiptLines = true;
+    // The entry window offers 从采购入库单下推 (pulling lines of receipts into the bill): issues and
+    // transfers do; receipts and stocktakes do not.
+    bool pullsReceiptLines = false;
 
-    // A typed bill number that another bill has: the refusal's icon is the critical one, or the
-    // exclamation of the receipt kind's save.
+    // A new bill's typed number that another bill has ("单据编号不能重复!"): the refusal's icon is the
+    // critical one, or the exclamation of the save that receipts and stocktakes share. A stored bill
+    // changed to another bill's number ("编号不能重复!") is refused with the critical icon in every kind.
     bool typedNumberClashIsCritical = true;
 
     // Keys of the INI file (setupInfo.ini) fixed per component: the query window's period combo

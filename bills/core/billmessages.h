@@ -16,6 +16,7 @@ inline const QString MsgCancelledNoChange = QStringLiteral("该单据已经作�
 inline const QString MsgChangedMeanwhile = QStringLiteral("单据已经被其他用户修改，请重新打开！");
 inline const QString MsgNoNumberingRule = QStringLiteral("没有设置本单据的编号规则,不能保存!");
 inline const QString MsgRequiredSuffix = QStringLiteral("不能为空");
+inline const QString MsgSameWarehouses = QStringLiteral("调出仓库和调入仓库不能相同！");
 
 // State changes: "编号为:" + the bill's number + one of the endings.
 inline const QString MsgBillPrefix = QStringLiteral("编号为:");

@@ -67,6 +67,25 @@ QString storedDate(const QString &text)
     return date.isValid() ? Db::isoDate(date) : NoDate;
 }
 
+// Two header fields that store the same value, none of them empty: a look-up field its record's
+// id, an edit box its trimmed text.
+bool sameStoredValue(const HeaderField &first, const HeaderValue &firstValue, const HeaderField &second, const HeaderValue &secondValue)
+{
+    const auto stored = [](const HeaderField &field, const HeaderValue &value) {
+        return (field.isLookUp() ? value.id : value.text).trimmed();
+    };
+    const QString a = stored(first, firstValue);
+    const QString b = stored(second, secondValue);
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (first.isLookUp() && second.isLookUp()) {
+        const Result<int> idA = changeToNumber(a);
+        const Result<int> idB = changeToNumber(b);
+        return idA && idB && *idA != 0 && *idA == *idB;
+    }
+    return a == b;
+}
+
 Problem cellRefused(BillRefusal refusal, const QString &message, int row, int column)
 {
     return Status::refused(refusal, message, Place{-1, row, column}).problem();
@@ -469,6 +488,18 @@ Status BillModel::validate(BillMode mode, const SaveOptions &options) const
             if (field.isLookUp() != lookUps || !field.required || !m_header.at(k).text.trimmed().isEmpty())
                 continue;
             return Status::refused(BillRefusal::RequiredField, field.shortCaption() + MsgRequiredSuffix, Place{int(k), -1, -1});
+        }
+    }
+
+    // A bill that takes stock from one warehouse and puts it into another (a transfer) needs two
+    // warehouses: from a warehouse into itself it would be stored and move nothing.
+    const Stock::BillType &posting = kind().billType;
+    if (posting.signStock1 != 0 && posting.signStock2 != 0) {
+        const int receiving = m_layout.headerFieldIndex(QStringLiteral("fstockid1"));
+        const int sending = m_layout.headerFieldIndex(QStringLiteral("fstockid2"));
+        if (receiving >= 0 && sending >= 0 && sameStoredValue(m_layout.headerFields().at(receiving), m_header.at(receiving),
+                                                              m_layout.headerFields().at(sending), m_header.at(sending))) {
+            return Status::refused(BillRefusal::SameWarehouses, MsgSameWarehouses, Place{receiving, -1, -1});
         }
     }
 

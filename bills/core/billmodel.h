@@ -163,7 +163,9 @@ public:
     // The checks of the save command in the order the user meets them: every line has a quantity
     // ("第r行第c列不能为空！", for the kinds that check it), the right to save
     // ("您无此权限！请与系统管理员联系"), every required header
-    // field ("<caption>不能为空", look-up fields before edit boxes), then for a new bill the lines
+    // field ("<caption>不能为空", look-up fields before edit boxes), for a kind that moves stock from
+    // one warehouse into another two different warehouses ("调出仓库和调入仓库不能相同！", on the
+    // receiving one), then for a new bill the lines
     // ("请录入明细!") before a typed number ("请输入单据编号!"), for a change the number first.
     // A refusal names the header field or the cell (Problem::place).
     Status validate(BillMode mode, const SaveOptions &options) const;

@@ -169,8 +169,14 @@ void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
         model->setData(index, date->date());
     else if (auto *combo = qobject_cast<QComboBox *>(editor))
         model->setData(index, combo->currentText());
-    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+    else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        // A cell that keeps every digit of its value is left as it is when its editor was only
+        // passed through: the editor shows the value to the cell's decimals.
+        const CellType type = typeOf(index);
+        if (type.kind == CellKind::Number && type.keepsDigits && !edit->isModified())
+            return;
         model->setData(index, edit->text());
+    }
     else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor))
         model->setData(index, lines->toPlainText());
 }

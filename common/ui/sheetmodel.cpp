@@ -21,6 +21,13 @@ CellType CellType::number(int decimals, std::optional<double> minimum, std::opti
     return type;
 }
 
+CellType CellType::fullNumber(int decimals, std::optional<double> minimum, std::optional<double> maximum)
+{
+    CellType type = number(decimals, minimum, maximum);
+    type.keepsDigits = true;
+    return type;
+}
+
 CellType CellType::date()
 {
     CellType type;
@@ -222,7 +229,7 @@ std::optional<QVariant> SheetModel::convert(const QVariant &value, const CellTyp
         const auto number = parseNumber(value);
         if (!number || (type.minimum && *number < *type.minimum) || (type.maximum && *number > *type.maximum))
             return std::nullopt;
-        return QVariant(cleanZero(Round(*number, type.decimals)));
+        return QVariant(cleanZero(type.keepsDigits ? *number : Round(*number, type.decimals)));
     }
     case CellKind::Date: {
         if (isEmptyValue(value))

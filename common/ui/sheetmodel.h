@@ -18,7 +18,9 @@ enum class CellKind { Text, Number, Date, Combo, CheckBox, Button };
 struct CellType
 {
     CellKind kind = CellKind::Text;
-    int decimals = 2;               // Number: digits after the point, shown and kept
+    int decimals = 2;               // Number: digits after the point, shown, typed and (unless keepsDigits) kept
+    bool keepsDigits = false;       // Number: a value set by code (a cost, a loaded value) keeps all its digits;
+                                    // `decimals` govern only how it is shown and what can be typed
     std::optional<double> minimum;  // Number: lowest value accepted
     std::optional<double> maximum;  // Number: highest value accepted
     QStringList items;              // Combo: the entries of the drop-down
@@ -28,6 +30,8 @@ struct CellType
 
     static CellType text(bool multiLine = false);
     static CellType number(int decimals, std::optional<double> minimum = {}, std::optional<double> maximum = {});
+    // A number cell that keeps the value it is given (keepsDigits).
+    static CellType fullNumber(int decimals, std::optional<double> minimum = {}, std::optional<double> maximum = {});
     static CellType date();
     static CellType combo(const QStringList &items, bool editable = false);
     static CellType checkBox();

@@ -158,6 +158,47 @@ TEST_F(BillModelTest, ARequiredFieldRefusalNamesTheFieldAndAnEmptyQuantityItsCel
     EXPECT_EQ(outcome.place().field, 0);
 }
 
+// A transfer from a warehouse into itself would be stored and move nothing: it is refused, on the
+// receiving warehouse, before anything is written; new and changed bills alike.
+TEST_F(BillModelTest, ATransferIntoTheWarehouseItComesFromIsRefused)
+{
+    Bills::BillModel bill = model(Testing::Transfer);
+    const int sending = bill.layout().headerFieldIndex(u"fstockid2"_s);
+    const int receiving = bill.layout().headerFieldIndex(u"fstockid1"_s);
+    ASSERT_GE(sending, 0);
+    ASSERT_GE(receiving, 0);
+    bill.setDate(QDate(2024, 3, 5));
+    bill.setHeaderRecord(sending, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(receiving, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setRowCount(1);
+    bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
+    bill.setCellText(0, bill.layout().roleColumn(Qty), u"2"_s);
+    bill.setCellText(0, bill.layout().roleColumn(Price), u"10"_s);
+    bill.setCellText(0, bill.layout().roleColumn(Amount), u"20"_s);
+
+    for (const Bills::BillMode mode : {Bills::BillMode::New, Bills::BillMode::Modify}) {
+        const Status outcome = bill.validate(mode, Testing::saveOptions());
+        EXPECT_TRUE(outcome.is(Bills::BillRefusal::SameWarehouses));
+        EXPECT_EQ(outcome.error(), u"调出仓库和调入仓库不能相同！"_s);
+        EXPECT_EQ(outcome.place().field, receiving);
+        EXPECT_EQ(Bills::refusalIcon(outcome.problem()), MessageIcon::Warning);
+    }
+
+    Bills::BillContext context{Testing::Transfer};
+    const Result<Bills::SavedBill> refused = saveModel(bill, context);
+    EXPECT_TRUE(refused.is(Bills::BillRefusal::SameWarehouses));
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry"_s).toInt(), 0);
+    EXPECT_EQ(context.billId, 0);
+
+    // Another receiving warehouse, and the same bill is saved.
+    bill.setHeaderRecord(receiving, u"201"_s, u"002"_s, u"工地仓库"_s);
+    EXPECT_TRUE(bill.validate(Bills::BillMode::New, Testing::saveOptions()).ok());
+    const Result<Bills::SavedBill> saved = saveModel(bill, context);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(value(u"SELECT fstockid2 || '>' || fstockid1 FROM icstockbill"_s).toString(), u"200>201"_s);
+}
+
 TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
 {
     Bills::BillModel bill = receipt({{7, u"5"_s, u"十"_s}});

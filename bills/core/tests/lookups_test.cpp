@@ -26,6 +26,8 @@ struct KindCase
     QString widthKey;
     QString classIdentity;
     QString component;
+    bool pullsReceiptLines;
+    bool newNumberClashIsCritical;
 };
 
 class KindTable : public ::testing::TestWithParam<KindCase>
@@ -50,18 +52,20 @@ TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
     EXPECT_EQ(kind.lockColumnsKey(), u"Lock%1"_s.arg(c.type));
     EXPECT_EQ(kind.classIdentity, c.classIdentity);
     EXPECT_EQ(kind.component(), c.component);
+    EXPECT_EQ(kind.pullsReceiptLines, c.pullsReceiptLines);
+    EXPECT_EQ(kind.typedNumberClashIsCritical, c.newNumberClashIsCritical);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KindTable,
     ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, false, true, u"A1"_s, u"frmMainBillResult1C"_s,
-                               u"DovrakIn.clsCGIn"_s, u"DovrakIn"_s},
+                               u"DovrakIn.clsCGIn"_s, u"DovrakIn"_s, false, false},
                       KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, true, u"A3"_s, u"frmMainBillResult3CC"_s,
-                               u"DovrakOut.clsSCOut"_s, u"DovrakOut"_s},
+                               u"DovrakOut.clsSCOut"_s, u"DovrakOut"_s, true, true},
                       KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, false, u"A1"_s, u"frmMainBillResult5C"_s,
-                               u"DovrakPD.clsPD"_s, u"DovrakPD"_s},
+                               u"DovrakPD.clsPD"_s, u"DovrakPD"_s, false, false},
                       KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, true, u"A3"_s, u"frmMainBillResult9CC"_s,
-                               u"DovrakDB.clsSCOut"_s, u"DovrakDB"_s}),
+                               u"DovrakDB.clsSCOut"_s, u"DovrakDB"_s, true, true}),
     [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
 
 TEST(KindTableTypes, OnlyTheFourBillTypesAreKinds)

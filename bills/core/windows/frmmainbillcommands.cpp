@@ -97,8 +97,11 @@ void frmMainBill::MenuSave_Click()
         // A veto in the negative-stock list was its own message. The window, its mode and its
         // changes stay as they were, so that nothing typed is lost (also when another user saved
         // the bill meanwhile: the typed work stays on screen).
+        // A typed number that another bill has: a new bill's refusal takes the kind's icon, a stored
+        // bill changed to another bill's number is refused with the critical icon in every kind.
+        const bool clashIsCritical = mode != BillMode::New || m_model->kind().typedNumberClashIsCritical;
         if (!result.is(BillRefusal::NegativeStock))
-            showFailure(result.problem(), refusalIcon(result.problem(), m_model->kind().typedNumberClashIsCritical));
+            showFailure(result.problem(), refusalIcon(result.problem(), clashIsCritical));
         focusRefusal(result.place());
         return;
     }

@@ -4,6 +4,7 @@
 #include "bills/core/billlistquery.h"
 #include "bills/core/windows/billwindowsupport.h"
 #include "bills/core/windows/frmmainbillresult.h"
+#include "common/db/identifiers.h"
 #include "common/db/numbers.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/clock.h"
@@ -99,6 +100,7 @@ frmMainBillFind::frmMainBillFind(const QueryContext &context, QWidget *parent)
     setObjectName(QStringLiteral("frmMainBillFind"));
     setWindowTitle(m_component->billName() + QStringLiteral("查询"));
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    findOfferedBoxes();
     buildWindow();
     addToFps();
     setComboInfo();
@@ -154,10 +156,9 @@ void frmMainBillFind::buildWindow()
             dates->addWidget(new QLabel(QStringLiteral("至"), m_frame1));
     }
     simple->addLayout(dates, 0, 1, 1, 5);
+    int placed = 0;
     for (int i = 0; i < m_form->boxes.size(); ++i) {
         const CriteriaBox &box = m_form->boxes.at(i);
-        const int line = 1 + i / 2;
-        const int column = (i % 2) * 3;
         auto *label = new QLabel(box.label, m_frame1);
         label->setObjectName(indexedName("lblTxt", i));
         auto *edit = new QLineEdit(m_frame1);
@@ -175,11 +176,21 @@ void frmMainBillFind::buildWindow()
             m_txt[i]->selectAll();
             m_txt[i]->setFocus();
         });
+        m_txt.append(edit);
+        m_imgSeek.append(seek);
+        // A box that is not offered keeps its name and index but takes no place.
+        if (!m_boxOffered.at(i)) {
+            label->hide();
+            edit->hide();
+            seek->hide();
+            continue;
+        }
+        const int line = 1 + placed / 2;
+        const int column = (placed % 2) * 3;
+        ++placed;
         simple->addWidget(label, line, column);
         simple->addWidget(edit, line, column + 1);
         simple->addWidget(seek, line, column + 2);
-        m_txt.append(edit);
-        m_imgSeek.append(seek);
     }
     criteria->addWidget(m_frame1);
 
@@ -226,6 +237,30 @@ void frmMainBillFind::buildWindow()
     connect(clear, &QPushButton::clicked, this, &frmMainBillFind::cmdClearSeek_Click);
     connect(ok, &QPushButton::clicked, this, &frmMainBillFind::cmdXPOK_Click);
     connect(close, &QPushButton::clicked, this, &frmMainBillFind::cmdXPClose_Click);
+}
+
+void frmMainBillFind::findOfferedBoxes()
+{
+    // A box whose column the kind's view lacks (工程名称 of a stocktake whose layout has no project
+    // field) is not offered: its condition could only make the list query fail. Without a connection
+    // or a view every box is offered; the grid's set-up and the query say what is wrong.
+    m_boxOffered = QList<bool>(m_form->boxes.size(), true);
+    const bool wasOpen = m_component->isOpen();
+    if (!wasOpen && !m_component->openDB())
+        return;
+    const QSqlDatabase db = m_component->database();
+    const QString view = m_component->kind().viewName;
+    if (Db::tableExists(db, view)) {
+        for (int i = 0; i < m_form->boxes.size(); ++i)
+            m_boxOffered[i] = Db::columnExists(db, view, m_form->boxes.at(i).fieldName);
+    }
+    if (!wasOpen)
+        m_component->closeDB();
+}
+
+bool frmMainBillFind::isBoxOffered(int index) const
+{
+    return m_boxOffered.value(index, false);
 }
 
 void frmMainBillFind::addToFps()
@@ -483,8 +518,10 @@ Result<SqlCondition> frmMainBillFind::buildSeekSQL() const
 Result<SqlCondition> frmMainBillFind::buildSeekSQLB() const
 {
     QList<CriteriaBoxValue> boxes;
-    for (int i = 0; i < m_txt.size(); ++i)
-        boxes.append({m_form->boxes.at(i).fieldName, m_txt.at(i)->text()});
+    for (int i = 0; i < m_txt.size(); ++i) {
+        if (m_boxOffered.at(i))
+            boxes.append({m_form->boxes.at(i).fieldName, m_txt.at(i)->text()});
+    }
     return Bills::buildSeekSQLB(m_dtp[0]->date(), m_dtp[1]->date(), boxes);
 }
 

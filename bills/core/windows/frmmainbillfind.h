@@ -58,6 +58,9 @@ public:
     bool find(frmMainBillResult &list, const SqlCondition &criteria, const SqlCondition &main, const QStringList &order);
 
     frmMainBillResult *listWindow() const { return m_list.get(); }
+    // Whether the simple criteria offer box `index` (txt(index)): only where the kind's view has
+    // the box's column.
+    bool isBoxOffered(int index) const;
 
     // Shows the window again over its open list (过滤) and returns when it hides: after an OK that
     // refilled the list, or its close.
@@ -78,6 +81,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void findOfferedBoxes();
     void buildWindow();
     void addToFps();
     void setComboInfo();
@@ -103,6 +107,7 @@ private:
     QCheckBox *m_check1 = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QDateEdit *m_dtp[2] = {};
+    QList<bool> m_boxOffered;
     QList<QLineEdit *> m_txt;
     QList<QToolButton *> m_imgSeek;
     Sheet *m_fps1 = nullptr;

@@ -219,7 +219,7 @@ void frmMainBill::setSumCell(int column)
     if (!m_model->priceFromAmount(row))
         return;
     showCell(row, price);
-    // The amount stays as typed; the price is shown (and kept) to its decimals.
+    // The amount stays as typed; the price keeps the quotient and is shown to its decimals.
     m_fps1->sheetModel()->setValue(row, amount, typed);
     refreshTotals();
 }

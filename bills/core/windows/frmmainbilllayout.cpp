@@ -71,7 +71,9 @@ CellType cellTypeOf(const GridColumn &column, bool totals)
         return CellType::number(0, floor);
     case Bills::CellKind::Float:
     case Bills::CellKind::Currency:
-        return CellType::number(column.decimals, floor);
+        // A line keeps the values it is given (a book cost, a stored price) to the last digit; the
+        // column's decimals say how they are shown and typed.
+        return totals ? CellType::number(column.decimals, floor) : CellType::fullNumber(column.decimals, floor);
     case Bills::CellKind::Percent:
         return totals ? CellType::text() : CellType::number(2, 0.0, 100.0);
     case Bills::CellKind::Date:

@@ -7,6 +7,7 @@
 #include "bills/core/codesearch.h"
 #include "bills/core/windows/frmbatchno.h"
 #include "bills/core/windows/lookupwidgets.h"
+#include "common/db/numbers.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/messages.h"
 #include "common/session/session.h"
@@ -189,8 +190,9 @@ void frmMainBill::addItemToBill()
         const int price = roleColumn(Role::Price);
         const int amount = roleColumn(Role::Amount);
         SheetModel *sheet = m_fps1->sheetModel();
+        // Rounded to the amount's decimals, as the amount formula rounds it.
         if (qty > 0 && price > 0 && amount > 0 && !sheet->text(row, price).trimmed().isEmpty())
-            sheet->setValue(row, amount, sheet->number(row, qty) * sheet->number(row, price));
+            sheet->setValue(row, amount, Round(sheet->number(row, qty) * sheet->number(row, price), sheet->cellType(row, amount).decimals));
     }
     markChanged();
     const int after = first + int(handed->size());

@@ -8,10 +8,10 @@
 #include "bills/core/windows/frmmainbillfind.h"
 #include "common/db/columnwidths.h"
 #include "common/db/numbers.h"
-#include "common/io/spreadsheetwriter.h"
 #include "common/platform/messages.h"
 #include "common/ui/columnwidthstore.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/gridexport.h"
 #include "common/ui/twips.h"
 
 #include <QApplication>
@@ -224,9 +224,12 @@ void frmMainBillResult::showList(BillList list)
 {
     ListGridModel *model = m_vsf1->listModel();
     QList<ListGridColumn> columns;
+    // The hidden line id and bill number have captions too, for the export.
+    const QString fixedCaptions[FixedListColumns] = {QString(), QStringLiteral("分录号"), QStringLiteral("单据编号")};
     for (int i = 0; i < list.columns.size(); ++i) {
         const ListColumn &column = list.columns.at(i);
-        columns.append({column.title, column.format, gridAlignment(column.align), i < FixedListColumns});
+        const bool fixed = i < FixedListColumns;
+        columns.append({fixed && column.title.isEmpty() ? fixedCaptions[i] : column.title, column.format, gridAlignment(column.align), fixed});
     }
     // A refill of the same columns keeps the widths and the locked columns the user has.
     bool sameColumns = columns.size() == model->columnCount();
@@ -544,29 +547,14 @@ void frmMainBillResult::MenuExcel_Click()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
 
-    // Every row, the header first and the totals last; every column but the bill id, as text.
-    const ListGridModel *model = m_vsf1->listModel();
-    QList<QVariantList> rows;
-    rows.reserve(model->rowCount() + 1);
-    QVariantList header;
-    for (int column = 1; column < model->columnCount(); ++column)
-        header.append(model->column(column).title);
-    rows.append(header);
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QVariantList cells;
-        cells.reserve(model->columnCount() - 1);
-        for (int column = 1; column < model->columnCount(); ++column)
-            cells.append(model->text(row, column));
-        rows.append(cells);
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status written = writeSpreadsheet(path, rows);
-    QApplication::restoreOverrideCursor();
-    if (!written) {
-        error(QStringLiteral("导出失败: ") + written.error());
-        return;
-    }
-    information(QStringLiteral("导出成功!"));
+    // Every row, the header first and the totals last, and every column but the bill id, through the
+    // export of every grid: numbers as numbers in their columns' formats, texts (codes, the bill
+    // number) as text.
+    QList<int> columns;
+    for (int column = 1; column < m_vsf1->listModel()->columnCount(); ++column)
+        columns.append(column);
+    if (exportGridToFile(*m_vsf1, path, columns))
+        information(QStringLiteral("导出成功!"));
 }
 
 void frmMainBillResult::MenuLockCols_Click()

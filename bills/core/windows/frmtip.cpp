@@ -5,11 +5,17 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Dovrak::Bills {
 
 namespace {
+
+// The widest a column grows for a long name or model; a longer text is cut short with an ellipsis.
+constexpr int MaxColumnWidth = 320;
 
 // Fixed decimals: "#,###0.00" for two, "#,###0." (no point shown) for none.
 QString quantityPattern(int decimals)
@@ -44,9 +50,19 @@ frmTip::frmTip(const NegativeStockWarning &warning, int qtyDecimals, QWidget *pa
         rows.push_back(row);
     }
     m_fps1->listModel()->setRows(std::move(rows));
-    m_fps1->setColumnWidth(0, 110);
-    m_fps1->setColumnWidth(1, 160);
-    m_fps1->setColumnWidth(2, 110);
+    // Every column as wide as its caption and the values it lists (within bounds), and the grid as
+    // wide as all seven together, with room for a vertical scroll bar: the list opens with every
+    // column in sight and nothing to scroll sideways.
+    const int preferred[] = {110, 160, 110, 70, 90, 90, 90};
+    const QAbstractItemView *view = m_fps1;
+    int gridWidth = 2 * m_fps1->frameWidth() + m_fps1->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < m_fps1->listModel()->columnCount(); ++column) {
+        const int fitting = std::max(m_fps1->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
+        const int width = std::clamp(fitting, preferred[column], MaxColumnWidth);
+        m_fps1->setColumnWidth(column, width);
+        gridWidth += width;
+    }
+    m_fps1->setMinimumWidth(gridWidth);
     layout->addWidget(m_fps1, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -64,7 +80,7 @@ frmTip::frmTip(const NegativeStockWarning &warning, int qtyDecimals, QWidget *pa
     connect(m_cmdContinue, &QPushButton::clicked, this, &frmTip::cmdContinue_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmTip::cmdClose_Click);
 
-    resize(760, 300);
+    resize(std::max(760, sizeHint().width()), 300);
     setFixedSize(size());
 }
 

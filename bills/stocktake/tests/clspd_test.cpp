@@ -12,9 +12,11 @@
 #include "common/testsupport/accountsetfixture.h"
 #include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
+#include "schema/billviews.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace Dovrak;
@@ -153,23 +155,65 @@ TEST_F(StocktakeClass, FindInfoOpensTheStocktakeQueryWindow)
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
-TEST_F(StocktakeClass, AProjectConditionOnAViewWithoutProjectsIsRefusedAndTheQueryStaysOpen)
+// 工程名称 looks in the project column of the stocktake view: a stocktake layout without a project
+// field gives its view none, and the box is not offered; once the layout has one, the box finds the
+// stocktakes of the project typed.
+TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
 {
-    // The stocktake layout has no project field, so its view has no project column to look in.
+    exec(u"INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (500, 'G01', '滨江花园')"_s);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fProjectId, fstatus, fcancellation) "
+         "VALUES (12, 'PD012', 5, ?, 200, 500, 0, 0), (13, 'PD013', 5, ?, 200, 0, 0, 0)"_s,
+         {Db::isoDate(QDate::currentDate()), Db::isoDate(QDate::currentDate())});
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 1, 1, 0, -1), (13, 1, 1, 0, 2)"_s);
     const Component<IPD> pd = create();
     ASSERT_TRUE(pd);
-    bool stayedOpen = false;
+
+    // As the account set comes: no project field, so no project box; the other boxes close up.
+    bool looked = false;
+    QList<int> found;
     Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *window) {
-        window->findChild<QLineEdit *>(u"txt(0)"_s)->setText(u"滨江"_s);
+        EXPECT_FALSE(window->isBoxOffered(0));
+        EXPECT_TRUE(window->findChild<QLineEdit *>(u"txt(0)"_s)->isHidden());
+        EXPECT_TRUE(window->findChild<QLabel *>(u"lblTxt(0)"_s)->isHidden());
+        EXPECT_TRUE(window->findChild<QWidget *>(u"ImgSeek(0)"_s)->isHidden());
+        for (int box = 1; box <= 5; ++box)
+            EXPECT_TRUE(window->isBoxOffered(box)) << box;
+        EXPECT_EQ(window->findChild<QLabel *>(u"lblTxt(1)"_s)->text(), u"仓库名称："_s);
+        EXPECT_FALSE(window->findChild<QLineEdit *>(u"txt(1)"_s)->isHidden());
+        Testing::whenOpen<Bills::frmMainBillResult>([&](Bills::frmMainBillResult *list) {
+            found = list->billIds();
+            list->MenuFileExit_Click();
+        });
         window->cmdXPOK_Click();
-        stayedOpen = window->isVisible();
-        window->cmdXPClose_Click();
+        looked = true;
     });
     pd->findInfo(CallerToken::Stocktake_findInfo);
-    EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(Testing::messages().messages().size(), 1);
-    EXPECT_EQ(Testing::messages().messages().first().icon, MessageIcon::Error);
-    EXPECT_TRUE(Testing::messages().lastText().contains(u"fProjectIdName"_s)) << qPrintable(Testing::messages().lastText());
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << qPrintable(Testing::messages().lastText());
+    EXPECT_EQ(found, (QList<int>{12, 13}));
+
+    // A project field in the layout, the view rebuilt from it: the box is offered and works.
+    exec(u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid, fCanNull, fleft, ftop, fwidth, "
+         "ftabindex, fisvisible, fsystemtype, fisinsert) VALUES (5, 4, '工程:', 'fProjectId', 1, 8, 1, 240, 1140, 2400, 4, 1, 1, 1)"_s);
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, 5).ok());
+    looked = false;
+    found.clear();
+    Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *window) {
+        EXPECT_TRUE(window->isBoxOffered(0));
+        EXPECT_FALSE(window->findChild<QLineEdit *>(u"txt(0)"_s)->isHidden());
+        EXPECT_EQ(window->findChild<QLabel *>(u"lblTxt(0)"_s)->text(), u"工程名称："_s);
+        window->findChild<QLineEdit *>(u"txt(0)"_s)->setText(u"滨江"_s);
+        Testing::whenOpen<Bills::frmMainBillResult>([&](Bills::frmMainBillResult *list) {
+            found = list->billIds();
+            list->MenuFileExit_Click();
+        });
+        window->cmdXPOK_Click();
+        looked = true;
+    });
+    pd->findInfo(CallerToken::Stocktake_findInfo);
+    ASSERT_TRUE(looked);
+    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << qPrintable(Testing::messages().lastText());
+    EXPECT_EQ(found, QList<int>{12});
 }
 
 TEST_F(StocktakeClass, TheSelectionsHandBackTheChosenLinesAndStayInSelectionMode)

@@ -8,6 +8,7 @@
 #include "bills/core/windows/frmmainbill.h"
 #include "bills/core/windows/lookupwidgets.h"
 #include "common/db/connection.h"
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/testsupport/accountsetfixture.h"
 #include "common/testsupport/modal.h"
@@ -64,15 +65,16 @@ protected:
                                   {item, MainWarehouse});
         return {row.section(u'|', 0, 0).toDouble(), row.section(u'|', 1, 1).toDouble()};
     }
-    // The book cost a line of the main warehouse is priced at, to two decimals as the price column
-    // shows it.
-    QString bookCost(int item)
+    // The book cost a line of the main warehouse is priced at: the whole quotient, which the line
+    // keeps, and as the price column shows it, to two decimals.
+    double wholeCost(int item)
     {
-        const QString cost = query(u"SELECT CASE WHEN fqty = 0 THEN 0 ELSE famount / fqty END FROM tblTimeStock WHERE fitemid = ? "
-                                   "ORDER BY CASE WHEN fstockid = ? THEN 0 ELSE 1 END, fstockid LIMIT 1"_s,
-                                   {item, MainWarehouse});
-        return QString::number(cost.toDouble(), 'f', 2);
+        return query(u"SELECT CASE WHEN fqty = 0 THEN 0 ELSE famount / fqty END FROM tblTimeStock WHERE fitemid = ? "
+                     "ORDER BY CASE WHEN fstockid = ? THEN 0 ELSE 1 END, fstockid LIMIT 1"_s,
+                     {item, MainWarehouse})
+            .toDouble();
     }
+    QString bookCost(int item) { return QString::number(wholeCost(item), 'f', 2); }
 
     Bills::frmMainBill *m_window = nullptr;
     Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
@@ -125,7 +127,7 @@ TEST_F(StocktakeJourney, CementShortAndSandOverMoveStockByTheSignedLinesAtBookCo
         EXPECT_EQ(cell(0, 6), cementCost);
         type(0, 5, u"-3"_s);
         EXPECT_EQ(cell(0, 5), u"-3.00"_s) << "a loss is typed negative";
-        EXPECT_EQ(cell(0, 7), QString::number(-3 * cementCost.toDouble(), 'f', 2));
+        EXPECT_EQ(cell(0, 7), QString::number(Round(-3 * wholeCost(Cement), 2), 'f', 2));
 
         // 2 m³ of sand over.
         type(1, 1, u"03.001"_s);
@@ -147,8 +149,9 @@ TEST_F(StocktakeJourney, CementShortAndSandOverMoveStockByTheSignedLinesAtBookCo
     EXPECT_EQ(query(u"SELECT fstockid1 FROM icstockbill WHERE finterid = ?"_s, {id}).toInt(), MainWarehouse);
     const double cementAmount = query(u"SELECT famount FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement}).toDouble();
     const double sandAmount = query(u"SELECT famount FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Sand}).toDouble();
-    EXPECT_NEAR(cementAmount, -3 * cementCost.toDouble(), 0.01);
-    EXPECT_NEAR(sandAmount, 2 * sandCost.toDouble(), 0.01);
+    // Quantity × the whole cost, to cents.
+    EXPECT_NEAR(cementAmount, Round(-3 * wholeCost(Cement), 2), 1e-9);
+    EXPECT_NEAR(sandAmount, Round(2 * wholeCost(Sand), 2), 1e-9);
 
     // Current stock moved by exactly the signed quantities and amounts.
     const std::pair<double, double> cementAfter = stock(Cement);
@@ -209,8 +212,8 @@ TEST_F(StocktakeJourney, CementShortAndSandOverMoveStockByTheSignedLinesAtBookCo
     Bills::showEntryWindow(context, &main);
     ASSERT_TRUE(ran);
     EXPECT_EQ(query(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {id}).toInt(), 4);
-    EXPECT_EQ(query(u"SELECT fprice FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement525}).toDouble(),
-              bookCost(Cement525).toDouble());
+    EXPECT_NEAR(query(u"SELECT fprice FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement525}).toDouble(),
+                wholeCost(Cement525), 1e-9);
     EXPECT_DOUBLE_EQ(stock(Cement).first, cementAfter.first) << "the change put the same lines back";
     EXPECT_DOUBLE_EQ(stock(Sand).first, sandAfter.first);
 }

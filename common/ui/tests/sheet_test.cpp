@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,6 +156,31 @@ TEST_F(SheetTest, NumberCellTakesOnlyWhatItsBoundsAllow)
     type(QStringLiteral("12.345"));
     press(Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(model()->number(0, Quantity), 12.34) << "no more decimals than the cell has";
+}
+
+// A cell that keeps the digits of its value keeps them when its editor is only passed through,
+// and takes what is typed over them.
+TEST_F(SheetTest, ACellKeepingItsDigitsLosesThemOnlyToWhatIsTyped)
+{
+    model()->setColumnType(Price, CellType::fullNumber(2, 0.0));
+    ASSERT_TRUE(model()->setValue(0, Quantity, 3));
+    ASSERT_TRUE(model()->setValue(0, Price, 57.142857142857));
+    ASSERT_TRUE(sheet.setCurrentCell(0, Price));
+    press(Qt::Key_F2);
+    ASSERT_NE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr) << "the editor is open";
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), QStringLiteral("57.14"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(model()->value(0, Price), QVariant(57.142857142857));
+    EXPECT_EQ(model()->text(0, Amount), QStringLiteral("171.43"));
+
+    ASSERT_TRUE(sheet.setCurrentCell(0, Price));
+    press(Qt::Key_F2);
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace);
+    type(QStringLiteral("5"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(model()->value(0, Price), QVariant(57.15)) << "57.1 typed over the last digit, then 5";
+    EXPECT_EQ(model()->text(0, Amount), QStringLiteral("171.45"));
 }
 
 TEST_F(SheetTest, LeaveCellHandlerCanKeepTheCellWhereItIs)

@@ -60,6 +60,26 @@ TEST_F(SheetModelTest, TypedValuesAreConvertedByKindAndShownByIt)
     EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
 }
 
+// A number cell that keeps its digits holds the value it is given and shows it to its decimals;
+// a formula reads the whole value and rounds only its result to its own decimals.
+TEST_F(SheetModelTest, ACellKeepingItsDigitsShowsThemToItsDecimalsOnly)
+{
+    model.setColumnType(4, CellType::fullNumber(2, 0.0));
+    ASSERT_TRUE(model.setValue(0, 3, 3));
+    ASSERT_TRUE(model.setValue(0, 4, QStringLiteral("57.142857142857")));
+    EXPECT_EQ(model.value(0, 4), QVariant(57.142857142857));
+    EXPECT_EQ(model.text(0, 4), QStringLiteral("57.14"));
+    // 3 × 57.142857142857 = 171.428571… → 171.43 (3 × 57.14 would be 171.42).
+    EXPECT_EQ(model.value(0, 5), QVariant(171.43));
+    EXPECT_EQ(model.text(0, 5), QStringLiteral("171.43"));
+    EXPECT_FALSE(model.setValue(0, 4, -1)) << "its bounds still hold";
+    EXPECT_EQ(model.value(0, 4), QVariant(57.142857142857));
+    // An ordinary number cell keeps its decimals only.
+    ASSERT_TRUE(model.setValue(1, 3, 2.34567));
+    EXPECT_EQ(model.value(1, 3), QVariant(2.346));
+    EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
+}
+
 TEST_F(SheetModelTest, RefusesWhatTheCellCannotHold)
 {
     ASSERT_TRUE(model.setValue(0, 3, 5));

@@ -133,6 +133,35 @@ TEST_F(EntryCommands, ARefusedSaveKeepsTheWindowItsModeAndItsChanges)
     EXPECT_EQ(m_window->windowTitle(), u"新增仓库调拨单"_s);
 }
 
+TEST_F(EntryCommands, ATransferIntoTheWarehouseItComesFromIsRefusedAndNothingIsSaved)
+{
+    openNew();
+    fillTransfer();
+    typeCombo(2, u"001"_s);
+    ASSERT_EQ(control<HeaderCombo>(u"td(2)"_s)->currentText(), u"主仓库"_s);
+    save();
+    ASSERT_EQ(messageTexts(), QStringList{u"调出仓库和调入仓库不能相同！"_s});
+    EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Warning);
+    EXPECT_TRUE(control<HeaderCombo>(u"td(2)"_s)->hasFocus()) << "the receiving warehouse is to be corrected";
+    EXPECT_EQ(bills(), 0);
+    EXPECT_EQ(stock(Steel, MainWarehouse), 10);
+    EXPECT_TRUE(m_window->isChanged());
+    EXPECT_EQ(cellText(0, 1), u"01.007"_s) << "the lines stay";
+
+    typeCombo(2, u"002"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{Saved});
+    EXPECT_EQ(bills(), 1);
+    EXPECT_EQ(stock(Steel, SiteWarehouse), 2);
+
+    // A stored transfer changed to one warehouse is refused as well, and keeps what it stored.
+    typeCombo(1, u"002"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{u"调出仓库和调入仓库不能相同！"_s});
+    EXPECT_EQ(value(u"SELECT fstockid2 || '>' || fstockid1 FROM icstockbill"_s).toString(), u"200>201"_s);
+    EXPECT_EQ(stock(Steel, SiteWarehouse), 2);
+}
+
 TEST_F(EntryCommands, AHeaderCodeTypedWithoutLeavingTheFieldIsCheckedBeforeTheSave)
 {
     openNew();
@@ -684,6 +713,114 @@ TEST_F(EntryCommands, TypedBillNumbersAreRequiredAndEditable)
     EXPECT_EQ(messageTexts(), QStringList{Saved});
     EXPECT_EQ(value(u"SELECT fbillno FROM icstockbill"_s).toString(), u"DB-7"_s);
 }
+
+// A typed number that another bill has: a new receipt or stocktake is refused with the
+// exclamation, a new issue or transfer with the critical icon; a stored bill of any kind changed to
+// another bill's number is refused with the critical icon, and nothing is written.
+struct ClashCase
+{
+    const char *name;
+    int billType;
+    MessageIcon newBillIcon;
+};
+
+class NumberClash : public EntryWindowTest, public ::testing::WithParamInterface<ClashCase>
+{
+protected:
+    // A bill of the case's kind stored through the engine, numbered `billNo`: one line of steel.
+    int storedBill(const QString &billNo)
+    {
+        BillEngine engine(m_db);
+        BillDraft draft;
+        draft.billType = GetParam().billType;
+        draft.date = QDate(2024, 3, 5);
+        draft.billNo = billNo;
+        draft.headerFields = {{u"fstockid1"_s, MainWarehouse}};
+        if (billKind(draft.billType).billType.signStock2 != 0)
+            draft.headerFields = {{u"fstockid2"_s, MainWarehouse}, {u"fstockid1"_s, SiteWarehouse}};
+        draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s};
+        draft.lines.append({0, {Steel, 1.0, 10.0, 10.0}});
+        SaveOptions options;
+        options.operatorId = 1;
+        options.year = 2024;
+        options.period = 3;
+        options.typedNumbers = true;
+        const Result<SavedBill> saved = engine.insertBill(draft, options, [](const NegativeStockWarning &) { return true; });
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
+        return saved ? saved->interId : 0;
+    }
+    QString snapshot()
+    {
+        return value(u"SELECT group_concat(finterid || ':' || fbillno, ',') FROM (SELECT * FROM icstockbill ORDER BY finterid)"_s)
+                   .toString()
+               + u'|'
+               + value(u"SELECT group_concat(finterid || ':' || fitemid || ':' || fqty, ',') "
+                       "FROM (SELECT * FROM icstockbillentry ORDER BY finterid, fentryid)"_s)
+                     .toString();
+    }
+    void typeNumber(const QString &number)
+    {
+        auto *box = control<QLineEdit>(u"txtBillNo"_s);
+        box->setFocus();
+        box->selectAll();
+        press(Qt::Key_Delete);
+        typeKeys(number);
+    }
+    void save()
+    {
+        Dovrak::Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(NumberClash, IsRefusedWithTheIconOfItsCase)
+{
+    const int type = GetParam().billType;
+    // Only the warehouses are required, so that the number is what the save stops at.
+    exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+    session().gIsUpdateBillNo = 1;
+    publishSession();
+    BillComponent::of(type).initialise();
+    storedBill(u"NO-1"_s);
+    const int second = storedBill(u"NO-2"_s);
+    const QString before = snapshot();
+
+    m_context = std::make_unique<BillContext>(type, BillMode::Modify, second, QList<int>{second}, true);
+    open(*m_context);
+    typeNumber(u"NO-1"_s);
+    save();
+    const QList<Message> &changed = Dovrak::Testing::messages().messages();
+    ASSERT_EQ(changed.size(), 1) << qPrintable(messageTexts().join(u'|'));
+    EXPECT_EQ(changed.first().text, u"编号不能重复!"_s);
+    EXPECT_EQ(changed.first().icon, MessageIcon::Error);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(control<QLineEdit>(u"txtBillNo"_s)->text(), u"NO-1"_s) << "the typed number stays to be corrected";
+    Dovrak::Testing::messages().answerNext(MessageAnswer::No);
+    m_window->reject();
+    m_window.reset();
+
+    openNew(type);
+    typeCombo(1, u"001"_s);
+    if (billKind(type).billType.signStock2 != 0)
+        typeCombo(2, u"002"_s);
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, u"1"_s);
+    typeCell(0, 6, u"10"_s);
+    typeNumber(u"NO-2"_s);
+    save();
+    const QList<Message> &added = Dovrak::Testing::messages().messages();
+    ASSERT_EQ(added.size(), 1) << qPrintable(messageTexts().join(u'|'));
+    EXPECT_EQ(added.first().text, u"单据编号不能重复!"_s);
+    EXPECT_EQ(added.first().icon, GetParam().newBillIcon);
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NumberClash,
+                         ::testing::Values(ClashCase{"receipt", 1, MessageIcon::Warning}, ClashCase{"issue", 3, MessageIcon::Error},
+                                           ClashCase{"stocktake", 5, MessageIcon::Warning},
+                                           ClashCase{"transfer", 9, MessageIcon::Error}),
+                         [](const ::testing::TestParamInfo<ClashCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EntryCommands, SeveralKindsAreOpenAtOnceEachWithItsOwnBill)
 {

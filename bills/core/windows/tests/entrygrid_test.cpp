@@ -1,5 +1,6 @@
 // Typing lines and header fields: code look-ups, refusals, the match lists, spare rows and totals.
 
+#include "bills/core/billcomponent.h"
 #include "bills/core/windows/lookupwidgets.h"
 #include "bills/core/windows/tests/entrywindowtesting.h"
 #include "common/testsupport/testenvironment.h"
@@ -48,6 +49,67 @@ TEST_F(GridEntry, AnItemCodeTypedFillsNameModelUnitAndTheBookCost)
     typeCell(1, 1, u"01.008"_s);
     EXPECT_EQ(cellText(1, 6), u"0.00"_s);
 }
+
+// A line priced at book cost keeps the whole cost: the price cell shows it to the price decimals,
+// the amount is quantity × the whole cost to cents, and the save stores both so. Stocktakes, issues
+// and transfers alike.
+struct WholeCostCase
+{
+    const char *name;
+    int billType;
+    double stockQty;      // the steel at the main warehouse
+    double stockAmount;
+    QString qty;          // typed into the line
+    double cost;          // stockAmount / stockQty
+    QString costShown;
+    double amount;        // qty × cost, to cents
+    QString amountShown;
+};
+
+class WholeBookCost : public EntryWindowTest, public ::testing::WithParamInterface<WholeCostCase>
+{
+};
+
+TEST_P(WholeBookCost, IsKeptAndPricesTheAmount)
+{
+    const WholeCostCase &c = GetParam();
+    exec(u"UPDATE tblTimeStock SET fqty = ?, famount = ? WHERE fitemid = ? AND fstockid = ?"_s,
+         {c.stockQty, c.stockAmount, Steel, MainWarehouse});
+    // Only the warehouses are required.
+    exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+    BillComponent::of(c.billType).initialise();
+    openNew(c.billType);
+    typeCombo(1, u"001"_s);
+    if (billKind(c.billType).billType.signStock2 != 0)
+        typeCombo(2, u"002"_s);
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, c.qty);
+    EXPECT_EQ(cellText(0, 6), c.costShown);
+    EXPECT_NEAR(grid()->sheetModel()->number(0, 6), c.cost, 1e-9) << "the cell holds the whole cost";
+    EXPECT_EQ(cellText(0, 7), c.amountShown);
+
+    // Passing through the price cell changes nothing.
+    moveTo(0, 6);
+    press(Qt::Key_F2);
+    press(Qt::Key_Tab);
+    EXPECT_NEAR(grid()->sheetModel()->number(0, 6), c.cost, 1e-9);
+
+    Dovrak::Testing::messages().clear();
+    action(u"Save"_s)->trigger();
+    ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
+    EXPECT_NEAR(value(u"SELECT fprice FROM icstockbillentry"_s).toDouble(), c.cost, 1e-9);
+    EXPECT_DOUBLE_EQ(value(u"SELECT famount FROM icstockbillentry"_s).toDouble(), c.amount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WholeBookCost,
+    ::testing::Values(
+        // 400 / 7 = 57.142857…; a loss of 3 is −171.428571… → −171.43 (not 3 × 57.14 = −171.42).
+        WholeCostCase{"stocktake", 5, 7, 400, u"-3"_s, 400.0 / 7, u"57.14"_s, -171.43, u"-171.43"_s},
+        // 8,870,000 / 2,300 = 3,856.521739…; 500 of it are 1,928,260.869565… → 1,928,260.87.
+        WholeCostCase{"issue", 3, 2300, 8870000, u"500"_s, 8870000.0 / 2300, u"3856.52"_s, 1928260.87, u"1928260.87"_s},
+        WholeCostCase{"transfer", 9, 2300, 8870000, u"500"_s, 8870000.0 / 2300, u"3856.52"_s, 1928260.87, u"1928260.87"_s}),
+    [](const ::testing::TestParamInfo<WholeCostCase> &info) { return std::string(info.param.name); });
 
 TEST_F(GridEntry, AWrongCodeIsRefusedOnceThenSilentlyThenAgain)
 {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,35 @@ TEST_F(EntryLayout, TheToolbarHasItsButtonsInTheirPlaces)
     EXPECT_FALSE(action(u"MenuInsertRow"_s)->isEnabled());
     EXPECT_EQ(action(u"MenuExit"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
+
+// 从采购入库单下推 stands in the edit menu of the kinds that pull receipt lines, and only there.
+struct PullCase
+{
+    const char *name;
+    int billType;
+    bool offered;
+};
+
+class ReceiptPullCommand : public EntryWindowTest, public ::testing::WithParamInterface<PullCase>
+{
+};
+
+TEST_P(ReceiptPullCommand, IsOfferedByIssuesAndTransfersOnly)
+{
+    BillComponent::of(GetParam().billType).initialise();
+    openNew(GetParam().billType);
+    QAction *pull = m_window->findChild<QAction *>(u"MenuCGIn"_s);
+    EXPECT_EQ(pull != nullptr, GetParam().offered);
+    if (pull) {
+        EXPECT_EQ(pull->text(), u"从采购入库单下推"_s);
+        EXPECT_TRUE(control<QMenu>(u"MenuEdit"_s)->actions().contains(pull));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReceiptPullCommand,
+                         ::testing::Values(PullCase{"receipt", 1, false}, PullCase{"issue", 3, true}, PullCase{"stocktake", 5, false},
+                                           PullCase{"transfer", 9, true}),
+                         [](const ::testing::TestParamInfo<PullCase> &info) { return std::string(info.param.name); });
 
 // The options of the window are kept per bill kind.
 TEST_F(EntryLayout, OptionsAreReadAndStoredPerKind)

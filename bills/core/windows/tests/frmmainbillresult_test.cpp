@@ -400,8 +400,12 @@ TEST_F(ListWindow, ANormalListHasNoSelectionCommand)
     EXPECT_TRUE(component().selEntryIds.isEmpty());
 }
 
-TEST_F(ListWindow, ExportWritesEveryRowButTheBillIdAsText)
+// The export writes what the list shows, the bill id left out: a caption over every column (the
+// line id and the bill number included), numbers as numbers (a quantity of 1,234.5 as 1234.5),
+// codes, numbers of bills and dates as the text shown.
+TEST_F(ListWindow, ExportWritesEveryRowButTheBillIdWithNumbersAsNumbers)
 {
+    exec(u"UPDATE icstockbillentry SET fqty = 1234.5 WHERE finterid = ?"_s, {m_c});
     OpenList open = openList();
     const QString path = Testing::programFolder() + u"/调拨单列表"_s;
     QList<FileDialogs::Request> requests;
@@ -422,15 +426,29 @@ TEST_F(ListWindow, ExportWritesEveryRowButTheBillIdAsText)
     ASSERT_EQ(rows->size(), 6) << "the header, four lines and the totals";
     const ListGridModel *model = open.grid()->listModel();
     ASSERT_EQ(rows->at(0).size(), model->columnCount() - 1);
-    EXPECT_FALSE(rows->at(0).at(0).isValid()) << "the line id column has no header";
+    for (int column = 0; column < rows->at(0).size(); ++column) {
+        EXPECT_EQ(rows->at(0).at(column).typeId(), QMetaType::QString) << "column " << column;
+        EXPECT_FALSE(rows->at(0).at(column).toString().isEmpty()) << "column " << column;
+    }
+    EXPECT_EQ(rows->at(0).at(0).toString(), u"分录号"_s);
+    EXPECT_EQ(rows->at(0).at(1).toString(), u"单据编号"_s);
     EXPECT_EQ(rows->at(0).at(2).toString(), u"单据日期"_s);
-    EXPECT_EQ(rows->at(1).at(0).toString(), u"1"_s);
-    EXPECT_EQ(rows->at(1).at(0).typeId(), QMetaType::QString) << "cells are text";
-    EXPECT_EQ(rows->at(1).at(1).toString(), billNo(m_a));
-    const int qty = columnOf(open.grid(), u"数量"_s);
-    EXPECT_EQ(rows->at(1).at(qty - 1).toString(), u"10"_s);
-    EXPECT_EQ(rows->at(5).at(2).toString(), u"合计"_s);
-    EXPECT_EQ(rows->at(5).at(qty - 1).toString(), u"18"_s);
+
+    const int qty = columnOf(open.grid(), u"数量"_s) - 1;
+    const int amount = columnOf(open.grid(), u"金额"_s) - 1;
+    const int item = columnOf(open.grid(), u"货品代码"_s) - 1;
+    EXPECT_EQ(rows->at(1).at(0), QVariant(1.0)) << "the line id is a number";
+    EXPECT_EQ(rows->at(2).at(0), QVariant(2.0));
+    EXPECT_EQ(rows->at(1).at(1), QVariant(billNo(m_a))) << "the bill number is text";
+    EXPECT_EQ(rows->at(1).at(2), QVariant(u"2024-03-05"_s));
+    EXPECT_EQ(rows->at(1).at(item), QVariant(u"01.007"_s)) << "a code stays text";
+    EXPECT_EQ(rows->at(1).at(qty), QVariant(10.0));
+    EXPECT_EQ(rows->at(1).at(amount), QVariant(100.0));
+    EXPECT_EQ(rows->at(4).at(qty), QVariant(1234.5)) << "shown as 1,234.5, written as the number";
+    EXPECT_EQ(rows->at(5).at(2), QVariant(u"合计"_s));
+    EXPECT_EQ(rows->at(5).at(qty), QVariant(1251.5));
+    EXPECT_EQ(rows->at(5).at(amount), QVariant(145.0));
+    EXPECT_FALSE(rows->at(5).at(0).isValid()) << "the totals have no line id";
 }
 
 struct LockCase

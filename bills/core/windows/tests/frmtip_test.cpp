@@ -5,6 +5,7 @@
 #include "common/ui/listgrid.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,43 @@ TEST(NegativeStockList, ListsEachItemWithItsQuantitiesToTheQuantityDecimals)
 
     frmTip whole(twoItems(), 0);
     EXPECT_EQ(whole.grid()->listModel()->text(1, 4), u"2"_s) << "no decimals";
+}
+
+// The list opens wide enough for all seven columns, each as wide as its caption and its values:
+// nothing to scroll sideways, also with long names and more rows than fit at once.
+TEST(NegativeStockList, OpensWithAllSevenColumnsInSight)
+{
+    NegativeStockWarning warning;
+    for (int i = 0; i < 30; ++i) {
+        Stock::NegativeStockRow row;
+        row.number = u"01.%1"_s.arg(100 + i);
+        row.name = u"热轧带肋钢筋 HRB400E 定尺"_s;
+        row.model = u"Φ25×12000"_s;
+        row.unit = u"吨"_s;
+        row.billQty = 1234567.5;
+        row.stockQty = -1234.25;
+        row.stockBefore = 1233333.25;
+        warning.rows.append(row);
+    }
+    frmTip tip(warning, 2);
+    tip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tip));
+    QCoreApplication::processEvents();
+
+    ListGrid *grid = tip.grid();
+    const ListGridModel *rows = grid->listModel();
+    ASSERT_EQ(rows->columnCount(), 7);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways";
+    const int viewport = grid->viewport()->width();
+    for (int column = 0; column < 7; ++column) {
+        EXPECT_FALSE(grid->isColumnHidden(column)) << column;
+        EXPECT_GE(grid->columnViewportPosition(column), 0) << column;
+        EXPECT_LE(grid->columnViewportPosition(column) + grid->columnWidth(column), viewport) << column;
+        EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(rows->text(0, column))) << column;
+        EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(rows->headerData(column, Qt::Horizontal).toString()))
+            << column;
+    }
+    EXPECT_EQ(rows->text(0, 4), u"1,234,567.50"_s);
 }
 
 // How the list is closed decides whether the bill is kept.
