@@ -58,6 +58,9 @@ public:
     bool find(frmMainBillResult &list, const SqlCondition &criteria, const SqlCondition &main, const QStringList &order);
 
     frmMainBillResult *listWindow() const { return m_list.get(); }
+    // In a selection, what the list window chose (empty until its 下推 or 追加); nothing when no list
+    // was opened, or in a normal query.
+    std::optional<Selection> selection() const;
 
     // Shows the window again over its open list (过滤) and returns when it hides: after an OK that
     // refilled the list, or its close.
