@@ -2,6 +2,7 @@
 
 #include "bills/core/billselection.h"
 #include "common/platform/interfaces/ipd.h"
+#include "common/stock/billtypes.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +10,7 @@
 namespace Dovrak::Stocktake {
 
 // The stocktake bill type (盘点单).
-inline constexpr int StocktakeBill = 5;
+inline constexpr int StocktakeBill = Stock::BillTypeId::Stocktake;
 
 // clsPD of DovrakPD: the public class of the stocktaking component. Creating it reads the session
 // values and the stocktake kind's bill name into the component state (Bills::BillComponent of bill
@@ -19,13 +20,13 @@ inline constexpr int StocktakeBill = 5;
 // created again or newInfo or downFromOrder runs, so that findInfo after findInfo1 still selects;
 // the mode and the lists last chosen are kept for the loaded component in selectionMemory.
 //
-//   Component<IPD> pd = createObject<IPD>(u"DovrakPD.clsPD"_s);
+//   Component<IPD> pd = createObject(ClassIds::DovrakPD::clsPD);
 //   pd->setStrAppPath(gAppPath());
 //   pd->newInfo(CallerToken::Stocktake_newInfo);
 class clsPD : public QObject, public IPD
 {
     Q_OBJECT
-    Q_INTERFACES(Dovrak::IPD)
+    Q_INTERFACES(Dovrak::IBillComponent Dovrak::IBillComponentEx)
 
 public:
     clsPD();
