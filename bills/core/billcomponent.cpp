@@ -29,7 +29,6 @@ void BillComponent::initialise()
 {
     m_settings = BillSettings::read();
     m_billName = m_kind->defaultName;
-    selectMode = 0;
     // Without an account set (no login in this process) there is no name to read.
     if (m_settings.connectionString.isEmpty())
         return;

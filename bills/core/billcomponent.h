@@ -21,7 +21,8 @@ class BillEngine;
 //   if (!component.isHaveRight(Bills::RightEntry)) return;
 //   if (component.openDB()) { component.engine().deleteBill(ids); component.closeDB(); }
 //
-// What one window works on (mode, bill, list) is not kept here but in the window's BillContext.
+// What one window works on (mode, bill, list) is not kept here but in the window's BillContext, and
+// what a selection chose comes back from the query window as a value (showQueryWindow).
 class BillComponent
 {
 public:
@@ -30,10 +31,10 @@ public:
     const BillKind &kind() const { return *m_kind; }
 
     // The class initialiser: reads the session values (BillSettings), sets the bill name to the
-    // kind's and then to tblMaxBillNo.fNewBillName of the kind when that holds a name, and leaves
-    // selection mode. An account set that cannot be opened or read is reported; the component stays
-    // usable with the kind's name; without any account set (no connection string) nothing is read.
-    // A connection that is open stays open.
+    // kind's and then to tblMaxBillNo.fNewBillName of the kind when that holds a name. An account set
+    // that cannot be opened or read is reported; the component stays usable with the kind's name;
+    // without any account set (no connection string) nothing is read. A connection that is open
+    // stays open.
     void initialise();
 
     const BillSettings &settings() const { return m_settings; }
@@ -55,11 +56,6 @@ public:
     // The INI file of the program folder (GetIniS writes a missing or empty value's default back).
     static QString GetIniS(const QString &section, const QString &key, const QString &defaultValue);
     static void SetIniS(const QString &section, const QString &key, const QString &value);
-
-    // The bills and lines chosen in the list window in selection mode, as comma lists.
-    int selectMode = 0;
-    QString selBillIds;
-    QString selEntryIds;
 
 private:
     explicit BillComponent(const BillKind &kind);

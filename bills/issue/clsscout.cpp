@@ -19,26 +19,34 @@ Bills::BillComponent &component()
     return Bills::BillComponent::of(IssueBill);
 }
 
-// The query and list windows in the mode the component is in: selection mode lasts until the class
-// is created again or newInfo runs, so that findInfo after findInfo1 also selects.
+// The query and list windows in the mode the class remembers: selection mode lasts until the class
+// is created again or newInfo runs, so that findInfo after findInfo1 also selects. What a selection
+// list hands back is remembered as well.
 void showQuery()
 {
-    Bills::QueryContext context(IssueBill, component().selectMode == 1 ? Bills::ListMode::PushDown : Bills::ListMode::Normal);
-    Bills::showQueryWindow(context, QApplication::activeWindow());
+    Bills::SelectionMemory &memory = selectionMemory();
+    memory.take(Bills::showQueryWindow(Bills::QueryContext(IssueBill, memory.mode), QApplication::activeWindow()));
 }
 
 } // namespace
 
+Bills::SelectionMemory &selectionMemory()
+{
+    static Bills::SelectionMemory memory;
+    return memory;
+}
+
 clsSCOut::clsSCOut()
 {
     component().initialise();
+    selectionMemory().mode = Bills::ListMode::Normal;
 }
 
 bool clsSCOut::newInfo(QStringView strSerialNo)
 {
     if (strSerialNo != CallerToken::Issue_newInfo)
         return false;
-    component().selectMode = 0;
+    selectionMemory().mode = Bills::ListMode::Normal;
     // A new bill, not from a list: the window returns when the user closes it.
     Bills::BillContext context(IssueBill, Bills::BillMode::New);
     Bills::showEntryWindow(context, QApplication::activeWindow());
@@ -59,11 +67,12 @@ bool clsSCOut::findInfo1(QStringView strSerialNo, const QString &strSql)
     Q_UNUSED(strSql);
     if (strSerialNo != CallerToken::Issue_findInfo1)
         return false;
-    component().selectMode = 1;
+    selectionMemory().mode = Bills::ListMode::PushDown;
     showQuery();
-    // What the list window chose, or what the lists held before when nothing was chosen.
-    m_returnString = component().selBillIds;
-    m_returnString1 = component().selEntryIds;
+    // What the list window chose, or what the lists held before when no list was opened.
+    const Bills::Selection &lists = selectionMemory().lists;
+    m_returnString = lists.billIdList();
+    m_returnString1 = lists.entryIdList();
     return false;
 }
 

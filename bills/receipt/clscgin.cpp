@@ -15,12 +15,6 @@ namespace {
 
 constexpr int ReceiptBill = Stock::BillTypeId::Receipt;
 
-// The selection modes of the component state: a normal query, 追加 (each chosen bill once) and 下推
-// (each chosen line with its bill).
-constexpr int NormalQuery = 0;
-constexpr int AppendSelection = 1;
-constexpr int PushDownSelection = 2;
-
 Bills::BillComponent &component()
 {
     return Bills::BillComponent::of(ReceiptBill);
@@ -44,18 +38,6 @@ Bills::SqlCondition selectableBills()
     return condition;
 }
 
-// The query window, and the list its OK opens, in the component's selection mode.
-void showQuery()
-{
-    const int selectMode = component().selectMode;
-    if (selectMode == AppendSelection)
-        Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, Bills::ListMode::Append, selectableBills()));
-    else if (selectMode == PushDownSelection)
-        Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, Bills::ListMode::PushDown, selectableBills()));
-    else
-        Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, Bills::ListMode::Normal));
-}
-
 } // namespace
 
 clsCGIn::clsCGIn()
@@ -67,7 +49,6 @@ bool clsCGIn::newInfo(QStringView strSerialNo)
 {
     if (strSerialNo != CallerToken::Receipt_newInfo)
         return false;
-    component().selectMode = NormalQuery;
     showEntry();
     return false;
 }
@@ -75,7 +56,6 @@ bool clsCGIn::newInfo(QStringView strSerialNo)
 bool clsCGIn::downFromOrder(const QString &strInterIds)
 {
     Q_UNUSED(strInterIds);
-    component().selectMode = NormalQuery;
     // The call returns at once; the window opens when control is back in the event loop.
     QTimer::singleShot(0, [] { showEntry(); });
     return false;
@@ -85,9 +65,8 @@ bool clsCGIn::findInfo(QStringView strSerialNo)
 {
     if (strSerialNo != CallerToken::Receipt_findInfo)
         return false;
-    // A selection of an earlier call on this instance does not carry over into a normal query.
-    component().selectMode = NormalQuery;
-    showQuery();
+    // Always a normal query: a selection of an earlier call does not carry over.
+    Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, Bills::ListMode::Normal));
     return false;
 }
 
@@ -96,28 +75,29 @@ bool clsCGIn::findInfo1(QStringView strSerialNo, const QString &strSql)
     Q_UNUSED(strSql);
     if (strSerialNo != CallerToken::Receipt_findInfo1)
         return false;
-    select(AppendSelection);
+    select(Bills::ListMode::Append);
     return false;
 }
 
 QString clsCGIn::findInfo2(const QString &strSql)
 {
     Q_UNUSED(strSql);
-    select(PushDownSelection);
+    select(Bills::ListMode::PushDown);
     return QString();
 }
 
-void clsCGIn::select(int selectMode)
+void clsCGIn::select(Bills::ListMode mode)
 {
-    Bills::BillComponent &state = component();
-    state.selectMode = selectMode;
-    // Emptied before the windows open, so that closing them without a choice hands back nothing,
-    // not what an earlier selection or list command left.
-    state.selBillIds.clear();
-    state.selEntryIds.clear();
-    showQuery();
-    m_returnString = state.selBillIds;
-    m_returnString1 = state.selEntryIds;
+    // The lists start empty, so that closing the windows without a choice hands back nothing, not
+    // what an earlier call left.
+    m_returnString.clear();
+    m_returnString1.clear();
+    const std::optional<Bills::Selection> chosen =
+        Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, mode, selectableBills()));
+    if (chosen) {
+        m_returnString = chosen->billIdList();
+        m_returnString1 = chosen->entryIdList();
+    }
 }
 
 } // namespace Dovrak::Receipt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/core/billselection.h"
 #include "common/platform/interfaces/icgin.h"
 
 #include <QObject>
@@ -10,7 +11,8 @@ namespace Dovrak::Receipt {
 // clsCGIn of DovrakIn: the public class of the goods receipt component (interface and use in
 // icgin.h). Creating it reads the session values and the receipt kind's bill name into the
 // component state (Bills::BillComponent of bill type 1), which the receipt windows share; each
-// method sets the selection mode of that state and opens its window.
+// method opens its window in its own mode (findInfo a normal query, findInfo1 追加, findInfo2 下推),
+// and a selection's answer goes into the instance's ReturnString and ReturnString1.
 class clsCGIn : public QObject, public ICGIn
 {
     Q_OBJECT
@@ -37,9 +39,9 @@ public:
     QString findInfo2(const QString &strSql) override;
 
 private:
-    // The query and list windows in selection mode `selectMode` (1 追加, 2 下推); the chosen ids go
-    // into ReturnString and ReturnString1.
-    void select(int selectMode);
+    // The query and list windows in the selection mode; the chosen ids go into ReturnString and
+    // ReturnString1.
+    void select(Bills::ListMode mode);
 
     QString m_billName;
     QString m_strAppPath;

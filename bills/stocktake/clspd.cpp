@@ -19,26 +19,32 @@ Bills::BillComponent &component()
 // A new stocktake, not from a list: the window returns when the user closes it.
 void showEntry()
 {
-    component().selectMode = 0;
+    selectionMemory().mode = Bills::ListMode::Normal;
     Bills::BillContext context(StocktakeBill, Bills::BillMode::New);
     Bills::showEntryWindow(context, QApplication::activeWindow());
 }
 
-// The query and list windows in the mode the component is in: findInfo1 and findInfo2 select (下推)
-// and the mode lasts until the class is created again or a new bill is opened.
+// The query and list windows in the mode the class remembers: findInfo1 and findInfo2 select (下推)
+// and the mode lasts until the class is created again or a new bill is opened. What a selection
+// list hands back is remembered as well.
 void showQuery()
 {
-    Bills::QueryContext context;
-    context.billType = StocktakeBill;
-    context.mode = component().selectMode != 0 ? Bills::ListMode::PushDown : Bills::ListMode::Normal;
-    Bills::showQueryWindow(context, QApplication::activeWindow());
+    Bills::SelectionMemory &memory = selectionMemory();
+    memory.take(Bills::showQueryWindow(Bills::QueryContext(StocktakeBill, memory.mode), QApplication::activeWindow()));
 }
 
 } // namespace
 
+Bills::SelectionMemory &selectionMemory()
+{
+    static Bills::SelectionMemory memory;
+    return memory;
+}
+
 clsPD::clsPD()
 {
     component().initialise();
+    selectionMemory().mode = Bills::ListMode::Normal;
 }
 
 bool clsPD::newInfo(QStringView strSerialNo)
@@ -71,24 +77,25 @@ bool clsPD::findInfo1(QStringView strSerialNo, const QString &strSql)
     Q_UNUSED(strSql);
     if (strSerialNo != CallerToken::Stocktake_findInfo1)
         return false;
-    select(1);
+    select();
     return false;
 }
 
 QString clsPD::findInfo2(const QString &strSql)
 {
     Q_UNUSED(strSql);
-    select(2);
+    select();
     return QString();
 }
 
-void clsPD::select(int mode)
+void clsPD::select()
 {
-    component().selectMode = mode;
+    selectionMemory().mode = Bills::ListMode::PushDown;
     showQuery();
-    // What the list window chose, or what the lists held before when nothing was chosen.
-    m_returnString = component().selBillIds;
-    m_returnString1 = component().selEntryIds;
+    // What the list window chose, or what the lists held before when no list was opened.
+    const Bills::Selection &lists = selectionMemory().lists;
+    m_returnString = lists.billIdList();
+    m_returnString1 = lists.entryIdList();
 }
 
 } // namespace Dovrak::Stocktake

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/core/billselection.h"
 #include "common/platform/interfaces/ipd.h"
 #include "common/stock/billtypes.h"
 
@@ -16,7 +17,8 @@ inline constexpr int StocktakeBill = Stock::BillTypeId::Stocktake;
 // type 5) and leaves selection mode; newInfo opens the entry window for a new stocktake, findInfo
 // the query window, findInfo1 and findInfo2 the query window in selection mode and hand the chosen
 // bill and line ids back in ReturnString and ReturnString1. Selection mode lasts until the class is
-// created again or newInfo or downFromOrder runs, so that findInfo after findInfo1 still selects.
+// created again or newInfo or downFromOrder runs, so that findInfo after findInfo1 still selects;
+// the mode and the lists last chosen are kept for the loaded component in selectionMemory.
 //
 //   Component<IPD> pd = createObject(ClassIds::DovrakPD::clsPD);
 //   pd->setStrAppPath(gAppPath());
@@ -50,7 +52,8 @@ public:
     const QString &orderIds() const { return m_orderIds; }
 
 private:
-    void select(int mode);
+    // findInfo1 and findInfo2: the query and list windows in selection mode (下推).
+    void select();
 
     QString m_billName;
     QString m_strAppPath;
@@ -59,5 +62,9 @@ private:
     QString m_userRight;
     QString m_orderIds;
 };
+
+// What the stocktaking component's class remembers of its selections while the component is loaded,
+// shared by every instance.
+Bills::SelectionMemory &selectionMemory();
 
 } // namespace Dovrak::Stocktake

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/core/billselection.h"
 #include "common/platform/interfaces/iscout.h"
 
 #include <QObject>
@@ -13,6 +14,9 @@ namespace Dovrak::Transfer {
 // findInfo1 the query window in selection mode and hands the chosen bill and line ids back in
 // ReturnString and ReturnString1. Each method compares its caller token first and does nothing on
 // a mismatch. newInfo shows the entry window modally, findInfo and findInfo1 the query window.
+// Selection mode and the lists last chosen are kept for the loaded component (selectionMemory):
+// creating the class or newInfo leave selection mode, so that findInfo after findInfo1 still selects,
+// and findInfo1 closed before any list opened hands back the lists as they were.
 class clsSCOut : public QObject, public ISCOut
 {
     Q_OBJECT
@@ -37,5 +41,9 @@ private:
     QString m_returnString;
     QString m_userRight;
 };
+
+// What the transfer component's class remembers of its selections while the component is loaded,
+// shared by every instance.
+Bills::SelectionMemory &selectionMemory();
 
 } // namespace Dovrak::Transfer

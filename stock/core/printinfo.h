@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/core/timestockstate.h"
+#include "stock/core/timestockcall.h"
 
 #include "common/platform/result.h"
 

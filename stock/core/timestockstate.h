@@ -4,28 +4,11 @@
 
 namespace Dovrak::TimeStock {
 
-// Report kinds of the current stock: the template row in tblReportPrint and the page set-up row in
-// tblPrintInfo that a print uses.
-inline constexpr int ReportKindByItem = 60;
-inline constexpr int ReportKindByBatch = 61;
-// The kind under which the grid print window re-renders the result window's grid.
-inline constexpr int ReportKindResultGrid = 103;
-
-// Margins in twips and the orientation (0 portrait, 1 landscape) of a printed grid.
-struct PrintInfo
-{
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-    int orientation = 0;
-    bool isUnset() const { return left == 0 && right == 0 && top == 0 && bottom == 0 && orientation == 0; }
-    friend bool operator==(const PrintInfo &, const PrintInfo &) = default;
-};
-
-// The module state of DovrakTimeStock: one set per loaded component, shared by clsTimeStock and all
-// its windows, kept from one call to the next. The settings part is refreshed whenever an instance of
-// clsTimeStock is created (loadSettings); the rest is set by the methods and the windows.
+// The module state of DovrakTimeStock: the session's settings, one set per loaded component, read by
+// clsTimeStock and all its windows and refreshed whenever an instance of clsTimeStock is created
+// (loadSettings). What one call works on (its mode, the report kind of the next print, the push-down
+// result, the page set-up) is not kept here but in the TimeStockCall its windows are given
+// (timestockcall.h).
 struct ModuleState
 {
     // Settings of the session
@@ -41,14 +24,8 @@ struct ModuleState
     QString gAppPath;
     QString gItemAllName = QStringLiteral("货品");
 
-    // The call
-    QString iniPath;          // the INI file of the windows' options
-    int intCallMode = 0;      // 0 through timeStock or timeStock3, 2 through timeStock2 (pick mode)
-    int intReportKind = 0;    // report kind of the next print: 60 by item, 61 by batch
-    int intPushResult = 0;    // -1 after the result window handed rows to a bill (下推), else 0
-
-    // Page set-up of grid printing, as last set in the grid print window
-    PrintInfo pageSetup;
+    // The INI file of the windows' options in the program folder, set by the methods (setIniPath)
+    QString iniPath;
 };
 
 ModuleState &moduleState();

@@ -2,6 +2,7 @@
 
 #include "stock/core/mdlmain.h"
 #include "stock/core/stockcondition.h"
+#include "stock/core/timestockcall.h"
 #include "stock/core/timestockstate.h"
 #include "stock/windows/frmtimestock2.h"
 #include "stock/windows/frmtimestockfind.h"
@@ -27,9 +28,8 @@ bool clsTimeStock::timeStock3(QStringView strSerial)
 {
     if (strSerial != CallerToken::TimeStock_timeStock3)
         return false;
-    moduleState().intCallMode = 0;
     setIniPath();
-    frmTimeStock2 browser;
+    frmTimeStock2 browser{TimeStockCall{}};
     browser.load();
     browser.exec();
     return false;
@@ -37,18 +37,22 @@ bool clsTimeStock::timeStock3(QStringView strSerial)
 
 bool clsTimeStock::timeStock()
 {
-    moduleState().intCallMode = 0;
     setIniPath();
+    // The component's find dialog, browsing: one that an earlier call left loaded comes back with its
+    // criteria and its result window.
     findDialog()->exec();
     return false;
 }
 
 bool clsTimeStock::timeStock2(const QString &strSql, int IntType)
 {
-    ModuleState &state = moduleState();
-    state.intCallMode = 2;
     setIniPath();
-    frmTimeStockFind *find = findDialog();
+    TimeStockCall call;
+    call.mode = CallMode::Pick;
+    // The pick has a find dialog (loaded, never shown) and a result window of its own, so that it
+    // neither takes over nor is taken over by a result window that timeStock left open.
+    frmTimeStockFind find(call);
+    find.load();
     // The caller's condition text is read, never run: a text that is not a plain condition on the
     // query's columns is refused like a condition the database would not take.
     const Result<StockCondition> condition = parseConditionText(strSql);
@@ -56,12 +60,15 @@ bool clsTimeStock::timeStock2(const QString &strSql, int IntType)
     if (!condition)
         plainMessage(condition.error());
     else
-        found = find->cFind2(*condition, IntType);
-    if (found)
-        resultWindow()->exec();
-    else
-        unloadFindDialog();
-    m_fItemId = QVariant(int(state.intPushResult));
+        found = find.cFind2(*condition, IntType);
+    // This call's own answer: nothing pushed unless its result window pushed rows.
+    int pushResult = PushedNothing;
+    if (frmTimeStockResult *result = found ? find.loadedResultWindow() : nullptr) {
+        result->exec();
+        pushResult = result->call().pushResult;
+    }
+    unloadFindDialog(&find);
+    m_fItemId = QVariant(pushResult);
     return false;
 }
 

@@ -7,7 +7,8 @@
 namespace Dovrak::TimeStock {
 
 // The public class of DovrakTimeStock. Creating an instance takes the session's settings into the
-// component's state; each method opens its window modally and returns false when it closes.
+// component's state; each method makes the value its call works on (TimeStockCall), opens its window
+// with it modally and returns false when it closes.
 class clsTimeStock : public QObject, public ITimeStock
 {
     Q_OBJECT

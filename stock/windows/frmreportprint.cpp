@@ -2,13 +2,12 @@
 
 #include "stock/core/mdlmain.h"
 #include "stock/core/printinfo.h"
-#include "stock/core/timestockstate.h"
 #include "stock/windows/frmtimestockresult.h"
+#include "stock/windows/stockgrid.h"
 #include "stock/windows/timestockprint.h"
 #include "stock/windows/timestockwindows.h"
 
 #include "common/platform/messages.h"
-#include "stock/windows/stockgrid.h"
 
 #include <QAction>
 #include <QPointer>
@@ -43,28 +42,33 @@ QPointer<frmReportPrint> &windowSlot()
 
 } // namespace
 
-Dovrak::PageSetup currentPageSetup()
-{
-    ModuleState &state = moduleState();
-    if (state.pageSetup.isUnset()) {
-        // Nothing set in this component yet: what was stored for the kind, else the default.
-        state.pageSetup = printInfoOf(Dovrak::PageSetup{});
-        DbScope scope;
-        if (scope.ok()) {
-            const Result<std::optional<PrintInfo>> stored = loadPrintInfo(scope.db(), state.intReportKind);
-            if (stored && stored->has_value() && !(*stored)->isUnset())
-                state.pageSetup = **stored;
-        }
-    }
-    return pageSetupOf(state.pageSetup);
-}
-
 frmReportPrint::frmReportPrint(QWidget *parent) : GridPrintPreview(parent)
 {
     setObjectName(QStringLiteral("frmReportPrint"));
     setWindowTitle(QStringLiteral("报表打印"));
     setPageSetupVisible(true);
     connect(this, &GridPrintPreview::pageSetupChanged, this, &frmReportPrint::takePageSetup);
+}
+
+Dovrak::PageSetup frmReportPrint::currentPageSetup()
+{
+    if (m_call.pageSetup.isUnset()) {
+        // Nothing set in this call yet: what was stored for the kind, else the default.
+        m_call.pageSetup = printInfoOf(Dovrak::PageSetup{});
+        DbScope scope;
+        if (scope.ok()) {
+            const Result<std::optional<PrintInfo>> stored = loadPrintInfo(scope.db(), m_call.reportKind);
+            if (stored && stored->has_value() && !(*stored)->isUnset())
+                m_call.pageSetup = **stored;
+        }
+    }
+    return pageSetupOf(m_call.pageSetup);
+}
+
+bool frmReportPrint::printGrid(const QTableView &grid, const QString &title)
+{
+    setDocument(GridPrinter(gridPrintData(grid), title, currentPageSetup()));
+    return true;
 }
 
 void frmReportPrint::MenuPageSetup_Click()
@@ -74,8 +78,28 @@ void frmReportPrint::MenuPageSetup_Click()
 
 void frmReportPrint::takePageSetup(const Dovrak::PageSetup &setup)
 {
-    moduleState().pageSetup = printInfoOf(setup);
+    m_call.pageSetup = printInfoOf(setup);
     printAfterPageSetup();
+}
+
+void frmReportPrint::printAfterPageSetup()
+{
+    if (m_call.reportKind != ReportKindResultGrid)
+        return;
+    if (frmTimeStockResult *result = loadedResultWindow())
+        printGrid(*result->grid(), ReportTitle);
+}
+
+bool frmReportPrint::savePrintInfo()
+{
+    DbScope scope;
+    if (!scope.ok())
+        return false;
+    currentPageSetup();
+    const Status saved = TimeStock::savePrintInfo(scope.db(), m_call.reportKind, m_call.pageSetup);
+    if (!saved)
+        error(saved.error());
+    return saved.ok();
 }
 
 void frmReportPrint::done(int result)
@@ -98,31 +122,11 @@ frmReportPrint *reportPrintWindow()
     return windowSlot();
 }
 
-bool printGridPages(const QTableView &grid, const QString &title)
+bool printGridPages(const QTableView &grid, const QString &title, const TimeStockCall &call)
 {
     frmReportPrint *window = reportPrintWindow();
-    window->setDocument(GridPrinter(gridPrintData(grid), title, currentPageSetup()));
-    return true;
-}
-
-void printAfterPageSetup()
-{
-    if (moduleState().intReportKind != ReportKindResultGrid)
-        return;
-    if (frmTimeStockResult *result = loadedResultWindow())
-        printGridPages(*result->grid(), ReportTitle);
-}
-
-bool savePrintInfo()
-{
-    DbScope scope;
-    if (!scope.ok())
-        return false;
-    currentPageSetup();
-    const Status saved = TimeStock::savePrintInfo(scope.db(), moduleState().intReportKind, moduleState().pageSetup);
-    if (!saved)
-        error(saved.error());
-    return saved.ok();
+    window->setCall(call);
+    return window->printGrid(grid, title);
 }
 
 } // namespace Dovrak::TimeStock

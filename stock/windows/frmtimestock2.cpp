@@ -44,7 +44,7 @@ QString boxName(const char *prefix, int index)
 
 } // namespace
 
-frmTimeStock2::frmTimeStock2(QWidget *parent) : QDialog(parent)
+frmTimeStock2::frmTimeStock2(const TimeStockCall &call, QWidget *parent) : QDialog(parent), m_call(call)
 {
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("即时库存"));
@@ -162,7 +162,7 @@ void frmTimeStock2::load()
     getListInfo();
     cFind(StockCondition(), 0);
     setWindowState(windowState() | Qt::WindowMaximized);
-    moduleState().intReportKind = ReportKindByItem;
+    m_call.reportKind = ReportKindByItem;
 }
 
 void frmTimeStock2::getListInfo()
@@ -239,10 +239,10 @@ void frmTimeStock2::cmdFind_Click()
     const StockCondition condition =
         filterCondition(m_txt[0]->text(), m_txt[1]->text(), m_txt[2]->text(), m_txt[3]->text());
     if (m_chkBatchno->isChecked()) {
-        moduleState().intReportKind = ReportKindByBatch;
+        m_call.reportKind = ReportKindByBatch;
         cFind1(condition, 0);
     } else {
-        moduleState().intReportKind = ReportKindByItem;
+        m_call.reportKind = ReportKindByItem;
         cFind(condition, 0);
     }
 }
@@ -255,9 +255,9 @@ void frmTimeStock2::tv1_NodeClick(QTreeWidgetItem *node)
     const StockCondition condition = filterCondition({}, {}, {}, m_txt[3]->text());
     if (m_chkBatchno->isChecked()) {
         if (cFind1(condition, parentId))
-            moduleState().intReportKind = ReportKindByBatch;
+            m_call.reportKind = ReportKindByBatch;
     } else if (cFind(condition, parentId)) {
-        moduleState().intReportKind = ReportKindByItem;
+        m_call.reportKind = ReportKindByItem;
     }
 }
 
@@ -322,19 +322,19 @@ void frmTimeStock2::showEvent(QShowEvent *event)
 
 void frmTimeStock2::MenuPreview_Click()
 {
-    m_report = newGridReport(*m_vsf1, PrintSource::Browser);
+    m_report = newGridReport(*m_vsf1, PrintSource::Browser, m_call.reportKind);
     m_report->printPreview(this);
 }
 
 void frmTimeStock2::MenuPrint_Click()
 {
-    m_report = newGridReport(*m_vsf1, PrintSource::Browser);
+    m_report = newGridReport(*m_vsf1, PrintSource::Browser, m_call.reportKind);
     m_report->print(true, this);
 }
 
 void frmTimeStock2::MenuUserDesign_Click()
 {
-    designTemplate(this, *m_vsf1);
+    designTemplate(this, *m_vsf1, m_call.reportKind);
 }
 
 void frmTimeStock2::done(int result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stock/core/stockquery.h"
+#include "stock/core/timestockcall.h"
 
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
@@ -24,16 +25,20 @@ class StockGridView;
 
 // The current-stock browser (即时库存): the stock of every item in every warehouse in the grid vsf1,
 // narrowed by the filter boxes txt(0) to txt(3) (item code, item name, model, warehouse) with 查询, or
-// by the item category chosen in the tree tv1. Opened modally by clsTimeStock.timeStock3.
+// by the item category chosen in the tree tv1. Opened modally by clsTimeStock.timeStock3 with the
+// call it works on; its prints and template designs use the report kind of that call, which the
+// window sets after each query (60 by item, 61 by batch).
 class frmTimeStock2 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmTimeStock2(QWidget *parent = nullptr);
+    explicit frmTimeStock2(const TimeStockCall &call, QWidget *parent = nullptr);
     ~frmTimeStock2() override;
 
     // Form_Load: the picker, the category tree, all current stock, the report kind 60.
     void load();
+
+    const TimeStockCall &call() const { return m_call; }
 
     // The query into the grid: stock per item and warehouse (cFind) or per batch as well (cFind1),
     // under the condition and within the category (0: none). False after a failure was shown.
@@ -65,6 +70,7 @@ private:
     void getListInfo();
     bool runQuery(Member member, const StockCondition &condition, qint64 parentId);
 
+    TimeStockCall m_call;
     Component<IBasicInfo> m_picker;
     std::unique_ptr<Print::Report> m_report;
     QLineEdit *m_txt[4] = {};

@@ -50,7 +50,7 @@ public:
 
 } // namespace
 
-frmTimeStockFind::frmTimeStockFind(QWidget *parent) : QDialog(parent)
+frmTimeStockFind::frmTimeStockFind(const TimeStockCall &call, QWidget *parent) : QDialog(parent), m_call(call)
 {
     setObjectName(QStringLiteral("frmTimeStockFind"));
     setWindowTitle(QStringLiteral("即时库存查询"));
@@ -59,7 +59,30 @@ frmTimeStockFind::frmTimeStockFind(QWidget *parent) : QDialog(parent)
     buildWindow();
 }
 
-frmTimeStockFind::~frmTimeStockFind() = default;
+frmTimeStockFind::~frmTimeStockFind()
+{
+    // The result window goes first: it refers to this dialog.
+    m_result.reset();
+}
+
+frmTimeStockResult *frmTimeStockFind::resultWindow()
+{
+    if (!m_result) {
+        m_result = std::make_unique<frmTimeStockResult>(*this);
+        m_result->load();
+    }
+    return m_result.get();
+}
+
+void frmTimeStockFind::unloadResultWindow()
+{
+    if (!m_result)
+        return;
+    // It may be in the middle of closing itself: it goes once control is back in the event loop.
+    frmTimeStockResult *window = m_result.release();
+    window->hide();
+    window->deleteLater();
+}
 
 void frmTimeStockFind::buildWindow()
 {
@@ -315,7 +338,7 @@ void frmTimeStockFind::getHeadBasicInfo(int row, int column)
 bool frmTimeStockFind::cFind(const StockCondition &strTemp, int fType)
 {
     Q_UNUSED(fType);
-    const ModuleState &state = moduleState();
+    const ModuleState &settings = moduleState();
     Result<StockGrid> result = Result<StockGrid>::failure(QString());
     {
         DbScope scope;
@@ -323,8 +346,8 @@ bool frmTimeStockFind::cFind(const StockCondition &strTemp, int fType)
             error(scope.error());
             return false;
         }
-        result = runStockQuery(scope.db(), StockQuery{Member::Find, strTemp, 0, SortOrder::ByItem, state.intZeroNumber,
-                                                      state.intPriceNumber});
+        result = runStockQuery(scope.db(), StockQuery{Member::Find, strTemp, 0, SortOrder::ByItem, settings.intZeroNumber,
+                                                      settings.intPriceNumber});
     }
     if (!result) {
         error(result.error());
@@ -337,7 +360,7 @@ bool frmTimeStockFind::cFind(const StockCondition &strTemp, int fType)
 bool frmTimeStockFind::cFind2(const StockCondition &strTemp, int fType)
 {
     Q_UNUSED(fType);
-    const ModuleState &state = moduleState();
+    const ModuleState &settings = moduleState();
     Result<StockGrid> result = Result<StockGrid>::failure(QString());
     {
         DbScope scope;
@@ -345,8 +368,8 @@ bool frmTimeStockFind::cFind2(const StockCondition &strTemp, int fType)
             plainMessage(scope.error());
             return false;
         }
-        result = runStockQuery(scope.db(), StockQuery{Member::Direct, strTemp, 0, SortOrder::ByItem, state.intZeroNumber,
-                                                      state.intPriceNumber});
+        result = runStockQuery(scope.db(), StockQuery{Member::Direct, strTemp, 0, SortOrder::ByItem, settings.intZeroNumber,
+                                                      settings.intPriceNumber});
     }
     if (!result) {
         plainMessage(result.error());
@@ -371,12 +394,15 @@ void frmTimeStockFind::cmdXPOK_Click()
     if (found) {
         hide();
         frmTimeStockResult *result = resultWindow();
-        if (moduleState().intCallMode != 2)
+        if (m_call.mode != CallMode::Pick)
             result->show();
         result->raise();
         result->activateWindow();
     }
-    moduleState().intReportKind = ReportKindByItem;
+    // The result window prints the stock per item, whatever this OK found.
+    m_call.reportKind = ReportKindByItem;
+    if (m_result)
+        m_result->setReportKind(m_call.reportKind);
 }
 
 void frmTimeStockFind::cmdXPClose_Click()
@@ -388,12 +414,7 @@ void frmTimeStockFind::cmdXPClose_Click()
     }
     // Nothing to go back to: the dialog closes and the result window that was never shown goes too.
     unloadResultWindow();
-    if (loadedFindDialog() == this) {
-        unloadFindDialog();
-    } else {
-        unload();
-        hide();
-    }
+    unloadFindDialog(this);
 }
 
 void frmTimeStockFind::reject()

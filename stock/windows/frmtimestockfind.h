@@ -1,11 +1,14 @@
 #pragma once
 
 #include "stock/core/findconditions.h"
+#include "stock/core/timestockcall.h"
 
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QKeyEvent;
@@ -18,10 +21,14 @@ struct CellMove;
 
 namespace Dovrak::TimeStock {
 
+class frmTimeStockResult;
+
 // The find dialog 即时库存查询: conditions on the fields of the current-stock query as rows of the
 // criteria grid fps1 (column 1 与/或, 2 the field, 5 the operator, 7 the value; the hidden columns 3, 4,
 // 6, 8, 9, 10 follow the choices), turned into a bound condition; 确定 queries the stock per item into
-// the result window. Loaded once per component (timestockwindows.h) and kept while it is hidden.
+// the result window. The dialog works on the call it is given and owns its result window, which gets
+// the same call: the pair serves one call. The dialog of timeStock is loaded once per component
+// (timestockwindows.h) and kept while it is hidden; timeStock2 uses a pair of its own.
 class frmTimeStockFind : public QDialog
 {
     Q_OBJECT
@@ -30,8 +37,18 @@ public:
                   ColNumberName, ColClassKind, ColumnCount };
     static constexpr int RowCount = 10;
 
-    explicit frmTimeStockFind(QWidget *parent = nullptr);
+    explicit frmTimeStockFind(const TimeStockCall &call, QWidget *parent = nullptr);
     ~frmTimeStockFind() override;
+
+    const TimeStockCall &call() const { return m_call; }
+
+    // The dialog's result window, loaded (Form_Load, with the dialog's call) on first use; the query
+    // fills it before it is shown.
+    frmTimeStockResult *resultWindow();
+    // The result window when it is loaded, else null.
+    frmTimeStockResult *loadedResultWindow() const { return m_result.get(); }
+    // Releases the result window (after its own unload ran, or without showing it).
+    void unloadResultWindow();
 
     // Form_Load: the picker, the criteria grid (addToFps), IntType 0, the hidden options from the INI file.
     void load();
@@ -69,6 +86,8 @@ private:
     bool fps1_Key(QKeyEvent *event, int row, int column);
     FindRow rowAt(int row) const;
 
+    TimeStockCall m_call;
+    std::unique_ptr<frmTimeStockResult> m_result;
     Component<IBasicInfo> m_picker;
     QList<FindField> m_fields;
     Sheet *m_fps1 = nullptr;

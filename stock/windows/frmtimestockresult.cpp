@@ -37,14 +37,10 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-bool pickMode()
-{
-    return moduleState().intCallMode == 2;
-}
-
 } // namespace
 
-frmTimeStockResult::frmTimeStockResult(QWidget *parent) : QDialog(parent)
+frmTimeStockResult::frmTimeStockResult(frmTimeStockFind &find, QWidget *parent)
+    : QDialog(parent), m_find(&find), m_call(find.call())
 {
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("即时库存"));
@@ -128,13 +124,13 @@ void frmTimeStockResult::buildWindow()
 
 void frmTimeStockResult::load()
 {
-    const bool picking = pickMode();
+    const bool picking = m_call.mode == CallMode::Pick;
     for (const QString &name : {QStringLiteral("Preview"), QStringLiteral("Print"), QStringLiteral("PrintSeparator")}) {
         if (QAction *action = m_toolbar->findChild<QAction *>(name))
             action->setVisible(!picking);
     }
     m_menuEditDown->setVisible(picking);
-    moduleState().intPushResult = 0;
+    m_call.pushResult = PushedNothing;
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -161,7 +157,9 @@ void frmTimeStockResult::showEvent(QShowEvent *event)
 
 void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
 {
-    frmTimeStockFind *find = findDialog();
+    frmTimeStockFind *find = m_find;
+    if (!find)
+        return;
     const Result<StockCondition> condition = find->addMainSql();
     if (key == QStringLiteral("Exit")) {
         reject();
@@ -183,19 +181,19 @@ void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
 
 void frmTimeStockResult::MenuPreview_Click()
 {
-    m_report = newGridReport(*m_vsf1, PrintSource::ResultWindow);
+    m_report = newGridReport(*m_vsf1, PrintSource::ResultWindow, m_call.reportKind);
     m_report->printPreview(this);
 }
 
 void frmTimeStockResult::MenuPrint_Click()
 {
-    m_report = newGridReport(*m_vsf1, PrintSource::ResultWindow);
+    m_report = newGridReport(*m_vsf1, PrintSource::ResultWindow, m_call.reportKind);
     m_report->print(true, this);
 }
 
 void frmTimeStockResult::MenuPrintModle_Click()
 {
-    designTemplate(this, *m_vsf1);
+    designTemplate(this, *m_vsf1, m_call.reportKind);
 }
 
 void frmTimeStockResult::MenuRestoreColWidth_Click()
@@ -278,7 +276,7 @@ void frmTimeStockResult::MenuEditDown_Click()
         error(pushed.error());
         return;
     }
-    moduleState().intPushResult = -1;
+    m_call.pushResult = PushedRows;
     accept();
 }
 
@@ -286,15 +284,14 @@ void frmTimeStockResult::done(int result)
 {
     if (!m_unloaded) {
         m_unloaded = true;
-        unloadFindDialog();
+        // Closing the result window closes its find dialog for good; the dialog releases this window.
+        unloadFindDialog(m_find);
         m_report.reset();
         DbScope scope;
         if (scope.ok())
             saveWidth(scope.db(), WindowName, *m_vsf1, ColumnWidths::User, m_vsf1->layoutWidths());
     }
     QDialog::done(result);
-    if (loadedResultWindow() == this)
-        unloadResultWindow();
 }
 
 } // namespace Dovrak::TimeStock

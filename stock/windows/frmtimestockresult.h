@@ -1,11 +1,13 @@
 #pragma once
 
 #include "stock/core/stockquery.h"
+#include "stock/core/timestockcall.h"
 
 #include "common/platform/result.h"
 #include "common/print/report.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -17,20 +19,28 @@ class QToolBar;
 namespace Dovrak::TimeStock {
 
 class StockGridView;
+class frmTimeStockFind;
 
-// The result window 即时库存: the stock found through the find dialog, one row per item (or per item and
-// warehouse after timeStock2) and the total row; 刷新 and 过滤 query again, 预览 and 打印 print, 导出到Excel
-// writes the grid to a spreadsheet. Opened by timeStock2 it is a picker (pick mode): 下推 hands the
-// items of the chosen rows to the bill through the user's rows of tblItemInput.
+// The result window 即时库存: the stock found through its find dialog, one row per item (or per item
+// and warehouse after timeStock2) and the total row; 刷新 and 过滤 query again through that dialog, 预览
+// and 打印 print under the report kind of the window's call, 导出到Excel writes the grid to a
+// spreadsheet. In a call of timeStock2 (CallMode::Pick) it is a picker: 下推 hands the items of the
+// chosen rows to the bill through the user's rows of tblItemInput and leaves PushedRows in the
+// window's call, where timeStock2 reads it after the window has closed.
 class frmTimeStockResult : public QDialog
 {
     Q_OBJECT
 public:
-    explicit frmTimeStockResult(QWidget *parent = nullptr);
+    // The result window of the find dialog, working on the dialog's call.
+    explicit frmTimeStockResult(frmTimeStockFind &find, QWidget *parent = nullptr);
     ~frmTimeStockResult() override;
 
-    // Form_Load: the pick mode's commands, the grid's header, intPushResult 0.
+    // Form_Load: the pick mode's commands, the grid's header, the push-down result PushedNothing.
     void load();
+
+    const TimeStockCall &call() const { return m_call; }
+    // The report kind of the next print, as the find dialog sets it after its OK.
+    void setReportKind(int reportKind) { m_call.reportKind = reportKind; }
     // The query's result into the grid, the item word in the code and name captions.
     void fill(StockGrid result);
 
@@ -62,6 +72,8 @@ protected:
 private:
     void buildWindow();
 
+    QPointer<frmTimeStockFind> m_find;
+    TimeStockCall m_call;
     std::unique_ptr<Print::Report> m_report;
     QToolBar *m_toolbar = nullptr;
     QMenu *m_menuEdit = nullptr;

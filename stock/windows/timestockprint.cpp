@@ -91,12 +91,12 @@ void fetchRecords(Print::Report &report, const StockGridView &grid, PrintSource 
     }
 }
 
-std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, PrintSource source)
+std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, PrintSource source, int reportKind)
 {
     auto report = std::make_unique<Print::Report>();
     Print::Report *raw = report.get();
     const StockGridView *view = &grid;
-    report->onInitialize = [raw, view] { initializeReport(*raw, *view, moduleState().intReportKind); };
+    report->onInitialize = [raw, view, reportKind] { initializeReport(*raw, *view, reportKind); };
     report->onFetchRecord = [raw, view, source] { fetchRecords(*raw, *view, source); };
     return report;
 }
@@ -106,7 +106,7 @@ TimeStockPrintTarget::TimeStockPrintTarget(int reportKind, Print::Template start
 {
 }
 
-void designTemplate(QWidget *owner, const StockGridView &grid)
+void designTemplate(QWidget *owner, const StockGridView &grid, int reportKind)
 {
     {
         DbScope scope;
@@ -115,9 +115,7 @@ void designTemplate(QWidget *owner, const StockGridView &grid)
             return;
         }
     }
-    frmUserDesign designer(std::make_unique<TimeStockPrintTarget>(moduleState().intReportKind,
-                                                                  defaultTimeStockTemplate(grid)),
-                           owner);
+    frmUserDesign designer(std::make_unique<TimeStockPrintTarget>(reportKind, defaultTimeStockTemplate(grid)), owner);
     designer.exec();
 }
 

@@ -11,8 +11,9 @@ namespace Dovrak::TimeStock {
 
 class StockGridView;
 
-// Printing what a current-stock grid shows through the report template of the report kind last set
-// (moduleState().intReportKind): 60 current stock by item, 61 by batch. The template is read from
+// Printing what a current-stock grid shows through the report template of the report kind the
+// printing window holds in its call (TimeStockCall::reportKind): 60 current stock by item, 61 by
+// batch. The template is read from
 // tblReportPrint at every output; a kind without a template (or one that cannot be read) prints with
 // the default layout of the grid's visible columns. The grid's rows, the total row included, become
 // the records, their visible cells the fields f1, f2, … left to right, as the grid holds them.
@@ -30,8 +31,9 @@ void initializeReport(Print::Report &report, const StockGridView &grid, int repo
 // record per grid row.
 void fetchRecords(Print::Report &report, const StockGridView &grid, PrintSource source);
 
-// A new report over the grid; every output (preview, print, PDF) runs the two steps above.
-std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, PrintSource source);
+// A new report over the grid under the report kind; every output (preview, print, PDF) runs the two
+// steps above.
+std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, PrintSource source, int reportKind);
 
 // The layout a kind prints with while it has no template: title, the grid's visible columns with
 // their captions, widths and formats, the print date, "制表人:" and "第 n 页  共 m 页" on every page.
@@ -48,7 +50,7 @@ private:
     Print::Template m_starting;
 };
 
-// 打印模板设计: the designer window over the template of the kind last set, modal.
-void designTemplate(QWidget *owner, const StockGridView &grid);
+// 打印模板设计: the designer window over the template of the report kind, modal.
+void designTemplate(QWidget *owner, const StockGridView &grid, int reportKind);
 
 } // namespace Dovrak::TimeStock

@@ -15,18 +15,12 @@ QPointer<frmTimeStockFind> &findSlot()
     return dialog;
 }
 
-QPointer<frmTimeStockResult> &resultSlot()
-{
-    static QPointer<frmTimeStockResult> window;
-    return window;
-}
-
 } // namespace
 
 frmTimeStockFind *findDialog()
 {
     if (!findSlot()) {
-        findSlot() = new frmTimeStockFind;
+        findSlot() = new frmTimeStockFind(TimeStockCall{});
         findSlot()->load();
     }
     return findSlot();
@@ -39,37 +33,34 @@ frmTimeStockFind *loadedFindDialog()
 
 void unloadFindDialog()
 {
-    frmTimeStockFind *dialog = findSlot();
-    if (!dialog)
-        return;
-    findSlot() = nullptr;
-    dialog->unload();
-    dialog->hide();
-    dialog->deleteLater();
+    unloadFindDialog(findSlot());
 }
 
-frmTimeStockResult *resultWindow()
+void unloadFindDialog(frmTimeStockFind *dialog)
 {
-    if (!resultSlot()) {
-        resultSlot() = new frmTimeStockResult;
-        resultSlot()->load();
-    }
-    return resultSlot();
+    if (!dialog)
+        return;
+    const bool components = dialog == findSlot();
+    if (components)
+        findSlot() = nullptr;
+    dialog->unload();
+    dialog->hide();
+    // The dialog may be closing from its result window's unload: it goes once control is back in the
+    // event loop, and takes its result window with it.
+    if (components)
+        dialog->deleteLater();
 }
 
 frmTimeStockResult *loadedResultWindow()
 {
-    return resultSlot();
+    frmTimeStockFind *dialog = findSlot();
+    return dialog ? dialog->loadedResultWindow() : nullptr;
 }
 
 void unloadResultWindow()
 {
-    frmTimeStockResult *window = resultSlot();
-    if (!window)
-        return;
-    resultSlot() = nullptr;
-    window->hide();
-    window->deleteLater();
+    if (frmTimeStockFind *dialog = findSlot())
+        dialog->unloadResultWindow();
 }
 
 } // namespace Dovrak::TimeStock

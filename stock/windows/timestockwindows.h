@@ -5,21 +5,26 @@ namespace Dovrak::TimeStock {
 class frmTimeStockFind;
 class frmTimeStockResult;
 
-// The find dialog and the result window exist once per loaded component: showing one that is still
-// loaded (the hidden find dialog, a result window that timeStock left open) brings back that window
-// with its state. Both are top-level windows, so that they outlive the call that opened them.
+// The find dialog of timeStock, and the result window it owns, exist once per loaded component:
+// showing the dialog while it is still loaded (hidden, or behind a result window that timeStock left
+// open) brings back that window with its state and its call. Both are top-level windows, so that
+// they outlive the call that opened them. timeStock2 does not use them: its pick has a find dialog
+// and result window of its own.
 
-// The loaded find dialog, loaded (Form_Load) on first use.
+// The component's find dialog, loaded (Form_Load, with a browsing call) on first use.
 frmTimeStockFind *findDialog();
-// The loaded find dialog, or null.
+// The component's find dialog, or null.
 frmTimeStockFind *loadedFindDialog();
-// Form_Unload of the find dialog (its options written back), then it is released.
+// Form_Unload of the component's find dialog (its options written back), then it is released with
+// its result window.
 void unloadFindDialog();
+// Form_Unload of a find dialog, which is hidden; the component's is released as above, any other
+// stays with its owner.
+void unloadFindDialog(frmTimeStockFind *dialog);
 
-// The loaded result window, loaded (Form_Load) on first use; the query fills it before it is shown.
-frmTimeStockResult *resultWindow();
+// The result window of the component's find dialog, or null.
 frmTimeStockResult *loadedResultWindow();
-// Releases the result window (after its own unload ran, or without showing it).
+// Releases that result window (after its own unload ran, or without showing it).
 void unloadResultWindow();
 
 } // namespace Dovrak::TimeStock

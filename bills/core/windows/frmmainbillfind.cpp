@@ -636,11 +636,19 @@ void frmMainBillFind::unload()
     done(QDialog::Rejected);
 }
 
-void showQueryWindow(const QueryContext &context, QWidget *parent)
+std::optional<Selection> frmMainBillFind::selection() const
+{
+    if (m_context.mode == ListMode::Normal || !m_list)
+        return std::nullopt;
+    return m_list->selection();
+}
+
+std::optional<Selection> showQueryWindow(const QueryContext &context, QWidget *parent)
 {
     frmMainBillFind window(context, parent);
     window.exec();
     window.unload();
+    return window.selection();
 }
 
 } // namespace Dovrak::Bills

@@ -61,6 +61,9 @@ public:
     // Whether the simple criteria offer box `index` (txt(index)): only where the kind's view has
     // the box's column.
     bool isBoxOffered(int index) const;
+    // In a selection, what the list window chose (empty until its 下推 or 追加); nothing when no list
+    // was opened, or in a normal query.
+    std::optional<Selection> selection() const;
 
     // Shows the window again over its open list (过滤) and returns when it hides: after an OK that
     // refilled the list, or its close.

@@ -65,11 +65,6 @@ frmMainBillResult::frmMainBillResult(frmMainBillFind &find, QWidget *parent)
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowState(Qt::WindowMaximized);
     buildWindow();
-    // A selection starts with nothing chosen, so that closing the list hands back nothing.
-    if (m_mode != ListMode::Normal) {
-        m_component.selBillIds.clear();
-        m_component.selEntryIds.clear();
-    }
 }
 
 frmMainBillResult::~frmMainBillResult() = default;
@@ -347,7 +342,7 @@ bool frmMainBillResult::chooseBills(QList<int> &ids)
     }
     if (ids.isEmpty())
         return false;
-    m_component.selBillIds = joinIds(ids);
+    m_chosenBills = ids;
     m_listRow = m_vsf1->currentRow();
     return true;
 }
@@ -456,7 +451,6 @@ void frmMainBillResult::openBill(bool add)
     BillContext context(m_find.context().billType, add ? BillMode::New : BillMode::Modify, 0, {}, true);
     if (add) {
         m_listTopRow = topRow();
-        m_component.selectMode = 0;
     } else {
         if (!update(context.billId))
             return;
@@ -511,18 +505,16 @@ void frmMainBillResult::MenuEditDown_Click()
     if (m_mode != ListMode::PushDown || lineRows() <= 0 || m_vsf1->currentRow() < 0)
         return;
     const ListGridModel *model = m_vsf1->listModel();
-    QStringList bills;
-    QStringList lines;
+    Selection chosen;
     for (int row : m_vsf1->selectedRows()) {
         if (row >= lineRows())
             continue;
-        bills.append(model->value(row, 0).toString());
-        lines.append(model->value(row, 1).toString());
+        chosen.billIds.append(model->value(row, 0).toInt());
+        chosen.entryIds.append(model->value(row, 1).toInt());
     }
-    if (bills.isEmpty())
+    if (chosen.isEmpty())
         return;
-    m_component.selBillIds = bills.join(u',');
-    m_component.selEntryIds = lines.join(u',');
+    m_selection = std::move(chosen);
     MenuFileExit_Click();
 }
 
@@ -533,6 +525,7 @@ void frmMainBillResult::MenuEditAppend_Click()
     QList<int> ids;
     if (m_mode != ListMode::Append || !chooseBills(ids))
         return;
+    m_selection = Selection{ids, {}};
     MenuFileExit_Click();
 }
 

@@ -26,8 +26,9 @@ class frmMainBillFind;
 // click), deletes, checks, unchecks, cancels and uncancels the selected bills through the engine,
 // each with its right, and refills itself with the criteria of the query window's last OK, keeping
 // the current and the first visible row; it exports the list, keeps its column widths and locked
-// columns. In a selection it hands the selected lines back instead (下推), or their bills (追加).
-// Closing it closes the query window too.
+// columns. In a selection it chooses the selected lines instead (下推), or their bills (追加), keeps
+// them in selection() and closes; the query window hands them to its caller. Closing it closes the
+// query window too.
 class frmMainBillResult : public QDialog
 {
     Q_OBJECT
@@ -44,6 +45,11 @@ public:
     const QList<int> &billIds() const { return m_billIds; }
     // Rows of bill lines, the totals row not counted.
     int lineRows() const;
+    // What a selection chose: empty until 下推 or 追加 (and always in normal use).
+    const Selection &selection() const { return m_selection; }
+    // The bills the last state change or 追加 was given: each bill of the selected lines once, in row
+    // order.
+    const QList<int> &chosenBills() const { return m_chosenBills; }
 
     // The commands.
     void MenuEditAdd_Click();
@@ -95,6 +101,8 @@ private:
     frmMainBillFind &m_find;
     BillComponent &m_component;
     ListMode m_mode;
+    Selection m_selection;
+    QList<int> m_chosenBills;
     bool m_activated = false;
     bool m_closed = false;
     QString m_lockCols;

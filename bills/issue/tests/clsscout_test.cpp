@@ -1,4 +1,5 @@
 #include "bills/core/billcomponent.h"
+#include "bills/issue/clsscout.h"
 #include "bills/core/windows/billlistgrid.h"
 #include "bills/core/windows/frmmainbill.h"
 #include "bills/core/windows/frmmainbillfind.h"
@@ -176,13 +177,13 @@ TEST_F(IssueClass, AWrongCallerTokenDoesNothingAndLeavesTheInstanceUsable)
 {
     const Component<ISCOut> scout = create();
     ASSERT_TRUE(scout);
-    component().selectMode = 1;
+    Issue::selectionMemory().mode = Bills::ListMode::PushDown;
     EXPECT_FALSE(scout->newInfo(u"DB.clsSCOut.newinfo/41c8"));
     EXPECT_FALSE(scout->newInfo(CallerToken::Issue_findInfo));
     EXPECT_FALSE(scout->findInfo(CallerToken::Issue_newInfo));
     EXPECT_FALSE(scout->findInfo1(CallerToken::Issue_findInfo, QString()));
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
-    EXPECT_EQ(component().selectMode, 1) << "a refused call changes no state";
+    EXPECT_EQ(Issue::selectionMemory().mode, Bills::ListMode::PushDown) << "a refused call changes no state";
     EXPECT_EQ(CallerToken::Issue_newInfo, CallerToken::Transfer_newInfo) << "the transfer kind's tokens";
     EXPECT_EQ(CallerToken::Issue_findInfo, CallerToken::Transfer_findInfo);
     EXPECT_EQ(CallerToken::Issue_findInfo1, CallerToken::Transfer_findInfo1);
@@ -255,7 +256,7 @@ TEST_F(IssueClass, FindInfo1HandsBackTheChosenLinesAndOnlyANewInstanceOrNewInfoL
     EXPECT_EQ(second->ReturnString(), u"12,12"_s);
     EXPECT_EQ(second->ReturnString1(), u"3,4"_s);
     EXPECT_TRUE(first->ReturnString().isEmpty()) << "the lists are the instance's own";
-    EXPECT_EQ(component().selectMode, 1);
+    EXPECT_EQ(Issue::selectionMemory().mode, Bills::ListMode::PushDown);
 
     // Closed without choosing: the lists the component held before.
     Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) { window->cmdXPClose_Click(); });
@@ -271,11 +272,11 @@ TEST_F(IssueClass, FindInfo1HandsBackTheChosenLinesAndOnlyANewInstanceOrNewInfoL
     Bills::BillMode mode = Bills::BillMode::Modify;
     closeEntryWindowWhenShown(&caption, &mode);
     first->newInfo(CallerToken::Issue_newInfo);
-    EXPECT_EQ(component().selectMode, 0);
+    EXPECT_EQ(Issue::selectionMemory().mode, Bills::ListMode::Normal);
 
-    component().selectMode = 1;
+    Issue::selectionMemory().mode = Bills::ListMode::PushDown;
     ASSERT_TRUE(create());
-    EXPECT_EQ(component().selectMode, 0) << "creating the class leaves selection mode";
+    EXPECT_EQ(Issue::selectionMemory().mode, Bills::ListMode::Normal) << "creating the class leaves selection mode";
 }
 
 TEST_F(IssueClass, TheIssueAndTransferComponentsKeepTheirOwnState)

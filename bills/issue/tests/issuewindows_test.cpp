@@ -61,8 +61,6 @@ protected:
         Bills::BillDraft red = Testing::billDraft(Issue, Testing::MainWarehouse, 0, {{Steel, -2, -200}}, QDate(2024, 3, 6));
         red.rob = 1;
         m_red = save(red);
-        component().selBillIds.clear();
-        component().selEntryIds.clear();
         component().initialise();
     }
     void TearDown() override

@@ -6,6 +6,7 @@
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
 #include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
 
 using namespace Dovrak;
@@ -70,16 +71,17 @@ TEST_F(ReceiptClass, AWrongCallerTokenDoesNothing)
 {
     const Component<ICGIn> receipt = create();
     ASSERT_TRUE(receipt);
-    Bills::BillComponent &component = Bills::BillComponent::of(1);
-    component.selectMode = 2;
-    component.selBillIds = u"12"_s;
+    receipt->setReturnString(u"12"_s);
+    receipt->setReturnString1(u"3"_s);
+    const Testing::ModalCloser closer;
     EXPECT_FALSE(receipt->newInfo(u"in.clsCGIn.newInfo/c2e5"_s)) << "letter case counts";
     EXPECT_FALSE(receipt->newInfo(CallerToken::Receipt_findInfo));
     EXPECT_FALSE(receipt->findInfo(CallerToken::Receipt_newInfo));
     EXPECT_FALSE(receipt->findInfo1(CallerToken::Receipt_newInfo, QString()));
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
-    EXPECT_EQ(component.selectMode, 2) << "nothing was set";
-    EXPECT_EQ(component.selBillIds, u"12"_s);
+    EXPECT_EQ(closer.closed(), 0) << "no window was shown";
+    EXPECT_EQ(receipt->ReturnString(), u"12"_s) << "nothing was set";
+    EXPECT_EQ(receipt->ReturnString1(), u"3"_s);
 }
 
 } // namespace

@@ -35,10 +35,10 @@ protected:
         m_cancelled = save(Testing::billDraft(Testing::Receipt, Testing::MainWarehouse, 0, {{8, 1, 5}}, QDate(2024, 1, 3)));
         exec(u"UPDATE icstockbill SET fstatus = 1 WHERE finterid IN (%1, %2, %3)"_s.arg(m_r1).arg(m_r2).arg(m_cancelled));
         exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = %1"_s.arg(m_cancelled));
-        component(Testing::Receipt).selBillIds = u"99"_s;   // left by an earlier list command
-        component(Testing::Receipt).selEntryIds = u"9"_s;
         m_receipt = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
         ASSERT_TRUE(m_receipt);
+        m_receipt->setReturnString(u"99"_s);   // left by an earlier call
+        m_receipt->setReturnString1(u"9"_s);
     }
 
     // Runs `choose` on the receipt list that the query window's OK opens, after checking what the
@@ -116,6 +116,8 @@ TEST_F(ReceiptSelection, ASelectionClosedWithoutAChoiceHandsBackNothing)
 
     const Component<ICGIn> again = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
     ASSERT_TRUE(again);
+    again->setReturnString(u"99"_s);
+    again->setReturnString1(u"9"_s);
     onList([](frmMainBillResult *list) {
         list->grid()->setCurrentRow(list->lineRows());   // the totals row alone
         list->MenuEditDown_Click();
@@ -127,9 +129,12 @@ TEST_F(ReceiptSelection, ASelectionClosedWithoutAChoiceHandsBackNothing)
     EXPECT_TRUE(again->ReturnString1().isEmpty());
 
     // Closing the query window itself ends the selection the same way.
+    again->setReturnString(u"99"_s);
+    again->setReturnString1(u"9"_s);
     Testing::whenOpen<frmMainBillFind>([](frmMainBillFind *find) { click(find, u"cmdXPClose"_s); });
     again->findInfo1(CallerToken::Receipt_findInfo, QString());
     EXPECT_TRUE(again->ReturnString().isEmpty());
+    EXPECT_TRUE(again->ReturnString1().isEmpty());
 }
 
 TEST_F(ReceiptSelection, FindInfoAfterASelectionListsEveryReceiptWithItsEditMenu)

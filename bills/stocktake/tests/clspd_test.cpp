@@ -106,12 +106,12 @@ TEST_F(StocktakeClass, AWrongCallerTokenDoesNothing)
 {
     const Component<IPD> pd = create();
     ASSERT_TRUE(pd);
-    component().selectMode = 0;
+    EXPECT_EQ(Stocktake::selectionMemory().mode, Bills::ListMode::Normal);
     EXPECT_FALSE(pd->newInfo(CallerToken::Stocktake_findInfo));
     EXPECT_FALSE(pd->newInfo(u"In.clsCGIn.NewInfo/c2e5"));
     EXPECT_FALSE(pd->findInfo(CallerToken::Stocktake_newInfo));
     EXPECT_FALSE(pd->findInfo1(CallerToken::Stocktake_newInfo, QString()));
-    EXPECT_EQ(component().selectMode, 0) << "a refused findInfo1 changes no state";
+    EXPECT_EQ(Stocktake::selectionMemory().mode, Bills::ListMode::Normal) << "a refused findInfo1 changes no state";
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
@@ -119,7 +119,7 @@ TEST_F(StocktakeClass, NewInfoShowsTheEntryWindowForANewStocktakeUntilItIsClosed
 {
     const Component<IPD> pd = create();
     ASSERT_TRUE(pd);
-    component().selectMode = 1;
+    Stocktake::selectionMemory().mode = Bills::ListMode::PushDown;
     QString caption;
     QString redButton;
     Bills::BillMode mode = Bills::BillMode::Modify;
@@ -135,7 +135,7 @@ TEST_F(StocktakeClass, NewInfoShowsTheEntryWindowForANewStocktakeUntilItIsClosed
     EXPECT_EQ(caption, u"新增盘点单"_s);
     EXPECT_EQ(mode, Bills::BillMode::New);
     EXPECT_EQ(redButton, u"退货"_s);
-    EXPECT_EQ(component().selectMode, 0) << "a new bill leaves selection mode";
+    EXPECT_EQ(Stocktake::selectionMemory().mode, Bills::ListMode::Normal) << "a new bill leaves selection mode";
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
@@ -240,14 +240,14 @@ TEST_F(StocktakeClass, TheSelectionsHandBackTheChosenLinesAndStayInSelectionMode
     EXPECT_EQ(second->ReturnString(), u"12,12"_s);
     EXPECT_EQ(second->ReturnString1(), u"3,4"_s);
     EXPECT_TRUE(first->ReturnString().isEmpty()) << "the lists are the instance's own";
-    EXPECT_EQ(component().selectMode, 1);
+    EXPECT_EQ(Stocktake::selectionMemory().mode, Bills::ListMode::PushDown);
 
     // findInfo2 answers through the properties only; a caller's condition is never run.
     Testing::whenOpen<Bills::frmMainBillFind>(chooseAll);
     EXPECT_TRUE(first->findInfo2(u"x' OR '1'='1"_s).isEmpty());
     EXPECT_EQ(first->ReturnString(), u"12,12"_s);
     EXPECT_EQ(first->ReturnString1(), u"3,4"_s);
-    EXPECT_EQ(component().selectMode, 2);
+    EXPECT_EQ(Stocktake::selectionMemory().mode, Bills::ListMode::PushDown) << "findInfo2 selects for 下推 as findInfo1 does";
 
     // Closed without choosing: the lists the component held before.
     Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) { window->cmdXPClose_Click(); });
@@ -260,17 +260,17 @@ TEST_F(StocktakeClass, TheSelectionsHandBackTheChosenLinesAndStayInSelectionMode
         window->cmdXPClose_Click();
     });
     first->findInfo(CallerToken::Stocktake_findInfo);
-    EXPECT_EQ(component().selectMode, 1);
-    component().selectMode = 1;
+    EXPECT_EQ(Stocktake::selectionMemory().mode, Bills::ListMode::PushDown);
+    Stocktake::selectionMemory().mode = Bills::ListMode::PushDown;
     ASSERT_TRUE(create());
-    EXPECT_EQ(component().selectMode, 0) << "creating the class leaves selection mode";
+    EXPECT_EQ(Stocktake::selectionMemory().mode, Bills::ListMode::Normal) << "creating the class leaves selection mode";
 }
 
 TEST_F(StocktakeClass, DownFromOrderTakesNoTokenOpensANewStocktakeAndKeepsItsIds)
 {
     const Component<IPD> pd = create();
     ASSERT_TRUE(pd);
-    component().selectMode = 1;
+    Stocktake::selectionMemory().mode = Bills::ListMode::PushDown;
     Bills::BillMode mode = Bills::BillMode::Modify;
     Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
         mode = window->context().mode;
@@ -278,7 +278,7 @@ TEST_F(StocktakeClass, DownFromOrderTakesNoTokenOpensANewStocktakeAndKeepsItsIds
     });
     EXPECT_FALSE(pd->downFromOrder(u"7,9"_s));
     EXPECT_EQ(mode, Bills::BillMode::New);
-    EXPECT_EQ(component().selectMode, 0);
+    EXPECT_EQ(Stocktake::selectionMemory().mode, Bills::ListMode::Normal);
     const auto *object = qobject_cast<Stocktake::clsPD *>(pd.object());
     ASSERT_TRUE(object);
     EXPECT_EQ(object->orderIds(), u"7,9"_s);

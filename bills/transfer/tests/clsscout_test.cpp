@@ -1,4 +1,5 @@
 #include "bills/core/billcomponent.h"
+#include "bills/transfer/clsscout.h"
 #include "bills/core/windows/frmmainbill.h"
 #include "bills/core/windows/frmmainbillfind.h"
 #include "bills/core/windows/billlistgrid.h"
@@ -109,7 +110,7 @@ TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
     const Component<ISCOut> first = create();
     const Component<ISCOut> second = create();
     ASSERT_TRUE(first && second);
-    Bills::BillComponent &component = Bills::BillComponent::of(9);
+    const Bills::SelectionMemory &memory = Transfer::selectionMemory();
     Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) {
         EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown);
         Testing::whenOpen<Bills::frmMainBillResult>([](Bills::frmMainBillResult *list) {
@@ -123,7 +124,7 @@ TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
     EXPECT_EQ(second->ReturnString(), u"12,12"_s);
     EXPECT_EQ(second->ReturnString1(), u"3,4"_s);
     EXPECT_TRUE(first->ReturnString().isEmpty()) << "the lists are the instance's own";
-    EXPECT_EQ(component.selectMode, 1);
+    EXPECT_EQ(memory.mode, Bills::ListMode::PushDown);
 
     // Closed without choosing: the lists the component held before.
     Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) { window->cmdXPClose_Click(); });
@@ -139,7 +140,7 @@ TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
     Bills::BillMode mode = Bills::BillMode::Modify;
     closeEntryWindowWhenShown(&caption, &mode);
     first->newInfo(CallerToken::Transfer_newInfo);
-    EXPECT_EQ(component.selectMode, 0);
+    EXPECT_EQ(memory.mode, Bills::ListMode::Normal);
 }
 
 TEST_F(TransferClass, TheIssueComponentTakesTheSameCallerTokens)

@@ -70,8 +70,7 @@ TEST_F(HandOver, ThePageSetUpOfAKindIsOneRowReplacedAtEverySave)
 TEST(ModuleStateTest, TheClassStartUpTakesTheSessionsSettings)
 {
     resetModuleState();
-    moduleState().intCallMode = 2;
-    moduleState().intPushResult = -1;
+    moduleState().iniPath = u"/程序/setupInfo.ini"_s;
     Session &s = session();
     s.connectionString = u"/tmp/账套.kx"_s;
     s.loginUserId = u"5"_s;
@@ -94,9 +93,8 @@ TEST(ModuleStateTest, TheClassStartUpTakesTheSessionsSettings)
     EXPECT_EQ(state.gCurrentYear, 2024);
     EXPECT_EQ(state.msgTitle, u"测试标题"_s);
     EXPECT_EQ(state.gAppPath, gAppPath());
-    // What the methods and windows set is not part of the settings.
-    EXPECT_EQ(state.intCallMode, 2);
-    EXPECT_EQ(state.intPushResult, -1);
+    // The INI path is the methods' to set, not the start-up's.
+    EXPECT_EQ(state.iniPath, u"/程序/setupInfo.ini"_s);
     setMsgTitle(title);
     resetModuleState();
 }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        window = std::make_unique<frmTimeStock2>();
+        window = std::make_unique<frmTimeStock2>(TimeStockCall{});
         window->load();
     }
 
@@ -68,7 +68,7 @@ TEST_F(Browser, OpensWithTheCategoryTreeAndAllCurrentStock)
     EXPECT_EQ(model->text(4, BAmount), u"8,530"_s);
     EXPECT_EQ(model->text(1, BPrice), u"400"_s);
     EXPECT_TRUE(window->grid()->isColumnHidden(BBatch));
-    EXPECT_EQ(moduleState().intReportKind, ReportKindByItem);
+    EXPECT_EQ(window->call().reportKind, ReportKindByItem);
 }
 
 TEST_F(Browser, TheFilterBoxesNarrowTheStockWithTheirTrimmedTextsQuotesIncluded)
@@ -96,13 +96,13 @@ TEST_F(Browser, TheHiddenBatchOptionQueriesByBatchAndSetsItsReportKind)
     addStock(1002, 101, 1, 60, u"B2"_s);
     control<QCheckBox>(window.get(), u"chkBatchno"_s)->setChecked(true);
     click(u"cmdFind"_s);
-    EXPECT_EQ(moduleState().intReportKind, ReportKindByBatch);
+    EXPECT_EQ(window->call().reportKind, ReportKindByBatch);
     EXPECT_FALSE(window->grid()->isColumnHidden(BBatch));
     EXPECT_EQ(window->grid()->stockModel()->grid().dataRowCount(), 5);
 
     control<QCheckBox>(window.get(), u"chkBatchno"_s)->setChecked(false);
     click(u"cmdFind"_s);
-    EXPECT_EQ(moduleState().intReportKind, ReportKindByItem);
+    EXPECT_EQ(window->call().reportKind, ReportKindByItem);
     EXPECT_TRUE(window->grid()->isColumnHidden(BBatch));
 }
 
@@ -118,7 +118,7 @@ TEST_F(Browser, ACategoryClickFiltersByCategoryAndTheWarehouseBoxOnly)
     box(3)->clear();
     window->tv1_NodeClick(window->tree()->topLevelItem(0));
     EXPECT_EQ(window->grid()->stockModel()->grid().dataRowCount(), 4) << "the root: every category";
-    EXPECT_EQ(moduleState().intReportKind, ReportKindByItem);
+    EXPECT_EQ(window->call().reportKind, ReportKindByItem);
 }
 
 TEST_F(Browser, ClearingEmptiesTheBoxesAndKeepsTheRows)
@@ -191,7 +191,7 @@ TEST_F(Browser, ColumnWidthsAreStoredAtClosingAndPutBackAtTheNextOpening)
     EXPECT_EQ(value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fsequence = 5"_s).toInt(),
               1275) << "a hidden column keeps its width";
 
-    frmTimeStock2 again;
+    frmTimeStock2 again{TimeStockCall{}};
     again.load();
     again.show();
     EXPECT_EQ(again.grid()->columnWidth(BItemName), 333);
@@ -217,11 +217,15 @@ TEST_F(Browser, AQueryThatFailsShowsTheDatabasesTextInAPlainBox)
 TEST_F(Browser, TheComponentOpensTheBrowserOnlyWithItsToken)
 {
     window.reset();
-    moduleState().intReportKind = 0;
+    moduleState().iniPath.clear();
     Component<ITimeStock> stock = createObject<ITimeStock>(u"DovrakTimeStock.clsTimeStock"_s);
     ASSERT_TRUE(stock);
-    EXPECT_FALSE(stock->timeStock3(u"wrong"_s));
-    EXPECT_EQ(moduleState().intReportKind, 0) << "nothing opened, nothing changed";
+    {
+        const Dovrak::Testing::ModalCloser closer;
+        EXPECT_FALSE(stock->timeStock3(u"wrong"_s));
+        EXPECT_EQ(closer.closed(), 0) << "nothing opened";
+    }
+    EXPECT_TRUE(moduleState().iniPath.isEmpty()) << "nothing changed";
 
     int rows = -1;
     whenOpen<frmTimeStock2>([&](frmTimeStock2 *browser) {

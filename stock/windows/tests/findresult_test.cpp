@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -143,7 +144,8 @@ TEST_F(FindAndResult, OkFindsTheItemsBelowAQuantityAndShowsTheResultWindow)
     EXPECT_EQ(model->headerData(RItemName, Qt::Horizontal).toString(), u"物料名称"_s);
     EXPECT_EQ(model->data(model->index(0, RQty), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 218));
     EXPECT_EQ(model->data(model->index(2, RQty), Qt::BackgroundRole).value<QColor>(), QColor(251, 233, 138));
-    EXPECT_EQ(moduleState().intReportKind, ReportKindByItem);
+    EXPECT_EQ(result->call().reportKind, ReportKindByItem) << "the result window prints the stock per item";
+    EXPECT_EQ(find->call().reportKind, ReportKindByItem);
 
     // 刷新 runs the same conditions again; 取消 in the dialog only hides it while the result is shown.
     exec(u"UPDATE tblTimeStock SET fqty = 1 WHERE fitemid = 1003"_s);
@@ -269,7 +271,10 @@ TEST_F(FindAndResult, ThePickModeHandsTheChosenRowsToTheBill)
     ASSERT_TRUE(stock);
     bool pushVisible = false;
     bool printHidden = false;
+    QPointer<frmTimeStockResult> pickWindow;
     whenOpen<frmTimeStockResult>([&](frmTimeStockResult *result) {
+        pickWindow = result;
+        EXPECT_EQ(result->call().mode, CallMode::Pick);
         pushVisible = result->findChild<QAction *>(u"MenuEditDown"_s)->isVisible();
         printHidden = !result->toolbar()->findChild<QAction *>(u"Print"_s)->isVisible();
         // Rows 0, 2 and 3 of item and warehouse, and the total row, which is never handed over.
@@ -287,6 +292,7 @@ TEST_F(FindAndResult, ThePickModeHandsTheChosenRowsToTheBill)
     EXPECT_EQ(inputRows(), (QStringList{u"1002/0/0/0/1"_s, u"1001/0/0/0/2"_s, u"1003/0/0/0/3"_s}));
     EXPECT_EQ(loadedResultWindow(), nullptr);
     EXPECT_EQ(loadedFindDialog(), nullptr);
+    EXPECT_TRUE(pickWindow.isNull()) << "the pick's own windows go with the call";
 
     // Closed without 下推: 0, and the rows stay as they were.
     whenOpen<frmTimeStockResult>([](frmTimeStockResult *result) { result->reject(); });
@@ -344,7 +350,7 @@ TEST_F(FindAndResult, TimeStockShowsTheDialogAndLeavesTheResultWindowOpen)
     frmTimeStockResult *result = loadedResultWindow();
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->isVisible());
-    EXPECT_EQ(moduleState().intCallMode, 0);
+    EXPECT_EQ(result->call().mode, CallMode::Browse);
     EXPECT_FALSE(result->findChild<QAction *>(u"MenuEditDown"_s)->isVisible());
     stock = Component<ITimeStock>();
     EXPECT_TRUE(result->isVisible()) << "releasing the instance leaves the window";

@@ -69,10 +69,10 @@ protected:
         return texts;
     }
 
-    static bool printsToPdf(const StockGridView *grid, PrintSource source, const QString &name)
+    static bool printsToPdf(const StockGridView *grid, PrintSource source, int reportKind, const QString &name)
     {
         const QString pdf = Dovrak::Testing::programFolder() + u'/' + name;
-        std::unique_ptr<Print::Report> report = newGridReport(*grid, source);
+        std::unique_ptr<Print::Report> report = newGridReport(*grid, source, reportKind);
         const Status written = report->exportPdf(pdf);
         EXPECT_TRUE(written) << qPrintable(written.error());
         return written && QFile(pdf).size() > 1000 && report->records().count() == grid->stockModel()->rowCount();
@@ -93,7 +93,7 @@ TEST_F(Journey, NarrowByCategoryAndWarehouseThenFindSmallQuantitiesAndPrint)
         browser->tv1_NodeClick(steel.first());
         codes = column(browser->grid(), BItemNumber);
         warehouses = column(browser->grid(), BStock);
-        printed = printsToPdf(browser->grid(), PrintSource::Browser, u"钢材.pdf"_s);
+        printed = printsToPdf(browser->grid(), PrintSource::Browser, browser->call().reportKind, u"钢材.pdf"_s);
         browser->reject();
     });
     stock->timeStock3(CallerToken::TimeStock_timeStock3);
@@ -114,7 +114,7 @@ TEST_F(Journey, NarrowByCategoryAndWarehouseThenFindSmallQuantitiesAndPrint)
     ASSERT_TRUE(result);
     EXPECT_EQ(column(result->grid(), RItemNumber), (QStringList{u"01.001"_s, u"01.003"_s, u"01.004"_s, u"01.006"_s}));
     EXPECT_EQ(column(result->grid(), RQty), (QStringList{u"5"_s, u"5"_s, u"8"_s, u"2"_s}));
-    EXPECT_TRUE(printsToPdf(result->grid(), PrintSource::ResultWindow, u"小数量.pdf"_s));
+    EXPECT_TRUE(printsToPdf(result->grid(), PrintSource::ResultWindow, result->call().reportKind, u"小数量.pdf"_s));
     result->reject();
 }
 

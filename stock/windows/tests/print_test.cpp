@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        browser = std::make_unique<frmTimeStock2>();
+        browser = std::make_unique<frmTimeStock2>(TimeStockCall{});
         browser->load();
     }
 
@@ -69,7 +69,7 @@ protected:
 TEST_F(Printing, AKindWithoutTemplatePrintsTheGridInTheDefaultLayout)
 {
     const QString pdf = Dovrak::Testing::programFolder() + u"/即时库存.pdf"_s;
-    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser);
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
     ASSERT_TRUE(report->exportPdf(pdf));
     EXPECT_EQ(report->title(), u"即时库存"_s);
     EXPECT_EQ(report->detailColumnCount(), 10) << "the visible columns";
@@ -97,7 +97,8 @@ TEST_F(Printing, AKindWithoutTemplatePrintsTheGridInTheDefaultLayout)
 TEST_F(Printing, TheKindsTemplateIsUsedAndNumberFieldsFollowTheWindow)
 {
     storeTemplate(ReportKindByItem, 3);
-    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser);
+    ASSERT_EQ(browser->call().reportKind, ReportKindByItem);
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
     ASSERT_TRUE(report->exportPdf(Dovrak::Testing::programFolder() + u"/a.pdf"_s));
     EXPECT_EQ(report->layout().table.columns.first().title, u"列1"_s);
     EXPECT_EQ(report->title(), u"即时库存"_s) << "the title is the window's";
@@ -107,14 +108,14 @@ TEST_F(Printing, TheKindsTemplateIsUsedAndNumberFieldsFollowTheWindow)
     // The result window leaves fields of that type unset.
     frmTimeStockFind *find = findDialog();
     ASSERT_TRUE(find->cFind({}, 0));
-    std::unique_ptr<Print::Report> result = newGridReport(*loadedResultWindow()->grid(), PrintSource::ResultWindow);
+    std::unique_ptr<Print::Report> result =
+        newGridReport(*loadedResultWindow()->grid(), PrintSource::ResultWindow, ReportKindByItem);
     ASSERT_TRUE(result->exportPdf(Dovrak::Testing::programFolder() + u"/b.pdf"_s));
     ASSERT_EQ(result->records().count(), 4);
     EXPECT_FALSE(result->records().value(0, u"f1"_s).isValid());
 
     // The batch kind has no template: the default layout, not kind 60's.
-    moduleState().intReportKind = ReportKindByBatch;
-    std::unique_ptr<Print::Report> batch = newGridReport(*browser->grid(), PrintSource::Browser);
+    std::unique_ptr<Print::Report> batch = newGridReport(*browser->grid(), PrintSource::Browser, ReportKindByBatch);
     ASSERT_TRUE(batch->exportPdf(Dovrak::Testing::programFolder() + u"/c.pdf"_s));
     EXPECT_EQ(batch->layout().table.columns.first().title, u"仓库"_s);
 }
@@ -123,7 +124,7 @@ TEST_F(Printing, ATemplateThatCannotBeReadIsReportedAndTheDefaultLayoutPrints)
 {
     exec(u"INSERT INTO tblReportPrint (finterid, fFileName, fReportName, fcontent) VALUES (60, 'x.grf', '即时库存', ?)"_s,
          {QByteArray("not a template")});
-    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser);
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
     ASSERT_TRUE(report->exportPdf(Dovrak::Testing::programFolder() + u"/d.pdf"_s));
     EXPECT_EQ(messages().messages().size(), 1);
     EXPECT_EQ(report->records().count(), 5);
@@ -151,7 +152,7 @@ TEST_F(Printing, TheDesignersSaveKeepsExactlyOneRowOfTheKind)
 TEST_F(Printing, TheGridPrintWindowUsesAndStoresThePageSetUpOfTheKind)
 {
     ASSERT_TRUE(savePrintInfo(m_db, ReportKindByItem, PrintInfo{720, 720, 1440, 720, 1}));
-    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s));
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, browser->call()));
     frmReportPrint *window = reportPrintWindow();
     EXPECT_EQ(window->windowTitle(), u"即时库存"_s);
     EXPECT_GE(window->pageCount(), 1);
@@ -160,8 +161,10 @@ TEST_F(Printing, TheGridPrintWindowUsesAndStoresThePageSetUpOfTheKind)
     window->accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    moduleState().pageSetup = PrintInfo{300, 400, 500, 600, 0};
-    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s));
+    TimeStockCall call = browser->call();
+    call.pageSetup = PrintInfo{300, 400, 500, 600, 0};
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, call));
+    EXPECT_EQ(reportPrintWindow()->document().pageSetup().topTwips, 500) << "the call's own set-up";
     reportPrintWindow()->accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblPrintInfo WHERE ftypeid = 60"_s).toInt(), 1);
@@ -173,12 +176,14 @@ TEST_F(Printing, TheGridPrintWindowUsesAndStoresThePageSetUpOfTheKind)
 TEST_F(Printing, APageSetUpRendersTheResultGridAgainOnlyForItsKind)
 {
     ASSERT_TRUE(findDialog()->cFind({}, 0));
-    ASSERT_TRUE(printGridPages(*browser->grid(), u"别的"_s));
-    moduleState().intReportKind = ReportKindByItem;
-    printAfterPageSetup();
+    TimeStockCall call = browser->call();
+    ASSERT_EQ(call.reportKind, ReportKindByItem);
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"别的"_s, call));
+    reportPrintWindow()->printAfterPageSetup();
     EXPECT_EQ(reportPrintWindow()->windowTitle(), u"别的"_s);
-    moduleState().intReportKind = ReportKindResultGrid;
-    printAfterPageSetup();
+    call.reportKind = ReportKindResultGrid;
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"别的"_s, call));
+    reportPrintWindow()->printAfterPageSetup();
     EXPECT_EQ(reportPrintWindow()->windowTitle(), u"即时库存"_s);
     EXPECT_EQ(reportPrintWindow()->document().title(), u"即时库存"_s);
     reportPrintWindow()->accept();

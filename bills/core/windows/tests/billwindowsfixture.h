@@ -29,11 +29,6 @@ protected:
         session().connectionString = m_path;
         session().userType = 1;
         session().loginUserId = QStringLiteral("1");
-        // The component outlives the tests: no selection of an earlier test is left in it.
-        for (int type : {Receipt, Transfer}) {
-            component(type).selBillIds.clear();
-            component(type).selEntryIds.clear();
-        }
         component().initialise();
     }
     void TearDown() override

@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QToolBar>
 
+#include <functional>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 using Bills::BillListGrid;
@@ -112,7 +114,8 @@ TEST_F(ListWindow, CheckingSelectedLinesChecksEachBillOnceAndRefills)
     EXPECT_EQ(fstatus(m_b), 1);
     EXPECT_EQ(fstatus(m_c), 0);
     EXPECT_EQ(value(u"SELECT fchecker FROM icstockbill WHERE finterid = ?"_s, {m_a}).toInt(), 1);
-    EXPECT_EQ(component().selBillIds, u"%1,%2"_s.arg(m_a).arg(m_b)) << "each bill once, in row order";
+    EXPECT_EQ(open.list->chosenBills(), (QList<int>{m_a, m_b})) << "each bill once, in row order";
+    EXPECT_TRUE(open.list->selection().isEmpty()) << "a normal list hands nothing back";
     BillListGrid *grid = open.grid();
     EXPECT_EQ(grid->rowBackground(1), BillListGrid::checkedColor()) << "the list was filled again";
     EXPECT_EQ(grid->rowBackground(3), BillListGrid::lineColor());
@@ -314,11 +317,8 @@ TEST_F(ListWindow, ADoubleClickOpensTheBillWithoutTheRightAndTheMenuAsksForIt)
 
 TEST_F(ListWindow, ASelectionHandsBackTheChosenLinesAligned)
 {
-    component().selBillIds = u"99"_s;
-    component().selEntryIds = u"9"_s;
     OpenList open = openList(Bills::ListMode::PushDown);
-    EXPECT_TRUE(component().selBillIds.isEmpty()) << "a selection starts with nothing chosen";
-    EXPECT_TRUE(component().selEntryIds.isEmpty());
+    EXPECT_TRUE(open.list->selection().isEmpty()) << "a selection starts with nothing chosen";
 
     // Only 关闭 and the selection menu are offered.
     const QList<QAction *> buttons = control<QToolBar>(open.list.get(), u"Toolbar1"_s)->actions();
@@ -341,19 +341,20 @@ TEST_F(ListWindow, ASelectionHandsBackTheChosenLinesAligned)
     open.grid()->setCurrentRow(4);
     open.list->MenuEditDown_Click();
     EXPECT_TRUE(open.list->isVisible());
-    EXPECT_TRUE(component().selBillIds.isEmpty());
+    EXPECT_TRUE(open.list->selection().isEmpty());
 
     select(open.grid(), 0, {1, 3, 4});
     open.list->MenuEditDown_Click();
-    EXPECT_EQ(component().selBillIds, u"%1,%1,%2"_s.arg(m_a).arg(m_c)) << "one entry per line, in row order";
-    EXPECT_EQ(component().selEntryIds, u"1,2,1"_s);
+    EXPECT_EQ(open.list->selection().billIds, (QList<int>{m_a, m_a, m_c})) << "one entry per line, in row order";
+    EXPECT_EQ(open.list->selection().entryIds, (QList<int>{1, 2, 1}));
+    EXPECT_EQ(open.list->selection().billIdList(), u"%1,%1,%2"_s.arg(m_a).arg(m_c));
+    EXPECT_EQ(open.list->selection().entryIdList(), u"1,2,1"_s);
     EXPECT_FALSE(open.list->isVisible());
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
 TEST_F(ListWindow, AnAppendSelectionHandsBackEachChosenBillOnce)
 {
-    component().selEntryIds = u"9"_s;
     OpenList open = openList(Bills::ListMode::Append);
     EXPECT_TRUE(control<QMenu>(open.list.get(), u"MenuEdit1"_s)->menuAction()->isVisible());
     EXPECT_TRUE(control<QAction>(open.list.get(), u"MenuEditAppend"_s)->isVisible());
@@ -364,18 +365,20 @@ TEST_F(ListWindow, AnAppendSelectionHandsBackEachChosenBillOnce)
     select(open.grid(), 0, {1, 3});
     open.list->MenuEditDown_Click();
     EXPECT_TRUE(open.list->isVisible());
-    EXPECT_TRUE(component().selBillIds.isEmpty());
+    EXPECT_TRUE(open.list->selection().isEmpty());
     open.grid()->clearSelection();
     open.grid()->setCurrentRow(4);
     open.list->MenuEditAppend_Click();
     EXPECT_TRUE(open.list->isVisible()) << "the totals row alone chooses nothing";
-    EXPECT_TRUE(component().selBillIds.isEmpty());
+    EXPECT_TRUE(open.list->selection().isEmpty());
 
     // Two lines of one bill and one of another: each bill once, in the order of its first line.
     select(open.grid(), 3, {3, 0, 1});
     open.list->MenuEditAppend_Click();
-    EXPECT_EQ(component().selBillIds, u"%1,%2"_s.arg(m_a).arg(m_c));
-    EXPECT_TRUE(component().selEntryIds.isEmpty()) << "追加 hands back no lines";
+    EXPECT_EQ(open.list->selection().billIds, (QList<int>{m_a, m_c}));
+    EXPECT_EQ(open.list->selection().billIdList(), u"%1,%2"_s.arg(m_a).arg(m_c));
+    EXPECT_TRUE(open.list->selection().entryIds.isEmpty()) << "追加 hands back no lines";
+    EXPECT_TRUE(open.list->selection().entryIdList().isEmpty());
     EXPECT_FALSE(open.list->isVisible());
 }
 
@@ -387,7 +390,7 @@ TEST_F(ListWindow, ThePushDownListOffersNoAppend)
     select(open.grid(), 0, {1});
     open.list->MenuEditAppend_Click();
     EXPECT_TRUE(open.list->isVisible());
-    EXPECT_TRUE(component().selBillIds.isEmpty());
+    EXPECT_TRUE(open.list->selection().isEmpty());
 }
 
 TEST_F(ListWindow, ANormalListHasNoSelectionCommand)
@@ -397,7 +400,56 @@ TEST_F(ListWindow, ANormalListHasNoSelectionCommand)
     select(open.grid(), 0, {1});
     open.list->MenuEditDown_Click();
     EXPECT_TRUE(open.list->isVisible());
-    EXPECT_TRUE(component().selEntryIds.isEmpty());
+    EXPECT_TRUE(open.list->selection().isEmpty());
+}
+
+// The query window answers its caller with what its list chose: the lines of a 下推, an empty
+// selection when the list closed without a choice, nothing when no list was opened or in a normal
+// query.
+TEST_F(ListWindow, TheQueryWindowAnswersWithWhatItsListChose)
+{
+    const auto onList = [](const std::function<void(frmMainBillResult *)> &act) {
+        Testing::whenOpen<frmMainBillFind>([act](frmMainBillFind *query) {
+            control<QDateEdit>(query, u"dtp(0)"_s)->setDate(QDate(2024, 2, 1));
+            Testing::whenOpen<frmMainBillResult>([act](frmMainBillResult *list) { act(list); });
+            click(query, u"cmdXPOK"_s);
+        });
+    };
+
+    onList([this](frmMainBillResult *list) {
+        ASSERT_EQ(rowNames(list->grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"C1"_s, u"合计"_s}));
+        select(list->grid(), 0, {1, 2});
+        list->MenuEditDown_Click();
+    });
+    const std::optional<Bills::Selection> pushed = Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::PushDown});
+    ASSERT_TRUE(pushed.has_value());
+    EXPECT_EQ(pushed->billIds, (QList<int>{m_a, m_a, m_b}));
+    EXPECT_EQ(pushed->entryIds, (QList<int>{1, 2, 1}));
+
+    onList([](frmMainBillResult *list) {
+        select(list->grid(), 2, {0, 1});
+        list->MenuEditAppend_Click();
+    });
+    const std::optional<Bills::Selection> appended = Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::Append});
+    ASSERT_TRUE(appended.has_value());
+    EXPECT_EQ(appended->billIds, (QList<int>{m_a, m_b}));
+    EXPECT_TRUE(appended->entryIds.isEmpty());
+
+    onList([](frmMainBillResult *list) { list->MenuFileExit_Click(); });
+    const std::optional<Bills::Selection> closed = Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::PushDown});
+    ASSERT_TRUE(closed.has_value()) << "a list was opened";
+    EXPECT_TRUE(closed->isEmpty());
+
+    Testing::whenOpen<frmMainBillFind>([](frmMainBillFind *query) { click(query, u"cmdXPClose"_s); });
+    EXPECT_FALSE(Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::PushDown}).has_value()) << "no list opened";
+
+    onList([](frmMainBillResult *list) {
+        select(list->grid(), 0, {1});
+        list->MenuEditDown_Click();
+        EXPECT_TRUE(list->isVisible()) << "a normal list has no 下推";
+        list->MenuFileExit_Click();
+    });
+    EXPECT_FALSE(Bills::showQueryWindow({Testing::Transfer}).has_value()) << "a normal query answers nothing";
 }
 
 // The export writes what the list shows, the bill id left out: a caption over every column (the

@@ -1,0 +1,17 @@
+#include "bills/core/billselection.h"
+
+#include "bills/core/billlistquery.h"
+
+namespace Dovrak::Bills {
+
+QString Selection::billIdList() const
+{
+    return joinIds(billIds);
+}
+
+QString Selection::entryIdList() const
+{
+    return joinIds(entryIds);
+}
+
+} // namespace Dovrak::Bills
