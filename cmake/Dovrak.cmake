@@ -9,7 +9,13 @@ set(DOVRAK_COMPILE_DEFINITIONS
     QT_USE_QSTRINGBUILDER
     QT_NO_KEYWORDS)
 
+# Test code is a list of calls into the optimised libraries: optimising it only costs build time (half
+# the compile time of a test source at -O2 went into optimising GoogleTest's and QTest's expansions).
+set(DOVRAK_TEST_COMPILE_OPTIONS -O0)
+
+# dovrak_apply_flags(target [TEST]): TEST for test executables and test-support libraries.
 function(dovrak_apply_flags target)
+    cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
     target_compile_definitions(${target} PRIVATE ${DOVRAK_COMPILE_DEFINITIONS})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
     if(DOVRAK_WERROR)
@@ -19,7 +25,10 @@ function(dovrak_apply_flags target)
     # that two components may each have a header of the same name.
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     # Lean precompiled headers shared by every target (built once, see common/CMakeLists.txt).
-    if(TARGET dovrak_pch AND NOT "${target}" STREQUAL "dovrak_pch")
+    if(ARG_TEST)
+        target_compile_options(${target} PRIVATE ${DOVRAK_TEST_COMPILE_OPTIONS})
+        target_precompile_headers(${target} REUSE_FROM dovrak_test_pch)
+    elseif(TARGET dovrak_pch)
         target_precompile_headers(${target} REUSE_FROM dovrak_pch)
     endif()
 endfunction()
@@ -223,7 +232,7 @@ function(dovrak_add_test name)
         file(GLOB_RECURSE dataFiles CONFIGURE_DEPENDS "${data}/*")
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${dataFiles})
     endif()
-    dovrak_apply_flags(${name})
+    dovrak_apply_flags(${name} TEST)
     # GoogleTest's assertions expand to an if-else of their own: inside an unbraced if they trip this
     # warning without anything being ambiguous.
     target_compile_options(${name} PRIVATE -Wno-dangling-else)

@@ -19,6 +19,7 @@ const QStringList UpgradeSteps = {
     QStringLiteral(":/schema/v1-tables.sql"),
     QStringLiteral(":/schema/v2-zero-stock-index.sql"),
     QStringLiteral(":/schema/v3-category-index.sql"),
+    QStringLiteral(":/schema/v4-stock-residue-index.sql"),
 };
 
 const QStringList StandardRowScripts = {

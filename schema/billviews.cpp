@@ -2,19 +2,15 @@
 
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
+#include "common/stock/billtypes.h"
 #include "schema/fielddefinition.h"
 #include "schema/viewselect.h"
-
-#include <array>
 
 namespace Dovrak::Schema {
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr std::array<const char16_t *, 10> BillViewNames = {
-    u"vInitData", u"vGIn", u"vGWGIn", u"vGSCOut", u"vGProductOut", u"vPD", u"vGMore", u"vGOtherIn", u"vGOtherOut", u"vDB"};
 
 FieldKind fieldKind(const QVariant &value)
 {
@@ -158,16 +154,16 @@ Status addField(const QSqlDatabase &db, ViewSelect &view, const BillField &field
 QList<int> billViewTypes()
 {
     QList<int> types;
-    for (int type = 0; type < int(BillViewNames.size()); ++type)
-        types.append(type);
+    for (const Stock::BillType &type : Stock::BillTypes) {
+        if (!type.view.isEmpty())
+            types.append(type.type);
+    }
     return types;
 }
 
 QString billViewName(int billType)
 {
-    if (billType < 0 || billType >= int(BillViewNames.size()))
-        return QString();
-    return QString::fromUtf16(BillViewNames[billType]);
+    return Stock::billType(billType).viewName();
 }
 
 Result<QString> billViewSelect(const QSqlDatabase &db, int billType)

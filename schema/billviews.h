@@ -8,7 +8,8 @@
 
 namespace Dovrak::Schema {
 
-// The bill types that have a bill view (0 to 9) and the view of each; empty for any other type.
+// The bill types that have a bill view (0 to 9) and the view of each, as the bill-type table
+// (common/stock/billtypes.h) gives them; empty for any other type.
 QList<int> billViewTypes();
 QString billViewName(int billType);
 

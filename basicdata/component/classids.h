@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "common/platform/interfaces/ibasicinfo.h"
+#include "common/platform/interfaces/ihsxmmanage.h"
+#include "common/platform/interfaces/ijczl.h"
+
 #include <QStringList>
 
-// The class identities the component DovrakJCZL serves: its factory creates these, and its DovrakJCZL.json
-// lists the same (checked by the platform tests).
+// The class identities the component DovrakJCZL serves, as its interface headers declare them: its
+// factory creates these, and its DovrakJCZL.json lists the same (checked by the platform tests).
 namespace Dovrak::ClassIds::DovrakJCZL {
 
-inline const QString clsBasicInfo = QStringLiteral("DovrakJCZL.clsBasicInfo");
-inline const QString clsJCZL = QStringLiteral("DovrakJCZL.clsJCZL");
-inline const QString clsHSXMManage = QStringLiteral("DovrakJCZL.clsHSXMManage");
-
-inline const QStringList All = {clsBasicInfo, clsJCZL, clsHSXMManage};
+inline const QStringList All = {clsBasicInfo.toString(), clsJCZL.toString(), clsHSXMManage.toString()};
 
 } // namespace Dovrak::ClassIds::DovrakJCZL

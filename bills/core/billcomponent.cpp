@@ -12,7 +12,7 @@
 namespace Dovrak::Bills {
 
 BillComponent::BillComponent(const BillKind &kind)
-    : m_kind(&kind), m_billName(kind.defaultName), m_connectionName(kind.component)
+    : m_kind(&kind), m_billName(kind.defaultName), m_connectionName(kind.component())
 {
 }
 

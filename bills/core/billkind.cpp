@@ -1,55 +1,36 @@
 #include "bills/core/billkind.h"
 
+#include "bills/core/billlayout.h"
+#include "common/platform/interfaces/icgin.h"
+#include "common/platform/interfaces/ipd.h"
+#include "common/platform/interfaces/iscout.h"
+
 #include <QtGlobal>
 
 namespace Dovrak::Bills {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-BillKind kind(int type, const char16_t *name, const char16_t *view, char16_t letter, const char16_t *component,
-              const char16_t *className, bool checksNegativeStock, QList<int> nonNegativeRoles, bool loadsAbsoluteValues,
-              bool clashIsCritical, const char16_t *periodKey, const char16_t *lockKey, const char16_t *widthSuffix,
-              const char16_t *redCaption, const char16_t *blueCaption)
+// A row with what its bill type holds: the view and the posting signs.
+BillKind ofBillType(BillKind kind)
 {
-    BillKind row;
-    row.type = type;
-    row.defaultName = QString::fromUtf16(name);
-    row.viewName = QString::fromUtf16(view);
-    row.rightLetter = QChar(letter);
-    row.component = QString::fromUtf16(component);
-    row.classIdentity = row.component + u'.' + QString::fromUtf16(className);
-    row.posting = Stock::postingRule(type);
-    row.checksNegativeStock = checksNegativeStock;
-    row.nonNegativeRoles = std::move(nonNegativeRoles);
-    row.loadsAbsoluteValues = loadsAbsoluteValues;
-    row.typedNumberClashIsCritical = clashIsCritical;
-    row.queryPeriodKey = QString::fromUtf16(periodKey);
-    row.listLockKey = QString::fromUtf16(lockKey);
-    row.listWidthSuffix = QString::fromUtf16(widthSuffix);
-    row.redCaption = QString::fromUtf16(redCaption);
-    row.blueCaption = QString::fromUtf16(blueCaption);
-    return row;
+    kind.billType = Stock::billType(kind.type);
+    kind.viewName = kind.billType.viewName();
+    return kind;
 }
 
-// The receipt kind's entry window: items take their purchase price by the system parameter, and
-// a receipt pulls no receipt lines in.
-BillKind receiptEntry(BillKind row)
+// The numeric line columns that take no negative values in the receipt, issue and transfer
+// kinds; stocktake lines carry signed gains and losses, so only their further roles are bounded.
+QList<int> numericRoles()
 {
-    row.itemPrice = ItemPriceSource::PurchasePrice;
-    row.pullsReceiptLines = false;
-    return row;
+    return {Role::Qty, Role::Price, Role::PriceWithTax, Role::Rate, Role::Amount, Role::AmountWithTax};
 }
 
-// What the stocktake kind adds to the receipt component's variants it runs on: its lines are
-// signed counts, one of 0 is a valid line, every line is priced at the item's book cost, and its
-// red and blue buttons read 退货 and 采购 while the red mark reads 红字.
-BillKind stocktakeRow(BillKind row)
+QList<int> furtherNumericRoles()
 {
-    row.checksLineQuantity = false;
-    row.pricesAtBookCost = true;
-    row.redButtonCaption = QStringLiteral("退货");
-    row.blueButtonCaption = QStringLiteral("采购");
-    return row;
+    return {Role::PriceWithTax, Role::Rate, Role::AmountWithTax};
 }
 
 } // namespace
@@ -57,13 +38,91 @@ BillKind stocktakeRow(BillKind row)
 const QList<BillKind> &billKinds()
 {
     // Receipts and stocktakes share the receipt component's variants (one warehouse, no negative
-    // check, its INI keys); issues and transfers share the transfer component's. Stocktake lines
-    // carry signed gains and losses, so only their further numeric roles are bounded by 0.
+    // check, its INI keys); issues and transfers share the transfer component's.
     static const QList<BillKind> kinds = {
-        receiptEntry(kind(1, u"采购入库单", u"vGIn", u'A', u"DovrakIn", u"clsCGIn", false, {5, 6, 7, 8, 9, 10}, true, false, u"A1", u"A1", u"C", u"红字", u"蓝字")),
-        kind(3, u"生产领料单", u"vGSCOut", u'B', u"DovrakOut", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"红字", u"蓝字"),
-        stocktakeRow(kind(5, u"盘点单", u"vPD", u'C', u"DovrakPD", u"clsPD", false, {7, 8, 10}, false, false, u"A1", u"A1", u"C", u"红字", u"蓝字")),
-        kind(9, u"调拨单", u"vDB", u'D', u"DovrakDB", u"clsSCOut", true, {5, 6, 7, 8, 9, 10}, true, true, u"A3", u"A2", u"CC", u"退库", u"出库"),
+        ofBillType({
+            .type = Stock::BillTypeId::Receipt,
+            .defaultName = u"采购入库单"_s,
+            .rightLetter = u'A',
+            .classIdentity = ClassIds::DovrakIn::clsCGIn.toString(),
+            .checksNegativeStock = false,
+            .nonNegativeRoles = numericRoles(),
+            .loadsAbsoluteValues = true,
+            .checksLineQuantity = true,
+            .redCaption = u"红字"_s,
+            .blueCaption = u"蓝字"_s,
+            .pricesAtBookCost = false,
+            // Items take their purchase price by the system parameter; a receipt pulls no receipt
+            // lines in.
+            .itemPrice = ItemPriceSource::PurchasePrice,
+            .pullsReceiptLines = false,
+            .typedNumberClashIsCritical = false,
+            .queryPeriodKey = u"A1"_s,
+            .listLockKey = u"A1"_s,
+            .listWidthSuffix = u"C"_s,
+        }),
+        ofBillType({
+            .type = Stock::BillTypeId::Issue,
+            .defaultName = u"生产领料单"_s,
+            .rightLetter = u'B',
+            .classIdentity = ClassIds::DovrakOut::clsSCOut.toString(),
+            .checksNegativeStock = true,
+            .nonNegativeRoles = numericRoles(),
+            .loadsAbsoluteValues = true,
+            .checksLineQuantity = true,
+            .redCaption = u"红字"_s,
+            .blueCaption = u"蓝字"_s,
+            .pricesAtBookCost = false,
+            .itemPrice = ItemPriceSource::BookCost,
+            .pullsReceiptLines = true,
+            .typedNumberClashIsCritical = true,
+            .queryPeriodKey = u"A3"_s,
+            .listLockKey = u"A2"_s,
+            .listWidthSuffix = u"CC"_s,
+        }),
+        ofBillType({
+            .type = Stock::BillTypeId::Stocktake,
+            .defaultName = u"盘点单"_s,
+            .rightLetter = u'C',
+            .classIdentity = ClassIds::DovrakPD::clsPD.toString(),
+            .checksNegativeStock = false,
+            .nonNegativeRoles = furtherNumericRoles(),
+            // Lines are signed counts: shown with their sign, and one of 0 is a valid line (a count
+            // equal to the book stock).
+            .loadsAbsoluteValues = false,
+            .checksLineQuantity = false,
+            .redCaption = u"红字"_s,
+            .blueCaption = u"蓝字"_s,
+            .redButtonCaption = u"退货"_s,
+            .blueButtonCaption = u"采购"_s,
+            // Every line is priced at the item's book cost.
+            .pricesAtBookCost = true,
+            .itemPrice = ItemPriceSource::BookCost,
+            .pullsReceiptLines = true,
+            .typedNumberClashIsCritical = false,
+            .queryPeriodKey = u"A1"_s,
+            .listLockKey = u"A1"_s,
+            .listWidthSuffix = u"C"_s,
+        }),
+        ofBillType({
+            .type = Stock::BillTypeId::Transfer,
+            .defaultName = u"调拨单"_s,
+            .rightLetter = u'D',
+            .classIdentity = ClassIds::DovrakDB::clsSCOut.toString(),
+            .checksNegativeStock = true,
+            .nonNegativeRoles = numericRoles(),
+            .loadsAbsoluteValues = true,
+            .checksLineQuantity = true,
+            .redCaption = u"退库"_s,
+            .blueCaption = u"出库"_s,
+            .pricesAtBookCost = false,
+            .itemPrice = ItemPriceSource::BookCost,
+            .pullsReceiptLines = true,
+            .typedNumberClashIsCritical = true,
+            .queryPeriodKey = u"A3"_s,
+            .listLockKey = u"A2"_s,
+            .listWidthSuffix = u"CC"_s,
+        }),
     };
     return kinds;
 }

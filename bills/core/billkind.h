@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bills/core/itemprice.h"
-#include "common/stock/postingrules.h"
+#include "common/stock/billtypes.h"
 
 #include <QList>
 #include <QString>
@@ -15,19 +15,24 @@ namespace Dovrak::Bills {
 //   const Bills::BillKind &kind = Bills::billKind(9);
 //   kind.rightCode(Bills::RightEntry)   // "D01"
 //   kind.defaultName                    // "调拨单" (the name until tblMaxBillNo.fNewBillName is read)
-//   kind.posting.signStock2             // -1: a transfer takes from fstockid2
+//   kind.billType.signStock2            // -1: a transfer takes from fstockid2
+//
+// A row names its type; what the type itself is (its view and posting signs) the kind takes from
+// the bill-type table (common/stock/billtypes.h) when the table is built.
 struct BillKind
 {
     int type = 0;                  // ftrantype; ftypeid of the numbering rule, freed serials, layouts, templates
     QString defaultName;           // gBillName before tblMaxBillNo.fNewBillName replaces it
-    QString viewName;              // gViewName: the view of bill header and lines (list, load, print)
     QChar rightLetter;             // gRightLetter: the first letter of the kind's right codes
-    QString component;             // the component library ("DovrakDB")
     QString classIdentity;         // its public class ("DovrakDB.clsSCOut")
 
-    // Stock: the posting signs per warehouse column, and whether a save lists the items whose stock
-    // it drives below zero (the negative-stock warning) before it commits.
-    Stock::PostingRule posting;
+    // The row of the bill-type table of `type`: the posting signs per warehouse column among others.
+    Stock::BillType billType = {};
+    // gViewName: the view of bill header and lines (list, load, print), the bill type's.
+    QString viewName = {};
+
+    // Whether a save lists the items whose stock it drives below zero (the negative-stock warning)
+    // before it commits.
     bool checksNegativeStock = false;
 
     // The entry window: the line columns of these roles take no negative values; a loaded bill shows
@@ -43,8 +48,8 @@ struct BillKind
     QString redCaption;
     QString blueCaption;
     // The two buttons' captions where they differ from the bill's ("退货" and "采购" for stocktakes).
-    QString redButtonCaption;
-    QString blueButtonCaption;
+    QString redButtonCaption = {};
+    QString blueButtonCaption = {};
     QString redButton() const { return redButtonCaption.isEmpty() ? redCaption : redButtonCaption; }
     QString blueButton() const { return blueButtonCaption.isEmpty() ? blueCaption : blueButtonCaption; }
     // The price of a line whose item is typed or handed over by the item picker: the item's book
@@ -69,7 +74,8 @@ struct BillKind
     QString listLockKey;           // "A2" or "A1"
     QString listWidthSuffix;       // the list window's column-width key ends with "CC" or "C"
 
-    // Names derived from the type.
+    // Names derived from the type and the class.
+    QString component() const { return classIdentity.section(u'.', 0, 0); }  // the component library ("DovrakDB")
     QString rightCode(const QString &digits) const { return rightLetter + digits; }
     QString optionsSection() const { return QStringLiteral("frmMainBill%1").arg(type); }      // settings store: application and section
     QString printKey() const { return QStringLiteral("Print%1").arg(type); }                  // INI section "Print"

@@ -52,7 +52,8 @@ bool isPercent(const GridColumn &column)
 // The roles a loaded bill shows without sign (quantity, price and the further amounts).
 bool isAbsoluteRole(int role)
 {
-    return role == Role::Qty || role == Role::Price || role == Role::Role7 || role == Role::Amount || role == Role::Role10;
+    return role == Role::Qty || role == Role::Price || role == Role::PriceWithTax || role == Role::Amount
+           || role == Role::AmountWithTax;
 }
 
 QString storedDate(const QString &text)
@@ -441,8 +442,11 @@ BillOutcome BillModel::validate(BillMode mode, const SaveOptions &options) const
         for (int row = 0; row < rowCount(); ++row) {
             if (!isLine(row))
                 continue;
+            // A text that reads as no number counts as 0; a number out of range is not 0 and is
+            // refused as such when the draft is made.
             const Result<double> value = changeToFloat(cell(row, qty).text);
-            if (cell(row, qty).text.trimmed().isEmpty() || !value || isZero(*value))
+            const bool empty = value ? isZero(*value) : value.is(NumberProblem::NotANumber);
+            if (cell(row, qty).text.trimmed().isEmpty() || empty)
                 return cellRefused(BillRefusal::EmptyQuantity, emptyQuantityMessage(row + 1, qty), row, qty);
         }
         return {};

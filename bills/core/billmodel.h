@@ -162,8 +162,9 @@ public:
     // ("请录入明细!") before a typed number ("请输入单据编号!"), for a change the number first.
     BillOutcome validate(BillMode mode, const SaveOptions &options) const;
 
-    // The draft the engine stores; InvalidCell when a number cell holds no number or a bounded one a
-    // negative number.
+    // The draft the engine stores; InvalidCell ("第r行第c列的数值不正确！") when a number cell holds
+    // no number, NaN, an infinity or a number of NumberLimit (1e12) or more in magnitude
+    // (conversions.h), or a bounded one a negative number.
     BillOutcome makeDraft(BillDraft *draft) const;
 
     // validate(), makeDraft() and the engine's insertBill (mode New) or updateBill (mode Modify).

@@ -1,7 +1,7 @@
 #include "bills/core/codelookup.h"
 
-#include "common/db/numbers.h"
 #include "common/db/query.h"
+#include "common/stock/zerorule.h"
 
 namespace Dovrak::Bills {
 
@@ -110,7 +110,13 @@ Result<double> itemBookCost(const QSqlDatabase &db, int itemId, const QVariant &
     if (!row->next())
         return 0.0;
     const double qty = row->value(0).toDouble();
-    return isZero(qty) ? 0.0 : row->value(1).toDouble() / qty;
+    const double amount = row->value(1).toDouble();
+    row->finish();
+    // A quantity that shows as 0 (a residue of the sums) gives no cost, never amount ÷ residue.
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
+    if (!rule)
+        return Result<double>(rule.problem());
+    return rule->isZeroQuantity(qty) ? 0.0 : amount / qty;
 }
 
 } // namespace Dovrak::Bills

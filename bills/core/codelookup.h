@@ -34,7 +34,7 @@ struct CodeRecord
     QString fieldHName;
     // The book cost: amount ÷ quantity of one current-stock row of the item, the row at `warehouse`
     // when there is one, else the one with the lowest warehouse id; 0 without a row or when that
-    // row's quantity is 0.
+    // row's quantity shows as 0 at the quantity decimals (Stock::ZeroRule).
     double bookCost = 0;
 };
 

@@ -10,6 +10,7 @@ namespace Dovrak::Bills {
 namespace {
 
 const QString TypeMismatch = QStringLiteral("类型不匹配: \"%1\"");
+const QString OutOfRange = QStringLiteral("数值超出范围: \"%1\"");
 
 } // namespace
 
@@ -20,8 +21,11 @@ Result<double> changeToFloat(const QString &text)
         return 0.0;
     bool ok = false;
     const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return Result<double>::failure(TypeMismatch.arg(trimmed));
+    // A number too large for a double reads as an infinity that is not ok: out of range as well.
+    if (!ok && !std::isinf(value))
+        return Result<double>::refused(NumberProblem::NotANumber, TypeMismatch.arg(trimmed));
+    if (!ok || !std::isfinite(value) || std::fabs(value) >= NumberLimit)
+        return Result<double>::refused(NumberProblem::OutOfRange, OutOfRange.arg(trimmed));
     return value;
 }
 
@@ -29,10 +33,10 @@ Result<int> changeToNumber(const QString &text)
 {
     const Result<double> value = changeToFloat(text);
     if (!value)
-        return Result<int>::failure(value.error());
+        return Result<int>(value.problem());
     const double rounded = Round(*value, 0);
     if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
-        return Result<int>::failure(QStringLiteral("溢出: \"%1\"").arg(text.trimmed()));
+        return Result<int>::refused(NumberProblem::OutOfRange, QStringLiteral("溢出: \"%1\"").arg(text.trimmed()));
     return int(rounded);
 }
 

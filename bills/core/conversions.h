@@ -6,11 +6,24 @@
 
 namespace Dovrak::Bills {
 
+// Why a cell text is no number a bill may hold.
+enum class NumberProblem
+{
+    NotANumber = 1, // the text does not read as a number at all ("abc", "五", "1,234.5")
+    OutOfRange,     // it reads as a number, but as NaN, an infinity or one of NumberLimit or more
+};
+
+// A number cell holds less than this in magnitude: larger values are typing slips, and two of them
+// (1e308 and 1e308) would make a stock sum infinite.
+inline constexpr double NumberLimit = 1e12;
+
 // The conversions of cell texts for a save: the text is trimmed; an empty text gives 0, 0 and "".
-// A text that is no number fails (the type mismatch of the original), and the save refuses it.
+// A text that is no number (the type mismatch of the original), NaN, an infinity or a number whose
+// magnitude reaches NumberLimit is refused, with the NumberProblem as its code.
 //
 //   changeToNumber(u" 12 "_s)  -> 12        changeToNumber(u"2.5"_s) -> 2 (halves to the even number)
-//   changeToFloat(u""_s)       -> 0         changeToFloat(u"abc"_s)  -> failure
+//   changeToFloat(u""_s)       -> 0         changeToFloat(u"abc"_s)  -> refused, NotANumber
+//   changeToFloat(u"1e12"_s)   -> refused, OutOfRange
 Result<int> changeToNumber(const QString &text);
 Result<double> changeToFloat(const QString &text);
 QString changeToString(const QString &text);

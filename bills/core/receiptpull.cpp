@@ -45,7 +45,8 @@ Result<QString> absoluteText(const QVariant &value, double factor, const QString
 
 bool isAbsoluteRole(int role)
 {
-    return role == Role::Qty || role == Role::Price || role == Role::Role7 || role == Role::Amount || role == Role::Role10;
+    return role == Role::Qty || role == Role::Price || role == Role::PriceWithTax || role == Role::Amount
+           || role == Role::AmountWithTax;
 }
 
 } // namespace

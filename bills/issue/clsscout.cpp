@@ -4,6 +4,7 @@
 #include "bills/core/windows/entrywindow.h"
 #include "bills/core/windows/querywindow.h"
 #include "common/platform/callertokens.h"
+#include "common/stock/billtypes.h"
 
 #include <QApplication>
 
@@ -11,7 +12,7 @@ namespace Dovrak::Issue {
 
 namespace {
 
-constexpr int IssueBill = 3;
+constexpr int IssueBill = Stock::BillTypeId::Issue;
 
 Bills::BillComponent &component()
 {

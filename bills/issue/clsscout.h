@@ -19,7 +19,7 @@ namespace Dovrak::Issue {
 class clsSCOut : public QObject, public ISCOut
 {
     Q_OBJECT
-    Q_INTERFACES(Dovrak::ISCOut)
+    Q_INTERFACES(Dovrak::IBillComponent)
 
 public:
     clsSCOut();

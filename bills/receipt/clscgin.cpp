@@ -4,6 +4,7 @@
 #include "bills/core/windows/entrywindow.h"
 #include "bills/core/windows/querywindow.h"
 #include "common/platform/callertokens.h"
+#include "common/stock/billtypes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,7 +13,7 @@ namespace Dovrak::Receipt {
 
 namespace {
 
-constexpr int ReceiptBill = 1;
+constexpr int ReceiptBill = Stock::BillTypeId::Receipt;
 
 // The selection modes of the component state: a normal query, 追加 (each chosen bill once) and 下推
 // (each chosen line with its bill).

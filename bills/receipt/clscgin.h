@@ -14,7 +14,7 @@ namespace Dovrak::Receipt {
 class clsCGIn : public QObject, public ICGIn
 {
     Q_OBJECT
-    Q_INTERFACES(Dovrak::ICGIn)
+    Q_INTERFACES(Dovrak::IBillComponent Dovrak::IBillComponentEx)
 
 public:
     clsCGIn();

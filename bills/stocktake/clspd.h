@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/interfaces/ipd.h"
+#include "common/stock/billtypes.h"
 
 #include <QObject>
 #include <QString>
@@ -8,7 +9,7 @@
 namespace Dovrak::Stocktake {
 
 // The stocktake bill type (盘点单).
-inline constexpr int StocktakeBill = 5;
+inline constexpr int StocktakeBill = Stock::BillTypeId::Stocktake;
 
 // clsPD of DovrakPD: the public class of the stocktaking component. Creating it reads the session
 // values and the stocktake kind's bill name into the component state (Bills::BillComponent of bill
@@ -17,13 +18,13 @@ inline constexpr int StocktakeBill = 5;
 // bill and line ids back in ReturnString and ReturnString1. Selection mode lasts until the class is
 // created again or newInfo or downFromOrder runs, so that findInfo after findInfo1 still selects.
 //
-//   Component<IPD> pd = createObject<IPD>(u"DovrakPD.clsPD"_s);
+//   Component<IPD> pd = createObject(ClassIds::DovrakPD::clsPD);
 //   pd->setStrAppPath(gAppPath());
 //   pd->newInfo(CallerToken::Stocktake_newInfo);
 class clsPD : public QObject, public IPD
 {
     Q_OBJECT
-    Q_INTERFACES(Dovrak::IPD)
+    Q_INTERFACES(Dovrak::IBillComponent Dovrak::IBillComponentEx)
 
 public:
     clsPD();

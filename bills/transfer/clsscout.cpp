@@ -5,6 +5,7 @@
 #include "bills/core/windows/querywindow.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
+#include "common/stock/billtypes.h"
 
 #include <QApplication>
 
@@ -12,7 +13,7 @@ namespace Dovrak::Transfer {
 
 namespace {
 
-constexpr int TransferBill = 9;
+constexpr int TransferBill = Stock::BillTypeId::Transfer;
 
 Bills::BillComponent &component()
 {

@@ -16,7 +16,7 @@ namespace Dovrak::Transfer {
 class clsSCOut : public QObject, public ISCOut
 {
     Q_OBJECT
-    Q_INTERFACES(Dovrak::ISCOut)
+    Q_INTERFACES(Dovrak::IBillComponent)
 
 public:
     clsSCOut();

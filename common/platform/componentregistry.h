@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/interfaces/classidentity.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -58,7 +60,8 @@ private:
     T *m_interface = nullptr;
 };
 
-// Creates the public class `identity` ("DovrakIn.clsCGIn", …). A component that is missing, broken or
+// Creates the public class `identity` ("DovrakIn.clsCGIn", …); callers pass the declared constant
+// (ClassIds::DovrakIn::clsCGIn, classidentity.h). A component that is missing, broken or
 // does not offer the interface shows a message and yields an empty instance; it never crashes.
 std::unique_ptr<QObject> createObject(const QString &identity);
 void reportWrongInterface(const QString &identity);
@@ -70,6 +73,14 @@ Component<T> createObject(const QString &identity)
     if (component.object() && !component)
         reportWrongInterface(identity);
     return component;
+}
+
+// Creates the public class of a declared identity through the interface the identity names:
+// createObject(ClassIds::DovrakIn::clsCGIn) is a Component<ICGIn>.
+template<typename T>
+Component<T> createObject(const ClassIdentity<T> &identity)
+{
+    return createObject<T>(identity.toString());
 }
 
 // Shown by a public method whose window is not part of this installation yet.

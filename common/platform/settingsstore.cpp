@@ -4,6 +4,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <map>
+#include <memory>
+
 namespace Dovrak::SettingsStore {
 
 static QString &storeFolder()
@@ -30,14 +33,57 @@ static QString fileOf(const QString &application)
     return folder() + u'/' + application + QStringLiteral(".ini");
 }
 
-void save(const QString &application, const QString &section, const QString &key, const QString &value)
+// The open batch: its depth, and the files it has written to, held open until it ends. QSettings shares
+// the unwritten values of a file among all its objects in the process, so reads see them.
+struct OpenBatch
 {
-    QDir().mkpath(folder());
-    QSettings settings(fileOf(application), QSettings::IniFormat);
+    int depth = 0;
+    std::map<QString, std::unique_ptr<QSettings>> files;
+};
+
+static OpenBatch &openBatch()
+{
+    static OpenBatch batch;
+    return batch;
+}
+
+Batch::Batch()
+{
+    ++openBatch().depth;
+}
+
+Batch::~Batch()
+{
+    OpenBatch &batch = openBatch();
+    if (--batch.depth > 0)
+        return;
+    for (auto &[file, settings] : batch.files)
+        settings->sync();
+    batch.files.clear();
+}
+
+static void write(QSettings &settings, const QString &section, const QString &key, const QString &value)
+{
     settings.beginGroup(section);
     settings.setValue(key, value);
     settings.endGroup();
-    settings.sync();
+}
+
+void save(const QString &application, const QString &section, const QString &key, const QString &value)
+{
+    QDir().mkpath(folder());
+    const QString file = fileOf(application);
+    OpenBatch &batch = openBatch();
+    if (batch.depth == 0) {
+        QSettings settings(file, QSettings::IniFormat);
+        write(settings, section, key, value);
+        settings.sync();
+        return;
+    }
+    std::unique_ptr<QSettings> &held = batch.files[file];
+    if (!held)
+        held = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    write(*held, section, key, value);
 }
 
 QString get(const QString &application, const QString &section, const QString &key, const QString &defaultValue)

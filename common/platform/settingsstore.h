@@ -15,6 +15,18 @@ QString get(const QString &application, const QString &section, const QString &k
 int getInt(const QString &application, const QString &section, const QString &key, int defaultValue);
 double getDouble(const QString &application, const QString &section, const QString &key, double defaultValue);
 
+// Within a batch, saved values are written to their files once, when the outermost batch ends, instead of
+// once per value (each write rewrites and flushes the whole file; a login publishes some twenty values).
+// Reads in the same process see the values at once. Batches nest.
+class Batch
+{
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+};
+
 // Moves the store to another folder (tests); by default it lives in the user's configuration folder.
 void setFolder(const QString &folder);
 QString folder();

@@ -2,22 +2,23 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 namespace Dovrak {
 
 // Refuses a second running copy of the program for the same user on this machine. The first copy
-// holds a lock file in the user's own settings folder for as long as it runs; a lock left behind by
-// a copy that died is taken over. Other users of the machine have their own lock and are never
-// stopped by it.
+// holds a lock on a file in the user's own settings folder for as long as it runs. The lock is held
+// by the running process itself (flock(2)), not by what the file says: the system lets go of it when
+// the process ends in whatever way, so a lock file that a dead copy left behind, or one that is empty
+// or garbled (a power cut while it was written, a full disk), is taken over at the next start, and
+// only a copy that is still running keeps another out. Other users of the machine have their own
+// lock and are never stopped by it.
 class SingleInstance
 {
 public:
     // `lockPath` defaults to defaultLockPath().
     explicit SingleInstance(const QString &lockPath = QString());
     ~SingleInstance();
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
 
     // True when this process is the only running copy (it then holds the lock until it ends).
     bool tryAcquire();
@@ -27,7 +28,8 @@ public:
     static QString defaultLockPath();
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_path;
+    int m_fd = -1;
 };
 
 } // namespace Dovrak

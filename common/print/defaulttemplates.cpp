@@ -1,5 +1,7 @@
 #include "common/print/defaulttemplates.h"
 
+#include "common/stock/billtypes.h"
+
 #include <numeric>
 
 namespace Dovrak::Print {
@@ -101,15 +103,15 @@ QList<BillKind> billKinds()
     const HeaderField warehouse{QStringLiteral("仓库:"), QStringLiteral("fstockid1Name")};
     const HeaderField project{QStringLiteral("工程:"), QStringLiteral("fProjectIdName")};
     return {
-        {1, QStringLiteral("采购入库单"),
+        {1, Stock::billType(1).nameText(),
          {warehouse, {QStringLiteral("供应商:"), QStringLiteral("fsupplyidName")}, project},
          QStringLiteral("数量")},
-        {3, QStringLiteral("生产领料单"),
+        {3, Stock::billType(3).nameText(),
          {warehouse, {QStringLiteral("领料部门:"), QStringLiteral("fdeptidName")}, project},
          QStringLiteral("数量")},
-        {5, QStringLiteral("盘点单"), {warehouse, {QStringLiteral("状态:"), QStringLiteral("fStatusname")}},
+        {5, Stock::billType(5).nameText(), {warehouse, {QStringLiteral("状态:"), QStringLiteral("fStatusname")}},
          QStringLiteral("盈亏数量")},
-        {9, QStringLiteral("仓库调拨单"),
+        {9, Stock::billType(9).nameText(),
          {{QStringLiteral("调出仓库:"), QStringLiteral("fstockid2Name")},
           {QStringLiteral("调入仓库:"), QStringLiteral("fstockid1Name")}},
          QStringLiteral("数量")},

@@ -1,6 +1,6 @@
 #include "common/stock/movements.h"
 
-#include "common/stock/postingrules.h"
+#include "common/stock/billtypes.h"
 
 #include <QStringList>
 
@@ -8,17 +8,17 @@ namespace Dovrak::Stock {
 
 namespace {
 
-// The lines of the bill types whose rule moves the warehouse of `column`, signed by the rule.
-QString side(const QString &column, int PostingRule::*sign, const QString &billCondition)
+// The lines of the bill types whose signs move the warehouse of `column`, signed by the type.
+QString side(const QString &column, int BillType::*sign, const QString &billCondition)
 {
     QStringList types;
     QStringList negated;
-    for (const PostingRule &rule : postingRules()) {
-        if (rule.*sign == 0)
+    for (const BillType &type : BillTypes) {
+        if (type.*sign == 0)
             continue;
-        types.append(QString::number(rule.billType));
-        if (rule.*sign < 0)
-            negated.append(QString::number(rule.billType));
+        types.append(QString::number(type.type));
+        if (type.*sign < 0)
+            negated.append(QString::number(type.type));
     }
     const QString signedValue = negated.isEmpty()
                                     ? QStringLiteral("b.%1")
@@ -34,8 +34,8 @@ QString side(const QString &column, int PostingRule::*sign, const QString &billC
 
 QString billMovementsSql(const QString &billCondition)
 {
-    return side(QStringLiteral("fstockid1"), &PostingRule::signStock1, billCondition) + QStringLiteral(" UNION ALL")
-           + side(QStringLiteral("fstockid2"), &PostingRule::signStock2, billCondition);
+    return side(QStringLiteral("fstockid1"), &BillType::signStock1, billCondition) + QStringLiteral(" UNION ALL")
+           + side(QStringLiteral("fstockid2"), &BillType::signStock2, billCondition);
 }
 
 } // namespace Dovrak::Stock

@@ -2,20 +2,9 @@
 
 #include "common/db/dates.h"
 #include "common/db/query.h"
+#include "common/db/systeminfo.h"
 
 namespace Dovrak::Stock {
-
-namespace {
-
-constexpr int CarryForwardYearRow = 46;
-constexpr int CarryForwardPeriodRow = 47;
-
-Result<QVariant> systemValue(const QSqlDatabase &db, int row)
-{
-    return Db::scalar(db, QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"), {row});
-}
-
-} // namespace
 
 OpeningStock::OpeningStock(int baseYear, int basePeriod)
     : m_baseYear(baseYear), m_basePeriod(basePeriod), m_baseStart(QDate(baseYear, basePeriod, 1))
@@ -24,12 +13,12 @@ OpeningStock::OpeningStock(int baseYear, int basePeriod)
 
 Result<OpeningStock> OpeningStock::read(const QSqlDatabase &db)
 {
-    const Result<QVariant> year = systemValue(db, CarryForwardYearRow);
+    const Result<QVariant> year = Db::SystemInfo::value(db, Db::SystemInfo::CarryForwardYear);
     if (!year)
         return Result<OpeningStock>::failure(year.error());
     if (!year->isValid() || year->toString().trimmed().isEmpty())
         return OpeningStock();
-    const Result<QVariant> period = systemValue(db, CarryForwardPeriodRow);
+    const Result<QVariant> period = Db::SystemInfo::value(db, Db::SystemInfo::CarryForwardPeriod);
     if (!period)
         return Result<OpeningStock>::failure(period.error());
     bool yearOk = false;

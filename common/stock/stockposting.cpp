@@ -1,8 +1,7 @@
 #include "common/stock/stockposting.h"
 
-#include "common/db/numbers.h"
 #include "common/db/query.h"
-#include "common/stock/postingrules.h"
+#include "common/stock/billtypes.h"
 
 #include <QMap>
 #include <QSqlError>
@@ -41,6 +40,12 @@ StockKey keyOf(int itemId, const QVariant &stockId)
 
 } // namespace
 
+SqlCondition emptyStockRows(const ZeroRule &rule)
+{
+    const SqlCondition empty = rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
+    return {ZeroStockRowCondition + QStringLiteral(" AND ") + empty.sql, empty.values};
+}
+
 StockPoster::StockPoster(const QSqlDatabase &db)
     : m_db(db),
       // The lines are summed here rather than by the statement, and posting asks for the stock
@@ -51,7 +56,7 @@ StockPoster::StockPoster(const QSqlDatabase &db)
       m_update(prepared(db, QStringLiteral("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
                                            "WHERE fitemid = ? AND fstockid IS ?"))),
       m_insert(prepared(db, QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)"))),
-      m_removeZero(prepared(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + ZeroStockRowCondition)),
+      m_removeZero(prepared(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + emptyStockRows(ZeroRule()).sql)),
       m_stockOf(prepared(db, QStringLiteral("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?"))),
       m_item(prepared(db, QStringLiteral("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?")))
 {
@@ -74,7 +79,7 @@ Result<QList<StockMovement>> StockPoster::billMovements(int interId, Posting pos
     };
     while (m_movements.next()) {
         const int itemId = m_movements.value(0).toInt();
-        const PostingRule rule = postingRule(m_movements.value(3).toInt());
+        const BillType rule = billType(m_movements.value(3).toInt());
         const double qty = m_movements.value(4).toDouble();
         const double amount = m_movements.value(5).toDouble();
         if (rule.signStock1 != 0)
@@ -103,21 +108,27 @@ Status StockPoster::post(const QList<StockMovement> &movements)
 
 Status StockPoster::removeZeroRows()
 {
-    return run(m_removeZero, {});
+    const Result<ZeroRule> rule = ZeroRule::read(m_db);
+    if (!rule)
+        return rule.status();
+    return run(m_removeZero, emptyStockRows(*rule).values);
 }
 
 Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMovement> &movements)
 {
+    const Result<ZeroRule> rule = ZeroRule::read(m_db);
+    if (!rule)
+        return Result<QList<NegativeStockRow>>(rule.problem());
     QList<NegativeStockRow> rows;
     for (const StockMovement &movement : movements) {
-        if (movement.qty >= -ZeroTolerance)
+        if (!rule->isBelowZero(movement.qty))
             continue;
         Status read = run(m_stockOf, {movement.itemId, movement.stockId});
         if (!read)
             return Result<QList<NegativeStockRow>>::failure(read.error());
         const double stock = m_stockOf.next() ? m_stockOf.value(0).toDouble() : 0.0;
         m_stockOf.finish();
-        if (stock >= -ZeroTolerance)
+        if (!rule->isBelowZero(stock))
             continue;
         NegativeStockRow row;
         row.itemId = movement.itemId;
@@ -162,7 +173,11 @@ Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stock
 
 Status removeZeroStockRows(const QSqlDatabase &db)
 {
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + ZeroStockRowCondition);
+    const Result<ZeroRule> rule = ZeroRule::read(db);
+    if (!rule)
+        return rule.status();
+    const SqlCondition empty = emptyStockRows(*rule);
+    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + empty.sql, empty.values);
 }
 
 Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, int interId)

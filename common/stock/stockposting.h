@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/stock/zerorule.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -47,9 +48,14 @@ struct NegativeStockRow
     QVariant stockId;
 };
 
-// The rows that count as empty: quantity and amount both zero (within ZeroTolerance). The text is
-// also the condition of the partial index ix_tblTimeStock_zero, which the clean-up reaches them by.
-inline const QString ZeroStockRowCondition = QStringLiteral("abs(ifnull(fqty, 0)) < 1e-9 AND abs(ifnull(famount, 0)) < 1e-9");
+// The rows that may count as empty under any quantity decimals (ZeroRule: a quantity below half a
+// unit of no decimals, an amount below half a cent). The text is also the condition of the partial
+// index ix_tblTimeStock_zero, which the clean-up reaches them by: keep the two the same.
+inline const QString ZeroStockRowCondition = QStringLiteral("abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005");
+
+// The current-stock rows that are empty under `rule`: ZeroStockRowCondition, so that the index
+// serves, narrowed by the rule itself.
+SqlCondition emptyStockRows(const ZeroRule &rule);
 
 // The posting statements of one connection, prepared once and reused. Keep it no longer than the
 // connection it was made for.
@@ -60,7 +66,7 @@ public:
     StockPoster(const StockPoster &) = delete;
     StockPoster &operator=(const StockPoster &) = delete;
 
-    // The movements of the stored lines of bill `interId` by its type's posting rule (postingrules.h),
+    // The movements of the stored lines of bill `interId` by its type's posting signs (billtypes.h),
     // summed per item and warehouse, in the order of item and warehouse; negated for Reverse.
     // Whether the bill is cancelled is the caller's to judge.
     Result<QList<StockMovement>> billMovements(int interId, Posting posting);
@@ -69,11 +75,13 @@ public:
     // there is none.
     Status post(const QList<StockMovement> &movements);
 
-    // Deletes every current-stock row of the account set whose quantity and amount are both zero.
+    // Deletes every current-stock row of the account set whose quantity and amount are both zero
+    // as the account set's ZeroRule judges them.
     Status removeZeroRows();
 
     // The negative-stock check of a save: of the movements that take stock away (quantity below
-    // zero), those whose item and warehouse hold less than nothing now, ordered by item code.
+    // zero), those whose item and warehouse hold less than nothing now, ordered by item code. Both
+    // are judged by the account set's ZeroRule: a residue of the sums is no shortfall.
     Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements);
 
 private:
@@ -95,7 +103,7 @@ Status postBill(const QSqlDatabase &db, int interId, Posting posting);
 // Adds `qty` and `amount` to the current-stock row of an item and warehouse, inserting it when missing.
 Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stockId, double qty, double amount);
 
-// Deletes every current-stock row whose quantity and amount are both zero.
+// Deletes every current-stock row whose quantity and amount are both zero (ZeroRule).
 Status removeZeroStockRows(const QSqlDatabase &db);
 
 // The negative-stock check of a posted bill: every (item, warehouse) that the bill's posting lowers

@@ -4,6 +4,7 @@
 #include "common/db/transaction.h"
 #include "common/stock/movements.h"
 #include "common/stock/openingstock.h"
+#include "common/stock/zerorule.h"
 
 namespace Dovrak::Stock {
 
@@ -15,8 +16,12 @@ Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
     const Result<OpeningStock> opening = OpeningStock::read(db);
     if (!opening)
         return Result<SqlCondition>::failure(opening.error());
+    const Result<ZeroRule> rule = ZeroRule::read(db);
+    if (!rule)
+        return Result<SqlCondition>(rule.problem());
     const SqlCondition balances = opening->balanceCondition(QStringLiteral("s"));
     const SqlCondition bills = opening->billCondition(QStringLiteral("a"));
+    const SqlCondition empty = rule->emptyRowCondition(QStringLiteral("sum(fqty)"), QStringLiteral("sum(famount)"));
 
     SqlCondition select;
     select.sql = QStringLiteral("SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
@@ -25,10 +30,10 @@ Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
                                 " UNION ALL %2"
                                 ") GROUP BY fitemid, fstockid"
                                 // A group that adds up to nothing is no row, as posting deletes such rows.
-                                " HAVING NOT (abs(ifnull(sum(fqty), 0)) < 1e-9 AND abs(ifnull(sum(famount), 0)) < 1e-9)")
+                                " HAVING NOT (%3)")
                      .arg(balances.sql,
-                          billMovementsSql(QStringLiteral("ifnull(a.fcancellation, 0) = 0 AND ") + bills.sql));
-    select.values = balances.values + bills.values + bills.values;
+                          billMovementsSql(QStringLiteral("ifnull(a.fcancellation, 0) = 0 AND ") + bills.sql), empty.sql);
+    select.values = balances.values + bills.values + bills.values + empty.values;
     return select;
 }
 

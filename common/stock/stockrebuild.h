@@ -21,7 +21,7 @@ struct StockRow
 // that is not cancelled — receipts (1), stocktakes (5) and the receiving side of transfers (9) at
 // fstockid1, less issues (3) at fstockid1 and the sending side of transfers at fstockid2 — summed
 // per item and warehouse, in the order of item and warehouse. A group whose quantity and amount
-// both add up to zero is left out, exactly as posting deletes such rows.
+// both add up to zero (ZeroRule) is left out, exactly as posting deletes such rows.
 Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db);
 
 // Replaces tblTimeStock by the computed stock in one grouped INSERT; runs inside the caller's

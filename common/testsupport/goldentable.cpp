@@ -4,6 +4,7 @@
 #include "bills/core/billengine.h"
 #include "bills/core/billsettings.h"
 #include "common/db/query.h"
+#include "common/stock/billtypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +18,10 @@ namespace {
 
 // The bill kinds a scenario names, by word or by type number.
 const QMap<QString, int> BillKinds = {
-    {QStringLiteral("receipt"), 1},
-    {QStringLiteral("issue"), 3},
-    {QStringLiteral("stocktake"), 5},
-    {QStringLiteral("transfer"), 9},
+    {QStringLiteral("receipt"), Stock::BillTypeId::Receipt},
+    {QStringLiteral("issue"), Stock::BillTypeId::Issue},
+    {QStringLiteral("stocktake"), Stock::BillTypeId::Stocktake},
+    {QStringLiteral("transfer"), Stock::BillTypeId::Transfer},
 };
 
 // The user the scenario's bills are saved as: the administrator of a new account set.

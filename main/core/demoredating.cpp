@@ -2,6 +2,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/query.h"
+#include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
 
 #include <QSqlError>
@@ -62,7 +63,7 @@ Status redateDemonstrationBills(const QSqlDatabase &db, const QDate &today)
                                         {Db::isoDate(today), Db::dayAfter(today)});
             !capped)
             return capped;
-        return Db::execute(db, QStringLiteral("DELETE FROM tblSystemInfo WHERE ftypeid IN (100)"));
+        return Db::SystemInfo::remove(db, {Db::SystemInfo::Demonstration});
     });
 }
 

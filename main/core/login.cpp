@@ -10,6 +10,7 @@
 #include "common/db/setlock.h"
 #include "common/platform/apppath.h"
 #include "common/platform/clock.h"
+#include "common/platform/settingsstore.h"
 #include "common/platform/passwordhash.h"
 #include "common/session/sessionsettings.h"
 
@@ -98,6 +99,7 @@ void startSession(const Session &started)
     // Other programs see that this one has the set open (compaction and restore refuse it).
     Db::holdSessionAccountSet(started.accountSetFile);
     session() = started;
+    const SettingsStore::Batch publishing;
     SessionSettings::publishConnectionString(started.connectionString);
     SessionSettings::publishUser(started);
     SessionSettings::publishSystemSetup(started, gAppPath());

@@ -1,10 +1,13 @@
 #include "main/core/systeminfo.h"
 
 #include "common/db/query.h"
+#include "common/db/systeminfo.h"
 
 #include <QSqlQuery>
 
 namespace Dovrak::Login {
+
+namespace SystemInfo = Db::SystemInfo;
 
 namespace {
 
@@ -16,10 +19,18 @@ struct IntegerRow
 };
 
 const IntegerRow IntegerRows[] = {
-    {1, &Session::startYear},        {2, &Session::startPeriod},    {4, &Session::gCurrentYear},
-    {5, &Session::gCurrentPeriod},   {7, &Session::gIsUpdateBillNo}, {8, &Session::intZeroNumber},
-    {14, &Session::gIsInit},         {19, &Session::gIsAddDelNumber}, {30, &Session::intPriceNumber},
-    {31, &Session::gFPrice1},        {34, &Session::gFPrice4},       {42, &Session::gYXFKC},
+    {SystemInfo::StartYear.id, &Session::startYear},
+    {SystemInfo::StartPeriod.id, &Session::startPeriod},
+    {SystemInfo::CurrentYear.id, &Session::gCurrentYear},
+    {SystemInfo::CurrentPeriod.id, &Session::gCurrentPeriod},
+    {SystemInfo::BillNoEditable.id, &Session::gIsUpdateBillNo},
+    {SystemInfo::QuantityDecimals.id, &Session::intZeroNumber},
+    {SystemInfo::Initialised.id, &Session::gIsInit},
+    {SystemInfo::ReuseFreedNumbers.id, &Session::gIsAddDelNumber},
+    {SystemInfo::PriceDecimals.id, &Session::intPriceNumber},
+    {SystemInfo::ReceiptTakesPurchasePrice.id, &Session::gFPrice1},
+    {SystemInfo::IssueTakesReceiptPrice.id, &Session::gFPrice4},
+    {SystemInfo::NegativeStockRefused.id, &Session::gYXFKC},
 };
 
 struct TextRow
@@ -29,11 +40,13 @@ struct TextRow
 };
 
 const TextRow TextRows[] = {
-    {15, &Session::accountSetName}, {16, &Session::gColor1},        {17, &Session::gColor2},
-    {18, &Session::dataVersion},    {21, &Session::accountSetKind}, {43, &Session::gItemAllName},
+    {SystemInfo::AccountSetName.id, &Session::accountSetName},
+    {SystemInfo::Colour1.id, &Session::gColor1},
+    {SystemInfo::Colour2.id, &Session::gColor2},
+    {SystemInfo::DataVersion.id, &Session::dataVersion},
+    {SystemInfo::AccountSetKind.id, &Session::accountSetKind},
+    {SystemInfo::ItemWord.id, &Session::gItemAllName},
 };
-
-constexpr int DemonstrationRow = 100;
 
 Result<int> wholeNumber(int typeId, const QString &text)
 {
@@ -59,8 +72,8 @@ Result<AccountSetMarks> readSystemInfo(const QSqlDatabase &db, Session &session)
     while (rows->next()) {
         const int typeId = rows->value(0).toInt();
         const QString text = rows->value(1).toString();
-        hasStartYear = hasStartYear || typeId == 1;
-        hasStartPeriod = hasStartPeriod || typeId == 2;
+        hasStartYear = hasStartYear || typeId == SystemInfo::StartYear.id;
+        hasStartPeriod = hasStartPeriod || typeId == SystemInfo::StartPeriod.id;
         for (const TextRow &row : TextRows) {
             if (row.typeId == typeId)
                 session.*row.value = text;
@@ -73,7 +86,7 @@ Result<AccountSetMarks> readSystemInfo(const QSqlDatabase &db, Session &session)
                 return Result<AccountSetMarks>::failure(number.error());
             session.*row.value = *number;
         }
-        if (typeId == DemonstrationRow) {
+        if (typeId == SystemInfo::Demonstration.id) {
             const Result<int> flag = wholeNumber(typeId, text);
             if (!flag)
                 return Result<AccountSetMarks>::failure(flag.error());

@@ -21,6 +21,7 @@
 #include "common/platform/interfaces/itimestock.h"
 #include "common/platform/messages.h"
 #include "common/session/session.h"
+#include "common/stock/billtypes.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -37,11 +38,10 @@ using Run = std::function<void(frmMain &)>;
 // Creates a new instance of a component's public class, hands it to `call` and releases it when the
 // call returns. A component that cannot be created has shown its message already.
 template<typename T, typename Call>
-Run component(const char *identity, Call call)
+Run component(ClassIdentity<T> identity, Call call)
 {
-    const QString id = QString::fromLatin1(identity);
-    return [id, call](frmMain &) {
-        Component<T> instance = createObject<T>(id);
+    return [identity, call](frmMain &) {
+        Component<T> instance = createObject(identity);
         if (instance)
             call(*instance.get());
     };
@@ -61,22 +61,17 @@ using Table = QHash<QString, MainCommand>;
 
 // The receipt and stocktaking classes take the program's folder before their call; the transfer
 // and issue classes take nothing.
-void giveAppPath(ICGIn &c)
+void giveAppPath(IBillComponentEx &c)
 {
     c.setStrAppPath(gAppPath());
 }
 
-void giveAppPath(IPD &c)
-{
-    c.setStrAppPath(gAppPath());
-}
-
-void giveAppPath(ISCOut &) {}
+void giveAppPath(IBillComponent &) {}
 
 template<typename T>
-Run bill(const char *identity, bool (T::*method)(QStringView), QStringView token)
+Run bill(ClassIdentity<T> identity, bool (IBillComponent::*method)(QStringView), QStringView token)
 {
-    return component<T>(identity, [method, token](T &c) {
+    return component(identity, [method, token](T &c) {
         giveAppPath(c);
         (c.*method)(token);
     });
@@ -84,20 +79,23 @@ Run bill(const char *identity, bool (T::*method)(QStringView), QStringView token
 
 void addBillCommands(Table &t)
 {
-    t[u"MenuStockIn"_s] = {u"A01"_s, bill("DovrakIn.clsCGIn", &ICGIn::newInfo, CallerToken::Receipt_newInfo)};
-    t[u"MenuStockInFind"_s] = {u"A20"_s, bill("DovrakIn.clsCGIn", &ICGIn::findInfo, CallerToken::Receipt_findInfo)};
-    t[u"MenuSCOut"_s] = {u"B01"_s, bill("DovrakOut.clsSCOut", &ISCOut::newInfo, CallerToken::Issue_newInfo)};
-    t[u"MenuSCOutFind"_s] = {u"B20"_s, bill("DovrakOut.clsSCOut", &ISCOut::findInfo, CallerToken::Issue_findInfo)};
-    t[u"MenuPK"_s] = {u"C01"_s, bill("DovrakPD.clsPD", &IPD::newInfo, CallerToken::Stocktake_newInfo)};
-    t[u"MenuPKFind"_s] = {u"C20"_s, bill("DovrakPD.clsPD", &IPD::findInfo, CallerToken::Stocktake_findInfo)};
-    t[u"MenuDB"_s] = {u"D01"_s, bill("DovrakDB.clsSCOut", &ISCOut::newInfo, CallerToken::Transfer_newInfo)};
-    t[u"MenuDBFind"_s] = {u"D20"_s, bill("DovrakDB.clsSCOut", &ISCOut::findInfo, CallerToken::Transfer_findInfo)};
+    using namespace ClassIds;
+    const auto newInfo = &IBillComponent::newInfo;
+    const auto findInfo = &IBillComponent::findInfo;
+    t[u"MenuStockIn"_s] = {u"A01"_s, bill(DovrakIn::clsCGIn, newInfo, CallerToken::Receipt_newInfo)};
+    t[u"MenuStockInFind"_s] = {u"A20"_s, bill(DovrakIn::clsCGIn, findInfo, CallerToken::Receipt_findInfo)};
+    t[u"MenuSCOut"_s] = {u"B01"_s, bill(DovrakOut::clsSCOut, newInfo, CallerToken::Issue_newInfo)};
+    t[u"MenuSCOutFind"_s] = {u"B20"_s, bill(DovrakOut::clsSCOut, findInfo, CallerToken::Issue_findInfo)};
+    t[u"MenuPK"_s] = {u"C01"_s, bill(DovrakPD::clsPD, newInfo, CallerToken::Stocktake_newInfo)};
+    t[u"MenuPKFind"_s] = {u"C20"_s, bill(DovrakPD::clsPD, findInfo, CallerToken::Stocktake_findInfo)};
+    t[u"MenuDB"_s] = {u"D01"_s, bill(DovrakDB::clsSCOut, newInfo, CallerToken::Transfer_newInfo)};
+    t[u"MenuDBFind"_s] = {u"D20"_s, bill(DovrakDB::clsSCOut, findInfo, CallerToken::Transfer_findInfo)};
 }
 
 template<typename Call>
 Run report(Call call)
 {
-    return component<IReport>("DovrakReport.clsReport", call);
+    return component(ClassIds::DovrakReport::clsReport, call);
 }
 
 void addReportCommands(Table &t)
@@ -116,10 +114,10 @@ void addReportCommands(Table &t)
     t[u"MenuReport5"_s] = {u"R17"_s, report([](IReport &r) { r.report5(CallerToken::Report_summaries); })};
     t[u"MenuReport7"_s] = {u"R17"_s, report([](IReport &r) { r.report7(CallerToken::Report_summaries); })};
     t[u"MenuReport9"_s] = {u"R19"_s, report([](IReport &r) { r.report9(CallerToken::Report_summaries); })};
-    t[u"MenuTimeStock"_s] = {u"R02"_s, component<ITimeStock>("DovrakTimeStock.clsTimeStock", [](ITimeStock &c) {
+    t[u"MenuTimeStock"_s] = {u"R02"_s, component(ClassIds::DovrakTimeStock::clsTimeStock, [](ITimeStock &c) {
         c.timeStock3(CallerToken::TimeStock_timeStock3);
     })};
-    t[u"MenuSelfReport"_s] = {u"R03"_s, component<ISelfReport>("DovrakSelfReport.clsSelfReport", [](ISelfReport &c) {
+    t[u"MenuSelfReport"_s] = {u"R03"_s, component(ClassIds::DovrakSelfReport::clsSelfReport, [](ISelfReport &c) {
         c.selfReport(connectionString(), msgTitle(), CallerToken::SelfReport_selfReport, gAppPath());
     })};
 }
@@ -132,54 +130,50 @@ void addBasicDataCommands(Table &t)
     };
     for (const auto &[entry, classId] : classes)
         t[QString::fromUtf16(entry)] = {BasicDataRight, [classId](frmMain &) { openBasicInfo(classId); }};
-    t[u"MenuOtherJCZL"_s] = {BasicDataRight, component<IJCZL>("DovrakJCZL.clsJCZL", [](IJCZL &c) {
+    t[u"MenuOtherJCZL"_s] = {BasicDataRight, component(ClassIds::DovrakJCZL::clsJCZL, [](IJCZL &c) {
         c.mainInterface(connectionString(), CallerToken::JCZL_mainInterface);
     })};
 }
 
-// The bill-window designer of each bill kind: type, name, view and field prefix letter.
+// The bill-window designer entries and the bill type each opens the designer for; the type's name,
+// view and field prefix letter come from the bill-type table.
 struct SelfBill
 {
     const char16_t *entry;
     int typeId;
-    const char16_t *billName;
-    const char16_t *viewName;
-    const char16_t *prefix;
 };
 
 const SelfBill SelfBills[] = {
-    {u"MenuSelf1", 0, u"初始数据", u"vInitData", u"w"},   {u"MenuSelf2", 1, u"采购入库单", u"vGIn", u"A"},
-    {u"MenuSelf3", 2, u"完工入库单", u"vGWGIn", u"B"},    {u"MenuSelf4", 3, u"生产领料单", u"vGSCOut", u"C"},
-    {u"MenuSelf5", 4, u"销售出库单", u"vGProductOut", u"D"}, {u"MenuSelf6", 7, u"其它入库单", u"vGOtherIn", u"G"},
-    {u"MenuSelf7", 8, u"其它出库单", u"vGOtherOut", u"H"}, {u"MenuSelf8", 5, u"盘亏单", u"vPD", u"E"},
-    {u"MenuSelf9", 6, u"盘盈单", u"vGMore", u"F"},        {u"MenuSelf10", 9, u"仓库调拨单", u"vDB", u"D"},
+    {u"MenuSelf1", Stock::BillTypeId::OpeningData},   {u"MenuSelf2", Stock::BillTypeId::Receipt},
+    {u"MenuSelf3", Stock::BillTypeId::FinishedReceipt}, {u"MenuSelf4", Stock::BillTypeId::Issue},
+    {u"MenuSelf5", Stock::BillTypeId::SalesIssue},    {u"MenuSelf6", Stock::BillTypeId::OtherReceipt},
+    {u"MenuSelf7", Stock::BillTypeId::OtherIssue},    {u"MenuSelf8", Stock::BillTypeId::Stocktake},
+    {u"MenuSelf9", Stock::BillTypeId::StocktakeGain}, {u"MenuSelf10", Stock::BillTypeId::Transfer},
 };
 
 template<typename Call>
 Run setup(Call call)
 {
-    return component<IQOMBSetup>("DovrakSetup.clsQOMBSetup", call);
+    return component(ClassIds::DovrakSetup::clsQOMBSetup, call);
 }
 
 void addCustomisationCommands(Table &t)
 {
     for (const SelfBill &bill : SelfBills) {
-        const QString name = QString::fromUtf16(bill.billName);
-        const QString view = QString::fromUtf16(bill.viewName);
-        const QString prefix = QString::fromUtf16(bill.prefix);
-        const int typeId = bill.typeId;
-        t[QString::fromUtf16(bill.entry)] = {QString(), setup([typeId, name, view, prefix](IQOMBSetup &c) {
-            c.selfBill(typeId, name, view, prefix, CallerToken::Setup_selfBill);
+        const Stock::BillType type = Stock::billType(bill.typeId);
+        t[QString::fromUtf16(bill.entry)] = {QString(), setup([type](IQOMBSetup &c) {
+            c.selfBill(type.type, type.designerTitle(), type.viewName(), type.designerPrefix.toString(),
+                       CallerToken::Setup_selfBill);
         })};
     }
     t[u"MenuResultSelf"_s] = {QString(), setup([](IQOMBSetup &c) { c.selfResult(CallerToken::Setup_selfResult); })};
     t[u"MenuBasicSelfSetup"_s] = {QString(), setup([](IQOMBSetup &c) { c.selfResult1(CallerToken::Setup_selfResult1); })};
     t[u"MenuBasicItemSelf"_s] = {QString(), setup([](IQOMBSetup &c) { c.imExportData(CallerToken::Setup_imExportData); })};
-    t[u"MenuHSXMSelf"_s] = {QString(), component<IHSXMManage>("DovrakJCZL.clsHSXMManage", [](IHSXMManage &c) {
+    t[u"MenuHSXMSelf"_s] = {QString(), component(ClassIds::DovrakJCZL::clsHSXMManage, [](IHSXMManage &c) {
         c.setDBConnection(connectionString());
         c.mainInterface(CallerToken::HSXMManage_mainInterface);
     })};
-    t[u"MenuJCZLSelf"_s] = {QString(), component<IJCZL>("DovrakJCZL.clsJCZL", [](IJCZL &c) {
+    t[u"MenuJCZLSelf"_s] = {QString(), component(ClassIds::DovrakJCZL::clsJCZL, [](IJCZL &c) {
         c.mainInterface(connectionString(), CallerToken::JCZL_mainInterface);
     })};
 }
@@ -238,7 +232,7 @@ const MainCommand *mainCommand(const QString &name)
 
 void openBasicInfo(int classId)
 {
-    Component<IBasicInfo> basicInfo = createObject<IBasicInfo>(QStringLiteral("DovrakJCZL.clsBasicInfo"));
+    Component<IBasicInfo> basicInfo = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
     if (basicInfo)
         basicInfo->mainInterface(classId, QStringLiteral("fNumber"), QString(), connectionString(), 0,
                                  CallerToken::BasicInfo_mainInterface, 0, QString());

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "common/platform/interfaces/ireport.h"
+
 #include <QStringList>
 
-// The class identities the component DovrakReport serves: its factory creates these, and its DovrakReport.json
-// lists the same (checked by the platform tests).
+// The class identities the component DovrakReport serves, as its interface headers declare them: its
+// factory creates these, and its DovrakReport.json lists the same (checked by the platform tests).
 namespace Dovrak::ClassIds::DovrakReport {
 
-inline const QString clsReport = QStringLiteral("DovrakReport.clsReport");
-
-inline const QStringList All = {clsReport};
+inline const QStringList All = {clsReport.toString()};
 
 } // namespace Dovrak::ClassIds::DovrakReport

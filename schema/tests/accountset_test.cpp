@@ -188,4 +188,24 @@ TEST_F(AccountSet, VersionThreeReadsTheCategoryTreeThroughAnIndex)
     EXPECT_TRUE(steps.contains(u"USING INDEX ix_tblItem_categories"_s)) << qPrintable(steps);
 }
 
+// Version 4 widens the index of the clean-up to the residues that sums of doubles leave; the residues
+// an older set already holds go at the next clean-up.
+TEST_F(AccountSet, VersionFourReachesTheResiduesOfSumsThroughTheIndex)
+{
+    exec(u"DROP INDEX ix_tblTimeStock_zero"_s);
+    exec(u"CREATE INDEX ix_tblTimeStock_zero ON tblTimeStock (fitemid) "
+         "WHERE abs(ifnull(fqty, 0)) < 1e-9 AND abs(ifnull(famount, 0)) < 1e-9"_s);
+    exec(u"PRAGMA user_version = 3"_s);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES "
+         "(1, 1, 0, 3.725290298461914e-09), (2, 1, -1.862645149230957e-9, 0), (3, 1, 5, 0), (4, 1, 0.01, 0)"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+    EXPECT_TRUE(value(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'ix_tblTimeStock_zero'"_s)
+                    .toString()
+                    .endsWith(u"WHERE "_s + Stock::ZeroStockRowCondition))
+        << "the index and the clean-up share one condition";
+    ASSERT_TRUE(Stock::removeZeroStockRows(m_db).ok());
+    EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM (SELECT fitemid FROM tblTimeStock ORDER BY fitemid)"_s).toString(), u"3,4"_s);
+}
+
 } // namespace

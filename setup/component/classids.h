@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "common/platform/interfaces/iqombsetup.h"
+
 #include <QStringList>
 
-// The class identities the component DovrakSetup serves: its factory creates these, and its DovrakSetup.json
-// lists the same (checked by the platform tests).
+// The class identities the component DovrakSetup serves, as its interface headers declare them: its
+// factory creates these, and its DovrakSetup.json lists the same (checked by the platform tests).
 namespace Dovrak::ClassIds::DovrakSetup {
 
-inline const QString clsQOMBSetup = QStringLiteral("DovrakSetup.clsQOMBSetup");
-
-inline const QStringList All = {clsQOMBSetup};
+inline const QStringList All = {clsQOMBSetup.toString()};
 
 } // namespace Dovrak::ClassIds::DovrakSetup

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "common/platform/interfaces/itimestock.h"
+
 #include <QStringList>
 
-// The class identities the component DovrakTimeStock serves: its factory creates these, and its DovrakTimeStock.json
-// lists the same (checked by the platform tests).
+// The class identities the component DovrakTimeStock serves, as its interface headers declare them: its
+// factory creates these, and its DovrakTimeStock.json lists the same (checked by the platform tests).
 namespace Dovrak::ClassIds::DovrakTimeStock {
 
-inline const QString clsTimeStock = QStringLiteral("DovrakTimeStock.clsTimeStock");
-
-inline const QStringList All = {clsTimeStock};
+inline const QStringList All = {clsTimeStock.toString()};
 
 } // namespace Dovrak::ClassIds::DovrakTimeStock

@@ -159,7 +159,7 @@ void frmTimeStock2::buildWindow()
 
 void frmTimeStock2::load()
 {
-    m_picker = createObject<IBasicInfo>(QStringLiteral("DovrakJCZL.clsBasicInfo"));
+    m_picker = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
     getListInfo();
     cFind(StockCondition(), 0);
     setWindowState(windowState() | Qt::WindowMaximized);

@@ -145,7 +145,7 @@ void frmTimeStockFind::buildWindow()
 
 void frmTimeStockFind::load()
 {
-    m_picker = createObject<IBasicInfo>(QStringLiteral("DovrakJCZL.clsBasicInfo"));
+    m_picker = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
     addToFps();
     IntType = 0;
     m_option4->setChecked(GetIniS(IniSection, QStringLiteral("F05"), QStringLiteral("0")).toDouble() == 1);

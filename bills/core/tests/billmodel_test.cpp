@@ -171,6 +171,81 @@ TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Number cells hold numbers below 1e12 in magnitude: a larger one, NaN or an infinity is refused with
+// its cell; the largest number below the bound is kept as typed.
+struct NumberCellCase
+{
+    const char *name;
+    int billType;
+    int role;
+    QString text;
+    std::optional<double> stored;  // no value: refused
+};
+
+class NumberCellBounds : public BillModelTest, public ::testing::WithParamInterface<NumberCellCase>
+{
+};
+
+TEST_P(NumberCellBounds, RefuseWhatNoCellMayHold)
+{
+    const NumberCellCase &c = GetParam();
+    Bills::BillModel bill = model(c.billType);
+    bill.setRowCount(1);
+    bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
+    for (const auto &[role, text] : {std::pair{Qty, u"1"_s}, std::pair{Price, u"10"_s}, std::pair{Amount, u"10"_s}}) {
+        if (bill.layout().roleColumn(role) > 0)
+            bill.setCellText(0, bill.layout().roleColumn(role), text);
+    }
+    const int column = bill.layout().roleColumn(c.role);
+    ASSERT_GT(column, 0);
+    bill.setCellText(0, column, c.text);
+    Bills::BillDraft draft;
+    const Bills::BillOutcome outcome = bill.makeDraft(&draft);
+    if (!c.stored) {
+        EXPECT_EQ(outcome.refusal, Bills::BillRefusal::InvalidCell);
+        EXPECT_EQ(outcome.message, u"第1行第%1列的数值不正确！"_s.arg(column));
+        EXPECT_EQ(outcome.row, 0);
+        EXPECT_EQ(outcome.column, column);
+        return;
+    }
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.message);
+    ASSERT_EQ(draft.lines.size(), 1);
+    EXPECT_EQ(draft.lines.first().values.at(bill.layout().storedColumns().indexOf(column)).toDouble(), *c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberCellBounds,
+    ::testing::Values(NumberCellCase{"price_of_1e12", Testing::Receipt, Price, u"1e12"_s, std::nullopt},
+                      NumberCellCase{"price_just_below", Testing::Receipt, Price, u"999999999999.99"_s, 999999999999.99},
+                      NumberCellCase{"amount_of_1e308", Testing::Receipt, Amount, u"1e308"_s, std::nullopt},
+                      NumberCellCase{"amount_beyond_a_double", Testing::Receipt, Amount, u"1e400"_s, std::nullopt},
+                      NumberCellCase{"amount_inf", Testing::Receipt, Amount, u"inf"_s, std::nullopt},
+                      NumberCellCase{"amount_minus_inf", Testing::Receipt, Amount, u"-inf"_s, std::nullopt},
+                      NumberCellCase{"amount_nan", Testing::Receipt, Amount, u"nan"_s, std::nullopt},
+                      NumberCellCase{"amount_just_below", Testing::Receipt, Amount, u" 999999999999.99 "_s, 999999999999.99},
+                      NumberCellCase{"quantity_of_1e12", Testing::Receipt, Qty, u"1000000000000"_s, std::nullopt},
+                      NumberCellCase{"signed_quantity_of_1e12", Testing::Stocktake, Qty, u"1e12"_s, std::nullopt},
+                      NumberCellCase{"signed_quantity_of_minus_1e12", Testing::Stocktake, Qty, u"-1e12"_s, std::nullopt},
+                      NumberCellCase{"signed_quantity_just_above", Testing::Stocktake, Qty, u"-999999999999.99"_s, -999999999999.99},
+                      NumberCellCase{"signed_quantity_nan", Testing::Stocktake, Qty, u"NaN"_s, std::nullopt}),
+    [](const ::testing::TestParamInfo<NumberCellCase> &info) { return std::string(info.param.name); });
+
+// A quantity out of bounds is a number, so it is not taken for an empty quantity: the save names it
+// as an incorrect number and writes nothing.
+TEST_F(BillModelTest, AQuantityOutOfBoundsIsAnIncorrectNumberNotAnEmptyCell)
+{
+    for (const QString &text : {u"1e12"_s, u"-1e12"_s, u"1e308"_s, u"inf"_s, u"nan"_s}) {
+        Bills::BillModel bill = receipt({{7, text, u"10"_s}});
+        bill.setCellText(0, 7, u"10"_s);
+        Bills::BillContext context{Testing::Receipt};
+        const QString before = snapshot();
+        const Bills::SaveResult result = saveModel(bill, context);
+        EXPECT_EQ(result.refusal, Bills::BillRefusal::InvalidCell) << qPrintable(text);
+        EXPECT_EQ(result.message, u"第1行第5列的数值不正确！"_s) << qPrintable(text);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
 {
     Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {0, {}, {}}, {8, u"2"_s, u"3.5"_s}});

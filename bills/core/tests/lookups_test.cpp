@@ -24,6 +24,8 @@ struct KindCase
     bool absolute;
     QString periodKey;
     QString widthKey;
+    QString classIdentity;
+    QString component;
 };
 
 class KindTable : public ::testing::TestWithParam<KindCase>
@@ -37,8 +39,8 @@ TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
     EXPECT_EQ(kind.defaultName, c.billName);
     EXPECT_EQ(kind.viewName, c.view);
     EXPECT_EQ(kind.rightCode(Bills::RightEntry), c.entryRight);
-    EXPECT_EQ(kind.posting.signStock1, c.sign1);
-    EXPECT_EQ(kind.posting.signStock2, c.sign2);
+    EXPECT_EQ(kind.billType.signStock1, c.sign1);
+    EXPECT_EQ(kind.billType.signStock2, c.sign2);
     EXPECT_EQ(kind.checksNegativeStock, c.checksNegativeStock);
     EXPECT_EQ(kind.loadsAbsoluteValues, c.absolute);
     EXPECT_EQ(kind.queryPeriodKey, c.periodKey);
@@ -46,21 +48,27 @@ TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
     EXPECT_EQ(kind.optionsSection(), u"frmMainBill%1"_s.arg(c.type));
     EXPECT_EQ(kind.printKey(), u"Print%1"_s.arg(c.type));
     EXPECT_EQ(kind.lockColumnsKey(), u"Lock%1"_s.arg(c.type));
+    EXPECT_EQ(kind.classIdentity, c.classIdentity);
+    EXPECT_EQ(kind.component(), c.component);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KindTable,
-    ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, false, true, u"A1"_s, u"frmMainBillResult1C"_s},
-                      KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, true, u"A3"_s, u"frmMainBillResult3CC"_s},
-                      KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, false, u"A1"_s, u"frmMainBillResult5C"_s},
-                      KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, true, u"A3"_s, u"frmMainBillResult9CC"_s}),
+    ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, false, true, u"A1"_s, u"frmMainBillResult1C"_s,
+                               u"DovrakIn.clsCGIn"_s, u"DovrakIn"_s},
+                      KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, true, u"A3"_s, u"frmMainBillResult3CC"_s,
+                               u"DovrakOut.clsSCOut"_s, u"DovrakOut"_s},
+                      KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, false, u"A1"_s, u"frmMainBillResult5C"_s,
+                               u"DovrakPD.clsPD"_s, u"DovrakPD"_s},
+                      KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, true, u"A3"_s, u"frmMainBillResult9CC"_s,
+                               u"DovrakDB.clsSCOut"_s, u"DovrakDB"_s}),
     [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
 
 TEST(KindTableTypes, OnlyTheFourBillTypesAreKinds)
 {
     EXPECT_EQ(Bills::billKinds().size(), 4);
     EXPECT_EQ(Bills::findBillKind(7), nullptr);
-    EXPECT_FALSE(Stock::postingRule(7).movesStock());
+    EXPECT_FALSE(Stock::billType(7).movesStock());
 }
 
 // The conversions of cell texts.
@@ -98,8 +106,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"padded", u" 12 "_s, 12.0, 12}, ConversionCase{"half_down_to_even", u"2.5"_s, 2.5, 2},
                       ConversionCase{"half_up_to_even", u"3.5"_s, 3.5, 4}, ConversionCase{"negative_half", u"-2.5"_s, -2.5, -2},
                       ConversionCase{"decimals", u"0.125"_s, 0.125, 0}, ConversionCase{"text", u"abc"_s, std::nullopt, std::nullopt},
-                      ConversionCase{"beyond_32_bits", u"3000000000"_s, 3e9, std::nullopt}),
+                      ConversionCase{"beyond_32_bits", u"3000000000"_s, 3e9, std::nullopt},
+                      ConversionCase{"just_below_the_bound", u"999999999999.99"_s, 999999999999.99, std::nullopt},
+                      ConversionCase{"just_above_the_negative_bound", u"-999999999999.99"_s, -999999999999.99, std::nullopt},
+                      ConversionCase{"the_bound", u"1e12"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"the_negative_bound", u"-1000000000000"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"huge", u"1e308"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"beyond_a_double", u"-1e400"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"infinity", u"inf"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"not_a_number", u"nan"_s, std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<ConversionCase> &info) { return std::string(info.param.name); });
+
+// Why a text is refused: a text that reads as no number counts as 0 for the quantity check, a number
+// out of range does not.
+TEST(NumberTexts, SayWhetherTheyAreNoNumberOrOutOfRange)
+{
+    for (const QString &text : {u"abc"_s, u"五"_s, u"1,234.5"_s, u"Infinity"_s})
+        EXPECT_TRUE(Bills::changeToFloat(text).is(Bills::NumberProblem::NotANumber)) << qPrintable(text);
+    for (const QString &text : {u"1e12"_s, u"-1e12"_s, u"1e308"_s, u"1e400"_s, u"inf"_s, u"-inf"_s, u"nan"_s}) {
+        EXPECT_TRUE(Bills::changeToFloat(text).is(Bills::NumberProblem::OutOfRange)) << qPrintable(text);
+        EXPECT_TRUE(Bills::changeToNumber(text).is(Bills::NumberProblem::OutOfRange)) << qPrintable(text);
+    }
+}
 
 // The look-up of codes typed into header fields and grid cells.
 class CodeLookup : public Testing::AccountSetTest

@@ -272,7 +272,7 @@ QVariant frmMainBill::outgoingWarehouse() const
     // The book cost of an item is its cost where the bill takes it from: the sending warehouse of
     // a transfer, the one warehouse of the other kinds.
     const BillKind &kind = m_model->kind();
-    const QString field = kind.posting.signStock2 < 0 ? QStringLiteral("fstockid2") : QStringLiteral("fstockid1");
+    const QString field = kind.billType.signStock2 < 0 ? QStringLiteral("fstockid2") : QStringLiteral("fstockid1");
     const int index = m_model->layout().headerFieldIndex(field);
     if (index < 0 || m_model->headerValue(index).id.isEmpty())
         return QVariant();

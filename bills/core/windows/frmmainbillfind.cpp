@@ -376,14 +376,14 @@ bool frmMainBillFind::fps1_LeaveCell(const CellMove &move)
 IBasicInfo *frmMainBillFind::basicInfo()
 {
     if (!m_basicInfo)
-        m_basicInfo = createObject<IBasicInfo>(QStringLiteral("DovrakJCZL.clsBasicInfo"));
+        m_basicInfo = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
     return m_basicInfo.get();
 }
 
 IJCZL *frmMainBillFind::jczl()
 {
     if (!m_jczl)
-        m_jczl = createObject<IJCZL>(QStringLiteral("DovrakJCZL.clsJCZL"));
+        m_jczl = createObject(ClassIds::DovrakJCZL::clsJCZL);
     return m_jczl.get();
 }
 

@@ -44,7 +44,7 @@ bool frmMainBill::isSumSource(int column) const
 {
     if (column < 1)
         return false;
-    for (const int role : {Role::Qty, Role::Price, Role::Role7, Role::Rate, Role::Amount, Role::Role10}) {
+    for (const int role : {Role::Qty, Role::Price, Role::PriceWithTax, Role::Rate, Role::Amount, Role::AmountWithTax}) {
         if (roleColumn(role) == column)
             return true;
     }

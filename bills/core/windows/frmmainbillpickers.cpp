@@ -32,14 +32,14 @@ void forgetPick(Picker *picker)
 IBasicInfo *frmMainBill::basicInfoPicker()
 {
     if (!m_basicInfo)
-        m_basicInfo = createObject<IBasicInfo>(QStringLiteral("DovrakJCZL.clsBasicInfo"));
+        m_basicInfo = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
     return m_basicInfo.get();
 }
 
 IJCZL *frmMainBill::codeListPicker()
 {
     if (!m_jczl)
-        m_jczl = createObject<IJCZL>(QStringLiteral("DovrakJCZL.clsJCZL"));
+        m_jczl = createObject(ClassIds::DovrakJCZL::clsJCZL);
     return m_jczl.get();
 }
 

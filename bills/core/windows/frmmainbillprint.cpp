@@ -63,7 +63,7 @@ void frmMainBill::printBill()
 void frmMainBill::MenuDesignModle_Click()
 {
     // The designer works on its own connection, opened for each read and save.
-    Db::Connection connection(m_model->kind().component + QStringLiteral("Design"));
+    Db::Connection connection(m_model->kind().component() + QStringLiteral("Design"));
     connection.setConnectionString(m_component.settings().connectionString);
     if (!connection.open()) {
         warning(Print::MsgConnectionFailed);
@@ -84,7 +84,7 @@ void frmMainBill::MenuCGIn_Click()
     QString billIds;
     QString entryIds;
     {
-        Component<ICGIn> receipt = createObject<ICGIn>(QStringLiteral("DovrakIn.clsCGIn"));
+        Component<ICGIn> receipt = createObject(ClassIds::DovrakIn::clsCGIn);
         if (!receipt)
             return;
         // Nothing left from an earlier choice may come back when the list is closed without one.

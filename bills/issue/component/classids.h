@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "common/platform/interfaces/iscout.h"
+
 #include <QStringList>
 
-// The class identities the component DovrakOut serves: its factory creates these, and its DovrakOut.json
-// lists the same (checked by the platform tests).
+// The class identities the component DovrakOut serves, as its interface headers declare them: its
+// factory creates these, and its DovrakOut.json lists the same (checked by the platform tests).
 namespace Dovrak::ClassIds::DovrakOut {
 
-inline const QString clsSCOut = QStringLiteral("DovrakOut.clsSCOut");
-
-inline const QStringList All = {clsSCOut};
+inline const QStringList All = {clsSCOut.toString()};
 
 } // namespace Dovrak::ClassIds::DovrakOut

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "common/platform/interfaces/icgin.h"
+
 #include <QStringList>
 
-// The class identities the component DovrakIn serves: its factory creates these, and its DovrakIn.json
-// lists the same (checked by the platform tests).
+// The class identities the component DovrakIn serves, as its interface headers declare them: its
+// factory creates these, and its DovrakIn.json lists the same (checked by the platform tests).
 namespace Dovrak::ClassIds::DovrakIn {
 
-inline const QString clsCGIn = QStringLiteral("DovrakIn.clsCGIn");
-
-inline const QStringList All = {clsCGIn};
+inline const QStringList All = {clsCGIn.toString()};
 
 } // namespace Dovrak::ClassIds::DovrakIn

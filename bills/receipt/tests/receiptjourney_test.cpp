@@ -149,7 +149,7 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
 
     // A transfer pulls the bill's lines in as its 从采购入库单下推 does: the chosen lines come back
     // with their bill.
-    const Component<ICGIn> receipt = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
+    const Component<ICGIn> receipt = createObject(ClassIds::DovrakIn::clsCGIn);
     ASSERT_TRUE(receipt);
     ran = Testing::withBillList([&] { receipt->findInfo2(QString()); }, {}, [&](frmMainBillResult *list) {
         EXPECT_FALSE(list->billIds().contains(copy)) << "only checked receipts are offered";

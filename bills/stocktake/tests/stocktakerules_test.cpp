@@ -262,8 +262,10 @@ TEST_P(StocktakeBounds, OnlyTheFurtherNumberColumnsAreBounded)
 
 INSTANTIATE_TEST_SUITE_P(Roles, StocktakeBounds,
                          ::testing::Values(BoundCase{"quantity", Qty, false}, BoundCase{"price", Price, false},
-                                           BoundCase{"amount", Amount, false}, BoundCase{"role7", Bills::Role::Role7, true},
-                                           BoundCase{"rate", Bills::Role::Rate, true}, BoundCase{"role10", Bills::Role::Role10, true}),
+                                           BoundCase{"amount", Amount, false},
+                                           BoundCase{"priceWithTax", Bills::Role::PriceWithTax, true},
+                                           BoundCase{"rate", Bills::Role::Rate, true},
+                                           BoundCase{"amountWithTax", Bills::Role::AmountWithTax, true}),
                          [](const ::testing::TestParamInfo<BoundCase> &info) { return std::string(info.param.name); });
 
 // The amount formula is quantity × price by role; a layout without one of them builds without it.

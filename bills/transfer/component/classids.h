@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "common/platform/interfaces/iscout.h"
+
 #include <QStringList>
 
-// The class identities the component DovrakDB serves: its factory creates these, and its DovrakDB.json
-// lists the same (checked by the platform tests).
+// The class identities the component DovrakDB serves, as its interface headers declare them: its
+// factory creates these, and its DovrakDB.json lists the same (checked by the platform tests).
 namespace Dovrak::ClassIds::DovrakDB {
 
-inline const QString clsSCOut = QStringLiteral("DovrakDB.clsSCOut");
-
-inline const QStringList All = {clsSCOut};
+inline const QStringList All = {clsSCOut.toString()};
 
 } // namespace Dovrak::ClassIds::DovrakDB

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/interfaces/classidentity.h"
+
 #include <QObject>
 #include <QString>
 
@@ -41,6 +43,10 @@ public:
                                const QString &strDBConn, int intIsReturn, QStringView strSerialNo,
                                int intItemCalled = 0, const QString &strParamSQL = QString()) = 0;
 };
+
+namespace ClassIds::DovrakJCZL {
+inline constexpr ClassIdentity<IBasicInfo> clsBasicInfo{u"DovrakJCZL.clsBasicInfo"};
+} // namespace ClassIds::DovrakJCZL
 
 } // namespace Dovrak
 

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "common/platform/interfaces/ibillcomponent.h"
 
 namespace Dovrak {
 
-// clsCGIn of DovrakIn: goods receipt bills. An instance lives for one call: create it, set at most
-// strAppPath, call one method, read ReturnString and ReturnString1 where the call fills them, and
-// release it. The methods that open a window take the caller token of their method (findInfo1 takes
-// findInfo's; findInfo2 and downFromOrder take none) and return at once, showing nothing, on any
-// other token. The Boolean results are always false and findInfo2's text is always empty: what a
-// call chose comes back in the properties.
+// clsCGIn of DovrakIn: goods receipt bills, a bill component class (ibillcomponent.h). newInfo,
+// findInfo and findInfo1 take the caller tokens of their methods (findInfo1 takes findInfo's);
+// downFromOrder and findInfo2 take none. downFromOrder opens the entry window once control is back
+// in the event loop: the call returns at once.
 //
 // Transfer and issue bills pull receipt lines in with findInfo2 (their 从采购入库单下推):
 //
-//   Component<ICGIn> receipt = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
+//   Component<ICGIn> receipt = createObject(ClassIds::DovrakIn::clsCGIn);
 //   if (!receipt) return;                       // the registry has shown why
 //   receipt->findInfo2(QString());              // the receipt query and list windows, modal
 //   const QStringList bills = receipt->ReturnString().split(u',', Qt::SkipEmptyParts);
@@ -37,43 +34,10 @@ namespace Dovrak {
 // findInfo1 (token CallerToken::Receipt_findInfo1) is the same with 追加 (Ctrl+Z) instead of 下推:
 // each chosen bill once in ReturnString, in the order of its first chosen line, and ReturnString1
 // empty.
-class ICGIn
-{
-public:
-    virtual ~ICGIn() = default;
+using ICGIn = IBillComponentEx;
 
-    // Stored and returned; nothing in the component reads them (the component takes its folder
-    // from the program's).
-    virtual QString billName() const = 0;
-    virtual void setBillName(const QString &value) = 0;
-    virtual QString strAppPath() const = 0;
-    virtual void setStrAppPath(const QString &value) = 0;
-
-    // The chosen line ids (fentryid) and bill ids (finterid) of the last findInfo1 or findInfo2,
-    // comma lists without a comma at either end.
-    virtual QString ReturnString1() const = 0;
-    virtual void setReturnString1(const QString &value) = 0;
-    virtual QString ReturnString() const = 0;
-    virtual void setReturnString(const QString &value) = 0;
-
-    // The caller's right list; rights are always checked against the logged-in user's own.
-    virtual QString UserRight() const = 0;
-    virtual void setUserRight(const QString &value) = 0;
-
-    // The entry window with a new receipt, modal.
-    virtual bool newInfo(QStringView strSerialNo) = 0;
-    // The entry window with a new receipt, opened once control is back in the event loop: the call
-    // returns at once. `strInterIds` is not used.
-    virtual bool downFromOrder(const QString &strInterIds) = 0;
-    // The receipt query window and its list, modal.
-    virtual bool findInfo(QStringView strSerialNo) = 0;
-    // The query and list windows in selection mode 追加 (findInfo1) or 下推 (findInfo2), modal. A
-    // caller's condition `strSql` is accepted and not applied: the list is narrowed through the query
-    // window's own criteria, so that no text of a caller becomes part of a statement.
-    virtual bool findInfo1(QStringView strSerialNo, const QString &strSql) = 0;
-    virtual QString findInfo2(const QString &strSql) = 0;
-};
+namespace ClassIds::DovrakIn {
+inline constexpr ClassIdentity<ICGIn> clsCGIn{u"DovrakIn.clsCGIn"};
+} // namespace ClassIds::DovrakIn
 
 } // namespace Dovrak
-
-Q_DECLARE_INTERFACE(Dovrak::ICGIn, "dovrak.ICGIn/2")

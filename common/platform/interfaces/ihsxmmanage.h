@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/interfaces/classidentity.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,6 +17,10 @@ public:
     virtual void setDBConnection(const QString &value) = 0;
     virtual bool mainInterface(QStringView strSerialNo) = 0;
 };
+
+namespace ClassIds::DovrakJCZL {
+inline constexpr ClassIdentity<IHSXMManage> clsHSXMManage{u"DovrakJCZL.clsHSXMManage"};
+} // namespace ClassIds::DovrakJCZL
 
 } // namespace Dovrak
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/interfaces/classidentity.h"
+
 #include <QObject>
 #include <QString>
 
@@ -24,6 +26,10 @@ public:
     virtual bool mainSingleInterface(int intIsReturn, int intFitemClassId, const QString &strDBConnection,
                                      QStringView strSerialNo) = 0;
 };
+
+namespace ClassIds::DovrakJCZL {
+inline constexpr ClassIdentity<IJCZL> clsJCZL{u"DovrakJCZL.clsJCZL"};
+} // namespace ClassIds::DovrakJCZL
 
 } // namespace Dovrak
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/interfaces/classidentity.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,6 +20,10 @@ public:
     virtual bool selfResult1(QStringView strSerialNo) = 0;
     virtual bool imExportData(QStringView strSerialNo) = 0;
 };
+
+namespace ClassIds::DovrakSetup {
+inline constexpr ClassIdentity<IQOMBSetup> clsQOMBSetup{u"DovrakSetup.clsQOMBSetup"};
+} // namespace ClassIds::DovrakSetup
 
 } // namespace Dovrak
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/interfaces/classidentity.h"
+
 #include <QObject>
 #include <QString>
 
@@ -24,6 +26,10 @@ public:
     virtual bool report7(QStringView strSerialNo) = 0;
     virtual bool report9(QStringView strSerialNo) = 0;
 };
+
+namespace ClassIds::DovrakReport {
+inline constexpr ClassIdentity<IReport> clsReport{u"DovrakReport.clsReport"};
+} // namespace ClassIds::DovrakReport
 
 } // namespace Dovrak
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/interfaces/classidentity.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,6 +16,10 @@ public:
     virtual bool selfReport(const QString &strDBConnStr, const QString &strMsgTitle, QStringView strSerialNo,
                             const QString &strAppPath) = 0;
 };
+
+namespace ClassIds::DovrakSelfReport {
+inline constexpr ClassIdentity<ISelfReport> clsSelfReport{u"DovrakSelfReport.clsSelfReport"};
+} // namespace ClassIds::DovrakSelfReport
 
 } // namespace Dovrak
 

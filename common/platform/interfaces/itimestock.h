@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/interfaces/classidentity.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -29,6 +31,10 @@ public:
     // The current-stock browser (the main window's 即时库存); nothing happens without the caller token.
     virtual bool timeStock3(QStringView strSerial) = 0;
 };
+
+namespace ClassIds::DovrakTimeStock {
+inline constexpr ClassIdentity<ITimeStock> clsTimeStock{u"DovrakTimeStock.clsTimeStock"};
+} // namespace ClassIds::DovrakTimeStock
 
 } // namespace Dovrak
 

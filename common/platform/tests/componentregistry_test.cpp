@@ -1,6 +1,7 @@
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
+#include "common/platform/interfaces/ibillcomponent.h"
 #include "common/platform/interfaces/icgin.h"
 #include "common/platform/interfaces/ihsxmmanage.h"
 #include "common/platform/interfaces/ijczl.h"
@@ -94,4 +95,56 @@ TEST_F(ComponentRegistryTest, MethodsCheckTheirCallerToken)
     ASSERT_TRUE(report);
     EXPECT_FALSE(report->report5(CallerToken::Report_summaries));
     EXPECT_EQ(Testing::messages().lastText(), u"此功能模块尚未安装！"_s);
+}
+
+// The declared identities are the published texts, and each creates its class through the
+// interface it names.
+TEST_F(ComponentRegistryTest, DeclaredIdentitiesCreateTheirClassesByTheirTexts)
+{
+    using namespace ClassIds;
+    const std::pair<QStringView, const char *> texts[] = {
+        {DovrakJCZL::clsBasicInfo.text, "DovrakJCZL.clsBasicInfo"},
+        {DovrakJCZL::clsJCZL.text, "DovrakJCZL.clsJCZL"},
+        {DovrakJCZL::clsHSXMManage.text, "DovrakJCZL.clsHSXMManage"},
+        {DovrakDB::clsSCOut.text, "DovrakDB.clsSCOut"},
+        {DovrakOut::clsSCOut.text, "DovrakOut.clsSCOut"},
+        {DovrakIn::clsCGIn.text, "DovrakIn.clsCGIn"},
+        {DovrakPD::clsPD.text, "DovrakPD.clsPD"},
+        {DovrakTimeStock::clsTimeStock.text, "DovrakTimeStock.clsTimeStock"},
+        {DovrakReport::clsReport.text, "DovrakReport.clsReport"},
+        {DovrakSetup::clsQOMBSetup.text, "DovrakSetup.clsQOMBSetup"},
+        {DovrakSelfReport::clsSelfReport.text, "DovrakSelfReport.clsSelfReport"},
+    };
+    for (const auto &[declared, text] : texts)
+        EXPECT_EQ(declared.toString(), QString::fromLatin1(text));
+
+    EXPECT_TRUE(createObject(DovrakJCZL::clsBasicInfo));
+    EXPECT_TRUE(createObject(DovrakJCZL::clsJCZL));
+    EXPECT_TRUE(createObject(DovrakJCZL::clsHSXMManage));
+    EXPECT_TRUE(createObject(DovrakDB::clsSCOut));
+    EXPECT_TRUE(createObject(DovrakOut::clsSCOut));
+    EXPECT_TRUE(createObject(DovrakIn::clsCGIn));
+    EXPECT_TRUE(createObject(DovrakPD::clsPD));
+    EXPECT_TRUE(createObject(DovrakTimeStock::clsTimeStock));
+    EXPECT_TRUE(createObject(DovrakReport::clsReport));
+    EXPECT_TRUE(createObject(DovrakSetup::clsQOMBSetup));
+    EXPECT_TRUE(createObject(DovrakSelfReport::clsSelfReport));
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+    EXPECT_TRUE(u"DovrakIn.clsCGIn"_s == DovrakIn::clsCGIn);
+    EXPECT_FALSE(u"DovrakPD.clsCGIn"_s == DovrakIn::clsCGIn);
+}
+
+// The four bill classes share one interface; the receipt and stocktake classes have the wider one
+// besides, and the transfer and issue classes do not claim it.
+TEST_F(ComponentRegistryTest, EveryBillClassIsABillComponent)
+{
+    using namespace ClassIds;
+    for (const QStringView identity : {DovrakDB::clsSCOut.text, DovrakOut::clsSCOut.text, DovrakIn::clsCGIn.text, DovrakPD::clsPD.text})
+        EXPECT_TRUE(createObject<IBillComponent>(identity.toString())) << qPrintable(identity.toString());
+    EXPECT_TRUE(createObject<IBillComponentEx>(DovrakIn::clsCGIn.toString()));
+    EXPECT_TRUE(createObject<IBillComponentEx>(DovrakPD::clsPD.toString()));
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+    EXPECT_FALSE(createObject<IBillComponentEx>(DovrakDB::clsSCOut.toString()));
+    EXPECT_FALSE(createObject<IBillComponentEx>(DovrakOut::clsSCOut.toString()));
+    EXPECT_EQ(Testing::messages().messages().size(), 2);
 }

@@ -3,13 +3,76 @@
 #include "common/platform/settingsstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace Dovrak;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another copy of the program in a process of its own, holding (or trying to take) the lock.
+class OtherCopy
+{
+public:
+    ~OtherCopy()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Starts it on `lock` and returns what it says: "held" or "refused".
+    QString start(const QString &lock)
+    {
+        m_process.start(QStringLiteral(DOVRAK_INSTANCE_HOLDER), {lock});
+        if (!m_process.waitForStarted(10000))
+            return QString();
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(10000))
+                return QString();
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    qint64 pid() const { return m_process.processId(); }
+    // Ends it as a program ends.
+    void end()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(10000);
+    }
+    // Ends it at once, as a crash or `kill -9` does: nothing of its own clean-up runs.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
 
 TEST(SingleInstance, SecondCopyIsRefusedAndTheFirstKeepsItsLock)
 {
@@ -62,4 +125,79 @@ TEST(SingleInstance, EachUserHasALockOfTheirOwn)
     SingleInstance second;
     EXPECT_TRUE(second.tryAcquire()) << "another user starts although the first one's copy runs";
     EXPECT_NE(SingleInstance::defaultLockPath(), firstLock);
+}
+
+// A lock file that no running copy holds never keeps the program out, whatever is in it: a power cut
+// between creating and writing it leaves it empty, a full disk or a broken disk leaves it garbled, a
+// copy that crashed leaves its own process id, and that id may by now belong to another process.
+TEST(SingleInstance, ALockFileThatNoRunningCopyHoldsIsTakenOver)
+{
+    qint64 deadPid = 0;
+    {
+        OtherCopy ended;
+        QTemporaryDir scratch;
+        ASSERT_EQ(ended.start(scratch.filePath(u"scratch.lock"_s)), u"held"_s);
+        deadPid = ended.pid();
+        ended.end();
+    }
+    ASSERT_GT(deadPid, 0);
+    const struct
+    {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"garbled", QByteArray("\x00\xff\xfe garbage \x01\n\n\n", 16)},
+        {"a copy that has ended", QByteArray::number(deadPid) + "\nDovrak\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+        {"a live process that holds no lock", QByteArray::number(qint64(::getpid())) + "\nDovrak\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(u"program.lock"_s);
+        writeFile(lock, c.content);
+        {
+            SingleInstance instance(lock);
+            ASSERT_TRUE(instance.tryAcquire());
+            EXPECT_TRUE(contentOf(lock).startsWith(QByteArray(QByteArray::number(qint64(::getpid())) + '\n')))
+                << "the file now names this copy";
+            OtherCopy second;
+            EXPECT_EQ(second.start(lock), u"refused"_s) << "and the lock it took keeps a second copy out";
+        }
+        EXPECT_FALSE(QFileInfo::exists(lock)) << "the copy removes its lock as it ends";
+    }
+}
+
+TEST(SingleInstance, ACopyThatWasKilledLeavesALockThatTheNextStartTakesOver)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(u"program.lock"_s);
+    OtherCopy killed;
+    ASSERT_EQ(killed.start(lock), u"held"_s);
+    {
+        SingleInstance whileItRuns(lock);
+        EXPECT_FALSE(whileItRuns.tryAcquire());
+    }
+    killed.kill();
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "a killed copy does not clean up";
+    SingleInstance next(lock);
+    EXPECT_TRUE(next.tryAcquire());
+}
+
+// Only the lock decides: a running copy keeps the others out even when its file was emptied or
+// overwritten, and lets them in once it ends.
+TEST(SingleInstance, ARunningCopyKeepsTheOthersOutWhateverItsFileSays)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(u"program.lock"_s);
+    OtherCopy running;
+    ASSERT_EQ(running.start(lock), u"held"_s);
+    for (const QByteArray &content : {QByteArray(), QByteArray("garbage"), QByteArray("999999999\nDovrak\nelsewhere\n")}) {
+        writeFile(lock, content);
+        SingleInstance second(lock);
+        EXPECT_FALSE(second.tryAcquire()) << content.constData();
+    }
+    running.end();
+    SingleInstance next(lock);
+    EXPECT_TRUE(next.tryAcquire());
 }

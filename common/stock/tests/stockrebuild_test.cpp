@@ -67,6 +67,26 @@ TEST_F(Rebuild, SumsThatCancelOutWithinRoundingAreDroppedToo)
     EXPECT_EQ(stock(), QString());
 }
 
+// Zero as users see it: quantities at the quantity decimals of the account set, amounts in cents.
+TEST_F(Rebuild, ResiduesOfLargeSumsAreDroppedAtTheShownPrecision)
+{
+    bill(1, 1, 1, 0, 1, 19127803.16);
+    bill(2, 1, 1, 0, 1, 603.92);
+    bill(3, 3, 1, 0, 2, 19128407.08);  // amounts 3.7e-9 apart
+    bill(4, 1, 2, 0, 9999999.7, 9999999.7);
+    bill(5, 1, 2, 0, 0.1, 0.1);
+    bill(6, 1, 2, 0, 0.2, 0.2);
+    bill(7, 3, 2, 0, 10000000, 10000000);  // quantities 1.86e-9 apart
+    EXPECT_EQ(stock(), QString());
+    bill(8, 3, 2, 0, 0.01, 0.01);
+    const Result<QList<Stock::StockRow>> computed = Stock::computeCurrentStock(m_db);
+    ASSERT_TRUE(computed.ok());
+    ASSERT_EQ(computed->size(), 1) << "one shown unit short is a row";
+    EXPECT_EQ(computed->first().stockId.toInt(), 2);
+    EXPECT_NEAR(computed->first().qty, -0.01, 1e-6);
+    EXPECT_NEAR(computed->first().amount, -0.01, 1e-6);
+}
+
 TEST_F(Rebuild, PeriodRowsOfAClosedPeriodAreNeverAddedToItsBills)
 {
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (7, 1, 8, 80)"_s);

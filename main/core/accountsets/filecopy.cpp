@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Dovrak::AccountSets {
 
@@ -20,6 +25,18 @@ namespace {
 
 const QString SourceConnection = QStringLiteral("Dovrak.copySource");
 const QString CopyConnection = QStringLiteral("Dovrak.copy");
+const QString TargetConnection = QStringLiteral("Dovrak.copyTarget");
+
+// How long the replacement waits for another connection's save to end before it refuses.
+constexpr int TargetBusyMilliseconds = 2000;
+
+// SQLite's result codes that the replacement tells apart (the primary codes, without the extended bits).
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteNotADatabase = 26;
+
+// The files SQLite keeps beside a database: its rollback journal, its write-ahead log and the log's index.
+const QString SideSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 // Runs `work` on the file at `path` opened as it is, and closes it again.
 Status withDatabaseFile(const QString &path, const QString &connectionName, Db::FileAccess access,
@@ -75,6 +92,138 @@ QFileDevice::Permissions copyPermissions(const QString &source, bool workingSet)
     return permissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
+
+// SQLite finds a database's log by the database's name: a "<file>-wal" or "<file>-journal" beside a
+// file is read into whatever file has that name when it is next opened. A file that takes a target's
+// name must therefore never find the old target's log there.
+//
+// Before the rename the old target is opened through SQLite, which reads its log back into it; the
+// log is then checkpointed and ended (the file is switched to a rollback journal, which removes the
+// log and its index), and an exclusive transaction is begun, which SQLite grants only when no other
+// connection has the file open. That transaction is held until the new file has the name, so no
+// connection can write a new log for the old file meanwhile, and it is let go without a write, which
+// touches no file by name. Where there is no target (or a file that is no database) the side files
+// of that name belong to nothing: they are removed. Any failure refuses the replacement, and the old
+// target keeps its content.
+class TargetHold
+{
+public:
+    explicit TargetHold(const QString &target) : m_target(target) { m_status = take(); }
+    ~TargetHold() { release(); }
+    TargetHold(const TargetHold &) = delete;
+    TargetHold &operator=(const TargetHold &) = delete;
+
+    const FileStatus &status() const { return m_status; }
+
+private:
+    FileStatus take()
+    {
+        if (!QFileInfo::exists(m_target))
+            return removeSideFiles();
+        const FileStatus ended = endLog();
+        if (m_notADatabase) {
+            release();
+            return removeSideFiles();
+        }
+        if (!ended.ok())
+            release();
+        return ended;
+    }
+
+    FileStatus endLog()
+    {
+        Db::closeConnection(TargetConnection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), TargetConnection);
+        QUrl url = QUrl::fromLocalFile(QFileInfo(m_target).absoluteFilePath());
+        url.setQuery(QStringLiteral("mode=rw"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(TargetBusyMilliseconds));
+        m_open = true;
+        if (!db.open())
+            return failure(db.lastError());
+        QSqlQuery query(db);
+        // The first read recovers the log (or rolls back a journal left by a killed program).
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return failure(query.lastError());
+        query.finish();
+        if (!query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+            return failure(query.lastError());
+        // The first column says whether another connection kept the checkpoint from finishing.
+        if (query.next() && query.value(0).toInt() != 0)
+            return inUse(QStringLiteral("wal_checkpoint: busy"));
+        query.finish();
+        if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE")))
+            return failure(query.lastError());
+        const QString mode = query.next() ? query.value(0).toString() : QString();
+        query.finish();
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            return inUse(QStringLiteral("journal_mode: ") + mode);
+        if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+            return failure(query.lastError());
+        m_inTransaction = true;
+        // With the exclusive lock held no other connection uses the file: its log must be gone, and
+        // a journal or index still there is a stale one.
+        if (QFileInfo::exists(m_target + QStringLiteral("-wal")))
+            return FileStatus::failed(MsgCopyFailed, m_target + QStringLiteral("-wal: 日志没有结束"));
+        return removeSideFiles();
+    }
+
+    FileStatus removeSideFiles() const
+    {
+        for (const QString &suffix : SideSuffixes) {
+            const QString side = m_target + suffix;
+            if (::unlink(QFile::encodeName(side).constData()) != 0 && errno != ENOENT) {
+                const int error = errno;
+                return systemFailure(error, side + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+            }
+        }
+        return {};
+    }
+
+    FileStatus failure(const QSqlError &error)
+    {
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        if (code == SqliteNotADatabase) {
+            m_notADatabase = true;
+            return {};
+        }
+        const QString text = m_target + QStringLiteral(": ") + error.text();
+        if (code == SqliteBusy || code == SqliteLocked)
+            return inUse(text);
+        if (const std::optional<DatabaseProblem> problem = databaseProblem(error.text());
+            problem && problem->message == MsgDatabaseReadOnly)
+            return FileStatus::failed(MsgNoPermission, text);
+        return FileStatus::failed(text);
+    }
+
+    FileStatus inUse(const QString &error) const
+    {
+        return {FileStatus::InUse, QString(), m_target + QStringLiteral(": 另一程序正在使用 (") + error + u')'};
+    }
+
+    void release()
+    {
+        if (!m_open)
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(TargetConnection, false);
+            if (m_inTransaction && db.isOpen()) {
+                // Nothing was written: the rollback ends the lock without touching a file.
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            }
+        }
+        m_inTransaction = false;
+        m_open = false;
+        Db::closeConnection(TargetConnection);
+    }
+
+    QString m_target;
+    FileStatus m_status;
+    bool m_open = false;
+    bool m_inTransaction = false;
+    bool m_notADatabase = false;
+};
+
 } // namespace
 
 FileStatus FileStatus::failed(const QString &error)
@@ -124,6 +273,10 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
         const std::optional<DatabaseProblem> problem = databaseProblem(sound.error());
         return FileStatus::failed(problem ? problem->message : MsgCopyNotSound, sound.error());
     }
+    // Held from here until the new file has the target's name (see TargetHold).
+    const TargetHold hold(target);
+    if (!hold.status().ok())
+        return hold.status();
     if (const Status placed = work.commit(copyPermissions(source, options.workingSet), placement); !placed)
         return systemFailure(work.errorNumber(), placed.error());
     return {};

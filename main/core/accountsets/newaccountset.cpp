@@ -4,6 +4,7 @@
 
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
+#include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
 #include "common/platform/apppath.h"
 
@@ -24,8 +25,8 @@ QString proposedNewFileName(const QDate &today)
 }
 
 // What a new account set loses, in this order. Besides records, stock, bills, balances and users,
-// the freed bill numbers go too (the numbering starts again at 1), the grants of the removed users,
-// and the start information, account-set name, re-dating mark and carry-forward base period.
+// the freed bill numbers go too (the numbering starts again at 1) and the grants of the removed users;
+// then the rows of ClearedSystemInfo.
 static const QStringList ClearStatements = {
     QStringLiteral("DELETE FROM icstockbill"),
     QStringLiteral("DELETE FROM icstockbillentry"),
@@ -36,7 +37,6 @@ static const QStringList ClearStatements = {
     QStringLiteral("DELETE FROM tblStock"),
     QStringLiteral("DELETE FROM tblDepartment"),
     QStringLiteral("DELETE FROM tblEmp"),
-    QStringLiteral("DELETE FROM tblSystemInfo WHERE ftypeid IN (1, 2, 3, 4, 5, 15, 46, 47, 100)"),
     QStringLiteral("DELETE FROM tblTimeStock"),
     QStringLiteral("DELETE FROM tblUser WHERE fuserid <> 1"),
     QStringLiteral("UPDATE tblUser SET fPassword = ''"),
@@ -45,6 +45,14 @@ static const QStringList ClearStatements = {
     QStringLiteral("DELETE FROM tblBillNoAdd"),
     QStringLiteral("DELETE FROM tblStockbal"),
     QStringLiteral("DELETE FROM tblGC"),
+};
+
+// The rows of tblSystemInfo a new account set loses: the start information, the account-set name,
+// the carry-forward base period and the re-dating mark.
+static const QList<Db::SystemInfo::Row> ClearedSystemInfo = {
+    Db::SystemInfo::StartYear,        Db::SystemInfo::StartPeriod,        Db::SystemInfo::PeriodCount,
+    Db::SystemInfo::CurrentYear,      Db::SystemInfo::CurrentPeriod,      Db::SystemInfo::AccountSetName,
+    Db::SystemInfo::CarryForwardYear, Db::SystemInfo::CarryForwardPeriod, Db::SystemInfo::Demonstration,
 };
 
 // The tables of the tree classes (the fixed ones and those users defined), which hold the records.
@@ -72,6 +80,8 @@ static Status clearTables(const QSqlDatabase &db)
         if (const Status done = Db::execute(db, statement); !done)
             return done;
     }
+    if (const Status done = Db::SystemInfo::remove(db, ClearedSystemInfo); !done)
+        return done;
     auto tables = classTables(db);
     if (!tables)
         return Status::failure(tables.error());

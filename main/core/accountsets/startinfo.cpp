@@ -2,46 +2,44 @@
 
 #include "main/core/accountsets/accountsetconnection.h"
 
-#include "common/db/query.h"
+#include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
 
 #include <QList>
 
 namespace Dovrak::AccountSets {
 
+namespace SystemInfo = Db::SystemInfo;
+
 namespace {
 
-struct SystemInfoRow
+struct StartRow
 {
-    int typeId;
-    QString name;
+    SystemInfo::Row row;
     QString value;
 };
 
 } // namespace
 
-static QList<SystemInfoRow> startRows(const QDate &startMonth, const QString &name)
+static QList<StartRow> startRows(const QDate &startMonth, const QString &name)
 {
     const QString year = QString::number(startMonth.year());
     const QString period = QString::number(startMonth.month());
     return {
-        {1, QStringLiteral("账套启用年份"), year},
-        {2, QStringLiteral("账套启用期间"), period},
-        {3, QStringLiteral("期间数"), QStringLiteral("12")},
-        {4, QStringLiteral("当前年份"), year},
-        {5, QStringLiteral("当前期间"), period},
-        {15, QStringLiteral("账套名称"), name.trimmed()},
+        {SystemInfo::StartYear, year},
+        {SystemInfo::StartPeriod, period},
+        {SystemInfo::PeriodCount, QStringLiteral("12")},
+        {SystemInfo::CurrentYear, year},
+        {SystemInfo::CurrentPeriod, period},
+        {SystemInfo::AccountSetName, name.trimmed()},
     };
 }
 
-static Status writeRows(const QSqlDatabase &db, const QList<SystemInfoRow> &rows)
+static Status writeRows(const QSqlDatabase &db, const QList<StartRow> &rows)
 {
     return Db::inTransaction(db, [&] {
-        for (const SystemInfoRow &row : rows) {
-            const Status written = Db::execute(
-                db, QStringLiteral("INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue, fdescription) VALUES (?, ?, ?, ?)"),
-                {row.typeId, row.name, row.value, row.name});
-            if (!written)
+        for (const StartRow &row : rows) {
+            if (const Status written = SystemInfo::write(db, row.row, row.value); !written)
                 return written;
         }
         return Status();
@@ -50,7 +48,7 @@ static Status writeRows(const QSqlDatabase &db, const QList<SystemInfoRow> &rows
 
 Status startStock(const QString &accountSetPath, const QDate &startMonth, const QString &name)
 {
-    const QList<SystemInfoRow> rows = startRows(startMonth, name);
+    const QList<StartRow> rows = startRows(startMonth, name);
     return withAccountSet(accountSetPath, [&rows](const QSqlDatabase &db) { return writeRows(db, rows); });
 }
 

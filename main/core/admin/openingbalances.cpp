@@ -6,6 +6,7 @@
 #include "common/db/transaction.h"
 #include "common/stock/openingstock.h"
 #include "common/stock/stockposting.h"
+#include "common/stock/zerorule.h"
 
 #include <QSqlQuery>
 
@@ -51,10 +52,12 @@ Status removeEmptiedWarehouseRow(const QSqlDatabase &db, int itemId, const QVari
 {
     if (stockId.isNull())
         return {};
-    return Db::execute(db,
-                       QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid = ? "
-                                      "AND abs(ifnull(fqty, 0)) < ? AND abs(ifnull(famount, 0)) < ?"),
-                       {itemId, stockId, ZeroTolerance, ZeroTolerance});
+    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
+    if (!rule)
+        return rule.status();
+    const Stock::SqlCondition empty = rule->emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
+    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid = ? AND ") + empty.sql,
+                       QVariantList{itemId, stockId} + empty.values);
 }
 
 Status saveEntry(const QSqlDatabase &db, const OpeningEntry &entry)

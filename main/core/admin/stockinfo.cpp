@@ -1,6 +1,7 @@
 #include "main/core/admin/stockinfo.h"
 
 #include "common/db/query.h"
+#include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
 
 #include <QSqlQuery>
@@ -9,12 +10,12 @@ namespace Dovrak::Admin {
 
 namespace {
 
+namespace SystemInfo = Db::SystemInfo;
+
 // A parameter row as the save writes it.
 struct ParameterRow
 {
-    int typeId;
-    QString name;
-    QString description;
+    SystemInfo::Row row;
     QString value;
 };
 
@@ -27,18 +28,17 @@ QString flag(bool on)
 QList<ParameterRow> parameterRows(const SystemParameters &p)
 {
     return {
-        {7, QStringLiteral("单据编号可以修改"), QStringLiteral("1:单据编号可以修改"), flag(p.billNoEditable)},
-        {8, QStringLiteral("小数点位数"), QStringLiteral("小数点位数"), QString::number(p.quantityDecimals)},
-        {30, QStringLiteral("单价小数位"), QStringLiteral("单价小数位"), QString::number(p.priceDecimals)},
-        {19, QStringLiteral("是否自动填加断号"), QStringLiteral("是否自动填加断号"), flag(p.reuseFreedNumbers)},
-        {20, QStringLiteral("启动时是否显示库存预警信息"), QStringLiteral("启动时是否显示库存预警信息"),
-         flag(p.showWarningAtStart)},
-        {31, QStringLiteral("采购入库单取采购价"), QStringLiteral("采购入库单取采购价"), flag(p.receiptTakesPurchasePrice)},
-        {34, QStringLiteral("出库单取入库价"), QStringLiteral("出库单取入库价"), flag(p.issueTakesReceiptPrice)},
-        {15, QStringLiteral("账套名称"), QStringLiteral("账套名称"), p.accountSetName},
+        {SystemInfo::BillNoEditable, flag(p.billNoEditable)},
+        {SystemInfo::QuantityDecimals, QString::number(p.quantityDecimals)},
+        {SystemInfo::PriceDecimals, QString::number(p.priceDecimals)},
+        {SystemInfo::ReuseFreedNumbers, flag(p.reuseFreedNumbers)},
+        {SystemInfo::WarningAtStart, flag(p.showWarningAtStart)},
+        {SystemInfo::ReceiptTakesPurchasePrice, flag(p.receiptTakesPurchasePrice)},
+        {SystemInfo::IssueTakesReceiptPrice, flag(p.issueTakesReceiptPrice)},
+        {SystemInfo::AccountSetName, p.accountSetName},
         // Stored inverted: 1 means that stock may not go negative.
-        {42, QStringLiteral("允许负库存"), QStringLiteral("允许负库存"), flag(!p.allowNegativeStock)},
-        {43, QStringLiteral("物料名称"), QStringLiteral("物料名称"), p.itemWord},
+        {SystemInfo::NegativeStockRefused, flag(!p.allowNegativeStock)},
+        {SystemInfo::ItemWord, p.itemWord},
     };
 }
 
@@ -64,16 +64,16 @@ int decimals(const QString &text, int defaultValue)
 void readParameter(SystemParameters &p, int typeId, const QString &value)
 {
     switch (typeId) {
-    case 7: p.billNoEditable = ticked(value); break;
-    case 8: p.quantityDecimals = decimals(value, p.quantityDecimals); break;
-    case 15: p.accountSetName = value; break;
-    case 19: p.reuseFreedNumbers = ticked(value); break;
-    case 20: p.showWarningAtStart = ticked(value); break;
-    case 30: p.priceDecimals = decimals(value, p.priceDecimals); break;
-    case 31: p.receiptTakesPurchasePrice = ticked(value); break;
-    case 34: p.issueTakesReceiptPrice = ticked(value); break;
-    case 42: p.allowNegativeStock = wholeNumber(value) != 1; break;
-    case 43: p.itemWord = value; break;
+    case SystemInfo::BillNoEditable.id: p.billNoEditable = ticked(value); break;
+    case SystemInfo::QuantityDecimals.id: p.quantityDecimals = decimals(value, p.quantityDecimals); break;
+    case SystemInfo::AccountSetName.id: p.accountSetName = value; break;
+    case SystemInfo::ReuseFreedNumbers.id: p.reuseFreedNumbers = ticked(value); break;
+    case SystemInfo::WarningAtStart.id: p.showWarningAtStart = ticked(value); break;
+    case SystemInfo::PriceDecimals.id: p.priceDecimals = decimals(value, p.priceDecimals); break;
+    case SystemInfo::ReceiptTakesPurchasePrice.id: p.receiptTakesPurchasePrice = ticked(value); break;
+    case SystemInfo::IssueTakesReceiptPrice.id: p.issueTakesReceiptPrice = ticked(value); break;
+    case SystemInfo::NegativeStockRefused.id: p.allowNegativeStock = wholeNumber(value) != 1; break;
+    case SystemInfo::ItemWord.id: p.itemWord = value; break;
     default: break;
     }
 }
@@ -91,14 +91,14 @@ Status writeOrganisation(const QSqlDatabase &db, const OrganisationData &o)
 
 Status writeParameters(const QSqlDatabase &db, const SystemParameters &p)
 {
-    if (Status s = Db::execute(db, QStringLiteral("DELETE FROM tblSystemInfo WHERE ftypeid IN (7, 8, 15, 19, 20, 30, 31, 34, 42, 43)"));
-        !s)
+    const QList<ParameterRow> rows = parameterRows(p);
+    QList<SystemInfo::Row> written;
+    for (const ParameterRow &row : rows)
+        written.append(row.row);
+    if (Status s = SystemInfo::remove(db, written); !s)
         return s;
-    for (const ParameterRow &row : parameterRows(p)) {
-        const Status inserted = Db::execute(
-            db, QStringLiteral("INSERT INTO tblSystemInfo (ftypeid, fname, fvalue, fdescription) VALUES (?, ?, ?, ?)"),
-            {row.typeId, row.name, row.value, row.description});
-        if (!inserted)
+    for (const ParameterRow &row : rows) {
+        if (Status inserted = SystemInfo::write(db, row.row, row.value); !inserted)
             return inserted;
     }
     return {};

@@ -235,7 +235,7 @@ void frmInit::pickItemNumber(int index)
 {
     if (index != 0)
         return;
-    Component<IBasicInfo> picker = createObject<IBasicInfo>(QStringLiteral("DovrakJCZL.clsBasicInfo"));
+    Component<IBasicInfo> picker = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
     if (!picker)
         return;
     picker->setFitemClassId(3);

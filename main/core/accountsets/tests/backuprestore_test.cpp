@@ -3,6 +3,7 @@
 
 #include "common/testsupport/testenvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -105,4 +106,24 @@ TEST_F(BackupRestoreTest, FailedCopiesLeaveTheTargetWhole)
     EXPECT_EQ(contentOf(target), QByteArray("previous content"));
     EXPECT_FALSE(backupAccountSet(openFile, openFile + u"/inside.kx"_s).ok()) << "a folder that cannot exist";
     EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"open.kx"_s, u"target.kx"_s}));
+}
+
+// SQLite's files left beside a name where no set is any more are removed before a copy takes the
+// name; one that cannot be removed refuses the copy, and no file appears.
+TEST_F(BackupRestoreTest, LeftoverLogFilesOfTheTargetNameAreRemovedOrRefuseTheCopy)
+{
+    const QString target = folder + u"/恢复.kx"_s;
+    writeFile(target + u"-journal"_s, QByteArray(512, 'j'));
+    writeFile(target + u"-shm"_s, QByteArray(32768, 's'));
+    ASSERT_TRUE(restoreAccountSet(openFile, target, folder + u"/other.kx"_s).ok());
+    EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"open.kx"_s, u"恢复.kx"_s}));
+    EXPECT_EQ(businessOf(target), businessOf(openFile));
+
+    const QString blocked = folder + u"/blocked.kx"_s;
+    ASSERT_TRUE(QDir().mkpath(blocked + u"-wal/inside"_s));
+    const FileStatus refused = restoreAccountSet(openFile, blocked, folder + u"/other.kx"_s);
+    EXPECT_EQ(refused.kind, FileStatus::Failed);
+    EXPECT_FALSE(refused.message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(blocked));
+    EXPECT_TRUE(QFileInfo(blocked + u"-wal/inside"_s).isDir());
 }

@@ -7,6 +7,13 @@
 //   accountset_holder save <set> <ms>   saves bills for <ms> milliseconds, says "ready" after the first
 //                                       and "saved <count>" at the end; exit code 1 after a failed save
 //   accountset_holder exclusive <set>   holds the set as a compaction does until its input ends
+//   accountset_holder wal <set>         holds the set as the session does, saves three bills on one
+//                                       connection that stays open (they stay in the write-ahead
+//                                       log), starts a fourth, says "ready" and waits to be killed
+//   accountset_holder write <set>       another connection on the file that does not hold the set
+//                                       lock: begins a save, writes a bill "WRITE1", says "ready";
+//                                       "commit" commits it ("committed" or "failed <error>"); the
+//                                       end of its input rolls back what is not committed
 //   accountset_holder probe <set>       says "busy" when another program has the set open, else "free"
 //   accountset_holder backup <set> <target>      backs the set up to <target> over and over,
 //   accountset_holder newset <template> <folder> makes new account sets in <folder> over and over,
@@ -126,6 +133,60 @@ int saveFor(const QString &path, int milliseconds)
     return 0;
 }
 
+int killedWhileWriting(const QString &path)
+{
+    Db::holdSessionAccountSet(path);
+    const Result<QSqlDatabase> db = Db::openAccountSet(path, ConnectionName);
+    if (!db) {
+        say(QStringLiteral("failed ") + db.error());
+        return 1;
+    }
+    for (int bill = 0; bill < 3; ++bill) {
+        if (const Result<int> saved = saveBill(*db); !saved) {
+            say(QStringLiteral("failed ") + saved.error());
+            return 1;
+        }
+    }
+    Db::Transaction unfinished(*db);
+    Db::execute(*db, QStringLiteral("UPDATE icstockbillentry SET fmemory = 'unfinished'"));
+    say(QStringLiteral("ready"));
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
+int writeWithoutSetLock(const QString &path)
+{
+    QString answer;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, ConnectionName);
+        if (!db) {
+            say(QStringLiteral("failed ") + db.error());
+            return 1;
+        }
+        Db::Transaction transaction(*db);
+        const Status written = transaction.isActive()
+            ? Db::execute(*db, QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fyear, fperiod, fstockid1) "
+                                              "SELECT coalesce(max(finterid), 0) + 1, 'WRITE1', 1, '2024-01-05', 2024, 1, 1 FROM icstockbill"))
+            : Status::failure(transaction.error());
+        if (!written) {
+            say(QStringLiteral("failed ") + written.error());
+            return 1;
+        }
+        say(QStringLiteral("ready"));
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (line != "commit")
+                continue;
+            const Status committed = transaction.commit();
+            say(committed ? QStringLiteral("committed") : QStringLiteral("failed ") + committed.error());
+        }
+    }
+    Db::closeConnection(ConnectionName);
+    return 0;
+}
+
 int exclusive(const QString &path)
 {
     const Db::SetLock lock(path, Db::SetLock::Exclusive);
@@ -169,6 +230,10 @@ int main(int argc, char **argv)
         return saveFor(path, arguments.at(3).toInt());
     if (mode == QLatin1String("exclusive"))
         return exclusive(path);
+    if (mode == QLatin1String("wal"))
+        return killedWhileWriting(path);
+    if (mode == QLatin1String("write"))
+        return writeWithoutSetLock(path);
     if (mode == QLatin1String("probe"))
         return probe(path);
     if (mode == QLatin1String("backup") && arguments.size() > 3)

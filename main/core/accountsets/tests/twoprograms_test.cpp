@@ -14,10 +14,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Dovrak;
 using namespace Dovrak::AccountSets;
@@ -53,6 +56,18 @@ protected:
 int savedId(const QString &answer)
 {
     return answer.startsWith(u"saved "_s) ? answer.mid(6).toInt() : 0;
+}
+
+// A bill that tells one account set's content from another's.
+Status addMarkBill(const QString &file)
+{
+    return Testing::executeIn(file, u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fyear, fperiod, fstockid1) "
+                                     "VALUES (900001, 'MARK1', 1, '2024-01-05', 2024, 1, 1)"_s);
+}
+
+int billsNumbered(const QString &file, const QString &pattern)
+{
+    return Testing::valueIn(file, u"SELECT count(*) FROM icstockbill WHERE fbillno LIKE '%1'"_s.arg(pattern)).toInt();
 }
 
 } // namespace
@@ -200,4 +215,86 @@ TEST_F(TwoProgramsTest, LoginIsRefusedWhileAnotherProgramRewritesTheSet)
         EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
     }
     Db::closeConnection(u"login"_s);
+}
+
+// A program that was killed while it wrote leaves its write-ahead log beside the set. A file that
+// takes the set's name afterwards (a restored backup, a backup written over it, a new set made
+// under the name of the deleted one) opens as itself: the old log is never read into it.
+TEST_F(TwoProgramsTest, AFileThatReplacesASetNeverTakesTheLogOfAKilledProgram)
+{
+    const QString source = Testing::copyDemoAccountSet(u"source.kx"_s);
+    ASSERT_TRUE(addMarkBill(source).ok());
+    const QString backup = folder + u"/source.kxb"_s;
+    ASSERT_TRUE(backupAccountSet(source, backup).ok());
+    const int sourceBills = countIn(source, u"SELECT count(*) FROM icstockbill"_s);
+
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QString &)> replace;
+        int bills; // in the file that replaced the set
+        int marks;
+    };
+    const Case cases[] = {
+        {"restore", [&](const QString &target) { return restoreAccountSet(backup, target, path).ok(); }, sourceBills, 1},
+        {"backup over the set", [&](const QString &target) { return backupAccountSet(source, target).ok(); }, sourceBills, 1},
+        {"new set under the name of the deleted one",
+         [&](const QString &target) {
+             return QFile::remove(target) && createNewAccountSet(Testing::demoAccountSetTemplate(), target).ok();
+         },
+         0, 0},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = Testing::copyDemoAccountSet(u"killed%1.kx"_s.arg(++round));
+        {
+            Testing::OtherProgram other;
+            ASSERT_EQ(other.start({u"wal"_s, target}), u"ready"_s);
+            other.kill();
+        }
+        ASSERT_GT(QFileInfo(target + u"-wal"_s).size(), 0) << "the killed program's log is beside the set";
+
+        ASSERT_TRUE(c.replace(target));
+        EXPECT_FALSE(QFileInfo::exists(target + u"-wal"_s));
+        EXPECT_EQ(Testing::integrityOf(target), u"ok"_s);
+        QString message;
+        {
+            const Result<QSqlDatabase> opened = openCheckedAccountSet(target, u"login"_s, &message);
+            EXPECT_TRUE(opened.ok()) << message.toStdString() << " " << opened.error().toStdString();
+        }
+        Db::closeConnection(u"login"_s);
+        EXPECT_EQ(billsNumbered(target, u"HOLD%"_s), 0) << "nothing of the killed program's saves";
+        EXPECT_EQ(billsNumbered(target, u"MARK1"_s), c.marks);
+        EXPECT_EQ(countIn(target, u"SELECT count(*) FROM icstockbill"_s), c.bills);
+        EXPECT_EQ(countIn(target, u"SELECT count(*) FROM icstockbillentry WHERE fmemory = 'unfinished'"_s), 0);
+    }
+}
+
+// Any connection that writes to the file, not only a program that holds the set lock, keeps a
+// restore or a backup from replacing it: both are refused, and the file keeps what is in it.
+TEST_F(TwoProgramsTest, ReplacingIsRefusedWhileAnyConnectionWritesTheFile)
+{
+    const QString backup = folder + u"/2024backup.kxb"_s;
+    ASSERT_TRUE(backupAccountSet(path, backup).ok());
+    const QString target = Testing::copyDemoAccountSet(u"other.kx"_s);
+    ASSERT_TRUE(addMarkBill(target).ok());
+    Testing::OtherProgram other;
+    ASSERT_EQ(other.start({u"write"_s, target}), u"ready"_s);
+    const QByteArray before = Testing::contentOf(target);
+
+    EXPECT_EQ(restoreAccountSet(backup, target, path).kind, FileStatus::InUse);
+    EXPECT_EQ(backupAccountSet(path, target).kind, FileStatus::InUse);
+    EXPECT_EQ(Testing::contentOf(target), before) << "the file was not touched";
+
+    EXPECT_EQ(other.ask(u"commit"_s), u"committed"_s);
+    EXPECT_EQ(other.finish(), 0);
+    EXPECT_EQ(Testing::integrityOf(target), u"ok"_s);
+    EXPECT_EQ(billsNumbered(target, u"WRITE1"_s), 1) << "the other connection's save went into the file at the path";
+    EXPECT_EQ(billsNumbered(target, u"MARK1"_s), 1);
+
+    const FileStatus restored = restoreAccountSet(backup, target, path);
+    EXPECT_TRUE(restored.ok()) << "free again once the other connection ended: " << restored.error.toStdString();
+    EXPECT_EQ(billsNumbered(target, u"WRITE1"_s), 0);
+    EXPECT_EQ(billsNumbered(target, u"MARK1"_s), 0);
 }

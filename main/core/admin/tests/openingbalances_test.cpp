@@ -180,6 +180,22 @@ TEST_F(OpeningBalancesTest, AnOpeningKeptInAWarehouseMovesOutOfItsWarehouseRow)
     expectStockEqualsRebuild();
 }
 
+// Moving the opening out of a warehouse row that held only it, give or take the residue of large
+// sums, leaves no row: the row is judged empty as posting judges it.
+TEST_F(OpeningBalancesTest, AnOpeningMovedOutLeavesNoResidueRow)
+{
+    exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount) VALUES (502, 200, 1, 603.92, 603.92)"_s);
+    receive(1, Steel, 1, 19127803.16);
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (2, 'CK2', 3, '2024-03-03', 200)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+         "VALUES (2, 1, 1, 502, 1, 19127803.16, 19127803.16)"_s);
+    rebuild();
+    ASSERT_TRUE(save({{Steel, 1, 603.92, 603.92, QString()}}).ok());
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 1) << "only the row without warehouse that carries the opening";
+    EXPECT_EQ(stockAmount(Steel), 603.92);
+    expectStockEqualsRebuild();
+}
+
 TEST_F(OpeningBalancesTest, PeriodRowsAreNeverTouched)
 {
     exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) VALUES "

@@ -1,0 +1,119 @@
+#include "bills/core/billengine.h"
+#include "bills/core/codelookup.h"
+#include "bills/core/tests/billfixtures.h"
+#include "common/stock/stockrebuild.h"
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Testing::Issue;
+using Testing::MainWarehouse;
+using Testing::Receipt;
+using Testing::SiteWarehouse;
+
+constexpr int Steel = 7;
+
+// Saves whose sums leave residues of doubles: zero and below zero are judged as the user sees them.
+class ZeroAsShown : public Testing::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::EngineTest::SetUp();
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨')"_s);
+    }
+    // Saves with negative stock refused; records whether the negative-stock list was shown.
+    Bills::SaveResult saveRefusingNegativeStock(const Bills::BillDraft &draft)
+    {
+        Bills::SaveOptions options = Testing::saveOptions();
+        options.negativeStockRefused = true;
+        m_listed.clear();
+        return m_engine->insertBill(draft, options, [this](const Bills::NegativeStockWarning &warning) {
+            m_listed.append(warning);
+            return true;
+        });
+    }
+    void expectStockEqualsRebuild()
+    {
+        const Result<QList<Stock::StockRow>> stored = Stock::readTimeStock(m_db);
+        const Result<QList<Stock::StockRow>> rebuilt = Stock::computeCurrentStock(m_db);
+        ASSERT_TRUE(stored.ok() && rebuilt.ok());
+        ASSERT_EQ(stored->size(), rebuilt->size());
+        for (qsizetype i = 0; i < stored->size(); ++i) {
+            EXPECT_EQ(stored->at(i).stockId, rebuilt->at(i).stockId);
+            EXPECT_NEAR(stored->at(i).qty, rebuilt->at(i).qty, 1e-6);
+            EXPECT_NEAR(stored->at(i).amount, rebuilt->at(i).amount, 1e-6);
+        }
+    }
+
+    QList<Bills::NegativeStockWarning> m_listed;
+};
+
+TEST_F(ZeroAsShown, IssuingAllThatWasReceivedIsNoShortfallWhenNegativeStockIsRefused)
+{
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 9999999.7, 9999999.7}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 0.1}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 0.2}}));
+    const Bills::SaveResult issue = saveRefusingNegativeStock(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000, 10000000}}));
+    EXPECT_TRUE(issue.ok()) << qPrintable(issue.message);
+    EXPECT_TRUE(m_listed.isEmpty());
+    EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << "no row of -1.86e-9 is left for the stock list";
+    expectStockEqualsRebuild();
+}
+
+TEST_F(ZeroAsShown, OneShownUnitShortIsStillRefused)
+{
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 9999999.7, 9999999.7}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 0.1}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 0.2}}));
+    const QString before = snapshot();
+    const Bills::SaveResult issue =
+        saveRefusingNegativeStock(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000.01, 10000000.01}}));
+    EXPECT_EQ(issue.refusal, Bills::BillRefusal::NegativeStock);
+    ASSERT_EQ(m_listed.size(), 1);
+    ASSERT_EQ(m_listed.first().rows.size(), 1);
+    EXPECT_NEAR(m_listed.first().rows.first().stockQty, -0.01, 1e-6);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ZeroAsShown, DeletingTheIssueBringsBackTheStockAndAnEmptiedRowGoes)
+{
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 19127803.16}}));
+    const int receipt = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 603.92}}));
+    const int issue = save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 2, 19128407.08}}));
+    EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << "no row of amount 3.7e-9";
+    ASSERT_TRUE(m_engine->deleteBill({issue}).ok());
+    EXPECT_NEAR(stock(Steel, MainWarehouse).second, 19128407.08, 1e-6);
+    ASSERT_TRUE(m_engine->cancelBill({receipt}).ok());
+    EXPECT_NEAR(stock(Steel, MainWarehouse).second, 19127803.16, 1e-6);
+    expectStockEqualsRebuild();
+}
+
+// The next issue's book cost: the emptied row is gone, so the cost is that of the next warehouse.
+TEST_F(ZeroAsShown, TheNextBookCostDoesNotComeFromAnEmptiedRow)
+{
+    save(Testing::billDraft(Receipt, SiteWarehouse, 0, {{Steel, 2, 10}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 19127803.16}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 1, 603.92}}));
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 2, 19128407.08}}));
+    const Result<double> cost = Bills::itemBookCost(m_db, Steel, MainWarehouse);
+    ASSERT_TRUE(cost.ok());
+    EXPECT_EQ(*cost, 5.0);
+}
+
+// A row whose quantity is a residue but whose amount shows stays; its cost is 0, not 0.01 ÷ 1.86e-9.
+TEST_F(ZeroAsShown, ABookCostIsNeverAnAmountOverAResidue)
+{
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 9999999.7, 99999997}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 1}}));
+    save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 2}}));
+    save(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000, 99999999.99}}));
+    EXPECT_NEAR(stock(Steel, MainWarehouse).second, 0.01, 1e-6);
+    const Result<double> cost = Bills::itemBookCost(m_db, Steel, MainWarehouse);
+    ASSERT_TRUE(cost.ok());
+    EXPECT_EQ(*cost, 0.0);
+}
+
+} // namespace

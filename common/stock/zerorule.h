@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/stock/openingstock.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Dovrak::Stock {
+
+// Zero and below zero at the precision users see. Sums of doubles leave residues (receipts of
+// 19,127,803.16 and 603.92 less an issue of 19,128,407.08 come to 3.7e-9, not 0), so stock is
+// judged as it is shown: quantities at the quantity decimals of the account set (小数点位数,
+// tblSystemInfo row 8), amounts in cents. A value is zero when it shows as zero — it lies less than
+// half a unit of its last shown decimal from zero — and below zero when it shows as a negative
+// number. Posting, the clean-up of empty stock rows, the rebuild and the negative-stock check all
+// judge through this one rule, so that current stock always equals a rebuild.
+//
+//   const Result<ZeroRule> rule = ZeroRule::read(db);
+//   if (rule->isBelowZero(stockQty)) …                                  // list it as negative
+//   const SqlCondition empty = rule->emptyRowCondition(u"fqty"_s, u"famount"_s);  // the same in SQL
+class ZeroRule
+{
+public:
+    // The quantity decimals of an account set without the parameter row (the parameter window's default).
+    static constexpr int DefaultQuantityDecimals = 2;
+    static constexpr int AmountDecimals = 2;
+    // Decimals beyond this are taken as this many (the parameter window accepts 0 to 15).
+    static constexpr int MaxDecimals = 15;
+
+    explicit ZeroRule(int quantityDecimals = DefaultQuantityDecimals);
+
+    // The rule of the account set on `db`: its quantity decimals as the login reads them (an empty
+    // value is 0 decimals, a missing row the default); a value that is no whole number fails.
+    static Result<ZeroRule> read(const QSqlDatabase &db);
+
+    int quantityDecimals() const { return m_quantityDecimals; }
+
+    // How far from zero a value shown with `decimals` decimals must lie to show as other than zero:
+    // half a unit of its last decimal, and never less than ZeroTolerance (common/db/numbers.h).
+    static double zeroBound(int decimals);
+
+    bool isZeroQuantity(double qty) const;
+    bool isZeroAmount(double amount) const;
+    // A stock row that holds nothing: quantity and amount both zero.
+    bool isEmptyRow(double qty, double amount) const;
+    // A quantity that shows as a negative number.
+    bool isBelowZero(double qty) const;
+
+    // isEmptyRow in SQL, over the expressions `qty` and `amount` (NULL counts as 0), with its values.
+    SqlCondition emptyRowCondition(const QString &qty, const QString &amount) const;
+
+private:
+    int m_quantityDecimals;
+    double m_quantityBound;
+    double m_amountBound;
+};
+
+} // namespace Dovrak::Stock
