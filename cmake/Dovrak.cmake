@@ -33,16 +33,33 @@ function(dovrak_apply_flags target)
     endif()
 endfunction()
 
-# dovrak_add_library(name SOURCES ... [LIBS ...])
+# dovrak_add_library(name [GUI_FREE | WIDGET_FREE] SOURCES ... [LIBS ...])
 # A shared library: every deliverable and every test in the process shares one copy of its state.
+#   GUI_FREE     the rules libraries: neither the library nor anything it links, directly or through
+#                other targets, may be Qt Gui, Widgets or Print Support (Qt Core and Sql are the rule).
+#   WIDGET_FREE  libraries that paint without windows (the print core renders pages and PDFs with Qt
+#                Gui): Qt Gui is allowed, Qt Widgets and Print Support are not.
+# The configure fails when a library breaks its promise (checked once every folder is read, so that
+# links added later and libraries defined later count too).
 function(dovrak_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI_FREE;WIDGET_FREE" "" "SOURCES;LIBS" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "dovrak_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    if(ARG_GUI_FREE AND ARG_WIDGET_FREE)
+        message(FATAL_ERROR "dovrak_add_library(${name}): GUI_FREE already excludes Widgets; give one of GUI_FREE and WIDGET_FREE")
+    endif()
     add_library(${name} SHARED ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     dovrak_apply_flags(${name})
     set_property(GLOBAL APPEND PROPERTY DOVRAK_LIBRARIES ${name})
+    if(ARG_GUI_FREE)
+        set_property(GLOBAL APPEND PROPERTY DOVRAK_GUI_FREE_LIBRARIES ${name})
+    elseif(ARG_WIDGET_FREE)
+        set_property(GLOBAL APPEND PROPERTY DOVRAK_WIDGET_FREE_LIBRARIES ${name})
+    endif()
 endfunction()
 
 # dovrak_add_component(name JSON file SOURCES ... [LIBS ...])
@@ -59,61 +76,161 @@ function(dovrak_add_component name)
     set_property(GLOBAL APPEND PROPERTY DOVRAK_COMPONENTS ${name})
 endfunction()
 
-# Whether `targets` or anything they link, directly or through other targets, is Qt Widgets (or Qt
-# Print Support, which brings it).
-function(dovrak_links_widgets result)
+# Qt libraries by what they bring: the module itself or its private part.
+set(DOVRAK_QT_GUI_PATTERN "^Qt6?::(Gui|Widgets|PrintSupport)(Private)?$")
+set(DOVRAK_QT_WIDGETS_PATTERN "^Qt6?::(Widgets|PrintSupport)(Private)?$")
+
+# dovrak_link_path(result pattern targets...)
+# Follows what `targets` link, directly or through other targets (their own and their interface
+# links, aliases, imported targets such as Qt6::Svg that bring Qt Gui), and sets `result` to the first
+# chain that reaches a library whose name matches `pattern`, as "a -> b -> Qt6::Widgets"; empty when
+# none does. Generator expressions are followed where they only wrap a name ($<LINK_ONLY:…>).
+function(dovrak_link_path result pattern)
     set(pending ${ARGN})
     set(seen "")
-    set(found FALSE)
+    set(found "")
+    foreach(item IN LISTS pending)
+        string(MAKE_C_IDENTIFIER "${item}" key)
+        set(chain_${key} "${item}")
+    endforeach()
     while(pending AND NOT found)
         list(POP_FRONT pending item)
-        if(item IN_LIST seen OR item MATCHES "^\\$<")
+        if(item IN_LIST seen)
             continue()
         endif()
         list(APPEND seen ${item})
-        if(item MATCHES "^Qt6?::(Widgets|PrintSupport)$")
-            set(found TRUE)
-        elseif(TARGET ${item})
-            get_target_property(aliased ${item} ALIASED_TARGET)
-            if(aliased)
-                list(APPEND pending ${aliased})
-                continue()
-            endif()
+        string(MAKE_C_IDENTIFIER "${item}" key)
+        set(chain "${chain_${key}}")
+        if(item MATCHES "${pattern}")
+            set(found "${chain}")
+            break()
+        endif()
+        if(NOT TARGET ${item})
+            continue()
+        endif()
+        set(next "")
+        get_target_property(aliased ${item} ALIASED_TARGET)
+        if(aliased)
+            list(APPEND next ${aliased})
+        else()
             get_target_property(type ${item} TYPE)
+            get_target_property(imported ${item} IMPORTED)
             get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
             if(interface)
-                list(APPEND pending ${interface})
+                list(APPEND next ${interface})
             endif()
-            if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
                 get_target_property(direct ${item} LINK_LIBRARIES)
                 if(direct)
-                    list(APPEND pending ${direct})
+                    list(APPEND next ${direct})
                 endif()
             endif()
         endif()
+        foreach(linked IN LISTS next)
+            # A name wrapped for the link step only, or only when it exists.
+            while(linked MATCHES "^\\$<(LINK_ONLY|TARGET_NAME_IF_EXISTS|BUILD_INTERFACE):(.*)>$")
+                set(linked "${CMAKE_MATCH_2}")
+            endwhile()
+            # Other generator expressions and the markers of links made in another folder (::@…).
+            if(linked STREQUAL "" OR linked MATCHES "^\\$<" OR linked MATCHES "^::@")
+                continue()
+            endif()
+            string(MAKE_C_IDENTIFIER "${linked}" linkedKey)
+            if(NOT DEFINED chain_${linkedKey})
+                set(chain_${linkedKey} "${chain} -> ${linked}")
+            endif()
+            list(APPEND pending ${linked})
+        endforeach()
     endwhile()
-    set(${result} ${found} PARENT_SCOPE)
+    set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 
-# dovrak_add_test(name [GUI] SOURCES ... [LIBS ...])
+# Whether `targets` or anything they link, directly or through other targets, is Qt Widgets (or Qt
+# Print Support, which brings it).
+function(dovrak_links_widgets result)
+    dovrak_link_path(path "${DOVRAK_QT_WIDGETS_PATTERN}" ${ARGN})
+    if(path)
+        set(${result} TRUE PARENT_SCOPE)
+    else()
+        set(${result} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Whether they link Qt Gui (or anything that brings it).
+function(dovrak_links_gui result)
+    dovrak_link_path(path "${DOVRAK_QT_GUI_PATTERN}" ${ARGN})
+    if(path)
+        set(${result} TRUE PARENT_SCOPE)
+    else()
+        set(${result} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Once every folder is read: each GUI_FREE library links no Qt Gui, Widgets or Print Support, each
+# WIDGET_FREE library no Widgets or Print Support, directly or through what it links. Every offender
+# is named with the chain of links that brings the module in, and the configure fails.
+function(dovrak_check_gui_free)
+    get_property(guiFree GLOBAL PROPERTY DOVRAK_GUI_FREE_LIBRARIES)
+    get_property(widgetFree GLOBAL PROPERTY DOVRAK_WIDGET_FREE_LIBRARIES)
+    foreach(library IN LISTS guiFree)
+        dovrak_link_path(path "${DOVRAK_QT_GUI_PATTERN}" ${library})
+        if(path)
+            message(SEND_ERROR "${library} is GUI_FREE (Qt Core and Sql only), but it links Qt Gui, Widgets or "
+                "Print Support: ${path}. Move the code that needs them into a windows library.")
+        endif()
+    endforeach()
+    foreach(library IN LISTS widgetFree)
+        dovrak_link_path(path "${DOVRAK_QT_WIDGETS_PATTERN}" ${library})
+        if(path)
+            message(SEND_ERROR "${library} is WIDGET_FREE (it may paint with Qt Gui, but has no windows), but it "
+                "links Qt Widgets or Print Support: ${path}. Move the code that needs them into a windows library.")
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_check_gui_free)
+
+# dovrak_add_test(name [GUI] SOURCES ... [LIBS ...] [DATA folder])
 # A GoogleTest executable registered with CTest; it runs offscreen with its own program and settings folders.
-# The tests of GUI-free rules run under a QCoreApplication. Tests that link Qt Widgets, or are marked GUI
-# (they use Qt Gui themselves), run under a QApplication and get the modal-window helpers
-# (common/testsupport/modal.h). Every test is built after the component plugins and the demonstration
-# account set that tests load (see dovrak_add_test_dependencies).
+# The main is chosen by what the test links: the tests of GUI-free rules run under a QCoreApplication;
+# tests that link Qt Gui but no Widgets (painting, PDFs) under a QGuiApplication, so that they show
+# the code runs without Widgets; tests that link Qt Widgets, or are marked GUI (they make widgets
+# themselves), under a QApplication with the modal-window helpers (common/testsupport/modal.h).
+# DATA names a folder of test data beside the sources (golden-table cases, see
+# common/testsupport/README.md); the test finds it as DOVRAK_TEST_DATA, and a file added there or
+# changed makes the test build again, so that the cases are listed anew.
+# Every test is built after the component plugins and the demonstration account set that tests load
+# (see dovrak_add_test_dependencies).
 function(dovrak_add_test name)
     if(NOT DOVRAK_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "DATA" "SOURCES;LIBS" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "dovrak_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     if(NOT ARG_GUI)
         dovrak_links_widgets(ARG_GUI ${ARG_LIBS})
     endif()
+    set(paints FALSE)
+    if(NOT ARG_GUI)
+        dovrak_links_gui(paints ${ARG_LIBS})
+    endif()
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE dovrak_testsupport_gui ${ARG_LIBS})
+    elseif(paints)
+        target_link_libraries(${name} PRIVATE dovrak_testmain_paint ${ARG_LIBS})
     else()
         target_link_libraries(${name} PRIVATE dovrak_testmain ${ARG_LIBS})
+    endif()
+    if(DEFINED ARG_DATA)
+        get_filename_component(data "${ARG_DATA}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        if(NOT IS_DIRECTORY "${data}")
+            message(FATAL_ERROR "dovrak_add_test(${name}): the DATA folder ${data} does not exist")
+        endif()
+        target_compile_definitions(${name} PRIVATE DOVRAK_TEST_DATA="${data}")
+        file(GLOB_RECURSE dataFiles CONFIGURE_DEPENDS "${data}/*")
+        set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${dataFiles})
     endif()
     dovrak_apply_flags(${name} TEST)
     # GoogleTest's assertions expand to an if-else of their own: inside an unbraced if they trip this

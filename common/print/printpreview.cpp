@@ -7,6 +7,14 @@
 
 namespace Dovrak::Print {
 
+Status printOnPrinter(const Template &tmpl, const RecordSet &records, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    Renderer renderer(tmpl, records);
+    renderer.setPdfFonts(printer.outputFormat() == QPrinter::PdfFormat);
+    return renderer.render(printer);
+}
+
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -15,11 +23,8 @@ void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *p
     dialog.setObjectName(QStringLiteral("frmPrintPreview"));
     dialog.setWindowTitle(tmpl.title.isEmpty() ? QStringLiteral("打印预览") : tmpl.title);
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
-        Renderer renderer(tmpl, records);
-        renderer.setPdfFonts(target->outputFormat() == QPrinter::PdfFormat);
-        renderer.render(*target);
-    });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&](QPrinter *target) { printOnPrinter(tmpl, records, *target); });
     dialog.exec();
 }
 

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "common/platform/result.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
 
+class QPrinter;
 class QWidget;
 
 namespace Dovrak::Print {
 
 // The print preview of a template with its records, shown modally; the user can print from it.
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent);
+
+// Paints a template's records on a printer that the print dialog or the preview has set up: the whole
+// paper is the page (the template places everything from the paper's edge), and a printer that
+// writes a PDF gets the PDF fonts.
+Status printOnPrinter(const Template &tmpl, const RecordSet &records, QPrinter &printer);
 
 } // namespace Dovrak::Print

@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 
 namespace Dovrak::Print {
 
@@ -157,8 +156,10 @@ void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
     paintBand(painter, BandKind::PageFooter, cursor, lastOnPage >= 0 ? lastOnPage : m_records.count() - 1);
 }
 
-Status Renderer::paintAll(QPagedPaintDevice &device, double unitsPerMm) const
+Status Renderer::render(QPagedPaintDevice &device) const
 {
+    device.setPageLayout(pageLayoutOf(m_template.page));
+    const double unitsPerMm = device.logicalDpiX() / 25.4;
     QPainter painter;
     if (!painter.begin(&device))
         return Status::failure(QStringLiteral("打印设备无法使用!"));
@@ -170,19 +171,6 @@ Status Renderer::paintAll(QPagedPaintDevice &device, double unitsPerMm) const
     }
     painter.end();
     return {};
-}
-
-Status Renderer::render(QPagedPaintDevice &device) const
-{
-    device.setPageLayout(pageLayoutOf(m_template.page));
-    return paintAll(device, device.logicalDpiX() / 25.4);
-}
-
-Status Renderer::render(QPrinter &printer) const
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutOf(m_template.page));
-    return paintAll(printer, printer.resolution() / 25.4);
 }
 
 } // namespace Dovrak::Print

@@ -11,7 +11,6 @@
 
 class QPainter;
 class QPagedPaintDevice;
-class QPrinter;
 
 namespace Dovrak::Print {
 
@@ -35,14 +34,13 @@ public:
     // Paints one page; the painter's origin is the paper's top left corner.
     void paintPage(QPainter &painter, int index, double unitsPerMm) const;
 
-    // Gives the device the template's paper and paints every page on it.
+    // Gives the device the template's paper and paints every page on it, measured from the paper's
+    // edge: a PDF writer, or a printer that the print dialog or the preview has set up (made to treat
+    // the whole paper as its page first; see printOnPrinter in printpreview.h).
     Status render(QPagedPaintDevice &device) const;
-    // The same on a printer, which the print dialog or the preview has set up.
-    Status render(QPrinter &printer) const;
 
 private:
     struct Cursor;
-    Status paintAll(QPagedPaintDevice &device, double unitsPerMm) const;
     void paintBand(QPainter &painter, BandKind kind, const Cursor &cursor, int record) const;
     void paintTitles(QPainter &painter, const Cursor &cursor) const;
     void paintRecordRow(QPainter &painter, const Cursor &cursor, int record) const;

@@ -4,7 +4,6 @@
 #include "common/print/templateformat.h"
 
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace Dovrak::Print {
 
@@ -125,16 +124,16 @@ void Report::prepare()
     }
 }
 
-Status Report::renderTo(QPrinter &printer)
+Status Report::renderTo(QPagedPaintDevice &device, bool pdfFonts) const
 {
     Renderer renderer(m_template, m_records);
-    renderer.setPdfFonts(printer.outputFormat() == QPrinter::PdfFormat);
-    return renderer.render(printer);
+    renderer.setPdfFonts(pdfFonts);
+    return renderer.render(device);
 }
 
-void Report::setUpPrinter(QPrinter &printer) const
+QPageLayout Report::pageLayout() const
 {
-    printer.setPageLayout(pageLayoutOf(m_template.page));
+    return pageLayoutOf(m_template.page);
 }
 
 Status Report::exportPdf(const QString &path)
@@ -144,9 +143,7 @@ Status Report::exportPdf(const QString &path)
     writer.setResolution(PdfResolution);
     writer.setCreator(QStringLiteral("Dovrak"));
     writer.setTitle(m_template.title);
-    Renderer renderer(m_template, m_records);
-    renderer.setPdfFonts(true);
-    return renderer.render(writer);
+    return renderTo(writer, true);
 }
 
 } // namespace Dovrak::Print

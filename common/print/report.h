@@ -5,18 +5,19 @@
 #include "common/print/recordset.h"
 
 #include <QByteArray>
+#include <QPageLayout>
 
 #include <functional>
 
-class QWidget;
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace Dovrak::Print {
 
 // The report object that bills and reports print through: a template, the records to print and the
-// run-time texts, with preview, print and PDF output. Windows use it as they used the report kit:
-// load the template, set the title and the header and footer texts, hand over the records, preview or
-// print. onInitialize and onFetchRecord, when set, run at the start of every output, in that order;
+// run-time texts, rendered to a PDF or any paged device without windows. Windows use it as they used
+// the report kit: load the template, set the title and the header and footer texts, hand over the
+// records, then preview or print through printPreview and print (reportwindows.h, in dovrak_print).
+// onInitialize and onFetchRecord, when set, run at the start of every output, in that order;
 // onFetchRecord starts from an empty record set.
 class Report
 {
@@ -57,21 +58,19 @@ public:
     std::function<void()> onInitialize;
     std::function<void()> onFetchRecord;
 
-    // The outputs. Each first runs the two hooks. The preview and printing are windows: they are in
-    // dovrak_print (reportwindows.cpp); dovrak_print_core alone renders to a PDF or a printer.
-    void printPreview(QWidget *parent = nullptr);
-    // With the print dialog when asked; false when the user cancelled or printing failed.
-    bool print(bool showDialog = true, QWidget *parent = nullptr);
+    // Runs the two hooks, as every output does first.
+    void prepare();
+    // Writes the pages to a PDF file (after the hooks).
     Status exportPdf(const QString &path);
-    // Paints onto a printer set up elsewhere (the preview dialog's, for instance).
-    Status renderTo(QPrinter &printer);
+    // The template's paper and orientation, for a printer set up before its dialog shows.
+    QPageLayout pageLayout() const;
+    // Paints the records as they are (the hooks do not run) on a device set up elsewhere: the
+    // printer of the print dialog or the preview. `pdfFonts` when the device writes a PDF.
+    Status renderTo(QPagedPaintDevice &device, bool pdfFonts) const;
 
 private:
     // Takes a read template, or an empty one with the reason when reading failed.
     Status adopt(Result<Template> parsed);
-    void prepare();
-    // The template's paper, orientation and margins.
-    void setUpPrinter(QPrinter &printer) const;
     Item *control(BandKind band, int place);
 
     Template m_template;

@@ -1,8 +1,4 @@
-// The report's outputs that need a window: the print preview and printing through the print dialog.
-// They live in dovrak_print, apart from the rest of the report (dovrak_print_core), so that a report
-// renders without the windows.
-
-#include "common/print/report.h"
+#include "common/print/reportwindows.h"
 
 #include "common/print/printpreview.h"
 
@@ -11,23 +7,23 @@
 
 namespace Dovrak::Print {
 
-void Report::printPreview(QWidget *parent)
+void printPreview(Report &report, QWidget *parent)
 {
-    prepare();
-    showPrintPreview(m_template, m_records, parent);
+    report.prepare();
+    showPrintPreview(report.layout(), report.records(), parent);
 }
 
-bool Report::print(bool showDialog, QWidget *parent)
+bool print(Report &report, bool showDialog, QWidget *parent)
 {
-    prepare();
+    report.prepare();
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer);
+    printer.setPageLayout(report.pageLayout());
     if (showDialog) {
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    return renderTo(printer).ok();
+    return printOnPrinter(report.layout(), report.records(), printer).ok();
 }
 
 } // namespace Dovrak::Print

@@ -1,7 +1,8 @@
 #pragma once
 
 // The test mains: dovrak_testmain runs a test executable under a QCoreApplication (the tests of
-// GUI-free rules), dovrak_testsupport_gui under a QApplication (windows, grids, printing). Both
+// GUI-free rules), dovrak_testmain_paint under a QGuiApplication (painting without windows: the print
+// core), dovrak_testsupport_gui under a QApplication (windows, grids, printing through dialogs). All
 // prepare the process the same way and then run every test with runAllTests.
 namespace Dovrak::Testing {
 

@@ -7,6 +7,7 @@
 
 #include "common/platform/callertokens.h"
 #include "common/platform/messages.h"
+#include "common/print/reportwindows.h"
 #include "common/ui/columnwidthstore.h"
 
 #include <QApplication>
@@ -323,13 +324,13 @@ void frmTimeStock2::showEvent(QShowEvent *event)
 void frmTimeStock2::MenuPreview_Click()
 {
     m_report = newGridReport(*m_vsf1, PrintSource::Browser, m_call.reportKind);
-    m_report->printPreview(this);
+    Print::printPreview(*m_report, this);
 }
 
 void frmTimeStock2::MenuPrint_Click()
 {
     m_report = newGridReport(*m_vsf1, PrintSource::Browser, m_call.reportKind);
-    m_report->print(true, this);
+    Print::print(*m_report, true, this);
 }
 
 void frmTimeStock2::MenuUserDesign_Click()

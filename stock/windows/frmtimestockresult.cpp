@@ -10,6 +10,7 @@
 
 #include "common/io/spreadsheetwriter.h"
 #include "common/platform/messages.h"
+#include "common/print/reportwindows.h"
 #include "common/ui/columnwidthstore.h"
 #include "common/ui/filedialogs.h"
 
@@ -182,13 +183,13 @@ void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
 void frmTimeStockResult::MenuPreview_Click()
 {
     m_report = newGridReport(*m_vsf1, PrintSource::ResultWindow, m_call.reportKind);
-    m_report->printPreview(this);
+    Print::printPreview(*m_report, this);
 }
 
 void frmTimeStockResult::MenuPrint_Click()
 {
     m_report = newGridReport(*m_vsf1, PrintSource::ResultWindow, m_call.reportKind);
-    m_report->print(true, this);
+    Print::print(*m_report, true, this);
 }
 
 void frmTimeStockResult::MenuPrintModle_Click()

@@ -21,7 +21,7 @@ namespace Dovrak::Bills {
 //
 //   BillReport printed = makeBillReport(db, {9, u"仓库调拨单"_s, u"vDB"_s, billId}, layout);
 //   if (!printed.problem.isEmpty()) warning(printed.problem);
-//   printed.report->printPreview(window);
+//   Print::printPreview(*printed.report, window);
 struct BillPrintRequest
 {
     int billType = 0;

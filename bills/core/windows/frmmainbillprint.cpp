@@ -13,6 +13,7 @@
 #include "common/platform/messages.h"
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/report.h"
+#include "common/print/reportwindows.h"
 #include "common/ui/sheet.h"
 
 namespace Dovrak::Bills {
@@ -50,13 +51,13 @@ Print::Report *frmMainBill::initReport()
 void frmMainBill::previewBill()
 {
     if (Print::Report *report = initReport())
-        report->printPreview(this);
+        Print::printPreview(*report, this);
 }
 
 void frmMainBill::printBill()
 {
     if (Print::Report *report = initReport())
-        report->print(true, this);
+        Print::print(*report, true, this);
 }
 
 void frmMainBill::MenuDesignModle_Click()

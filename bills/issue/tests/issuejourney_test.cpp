@@ -15,19 +15,17 @@
 #include "common/platform/settingsstore.h"
 #include "common/session/sessionsettings.h"
 #include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/entrywindowdriver.h"
 #include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/listgridmodel.h"
-#include "common/ui/sheet.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,9 +39,7 @@ namespace {
 constexpr int Cement = 116;
 constexpr int SiteWarehouse = 201;
 
-using Testing::activate;
-using Testing::key;
-using Testing::keys;
+using Testing::EntryWindowDriver;
 
 // What the negative-stock list showed: its caption, column titles, first row and whether 继续 was
 // offered.
@@ -90,33 +86,13 @@ protected:
         SettingsStore::save(SessionSettings::App, SessionSettings::SectionSetup, u"gYXFKC"_s, refuse ? u"1"_s : u"0"_s);
     }
 
-    Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
-    void type(int row, int column, const QString &text)
-    {
-        grid()->setFocus();
-        grid()->setCurrentCell(row, column);
-        QCoreApplication::processEvents();
-        keys(text);
-        key(Qt::Key_Tab);
-    }
-    void field(int index, const QString &code)
-    {
-        auto *combo = m_window->findChild<Bills::HeaderCombo *>(u"td(%1)"_s.arg(index));
-        combo->setFocus();
-        keys(code);
-        key(Qt::Key_Tab);
-    }
     // 25 bags of cement from the site warehouse to project 01, answered at the negative-stock list
     // by `answer`; returns what the list showed.
-    Listed issueCement(const std::function<void(Bills::frmTip *)> &answer)
+    static Listed issueCement(EntryWindowDriver &bill, const std::function<void(Bills::frmTip *)> &answer)
     {
-        activate(m_window);
-        field(1, u"02"_s);
-        field(2, u"01"_s);
-        EXPECT_EQ(m_window->findChild<Bills::HeaderCombo *>(u"td(1)"_s)->currentText(), u"滨江花园工地仓库"_s);
-        type(0, 1, u"02.001"_s);
-        type(0, 5, u"25"_s);
-        type(0, 6, u"420"_s);
+        bill.fillHeader({{1, u"02"_s}, {2, u"01"_s}});
+        EXPECT_EQ(bill.header(1)->currentText(), u"滨江花园工地仓库"_s);
+        bill.fillLine(0, {{1, u"02.001"_s}, {5, u"25"_s}, {6, u"420"_s}});
         Listed listed;
         Testing::whenOpen<Bills::frmTip>([&](Bills::frmTip *tip) {
             listed.caption = tip->windowTitle();
@@ -131,12 +107,11 @@ protected:
             answer(tip);
         });
         Testing::messages().clear();
-        m_window->findChild<QAction *>(u"Save"_s)->trigger();
+        bill.action(u"Save"_s)->trigger();
         return listed;
     }
 
     QString m_path;
-    Bills::frmMainBill *m_window = nullptr;
 };
 
 TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAndDeleted)
@@ -148,18 +123,13 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
     // Negative stock refused: only 关闭, and the bill is not stored.
     refuseNegativeStock(true);
     Listed refused;
-    bool ran = false;
-    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
-        m_window = window;
-        EXPECT_EQ(window->windowTitle(), u"新增生产领料单"_s);
-        refused = issueCement([](Bills::frmTip *tip) { tip->cmdClose_Click(); });
+    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuSCOut"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
+        EXPECT_EQ(bill.window()->windowTitle(), u"新增生产领料单"_s);
+        refused = issueCement(bill, [](Bills::frmTip *tip) { tip->cmdClose_Click(); });
         EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "the list is the only message";
-        EXPECT_TRUE(window->isChanged()) << "nothing typed is lost";
-        ran = true;
+        EXPECT_TRUE(bill.window()->isChanged()) << "nothing typed is lost";
         Testing::messages().answerNext(MessageAnswer::No);
-        window->reject();
     });
-    main.action(u"MenuSCOut"_s)->trigger();
     ASSERT_TRUE(ran);
     EXPECT_EQ(refused.caption, u"负库存提示"_s);
     EXPECT_EQ(refused.titles,
@@ -178,16 +148,11 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
     refuseNegativeStock(false);
     Listed allowed;
     QString number;
-    ran = false;
-    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
-        m_window = window;
-        allowed = issueCement([](Bills::frmTip *tip) { tip->cmdContinue_Click(); });
+    ran = Testing::withEntryWindow([&] { main.action(u"MenuSCOut"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
+        allowed = issueCement(bill, [](Bills::frmTip *tip) { tip->cmdContinue_Click(); });
         EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
-        number = window->findChild<QLineEdit *>(u"txtBillNo"_s)->text();
-        ran = true;
-        window->reject();
+        number = bill.billNumber();
     });
-    main.action(u"MenuSCOut"_s)->trigger();
     ASSERT_TRUE(ran);
     EXPECT_TRUE(allowed.continueOffered);
     EXPECT_EQ(allowed.row, refused.row);
@@ -202,22 +167,21 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
     EXPECT_EQ(stock(), u"-5.0@-2140.0"_s);
 
     // Found through 领料单查询 by the item code, and deleted from the list.
-    ran = false;
     int linesAfter = -1;
-    Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *find) {
-        activate(find);
-        EXPECT_EQ(find->windowTitle(), u"生产领料单查询"_s);
-        find->findChild<QLineEdit *>(u"txt(2)"_s)->setText(u"02.001"_s);
-        Testing::whenOpen<Bills::frmMainBillResult>([&](Bills::frmMainBillResult *list) {
-            Bills::BillListGrid *rows = list->grid();
-            int found = -1;
-            for (int row = 0; row < list->lineRows(); ++row) {
-                if (rows->listModel()->value(row, 2).toString() == number)
-                    found = row;
-            }
-            ASSERT_GE(found, 0) << "the list holds the bill";
-            rows->setCurrentRow(found);
-            rows->selectionModel()->select(rows->listModel()->index(found, 3), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    bool deleted = false;
+    ran = Testing::withBillList(
+        [&] { main.action(u"MenuSCOutFind"_s)->trigger(); },
+        [](Bills::frmMainBillFind *find) {
+            Testing::activate(find);
+            EXPECT_EQ(find->windowTitle(), u"生产领料单查询"_s);
+            find->findChild<QLineEdit *>(u"txt(2)"_s)->setText(u"02.001"_s);
+        },
+        [&](Bills::frmMainBillResult *list) {
+            ASSERT_TRUE(Testing::selectBill(list, id.toInt())) << "the list holds the bill";
+            bool numberShown = false;
+            for (int row = 0; row < list->lineRows(); ++row)
+                numberShown = numberShown || list->grid()->listModel()->value(row, 2).toString() == number;
+            EXPECT_TRUE(numberShown) << "the list shows the bill's number";
             const int linesBefore = list->lineRows();
             Testing::messages().clear();
             Testing::messages().answerNext(MessageAnswer::Yes);
@@ -225,13 +189,10 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
             EXPECT_EQ(Testing::messages().texts(), (QStringList{u"确定要删除所选定的单据吗?"_s, u"删除成功!"_s}));
             linesAfter = list->lineRows();
             EXPECT_EQ(linesAfter, linesBefore - 1) << "the list is filled again";
-            ran = true;
-            list->MenuFileExit_Click();
+            deleted = true;
         });
-        find->cmdXPOK_Click();
-    });
-    main.action(u"MenuSCOutFind"_s)->trigger();
     ASSERT_TRUE(ran);
+    ASSERT_TRUE(deleted);
     EXPECT_EQ(query(u"SELECT count(*) FROM icstockbill WHERE finterid = ?"_s, {id}), u"0"_s);
     EXPECT_EQ(query(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {id}), u"0"_s);
     EXPECT_EQ(stock(), u"20.0@8360.0"_s) << "the stock comes back";

@@ -7,25 +7,21 @@
 #include "bills/core/windows/frmmainbill.h"
 #include "bills/core/windows/frmmainbillfind.h"
 #include "bills/core/windows/frmmainbillresult.h"
-#include "bills/core/windows/billlistgrid.h"
 #include "bills/core/windows/lookupwidgets.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/icgin.h"
 #include "common/platform/settingsstore.h"
 #include "common/session/sessionsettings.h"
 #include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/entrywindowdriver.h"
 #include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
-#include "common/ui/sheet.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -34,13 +30,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Bills::frmMainBill;
 using Bills::frmMainBillFind;
 using Bills::frmMainBillResult;
-
-using Testing::activate;
-using Testing::key;
-using Testing::keys;
+using Testing::EntryWindowDriver;
+using Testing::selectBill;
 
 // The demonstration account set: 总仓库 is warehouse 200 (code 01), 02.001 the bagged cement (item
 // 116, purchase price 420) and 01.001 the rebar (item 110, purchase price 3950).
@@ -68,49 +61,6 @@ protected:
             .toDouble();
     }
 
-    frmMainBill *m_window = nullptr;
-    Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
-    QString cell(int row, int column) const { return grid()->sheetModel()->text(row, column); }
-    QAction *action(const QString &name) const { return m_window->findChild<QAction *>(name); }
-    void at(int row, int column)
-    {
-        grid()->setFocus();
-        grid()->setCurrentCell(row, column);
-        QCoreApplication::processEvents();
-    }
-    void type(int row, int column, const QString &text)
-    {
-        at(row, column);
-        keys(text);
-        key(Qt::Key_Tab);
-    }
-    void field(int index, const QString &code)
-    {
-        auto *combo = m_window->findChild<Bills::HeaderCombo *>(u"td(%1)"_s.arg(index));
-        ASSERT_NE(combo, nullptr);
-        combo->setFocus();
-        keys(code);
-        key(Qt::Key_Tab);
-    }
-
-    // The list rows of bill `id`, selected, the first of them current.
-    static void selectBill(frmMainBillResult *list, int id)
-    {
-        Bills::BillListGrid *rows = list->grid();
-        rows->clearSelection();
-        bool first = true;
-        for (int row = 0; row < list->lineRows(); ++row) {
-            if (rows->listModel()->value(row, 0).toInt() != id)
-                continue;
-            if (first)
-                rows->setCurrentRow(row);
-            first = false;
-            rows->selectionModel()->select(rows->listModel()->index(row, 3),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-        EXPECT_FALSE(first) << "bill " << id << " is listed";
-    }
-
     QString m_path;
 };
 
@@ -122,34 +72,25 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
 
     // 入库单: a new receipt.
     QString savedNumber;
-    bool ran = false;
-    Testing::whenOpen<frmMainBill>([&](frmMainBill *window) {
-        m_window = window;
-        activate(window);
-        EXPECT_EQ(window->windowTitle(), u"新增采购入库单"_s);
-        EXPECT_EQ(action(u"MenuCGIn"_s), nullptr) << "a receipt pulls no receipts";
-        field(1, u"01"_s);
-        field(2, u"02.001"_s);
-        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(1)"_s)->currentText(), u"总仓库"_s);
-        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(2)"_s)->currentText(), u"海螺水泥南京经销部"_s);
+    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuStockIn"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
+        EXPECT_EQ(bill.window()->windowTitle(), u"新增采购入库单"_s);
+        EXPECT_EQ(bill.action(u"MenuCGIn"_s), nullptr) << "a receipt pulls no receipts";
+        bill.fillHeader({{1, u"01"_s}, {2, u"02.001"_s}});
+        EXPECT_EQ(bill.header(1)->currentText(), u"总仓库"_s);
+        EXPECT_EQ(bill.header(2)->currentText(), u"海螺水泥南京经销部"_s);
 
-        type(0, 1, u"02.001"_s);
-        EXPECT_EQ(cell(0, 2), u"普通硅酸盐水泥"_s);
-        EXPECT_EQ(cell(0, 6).toDouble(), 420) << "the purchase price";
-        type(0, 5, u"20"_s);
-        type(1, 1, u"01.001"_s);
-        EXPECT_EQ(cell(1, 6).toDouble(), 3950);
-        type(1, 5, u"3"_s);
-        EXPECT_EQ(cell(1, 7).toDouble(), 11850);
+        bill.type(0, 1, u"02.001"_s);
+        EXPECT_EQ(bill.cell(0, 2), u"普通硅酸盐水泥"_s);
+        EXPECT_EQ(bill.cell(0, 6).toDouble(), 420) << "the purchase price";
+        bill.type(0, 5, u"20"_s);
+        bill.type(1, 1, u"01.001"_s);
+        EXPECT_EQ(bill.cell(1, 6).toDouble(), 3950);
+        bill.type(1, 5, u"3"_s);
+        EXPECT_EQ(bill.cell(1, 7).toDouble(), 11850);
 
-        Testing::messages().clear();
-        action(u"Save"_s)->trigger();
-        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
-        savedNumber = window->findChild<QLineEdit *>(u"txtBillNo"_s)->text();
-        ran = true;
-        window->reject();
+        EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+        savedNumber = bill.billNumber();
     });
-    main.action(u"MenuStockIn"_s)->trigger();
     ASSERT_TRUE(ran);
     const int id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 1 AND fbillno = ?"_s, {savedNumber}).toInt();
     ASSERT_GT(id, 0) << "the number shown is the stored one";
@@ -161,29 +102,27 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
     EXPECT_DOUBLE_EQ(stock(Rebar), rebarBefore + 3);
 
     // 入库单查询: the bill found; a red copy of it; the bill cancelled, restored and checked.
-    ran = false;
     int copy = 0;
-    Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *find) {
-        EXPECT_EQ(find->windowTitle(), u"采购入库单查询"_s);
-        // Cancelled bills too, so that the bill stays in the list to be restored.
-        find->findChild<QComboBox *>(u"PC(3)"_s)->setCurrentIndex(2);
-        Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
+    bool listed = false;
+    ran = Testing::withBillList(
+        [&] { main.action(u"MenuStockInFind"_s)->trigger(); },
+        [](frmMainBillFind *find) {
+            EXPECT_EQ(find->windowTitle(), u"采购入库单查询"_s);
+            // Cancelled bills too, so that the bill stays in the list to be restored.
+            find->findChild<QComboBox *>(u"PC(3)"_s)->setCurrentIndex(2);
+        },
+        [&](frmMainBillResult *list) {
             ASSERT_TRUE(list->billIds().contains(id));
             selectBill(list, id);
-            Testing::whenOpen<frmMainBill>([&](frmMainBill *window) {
-                m_window = window;
-                activate(window);
-                EXPECT_EQ(window->windowTitle(), u"修改采购入库单"_s);
-                EXPECT_EQ(cell(0, 1), u"02.001"_s);
-                action(u"Copy"_s)->trigger();
-                action(u"Red"_s)->trigger();
-                EXPECT_TRUE(window->findChild<QWidget *>(u"ImgRed"_s)->isVisible());
-                Testing::messages().clear();
-                action(u"Save"_s)->trigger();
-                EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
-                window->reject();
+            const bool opened = Testing::withEntryWindow([&] { list->MenuEditUpdate_Click(); }, [&](EntryWindowDriver &bill) {
+                EXPECT_EQ(bill.window()->windowTitle(), u"修改采购入库单"_s);
+                EXPECT_EQ(bill.cell(0, 1), u"02.001"_s);
+                bill.action(u"Copy"_s)->trigger();
+                bill.action(u"Red"_s)->trigger();
+                EXPECT_TRUE(bill.window()->findChild<QWidget *>(u"ImgRed"_s)->isVisible());
+                EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
             });
-            list->MenuEditUpdate_Click();
+            EXPECT_TRUE(opened);
             copy = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 1"_s).toInt();
             EXPECT_NE(copy, id);
             EXPECT_TRUE(list->billIds().contains(copy)) << "the list is filled again";
@@ -201,31 +140,22 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
             selectBill(list, id);
             list->MenuEditCheck_Click();
             EXPECT_EQ(Testing::messages().texts(), (QStringList{u"作废成功!"_s, u"反作废成功!"_s, u"审核成功!"_s}));
-            ran = true;
-            list->MenuFileExit_Click();
+            listed = true;
         });
-        QTest::mouseClick(find->findChild<QAbstractButton *>(u"cmdXPOK"_s), Qt::LeftButton);
-    });
-    main.action(u"MenuStockInFind"_s)->trigger();
     ASSERT_TRUE(ran);
+    ASSERT_TRUE(listed);
     EXPECT_EQ(query(u"SELECT frob FROM icstockbill WHERE finterid = ?"_s, {copy}), u"1"_s);
     EXPECT_EQ(query(u"SELECT fstatus || ',' || fcancellation FROM icstockbill WHERE finterid = ?"_s, {id}), u"1,0"_s);
 
     // A transfer pulls the bill's lines in as its 从采购入库单下推 does: the chosen lines come back
     // with their bill.
-    const Component<ICGIn> receipt = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
+    const Component<ICGIn> receipt = createObject(ClassIds::DovrakIn::clsCGIn);
     ASSERT_TRUE(receipt);
-    ran = false;
-    Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *find) {
-        Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
-            EXPECT_FALSE(list->billIds().contains(copy)) << "only checked receipts are offered";
-            selectBill(list, id);
-            ran = true;
-            list->MenuEditDown_Click();
-        });
-        QTest::mouseClick(find->findChild<QAbstractButton *>(u"cmdXPOK"_s), Qt::LeftButton);
+    ran = Testing::withBillList([&] { receipt->findInfo2(QString()); }, {}, [&](frmMainBillResult *list) {
+        EXPECT_FALSE(list->billIds().contains(copy)) << "only checked receipts are offered";
+        selectBill(list, id);
+        list->MenuEditDown_Click();
     });
-    receipt->findInfo2(QString());
     ASSERT_TRUE(ran);
     EXPECT_EQ(receipt->ReturnString(), u"%1,%1"_s.arg(id));
     const QString lines = query(u"SELECT group_concat(fentryid, ',') FROM "

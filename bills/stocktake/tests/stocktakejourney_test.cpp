@@ -11,19 +11,12 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/modal.h"
+#include "common/testsupport/entrywindowdriver.h"
 #include "common/testsupport/testenvironment.h"
-#include "common/ui/listgrid.h"
-#include "common/ui/sheet.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,9 +31,7 @@ constexpr int Sand = 120;           // 03.001
 constexpr int Gravel = 121;         // 03.002
 constexpr int Cement525 = 117;      // 02.002
 
-using Testing::activate;
-using Testing::key;
-using Testing::keys;
+using Testing::EntryWindowDriver;
 
 class StocktakeJourney : public ::testing::Test
 {
@@ -76,30 +67,6 @@ protected:
     }
     QString bookCost(int item) { return QString::number(wholeCost(item), 'f', 2); }
 
-    Bills::frmMainBill *m_window = nullptr;
-    Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
-    QString cell(int row, int column) const { return grid()->sheetModel()->text(row, column); }
-    QAction *action(const QString &name) const { return m_window->findChild<QAction *>(name); }
-    void at(int row, int column)
-    {
-        grid()->setFocus();
-        grid()->setCurrentCell(row, column);
-        QCoreApplication::processEvents();
-    }
-    void type(int row, int column, const QString &text)
-    {
-        at(row, column);
-        keys(text);
-        key(Qt::Key_Tab);
-    }
-    void field(int index, const QString &code)
-    {
-        auto *combo = m_window->findChild<Bills::HeaderCombo *>(u"td(%1)"_s.arg(index));
-        combo->setFocus();
-        keys(code);
-        key(Qt::Key_Tab);
-    }
-
     QString m_path;
 };
 
@@ -113,36 +80,28 @@ TEST_F(StocktakeJourney, CementShortAndSandOverMoveStockByTheSignedLinesAtBookCo
 
     frmMain main;
     QString savedNumber;
-    bool ran = false;
-    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
-        m_window = window;
-        activate(window);
-        EXPECT_EQ(window->windowTitle(), u"新增盘点单"_s);
-        field(1, u"01"_s);
-        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(1)"_s)->currentText(), u"总仓库"_s);
+    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuPK"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
+        EXPECT_EQ(bill.window()->windowTitle(), u"新增盘点单"_s);
+        bill.field(1, u"01"_s);
+        EXPECT_EQ(bill.header(1)->currentText(), u"总仓库"_s);
 
         // 3 of cement short: the price is the book cost as soon as the item cell is left.
-        type(0, 1, u"02.001"_s);
-        EXPECT_EQ(cell(0, 2), u"普通硅酸盐水泥"_s);
-        EXPECT_EQ(cell(0, 6), cementCost);
-        type(0, 5, u"-3"_s);
-        EXPECT_EQ(cell(0, 5), u"-3.00"_s) << "a loss is typed negative";
-        EXPECT_EQ(cell(0, 7), QString::number(Round(-3 * wholeCost(Cement), 2), 'f', 2));
+        bill.type(0, 1, u"02.001"_s);
+        EXPECT_EQ(bill.cell(0, 2), u"普通硅酸盐水泥"_s);
+        EXPECT_EQ(bill.cell(0, 6), cementCost);
+        bill.type(0, 5, u"-3"_s);
+        EXPECT_EQ(bill.cell(0, 5), u"-3.00"_s) << "a loss is typed negative";
+        EXPECT_EQ(bill.cell(0, 7), QString::number(Round(-3 * wholeCost(Cement), 2), 'f', 2));
 
         // 2 m³ of sand over.
-        type(1, 1, u"03.001"_s);
-        EXPECT_EQ(cell(1, 4), u"立方米"_s);
-        EXPECT_EQ(cell(1, 6), sandCost);
-        type(1, 5, u"2"_s);
+        bill.type(1, 1, u"03.001"_s);
+        EXPECT_EQ(bill.cell(1, 4), u"立方米"_s);
+        EXPECT_EQ(bill.cell(1, 6), sandCost);
+        bill.type(1, 5, u"2"_s);
 
-        Testing::messages().clear();
-        action(u"Save"_s)->trigger();
-        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
-        savedNumber = window->findChild<QLineEdit *>(u"txtBillNo"_s)->text();
-        ran = true;
-        window->reject();
+        EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+        savedNumber = bill.billNumber();
     });
-    main.action(u"MenuPK"_s)->trigger();
     ASSERT_TRUE(ran);
     const QString id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 5 AND fbillno = ?"_s, {savedNumber});
     ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one";
@@ -164,52 +123,21 @@ TEST_F(StocktakeJourney, CementShortAndSandOverMoveStockByTheSignedLinesAtBookCo
     // Opened again from its list: the loss shows negative; gravel counted as booked is added as a
     // line of 0 and the change is saved without a question about the quantity.
     Bills::BillContext context(5, Bills::BillMode::Modify, id.toInt(), {id.toInt()}, true);
-    ran = false;
-    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
-        m_window = window;
-        activate(window);
-        EXPECT_EQ(window->windowTitle(), u"修改盘点单"_s);
-        EXPECT_EQ(cell(0, 5), u"-3.00"_s);
-        EXPECT_EQ(cell(1, 5), u"2.00"_s);
+    ran = Testing::withEntryWindow([&] { Bills::showEntryWindow(context, &main); }, [&](EntryWindowDriver &bill) {
+        EXPECT_EQ(bill.window()->windowTitle(), u"修改盘点单"_s);
+        EXPECT_EQ(bill.cell(0, 5), u"-3.00"_s);
+        EXPECT_EQ(bill.cell(1, 5), u"2.00"_s);
         // Gravel and a second cement from the item picker: each line handed over is priced at
         // book cost at once, also the one whose item cell the cursor never left.
-        Testing::whenOpen<QDialog>(
-            [](QDialog *picker) {
-                activate(picker);
-                auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
-                ASSERT_NE(list, nullptr);
-                for (const QString &code : {u"03.002"_s, u"02.002"_s}) {
-                    bool found = false;
-                    for (int row = 0; row < list->listModel()->rowCount() && !found; ++row) {
-                        for (int column = 0; column < list->listModel()->columnCount() && !found; ++column) {
-                            if (list->listModel()->text(row, column) == code) {
-                                list->setCurrentRow(row);
-                                QTest::keyClick(list, Qt::Key_Return);
-                                found = true;
-                            }
-                        }
-                    }
-                    EXPECT_TRUE(found) << qPrintable(code);
-                }
-                QTest::mouseClick(picker->findChild<QPushButton *>(u"cmdAddItem"_s), Qt::LeftButton);
-            },
-            u"frmBasicInfoList"_s);
-        at(2, 1);
-        key(Qt::Key_F7);
-        activate(window);
-        EXPECT_EQ(cell(2, 1), u"03.002"_s);
-        EXPECT_EQ(cell(3, 1), u"02.002"_s);
-        EXPECT_EQ(cell(2, 6), bookCost(Gravel));
-        EXPECT_EQ(cell(3, 6), bookCost(Cement525));
-        type(2, 5, u"0"_s);
-        type(3, 5, u"0"_s);
-        Testing::messages().clear();
-        action(u"Save"_s)->trigger();
-        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据修改成功！"_s});
-        ran = true;
-        window->reject();
+        bill.pickItems(2, {u"03.002"_s, u"02.002"_s});
+        EXPECT_EQ(bill.cell(2, 1), u"03.002"_s);
+        EXPECT_EQ(bill.cell(3, 1), u"02.002"_s);
+        EXPECT_EQ(bill.cell(2, 6), bookCost(Gravel));
+        EXPECT_EQ(bill.cell(3, 6), bookCost(Cement525));
+        bill.type(2, 5, u"0"_s);
+        bill.type(3, 5, u"0"_s);
+        EXPECT_EQ(bill.save(), QStringList{u"数据修改成功！"_s});
     });
-    Bills::showEntryWindow(context, &main);
     ASSERT_TRUE(ran);
     EXPECT_EQ(query(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {id}).toInt(), 4);
     EXPECT_NEAR(query(u"SELECT fprice FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement525}).toDouble(),

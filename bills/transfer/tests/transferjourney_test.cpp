@@ -10,27 +10,21 @@
 #include "bills/core/windows/frmtip.h"
 #include "bills/core/windows/lookupwidgets.h"
 #include "bills/core/windows/tests/fakereceipt.h"
-#include "common/db/connection.h"
-#include "common/db/query.h"
 #include "common/print/report.h"
 #include "common/testsupport/accountsetfixture.h"
+#include "common/testsupport/entrywindowdriver.h"
 #include "common/testsupport/modal.h"
 #include "common/testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
-#include "common/ui/sheet.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +33,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Testing::activate;
-using Testing::key;
-using Testing::keys;
+using Testing::EntryWindowDriver;
 
 class TransferJourney : public ::testing::Test
 {
@@ -59,31 +51,6 @@ protected:
         return Testing::queryText(m_path, sql, values);
     }
 
-    Bills::frmMainBill *m_window = nullptr;
-    Sheet *grid() const { return m_window->findChild<Sheet *>(u"fps1"_s); }
-    QString cell(int row, int column) const { return grid()->sheetModel()->text(row, column); }
-    QString total(int column) const { return m_window->findChild<Sheet *>(u"fps2"_s)->sheetModel()->text(0, column); }
-    QAction *action(const QString &name) const { return m_window->findChild<QAction *>(name); }
-    void at(int row, int column)
-    {
-        grid()->setFocus();
-        grid()->setCurrentCell(row, column);
-        QCoreApplication::processEvents();
-    }
-    void type(int row, int column, const QString &text)
-    {
-        at(row, column);
-        keys(text);
-        key(Qt::Key_Tab);
-    }
-    void field(int index, const QString &code)
-    {
-        auto *combo = m_window->findChild<Bills::HeaderCombo *>(u"td(%1)"_s.arg(index));
-        combo->setFocus();
-        keys(code);
-        key(Qt::Key_Tab);
-    }
-
     QString m_path;
 };
 
@@ -91,60 +58,30 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
 {
     frmMain main;
     QString savedNumber;
-    bool ran = false;
-    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
-        m_window = window;
-        activate(window);
-        EXPECT_EQ(window->windowTitle(), u"新增仓库调拨单"_s);
-        field(1, u"01"_s);
-        field(2, u"02"_s);
-        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(1)"_s)->currentText(), u"总仓库"_s);
+    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuDB"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
+        EXPECT_EQ(bill.window()->windowTitle(), u"新增仓库调拨单"_s);
+        bill.fillHeader({{1, u"01"_s}, {2, u"02"_s}});
+        EXPECT_EQ(bill.header(1)->currentText(), u"总仓库"_s);
 
         // The first item by its code.
-        type(0, 1, u"01.001"_s);
-        EXPECT_EQ(cell(0, 2), u"螺纹钢"_s);
-        type(0, 5, u"2"_s);
-        type(0, 6, u"3900"_s);
-        EXPECT_EQ(cell(0, 7), u"7800.00"_s);
+        bill.type(0, 1, u"01.001"_s);
+        EXPECT_EQ(bill.cell(0, 2), u"螺纹钢"_s);
+        bill.type(0, 5, u"2"_s);
+        bill.type(0, 6, u"3900"_s);
+        EXPECT_EQ(bill.cell(0, 7), u"7800.00"_s);
 
         // The second from the item picker (F7 in the item cell of the next line).
-        Testing::whenOpen<QDialog>(
-            [](QDialog *picker) {
-                activate(picker);
-                auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
-                ASSERT_NE(list, nullptr);
-                for (int row = 0; row < list->listModel()->rowCount(); ++row) {
-                    for (int column = 0; column < list->listModel()->columnCount(); ++column) {
-                        if (list->listModel()->text(row, column) == u"02.001"_s) {
-                            list->setCurrentRow(row);
-                            QTest::keyClick(list, Qt::Key_Return);
-                            row = list->listModel()->rowCount();
-                            break;
-                        }
-                    }
-                }
-                QTest::mouseClick(picker->findChild<QPushButton *>(u"cmdAddItem"_s), Qt::LeftButton);
-            },
-            u"frmBasicInfoList"_s);
-        at(1, 1);
-        key(Qt::Key_F7);
-        activate(window);
-        EXPECT_EQ(cell(1, 1), u"02.001"_s);
-        EXPECT_EQ(cell(1, 2), u"普通硅酸盐水泥"_s);
-        EXPECT_EQ(cell(1, 6), u"396.00"_s) << "the book cost once the item cell is left";
-        type(1, 5, u"3"_s);
-        type(1, 6, u"400"_s);
-        EXPECT_EQ(total(5), u"5.00"_s);
-        EXPECT_EQ(total(7), u"9000.00"_s);
+        bill.pickItems(1, {u"02.001"_s});
+        EXPECT_EQ(bill.cell(1, 1), u"02.001"_s);
+        EXPECT_EQ(bill.cell(1, 2), u"普通硅酸盐水泥"_s);
+        EXPECT_EQ(bill.cell(1, 6), u"396.00"_s) << "the book cost once the item cell is left";
+        bill.fillLine(1, {{5, u"3"_s}, {6, u"400"_s}});
+        EXPECT_EQ(bill.total(5), u"5.00"_s);
+        EXPECT_EQ(bill.total(7), u"9000.00"_s);
 
-        Testing::messages().clear();
-        action(u"Save"_s)->trigger();
-        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
-        savedNumber = window->findChild<QLineEdit *>(u"txtBillNo"_s)->text();
-        ran = true;
-        window->reject();
+        EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+        savedNumber = bill.billNumber();
     });
-    main.action(u"MenuDB"_s)->trigger();
     ASSERT_TRUE(ran);
     const QString id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 9 AND fbillno = ?"_s, {savedNumber});
     ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one";
@@ -155,26 +92,16 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
 
     // Opened again from its list: a line changed and saved, then copied and turned red.
     Bills::BillContext context(9, Bills::BillMode::Modify, id.toInt(), {id.toInt()}, true);
-    ran = false;
-    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
-        m_window = window;
-        activate(window);
-        EXPECT_EQ(window->windowTitle(), u"修改仓库调拨单"_s);
-        EXPECT_EQ(cell(1, 1), u"02.001"_s);
-        type(1, 5, u"1"_s);
-        Testing::messages().clear();
-        action(u"Save"_s)->trigger();
-        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据修改成功！"_s});
-        action(u"Copy"_s)->trigger();
-        action(u"Red"_s)->trigger();
-        EXPECT_TRUE(window->findChild<QWidget *>(u"ImgRed"_s)->isVisible());
-        Testing::messages().clear();
-        action(u"Save"_s)->trigger();
-        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
-        ran = true;
-        window->reject();
+    ran = Testing::withEntryWindow([&] { Bills::showEntryWindow(context, &main); }, [&](EntryWindowDriver &bill) {
+        EXPECT_EQ(bill.window()->windowTitle(), u"修改仓库调拨单"_s);
+        EXPECT_EQ(bill.cell(1, 1), u"02.001"_s);
+        bill.type(1, 5, u"1"_s);
+        EXPECT_EQ(bill.save(), QStringList{u"数据修改成功！"_s});
+        bill.action(u"Copy"_s)->trigger();
+        bill.action(u"Red"_s)->trigger();
+        EXPECT_TRUE(bill.window()->findChild<QWidget *>(u"ImgRed"_s)->isVisible());
+        EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
     });
-    Bills::showEntryWindow(context, &main);
     ASSERT_TRUE(ran);
     EXPECT_EQ(query(u"SELECT fqty FROM icstockbillentry WHERE finterid = ? AND forderid = 2"_s, {id}).toDouble(), 1);
     const QString copy = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 9"_s);
@@ -185,27 +112,19 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
 
     // A transfer of more than the sending warehouse holds shows the negative-stock list.
     const QString billsBefore = query(u"SELECT count(*) FROM icstockbill"_s);
-    ran = false;
     QStringList listed;
-    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
-        m_window = window;
-        activate(window);
-        field(1, u"01"_s);
-        field(2, u"03"_s);
-        type(0, 1, u"01.001"_s);
-        type(0, 5, u"100"_s);
+    ran = Testing::withEntryWindow([&] { main.action(u"MenuDB"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
+        bill.fillHeader({{1, u"01"_s}, {2, u"03"_s}});
+        bill.fillLine(0, {{1, u"01.001"_s}, {5, u"100"_s}});
         Testing::whenOpen<Bills::frmTip>([&](Bills::frmTip *tip) {
             for (int column = 0; column < 7; ++column)
                 listed.append(tip->grid()->listModel()->text(0, column));
             tip->cmdClose_Click();
         });
-        action(u"Save"_s)->trigger();
-        EXPECT_TRUE(window->isChanged()) << "nothing typed is lost";
-        ran = true;
+        bill.action(u"Save"_s)->trigger();
+        EXPECT_TRUE(bill.window()->isChanged()) << "nothing typed is lost";
         Testing::messages().answerNext(MessageAnswer::No);
-        window->reject();
     });
-    main.action(u"MenuDB"_s)->trigger();
     ASSERT_TRUE(ran);
     ASSERT_EQ(listed.size(), 7);
     EXPECT_EQ(listed.at(0), u"01.001"_s);
@@ -241,92 +160,60 @@ TEST_F(TransferJourney, ItemsFromThePickerAndLinesFromAReceiptPrintedToPdf)
     // The first two lines of the demonstration's first receipt (螺纹钢 01.001 and 01.002).
     receipt.choose(u"1,1"_s, u"2,1"_s);
     QString pdf;
-    bool ran = false;
-    Testing::whenOpen<Bills::frmMainBill>([&](Bills::frmMainBill *window) {
-        m_window = window;
-        activate(window);
-        field(1, u"01"_s);
-        field(2, u"02"_s);
+    const bool ran = Testing::withEntryWindow([&] { main.action(u"MenuDB"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
+        bill.fillHeader({{1, u"01"_s}, {2, u"02"_s}});
 
         // Three items at once from the item picker, each with its quantity.
-        Testing::whenOpen<QDialog>(
-            [](QDialog *picker) {
-                activate(picker);
-                auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
-                ASSERT_NE(list, nullptr);
-                for (const QString &code : {u"01.002"_s, u"02.001"_s, u"01.001"_s}) {
-                    for (int row = 0; row < list->listModel()->rowCount(); ++row) {
-                        if (list->listModel()->text(row, 0) == code || list->listModel()->text(row, 1) == code) {
-                            list->setCurrentRow(row);
-                            QTest::keyClick(list, Qt::Key_Return);
-                            break;
-                        }
-                    }
-                }
-                Sheet *gathered = picker->findChild<QWidget *>(u"Frame3"_s)->findChild<Sheet *>();
-                ASSERT_EQ(gathered->sheetModel()->rowCount(), 3);
-                for (int row = 0; row < 3; ++row)
-                    gathered->sheetModel()->setData(gathered->sheetModel()->index(row, 6), row + 1);
-                QTest::mouseClick(picker->findChild<QPushButton *>(u"cmdAddItem"_s), Qt::LeftButton);
-            },
-            u"frmBasicInfoList"_s);
-        at(0, 1);
-        key(Qt::Key_F7);
-        activate(window);
-        EXPECT_EQ(cell(0, 1), u"01.002"_s);
-        EXPECT_EQ(cell(1, 1), u"02.001"_s);
-        EXPECT_EQ(cell(2, 1), u"01.001"_s);
-        EXPECT_EQ(cell(2, 5), u"3.00"_s);
+        bill.pickItems(0, {u"01.002"_s, u"02.001"_s, u"01.001"_s}, {1, 2, 3});
+        EXPECT_EQ(bill.cell(0, 1), u"01.002"_s);
+        EXPECT_EQ(bill.cell(1, 1), u"02.001"_s);
+        EXPECT_EQ(bill.cell(2, 1), u"01.001"_s);
+        EXPECT_EQ(bill.cell(2, 5), u"3.00"_s);
 
         // Two receipt lines after them, in the receipt's line order; the store keeper then takes one
         // of each and sets the receiving warehouse again (the receipt's came with the lines).
-        action(u"MenuCGIn"_s)->trigger();
-        EXPECT_EQ(cell(3, 1), u"01.001"_s);
-        EXPECT_EQ(cell(3, 5), u"20.00"_s);
-        EXPECT_EQ(cell(4, 1), u"01.002"_s);
-        EXPECT_EQ(cell(4, 6), u"3900.00"_s);
-        EXPECT_EQ(window->findChild<Bills::HeaderCombo *>(u"td(2)"_s)->currentText(), u"总仓库"_s);
-        type(3, 5, u"1"_s);
-        type(4, 5, u"1"_s);
-        auto *receiving = window->findChild<Bills::HeaderCombo *>(u"td(2)"_s);
+        bill.action(u"MenuCGIn"_s)->trigger();
+        EXPECT_EQ(bill.cell(3, 1), u"01.001"_s);
+        EXPECT_EQ(bill.cell(3, 5), u"20.00"_s);
+        EXPECT_EQ(bill.cell(4, 1), u"01.002"_s);
+        EXPECT_EQ(bill.cell(4, 6), u"3900.00"_s);
+        EXPECT_EQ(bill.header(2)->currentText(), u"总仓库"_s);
+        bill.type(3, 5, u"1"_s);
+        bill.type(4, 5, u"1"_s);
+        Bills::HeaderCombo *receiving = bill.header(2);
         receiving->setFocus();
         receiving->lineEdit()->selectAll();
-        keys(u"02"_s);
-        key(Qt::Key_Tab);
+        Testing::keys(u"02"_s);
+        Testing::key(Qt::Key_Tab);
         EXPECT_EQ(receiving->currentText(), u"滨江花园工地仓库"_s);
         for (int row = 0; row < 3; ++row)
-            type(row, 6, u"10"_s);
-        EXPECT_EQ(total(5), u"8.00"_s);
+            bill.type(row, 6, u"10"_s);
+        EXPECT_EQ(bill.total(5), u"8.00"_s);
 
-        Testing::messages().clear();
-        action(u"Save"_s)->trigger();
-        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+        EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
 
         bool previewed = false;
         Testing::whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
             previewed = true;
             dialog->reject();
         });
-        action(u"Preview"_s)->trigger();
+        bill.action(u"Preview"_s)->trigger();
         EXPECT_TRUE(previewed);
         bool printed = false;
         Testing::whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
             printed = true;
             dialog->reject();
         });
-        action(u"Print"_s)->trigger();
+        bill.action(u"Print"_s)->trigger();
         EXPECT_TRUE(printed);
 
-        Print::Report *report = window->initReport();
+        Print::Report *report = bill.window()->initReport();
         ASSERT_NE(report, nullptr);
         pdf = Testing::programFolder() + u"/调拨单.pdf"_s;
         const Status written = report->exportPdf(pdf);
         EXPECT_TRUE(written) << qPrintable(written.error());
         EXPECT_EQ(report->records().count(), 5);
-        ran = true;
-        window->reject();
     });
-    main.action(u"MenuDB"_s)->trigger();
     ASSERT_TRUE(ran);
     const QString text = pdfText(pdf);
     if (text.isEmpty())

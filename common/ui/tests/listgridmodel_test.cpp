@@ -1,6 +1,6 @@
 #include "common/ui/listgridmodel.h"
 
-#include "common/ui/tests/modelchecker.h"
+#include "common/testsupport/modelchecker.h"
 
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
@@ -78,7 +78,7 @@ protected:
         model.setColumns({{QStringLiteral("代码")}, quantity});
     }
     ListGridModel model;
-    ModelChecker checker{&model};
+    Testing::ModelChecker checker{&model};
 };
 
 TEST_F(ListGridModelTest, SortsDataRowsBetweenSubtotalRowsAndKeepsThoseInPlace)

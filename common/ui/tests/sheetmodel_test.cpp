@@ -1,6 +1,6 @@
 #include "common/ui/sheetmodel.h"
 
-#include "common/ui/tests/modelchecker.h"
+#include "common/testsupport/modelchecker.h"
 
 #include <QSignalSpy>
 
@@ -40,7 +40,7 @@ protected:
     QModelIndex at(int row, int column) const { return model.index(row, column); }
 
     SheetModel model;
-    ModelChecker checker{&model};
+    Testing::ModelChecker checker{&model};
 };
 
 TEST_F(SheetModelTest, TypedValuesAreConvertedByKindAndShownByIt)

@@ -5,8 +5,16 @@
 
 #include <memory>
 
+namespace Dovrak::Testing {
+
 // Runs QAbstractItemModelTester over a model for as long as it lives and keeps every failure the
-// tester reports, so that a test can assert that there were none.
+// tester reports, so that a test can assert that there were none. The tester checks the model when
+// it starts and again on every change the model signals (resets, inserted rows, changed data and
+// headers), so a test makes the model go through its changes while the checker lives.
+//
+//     ModelChecker checker{&model};
+//     model.setGrid(grid);
+//     EXPECT_EQ(checker.failures(), QStringList());
 class ModelChecker
 {
 public:
@@ -21,3 +29,5 @@ private:
     QtMessageHandler m_previous;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
+
+} // namespace Dovrak::Testing

@@ -1,6 +1,8 @@
-#include "common/ui/tests/modelchecker.h"
+#include "common/testsupport/modelchecker.h"
 
 #include <QMutex>
+
+namespace Dovrak::Testing {
 
 namespace {
 
@@ -40,3 +42,5 @@ QStringList ModelChecker::failures() const
     QMutexLocker locker(&failuresLock);
     return collected;
 }
+
+} // namespace Dovrak::Testing

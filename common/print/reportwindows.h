@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/print/report.h"
+
+class QWidget;
+
+// The outputs of a report that are windows: the print preview and printing through the print dialog.
+// They live in dovrak_print, apart from the report itself (dovrak_print_core), so that a report
+// renders to a PDF without Qt Widgets or Print Support.
+//
+//   Print::Report report;
+//   report.loadFromBytes(templateBytes);
+//   ...records...
+//   Print::printPreview(report, window);
+namespace Dovrak::Print {
+
+// Runs the report's hooks and shows its print preview modally; the user can print from it.
+void printPreview(Report &report, QWidget *parent = nullptr);
+
+// Runs the report's hooks and prints it on the template's paper, through the print dialog when
+// asked. False when the user cancelled the dialog or printing failed.
+bool print(Report &report, bool showDialog = true, QWidget *parent = nullptr);
+
+} // namespace Dovrak::Print

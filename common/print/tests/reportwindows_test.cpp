@@ -1,0 +1,107 @@
+// The report's outputs that are windows (dovrak_print): the preview and printing through the print
+// dialog run the report's hooks first, and a printer gets the same pages as the core's PDF.
+
+#include "common/print/defaulttemplates.h"
+#include "common/print/printpreview.h"
+#include "common/print/report.h"
+#include "common/print/reportwindows.h"
+#include "common/print/tests/billrows.h"
+#include "common/print/tests/pdftext.h"
+#include "common/testsupport/modal.h"
+
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Print;
+using namespace Dovrak::Print::Testing;
+
+namespace {
+
+// A receipt of `lines` lines, its records fetched by the hook as the bill windows do.
+struct HookedReport
+{
+    explicit HookedReport(int lines)
+    {
+        report.setTemplate(billTemplate(1));
+        report.onInitialize = [this] { ++initialized; };
+        report.onFetchRecord = [this, lines] {
+            ++fetched;
+            const BillRows bill = receiptBill(lines);
+            fetchRecordsFromRows(report.records(), bill.columns, bill.rows);
+        };
+    }
+
+    Report report;
+    int initialized = 0;
+    int fetched = 0;
+};
+
+TEST(ReportWindows, ThePreviewRunsTheHooksAndShowsTheRecordsUnderTheTitle)
+{
+    HookedReport hooked(3);
+    hooked.report.setTitle(QStringLiteral("采购入库单"));
+    QString caption;
+    QString name;
+    Dovrak::Testing::whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        caption = dialog->windowTitle();
+        name = dialog->objectName();
+        dialog->reject();
+    });
+    printPreview(hooked.report);
+    EXPECT_EQ(caption, QStringLiteral("采购入库单"));
+    EXPECT_EQ(name, QStringLiteral("frmPrintPreview"));
+    EXPECT_EQ(hooked.initialized, 1);
+    EXPECT_EQ(hooked.fetched, 1);
+    EXPECT_EQ(hooked.report.records().count(), 3);
+}
+
+TEST(ReportWindows, PrintingCancelledInThePrintDialogPrintsNothingAndSaysSo)
+{
+    HookedReport hooked(2);
+    bool asked = false;
+    Dovrak::Testing::whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    EXPECT_FALSE(print(hooked.report, true));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(hooked.fetched, 1) << "the records are fetched before the dialog";
+}
+
+TEST(ReportWindows, APrinterGetsTheSamePagesAsThePdfOfTheCore)
+{
+    if (!havePdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    HookedReport hooked(45);
+    const QString fromCore = dir.filePath(QStringLiteral("core.pdf"));
+    ASSERT_TRUE(hooked.report.exportPdf(fromCore).ok());
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString fromPrinter = dir.filePath(QStringLiteral("printer.pdf"));
+    printer.setOutputFileName(fromPrinter);
+    ASSERT_TRUE(printOnPrinter(hooked.report.layout(), hooked.report.records(), printer).ok());
+
+    const QStringList corePages = pdfPages(fromCore);
+    const QStringList printerPages = pdfPages(fromPrinter);
+    ASSERT_GE(corePages.size(), 2) << "45 lines take more than one page";
+    ASSERT_EQ(printerPages.size(), corePages.size());
+    const QRegularExpression space(QStringLiteral("\\s"));
+    for (int page = 0; page < corePages.size(); ++page)
+        EXPECT_EQ(QString(printerPages.at(page)).remove(space), QString(corePages.at(page)).remove(space)) << "page " << page + 1;
+    // Measured from the paper's edge on both: the bill number stands at the same place.
+    const QRectF coreNumber = wordBox(fromCore, 1, QStringLiteral("CGRK-0001"));
+    const QRectF printerNumber = wordBox(fromPrinter, 1, QStringLiteral("CGRK-0001"));
+    ASSERT_FALSE(coreNumber.isEmpty());
+    EXPECT_NEAR(printerNumber.left(), coreNumber.left(), 1.0);
+    EXPECT_NEAR(printerNumber.top(), coreNumber.top(), 1.0);
+}
+
+} // namespace
