@@ -9,16 +9,25 @@ namespace Dovrak::Stock {
 
 namespace {
 
+// A statement and the values of its placeholders.
+struct Statement
+{
+    QString sql;
+    QVariantList values;
+};
+
 // The contributions of balances and bills, summed per item and warehouse.
-Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
+Result<Statement> currentStockSelect(const QSqlDatabase &db)
 {
     const Result<OpeningStock> opening = OpeningStock::read(db);
     if (!opening)
-        return Result<SqlCondition>::failure(opening.error());
-    const SqlCondition balances = opening->balanceCondition(QStringLiteral("s"));
-    const SqlCondition bills = opening->billCondition(QStringLiteral("a"));
+        return Result<Statement>::failure(opening.error());
+    const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
+    const Query::Condition bills =
+        Query::Condition(QStringLiteral("ifnull(a.fcancellation, 0) = 0"), {}, {}, Query::Condition::Form::Term)
+        && opening->billCondition(QStringLiteral("a"));
 
-    SqlCondition select;
+    Statement select;
     select.sql = QStringLiteral("SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
                                 " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
                                 "   FROM tblStockbal AS s WHERE %1"
@@ -26,9 +35,8 @@ Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
                                 ") GROUP BY fitemid, fstockid"
                                 // A group that adds up to nothing is no row, as posting deletes such rows.
                                 " HAVING NOT (abs(ifnull(sum(fqty), 0)) < 1e-9 AND abs(ifnull(sum(famount), 0)) < 1e-9)")
-                     .arg(balances.sql,
-                          billMovementsSql(QStringLiteral("ifnull(a.fcancellation, 0) = 0 AND ") + bills.sql));
-    select.values = balances.values + bills.values + bills.values;
+                     .arg(balances.sql(), billMovementsSql(bills.sql()));
+    select.values = balances.values() + bills.values() + bills.values();
     return select;
 }
 
@@ -47,7 +55,7 @@ Result<QList<StockRow>> readRows(const QSqlDatabase &db, const QString &sql, con
 
 Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db)
 {
-    const Result<SqlCondition> select = currentStockSelect(db);
+    const Result<Statement> select = currentStockSelect(db);
     if (!select)
         return Result<QList<StockRow>>::failure(select.error());
     return readRows(db, select->sql + QStringLiteral(" ORDER BY fitemid, fstockid"), select->values);
@@ -55,7 +63,7 @@ Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db)
 
 Status rebuildTimeStock(const QSqlDatabase &db)
 {
-    const Result<SqlCondition> select = currentStockSelect(db);
+    const Result<Statement> select = currentStockSelect(db);
     if (!select)
         return Status::failure(select.error());
     const Status emptied = Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock"));

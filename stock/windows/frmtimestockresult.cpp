@@ -162,7 +162,7 @@ void frmTimeStockResult::showEvent(QShowEvent *event)
 void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
 {
     frmTimeStockFind *find = findDialog();
-    const Result<StockCondition> condition = find->addMainSql();
+    const Result<Query::Condition> condition = find->addMainSql();
     if (key == QStringLiteral("Exit")) {
         reject();
     } else if (key == QStringLiteral("Filter")) {

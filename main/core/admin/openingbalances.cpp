@@ -19,7 +19,7 @@ namespace {
 // definition of opening stock without its carry-forward rows, which belong to a period.
 QString openingDataCondition(const QString &alias)
 {
-    return Stock::OpeningStock().balanceCondition(alias).sql;
+    return Stock::OpeningStock().balanceCondition(alias).sql();
 }
 
 struct OldOpening
