@@ -75,14 +75,14 @@ qint64 bareSql(const QSqlDatabase &db, const Bills::ListQuery &query)
     QStringList select = {u"\"finterid\""_s, u"\"fentryid\""_s, u"\"fbillno\""_s, u"\"fstatus\""_s};
     for (qsizetype i = Bills::FixedListColumns; i < columns->size(); ++i)
         select.append(Db::quoteIdentifier(columns->at(i).fieldName));
+    const Query::Condition condition = query.criteria && query.main;
     const QString sql = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ") + Db::quoteIdentifier(query.viewName)
-                        + QStringLiteral(" WHERE 1=1") + query.criteria.sql + query.main.sql
-                        + QStringLiteral(" ORDER BY \"finterid\",\"forderid\" LIMIT ?");
+                        + condition.where() + QStringLiteral(" ORDER BY \"finterid\",\"forderid\" LIMIT ?");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         return -1;
-    for (const QVariant &value : query.criteria.values + query.main.values)
+    for (const QVariant &value : condition.values())
         q.addBindValue(value);
     q.addBindValue(query.limit);
     if (!q.exec())

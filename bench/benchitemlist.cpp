@@ -64,10 +64,10 @@ Result<double> bareQuery(int *rows)
             itemClass ? readListDefinition(db, *itemClass) : Result<ListDefinition>::failure(itemClass.error());
         if (!definition)
             return Result<double>::failure(definition.error());
-        const SqlCondition statement = listStatement(*definition, *itemClass, {});
+        const QString statement = listStatement(*definition, *itemClass, {});
         QElapsedTimer timer;
         timer.start();
-        Result<QSqlQuery> query = Db::select(db, statement.sql, statement.values);
+        Result<QSqlQuery> query = Db::select(db, statement);
         if (!query)
             return Result<double>::failure(query.error());
         query->setForwardOnly(true);
@@ -96,7 +96,7 @@ Result<double> engineQuery(int *rows)
         sqlite3 *connection = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
         if (!connection)
             return Result<double>::failure(QStringLiteral("no SQLite handle"));
-        const QByteArray sql = listStatement(*definition, *itemClass, {}).sql.toUtf8();
+        const QByteArray sql = listStatement(*definition, *itemClass, {}).toUtf8();
         QElapsedTimer timer;
         timer.start();
         sqlite3_stmt *statement = nullptr;
@@ -127,11 +127,11 @@ Result<double> modelRead(int *rows)
             itemClass ? readListDefinition(db, *itemClass) : Result<ListDefinition>::failure(itemClass.error());
         if (!definition)
             return Result<double>::failure(definition.error());
-        const SqlCondition statement = listStatement(*definition, *itemClass, {});
+        const QString statement = listStatement(*definition, *itemClass, {});
         ListGridModel model;
         QElapsedTimer timer;
         timer.start();
-        Result<QSqlQuery> query = Db::select(db, statement.sql, statement.values);
+        Result<QSqlQuery> query = Db::select(db, statement);
         if (!query)
             return Result<double>::failure(query.error());
         model.loadQuery(*query, QStringLiteral("fitemid"));

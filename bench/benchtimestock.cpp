@@ -104,7 +104,7 @@ qint64 bareSql(const QSqlDatabase &db, const StockQuery &query)
     q.setForwardOnly(true);
     if (!q.prepare(stockStatement(query.member, query.sort, query.condition)))
         return -1;
-    for (const QVariant &value : query.condition.values)
+    for (const QVariant &value : query.condition.values())
         q.addBindValue(value);
     if (!q.exec())
         return -1;

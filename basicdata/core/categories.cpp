@@ -55,27 +55,27 @@ QString categoryCaption(const QString &name, const QString &number)
     return name + u'(' + number + u')';
 }
 
-Result<std::optional<SqlCondition>> categoryCondition(const QSqlDatabase &db, int classId, int categoryId)
+Result<std::optional<Query::Condition>> categoryCondition(const QSqlDatabase &db, int classId, int categoryId)
 {
-    using Outcome = Result<std::optional<SqlCondition>>;
+    using Outcome = Result<std::optional<Query::Condition>>;
     if (categoryId == 0)
-        return std::optional<SqlCondition>(SqlCondition());
+        return std::optional<Query::Condition>(Query::Condition());
     const Result<std::optional<Category>> category = readCategory(db, classId, categoryId);
     if (!category)
         return Outcome::failure(category.error());
     if (!category.value())
-        return std::optional<SqlCondition>();
+        return std::optional<Query::Condition>();
     const QString path = category.value()->path;
     if (path.isEmpty()) {
         // A category without a path (written by an older import) still shows its own records.
-        return std::optional<SqlCondition>(SqlCondition{
-            QStringLiteral(" and fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fparentid = ?)"),
-            {classId, categoryId}});
+        return std::optional<Query::Condition>(Query::Condition(
+            QStringLiteral("fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fparentid = ?)"),
+            {classId, categoryId}, {QStringLiteral("fitemid")}, Query::Condition::Form::Term));
     }
-    return std::optional<SqlCondition>(SqlCondition{
-        QStringLiteral(" and fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fNBNumber LIKE ?")
+    return std::optional<Query::Condition>(Query::Condition(
+        QStringLiteral("fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fNBNumber LIKE ?")
             + Db::LikeEscapeClause + u')',
-        {classId, QString(Db::escapeLike(path) + u'%')}});
+        {classId, QString(Db::escapeLike(path) + u'%')}, {QStringLiteral("fitemid")}, Query::Condition::Form::Term));
 }
 
 QString childPath(const std::optional<Category> &parent, int id)

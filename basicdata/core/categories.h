@@ -1,8 +1,7 @@
 #pragma once
 
-#include "basicdata/core/sqlcondition.h"
-
 #include "common/platform/result.h"
+#include "common/query/condition.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -35,7 +34,7 @@ QString categoryCaption(const QString &name, const QString &number);
 // The condition that lists the records of a category and of all categories below it, found by the
 // ancestor path (so "01" does not take in the records of "012"). The root (0) lists everything;
 // none when the category no longer exists.
-Result<std::optional<SqlCondition>> categoryCondition(const QSqlDatabase &db, int classId, int categoryId);
+Result<std::optional<Query::Condition>> categoryCondition(const QSqlDatabase &db, int classId, int categoryId);
 
 // The ancestor path and depth of a row placed under `parent` (none = top level).
 QString childPath(const std::optional<Category> &parent, int id);

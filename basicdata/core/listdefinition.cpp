@@ -65,24 +65,21 @@ Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClas
     return definition;
 }
 
-SqlCondition findValueCondition(const QString &findValue)
+Query::Condition findValueCondition(const QString &findValue)
 {
     const QString text = findValue.trimmed();
     if (text.isEmpty())
         return {};
-    const QString pattern = u'%' + Db::escapeLike(text) + u'%';
-    return {QStringLiteral(" and (fnumber LIKE ?%1 or fname LIKE ?%1) ").arg(Db::LikeEscapeClause), {pattern, pattern}};
+    return Query::contains(QStringLiteral("fnumber"), text) || Query::contains(QStringLiteral("fname"), text);
 }
 
-SqlCondition listStatement(const ListDefinition &definition, const ItemClass &itemClass,
-                           const SqlCondition &condition)
+QString listStatement(const ListDefinition &definition, const ItemClass &itemClass, const Query::Condition &condition)
 {
     QStringList quoted;
     for (const QString &field : definition.fields())
         quoted.append(Db::quoteIdentifier(field));
-    return {QStringLiteral("SELECT %1 FROM %2 WHERE 1=1 %3 ORDER BY fnumber")
-                .arg(quoted.join(u','), Db::quoteIdentifier(itemClass.view), condition.sql),
-            condition.values};
+    return QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(u','), Db::quoteIdentifier(itemClass.view)) + condition.where()
+           + QStringLiteral(" ORDER BY fnumber");
 }
 
 } // namespace Dovrak::BasicData

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "basicdata/core/itemclass.h"
-#include "basicdata/core/sqlcondition.h"
+
+#include "common/query/condition.h"
 
 #include <QList>
 #include <QStringList>
@@ -40,10 +41,12 @@ private:
 Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClass &itemClass);
 
 // The caller's find value: records whose code or name contains it (none when it is blank).
-SqlCondition findValueCondition(const QString &findValue);
+Query::Condition findValueCondition(const QString &findValue);
 
 // The statement that fills the list: every record of the class view meeting the condition, by code.
-SqlCondition listStatement(const ListDefinition &definition, const ItemClass &itemClass,
-                           const SqlCondition &condition);
+// Its values are the condition's.
+//
+//   Db::select(db, listStatement(definition, itemClass, condition), condition.values());
+QString listStatement(const ListDefinition &definition, const ItemClass &itemClass, const Query::Condition &condition);
 
 } // namespace Dovrak::BasicData

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "basicdata/core/sqlcondition.h"
-
 #include "common/platform/result.h"
+#include "common/query/criteria.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -11,7 +10,7 @@
 namespace Dovrak::BasicData {
 
 // The kind of a search field (tblFindInfoEntry2.fNumType).
-enum class SearchKind { None = 0, Number = 1, Text = 2, Date = 3 };
+using SearchKind = Query::FieldType;
 
 // A field offered in the search row; entry 0 is always the choice "无".
 struct SearchField
@@ -33,13 +32,12 @@ inline const QString NoSearchField = QStringLiteral("无");
 // The search fields of a class (list type class id + 6000), "无" first.
 Result<QList<SearchField>> readSearchFields(const QSqlDatabase &db, int classId);
 
-// A comparison as the user sees it and the operator it stands for.
-struct Comparison
+// The comparisons of a kind: their captions as the user sees them and the operators they stand for,
+// from the one table of Query::comparisons.
+inline const QList<Query::Comparison> &comparisonsFor(SearchKind kind)
 {
-    QString shown;
-    QString op;
-};
-const QList<Comparison> &comparisonsFor(SearchKind kind);
+    return Query::comparisons(kind);
+}
 
 // The one row of the search grid, columns 2 to 10.
 struct SearchRow
@@ -64,9 +62,12 @@ SearchRow searchRowFromSaveText(const QString &text);
 QString searchRowIniKey(int classId);
 inline const QString SearchIniSection = QStringLiteral("Dovrax");
 
-// The condition of the row (" and ( field op ? )"), empty when the row holds no complete condition.
+// The condition of the row (Query::buildCriteria), empty when the row holds no complete condition.
 // The operator comes from the comparison shown, never from text stored with the row; the value is
-// bound. A number that is not a plain decimal number, or a date that is no date, is refused.
-Result<SqlCondition> buildSeekSQL(const SearchRow &row);
+// bound. A number that is not a plain decimal number (MsgNotANumber), a date that is no date
+// (MsgNotADate) and a comparison the field's kind does not offer (MsgNotAComparison) are refused.
+Result<Query::Condition> buildSeekSQL(const SearchRow &row);
+
+inline const QString MsgNotAComparison = QStringLiteral("比较关系不正确!");
 
 } // namespace Dovrak::BasicData

@@ -1,18 +1,13 @@
 #include "basicdata/core/typedvalue.h"
 
 #include "common/db/dates.h"
-
-#include <QRegularExpression>
+#include "common/query/criteria.h"
 
 namespace Dovrak::BasicData {
 
 std::optional<double> parsePlainDecimal(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    const QString trimmed = text.trimmed();
-    if (!plain.match(trimmed).hasMatch())
-        return std::nullopt;
-    return trimmed.toDouble();
+    return Query::parseNumber(text);
 }
 
 namespace {

@@ -16,7 +16,8 @@ inline const QString MsgNotADate = QStringLiteral("日期格式不正确!");
 enum FieldType { DateField = 0, TextField = 1, CurrencyField = 12, NumberField = 13 };
 
 // A plain decimal number ("12", "-3.5", ".5"), surrounding blanks allowed; nothing else (no
-// exponent, no thousands separator, no "0x").
+// exponent, no thousands separator, no "0x", no NaN or inf): Query::parseNumber, the one reading of
+// numbers.
 std::optional<double> parsePlainDecimal(const QString &text);
 
 // Limits of a number field; none when the definition leaves both at 0.

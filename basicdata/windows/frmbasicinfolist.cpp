@@ -287,12 +287,12 @@ void frmBasicInfoList::applyColumnWidths()
     m_vsf1->setColumnWidthsTwips(widths);
 }
 
-bool frmBasicInfoList::findInfo2(const SqlCondition &condition)
+bool frmBasicInfoList::findInfo2(const Query::Condition &condition)
 {
-    const SqlCondition statement = listStatement(m_definition, m_context.itemClass, condition);
+    const QString statement = listStatement(m_definition, m_context.itemClass, condition);
     // The rows are read on the open connection before it closes again.
     const Status loaded = m_context.call.withDatabase([&](const QSqlDatabase &db) -> Status {
-        Result<QSqlQuery> query = Db::select(db, statement.sql, statement.values);
+        Result<QSqlQuery> query = Db::select(db, statement, condition.values());
         if (!query)
             return query.problem();
         m_vsf1->listModel()->loadQuery(query.value(), QStringLiteral("fitemid"));
@@ -307,7 +307,7 @@ bool frmBasicInfoList::findInfo2(const SqlCondition &condition)
 bool frmBasicInfoList::findInfo(int what)
 {
     if (what == 1) {
-        const Result<std::optional<SqlCondition>> condition = m_context.call.withDatabase([&](const QSqlDatabase &db) {
+        const Result<std::optional<Query::Condition>> condition = m_context.call.withDatabase([&](const QSqlDatabase &db) {
             return categoryCondition(db, m_context.itemClass.id, m_selectedCategory);
         });
         if (!showIfFailed(condition))
@@ -363,7 +363,7 @@ bool frmBasicInfoList::buildConditionGrid()
 void frmBasicInfoList::cmdFind_Click()
 {
     m_fps2->commitEditing();
-    const Result<SqlCondition> condition = buildSeekSQL(m_searchRow->row());
+    const Result<Query::Condition> condition = buildSeekSQL(m_searchRow->row());
     if (!condition) {
         warning(condition.error());
         return;

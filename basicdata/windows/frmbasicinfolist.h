@@ -44,7 +44,7 @@ public:
     // With 1 the records of the selected category, otherwise the last category condition again.
     bool findInfo(int what);
     // The records that the condition selects; false when the database refused it (shown).
-    bool findInfo2(const SqlCondition &condition);
+    bool findInfo2(const Query::Condition &condition);
 
     ListGrid *grid() const { return m_vsf1; }
     QTreeWidget *tree() const { return m_tv1; }

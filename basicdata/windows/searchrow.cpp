@@ -77,9 +77,9 @@ void SearchRowEditor::comboCloseUp(int column, int index)
     if (column == ColComparison) {
         SearchField field;
         field.kind = m_sheet->sheetModel()->text(0, ColKind);
-        const QList<Comparison> &comparisons = comparisonsFor(field.searchKind());
+        const QList<Query::Comparison> &comparisons = comparisonsFor(field.searchKind());
         if (index < comparisons.size())
-            m_sheet->sheetModel()->setValue(0, ColOperator, comparisons.at(index).op);
+            m_sheet->sheetModel()->setValue(0, ColOperator, comparisons.at(index).symbol);
     }
 }
 
@@ -101,8 +101,8 @@ void SearchRowEditor::setUpValueCell(const SearchField &field)
 {
     SheetModel *model = m_sheet->sheetModel();
     QStringList shown;
-    for (const Comparison &comparison : comparisonsFor(field.searchKind()))
-        shown.append(comparison.shown);
+    for (const Query::Comparison &comparison : comparisonsFor(field.searchKind()))
+        shown.append(comparison.caption);
     model->setCellType(0, ColComparison, CellType::combo(shown));
     switch (field.searchKind()) {
     case SearchKind::Number:

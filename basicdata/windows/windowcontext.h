@@ -2,9 +2,9 @@
 
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/mdlmain.h"
-#include "basicdata/core/sqlcondition.h"
 
 #include "common/db/connectionscope.h"
+#include "common/query/condition.h"
 #include "common/ui/windowcontext.h"
 
 #include <QString>
@@ -49,8 +49,8 @@ struct ListContext
     // Kept while the window is open, and shared with its editors.
     int currentParentId = 0;      // the category last clicked or chosen, 0 for the root
     bool stayAfterSave = false;   // the record window stays on a new record once it is stored
-    SqlCondition categoryFilter{}; // the condition of the category last clicked
-    SqlCondition lastCondition{};  // the condition the list shows now, applied again after a save
+    Query::Condition categoryFilter{}; // the condition of the category last clicked
+    Query::Condition lastCondition{};  // the condition the list shows now, applied again after a save
 };
 
 // A record or category window opened from a list window.

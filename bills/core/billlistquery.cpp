@@ -94,9 +94,8 @@ Result<BillList> queryBillList(const QSqlDatabase &db, const ListQuery &query)
     QStringList named = {QStringLiteral("fstatus"), QStringLiteral("forderid")};
     for (const ListColumn &column : *columns)
         named.append(column.fieldName);
-    named += query.criteria.columns;
-    named += query.main.columns;
-    named += query.preset.columns;
+    const Query::Condition condition = query.criteria && query.main && query.preset;
+    named += condition.columns();
     named += query.order;
     for (const QString &name : std::as_const(named)) {
         if (!Db::isValidIdentifier(name))
@@ -119,9 +118,9 @@ Result<BillList> queryBillList(const QSqlDatabase &db, const ListQuery &query)
         order = {Db::quoteIdentifier(QStringLiteral("finterid")), Db::quoteIdentifier(QStringLiteral("forderid"))};
 
     QString sql = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ") + Db::quoteIdentifier(query.viewName)
-                  + QStringLiteral(" WHERE 1=1") + query.criteria.sql + query.main.sql + query.preset.sql
+                  + condition.where()
                   + QStringLiteral(" ORDER BY ") + order.join(u',') + QStringLiteral(" LIMIT ?");
-    QVariantList values = query.criteria.values + query.main.values + query.preset.values;
+    QVariantList values = condition.values();
     values.append(query.limit);
 
     Result<QSqlQuery> rows = Db::select(db, sql, values);

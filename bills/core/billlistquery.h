@@ -42,16 +42,16 @@ inline constexpr int ListLimit = 20000;     // lines listed at most, the first i
 // A row without a field name, or one that is no identifier, is a failure naming it.
 Result<QList<ListColumn>> readListColumns(const QSqlDatabase &db, int billType);
 
-// What to list: the kind's view and the conditions of the query window (criteria piece, main piece
-// and a caller's preset condition, in that order) in the default order (finterid, forderid) or by
-// the columns named.
+// What to list: the kind's view and the conditions of the query window (criteria, main condition and
+// a caller's preset condition, all of which must hold) in the default order (finterid, forderid) or
+// by the columns named.
 struct ListQuery
 {
     int billType = 0;
     QString viewName;
-    SqlCondition criteria;
-    SqlCondition main;
-    SqlCondition preset;
+    Query::Condition criteria;
+    Query::Condition main;
+    Query::Condition preset;
     QStringList order;
     int limit = ListLimit;
 };

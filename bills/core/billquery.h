@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/query/criteria.h"
 
 #include <QDate>
 #include <QList>
@@ -11,29 +12,21 @@
 
 namespace Dovrak::Bills {
 
-// The conditions of the bill query window (frmMainBillFind) as bound SQL: the criteria piece of the
-// advanced grid (buildSeekSQL) or of the simple criteria (buildSeekSQLB), and the main piece of the
-// four choice lists (buildMainSQL). Field names come from definition rows and the kind's query form;
-// they are checked here as identifiers, quoted, and listed in `columns` so that the list query
-// checks them against the bill view before it runs (billlistquery.h). Typed values are always bound:
-// a value such as x' or '1'='1 matches literally, and LIKE patterns are escaped.
+// The conditions of the bill query window (frmMainBillFind) as bound conditions (common/query): the
+// criteria of the advanced grid (buildSeekSQL) or of the simple criteria (buildSeekSQLB), and the main
+// condition of the four choice lists (buildMainSQL). Field names come from definition rows and the
+// kind's query form; they are checked as identifiers, quoted, and listed in the condition's columns so
+// that the list query checks them against the bill view before it runs (billlistquery.h). Typed
+// values are always bound: a value such as x' or '1'='1 matches literally, and LIKE patterns are
+// escaped.
 //
-//   Result<SqlCondition> criteria = Bills::buildSeekSQL(rows);           // " AND ( "fqty" > ? OR … )"
-//   SqlCondition main = Bills::buildMainSQL({2, 2, 2, 10}, Clock::today());
-//   criteria->append(main);
-struct SqlCondition
-{
-    QString sql;          // pieces that each begin with " AND "; empty for none
-    QVariantList values;  // the values of the "?" placeholders, in order
-    QStringList columns;  // the view columns the pieces name
-
-    bool isEmpty() const { return sql.isEmpty(); }
-    void append(const SqlCondition &other);
-};
+//   Result<Query::Condition> criteria = Bills::buildSeekSQL(rows);     // "fqty" > ? OR …
+//   Query::Condition main = Bills::buildMainSQL({2, 2, 2, 10}, Clock::today());
+//   Query::Condition both = *criteria && main;
 
 // The kind of a query field (fNumType): the comparisons it offers and how its value is typed.
-enum class FieldType { None = 0, Number = 1, Text = 2, Date = 3 };
-FieldType fieldType(const QString &numType);
+using Query::FieldType;
+using Query::fieldType;
 
 // A field the advanced criteria offer: one row of tblFindInfoEntry2 of the bill type, with the kind
 // of its basic-data class (tblItemClass.fItemType: "0" a class picked in the basic-data list, other
@@ -58,32 +51,24 @@ inline constexpr int MaxQueryFields = 50;
 Result<QList<QueryField>> readQueryFields(const QSqlDatabase &db, int billType);
 
 // The comparison captions of a field type, in the order of the grid's drop-down, and for dates the
-// comparison each stands for (the grid's hidden column 6).
+// comparison each stands for (the grid's hidden column 6): both from the one table of Query::comparisons.
 QStringList comparisonCaptions(FieldType type);
 QStringList dateComparisonForms();
 
-inline const QString ConnectorAnd = QStringLiteral("与");
-inline const QString ConnectorOr = QStringLiteral("或");
+using Query::ConnectorAnd;
+using Query::ConnectorOr;
 QStringList connectorCaptions();
 
-// One row of the advanced grid as the user left it. A row counts when its connector (taken as
-// present in the first row), field title and comparison are all given; a number without a value
-// compares with 0, a text without a value with the empty text, 为空 and 不为空 ignore the value.
-struct CriteriaRow
-{
-    QString connector;   // "与" or "或"; ignored in the first row
-    QString title;
-    QString fieldName;
-    FieldType type = FieldType::None;
-    QString comparison;  // a caption of comparisonCaptions(type)
-    QVariant value;      // a number, a text or a date, by type
-};
+// One row of the advanced grid as the user left it (Query::Criterion): its connector, title, field,
+// type, comparison caption and value (a number, a text or a date, by type).
+using CriteriaRow = Query::Criterion;
 
-// The criteria piece of the advanced grid: " AND ( " c1 (" AND " | " OR ") c2 … " )", the first
-// counting row opening it whatever its connector; empty when no row counts. Rows join in the order
-// typed with SQL's own precedence (与 binds closer than 或), each condition kept whole. Fails on a
-// field name that is no identifier, a number value that is no number, a date value that is no date.
-Result<SqlCondition> buildSeekSQL(const QList<CriteriaRow> &rows);
+// The criteria of the advanced grid (Query::buildCriteria): rows join in the order typed with SQL's
+// own precedence, each condition kept whole; empty when no row counts. A field name that is no
+// identifier fails; a number value that is not a plain number (NaN, inf, "1,234.5" and "1e3" are
+// none), a date value that is no date and a comparison the field type does not offer are refused,
+// naming the row ("第2行查询条件的数值不正确: abc").
+Result<Query::Condition> buildSeekSQL(const QList<CriteriaRow> &rows);
 
 // A filled box of the simple criteria: the view column of its tag and the text typed.
 struct CriteriaBoxValue
@@ -92,9 +77,9 @@ struct CriteriaBoxValue
     QString text;
 };
 
-// The criteria piece of the simple criteria: the bill date from `from` to `to` (whole days) and,
-// for each box whose trimmed text is not empty, its column containing that text. Never empty.
-Result<SqlCondition> buildSeekSQLB(const QDate &from, const QDate &to, const QList<CriteriaBoxValue> &boxes);
+// The criteria of the simple criteria: the bill date from `from` to `to` (whole days) and, for each
+// box whose trimmed text is not empty, its column containing that text. Never empty.
+Result<Query::Condition> buildSeekSQLB(const QDate &from, const QDate &to, const QList<CriteriaBoxValue> &boxes);
 
 // The codes of the four choice lists; CodeAll (全部) adds nothing.
 inline constexpr int CodeAll = 10;
@@ -106,8 +91,8 @@ struct StateFilter
     int redBlue = CodeAll;    // 1 red bills (frob 1), 0 blue
 };
 
-// The main piece of the choice lists; empty when every list is at 全部.
-SqlCondition buildMainSQL(const StateFilter &filter, const QDate &today);
+// The main condition of the choice lists; empty when every list is at 全部.
+Query::Condition buildMainSQL(const StateFilter &filter, const QDate &today);
 
 // One text box of a kind's simple criteria: its label, the basic-data class whose picker fills it
 // (0 none), whether the picker writes the record's name (else its code), and the view column the

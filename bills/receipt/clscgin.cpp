@@ -29,13 +29,9 @@ void showEntry()
 
 // What a selection may list: checked receipts that are not cancelled. The query window fixes its
 // state lists to 审核 and 正常 in a selection as well; this bound condition holds whatever they show.
-Bills::SqlCondition selectableBills()
+Query::Condition selectableBills()
 {
-    Bills::SqlCondition condition;
-    condition.sql = QStringLiteral(" AND \"fstatus\" = ? AND \"fcancellation\" = ?");
-    condition.values = {1, 0};
-    condition.columns = {QStringLiteral("fstatus"), QStringLiteral("fcancellation")};
-    return condition;
+    return Query::equals(QStringLiteral("fstatus"), 1) && Query::equals(QStringLiteral("fcancellation"), 0);
 }
 
 } // namespace

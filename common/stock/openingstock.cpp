@@ -31,20 +31,22 @@ Result<OpeningStock> OpeningStock::read(const QSqlDatabase &db)
     return OpeningStock(baseYear, basePeriod);
 }
 
-SqlCondition OpeningStock::balanceCondition(const QString &alias) const
+Query::Condition OpeningStock::balanceCondition(const QString &alias) const
 {
     const QString openingData = QStringLiteral("ifnull(%1.ftypeid, 0) NOT IN (1, 2)").arg(alias);
     if (!hasCarryForward())
-        return {openingData, {}};
-    return {QStringLiteral("(%1 OR (%2.ftypeid = 1 AND %2.fyear = ? AND %2.fperiod = ?))").arg(openingData, alias),
-            {m_baseYear, m_basePeriod}};
+        return Query::Condition(openingData, {}, {}, Query::Condition::Form::Term);
+    return Query::Condition(
+        QStringLiteral("(%1 OR (%2.ftypeid = 1 AND %2.fyear = ? AND %2.fperiod = ?))").arg(openingData, alias),
+        {m_baseYear, m_basePeriod}, {}, Query::Condition::Form::Term);
 }
 
-SqlCondition OpeningStock::billCondition(const QString &alias) const
+Query::Condition OpeningStock::billCondition(const QString &alias) const
 {
     if (!hasCarryForward())
-        return {QStringLiteral("1 = 1"), {}};
-    return {QStringLiteral("%1.fdate >= ?").arg(alias), {Db::isoDate(m_baseStart)}};
+        return Query::Condition();
+    return Query::Condition(QStringLiteral("%1.fdate >= ?").arg(alias), {Db::isoDate(m_baseStart)}, {},
+                            Query::Condition::Form::Term);
 }
 
 } // namespace Dovrak::Stock

@@ -1,20 +1,13 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/query/condition.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariantList>
 
 namespace Dovrak::Stock {
-
-// A piece of SQL with its bound values, to be put into a larger statement.
-struct SqlCondition
-{
-    QString sql;
-    QVariantList values;
-};
 
 // Where opening stock comes from. The opening rows are the tblStockbal rows of the opening data
 // (no period type 1 or 2), plus the period-opening rows (type 1) of the carry-forward base period
@@ -37,10 +30,10 @@ public:
     QDate baseStart() const { return m_baseStart; }
 
     // Condition on the tblStockbal row of table alias `alias` that makes it an opening row.
-    SqlCondition balanceCondition(const QString &alias) const;
+    Query::Condition balanceCondition(const QString &alias) const;
     // Condition on the icstockbill row of table alias `alias` that makes its lines count after the
-    // opening rows (always true without a carry-forward).
-    SqlCondition billCondition(const QString &alias) const;
+    // opening rows (empty, every bill, without a carry-forward).
+    Query::Condition billCondition(const QString &alias) const;
 
 private:
     int m_baseYear = 0;

@@ -40,10 +40,10 @@ StockKey keyOf(int itemId, const QVariant &stockId)
 
 } // namespace
 
-SqlCondition emptyStockRows(const ZeroRule &rule)
+Query::Condition emptyStockRows(const ZeroRule &rule)
 {
-    const SqlCondition empty = rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
-    return {ZeroStockRowCondition + QStringLiteral(" AND ") + empty.sql, empty.values};
+    return Query::Condition(ZeroStockRowCondition, {}, {}, Query::Condition::Form::AllOf)
+           && rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
 }
 
 StockPoster::StockPoster(const QSqlDatabase &db)
@@ -56,7 +56,7 @@ StockPoster::StockPoster(const QSqlDatabase &db)
       m_update(prepared(db, QStringLiteral("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
                                            "WHERE fitemid = ? AND fstockid IS ?"))),
       m_insert(prepared(db, QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)"))),
-      m_removeZero(prepared(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + emptyStockRows(ZeroRule()).sql)),
+      m_removeZero(prepared(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + emptyStockRows(ZeroRule()).sql())),
       m_stockOf(prepared(db, QStringLiteral("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?"))),
       m_item(prepared(db, QStringLiteral("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?")))
 {
@@ -176,8 +176,8 @@ Status removeZeroStockRows(const QSqlDatabase &db)
     const Result<ZeroRule> rule = ZeroRule::read(db);
     if (!rule)
         return rule.status();
-    const SqlCondition empty = emptyStockRows(*rule);
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + empty.sql, empty.values);
+    const Query::Condition empty = emptyStockRows(*rule);
+    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock") + empty.where(), empty.values());
 }
 
 Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, int interId)

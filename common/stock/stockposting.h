@@ -55,7 +55,7 @@ inline const QString ZeroStockRowCondition = QStringLiteral("abs(ifnull(fqty, 0)
 
 // The current-stock rows that are empty under `rule`: ZeroStockRowCondition, so that the index
 // serves, narrowed by the rule itself.
-SqlCondition emptyStockRows(const ZeroRule &rule);
+Query::Condition emptyStockRows(const ZeroRule &rule);
 
 // The posting statements of one connection, prepared once and reused. Keep it no longer than the
 // connection it was made for.

@@ -10,20 +10,29 @@ namespace Dovrak::Stock {
 
 namespace {
 
+// A statement and the values of its placeholders.
+struct Statement
+{
+    QString sql;
+    QVariantList values;
+};
+
 // The contributions of balances and bills, summed per item and warehouse.
-Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
+Result<Statement> currentStockSelect(const QSqlDatabase &db)
 {
     const Result<OpeningStock> opening = OpeningStock::read(db);
     if (!opening)
-        return Result<SqlCondition>::failure(opening.error());
+        return Result<Statement>::failure(opening.error());
     const Result<ZeroRule> rule = ZeroRule::read(db);
     if (!rule)
-        return Result<SqlCondition>(rule.problem());
-    const SqlCondition balances = opening->balanceCondition(QStringLiteral("s"));
-    const SqlCondition bills = opening->billCondition(QStringLiteral("a"));
-    const SqlCondition empty = rule->emptyRowCondition(QStringLiteral("sum(fqty)"), QStringLiteral("sum(famount)"));
+        return Result<Statement>(rule.problem());
+    const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
+    const Query::Condition bills =
+        Query::Condition(QStringLiteral("ifnull(a.fcancellation, 0) = 0"), {}, {}, Query::Condition::Form::Term)
+        && opening->billCondition(QStringLiteral("a"));
+    const Query::Condition empty = rule->emptyRowCondition(QStringLiteral("sum(fqty)"), QStringLiteral("sum(famount)"));
 
-    SqlCondition select;
+    Statement select;
     select.sql = QStringLiteral("SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
                                 " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
                                 "   FROM tblStockbal AS s WHERE %1"
@@ -31,9 +40,8 @@ Result<SqlCondition> currentStockSelect(const QSqlDatabase &db)
                                 ") GROUP BY fitemid, fstockid"
                                 // A group that adds up to nothing is no row, as posting deletes such rows.
                                 " HAVING NOT (%3)")
-                     .arg(balances.sql,
-                          billMovementsSql(QStringLiteral("ifnull(a.fcancellation, 0) = 0 AND ") + bills.sql), empty.sql);
-    select.values = balances.values + bills.values + bills.values + empty.values;
+                     .arg(balances.sql(), billMovementsSql(bills.sql()), empty.sql());
+    select.values = balances.values() + bills.values() + bills.values() + empty.values();
     return select;
 }
 
@@ -52,7 +60,7 @@ Result<QList<StockRow>> readRows(const QSqlDatabase &db, const QString &sql, con
 
 Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db)
 {
-    const Result<SqlCondition> select = currentStockSelect(db);
+    const Result<Statement> select = currentStockSelect(db);
     if (!select)
         return Result<QList<StockRow>>::failure(select.error());
     return readRows(db, select->sql + QStringLiteral(" ORDER BY fitemid, fstockid"), select->values);
@@ -60,7 +68,7 @@ Result<QList<StockRow>> computeCurrentStock(const QSqlDatabase &db)
 
 Status rebuildTimeStock(const QSqlDatabase &db)
 {
-    const Result<SqlCondition> select = currentStockSelect(db);
+    const Result<Statement> select = currentStockSelect(db);
     if (!select)
         return Status::failure(select.error());
     const Status emptied = Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock"));

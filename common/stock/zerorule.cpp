@@ -71,9 +71,10 @@ bool ZeroRule::isBelowZero(double qty) const
     return qty <= -m_quantityBound;
 }
 
-SqlCondition ZeroRule::emptyRowCondition(const QString &qty, const QString &amount) const
+Query::Condition ZeroRule::emptyRowCondition(const QString &qty, const QString &amount) const
 {
-    return {QStringLiteral("abs(ifnull(%1, 0)) < ? AND abs(ifnull(%2, 0)) < ?").arg(qty, amount), {m_quantityBound, m_amountBound}};
+    return Query::Condition(QStringLiteral("abs(ifnull(%1, 0)) < ? AND abs(ifnull(%2, 0)) < ?").arg(qty, amount),
+                            {m_quantityBound, m_amountBound}, {}, Query::Condition::Form::AllOf);
 }
 
 } // namespace Dovrak::Stock

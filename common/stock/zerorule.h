@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/query/condition.h"
 #include "common/stock/openingstock.h"
 
 #include <QSqlDatabase>
@@ -18,7 +19,7 @@ namespace Dovrak::Stock {
 //
 //   const Result<ZeroRule> rule = ZeroRule::read(db);
 //   if (rule->isBelowZero(stockQty)) …                                  // list it as negative
-//   const SqlCondition empty = rule->emptyRowCondition(u"fqty"_s, u"famount"_s);  // the same in SQL
+//   const Query::Condition empty = rule->emptyRowCondition(u"fqty"_s, u"famount"_s);  // the same in SQL
 class ZeroRule
 {
 public:
@@ -48,7 +49,7 @@ public:
     bool isBelowZero(double qty) const;
 
     // isEmptyRow in SQL, over the expressions `qty` and `amount` (NULL counts as 0), with its values.
-    SqlCondition emptyRowCondition(const QString &qty, const QString &amount) const;
+    Query::Condition emptyRowCondition(const QString &qty, const QString &amount) const;
 
 private:
     int m_quantityDecimals;

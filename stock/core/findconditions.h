@@ -3,6 +3,7 @@
 #include "stock/core/stockcondition.h"
 
 #include "common/platform/result.h"
+#include "common/query/criteria.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -15,9 +16,9 @@ namespace Dovrak::TimeStock {
 
 // The definition set of the current-stock query in tblFindInfoEntry2.
 inline constexpr int FindDefinitionType = 3000;
-inline const QString NoField = QStringLiteral("无");
-inline const QString JoinAnd = QStringLiteral("与");
-inline const QString JoinOr = QStringLiteral("或");
+using Query::NoField;
+inline const QString &JoinAnd = Query::ConnectorAnd;
+inline const QString &JoinOr = Query::ConnectorOr;
 
 // A field offered in column 2 of the criteria grid, with what the hidden columns hold for it. Every
 // value is text, as the drop-down lists hold it; entry 0 is "无" with everything else empty.
@@ -35,15 +36,10 @@ struct FindField
 // Every row is read, however many; a NULL column reads as empty text.
 Result<QList<FindField>> readFindFields(const QSqlDatabase &db);
 
-// An operator as the grid shows it (column 5) and the symbol it stands for (column 6).
-struct FindOperator
-{
-    QString name;
-    QString symbol;
-};
-
-// The operators of a field type: 1 number, 2 text, 3 date; none for any other type.
-const QList<FindOperator> &operatorsFor(int numType);
+// The operators of a field type (1 number, 2 text, 3 date; none for any other type): their captions as
+// the grid shows them (column 5) and the symbols they stand for (column 6), from the one table of
+// Query::comparisons.
+const QList<Query::Comparison> &operatorsFor(int numType);
 
 // One row of the criteria grid, columns 1 to 10.
 struct FindRow
@@ -54,7 +50,7 @@ struct FindRow
     QString numType;     // 4 字段类型
     QString opName;      // 5 比较关系
     QString symbol;      // 6 比较关系的值
-    QString value;       // 7 数值, as the cell shows it (dates as YYYY-MM-DD)
+    QVariant value;      // 7 数值: the cell's number or date, or its text
     QString classId;     // 8
     QString numberName;  // 9
     QString classKind;   // 10
@@ -64,15 +60,16 @@ struct FindRow
 // as well (blanks alone count as empty). `row` counts from 1.
 bool isRowComplete(int row, const FindRow &cells);
 
-// buildSeekSQL: the condition of the rows, all in one group opened with " AND (" and left open; empty
-// when no row counts. A row counts when its join (row 1: always), field and operator are filled and
-// the field is not "无". An operator that is not one of its type's, or a type other than 1, 2, 3,
-// passes the row over. Values are bound: numbers as numbers (empty as 0), texts as texts (包含 and
-// 不包含 match the text literally), dates as ISO dates. A field name that is no plain column name is
-// refused with the reason.
-Result<StockCondition> buildSeekSQL(const QList<FindRow> &rows);
+// buildSeekSQL: the condition of the rows (Query::buildCriteria), empty when no row counts. A row
+// counts when its join (row 1: always), field and operator are filled and the field is not "无"; rows
+// join in order with SQL's precedence (与 binds closer than 或). Values are bound: numbers as plain
+// decimals (empty as 0; NaN, inf, "1,234.5" and "1e3" are refused), texts as texts (包含 and 不包含
+// match the text literally), dates as whole days. A field name that is no plain column name fails
+// with MsgUnknownConditionColumn; an operator that is not one of its type's, a number or a date that
+// does not read as one is refused with MsgConditionNotUnderstood, the row's title and what it holds.
+Result<Query::Condition> buildSeekSQL(const QList<FindRow> &rows);
 
-// addMainSql: buildSeekSQL's condition with its group closed, or the empty condition.
-Result<StockCondition> addMainSql(const QList<FindRow> &rows);
+// addMainSql: the condition that 确定 and the result window's refresh run; buildSeekSQL's.
+Result<Query::Condition> addMainSql(const QList<FindRow> &rows);
 
 } // namespace Dovrak::TimeStock

@@ -2,58 +2,31 @@
 
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
+#include "common/query/criteria.h"
 
 #include <QDate>
 
 namespace Dovrak::TimeStock {
 
-StockCondition &StockCondition::operator+=(const StockCondition &other)
-{
-    sql += other.sql;
-    values += other.values;
-    for (const QString &column : other.columns) {
-        if (!columns.contains(column, Qt::CaseInsensitive))
-            columns.append(column);
-    }
-    return *this;
-}
-
-static StockCondition likeFilter(const QString &column, const QString &pattern)
-{
-    return StockCondition{QStringLiteral(" AND ") + Db::quoteIdentifier(column) + QStringLiteral(" LIKE ?")
-                              + Db::LikeEscapeClause,
-                          {pattern}, {column}};
-}
-
-StockCondition containsFilter(const QString &column, const QString &text)
-{
-    return likeFilter(column, u'%' + Db::escapeLike(text) + u'%');
-}
-
-StockCondition prefixFilter(const QString &column, const QString &text)
-{
-    return likeFilter(column, Db::escapeLike(text) + u'%');
-}
-
-StockCondition filterCondition(const QString &itemNumber, const QString &itemName, const QString &model,
-                               const QString &stockName)
+Query::Condition filterCondition(const QString &itemNumber, const QString &itemName, const QString &model,
+                                 const QString &stockName)
 {
     const std::pair<QString, QString> boxes[] = {{QStringLiteral("fItemNumber"), itemNumber},
                                                  {QStringLiteral("fItemName"), itemName},
                                                  {QStringLiteral("fModel"), model},
                                                  {QStringLiteral("fStockName"), stockName}};
-    StockCondition condition;
+    Query::Condition condition;
     for (const auto &[column, text] : boxes) {
         const QString value = text.trimmed();
         if (!value.isEmpty())
-            condition += containsFilter(column, value);
+            condition &= Query::contains(column, value);
     }
     return condition;
 }
 
 namespace {
 
-// Reads a condition text into a StockCondition. Recursive descent over the grammar:
+// Reads a condition text into a bound condition. Recursive descent over the grammar:
 //   condition := [connector] term { connector term }
 //   term      := NOT term | "(" term { connector term } ")" | column predicate
 //   predicate := compare literal | [NOT] LIKE literal | IS [NOT] NULL
@@ -62,28 +35,27 @@ class ConditionReader
 public:
     explicit ConditionReader(const QString &text) : m_text(text) {}
 
-    Result<StockCondition> read()
+    Result<Query::Condition> read()
     {
         skipBlanks();
         bool first = true;
         while (m_pos < m_text.size() && m_error.isEmpty()) {
-            QString connector = readConnector();
-            if (connector.isEmpty()) {
-                if (!first) {
-                    fail();
-                    break;
-                }
-                connector = QStringLiteral(" AND ");
+            const QString connector = readConnector();
+            if (connector.isEmpty() && !first) {
+                fail();
+                break;
             }
-            m_out.sql += connector;
+            // The first connector joins the text to the query's conditions, not to a clause of its own.
+            if (!first)
+                m_sql += connector;
             if (!readTerm(0))
                 break;
             first = false;
             skipBlanks();
         }
         if (!m_error.isEmpty())
-            return Result<StockCondition>::failure(m_error);
-        return m_out;
+            return Result<Query::Condition>::failure(m_error);
+        return Query::Condition(m_sql, m_values, m_columns);
     }
 
 private:
@@ -147,23 +119,23 @@ private:
             return fail();
         skipBlanks();
         if (takeKeyword(QStringLiteral("not"))) {
-            m_out.sql += QStringLiteral("NOT ");
+            m_sql += QStringLiteral("NOT ");
             return readTerm(depth + 1);
         }
         if (takeChar(u'(')) {
-            m_out.sql += u'(';
+            m_sql += u'(';
             if (!readTerm(depth + 1))
                 return false;
             for (;;) {
                 skipBlanks();
                 if (takeChar(u')')) {
-                    m_out.sql += u')';
+                    m_sql += u')';
                     return true;
                 }
                 const QString connector = readConnector();
                 if (connector.isEmpty())
                     return fail();
-                m_out.sql += connector;
+                m_sql += connector;
                 if (!readTerm(depth + 1))
                     return false;
             }
@@ -189,9 +161,9 @@ private:
                                           QStringLiteral("like"), QStringLiteral("is"), QStringLiteral("null")};
         if (!Db::isValidIdentifier(name) || keywords.contains(name, Qt::CaseInsensitive))
             return fail();
-        m_out.sql += Db::quoteIdentifier(name);
-        if (!m_out.columns.contains(name, Qt::CaseInsensitive))
-            m_out.columns.append(name);
+        m_sql += Db::quoteIdentifier(name);
+        if (!m_columns.contains(name, Qt::CaseInsensitive))
+            m_columns.append(name);
         return true;
     }
 
@@ -204,12 +176,12 @@ private:
             const bool negated = takeKeyword(QStringLiteral("not"));
             if (!takeKeyword(QStringLiteral("null")))
                 return fail();
-            m_out.sql += negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL");
+            m_sql += negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL");
             return true;
         }
         const bool negated = takeKeyword(QStringLiteral("not"));
         if (takeKeyword(QStringLiteral("like"))) {
-            m_out.sql += negated ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
+            m_sql += negated ? QStringLiteral(" NOT LIKE ?") : QStringLiteral(" LIKE ?");
             return readLiteral();
         }
         if (negated)
@@ -221,7 +193,7 @@ private:
         for (const QString &op : operators) {
             if (QStringView(m_text).mid(m_pos).startsWith(op)) {
                 m_pos += op.size();
-                m_out.sql += u' ' + (op == QStringLiteral("!=") ? QStringLiteral("<>") : op) + QStringLiteral(" ?");
+                m_sql += u' ' + (op == QStringLiteral("!=") ? QStringLiteral("<>") : op) + QStringLiteral(" ?");
                 return readLiteral();
             }
         }
@@ -257,7 +229,7 @@ private:
             QString text;
             if (!readQuoted(c, text))
                 return false;
-            m_out.values.append(text);
+            m_values.append(text);
             return true;
         }
         if (c == u'#') {
@@ -271,7 +243,7 @@ private:
             if (!date.isValid())
                 return fail();
             m_pos = close + 1;
-            m_out.values.append(Db::isoDate(date));
+            m_values.append(Db::isoDate(date));
             return true;
         }
         qsizetype end = m_pos;
@@ -279,24 +251,25 @@ private:
             ++end;
         while (end < m_text.size() && (m_text.at(end).isDigit() || m_text.at(end) == u'.'))
             ++end;
-        bool ok = false;
-        const double number = m_text.mid(m_pos, end - m_pos).toDouble(&ok);
-        if (!ok || (end < m_text.size() && isWordChar(m_text.at(end))))
+        const std::optional<double> number = Query::parseNumber(m_text.mid(m_pos, end - m_pos));
+        if (!number || (end < m_text.size() && isWordChar(m_text.at(end))))
             return fail();
         m_pos = end;
-        m_out.values.append(number);
+        m_values.append(*number);
         return true;
     }
 
     const QString &m_text;
     qsizetype m_pos = 0;
-    StockCondition m_out;
+    QString m_sql;
+    QVariantList m_values;
+    QStringList m_columns;
     QString m_error;
 };
 
 } // namespace
 
-Result<StockCondition> parseConditionText(const QString &text)
+Result<Query::Condition> parseConditionText(const QString &text)
 {
     return ConditionReader(text).read();
 }

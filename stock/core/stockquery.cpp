@@ -248,10 +248,10 @@ QStringList conditionColumns(Member member)
     return {};
 }
 
-QString stockStatement(Member member, SortOrder sort, const StockCondition &condition)
+QString stockStatement(Member member, SortOrder sort, const Query::Condition &condition)
 {
     // Groups whose quantity is zero within the tolerance of the system are left out.
-    return groupSql(member) + condition.sql + groupBy(member) + QStringLiteral(" HAVING ABS(SUM(d.fqty1)) >= 1e-9")
+    return groupSql(member) + condition.andClause() + groupBy(member) + QStringLiteral(" HAVING ABS(SUM(d.fqty1)) >= 1e-9")
            + orderBy(member, sort);
 }
 
@@ -330,9 +330,9 @@ struct Groups
 };
 
 // The groups through one statement that joins, narrows, sums and orders.
-Result<Groups> groupsBySql(const QSqlDatabase &db, Member member, SortOrder sort, const StockCondition &condition)
+Result<Groups> groupsBySql(const QSqlDatabase &db, Member member, SortOrder sort, const Query::Condition &condition)
 {
-    Result<QSqlQuery> rows = Db::select(db, stockStatement(member, sort, condition), condition.values);
+    Result<QSqlQuery> rows = Db::select(db, stockStatement(member, sort, condition), condition.values());
     if (!rows)
         return Result<Groups>::failure(rows.error());
     Groups groups;
@@ -366,7 +366,7 @@ Result<Groups> groupsBySql(const QSqlDatabase &db, Member member, SortOrder sort
 // rows of a group fall together, as the order ends with the item and the warehouse) and each group's
 // rows are added up. This keeps the large grouping and ordering out of the statement, which makes a
 // listing of all stock quick.
-Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder sort, const StockCondition &condition)
+Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder sort, const Query::Condition &condition)
 {
     const bool byItem = member == Member::Find;
     Groups groups;
@@ -400,8 +400,8 @@ Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder s
 
     Result<QSqlQuery> rows = Db::select(db,
         QStringLiteral("SELECT d.fitemid, d.fstockid, d.fqty1, d.famount1 FROM (%1) AS d WHERE 1=1").arg(detailSql(member))
-            + condition.sql,
-        condition.values);
+            + condition.andClause(),
+        condition.values());
     if (!rows)
         return Result<Groups>::failure(rows.error());
     std::vector<Group> detail;
@@ -481,11 +481,11 @@ Result<StockGrid> runStockQuery(const QSqlDatabase &db, const StockQuery &query)
 {
     const Member member = query.member;
     const QStringList known = conditionColumns(member);
-    for (const QString &column : query.condition.columns) {
+    for (const QString &column : query.condition.columns()) {
         if (!known.contains(column, Qt::CaseInsensitive))
             return Result<StockGrid>::failure(MsgUnknownConditionColumn + column);
     }
-    StockCondition condition = query.condition;
+    Query::Condition condition = query.condition;
     const bool browser = member == Member::Browser || member == Member::BrowserBatch;
     if (browser && query.categoryId != 0) {
         // Items whose code begins with the category's code.
@@ -494,7 +494,7 @@ Result<StockGrid> runStockQuery(const QSqlDatabase &db, const StockQuery &query)
         if (!number)
             return Result<StockGrid>::failure(number.error());
         if (number->isValid())
-            condition += prefixFilter(QStringLiteral("fItemNumber"), number->toString());
+            condition &= Query::startsWith(QStringLiteral("fItemNumber"), number->toString());
     }
 
     // Listings of item and warehouse (one row per stock row, mostly) are grouped in memory; the

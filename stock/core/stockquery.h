@@ -31,7 +31,7 @@ enum class SortOrder { ByItem, ByWarehouse };  // 按货品排序 (Option3), 按
 struct StockQuery
 {
     Member member = Member::Browser;
-    StockCondition condition;
+    Query::Condition condition;
     qint64 categoryId = 0;          // browser members: an item category of tblItem, 0 for none
     SortOrder sort = SortOrder::ByItem;
     int intZeroNumber = 0;          // quantity decimals
@@ -129,7 +129,7 @@ QStringList conditionColumns(Member member);
 
 // The statement a member runs: the detail rows under the condition, summed per group, the groups whose
 // quantity is zero left out, in the member's order. Its values are the condition's.
-QString stockStatement(Member member, SortOrder sort, const StockCondition &condition);
+QString stockStatement(Member member, SortOrder sort, const Query::Condition &condition);
 
 // Runs the query. Fails with the database's text, or with MsgUnknownConditionColumn when the condition
 // names a column the member's detail rows do not have; nothing is changed in the account set.

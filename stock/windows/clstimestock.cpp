@@ -55,7 +55,7 @@ bool clsTimeStock::timeStock2(const QString &strSql, int IntType)
     find.load();
     // The caller's condition text is read, never run: a text that is not a plain condition on the
     // query's columns is refused like a condition the database would not take.
-    const Result<StockCondition> condition = parseConditionText(strSql);
+    const Result<Query::Condition> condition = parseConditionText(strSql);
     bool found = false;
     if (!condition)
         plainMessage(condition.error());

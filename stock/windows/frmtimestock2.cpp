@@ -161,7 +161,7 @@ void frmTimeStock2::load()
 {
     m_picker = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
     getListInfo();
-    cFind(StockCondition(), 0);
+    cFind(Query::Condition(), 0);
     setWindowState(windowState() | Qt::WindowMaximized);
     m_call.reportKind = ReportKindByItem;
 }
@@ -201,7 +201,7 @@ void frmTimeStock2::getListInfo()
     m_tv1->expandAll();
 }
 
-bool frmTimeStock2::runQuery(Member member, const StockCondition &condition, qint64 parentId)
+bool frmTimeStock2::runQuery(Member member, const Query::Condition &condition, qint64 parentId)
 {
     const ModuleState &state = moduleState();
     Result<StockGrid> result = Result<StockGrid>::failure(QString());
@@ -225,19 +225,19 @@ bool frmTimeStock2::runQuery(Member member, const StockCondition &condition, qin
     return true;
 }
 
-bool frmTimeStock2::cFind(const StockCondition &strTemp, qint64 lngParentId)
+bool frmTimeStock2::cFind(const Query::Condition &strTemp, qint64 lngParentId)
 {
     return runQuery(Member::Browser, strTemp, lngParentId);
 }
 
-bool frmTimeStock2::cFind1(const StockCondition &strTemp, qint64 lngParentId)
+bool frmTimeStock2::cFind1(const Query::Condition &strTemp, qint64 lngParentId)
 {
     return runQuery(Member::BrowserBatch, strTemp, lngParentId);
 }
 
 void frmTimeStock2::cmdFind_Click()
 {
-    const StockCondition condition =
+    const Query::Condition condition =
         filterCondition(m_txt[0]->text(), m_txt[1]->text(), m_txt[2]->text(), m_txt[3]->text());
     if (m_chkBatchno->isChecked()) {
         m_call.reportKind = ReportKindByBatch;
@@ -253,7 +253,7 @@ void frmTimeStock2::tv1_NodeClick(QTreeWidgetItem *node)
     if (!node)
         return;
     const qint64 parentId = node->data(0, Qt::UserRole).toString().mid(1).toLongLong();
-    const StockCondition condition = filterCondition({}, {}, {}, m_txt[3]->text());
+    const Query::Condition condition = filterCondition({}, {}, {}, m_txt[3]->text());
     if (m_chkBatchno->isChecked()) {
         if (cFind1(condition, parentId))
             m_call.reportKind = ReportKindByBatch;

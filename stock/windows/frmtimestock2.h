@@ -42,8 +42,8 @@ public:
 
     // The query into the grid: stock per item and warehouse (cFind) or per batch as well (cFind1),
     // under the condition and within the category (0: none). False after a failure was shown.
-    bool cFind(const StockCondition &strTemp, qint64 lngParentId);
-    bool cFind1(const StockCondition &strTemp, qint64 lngParentId);
+    bool cFind(const Query::Condition &strTemp, qint64 lngParentId);
+    bool cFind1(const Query::Condition &strTemp, qint64 lngParentId);
 
     void cmdFind_Click();
     void cmdClear_Click();
@@ -68,7 +68,7 @@ protected:
 private:
     void buildWindow();
     void getListInfo();
-    bool runQuery(Member member, const StockCondition &condition, qint64 parentId);
+    bool runQuery(Member member, const Query::Condition &condition, qint64 parentId);
 
     TimeStockCall m_call;
     Component<IBasicInfo> m_picker;

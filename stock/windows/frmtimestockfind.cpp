@@ -231,8 +231,8 @@ void frmTimeStockFind::fps1_ComboCloseUp(int row, int column, int index)
         model->setValue(row, ColClassKind, field.itemType);
         const int numType = field.numType.toInt();
         QStringList names;
-        for (const FindOperator &op : operatorsFor(numType))
-            names.append(op.name);
+        for (const Query::Comparison &op : operatorsFor(numType))
+            names.append(op.caption);
         switch (numType) {
         case 1:
             model->setCellType(row, ColOperator, CellType::combo(names));
@@ -256,7 +256,7 @@ void frmTimeStockFind::fps1_ComboCloseUp(int row, int column, int index)
             break;
         }
     } else if (column == ColOperator) {
-        const QList<FindOperator> &ops = operatorsFor(model->text(row, ColNumType).toInt());
+        const QList<Query::Comparison> &ops = operatorsFor(model->text(row, ColNumType).toInt());
         if (index < ops.size())
             model->setValue(row, ColSymbol, ops.at(index).symbol);
     }
@@ -265,15 +265,13 @@ void frmTimeStockFind::fps1_ComboCloseUp(int row, int column, int index)
 FindRow frmTimeStockFind::rowAt(int row) const
 {
     const SheetModel *model = m_fps1->sheetModel();
-    const QVariant value = model->value(row, ColValue);
-    QString valueText = model->text(row, ColValue);
-    if (value.typeId() == QMetaType::QDate)
-        valueText = Db::isoDate(value.toDate());
-    else if (value.typeId() == QMetaType::Double)
-        valueText = QString::number(value.toDouble(), 'g', 15);
+    // Numbers and dates go on as the cell holds them; anything else as the text it shows.
+    QVariant value = model->value(row, ColValue);
+    if (value.typeId() != QMetaType::QDate && value.typeId() != QMetaType::Double)
+        value = model->text(row, ColValue);
     return FindRow{model->text(row, ColJoin),      model->text(row, ColTitle),   model->text(row, ColFieldName),
                    model->text(row, ColNumType),   model->text(row, ColOperator), model->text(row, ColSymbol),
-                   valueText,                      model->text(row, ColClassId), model->text(row, ColNumberName),
+                   value,                          model->text(row, ColClassId), model->text(row, ColNumberName),
                    model->text(row, ColClassKind)};
 }
 
@@ -285,12 +283,12 @@ QList<FindRow> frmTimeStockFind::criteriaRows() const
     return rows;
 }
 
-Result<StockCondition> frmTimeStockFind::buildSeekSQL() const
+Result<Query::Condition> frmTimeStockFind::buildSeekSQL() const
 {
     return TimeStock::buildSeekSQL(criteriaRows());
 }
 
-Result<StockCondition> frmTimeStockFind::addMainSql() const
+Result<Query::Condition> frmTimeStockFind::addMainSql() const
 {
     m_fps1->commitEditing();
     return TimeStock::addMainSql(criteriaRows());
@@ -335,7 +333,7 @@ void frmTimeStockFind::getHeadBasicInfo(int row, int column)
     model->setValue(row, ColValue, code ? m_picker->fNumber() : m_picker->fName());
 }
 
-bool frmTimeStockFind::cFind(const StockCondition &strTemp, int fType)
+bool frmTimeStockFind::cFind(const Query::Condition &strTemp, int fType)
 {
     Q_UNUSED(fType);
     const ModuleState &settings = moduleState();
@@ -357,7 +355,7 @@ bool frmTimeStockFind::cFind(const StockCondition &strTemp, int fType)
     return true;
 }
 
-bool frmTimeStockFind::cFind2(const StockCondition &strTemp, int fType)
+bool frmTimeStockFind::cFind2(const Query::Condition &strTemp, int fType)
 {
     Q_UNUSED(fType);
     const ModuleState &settings = moduleState();
@@ -381,7 +379,7 @@ bool frmTimeStockFind::cFind2(const StockCondition &strTemp, int fType)
 
 void frmTimeStockFind::cmdXPOK_Click()
 {
-    const Result<StockCondition> condition = addMainSql();
+    const Result<Query::Condition> condition = addMainSql();
     if (!condition) {
         error(condition.error());
         return;

@@ -58,13 +58,13 @@ public:
     int IntType = 0;
 
     QList<FindRow> criteriaRows() const;
-    Result<StockCondition> buildSeekSQL() const;
-    Result<StockCondition> addMainSql() const;
+    Result<Query::Condition> buildSeekSQL() const;
+    Result<Query::Condition> addMainSql() const;
 
     // The queries into the result window (loading it when needed): per item (cFind) or per item and
     // warehouse (cFind2). False after the failure was shown.
-    bool cFind(const StockCondition &strTemp, int fType);
-    bool cFind2(const StockCondition &strTemp, int fType);
+    bool cFind(const Query::Condition &strTemp, int fType);
+    bool cFind2(const Query::Condition &strTemp, int fType);
 
     void cmdXPOK_Click();
     void cmdXPClose_Click();

@@ -161,7 +161,7 @@ void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
     frmTimeStockFind *find = m_find;
     if (!find)
         return;
-    const Result<StockCondition> condition = find->addMainSql();
+    const Result<Query::Condition> condition = find->addMainSql();
     if (key == QStringLiteral("Exit")) {
         reject();
     } else if (key == QStringLiteral("Filter")) {

@@ -41,9 +41,9 @@ TEST_F(Classes, AClassWithoutARowOrWithAnUnusableTableIsRefused)
 }
 
 // Item ids of a statement's first column.
-static QList<int> idsOf(const QSqlDatabase &db, const SqlCondition &statement)
+static QList<int> idsOf(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
-    Result<QSqlQuery> query = Db::select(db, statement.sql, statement.values);
+    Result<QSqlQuery> query = Db::select(db, statement, values);
     EXPECT_TRUE(query.ok()) << query.error().toStdString();
     QList<int> ids;
     while (query && query.value().next())
@@ -68,9 +68,10 @@ protected:
 
     QList<int> listed(int categoryId)
     {
-        const std::optional<SqlCondition> condition = categoryCondition(db(), 8, categoryId).value();
+        const std::optional<Query::Condition> condition = categoryCondition(db(), 8, categoryId).value();
         EXPECT_TRUE(condition.has_value());
-        return idsOf(db(), listStatement(definition, itemClass(8), condition.value_or(SqlCondition())));
+        const Query::Condition narrowed = condition.value_or(Query::Condition());
+        return idsOf(db(), listStatement(definition, itemClass(8), narrowed), narrowed.values());
     }
 
     int top = 0, below = 0, lookalike = 0, inTop = 0, inBelow = 0, inLookalike = 0;
@@ -113,7 +114,8 @@ TEST_F(CategoryTree, TheFindValueMatchesCodeOrNameLiterally)
     const int quoted = addRecord(8, top, u"002"_s, u"O'Neil 大厦"_s);
     const int percent = addRecord(8, top, u"003"_s, u"100% 完工"_s);
     const auto found = [&](const QString &value) {
-        return idsOf(db(), listStatement(definition, itemClass(8), findValueCondition(value)));
+        const Query::Condition found = findValueCondition(value);
+        return idsOf(db(), listStatement(definition, itemClass(8), found), found.values());
     };
     EXPECT_EQ(found(u"O'Neil"_s), QList<int>{quoted});
     EXPECT_EQ(found(u" % "_s), QList<int>{percent});

@@ -26,23 +26,23 @@ static SearchRow row(const QString &field, const QString &kind, const QString &c
 TEST(SeekSql, EachComparisonBindsItsValue)
 {
     const struct { const char16_t *kind, *comparison, *value, *sql; QVariantList values; } cases[] = {
-        {u"2", u"包含", u"钢", u" and ( \"fName\" LIKE ? ESCAPE '\\' )", {u"%钢%"_s}},
-        {u"2", u"不包含", u"50%", u" and ( \"fName\" NOT LIKE ? ESCAPE '\\' )", {u"%50\\%%"_s}},
-        {u"2", u"等于", u"O'Neil", u" and ( \"fName\" = ? )", {u"O'Neil"_s}},
-        {u"2", u"不等于", u"", u" and ( \"fName\" <> ? )", {u""_s}},
-        {u"2", u"大于等于", u"B", u" and ( \"fName\" >= ? )", {u"B"_s}},
-        {u"2", u"为空", u"ignored", u" and ( \"fName\" IS NULL OR \"fName\" = '' )", {}},
-        {u"2", u"不为空", u"ignored", u" and ( \"fName\" IS NOT NULL AND \"fName\" <> '' )", {}},
-        {u"1", u"大于", u"", u" and ( \"fName\" > ? )", {0.0}},
-        {u"1", u"小于等于", u" 2.5 ", u" and ( \"fName\" <= ? )", {2.5}},
-        {u"3", u"等于", u"2026-03-01", u" and ( date(\"fName\") = ? )", {u"2026-03-01"_s}},
+        {u"2", u"包含", u"钢", u"\"fName\" LIKE ? ESCAPE '\\'", {u"%钢%"_s}},
+        {u"2", u"不包含", u"50%", u"\"fName\" NOT LIKE ? ESCAPE '\\'", {u"%50\\%%"_s}},
+        {u"2", u"等于", u"O'Neil", u"\"fName\" = ?", {u"O'Neil"_s}},
+        {u"2", u"不等于", u"", u"\"fName\" <> ?", {u""_s}},
+        {u"2", u"大于等于", u"B", u"\"fName\" >= ?", {u"B"_s}},
+        {u"2", u"为空", u"ignored", u"(\"fName\" IS NULL OR \"fName\" = '')", {}},
+        {u"2", u"不为空", u"ignored", u"(\"fName\" IS NOT NULL AND \"fName\" <> '')", {}},
+        {u"1", u"大于", u"", u"\"fName\" > ?", {0.0}},
+        {u"1", u"小于等于", u" 2.5 ", u"\"fName\" <= ?", {2.5}},
+        {u"3", u"等于", u"2026-03-01", u"(\"fName\" >= ? AND \"fName\" < ?)", {u"2026-03-01"_s, u"2026-03-02"_s}},
     };
     for (const auto &c : cases) {
-        const Result<SqlCondition> built = buildSeekSQL(row(u"fName"_s, QString::fromUtf16(c.kind),
+        const Result<Query::Condition> built = buildSeekSQL(row(u"fName"_s, QString::fromUtf16(c.kind),
                                                             QString::fromUtf16(c.comparison), QString::fromUtf16(c.value)));
         ASSERT_TRUE(built.ok()) << built.error().toStdString();
-        EXPECT_EQ(built->sql, QString::fromUtf16(c.sql));
-        EXPECT_EQ(built->values, c.values) << QString::fromUtf16(c.comparison).toStdString();
+        EXPECT_EQ(built->sql(), QString::fromUtf16(c.sql));
+        EXPECT_EQ(built->values(), c.values) << QString::fromUtf16(c.comparison).toStdString();
     }
 }
 
@@ -53,16 +53,22 @@ TEST(SeekSql, AnIncompleteRowGivesNoCondition)
     SearchRow untitled = row(u"fName"_s, u"2"_s, u"包含"_s, u"x"_s);
     untitled.title.clear();
     EXPECT_TRUE(buildSeekSQL(untitled).value().isEmpty());
-    // A comparison of another kind, or a stored operator text, never reaches the statement.
-    EXPECT_TRUE(buildSeekSQL(row(u"fName"_s, u"1"_s, u"包含"_s, u"x"_s)).value().isEmpty());
+    // A comparison of another kind is refused (it lists nothing rather than everything), and a stored
+    // operator text never reaches the statement.
+    EXPECT_EQ(buildSeekSQL(row(u"fName"_s, u"1"_s, u"包含"_s, u"x"_s)).error(), MsgNotAComparison);
     SearchRow injected = row(u"fName"_s, u"2"_s, u"等于"_s, u"x"_s);
     injected.op = u"= 1 OR 1"_s;
-    EXPECT_EQ(buildSeekSQL(injected).value().sql, u" and ( \"fName\" = ? )"_s);
+    EXPECT_EQ(buildSeekSQL(injected).value().sql(), u"\"fName\" = ?"_s);
+    SearchRow noField = row(QString(), QString(), u"等于"_s, u"x"_s);
+    noField.title = NoSearchField;
+    EXPECT_TRUE(buildSeekSQL(noField).value().isEmpty()) << "the field 无";
 }
 
 TEST(SeekSql, BadNumbersDatesAndFieldNamesAreRefused)
 {
     EXPECT_EQ(buildSeekSQL(row(u"fD"_s, u"1"_s, u"等于"_s, u"1e3"_s)).error(), MsgNotANumber);
+    EXPECT_EQ(buildSeekSQL(row(u"fD"_s, u"1"_s, u"等于"_s, u"1,234.5"_s)).error(), MsgNotANumber);
+    EXPECT_EQ(buildSeekSQL(row(u"fD"_s, u"1"_s, u"等于"_s, u"inf"_s)).error(), MsgNotANumber);
     EXPECT_EQ(buildSeekSQL(row(u"fF"_s, u"3"_s, u"等于"_s, u"明天"_s)).error(), MsgNotADate);
     EXPECT_FALSE(buildSeekSQL(row(u"fName) OR (1=1"_s, u"2"_s, u"等于"_s, u"x"_s)).ok());
 }
@@ -108,9 +114,8 @@ TEST_F(SearchFields, ASearchFindsWhatItSays)
     const int other = addRecord(8, 0, u"S03"_s, u"完成500"_s);
     const ListDefinition definition = readListDefinition(db(), itemClass(8)).value();
     const auto found = [&](const QString &comparison, const QString &value) {
-        const SqlCondition statement = listStatement(definition, itemClass(8),
-                                                     buildSeekSQL(row(u"fName"_s, u"2"_s, comparison, value)).value());
-        Result<QSqlQuery> query = Db::select(db(), statement.sql, statement.values);
+        const Query::Condition condition = buildSeekSQL(row(u"fName"_s, u"2"_s, comparison, value)).value();
+        Result<QSqlQuery> query = Db::select(db(), listStatement(definition, itemClass(8), condition), condition.values());
         EXPECT_TRUE(query.ok()) << query.error().toStdString();
         QList<int> ids;
         while (query && query.value().next())

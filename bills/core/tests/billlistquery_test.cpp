@@ -12,7 +12,7 @@ namespace {
 class BillListQuery : public Testing::BillQueryTest
 {
 protected:
-    Result<Bills::BillList> list(const Bills::SqlCondition &criteria = {}, int limit = Bills::ListLimit)
+    Result<Bills::BillList> list(const Query::Condition &criteria = {}, int limit = Bills::ListLimit)
     {
         Bills::ListQuery query;
         query.billType = Testing::Transfer;
@@ -103,7 +103,7 @@ TEST_F(BillListQuery, TheTotalsRowSumsTheSummedColumns)
 
 TEST_F(BillListQuery, NothingFoundGivesNoRowsNoTotalsNoIds)
 {
-    const Result<Bills::SqlCondition> nothing = Bills::buildSeekSQL({{{}, u"数量"_s, u"fqty"_s, Bills::FieldType::Number, u"大于"_s, 1000}});
+    const Result<Query::Condition> nothing = Bills::buildSeekSQL({{{}, u"数量"_s, u"fqty"_s, Bills::FieldType::Number, u"大于"_s, 1000}});
     ASSERT_TRUE(nothing.ok());
     const Result<Bills::BillList> found = list(*nothing);
     ASSERT_TRUE(found.ok()) << qPrintable(found.error());
@@ -145,7 +145,7 @@ TEST_F(BillListQuery, ColumnsThatTheViewLacksAreRefusedByName)
     {
         const char *name;
         QString setUp;
-        Bills::SqlCondition criteria;
+        Query::Condition criteria;
         QString named;
     };
     const Case cases[] = {
@@ -153,7 +153,7 @@ TEST_F(BillListQuery, ColumnsThatTheViewLacksAreRefusedByName)
         {"definition column no name", u"UPDATE tblFindInfoEntry SET fFieldName = 'fqty;drop' WHERE ftypeid = 9 AND fEntryId = 1"_s, {},
          u"fqty;drop"_s},
         {"definition column empty", u"UPDATE tblFindInfoEntry SET fFieldName = NULL WHERE ftypeid = 9 AND fEntryId = 1"_s, {}, u"第1列"_s},
-        {"condition column missing", QString(), {u" AND \"fother\" = ?"_s, {1}, {u"fother"_s}}, u"fother"_s},
+        {"condition column missing", QString(), Query::equals(u"fother"_s, 1), u"fother"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,8 @@
 #include "bills/core/tests/billquerytesting.h"
 #include "common/db/identifiers.h"
 
+#include <limits>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 using Bills::CriteriaRow;
@@ -58,6 +60,7 @@ const AdvancedCase AdvancedCases[] = {
     {"BackslashIsNoEscape", {memo({}, u"包含"_s, u"\\"_s)}, lines({})},
     {"NotContains", {memo({}, u"不包含"_s, u"用"_s)}, lines({"A2", "B1", "C1"})},
     {"TextNotEqual", {memo({}, u"不等于"_s, u"急用"_s)}, lines({"A2", "B1", "C1"})},
+    {"TextWithoutValueComparesWithTheEmptyText", {memo({}, u"不等于"_s)}, lines({"A1", "A2", "C1"})},
     {"EmptyTextCountsAsEmpty", {memo({}, u"为空"_s, u"ignored"_s)}, lines({"B1"})},
     {"NotEmpty", {memo({}, u"不为空"_s)}, lines({"A1", "A2", "C1"})},
     {"TextAtLeast", {row({}, u"fitemidNumber"_s, FieldType::Text, u"大于等于"_s, u"01.008"_s)}, lines({"A2", "B1"})},
@@ -84,37 +87,61 @@ class AdvancedCriteria : public Testing::BillQueryTest, public ::testing::WithPa
 
 TEST_P(AdvancedCriteria, FindTheLinesThatMatch)
 {
-    const Result<Bills::SqlCondition> criteria = Bills::buildSeekSQL(GetParam().rows);
+    const Result<Query::Condition> criteria = Bills::buildSeekSQL(GetParam().rows);
     ASSERT_TRUE(criteria.ok()) << qPrintable(criteria.error());
-    EXPECT_EQ(find(*criteria), GetParam().found) << qPrintable(criteria->sql);
+    EXPECT_EQ(find(*criteria), GetParam().found) << qPrintable(criteria->sql());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AdvancedCriteria, ::testing::ValuesIn(AdvancedCases),
                          [](const ::testing::TestParamInfo<AdvancedCase> &info) { return std::string(info.param.name); });
 
-TEST(AdvancedCriteriaPiece, IsOpenedOnceClosedOnceAndEmptyWithoutRows)
+TEST(AdvancedCriteriaPiece, StaysOneConditionAndIsEmptyWithoutRows)
 {
-    const Result<Bills::SqlCondition> two = Bills::buildSeekSQL({qty({}, u"大于"_s, 5), memo(Or, u"包含"_s, u"x"_s)});
+    const Result<Query::Condition> two = Bills::buildSeekSQL({qty({}, u"大于"_s, 5), memo(Or, u"包含"_s, u"x"_s)});
     ASSERT_TRUE(two.ok());
-    EXPECT_TRUE(two->sql.startsWith(u" AND ( "_s)) << qPrintable(two->sql);
-    EXPECT_TRUE(two->sql.endsWith(u" )"_s));
-    EXPECT_EQ(two->sql.count(u'('), 1);
-    EXPECT_EQ(two->values, (QVariantList{5.0, u"%x%"_s}));
-    EXPECT_EQ(two->columns, (QStringList{u"fqty"_s, u"fmemory"_s}));
+    // Joined to the other conditions of the list query, the two rows stay one group.
+    EXPECT_TRUE(two->andClause().startsWith(u" AND ("_s)) << qPrintable(two->andClause());
+    EXPECT_TRUE(two->andClause().endsWith(u")"_s));
+    EXPECT_EQ(two->andClause().count(u'('), 1);
+    EXPECT_EQ(two->values(), (QVariantList{5.0, u"%x%"_s}));
+    EXPECT_EQ(two->columns(), (QStringList{u"fqty"_s, u"fmemory"_s}));
 
-    const Result<Bills::SqlCondition> none = Bills::buildSeekSQL({EmptyRow, memo(And, QString())});
+    const Result<Query::Condition> none = Bills::buildSeekSQL({EmptyRow, memo(And, QString())});
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none->isEmpty());
 }
 
 TEST(AdvancedCriteriaPiece, RefusesWhatCannotBeCompared)
 {
-    const Result<Bills::SqlCondition> notANumber = Bills::buildSeekSQL({qty({}, u"大于"_s, u"abc"_s)});
+    const Result<Query::Condition> notANumber = Bills::buildSeekSQL({qty({}, u"大于"_s, u"abc"_s)});
     ASSERT_FALSE(notANumber.ok());
     EXPECT_TRUE(notANumber.error().contains(u"abc"_s)) << qPrintable(notANumber.error());
     EXPECT_FALSE(Bills::buildSeekSQL({date({}, u"等于"_s, u"not a date"_s)}).ok());
     EXPECT_FALSE(Bills::buildSeekSQL({row({}, u"fqty) OR (1=1"_s, FieldType::Number, u"大于"_s, 1)}).ok());
     EXPECT_FALSE(Bills::buildSeekSQL({row({}, u"fqty"_s, FieldType::Number, u"包含"_s, 1)}).ok());
+}
+
+// Numbers read as the current-stock find reads them: plain decimals only, naming the row.
+TEST(AdvancedCriteriaPiece, RefusesNumbersThatAreNotPlainDecimals)
+{
+    const struct
+    {
+        QVariant value;
+        QString message;
+    } cases[] = {
+        {u"1,234.5"_s, u"第2行查询条件的数值不正确: 1,234.5"_s},
+        {u"1e3"_s, u"第2行查询条件的数值不正确: 1e3"_s},
+        {u"nan"_s, u"第2行查询条件的数值不正确: nan"_s},
+        {u"inf"_s, u"第2行查询条件的数值不正确: inf"_s},
+        {std::numeric_limits<double>::quiet_NaN(), u"第2行查询条件的数值不正确: nan"_s},
+        {std::numeric_limits<double>::infinity(), u"第2行查询条件的数值不正确: inf"_s},
+    };
+    for (const auto &c : cases) {
+        const Result<Query::Condition> refused = Bills::buildSeekSQL({qty({}, u"大于"_s, 1), qty(And, u"大于"_s, c.value)});
+        ASSERT_FALSE(refused.ok()) << qPrintable(c.message);
+        EXPECT_EQ(refused.error(), c.message);
+    }
+    EXPECT_EQ(Bills::buildSeekSQL({qty({}, u"大于"_s, 1), qty(And, u"小于"_s, u"1234.5"_s)})->values(), (QVariantList{1.0, 1234.5}));
 }
 
 TEST_F(BillQuery, TheGridFieldsAreTheKindsDefinitionRows)
@@ -186,11 +213,11 @@ TEST_F(BillQuery, SimpleCriteriaTakeWholeDaysAndBoxesLiterally)
         {{{u"fmemory"_s, u"   "_s}}, lines({"A1", "A2", "B1"})},
     };
     for (const Case &c : cases) {
-        const Result<Bills::SqlCondition> criteria = Bills::buildSeekSQLB(from, to, c.boxes);
+        const Result<Query::Condition> criteria = Bills::buildSeekSQLB(from, to, c.boxes);
         ASSERT_TRUE(criteria.ok()) << qPrintable(criteria.error());
-        EXPECT_EQ(find(*criteria), c.found) << qPrintable(criteria->sql);
+        EXPECT_EQ(find(*criteria), c.found) << qPrintable(criteria->sql());
     }
-    const Result<Bills::SqlCondition> oneDay = Bills::buildSeekSQLB(QDate(2024, 2, 28), QDate(2024, 2, 28), {});
+    const Result<Query::Condition> oneDay = Bills::buildSeekSQLB(QDate(2024, 2, 28), QDate(2024, 2, 28), {});
     ASSERT_TRUE(oneDay.ok());
     EXPECT_EQ(find(*oneDay), lines({"C1"}));
     EXPECT_FALSE(Bills::buildSeekSQLB(from, to, {{u"fmemory;--"_s, u"x"_s}}).ok());
@@ -221,8 +248,8 @@ TEST_F(BillQuery, TheChoiceListsFilterByPeriodStateAndColour)
         {{2, 2, 2, 10}, lines({"B1"})},
     };
     for (const Case &c : cases) {
-        const Bills::SqlCondition main = Bills::buildMainSQL(c.filter, today);
-        EXPECT_EQ(find({}, main), c.found) << qPrintable(main.sql);
+        const Query::Condition main = Bills::buildMainSQL(c.filter, today);
+        EXPECT_EQ(find({}, main), c.found) << qPrintable(main.sql());
     }
     EXPECT_TRUE(Bills::buildMainSQL({}, today).isEmpty()) << "全部 everywhere adds nothing";
     EXPECT_EQ(find({}, Bills::buildMainSQL({3, 10, 10, 10}, QDate(2025, 1, 1))), lines({}));

@@ -57,7 +57,7 @@ protected:
     }
 
     // The lines a list query finds, named as above.
-    QSet<QString> find(const Bills::SqlCondition &criteria, const Bills::SqlCondition &main = {})
+    QSet<QString> find(const Query::Condition &criteria, const Query::Condition &main = {})
     {
         Bills::ListQuery query;
         query.billType = Transfer;

@@ -498,7 +498,7 @@ bool frmMainBillFind::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-Result<SqlCondition> frmMainBillFind::buildSeekSQL() const
+Result<Query::Condition> frmMainBillFind::buildSeekSQL() const
 {
     const SheetModel *model = m_fps1->sheetModel();
     QList<CriteriaRow> rows;
@@ -515,7 +515,7 @@ Result<SqlCondition> frmMainBillFind::buildSeekSQL() const
     return Bills::buildSeekSQL(rows);
 }
 
-Result<SqlCondition> frmMainBillFind::buildSeekSQLB() const
+Result<Query::Condition> frmMainBillFind::buildSeekSQLB() const
 {
     QList<CriteriaBoxValue> boxes;
     for (int i = 0; i < m_txt.size(); ++i) {
@@ -525,13 +525,13 @@ Result<SqlCondition> frmMainBillFind::buildSeekSQLB() const
     return Bills::buildSeekSQLB(m_dtp[0]->date(), m_dtp[1]->date(), boxes);
 }
 
-SqlCondition frmMainBillFind::buildMainSQL() const
+Query::Condition frmMainBillFind::buildMainSQL() const
 {
     const StateFilter filter{choiceCode(m_pc[1]), choiceCode(m_pc[2]), choiceCode(m_pc[3]), choiceCode(m_pc[4])};
     return Bills::buildMainSQL(filter, Clock::today());
 }
 
-bool frmMainBillFind::find(frmMainBillResult &list, const SqlCondition &criteria, const SqlCondition &main,
+bool frmMainBillFind::find(frmMainBillResult &list, const Query::Condition &criteria, const Query::Condition &main,
                            const QStringList &order)
 {
     QElapsedTimer timer;
@@ -561,14 +561,14 @@ bool frmMainBillFind::find(frmMainBillResult &list, const SqlCondition &criteria
 void frmMainBillFind::cmdXPOK_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<SqlCondition> criteria = m_check1->isChecked() ? buildSeekSQL() : buildSeekSQLB();
+    const Result<Query::Condition> criteria = m_check1->isChecked() ? buildSeekSQL() : buildSeekSQLB();
     if (!criteria) {
         QApplication::restoreOverrideCursor();
         showQueryFailure(*m_form, criteria.error());
         return;
     }
     m_lastCriteria = *criteria;
-    const SqlCondition main = buildMainSQL();
+    const Query::Condition main = buildMainSQL();
     const QStringList order = buildOrderSQL();
     if (!m_list)
         m_list = std::make_unique<frmMainBillResult>(*this, parentWidget());

@@ -46,16 +46,16 @@ public:
 
     // The criteria piece of the advanced grid and of the simple criteria, the main piece of the
     // choice lists and the order (empty: the list's default order).
-    Result<SqlCondition> buildSeekSQL() const;
-    Result<SqlCondition> buildSeekSQLB() const;
-    SqlCondition buildMainSQL() const;
+    Result<Query::Condition> buildSeekSQL() const;
+    Result<Query::Condition> buildSeekSQLB() const;
+    Query::Condition buildMainSQL() const;
     QStringList buildOrderSQL() const { return {}; }
     // The criteria piece of the last OK, which refreshes of the list reuse.
-    const SqlCondition &lastCriteria() const { return m_lastCriteria; }
+    const Query::Condition &lastCriteria() const { return m_lastCriteria; }
 
     // The list query into a list window: true when the list was filled (also with nothing found);
     // a failure has been shown and leaves the list as it was.
-    bool find(frmMainBillResult &list, const SqlCondition &criteria, const SqlCondition &main, const QStringList &order);
+    bool find(frmMainBillResult &list, const Query::Condition &criteria, const Query::Condition &main, const QStringList &order);
 
     frmMainBillResult *listWindow() const { return m_list.get(); }
     // Whether the simple criteria offer box `index` (txt(index)): only where the kind's view has
@@ -100,7 +100,7 @@ private:
     const BillQueryForm *m_form;
     BillComponent *m_component;
     QList<QueryField> m_fields;
-    SqlCondition m_lastCriteria;
+    Query::Condition m_lastCriteria;
     bool m_unloaded = false;
 
     Component<IBasicInfo> m_basicInfo;

@@ -322,7 +322,7 @@ void frmMainBillResult::restorePositions()
         setTopRow(m_listTopRow);
 }
 
-void frmMainBillResult::refresh(const SqlCondition &main, const QStringList &order)
+void frmMainBillResult::refresh(const Query::Condition &main, const QStringList &order)
 {
     m_find.find(*this, m_find.lastCriteria(), main, order);
     restorePositions();
@@ -361,7 +361,7 @@ void frmMainBillResult::runStateChange(StateChange change)
         if (!ask(QStringLiteral("确定要删除所选定的单据吗?")))
             return;
     }
-    const SqlCondition main = m_find.buildMainSQL();
+    const Query::Condition main = m_find.buildMainSQL();
     const QStringList order = m_find.buildOrderSQL();
     m_listTopRow = topRow();
     QList<int> ids;

@@ -91,7 +91,7 @@ private:
     bool chooseBills(QList<int> &ids);
     void openBill(bool add);
     bool update(int &billId);
-    void refresh(const SqlCondition &main, const QStringList &order);
+    void refresh(const Query::Condition &main, const QStringList &order);
     void rememberPositions();
     void restorePositions();
     int topRow() const;

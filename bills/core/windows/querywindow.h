@@ -14,14 +14,14 @@ namespace Dovrak::Bills {
 struct QueryContext
 {
     QueryContext() = default;
-    QueryContext(int type, ListMode listMode = ListMode::Normal, SqlCondition presetCondition = {})
+    QueryContext(int type, ListMode listMode = ListMode::Normal, Query::Condition presetCondition = {})
         : billType(type), mode(listMode), preset(std::move(presetCondition))
     {
     }
 
     int billType = 0;
     ListMode mode = ListMode::Normal;
-    SqlCondition preset;
+    Query::Condition preset;
 };
 
 // Shows the query window of the kind (frmMainBillFind) modally and returns when the user has closed

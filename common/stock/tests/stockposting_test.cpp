@@ -128,11 +128,11 @@ TEST_F(Posting, AReversedBillLeavesNoResidueEither)
 TEST_F(Posting, TheCleanUpOfEmptyRowsUsesTheIndex)
 {
     for (const int decimals : {0, 2, 15}) {
-        const Stock::SqlCondition empty = Stock::emptyStockRows(Stock::ZeroRule(decimals));
+        const Query::Condition empty = Stock::emptyStockRows(Stock::ZeroRule(decimals));
         QSqlQuery plan(m_db);
-        ASSERT_TRUE(plan.prepare(u"EXPLAIN QUERY PLAN DELETE FROM tblTimeStock WHERE "_s + empty.sql));
-        for (int i = 0; i < empty.values.size(); ++i)
-            plan.bindValue(i, empty.values.at(i));
+        ASSERT_TRUE(plan.prepare(u"EXPLAIN QUERY PLAN DELETE FROM tblTimeStock WHERE "_s + empty.sql()));
+        for (int i = 0; i < empty.values().size(); ++i)
+            plan.bindValue(i, empty.values().at(i));
         ASSERT_TRUE(plan.exec());
         QString steps;
         while (plan.next())

@@ -20,7 +20,7 @@ namespace {
 // definition of opening stock without its carry-forward rows, which belong to a period.
 QString openingDataCondition(const QString &alias)
 {
-    return Stock::OpeningStock().balanceCondition(alias).sql;
+    return Stock::OpeningStock().balanceCondition(alias).sql();
 }
 
 struct OldOpening
@@ -55,9 +55,9 @@ Status removeEmptiedWarehouseRow(const QSqlDatabase &db, int itemId, const QVari
     const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
     if (!rule)
         return rule.status();
-    const Stock::SqlCondition empty = rule->emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid = ? AND ") + empty.sql,
-                       QVariantList{itemId, stockId} + empty.values);
+    const Query::Condition empty = rule->emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
+    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?") + empty.andClause(),
+                       QVariantList{itemId, stockId} + empty.values());
 }
 
 Status saveEntry(const QSqlDatabase &db, const OpeningEntry &entry)

@@ -5,6 +5,8 @@
 #include "stock/core/stockquery.h"
 #include "stock/core/tests/stockfixture.h"
 
+#include <limits>
+
 using namespace Dovrak;
 using namespace Dovrak::TimeStock;
 using namespace Qt::Literals::StringLiterals;
@@ -25,29 +27,30 @@ class ConditionText : public ::testing::TestWithParam<TextCase>
 
 TEST_P(ConditionText, IsReadIntoBoundSql)
 {
-    const Result<StockCondition> read = parseConditionText(GetParam().text);
+    const Result<Query::Condition> read = parseConditionText(GetParam().text);
     ASSERT_TRUE(read) << qPrintable(read.error());
-    EXPECT_EQ(read->sql, GetParam().sql);
-    EXPECT_EQ(read->values, GetParam().values);
+    EXPECT_EQ(read->sql(), GetParam().sql);
+    EXPECT_EQ(read->values(), GetParam().values);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ConditionText,
     ::testing::Values(
         TextCase{"Empty", u"   "_s, QString(), {}},
-        TextCase{"BrowserFilter", u" and fItemNumber like '%01%'"_s, u" AND \"fItemNumber\" LIKE ?"_s, {u"%01%"_s}},
-        TextCase{"QuoteDoubled", u" and fItemName = 'O''Neil'"_s, u" AND \"fItemName\" = ?"_s, {u"O'Neil"_s}},
+        TextCase{"BrowserFilter", u" and fItemNumber like '%01%'"_s, u"\"fItemNumber\" LIKE ?"_s, {u"%01%"_s}},
+        TextCase{"QuoteDoubled", u" and fItemName = 'O''Neil'"_s, u"\"fItemName\" = ?"_s, {u"O'Neil"_s}},
         TextCase{"FindGroup", u" and ( fQty1 >5 or fStockName like '%主%' )"_s,
-                 u" AND (\"fQty1\" > ? OR \"fStockName\" LIKE ?)"_s, {5.0, u"%主%"_s}},
+                 u"(\"fQty1\" > ? OR \"fStockName\" LIKE ?)"_s, {5.0, u"%主%"_s}},
         TextCase{"NotAndNull", u"and not fmodel is null OR fUnit is not null"_s,
-                 u" AND NOT \"fmodel\" IS NULL OR \"fUnit\" IS NOT NULL"_s, {}},
+                 u"NOT \"fmodel\" IS NULL OR \"fUnit\" IS NOT NULL"_s, {}},
         TextCase{"NotLikeAndNegative", u" and fItemName not like 'x%' and fqty1 <= -2.5"_s,
-                 u" AND \"fItemName\" NOT LIKE ? AND \"fqty1\" <= ?"_s, {u"x%"_s, -2.5}},
+                 u"\"fItemName\" NOT LIKE ? AND \"fqty1\" <= ?"_s, {u"x%"_s, -2.5}},
         TextCase{"Dates", u" and fdate >= #3/1/2024# and fdate<'2024-04-01'"_s,
-                 u" AND \"fdate\" >= ? AND \"fdate\" < ?"_s, {u"2024-03-01"_s, u"2024-04-01"_s}},
-        TextCase{"NoLeadingConnector", u"[fItemNumber]<>'A'"_s, u" AND \"fItemNumber\" <> ?"_s, {u"A"_s}},
+                 u"\"fdate\" >= ? AND \"fdate\" < ?"_s, {u"2024-03-01"_s, u"2024-04-01"_s}},
+        TextCase{"NoLeadingConnector", u"[fItemNumber]<>'A'"_s, u"\"fItemNumber\" <> ?"_s, {u"A"_s}},
         TextCase{"Nested", u" and ((fqty1=1 or fqty1!=2) and fitemid=3)"_s,
-                 u" AND ((\"fqty1\" = ? OR \"fqty1\" <> ?) AND \"fitemid\" = ?)"_s, {1.0, 2.0, 3.0}}),
+                 u"((\"fqty1\" = ? OR \"fqty1\" <> ?) AND \"fitemid\" = ?)"_s, {1.0, 2.0, 3.0}},
+        TextCase{"LeadingConnectorIsNoPartOfTheCondition", u" or fqty1 > 1"_s, u"\"fqty1\" > ?"_s, {1.0}}),
     [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
 TEST(ConditionTextRefused, AnythingButColumnsLiteralsAndOperators)
@@ -68,7 +71,7 @@ TEST(ConditionTextRefused, AnythingButColumnsLiteralsAndOperators)
         u" and fdate = #not a date#"_s,
     };
     for (const QString &text : refused) {
-        const Result<StockCondition> read = parseConditionText(text);
+        const Result<Query::Condition> read = parseConditionText(text);
         EXPECT_FALSE(read) << qPrintable(text);
         if (!read) {
             EXPECT_TRUE(read.error().startsWith(MsgConditionNotUnderstood)) << qPrintable(read.error());
@@ -81,7 +84,7 @@ class FindRows : public TimeStock::Testing::StockTest
 };
 
 FindRow row(const QString &join, const QString &title, const QString &field, const QString &type, const QString &op,
-            const QString &value)
+            const QVariant &value)
 {
     FindRow r;
     r.join = join;
@@ -101,14 +104,15 @@ TEST(FindConditions, RowsJoinInOrderInOneGroup)
         row(u"与"_s, u"仓库名称"_s, u"fStockName"_s, u"2"_s, u"为空"_s, u"ignored"_s),
         row(u"与"_s, u"规格型号"_s, u"fModel"_s, u"2"_s, u"不等于"_s, u"O'Neil"_s),
     };
-    const Result<StockCondition> open = buildSeekSQL(rows);
+    const Result<Query::Condition> open = buildSeekSQL(rows);
     ASSERT_TRUE(open) << qPrintable(open.error());
-    EXPECT_EQ(open->sql, u" AND (\"fItemNumber\" LIKE ? ESCAPE '\\' OR \"fQty1\" < ? AND \"fStockName\" IS NULL"
-                         " AND \"fModel\" <> ?"_s);
-    EXPECT_EQ(open->values, (QVariantList{u"%0\\_1%"_s, 5.0, u"O'Neil"_s}));
-    const Result<StockCondition> closed = addMainSql(rows);
-    EXPECT_EQ(closed->sql, open->sql + u')');
-    EXPECT_EQ(closed->columns, (QStringList{u"fItemNumber"_s, u"fQty1"_s, u"fStockName"_s, u"fModel"_s}));
+    EXPECT_EQ(open->sql(), u"\"fItemNumber\" LIKE ? ESCAPE '\\' OR \"fQty1\" < ?"
+                           " AND (\"fStockName\" IS NULL OR \"fStockName\" = '') AND \"fModel\" <> ?"_s);
+    EXPECT_EQ(open->andClause(), u" AND ("_s + open->sql() + u')') << "the rows stay one group after the query's own conditions";
+    EXPECT_EQ(open->values(), (QVariantList{u"%0\\_1%"_s, 5.0, u"O'Neil"_s}));
+    const Result<Query::Condition> closed = addMainSql(rows);
+    EXPECT_EQ(*closed, *open);
+    EXPECT_EQ(closed->columns(), (QStringList{u"fItemNumber"_s, u"fQty1"_s, u"fStockName"_s, u"fModel"_s}));
 }
 
 TEST(FindConditions, RowsThatDoNotCountArePassedOver)
@@ -117,22 +121,52 @@ TEST(FindConditions, RowsThatDoNotCountArePassedOver)
         row(QString(), u"无"_s, QString(), QString(), u"等于"_s, u"x"_s),             // "无" with an operator
         row(QString(), u"数量"_s, u"fQty1"_s, u"1"_s, u"大于"_s, u"1"_s),             // no join in row 2
         row(u"或"_s, u"数量"_s, u"fQty1"_s, u"1"_s, QString(), u"1"_s),               // no operator
-        row(u"或"_s, u"日期"_s, u"fdate"_s, u"4"_s, u"等于"_s, u"1"_s),               // unknown type
-        row(u"或"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"包含"_s, u"1"_s),               // not a number operator
         row(u"或"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"大于等于"_s, QString()),        // opens the group
         row(u"与"_s, u"日期"_s, u"fdate"_s, u"3"_s, u"小于等于"_s, u"2024-03-31"_s),
     };
-    const Result<StockCondition> condition = addMainSql(rows);
+    const Result<Query::Condition> condition = addMainSql(rows);
     ASSERT_TRUE(condition) << qPrintable(condition.error());
-    EXPECT_EQ(condition->sql, u" AND (\"fQty1\" >= ? AND \"fdate\" <= ?)"_s);
-    EXPECT_EQ(condition->values, (QVariantList{0.0, u"2024-03-31"_s})) << "an empty number counts as 0";
+    EXPECT_EQ(condition->sql(), u"\"fQty1\" >= ? AND \"fdate\" < ?"_s);
+    EXPECT_EQ(condition->values(), (QVariantList{0.0, u"2024-04-01"_s})) << "an empty number counts as 0; a date is its whole day";
     EXPECT_TRUE(addMainSql({})->isEmpty());
     EXPECT_TRUE(addMainSql({rows.at(0)})->isEmpty());
 }
 
+// A counting row that cannot be compared is refused, naming the row by its title and what it holds;
+// numbers read as the bill query's advanced criteria read them.
+TEST(FindConditions, RowsThatCannotBeComparedAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        FindRow row;
+        QString message;
+    } cases[] = {
+        {row(u"或"_s, u"日期"_s, u"fdate"_s, u"4"_s, u"等于"_s, u"1"_s), u"日期 等于"_s},         // no such type
+        {row(u"或"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"包含"_s, u"1"_s), u"数量 包含"_s},         // not a number operator
+        {row(u"与"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"大于"_s, u"1,234.5"_s), u"数量 1,234.5"_s},
+        {row(u"与"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"大于"_s, u"1e3"_s), u"数量 1e3"_s},
+        {row(u"与"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"大于"_s, u"nan"_s), u"数量 nan"_s},
+        {row(u"与"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"大于"_s, u"-inf"_s), u"数量 -inf"_s},
+        {row(u"与"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"大于"_s, nan), u"数量 nan"_s},
+        {row(u"与"_s, u"日期"_s, u"fdate"_s, u"3"_s, u"等于"_s, u"31/3/2024"_s), u"日期 31/3/2024"_s},
+    };
+    const FindRow first = row(QString(), u"金额"_s, u"fAmount1"_s, u"1"_s, u"大于"_s, u"0"_s);
+    for (const auto &c : cases) {
+        const Result<Query::Condition> refused = addMainSql({first, c.row});
+        ASSERT_FALSE(refused) << qPrintable(c.message);
+        EXPECT_TRUE(refused.wasRefused());
+        EXPECT_EQ(refused.error(), MsgConditionNotUnderstood + c.message);
+    }
+    const Result<Query::Condition> plain =
+        addMainSql({first, row(u"与"_s, u"数量"_s, u"fQty1"_s, u"1"_s, u"大于"_s, u" 1234.5 "_s)});
+    ASSERT_TRUE(plain) << qPrintable(plain.error());
+    EXPECT_EQ(plain->values(), (QVariantList{0.0, 1234.5}));
+}
+
 TEST(FindConditions, AFieldNameThatIsNoColumnNameIsRefused)
 {
-    const Result<StockCondition> refused =
+    const Result<Query::Condition> refused =
         buildSeekSQL({row(QString(), u"x"_s, u"fqty1); drop table tblItem; --"_s, u"1"_s, u"等于"_s, u"1"_s)});
     ASSERT_FALSE(refused);
     EXPECT_TRUE(refused.error().startsWith(MsgUnknownConditionColumn));
@@ -142,8 +176,8 @@ TEST(FindConditions, OperatorListsPerType)
 {
     const auto names = [](int type) {
         QStringList list;
-        for (const FindOperator &op : operatorsFor(type))
-            list.append(op.name + u'|' + op.symbol);
+        for (const Query::Comparison &op : operatorsFor(type))
+            list.append(op.caption + u'|' + op.symbol);
         return list;
     };
     EXPECT_EQ(names(1), (QStringList{u"大于|>"_s, u"大于等于|>="_s, u"等于|="_s, u"小于|<"_s, u"小于等于|<="_s, u"不等于|<>"_s}));
@@ -198,7 +232,7 @@ TEST_F(FindRows, AFindConditionRunsAgainstTheQuery)
     addItem(1002, u"A02"_s, u"砂"_s);
     addStock(1001, 101, 3, 30);
     addStock(1002, 101, 30, 30);
-    const Result<StockCondition> below =
+    const Result<Query::Condition> below =
         addMainSql({row(QString(), u"数量"_s, u"fQty1"_s, u"1"_s, u"小于"_s, u"10"_s)});
     ASSERT_TRUE(below);
     const Result<StockGrid> grid = runStockQuery(m_db, StockQuery{Member::Find, *below});

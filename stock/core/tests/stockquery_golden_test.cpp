@@ -77,7 +77,7 @@ protected:
                                           criterion(u"stockName"_s));
         const QString text = criterion(u"condition"_s);
         if (!text.isEmpty()) {
-            const Result<StockCondition> parsed = parseConditionText(text);
+            const Result<Query::Condition> parsed = parseConditionText(text);
             EXPECT_TRUE(parsed.ok()) << qPrintable(parsed.error());
             if (parsed)
                 query.condition += *parsed;

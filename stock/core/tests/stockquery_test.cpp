@@ -21,7 +21,7 @@ protected:
         addWarehouse(102, u"02"_s, u"工地仓"_s);
     }
 
-    StockGrid run(Member member, const StockCondition &condition = {}, qint64 category = 0,
+    StockGrid run(Member member, const Query::Condition &condition = {}, qint64 category = 0,
                   SortOrder sort = SortOrder::ByItem, int zero = 2, int price = 2)
     {
         const Result<StockGrid> grid = runStockQuery(m_db, StockQuery{member, condition, category, sort, zero, price});
@@ -197,14 +197,14 @@ TEST_F(StockQueryTest, TheConditionNarrowsTheRowsBeforeTheyAreSummed)
     addItem(1001, u"A01"_s, u"水泥"_s);
     addStock(1001, 101, 10, 100, u"B1"_s);
     addStock(1001, 101, 2, 30, u"B2"_s);
-    const Result<StockCondition> bigRows = parseConditionText(u" and fqty1 > 5"_s);
+    const Result<Query::Condition> bigRows = parseConditionText(u" and fqty1 > 5"_s);
     ASSERT_TRUE(bigRows);
     const QStringList row = texts(run(Member::Browser, *bigRows), 0);
     EXPECT_EQ(row.at(BQty), u"10"_s);
     EXPECT_EQ(row.at(BAmount), u"100"_s);
     // Narrowed by warehouse, the find member sums that warehouse's rows only.
     addStock(1001, 102, 7, 70);
-    const QStringList find = texts(run(Member::Find, containsFilter(u"fStockName"_s, u"工地"_s)), 0);
+    const QStringList find = texts(run(Member::Find, Query::contains(u"fStockName"_s, u"工地"_s)), 0);
     EXPECT_EQ(find.at(RQty), u"7"_s);
 }
 
@@ -291,7 +291,7 @@ TEST_F(StockQueryTest, AConditionOnAColumnTheMemberLacksIsRefusedByName)
 {
     addItem(1001, u"A01"_s, u"水泥"_s);
     addStock(1001, 101, 1, 1);
-    const Result<StockCondition> batch = parseConditionText(u" and fbatchno = 'x'"_s);
+    const Result<Query::Condition> batch = parseConditionText(u" and fbatchno = 'x'"_s);
     ASSERT_TRUE(batch);
     const Result<StockGrid> refused = runStockQuery(m_db, StockQuery{Member::Find, *batch});
     ASSERT_FALSE(refused);

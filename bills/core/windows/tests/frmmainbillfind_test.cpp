@@ -174,7 +174,7 @@ TEST_F(QueryWindow, TheGridsConditionsFindTheirLines)
     choose(&window, 2, 2, u"批号"_s);
     choose(&window, 2, 5, u"包含"_s);
     model->setValue(1, 7, u"%"_s);
-    const Result<Bills::SqlCondition> criteria = window.buildSeekSQL();
+    const Result<Query::Condition> criteria = window.buildSeekSQL();
     ASSERT_TRUE(criteria.ok()) << qPrintable(criteria.error());
     EXPECT_EQ(find(*criteria), Testing::lines({"A1", "B1"}));
     choose(&window, 2, 2, u"备注"_s);
@@ -185,7 +185,7 @@ TEST_F(QueryWindow, TheGridsConditionsFindTheirLines)
     // The simple criteria and the choice lists.
     control<QDateEdit>(&window, u"dtp(0)"_s)->setDate(QDate(2024, 3, 1));
     txt(&window, 3)->setText(u"水泥"_s);
-    const Result<Bills::SqlCondition> simple = window.buildSeekSQLB();
+    const Result<Query::Condition> simple = window.buildSeekSQLB();
     ASSERT_TRUE(simple.ok());
     EXPECT_EQ(find(*simple, window.buildMainSQL()), Testing::lines({"A2", "B1"}));
     pc(&window, 1)->setCurrentIndex(0);
@@ -225,7 +225,7 @@ TEST_F(QueryWindow, ClearEmptiesTheCriteriaAndKeepsTheRest)
     EXPECT_TRUE(control<QCheckBox>(&window, u"Check1"_s)->isChecked());
     EXPECT_EQ(pc(&window, 2)->currentIndex(), 0);
     EXPECT_EQ(control<QDateEdit>(&window, u"dtp(0)"_s)->date(), QDate(2024, 1, 1));
-    const Result<Bills::SqlCondition> criteria = window.buildSeekSQL();
+    const Result<Query::Condition> criteria = window.buildSeekSQL();
     ASSERT_TRUE(criteria.ok());
     EXPECT_TRUE(criteria->isEmpty());
 }
