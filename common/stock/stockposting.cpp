@@ -111,7 +111,7 @@ Status StockPoster::removeZeroRows()
     const Result<ZeroRule> rule = ZeroRule::read(m_db);
     if (!rule)
         return rule.status();
-    return run(m_removeZero, emptyStockRows(*rule).values);
+    return run(m_removeZero, emptyStockRows(*rule).values());
 }
 
 Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMovement> &movements)

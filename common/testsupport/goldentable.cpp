@@ -264,15 +264,15 @@ Status buildScenario(const QSqlDatabase &db, const Scenario &scenario)
         options.operatorId = ScenarioOperator;
         options.year = bill.date.year();
         options.period = bill.date.month();
-        const Bills::SaveResult saved =
+        const Result<Bills::SavedBill> saved =
             engine.insertBill(draftOf(bill), options, [](const Bills::NegativeStockWarning &) { return true; });
         if (!saved.ok())
-            return Status::failure(QStringLiteral("the bill of scenario line %1 was not saved: %2").arg(bill.sourceLine).arg(saved.message));
+            return Status::failure(QStringLiteral("the bill of scenario line %1 was not saved: %2").arg(bill.sourceLine).arg(saved.error()));
         if (bill.cancelled) {
-            const Bills::BillOutcome cancelled = engine.cancelBill({saved.saved.interId});
+            const Status cancelled = engine.cancelBill({saved->interId});
             if (!cancelled.ok())
                 return Status::failure(
-                    QStringLiteral("the bill of scenario line %1 was not cancelled: %2").arg(bill.sourceLine).arg(cancelled.message));
+                    QStringLiteral("the bill of scenario line %1 was not cancelled: %2").arg(bill.sourceLine).arg(cancelled.error()));
         }
     }
     return {};

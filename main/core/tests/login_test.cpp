@@ -117,18 +117,21 @@ TEST(CheckLogin, AcceptsTheUserAndReadsTheAccountSetIntoTheSession)
     EXPECT_EQ(s.gCurrentPeriod, 12);
 }
 
-// A set of the first schema version lacks the index of zero stock rows; the login brings it up to date.
+// A set of the first schema version lacks the index of zero stock rows and the bills' change stamp;
+// the login brings it up to date.
 TEST(CheckLogin, BringsAnOlderSchemaUpToDate)
 {
     const QString path = makeAccountSet();
     run(path, u"DROP INDEX ix_tblTimeStock_zero"_s);
     run(path, u"DROP INDEX ix_tblItem_categories"_s);
+    run(path, u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
     run(path, u"PRAGMA user_version = 1"_s);
 
     const Result<Session> outcome = Login::checkLogin(path, u"管理员"_s, QString(), Session());
     ASSERT_TRUE(outcome.ok()) << outcome.error().toStdString();
     EXPECT_EQ(queryText(path, u"PRAGMA user_version"_s), QString::number(Schema::latestSchemaVersion()));
     EXPECT_EQ(queryText(path, u"SELECT count(*) FROM sqlite_master WHERE name = 'ix_tblTimeStock_zero'"_s), u"1"_s);
+    EXPECT_EQ(queryText(path, u"SELECT count(*) FROM pragma_table_info('icstockbill') WHERE name = 'fChangeStamp'"_s), u"1"_s);
 }
 
 TEST(CheckLogin, AccountSetWithoutStartInformationAsksForItFirst)

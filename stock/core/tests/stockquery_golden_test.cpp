@@ -80,7 +80,7 @@ protected:
             const Result<Query::Condition> parsed = parseConditionText(text);
             EXPECT_TRUE(parsed.ok()) << qPrintable(parsed.error());
             if (parsed)
-                query.condition += *parsed;
+                query.condition &= *parsed;
         }
         return query;
     }

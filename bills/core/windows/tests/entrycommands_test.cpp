@@ -661,7 +661,7 @@ TEST_F(EntryCommands, ABillSavedByAnotherUserSinceItWasOpenedIsNotOverwritten)
     EXPECT_EQ(value(u"SELECT group_concat(fqty) FROM icstockbillentry WHERE finterid = ?"_s, {id}).toDouble(), 4.0)
         << "the other user's save is kept";
     EXPECT_EQ(stock(Steel, MainWarehouse), 6);
-    EXPECT_EQ(cellText(0, 5), u"3"_s) << "the typed work stays in the window";
+    EXPECT_EQ(cellText(0, 5), u"3.00"_s) << "the typed work stays in the window";
     EXPECT_TRUE(m_window->isChanged());
     EXPECT_EQ(m_window->windowTitle(), u"修改仓库调拨单"_s);
 }
