@@ -8,8 +8,8 @@
 //   - the browser: the query and the rows put into the browser's grid (offscreen), as 即时库存 lists them;
 //   - the same three with a filter on the item name, and the find member (sums per item).
 
-#include "stock/core/stockquery.h"
-#include "stock/windows/stockgrid.h"
+#include "timestock/core/stockquery.h"
+#include "timestock/windows/stockgrid.h"
 
 #include "common/db/connection.h"
 #include "common/db/query.h"

@@ -41,6 +41,8 @@ endfunction()
 #                Gui): Qt Gui is allowed, Qt Widgets and Print Support are not.
 # The configure fails when a library breaks its promise (checked once every folder is read, so that
 # links added later and libraries defined later count too).
+# The name tells the room: dovrak_<folder> for a library without windows (GUI_FREE or WIDGET_FREE),
+# dovrak_<folder>_windows for one with windows; a name that says otherwise fails the configure.
 function(dovrak_add_library name)
     cmake_parse_arguments(ARG "GUI_FREE;WIDGET_FREE" "" "SOURCES;LIBS" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
@@ -48,6 +50,12 @@ function(dovrak_add_library name)
     endif()
     if(ARG_GUI_FREE AND ARG_WIDGET_FREE)
         message(FATAL_ERROR "dovrak_add_library(${name}): GUI_FREE already excludes Widgets; give one of GUI_FREE and WIDGET_FREE")
+    endif()
+    if(name MATCHES "_windows$" AND (ARG_GUI_FREE OR ARG_WIDGET_FREE))
+        message(FATAL_ERROR "dovrak_add_library(${name}): a library without windows is named dovrak_<folder>, without _windows")
+    elseif(NOT name MATCHES "_windows$" AND NOT (ARG_GUI_FREE OR ARG_WIDGET_FREE))
+        message(FATAL_ERROR "dovrak_add_library(${name}): a library with windows is named dovrak_<folder>_windows; "
+                            "one without them says GUI_FREE or WIDGET_FREE")
     endif()
     add_library(${name} SHARED ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
@@ -194,9 +202,9 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_check_gui_free)
 # The main is chosen by what the test links: the tests of GUI-free rules run under a QCoreApplication;
 # tests that link Qt Gui but no Widgets (painting, PDFs) under a QGuiApplication, so that they show
 # the code runs without Widgets; tests that link Qt Widgets, or are marked GUI (they make widgets
-# themselves), under a QApplication with the modal-window helpers (common/testsupport/modal.h).
+# themselves), under a QApplication with the modal-window helpers (testsupport/modal.h).
 # DATA names a folder of test data beside the sources (golden-table cases, see
-# common/testsupport/README.md); the test finds it as DOVRAK_TEST_DATA, and a file added there or
+# testsupport/README.md); the test finds it as DOVRAK_TEST_DATA, and a file added there or
 # changed makes the test build again, so that the cases are listed anew.
 # Every test is built after the component plugins and the demonstration account set that tests load
 # (see dovrak_add_test_dependencies).
@@ -278,6 +286,6 @@ function(dovrak_add_extra_tests)
     dovrak_add_test(dovrak_extra_tests GUI SOURCES ${extra_sources} LIBS ${libs})
     # Suites written when headers were included by their path below common/ keep compiling.
     target_include_directories(dovrak_extra_tests PRIVATE ${DOVRAK_EXTRA_TESTS}
-        ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/common/testsupport)
+        ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/testsupport)
 endfunction()
 

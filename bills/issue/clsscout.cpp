@@ -1,8 +1,8 @@
 #include "bills/issue/clsscout.h"
 
 #include "bills/core/billcomponent.h"
-#include "bills/core/windows/entrywindow.h"
-#include "bills/core/windows/querywindow.h"
+#include "bills/windows/entrywindow.h"
+#include "bills/windows/querywindow.h"
 #include "common/platform/callertokens.h"
 #include "common/stock/billtypes.h"
 

@@ -5,7 +5,7 @@
 class QWidget;
 
 // The outputs of a report that are windows: the print preview and printing through the print dialog.
-// They live in dovrak_print, apart from the report itself (dovrak_print_core), so that a report
+// They live in dovrak_print_windows, apart from the report itself (dovrak_print), so that a report
 // renders to a PDF without Qt Widgets or Print Support.
 //
 //   Print::Report report;

@@ -1,7 +1,7 @@
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
-#include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/testenvironment.h"
 #include "common/stock/stockposting.h"
 #include "schema/accountset.h"
 

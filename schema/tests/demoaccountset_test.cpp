@@ -2,7 +2,7 @@
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
 #include "common/stock/stockrebuild.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "schema/billviews.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "common/db/query.h"
 #include "common/db/transaction.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 #include "schema/billviews.h"
 #include "schema/classviews.h"
 

@@ -3,7 +3,7 @@
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/recordsave.h"
 
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <QHash>
 

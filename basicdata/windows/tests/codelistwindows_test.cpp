@@ -14,8 +14,8 @@
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ijczl.h"
-#include "common/testsupport/modal.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/entrygrid.h"
 #include "basicdata/windows/frmbasicinfo.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
 
 #include <QAction>

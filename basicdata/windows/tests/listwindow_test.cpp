@@ -7,11 +7,11 @@
 #include "basicdata/windows/frmbasicinfo.h"
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/searchrow.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include "common/platform/profile.h"
 #include "common/session/session.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 

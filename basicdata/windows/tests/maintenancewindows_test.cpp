@@ -12,8 +12,8 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/print/gridprint.h"
 #include "common/session/session.h"
-#include "common/testsupport/modal.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 
 #include <QAction>

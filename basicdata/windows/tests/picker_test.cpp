@@ -6,13 +6,13 @@
 #include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/selectionpanel.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
 #include "common/session/session.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 

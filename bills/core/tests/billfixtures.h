@@ -3,7 +3,7 @@
 #include "bills/core/billdraft.h"
 #include "bills/core/billengine.h"
 #include "bills/core/billsettings.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <QDate>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "bills/core/billnumber.h"
 #include "bills/core/freedserials.h"
 #include "common/db/statements.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;

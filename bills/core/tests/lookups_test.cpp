@@ -1,7 +1,7 @@
 #include "bills/core/billkind.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/conversions.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <optional>
 

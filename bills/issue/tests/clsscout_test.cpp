@@ -1,9 +1,9 @@
 #include "bills/core/billcomponent.h"
 #include "bills/issue/clsscout.h"
-#include "bills/core/windows/billlistgrid.h"
-#include "bills/core/windows/frmmainbill.h"
-#include "bills/core/windows/frmmainbillfind.h"
-#include "bills/core/windows/frmmainbillresult.h"
+#include "bills/windows/billlistgrid.h"
+#include "bills/windows/frmmainbill.h"
+#include "bills/windows/frmmainbillfind.h"
+#include "bills/windows/frmmainbillresult.h"
 #include "common/db/dates.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
@@ -11,9 +11,9 @@
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
-#include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/modal.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;

@@ -4,14 +4,14 @@
 
 #include "bills/core/billcomponent.h"
 #include "bills/core/tests/billfixtures.h"
-#include "bills/core/windows/billlistgrid.h"
-#include "bills/core/windows/frmmainbill.h"
-#include "bills/core/windows/frmmainbillfind.h"
-#include "bills/core/windows/frmmainbillresult.h"
+#include "bills/windows/billlistgrid.h"
+#include "bills/windows/frmmainbill.h"
+#include "bills/windows/frmmainbillfind.h"
+#include "bills/windows/frmmainbillresult.h"
 #include "common/platform/clock.h"
 #include "common/platform/profile.h"
 #include "common/session/session.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/listgridmodel.h"
 
 #include <QComboBox>

@@ -5,9 +5,9 @@
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
-#include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/modal.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;

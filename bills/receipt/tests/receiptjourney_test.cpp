@@ -4,18 +4,18 @@
 // saved, the bill cancelled and restored, checked, and its lines chosen for a transfer through
 // clsCGIn's push-down selection.
 
-#include "bills/core/windows/frmmainbill.h"
-#include "bills/core/windows/frmmainbillfind.h"
-#include "bills/core/windows/frmmainbillresult.h"
-#include "bills/core/windows/lookupwidgets.h"
+#include "bills/windows/frmmainbill.h"
+#include "bills/windows/frmmainbillfind.h"
+#include "bills/windows/frmmainbillresult.h"
+#include "bills/windows/lookupwidgets.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/icgin.h"
 #include "common/platform/settingsstore.h"
 #include "common/session/sessionsettings.h"
-#include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/entrywindowdriver.h"
-#include "common/testsupport/modal.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/entrywindowdriver.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 

@@ -2,7 +2,7 @@
 // lines with their bills, findInfo1 the chosen bills; both list only checked receipts that are not
 // cancelled, and a selection closed without a choice hands back nothing.
 
-#include "bills/core/windows/tests/billwindowsfixture.h"
+#include "bills/windows/tests/billwindowsfixture.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/icgin.h"

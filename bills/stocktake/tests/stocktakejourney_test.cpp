@@ -4,15 +4,15 @@
 // again showing its losses negative, two items counted as booked (0) added from the item picker,
 // priced at book cost as they come, and saved.
 
-#include "bills/core/windows/entrywindow.h"
-#include "bills/core/windows/frmmainbill.h"
-#include "bills/core/windows/lookupwidgets.h"
+#include "bills/windows/entrywindow.h"
+#include "bills/windows/frmmainbill.h"
+#include "bills/windows/lookupwidgets.h"
 #include "common/db/connection.h"
 #include "common/db/numbers.h"
 #include "common/db/query.h"
-#include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/entrywindowdriver.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/entrywindowdriver.h"
+#include "testsupport/testenvironment.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 

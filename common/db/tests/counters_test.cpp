@@ -1,5 +1,5 @@
 #include "common/db/counters.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;

@@ -2,7 +2,7 @@
 // operations on them.
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <QSet>
 

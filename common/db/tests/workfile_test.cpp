@@ -2,7 +2,7 @@
 
 #include "common/platform/settingsstore.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QDir>
 #include <QFile>

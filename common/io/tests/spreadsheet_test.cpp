@@ -2,7 +2,7 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QDateTime>
 #include <QDir>

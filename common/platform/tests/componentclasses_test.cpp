@@ -10,7 +10,7 @@
 #include "reports/component/classids.h"
 #include "selfreport/component/classids.h"
 #include "setup/component/classids.h"
-#include "stock/component/classids.h"
+#include "timestock/component/classids.h"
 
 #include "common/platform/interfaces/componentfactory.h"
 

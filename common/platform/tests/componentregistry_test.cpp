@@ -12,7 +12,7 @@
 #include "common/platform/interfaces/iselfreport.h"
 #include "common/platform/interfaces/itimestock.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "common/platform/databaseerrors.h"
 #include "common/platform/messages.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

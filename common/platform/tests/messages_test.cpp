@@ -1,6 +1,6 @@
 #include "common/platform/messages.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 #include "common/print/tests/billrows.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 #include "common/print/tests/pdftext.h"
 #include "common/print/tests/storetables.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QClipboard>

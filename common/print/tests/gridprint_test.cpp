@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QSignalSpy>
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include <QPrinter>
 #include <QRegularExpression>

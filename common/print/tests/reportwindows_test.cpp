@@ -1,4 +1,4 @@
-// The report's outputs that are windows (dovrak_print): the preview and printing through the print
+// The report's outputs that are windows (dovrak_print_windows): the preview and printing through the print
 // dialog run the report's hooks first, and a printer gets the same pages as the core's PDF.
 
 #include "common/print/defaulttemplates.h"
@@ -7,7 +7,7 @@
 #include "common/print/reportwindows.h"
 #include "common/print/tests/billrows.h"
 #include "common/print/tests/pdftext.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>

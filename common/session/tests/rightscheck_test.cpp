@@ -2,7 +2,7 @@
 
 #include "common/session/rightscheck.h"
 #include "common/session/session.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

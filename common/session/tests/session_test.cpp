@@ -2,7 +2,7 @@
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The bill-type table against the bill types as the system knows them: names, views, the designer's
 // names and letters, the side of the receive-and-issue lists and the posting signs.
 #include "common/stock/billtypes.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 using namespace Dovrak;
 using namespace Qt::StringLiterals;

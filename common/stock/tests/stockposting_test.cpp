@@ -1,6 +1,6 @@
 #include "common/stock/stockposting.h"
 #include "common/stock/stockrebuild.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <QSqlQuery>
 

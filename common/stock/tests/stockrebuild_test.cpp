@@ -1,6 +1,6 @@
 #include "common/stock/openingstock.h"
 #include "common/stock/stockrebuild.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;

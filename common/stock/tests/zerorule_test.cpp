@@ -1,6 +1,6 @@
 #include "common/stock/stockposting.h"
 #include "common/stock/zerorule.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <algorithm>
 #include <cmath>

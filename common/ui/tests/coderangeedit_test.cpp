@@ -6,8 +6,8 @@
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/session/session.h"
-#include "common/testsupport/modal.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "common/io/modelexport.h"
 #include "common/io/spreadsheetreader.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/sheet.h"
 

@@ -1,6 +1,6 @@
 #include "common/ui/listgridmodel.h"
 
-#include "common/testsupport/modelchecker.h"
+#include "testsupport/modelchecker.h"
 
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>

@@ -1,6 +1,6 @@
 #include "common/ui/sheetmodel.h"
 
-#include "common/testsupport/modelchecker.h"
+#include "testsupport/modelchecker.h"
 
 #include <QSignalSpy>
 

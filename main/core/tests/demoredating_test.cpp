@@ -1,9 +1,9 @@
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 
 #include "common/platform/clock.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 #include "schema/accountset.h"
 
@@ -6,7 +6,7 @@
 #include "common/platform/settingsstore.h"
 #include "common/session/sessionsettings.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // Files that are no sound account set are refused at login with the can't-open message.
 
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QFile>
 

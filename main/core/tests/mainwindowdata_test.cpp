@@ -1,11 +1,11 @@
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 #include "main/core/mainwindowdata.h"
 #include "main/core/stockwarning.h"
 #include "main/core/stockwarningmodel.h"
 
 #include "common/db/connection.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAbstractItemModelTester>
 

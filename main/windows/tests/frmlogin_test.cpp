@@ -1,10 +1,10 @@
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 #include "main/windows/frmlogin.h"
 #include "main/windows/programwindows.h"
 
 #include "common/platform/profile.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,16 +1,16 @@
 #include "main/windows/mdlmain.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/mdimain.h"
 #include "main/windows/programwindows.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include "common/platform/settingsstore.h"
 #include "common/ui/linklabel.h"
 
-#include "common/testsupport/modal.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QDesktopServices>

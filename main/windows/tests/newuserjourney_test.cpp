@@ -10,7 +10,7 @@
 #include "main/windows/frmuser.h"
 #include "main/windows/mdimain.h"
 #include "main/windows/programwindows.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include "common/platform/singleinstance.h"
 #include "common/session/session.h"
@@ -18,9 +18,9 @@
 #include "common/ui/listgrid.h"
 #include "main/core/accountsets/compaction.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,18 +1,18 @@
 #include "main/windows/mdlmain.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 #include "main/core/programdb.h"
 #include "main/windows/frmlogin.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/frmnotice.h"
 #include "main/windows/mdimain.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include "common/platform/profile.h"
 #include "common/platform/settingsstore.h"
 #include "common/platform/singleinstance.h"
 #include "common/session/session.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

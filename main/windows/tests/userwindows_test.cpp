@@ -11,8 +11,8 @@
 #include "common/ui/sheet.h"
 #include "main/core/users/users.h"
 
-#include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QComboBox>

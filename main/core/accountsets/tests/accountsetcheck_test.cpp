@@ -6,7 +6,7 @@
 
 #include "common/db/connection.h"
 #include "common/db/query.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QFile>
 #include <QFileInfo>

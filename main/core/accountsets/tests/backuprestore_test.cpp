@@ -1,7 +1,7 @@
 #include "main/core/accountsets/backuprestore.h"
 #include "main/core/accountsets/tests/testfiles.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QDir>
 #include <QFile>

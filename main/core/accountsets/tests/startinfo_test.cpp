@@ -2,7 +2,7 @@
 
 #include "main/core/accountsets/tests/testfiles.h"
 
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <gtest/gtest.h>
 

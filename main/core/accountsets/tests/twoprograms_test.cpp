@@ -10,7 +10,7 @@
 #include "common/db/connection.h"
 #include "common/db/setlock.h"
 #include "common/db/workfile.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "main/core/admin/billnorules.h"
 
 #include "bills/core/billnumber.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 

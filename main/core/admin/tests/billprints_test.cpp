@@ -1,7 +1,7 @@
 #include "main/core/admin/billprints.h"
 
-#include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/testenvironment.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "main/core/admin/freednumbers.h"
 
 #include "bills/core/freedserials.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "common/db/numbers.h"
 #include "common/stock/stockrebuild.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "main/core/admin/stockinfo.h"
 
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "common/db/connection.h"
 #include "common/db/query.h"
 
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 

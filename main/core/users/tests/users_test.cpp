@@ -4,7 +4,7 @@
 #include "common/db/query.h"
 #include "common/platform/passwordhash.h"
 
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
 

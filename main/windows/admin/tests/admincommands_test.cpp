@@ -4,11 +4,11 @@
 #include "main/windows/admin/tests/admintesting.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/programwindows.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include "common/session/session.h"
-#include "common/testsupport/accountsetfixture.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QDialog>

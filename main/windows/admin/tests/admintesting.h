@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
-#include "common/testsupport/accountsetfixture.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -5,7 +5,7 @@
 
 #include "bills/core/billnumber.h"
 #include "main/core/programdb.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
 
 using namespace Dovrak;

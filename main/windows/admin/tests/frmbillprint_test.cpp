@@ -1,11 +1,11 @@
 #include "main/windows/admin/frmbillprint.h"
 
 #include "main/windows/admin/tests/admintesting.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/templateformat.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/listgrid.h"
 

@@ -2,12 +2,12 @@
 
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/admin/tests/admintesting.h"
-#include "common/testsupport/modal.h"
+#include "testsupport/modal.h"
 
 #include "main/core/programdb.h"
 #include "common/session/session.h"
 #include "common/stock/stockrebuild.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 

@@ -4,7 +4,7 @@
 
 #include "bills/core/freedserials.h"
 #include "main/core/programdb.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
 
 using namespace Dovrak;

@@ -7,7 +7,7 @@
 #include "common/platform/profile.h"
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
-#include "common/testsupport/testenvironment.h"
+#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
 
 #include <QLineEdit>

@@ -1,0 +1,62 @@
+#include "bills/windows/billlistgrid.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace Dovrak::Bills {
+
+namespace {
+
+// Paints a cell's background by its row and the row's lines; a selected row shows its selection.
+class BillListDelegate : public QStyledItemDelegate
+{
+public:
+    explicit BillListDelegate(BillListGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, m_grid->rowBackground(index.row()));
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(BillListGrid::borderColor());
+        const QRect r = option.rect;
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        if (m_grid->hasTopLine(index.row()))
+            painter->drawLine(r.topLeft(), r.topRight());
+        painter->restore();
+    }
+
+private:
+    BillListGrid *m_grid;
+};
+
+} // namespace
+
+BillListGrid::BillListGrid(QWidget *parent) : ListGrid(parent)
+{
+    setShowGrid(false);
+    setItemDelegate(new BillListDelegate(this));
+    setFrozenItemDelegate(new BillListDelegate(this));
+}
+
+BillListGrid::RowStyle BillListGrid::rowStyle(int row) const
+{
+    return row >= 0 && size_t(row) < m_styles.size() ? m_styles[size_t(row)] : RowStyle();
+}
+
+QColor BillListGrid::rowBackground(int row) const
+{
+    const RowStyle style = rowStyle(row);
+    if (style.totals)
+        return totalsColor();
+    return style.checked ? checkedColor() : lineColor();
+}
+
+bool BillListGrid::hasTopLine(int row) const
+{
+    const RowStyle style = rowStyle(row);
+    return style.startsBill || style.totals;
+}
+
+} // namespace Dovrak::Bills

@@ -1,0 +1,398 @@
+// Typing lines and header fields: code look-ups, refusals, the match lists, spare rows and totals.
+
+#include "bills/core/billcomponent.h"
+#include "bills/windows/lookupwidgets.h"
+#include "bills/windows/tests/entrywindowtesting.h"
+#include "testsupport/testenvironment.h"
+#include "common/ui/listgrid.h"
+#include "common/ui/sheet.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Bills;
+using namespace Dovrak::Bills::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using GridEntry = EntryWindowTest;
+const QString WrongItem = u"货品代码录入错误!"_s;
+
+TEST_F(GridEntry, AnItemCodeTypedFillsNameModelUnitAndTheBookCost)
+{
+    openNew();
+    typeCombo(1, u"001"_s);
+    typeCell(0, 1, u"01.007"_s);
+    EXPECT_EQ(cellText(0, 1), u"01.007"_s);
+    EXPECT_EQ(grid()->sheetModel()->cellId(0, 1), u"7"_s);
+    EXPECT_EQ(cellText(0, 2), u"螺纹钢"_s);
+    EXPECT_EQ(cellText(0, 3), u"HRB400"_s);
+    EXPECT_EQ(cellText(0, 4), u"吨"_s);
+    EXPECT_EQ(cellText(0, 6), u"10.00"_s) << "the book cost of the sending warehouse";
+    EXPECT_EQ(m_window->model().cell(0, 1).id, u"7"_s);
+    EXPECT_TRUE(m_window->isChanged());
+
+    // A price already there stays when the code is typed again.
+    typeCell(0, 6, u"12.5"_s);
+    typeCell(0, 1, u"01.007"_s);
+    EXPECT_EQ(cellText(0, 6), u"12.50"_s);
+    // An item without stock has the cost 0.
+    exec(u"DELETE FROM tblTimeStock WHERE fitemid = 8"_s);
+    typeCell(1, 1, u"01.008"_s);
+    EXPECT_EQ(cellText(1, 6), u"0.00"_s);
+}
+
+// A line priced at book cost keeps the whole cost: the price cell shows it to the price decimals,
+// the amount is quantity × the whole cost to cents, and the save stores both so. Stocktakes, issues
+// and transfers alike.
+struct WholeCostCase
+{
+    const char *name;
+    int billType;
+    double stockQty;      // the steel at the main warehouse
+    double stockAmount;
+    QString qty;          // typed into the line
+    double cost;          // stockAmount / stockQty
+    QString costShown;
+    double amount;        // qty × cost, to cents
+    QString amountShown;
+};
+
+class WholeBookCost : public EntryWindowTest, public ::testing::WithParamInterface<WholeCostCase>
+{
+};
+
+TEST_P(WholeBookCost, IsKeptAndPricesTheAmount)
+{
+    const WholeCostCase &c = GetParam();
+    exec(u"UPDATE tblTimeStock SET fqty = ?, famount = ? WHERE fitemid = ? AND fstockid = ?"_s,
+         {c.stockQty, c.stockAmount, Steel, MainWarehouse});
+    // Only the warehouses are required.
+    exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+    BillComponent::of(c.billType).initialise();
+    openNew(c.billType);
+    typeCombo(1, u"001"_s);
+    if (billKind(c.billType).billType.signStock2 != 0)
+        typeCombo(2, u"002"_s);
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, c.qty);
+    EXPECT_EQ(cellText(0, 6), c.costShown);
+    EXPECT_NEAR(grid()->sheetModel()->number(0, 6), c.cost, 1e-9) << "the cell holds the whole cost";
+    EXPECT_EQ(cellText(0, 7), c.amountShown);
+
+    // Passing through the price cell changes nothing.
+    moveTo(0, 6);
+    press(Qt::Key_F2);
+    press(Qt::Key_Tab);
+    EXPECT_NEAR(grid()->sheetModel()->number(0, 6), c.cost, 1e-9);
+
+    Dovrak::Testing::messages().clear();
+    action(u"Save"_s)->trigger();
+    ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
+    EXPECT_NEAR(value(u"SELECT fprice FROM icstockbillentry"_s).toDouble(), c.cost, 1e-9);
+    EXPECT_DOUBLE_EQ(value(u"SELECT famount FROM icstockbillentry"_s).toDouble(), c.amount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WholeBookCost,
+    ::testing::Values(
+        // 400 / 7 = 57.142857…; a loss of 3 is −171.428571… → −171.43 (not 3 × 57.14 = −171.42).
+        WholeCostCase{"stocktake", 5, 7, 400, u"-3"_s, 400.0 / 7, u"57.14"_s, -171.43, u"-171.43"_s},
+        // 8,870,000 / 2,300 = 3,856.521739…; 500 of it are 1,928,260.869565… → 1,928,260.87.
+        WholeCostCase{"issue", 3, 2300, 8870000, u"500"_s, 8870000.0 / 2300, u"3856.52"_s, 1928260.87, u"1928260.87"_s},
+        WholeCostCase{"transfer", 9, 2300, 8870000, u"500"_s, 8870000.0 / 2300, u"3856.52"_s, 1928260.87, u"1928260.87"_s}),
+    [](const ::testing::TestParamInfo<WholeCostCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GridEntry, AWrongCodeIsRefusedOnceThenSilentlyThenAgain)
+{
+    openNew();
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 6, u"9"_s);
+    typeCell(0, 1, u"99"_s);
+    EXPECT_EQ(messageTexts(), QStringList{WrongItem});
+    EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Error);
+    EXPECT_EQ(grid()->currentRow(), 0);
+    EXPECT_EQ(grid()->currentColumn(), 1) << "the cursor stays";
+    EXPECT_EQ(cellText(0, 1), u"99"_s) << "the text typed stays";
+    EXPECT_EQ(cellText(0, 2), QString()) << "the line loses its item";
+    EXPECT_EQ(cellText(0, 6), QString()) << "and its price";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(messageTexts().size(), 1) << "the same text again: no second message";
+    EXPECT_EQ(grid()->currentColumn(), 1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(messageTexts().size(), 2) << "a third try asks again";
+    typeKeys(u"98"_s);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(messageTexts().size(), 3) << "a changed text is checked again";
+    typeKeys(u"01.008"_s);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(messageTexts().size(), 3);
+    EXPECT_EQ(cellText(0, 2), u"水泥"_s);
+    EXPECT_EQ(grid()->currentColumn(), 5) << "on to the quantity";
+}
+
+TEST_F(GridEntry, NoLineStartsBelowALineWithoutItem)
+{
+    openNew();
+    typeCell(0, 1, u"01.007"_s);
+    moveTo(3, 1);
+    EXPECT_EQ(grid()->currentRow(), 0) << "row 2 has no item";
+    moveTo(1, 1);
+    EXPECT_EQ(grid()->currentRow(), 1);
+}
+
+TEST_F(GridEntry, AnEmptiedItemCodeClearsNameModelAndUnitOnly)
+{
+    openNew();
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, u"3"_s);
+    moveTo(0, 1);
+    press(Qt::Key_F2);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cellText(0, 1), QString());
+    EXPECT_EQ(cellText(0, 2), QString());
+    EXPECT_EQ(cellText(0, 4), QString());
+    EXPECT_EQ(cellText(0, 5), u"3.00"_s) << "the quantity stays";
+    EXPECT_EQ(cellText(0, 6), u"10.00"_s) << "and the price";
+    EXPECT_FALSE(control<SearchList>(u"cmbEntry"_s)->isVisible()) << "an emptied cell offers no matches";
+}
+
+TEST_F(GridEntry, TenRowsStayBelowTheRowBeingEntered)
+{
+    openNew();
+    ASSERT_EQ(grid()->sheetModel()->rowCount(), 20);
+    for (int row = 0; row < 9; ++row)
+        typeCell(row, 1, u"01.007"_s);
+    moveTo(9, 1);
+    EXPECT_EQ(grid()->sheetModel()->rowCount(), 21) << "row 10 of 20 leaves ten below it";
+    moveTo(8, 1);
+    moveTo(9, 1);
+    EXPECT_EQ(grid()->sheetModel()->rowCount(), 21) << "moving up adds none, nor coming back";
+    EXPECT_EQ(m_window->model().rowCount(), 21) << "the model keeps the grid's rows";
+}
+
+TEST_F(GridEntry, QuantityTimesPriceGivesTheAmountAndATypedAmountThePrice)
+{
+    openNew();
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, u"4"_s);
+    typeCell(0, 6, u"5"_s);
+    EXPECT_EQ(cellText(0, 7), u"20.00"_s);
+    typeCell(0, 7, u"30"_s);
+    EXPECT_EQ(cellText(0, 6), u"7.50"_s);
+    EXPECT_EQ(cellText(0, 7), u"30.00"_s);
+    typeCell(0, 7, u"20"_s);
+    EXPECT_EQ(cellText(0, 6), u"5.00"_s);
+    typeCell(0, 5, u"3"_s);
+    typeCell(0, 7, u"10"_s);
+    EXPECT_EQ(cellText(0, 6), u"3.33"_s);
+    EXPECT_EQ(cellText(0, 7), u"10.00"_s) << "the amount stays as typed";
+    EXPECT_EQ(m_window->model().cell(0, 7).text, u"10"_s);
+}
+
+TEST_F(GridEntry, TotalsFollowEveryEditAndStayUnderTheirColumns)
+{
+    openNew();
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, u"2"_s);
+    typeCell(0, 6, u"10"_s);
+    typeCell(1, 1, u"01.008"_s);
+    typeCell(1, 5, u"1.5"_s);
+    typeCell(1, 6, u"4"_s);
+    EXPECT_EQ(total(5), u"3.50"_s);
+    EXPECT_EQ(total(7), u"26.00"_s) << "amounts computed by the formula count";
+    EXPECT_EQ(total(6), QString()) << "the price is not summed";
+    typeCell(0, 5, u"1"_s);
+    EXPECT_EQ(total(5), u"2.50"_s);
+    EXPECT_EQ(total(7), u"16.00"_s);
+    // Sideways scrolling moves both grids.
+    m_window->resize(400, 600);
+    QCoreApplication::processEvents();
+    QScrollBar *totalsBar = control<Sheet>(u"fps2"_s)->horizontalScrollBar();
+    ASSERT_GT(totalsBar->maximum(), 0);
+    totalsBar->setValue(totalsBar->maximum());
+    EXPECT_EQ(grid()->horizontalScrollBar()->value(), totalsBar->value());
+    EXPECT_GT(grid()->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(GridEntry, TypingIntoTheItemCellOffersMatchesWithTheirStock)
+{
+    openNew();
+    moveTo(0, 1);
+    typeKeys(u"01"_s);
+    auto *list = control<SearchList>(u"cmbEntry"_s);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->codeAt(0), u"01.007"_s);
+    EXPECT_EQ(list->topLevelItem(0)->text(4), u"10.00"_s) << "the stock over every warehouse";
+    EXPECT_EQ(list->topLevelItem(0)->text(5), u"10.00"_s);
+    EXPECT_EQ(list->headerItem()->text(2), u"规格型号"_s);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(cellText(0, 1), u"01.008"_s) << "the highlighted match";
+    EXPECT_EQ(cellText(0, 2), u"水泥"_s);
+
+    // Without a highlight the first match; a click on a row takes that row.
+    moveTo(1, 1);
+    typeKeys(u"1.0"_s);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cellText(1, 1), u"01.007"_s);
+    moveTo(2, 1);
+    typeKeys(u"8"_s);
+    ASSERT_EQ(list->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(cellText(2, 1), u"01.008"_s);
+    EXPECT_EQ(grid()->currentRow(), 2);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cellText(2, 2), u"水泥"_s);
+}
+
+TEST_F(GridEntry, NumbersAndTextCellsOfferNoMatches)
+{
+    openNew();
+    typeCell(0, 1, u"01.007"_s);
+    moveTo(0, 5);
+    typeKeys(u"1"_s);
+    EXPECT_FALSE(control<SearchList>(u"cmbEntry"_s)->isVisible());
+    press(Qt::Key_Tab);
+    moveTo(0, 9);
+    typeKeys(u"01"_s);
+    EXPECT_FALSE(control<SearchList>(u"cmbEntry"_s)->isVisible());
+}
+
+TEST_F(GridEntry, AHeaderFieldTakesAKnownCodeAndShowsItsName)
+{
+    openNew();
+    typeCombo(1, u"001"_s);
+    auto *combo = control<HeaderCombo>(u"td(1)"_s);
+    EXPECT_EQ(combo->currentText(), u"主仓库"_s) << "the name once left";
+    EXPECT_EQ(combo->storedValue(), u"200&**&001&**&主仓库"_s);
+    EXPECT_EQ(m_window->model().headerValue(0).id, u"200"_s);
+    combo->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo->currentText(), u"001"_s) << "the code while it has the focus";
+}
+
+TEST_F(GridEntry, AnUnknownHeaderCodeKeepsTheFocusUntilItIsMended)
+{
+    openNew();
+    typeCombo(2, u"zz"_s);
+    EXPECT_EQ(messageTexts(), QStringList{u"调入仓库输入不正确"_s});
+    EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Warning);
+    auto *combo = control<HeaderCombo>(u"td(2)"_s);
+    EXPECT_TRUE(combo->hasFocus());
+    EXPECT_EQ(combo->storedValue(), QString());
+    combo->lineEdit()->selectAll();
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(combo->hasFocus()) << "an emptied field may be left";
+    EXPECT_EQ(messageTexts().size(), 1);
+}
+
+TEST_F(GridEntry, EnterInAHeaderFieldTakesTheFirstMatchAndMovesOn)
+{
+    openNew();
+    auto *combo = control<HeaderCombo>(u"td(1)"_s);
+    combo->setFocus();
+    typeKeys(u"0"_s);
+    SearchList *list = combo->dropDown();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), u"0"_s);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), u" 0"_s);
+    press(Qt::Key_Return);
+    EXPECT_EQ(combo->recordId(), u"200"_s);
+    EXPECT_TRUE(control<HeaderCombo>(u"td(2)"_s)->hasFocus()) << "Enter moves on as Tab";
+    // Enter in the edit box moves on too.
+    control<QLineEdit>(u"teB(1)"_s)->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_FALSE(control<QLineEdit>(u"teB(1)"_s)->hasFocus());
+}
+
+TEST_F(GridEntry, AHeaderFieldOffersOnlyDetailsThatAreNotLocked)
+{
+    exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES (202, '003', '旧仓库', 4, 1, 1), "
+         "(203, '00', '仓库类', 4, 0, 0)"_s);
+    openNew();
+    auto *combo = control<HeaderCombo>(u"td(1)"_s);
+    combo->setFocus();
+    typeKeys(u"0"_s);
+    EXPECT_EQ(combo->dropDown()->rowCount(), 2);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(combo->dropDown()->isVisible());
+}
+
+TEST_F(GridEntry, TheViewButtonFollowsTheFieldBeingWorkedOn)
+{
+    openNew();
+    QAction *view = action(u"View"_s);
+    control<HeaderCombo>(u"td(1)"_s)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->isEnabled());
+    EXPECT_FALSE(action(u"InsertRow"_s)->isEnabled());
+    control<QDateEdit>(u"thdate"_s)->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isEnabled());
+    moveTo(0, 1);
+    EXPECT_TRUE(view->isEnabled()) << "the item column has a picker";
+    EXPECT_TRUE(action(u"MenuInsertRow"_s)->isEnabled());
+    EXPECT_TRUE(action(u"DeleteRow"_s)->isEnabled());
+    moveTo(0, 5);
+    EXPECT_FALSE(view->isEnabled());
+    moveTo(0, 8);
+    EXPECT_TRUE(view->isEnabled()) << "the batch column has its picker";
+}
+
+TEST_F(GridEntry, F7InAHeaderFieldOpensThePickerOfItsClassWithTheTextTyped)
+{
+    openNew();
+    auto *combo = control<HeaderCombo>(u"td(1)"_s);
+    combo->setFocus();
+    typeKeys(u"00"_s);
+    int listed = -1;
+    QString title;
+    whenOpen<QDialog>(
+        [&](QDialog *picker) {
+            title = picker->windowTitle();
+            auto *list = picker->findChild<ListGrid *>(u"vsf1"_s);
+            ASSERT_NE(list, nullptr);
+            listed = list->listModel()->rowCount();
+            for (int row = 0; row < listed; ++row) {
+                for (int column = 0; column < list->listModel()->columnCount(); ++column) {
+                    if (list->listModel()->text(row, column) == u"002"_s)
+                        list->setCurrentRow(row);
+                }
+            }
+            QTest::keyClick(list, Qt::Key_Return);
+        },
+        u"frmBasicInfoList"_s);
+    press(Qt::Key_F7);
+    QApplication::setActiveWindow(m_window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listed, 2) << "the warehouses whose code holds 00";
+    EXPECT_EQ(combo->recordId(), u"201"_s);
+    EXPECT_EQ(combo->currentText(), u"002"_s) << "the code while the field has the focus";
+    EXPECT_EQ(m_window->model().headerValue(0).name, u"工地仓库"_s);
+
+    // Closed without a choice, the field stays as it was.
+    whenOpen<QDialog>([](QDialog *picker) { picker->reject(); }, u"frmBasicInfoList"_s);
+    action(u"View"_s)->trigger();
+    QApplication::setActiveWindow(m_window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo->recordId(), u"201"_s);
+    EXPECT_TRUE(combo->hasFocus());
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// Printing the bill on screen: the kind's template or the plain layout, the lines in line order, the
+// preview and print commands, and the template designer opened from the window.
+
+#include "bills/core/billcomponent.h"
+#include "bills/windows/billprint.h"
+#include "bills/windows/tests/entrywindowtesting.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/designer/frmuserdesign.h"
+#include "common/print/designer/templatedesigner.h"
+#include "common/print/report.h"
+#include "common/print/templatestore.h"
+#include "common/session/session.h"
+#include "testsupport/testenvironment.h"
+
+#include <QAction>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Bills;
+using namespace Dovrak::Bills::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The text of a PDF as a reader gets it; empty when poppler's pdftotext is missing.
+QString pdfText(const QString &path)
+{
+    QProcess tool;
+    tool.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    if (!tool.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+class EntryPrint : public EntryWindowTest
+{
+protected:
+    // A stored transfer of steel 2 and cement 3 (price 10), opened in the window.
+    void openTransfer()
+    {
+        m_billId = storedTransfer({{Steel, 2}, {Cement, 3}});
+        m_context = std::make_unique<BillContext>(9, BillMode::Modify, m_billId, QList<int>{m_billId}, true);
+        open(*m_context);
+    }
+    void storeTemplate(const Print::Template &tmpl, const QString &viewName)
+    {
+        Print::Report stored;
+        stored.setTemplate(tmpl);
+        const Status saved = Print::saveBillPrint(m_db, 9, stored.toBytes(), u"bill-9.grf"_s);
+        ASSERT_TRUE(saved) << qPrintable(saved.error());
+        exec(u"UPDATE tblBillPrint SET fViewName = ? WHERE ftypeid = 9"_s, {viewName});
+    }
+    QStringList fieldValues(Print::Report *report, const QString &field)
+    {
+        QStringList values;
+        for (int row = 0; row < report->records().count(); ++row)
+            values.append(report->records().value(row, field).toString());
+        return values;
+    }
+    QString pdf(Print::Report *report, const QString &name)
+    {
+        const QString path = Dovrak::Testing::programFolder() + u'/' + name;
+        const Status written = report->exportPdf(path);
+        EXPECT_TRUE(written) << qPrintable(written.error());
+        return pdfText(path);
+    }
+
+    int m_billId = 0;
+};
+
+TEST_F(EntryPrint, AKindWithoutTemplatePrintsTheGridsVisibleColumnsWithTheirTotals)
+{
+    exec(u"DELETE FROM tblBillPrint WHERE ftypeid = 9"_s);
+    openTransfer();
+    Print::Report *report = m_window->initReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->title(), BillComponent::of(9).billName());
+    QStringList titles;
+    for (const Print::Column &column : report->layout().table.columns)
+        titles.append(column.title);
+    EXPECT_EQ(titles, (QStringList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"单位"_s, u"数量"_s, u"单价"_s, u"金额"_s, u"批号"_s, u"备注"_s}));
+    const QString text = pdf(report, u"plain.pdf"_s);
+    EXPECT_EQ(fieldValues(report, u"fitemidNumber"_s), (QStringList{u"01.007"_s, u"01.008"_s})) << "in line order";
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const char16_t *shown : {u"螺纹钢", u"水泥", u"合计", u"50", u"单据编号"})
+        EXPECT_TRUE(text.contains(QString::fromUtf16(shown))) << qPrintable(QString::fromUtf16(shown)) << "\n" << qPrintable(text);
+    EXPECT_TRUE(text.contains(QRegularExpression(u"第\\s*1\\s*页"_s))) << qPrintable(text);
+}
+
+TEST_F(EntryPrint, TheKindsTemplateIsReadAtEveryOutputAndFedFromItsView)
+{
+    exec(u"CREATE VIEW vDBPrint AS SELECT * FROM vDB"_s);
+    storeTemplate(Print::billTemplate(9), u"vDBPrint"_s);
+    openTransfer();
+    Print::Report *report = m_window->initReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->layout().table.columns.first().title, u"代码"_s) << "the stored template";
+    EXPECT_EQ(report->title(), BillComponent::of(9).billName());
+    const QString text = pdf(report, u"template.pdf"_s);
+    EXPECT_EQ(fieldValues(report, u"fqty"_s), (QStringList{u"2"_s, u"3"_s}));
+    EXPECT_EQ(fieldValues(report, u"fbillno"_s).value(0), value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {m_billId}).toString());
+    if (!text.isEmpty()) {
+        EXPECT_TRUE(text.contains(u"螺纹钢"_s)) << qPrintable(text);
+        EXPECT_TRUE(text.contains(u"制单"_s)) << "the page footer";
+    }
+
+    // A template saved since is used at the next output; a view name that names no view, or is no
+    // name at all, leaves the lines to the kind's own view.
+    Print::Template changed = Print::billTemplate(9);
+    changed.table.columns.first().title = u"物料代码"_s;
+    storeTemplate(changed, u"vDB; DROP TABLE icstockbill"_s);
+    report = m_window->initReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->layout().table.columns.first().title, u"物料代码"_s);
+    pdf(report, u"again.pdf"_s);
+    EXPECT_EQ(report->records().count(), 2);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 1);
+    EXPECT_EQ(BillComponent::of(9).kind().viewName, u"vDB"_s) << "printing leaves the kind's view alone";
+}
+
+TEST_F(EntryPrint, AStoredTemplateThatCannotBeReadIsNamedAndThePlainLayoutPrints)
+{
+    exec(u"DELETE FROM tblBillPrint WHERE ftypeid = 9"_s);
+    exec(u"INSERT INTO tblBillPrint (ftypeid, fFileName, fViewName, fcontent) VALUES (9, 'old.grf', 'vDB', ?)"_s,
+         {QByteArray("Grid++Report binary")});
+    openTransfer();
+    Dovrak::Testing::messages().clear();
+    Print::Report *report = m_window->initReport();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(messageTexts().size(), 1);
+    EXPECT_EQ(report->layout().table.columns.first().title, u"货品代码"_s);
+    pdf(report, u"fallback.pdf"_s);
+    EXPECT_EQ(report->records().count(), 2);
+}
+
+TEST_F(EntryPrint, PreviewAndPrintShowTheBillThroughTheirDialogs)
+{
+    storeTemplate(Print::billTemplate(9), u"vDB"_s);
+    openTransfer();
+    bool previewed = false;
+    whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        previewed = true;
+        dialog->reject();
+    });
+    action(u"Preview"_s)->trigger();
+    EXPECT_TRUE(previewed);
+
+    bool asked = false;
+    whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    action(u"Print"_s)->trigger();
+    EXPECT_TRUE(asked) << "the print dialog comes first";
+    EXPECT_TRUE(messageTexts().isEmpty()) << qPrintable(messageTexts().join(u'\n'));
+}
+
+TEST_F(EntryPrint, TheDesignerOpensOnTheKindsTemplateWithoutARightCheck)
+{
+    storeTemplate(Print::billTemplate(9), u"vDB"_s);
+    openTransfer();
+    session().userType = 0;
+    session().rights = QString();
+    QString caption;
+    QString firstTitle;
+    whenOpen<frmUserDesign>([&](frmUserDesign *designer) {
+        caption = designer->windowTitle();
+        const Print::Template &shown = designer->designer()->currentTemplate();
+        firstTitle = shown.table.columns.isEmpty() ? QString() : shown.table.columns.first().title;
+        designer->reject();
+    });
+    action(u"MenuDesignModle"_s)->trigger();
+    EXPECT_EQ(caption, u"单据打印格式设计器"_s);
+    EXPECT_EQ(firstTitle, u"代码"_s) << "the stored template of the kind";
+    EXPECT_TRUE(messageTexts().isEmpty()) << qPrintable(messageTexts().join(u'\n'));
+}
+
+} // namespace

@@ -1,0 +1,657 @@
+// The bill list window: the list as it is shown, the state changes through the engine with their
+// rights, questions and messages, the refills that keep the criteria and the positions, the entry
+// window, the selection, the export, the locked columns and the column widths.
+
+#include "bills/windows/tests/billwindowsfixture.h"
+#include "common/io/spreadsheetreader.h"
+#include "common/platform/profile.h"
+#include "common/ui/filedialogs.h"
+#include "common/ui/sheet.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <functional>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+using Bills::BillListGrid;
+using Bills::frmMainBillFind;
+using Bills::frmMainBillResult;
+
+namespace {
+
+class ListWindow : public Testing::BillWindowsTest
+{
+protected:
+    void TearDown() override
+    {
+        FileDialogs::setChooser({});
+        Testing::BillWindowsTest::TearDown();
+    }
+    QString billNo(int id) { return value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id}).toString(); }
+    // Rows named by bill and line ("A1"), the totals row as "合计".
+    QStringList rowNames(const BillListGrid *grid) const
+    {
+        QStringList names;
+        const ListGridModel *model = grid->listModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (grid->rowStyle(row).totals)
+                names.append(u"合计"_s);
+            else
+                names.append(billName(model->value(row, 0).toInt()) + model->value(row, 1).toString());
+        }
+        return names;
+    }
+};
+
+TEST_F(ListWindow, ShowsOneRowPerLineInBillBlocksWithTotals)
+{
+    OpenList open = openList();
+    BillListGrid *grid = open.grid();
+    EXPECT_EQ(rowNames(grid), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"C1"_s, u"合计"_s}));
+    EXPECT_EQ(open.list->lineRows(), 4);
+    for (int column = 0; column < 3; ++column)
+        EXPECT_TRUE(grid->isColumnHidden(column)) << column;
+    EXPECT_FALSE(grid->isColumnHidden(3));
+    const int date = columnOf(grid, u"单据日期"_s);
+    const int item = columnOf(grid, u"货品代码"_s);
+    const int qty = columnOf(grid, u"数量"_s);
+    EXPECT_EQ(date, 3);
+    EXPECT_EQ(columnTexts(grid, date), (QStringList{u"2024-03-05"_s, QString(), u"2024-03-20"_s, u"2024-02-28"_s, u"合计"_s}));
+    EXPECT_EQ(columnTexts(grid, item).mid(0, 4), (QStringList{u"01.007"_s, u"01.008"_s, u"01.008"_s, u"01.007"_s}));
+    EXPECT_EQ(grid->listModel()->text(4, qty), u"18"_s);
+    EXPECT_EQ(grid->listModel()->data(grid->listModel()->index(0, qty), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignRight | Qt::AlignVCenter);
+
+    EXPECT_TRUE(grid->hasTopLine(0));
+    EXPECT_FALSE(grid->hasTopLine(1)) << "a bill's further lines belong to its block";
+    EXPECT_TRUE(grid->hasTopLine(2));
+    EXPECT_TRUE(grid->hasTopLine(4));
+    EXPECT_EQ(grid->rowBackground(0), BillListGrid::lineColor());
+    EXPECT_EQ(grid->rowBackground(4), BillListGrid::totalsColor());
+    EXPECT_EQ(grid->currentRow(), 3) << "the last line is the current row";
+
+    EXPECT_EQ(open.list->billIds(), (QList<int>{m_a, m_b, m_c}));
+    EXPECT_EQ(control<QLineEdit>(open.list.get(), u"txt"_s)->text(), u"%1,%2,%3"_s.arg(m_a).arg(m_b).arg(m_c));
+    const QString count = control<QLabel>(open.list.get(), u"lblTitle"_s)->text();
+    EXPECT_TRUE(count.startsWith(u"共计:3张单据,4条信息(取数时间0."_s)) << qPrintable(count);
+    EXPECT_TRUE(count.endsWith(u"秒)"_s));
+    EXPECT_EQ(control<QLabel>(open.list.get(), u"Label1"_s)->text(), component().billName());
+}
+
+TEST_F(ListWindow, NothingFoundShowsTheHeaderOnly)
+{
+    exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE ftrantype = 9"_s);
+    OpenList open = openList();
+    EXPECT_EQ(open.grid()->listModel()->rowCount(), 0);
+    EXPECT_GT(open.grid()->listModel()->columnCount(), 3);
+    EXPECT_TRUE(control<QLineEdit>(open.list.get(), u"txt"_s)->text().isEmpty());
+    EXPECT_TRUE(control<QLabel>(open.list.get(), u"lblTitle"_s)->text().startsWith(u"共计:0张单据,0条信息(取数时间"_s));
+    // Nothing to act on: the commands say nothing.
+    open.list->MenuEditCheck_Click();
+    open.list->MenuEditDelete_Click();
+    open.list->MenuEditUpdate_Click();
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+TEST_F(ListWindow, CheckingSelectedLinesChecksEachBillOnceAndRefills)
+{
+    OpenList open = openList();
+    select(open.grid(), 2, {0, 1});
+    open.list->MenuEditCheck_Click();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"审核成功!"_s});
+    EXPECT_EQ(Testing::messages().messages().first().icon, MessageIcon::Information);
+    EXPECT_EQ(fstatus(m_a), 1);
+    EXPECT_EQ(fstatus(m_b), 1);
+    EXPECT_EQ(fstatus(m_c), 0);
+    EXPECT_EQ(value(u"SELECT fchecker FROM icstockbill WHERE finterid = ?"_s, {m_a}).toInt(), 1);
+    EXPECT_EQ(open.list->chosenBills(), (QList<int>{m_a, m_b})) << "each bill once, in row order";
+    EXPECT_TRUE(open.list->selection().isEmpty()) << "a normal list hands nothing back";
+    BillListGrid *grid = open.grid();
+    EXPECT_EQ(grid->rowBackground(1), BillListGrid::checkedColor()) << "the list was filled again";
+    EXPECT_EQ(grid->rowBackground(3), BillListGrid::lineColor());
+    EXPECT_EQ(grid->currentRow(), 2) << "the current row is kept";
+
+    // Unchecking a selection that holds an unchecked bill is refused whole, naming it.
+    Testing::messages().clear();
+    control<QLabel>(open.list.get(), u"lblTitle"_s)->setText(u"not filled again"_s);
+    select(grid, 0, {3});
+    open.list->MenuEditUnCheck_Click();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"编号为:"_s + billNo(m_c) + u"的单据未审核!操作不成功"_s});
+    EXPECT_EQ(Testing::messages().messages().first().icon, MessageIcon::Warning);
+    EXPECT_EQ(fstatus(m_a), 1);
+    EXPECT_EQ(control<QLabel>(open.list.get(), u"lblTitle"_s)->text(), u"not filled again"_s);
+    select(grid, 0, {1, 2});
+    open.list->MenuEditUnCheck_Click();
+    EXPECT_EQ(Testing::messages().lastText(), u"反审核成功!"_s);
+    EXPECT_EQ(fstatus(m_a), 0);
+    EXPECT_EQ(fstatus(m_b), 0);
+}
+
+TEST_F(ListWindow, TheTotalsRowCurrentStillChecksTheSelectedBills)
+{
+    OpenList open = openList();
+    select(open.grid(), 4, {3});
+    open.list->MenuEditCheck_Click();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"审核成功!"_s});
+    EXPECT_EQ(fstatus(m_c), 1);
+    EXPECT_EQ(fstatus(m_a), 0) << "the totals row is never taken";
+}
+
+TEST_F(ListWindow, CancellingAndRestoringGoThroughTheEngine)
+{
+    OpenList open = openList();
+    select(open.grid(), 2, {});
+    open.list->MenuEditUnCancel_Click();
+    EXPECT_EQ(Testing::messages().lastText(), u"编号为:"_s + billNo(m_b) + u"的单据未作废!操作不成功"_s);
+    open.list->MenuEditCancel_Click();
+    EXPECT_EQ(Testing::messages().lastText(), u"作废成功!"_s);
+    EXPECT_EQ(fcancellation(m_b), 1);
+    EXPECT_EQ(stock(8, Testing::SiteWarehouse).first, 2.0) << "the cancelled transfer left the site's stock";
+    EXPECT_EQ(rowNames(open.grid()), (QStringList{u"A1"_s, u"A2"_s, u"C1"_s, u"合计"_s})) << "正常 lists it no more";
+
+    // 全部 in the cancelled list shows it again to restore it.
+    open.find->findChild<QComboBox *>(u"PC(3)"_s)->setCurrentIndex(2);
+    open.list->Refresh_Click();
+    ASSERT_EQ(rowNames(open.grid()).at(2), u"B1"_s);
+    select(open.grid(), 2, {});
+    open.list->MenuEditUnCancel_Click();
+    EXPECT_EQ(Testing::messages().lastText(), u"反作废成功!"_s);
+    EXPECT_EQ(fcancellation(m_b), 0);
+    EXPECT_EQ(stock(8, Testing::SiteWarehouse).first, 7.0);
+}
+
+TEST_F(ListWindow, DeleteAsksFirstAndLeavesTheTotalsRowAlone)
+{
+    OpenList open = openList();
+    BillListGrid *grid = open.grid();
+    grid->setCurrentRow(4);
+    open.list->MenuEditDelete_Click();
+    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "the totals row is current: nothing happens";
+
+    select(grid, 2, {});
+    Testing::messages().answerNext(MessageAnswer::No);
+    open.list->MenuEditDelete_Click();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"确定要删除所选定的单据吗?"_s});
+    EXPECT_EQ(Testing::messages().messages().first().icon, MessageIcon::Question);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid = ?"_s, {m_b}).toInt(), 1);
+
+    Testing::messages().clear();
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    select(grid, 3, {2});
+    open.list->MenuEditDelete_Click();
+    EXPECT_EQ(Testing::messages().texts(), (QStringList{u"确定要删除所选定的单据吗?"_s, u"删除成功!"_s}));
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid IN (?, ?)"_s, {m_b, m_c}).toInt(), 0);
+    EXPECT_EQ(rowNames(grid), (QStringList{u"A1"_s, u"A2"_s, u"合计"_s}));
+    EXPECT_EQ(grid->currentRow(), 1) << "row 3 is gone, so the current row is the last line again";
+}
+
+struct RightCase
+{
+    const char *name;
+    QString rights;
+    void (frmMainBillResult::*command)();
+    bool allowed;
+};
+
+class ListRights : public ListWindow, public ::testing::WithParamInterface<RightCase>
+{
+};
+
+TEST_P(ListRights, EachCommandChecksItsRight)
+{
+    // The bills are checked first for the uncheck commands to have something to do.
+    if (GetParam().command == &frmMainBillResult::MenuEditUnCheck_Click) {
+        ASSERT_TRUE(m_engine->checkBill({m_b}, 1).ok());
+    }
+    session().userType = 0;
+    session().rights = GetParam().rights;
+    component().initialise();
+    OpenList open = openList();
+    select(open.grid(), 2, {});
+    const QString before = snapshot();
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    (open.list.get()->*GetParam().command)();
+    if (GetParam().allowed) {
+        EXPECT_NE(snapshot(), before);
+        EXPECT_FALSE(Testing::messages().contains(MsgNoRight));
+    } else {
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(Testing::messages().texts(), QStringList{MsgNoRight});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ListRights,
+    ::testing::Values(RightCase{"CheckNeedsD02", u",D01,"_s, &frmMainBillResult::MenuEditCheck_Click, false},
+                      RightCase{"CheckWithD02", u",d02,"_s, &frmMainBillResult::MenuEditCheck_Click, true},
+                      RightCase{"UnCheckNeedsD02", u",D01,"_s, &frmMainBillResult::MenuEditUnCheck_Click, false},
+                      RightCase{"UnCheckWithD02", u",D02,"_s, &frmMainBillResult::MenuEditUnCheck_Click, true},
+                      RightCase{"DeleteNeedsD01", u",D02,D011,"_s, &frmMainBillResult::MenuEditDelete_Click, false},
+                      RightCase{"DeleteWithD01", u",D01,"_s, &frmMainBillResult::MenuEditDelete_Click, true},
+                      RightCase{"CancelNeedsD01", u",D02,"_s, &frmMainBillResult::MenuEditCancel_Click, false},
+                      RightCase{"CancelWithD01", u",D01,"_s, &frmMainBillResult::MenuEditCancel_Click, true},
+                      RightCase{"UnCancelNeedsD01", u",D02,"_s, &frmMainBillResult::MenuEditUnCancel_Click, false}),
+    [](const ::testing::TestParamInfo<RightCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ListWindow, RefreshKeepsTheCurrentAndTheFirstVisibleRow)
+{
+    // Enough bills to scroll.
+    for (int i = 0; i < 40; ++i)
+        saveTransfer(QDate(2024, 3, 6), Testing::SiteWarehouse, Testing::MainWarehouse, {{7, 1, 10, QString(), QString()}});
+    OpenList open = openList();
+    open.list->resize(900, 300);
+    QApplication::processEvents();
+    BillListGrid *grid = open.grid();
+    grid->setCurrentRow(12);
+    grid->verticalScrollBar()->setValue(10);
+    ASSERT_EQ(grid->rowAt(0), 10);
+    open.list->Refresh_Click();
+    EXPECT_EQ(grid->currentRow(), 12);
+    EXPECT_EQ(grid->rowAt(0), 10);
+}
+
+TEST_F(ListWindow, NewAndModifiedBillsOpenTheEntryWindowAndShowAfterwards)
+{
+    OpenList open = openList();
+    QList<Bills::BillContext> opened;
+    int saved = 0;
+    open.list->setEntryOpener([&](Bills::BillContext &context, QWidget *parent) {
+        EXPECT_EQ(parent, open.list.get());
+        opened.append(context);
+        if (context.mode == Bills::BillMode::New)
+            saved = saveTransfer(QDate(2024, 3, 21), Testing::SiteWarehouse, Testing::MainWarehouse, {{7, 2, 20, QString(), QString()}});
+    });
+
+    open.list->MenuEditAdd_Click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].billType, Testing::Transfer);
+    EXPECT_EQ(opened[0].mode, Bills::BillMode::New);
+    EXPECT_TRUE(opened[0].fromList);
+    EXPECT_EQ(open.list->billIds().last(), saved) << "the new bill shows when the entry window closes";
+
+    select(open.grid(), 2, {});
+    open.list->MenuEditUpdate_Click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].mode, Bills::BillMode::Modify);
+    EXPECT_EQ(opened[1].billId, m_b);
+    EXPECT_EQ(opened[1].listIds, (QList<int>{m_a, m_b, m_c, saved}));
+    EXPECT_TRUE(opened[1].fromList);
+    EXPECT_EQ(opened[1].listIndex(), 1);
+
+    // The totals row opens nothing.
+    open.grid()->setCurrentRow(open.grid()->listModel()->rowCount() - 1);
+    open.list->MenuEditUpdate_Click();
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+TEST_F(ListWindow, ADoubleClickOpensTheBillWithoutTheRightAndTheMenuAsksForIt)
+{
+    session().userType = 0;
+    session().rights = u",D02,"_s;
+    component().initialise();
+    OpenList open = openList();
+    int opened = 0;
+    open.list->setEntryOpener([&](Bills::BillContext &context, QWidget *) {
+        EXPECT_EQ(context.billId, m_a);
+        ++opened;
+    });
+    select(open.grid(), 1, {});
+    open.list->MenuEditUpdate_Click();
+    open.list->MenuEditAdd_Click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(Testing::messages().texts(), (QStringList{MsgNoRight, MsgNoRight}));
+    Q_EMIT open.grid()->rowActivated(1);
+    EXPECT_EQ(opened, 1) << "saving the bill checks the right";
+}
+
+TEST_F(ListWindow, ASelectionHandsBackTheChosenLinesAligned)
+{
+    OpenList open = openList(Bills::ListMode::PushDown);
+    EXPECT_TRUE(open.list->selection().isEmpty()) << "a selection starts with nothing chosen";
+
+    // Only 关闭 and the selection menu are offered.
+    const QList<QAction *> buttons = control<QToolBar>(open.list.get(), u"Toolbar1"_s)->actions();
+    for (int i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->isVisible(), i >= buttons.size() - 2) << i;
+    EXPECT_FALSE(control<QMenu>(open.list.get(), u"MenuEdit"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(control<QMenu>(open.list.get(), u"MenuEdit1"_s)->menuAction()->isVisible());
+
+    // Modify, a double click and the state changes do nothing in a selection.
+    int opened = 0;
+    open.list->setEntryOpener([&](Bills::BillContext &, QWidget *) { ++opened; });
+    select(open.grid(), 0, {});
+    open.list->MenuEditUpdate_Click();
+    Q_EMIT open.grid()->rowActivated(0);
+    open.list->MenuEditCheck_Click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(fstatus(m_a), 0);
+
+    // Only the totals row: nothing is chosen and the list stays.
+    open.grid()->setCurrentRow(4);
+    open.list->MenuEditDown_Click();
+    EXPECT_TRUE(open.list->isVisible());
+    EXPECT_TRUE(open.list->selection().isEmpty());
+
+    select(open.grid(), 0, {1, 3, 4});
+    open.list->MenuEditDown_Click();
+    EXPECT_EQ(open.list->selection().billIds, (QList<int>{m_a, m_a, m_c})) << "one entry per line, in row order";
+    EXPECT_EQ(open.list->selection().entryIds, (QList<int>{1, 2, 1}));
+    EXPECT_EQ(open.list->selection().billIdList(), u"%1,%1,%2"_s.arg(m_a).arg(m_c));
+    EXPECT_EQ(open.list->selection().entryIdList(), u"1,2,1"_s);
+    EXPECT_FALSE(open.list->isVisible());
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+TEST_F(ListWindow, AnAppendSelectionHandsBackEachChosenBillOnce)
+{
+    OpenList open = openList(Bills::ListMode::Append);
+    EXPECT_TRUE(control<QMenu>(open.list.get(), u"MenuEdit1"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(control<QAction>(open.list.get(), u"MenuEditAppend"_s)->isVisible());
+    EXPECT_EQ(control<QAction>(open.list.get(), u"MenuEditAppend"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_FALSE(control<QAction>(open.list.get(), u"MenuEditDown"_s)->isVisible());
+
+    // 下推 is not the command of this selection, and nothing selected chooses nothing.
+    select(open.grid(), 0, {1, 3});
+    open.list->MenuEditDown_Click();
+    EXPECT_TRUE(open.list->isVisible());
+    EXPECT_TRUE(open.list->selection().isEmpty());
+    open.grid()->clearSelection();
+    open.grid()->setCurrentRow(4);
+    open.list->MenuEditAppend_Click();
+    EXPECT_TRUE(open.list->isVisible()) << "the totals row alone chooses nothing";
+    EXPECT_TRUE(open.list->selection().isEmpty());
+
+    // Two lines of one bill and one of another: each bill once, in the order of its first line.
+    select(open.grid(), 3, {3, 0, 1});
+    open.list->MenuEditAppend_Click();
+    EXPECT_EQ(open.list->selection().billIds, (QList<int>{m_a, m_c}));
+    EXPECT_EQ(open.list->selection().billIdList(), u"%1,%2"_s.arg(m_a).arg(m_c));
+    EXPECT_TRUE(open.list->selection().entryIds.isEmpty()) << "追加 hands back no lines";
+    EXPECT_TRUE(open.list->selection().entryIdList().isEmpty());
+    EXPECT_FALSE(open.list->isVisible());
+}
+
+TEST_F(ListWindow, ThePushDownListOffersNoAppend)
+{
+    OpenList open = openList(Bills::ListMode::PushDown);
+    EXPECT_FALSE(control<QAction>(open.list.get(), u"MenuEditAppend"_s)->isVisible());
+    EXPECT_TRUE(control<QAction>(open.list.get(), u"MenuEditDown"_s)->isVisible());
+    select(open.grid(), 0, {1});
+    open.list->MenuEditAppend_Click();
+    EXPECT_TRUE(open.list->isVisible());
+    EXPECT_TRUE(open.list->selection().isEmpty());
+}
+
+TEST_F(ListWindow, ANormalListHasNoSelectionCommand)
+{
+    OpenList open = openList();
+    EXPECT_FALSE(control<QMenu>(open.list.get(), u"MenuEdit1"_s)->menuAction()->isVisible());
+    select(open.grid(), 0, {1});
+    open.list->MenuEditDown_Click();
+    EXPECT_TRUE(open.list->isVisible());
+    EXPECT_TRUE(open.list->selection().isEmpty());
+}
+
+// The query window answers its caller with what its list chose: the lines of a 下推, an empty
+// selection when the list closed without a choice, nothing when no list was opened or in a normal
+// query.
+TEST_F(ListWindow, TheQueryWindowAnswersWithWhatItsListChose)
+{
+    const auto onList = [](const std::function<void(frmMainBillResult *)> &act) {
+        Testing::whenOpen<frmMainBillFind>([act](frmMainBillFind *query) {
+            control<QDateEdit>(query, u"dtp(0)"_s)->setDate(QDate(2024, 2, 1));
+            Testing::whenOpen<frmMainBillResult>([act](frmMainBillResult *list) { act(list); });
+            click(query, u"cmdXPOK"_s);
+        });
+    };
+
+    onList([this](frmMainBillResult *list) {
+        ASSERT_EQ(rowNames(list->grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"C1"_s, u"合计"_s}));
+        select(list->grid(), 0, {1, 2});
+        list->MenuEditDown_Click();
+    });
+    const std::optional<Bills::Selection> pushed = Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::PushDown});
+    ASSERT_TRUE(pushed.has_value());
+    EXPECT_EQ(pushed->billIds, (QList<int>{m_a, m_a, m_b}));
+    EXPECT_EQ(pushed->entryIds, (QList<int>{1, 2, 1}));
+
+    onList([](frmMainBillResult *list) {
+        select(list->grid(), 2, {0, 1});
+        list->MenuEditAppend_Click();
+    });
+    const std::optional<Bills::Selection> appended = Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::Append});
+    ASSERT_TRUE(appended.has_value());
+    EXPECT_EQ(appended->billIds, (QList<int>{m_a, m_b}));
+    EXPECT_TRUE(appended->entryIds.isEmpty());
+
+    onList([](frmMainBillResult *list) { list->MenuFileExit_Click(); });
+    const std::optional<Bills::Selection> closed = Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::PushDown});
+    ASSERT_TRUE(closed.has_value()) << "a list was opened";
+    EXPECT_TRUE(closed->isEmpty());
+
+    Testing::whenOpen<frmMainBillFind>([](frmMainBillFind *query) { click(query, u"cmdXPClose"_s); });
+    EXPECT_FALSE(Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::PushDown}).has_value()) << "no list opened";
+
+    onList([](frmMainBillResult *list) {
+        select(list->grid(), 0, {1});
+        list->MenuEditDown_Click();
+        EXPECT_TRUE(list->isVisible()) << "a normal list has no 下推";
+        list->MenuFileExit_Click();
+    });
+    EXPECT_FALSE(Bills::showQueryWindow({Testing::Transfer}).has_value()) << "a normal query answers nothing";
+}
+
+// The export writes what the list shows, the bill id left out: a caption over every column (the
+// line id and the bill number included), numbers as numbers (a quantity of 1,234.5 as 1234.5),
+// codes, numbers of bills and dates as the text shown.
+TEST_F(ListWindow, ExportWritesEveryRowButTheBillIdWithNumbersAsNumbers)
+{
+    exec(u"UPDATE icstockbillentry SET fqty = 1234.5 WHERE finterid = ?"_s, {m_c});
+    OpenList open = openList();
+    const QString path = Testing::programFolder() + u"/调拨单列表"_s;
+    QList<FileDialogs::Request> requests;
+    FileDialogs::setChooser([&](const FileDialogs::Request &request) {
+        requests.append(request);
+        return requests.size() == 1 ? QString() : path;
+    });
+    open.list->MenuExcel_Click();
+    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "a cancelled dialog exports nothing and says nothing";
+    open.list->MenuExcel_Click();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].kind, FileDialogs::Request::Save);
+    EXPECT_EQ(requests[1].filter, u"Excel文件(*.xlsx)"_s);
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"导出成功!"_s});
+
+    const Result<QList<QVariantList>> rows = readSpreadsheet(path + u".xlsx"_s);
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->size(), 6) << "the header, four lines and the totals";
+    const ListGridModel *model = open.grid()->listModel();
+    ASSERT_EQ(rows->at(0).size(), model->columnCount() - 1);
+    for (int column = 0; column < rows->at(0).size(); ++column) {
+        EXPECT_EQ(rows->at(0).at(column).typeId(), QMetaType::QString) << "column " << column;
+        EXPECT_FALSE(rows->at(0).at(column).toString().isEmpty()) << "column " << column;
+    }
+    EXPECT_EQ(rows->at(0).at(0).toString(), u"分录号"_s);
+    EXPECT_EQ(rows->at(0).at(1).toString(), u"单据编号"_s);
+    EXPECT_EQ(rows->at(0).at(2).toString(), u"单据日期"_s);
+
+    const int qty = columnOf(open.grid(), u"数量"_s) - 1;
+    const int amount = columnOf(open.grid(), u"金额"_s) - 1;
+    const int item = columnOf(open.grid(), u"货品代码"_s) - 1;
+    EXPECT_EQ(rows->at(1).at(0), QVariant(1.0)) << "the line id is a number";
+    EXPECT_EQ(rows->at(2).at(0), QVariant(2.0));
+    EXPECT_EQ(rows->at(1).at(1), QVariant(billNo(m_a))) << "the bill number is text";
+    EXPECT_EQ(rows->at(1).at(2), QVariant(u"2024-03-05"_s));
+    EXPECT_EQ(rows->at(1).at(item), QVariant(u"01.007"_s)) << "a code stays text";
+    EXPECT_EQ(rows->at(1).at(qty), QVariant(10.0));
+    EXPECT_EQ(rows->at(1).at(amount), QVariant(100.0));
+    EXPECT_EQ(rows->at(4).at(qty), QVariant(1234.5)) << "shown as 1,234.5, written as the number";
+    EXPECT_EQ(rows->at(5).at(2), QVariant(u"合计"_s));
+    EXPECT_EQ(rows->at(5).at(qty), QVariant(1251.5));
+    EXPECT_EQ(rows->at(5).at(amount), QVariant(145.0));
+    EXPECT_FALSE(rows->at(5).at(0).isValid()) << "the totals have no line id";
+}
+
+struct LockCase
+{
+    const char *name;
+    QString answer;
+    int frozen;  // frozen columns afterwards; the start is 5 (3 stored)
+    QString kept;
+};
+
+class LockedColumns : public ListWindow, public ::testing::WithParamInterface<LockCase>
+{
+};
+
+TEST_P(LockedColumns, AreProposedCheckedAndKept)
+{
+    SetIniS(u"LockCols"_s, u"A2"_s, u"3"_s);
+    OpenList open = openList();
+    ASSERT_EQ(open.grid()->frozenColumns(), 5) << "three list columns and the two id columns";
+    QString proposed;
+    Testing::whenOpen<QInputDialog>([&](QInputDialog *box) {
+        proposed = box->textValue();
+        EXPECT_EQ(box->labelText(), u"请输入锁定列数(整型)"_s);
+        box->setTextValue(GetParam().answer);
+        box->accept();
+    });
+    open.list->MenuLockCols_Click();
+    EXPECT_EQ(proposed, u"3"_s);
+    EXPECT_EQ(open.grid()->frozenColumns(), GetParam().frozen);
+    open.list->MenuFileExit_Click();
+    EXPECT_EQ(GetIniS(u"LockCols"_s, u"A2"_s, QString()), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LockedColumns,
+                         ::testing::Values(LockCase{"Zero", u"0"_s, 2, u"0"_s}, LockCase{"Two", u" 2 "_s, 4, u"2"_s},
+                                           LockCase{"HalfGoesToEven", u"2.5"_s, 4, u"2"_s},
+                                           LockCase{"Negative", u"-1"_s, 5, u"3"_s}, LockCase{"TooMany", u"19"_s, 5, u"3"_s},
+                                           LockCase{"Text", u"abc"_s, 5, u"3"_s}, LockCase{"Empty", u""_s, 5, u"3"_s}),
+                         [](const ::testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ListWindow, StoredLockedColumnsApplyOnlyWhenTheyFit)
+{
+    for (const auto &[stored, frozen] : {std::pair{u"0"_s, 0}, std::pair{u"abc"_s, 0}, std::pair{u"19"_s, 0}, std::pair{u"18"_s, 20}}) {
+        SetIniS(u"LockCols"_s, u"A2"_s, stored);
+        OpenList open = openList();
+        EXPECT_EQ(open.grid()->frozenColumns(), frozen) << stored.toStdString();
+        open.list->MenuFileExit_Click();
+        EXPECT_EQ(GetIniS(u"LockCols"_s, u"A2"_s, QString()), stored) << "written back as it was";
+    }
+}
+
+TEST_F(ListWindow, ColumnWidthsAreKeptUnderTheKindsKey)
+{
+    const QString count = u"SELECT count(*) FROM t_QV_tableInfo WHERE ftablename = 'frmMainBillResult9CC' AND ftype = ?"_s;
+    OpenList first = openList();
+    const int columns = first.grid()->listModel()->columnCount();
+    EXPECT_EQ(value(count, {0}).toInt(), columns) << "the first opening keeps the window's widths as the preset";
+    EXPECT_EQ(value(count, {1}).toInt(), 0);
+    const int presetWidth = first.grid()->columnWidth(5);
+    first.grid()->setColumnWidth(5, presetWidth + 40);
+    first.list->Refresh_Click();
+    EXPECT_EQ(first.grid()->columnWidth(5), presetWidth + 40) << "a refill keeps the user's widths";
+    first.list->MenuFileExit_Click();
+    EXPECT_EQ(value(count, {1}).toInt(), columns);
+
+    OpenList second = openList();
+    EXPECT_EQ(second.grid()->columnWidth(5), presetWidth + 40);
+    second.list->MenuRestoreColWidth_Click();
+    EXPECT_EQ(second.grid()->columnWidth(5), presetWidth);
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+// The whole way through the windows: the query, its list, the filter and a refresh.
+TEST_F(ListWindow, FilterShowsTheQueryAgainAndRefreshKeepsTheLastCriteria)
+{
+    bool done = false;
+    Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *query) {
+        control<QDateEdit>(query, u"dtp(0)"_s)->setDate(QDate(2024, 2, 1));
+        Testing::whenOpen<frmMainBillResult>([&, query](frmMainBillResult *list) {
+            EXPECT_EQ(rowNames(list->grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"C1"_s, u"合计"_s}));
+            Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *again) {
+                EXPECT_EQ(again, query) << "the same window, with its criteria";
+                EXPECT_EQ(control<QDateEdit>(again, u"dtp(0)"_s)->date(), QDate(2024, 2, 1));
+                control<QLineEdit>(again, u"txt(3)"_s)->setText(u"水泥"_s);
+                click(again, u"cmdXPOK"_s);
+            });
+            list->Filter_Click();
+            EXPECT_TRUE(query->isHidden());
+            EXPECT_TRUE(list->isVisible());
+            EXPECT_EQ(rowNames(list->grid()), (QStringList{u"A2"_s, u"B1"_s, u"合计"_s}));
+
+            // A criterion changed without OK does not count; the last OK's criteria do.
+            control<QLineEdit>(query, u"txt(3)"_s)->clear();
+            list->Refresh_Click();
+            EXPECT_EQ(rowNames(list->grid()), (QStringList{u"A2"_s, u"B1"_s, u"合计"_s}));
+
+            // The filter's close only hides the query window again.
+            Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *again) { click(again, u"cmdXPClose"_s); });
+            list->Filter_Click();
+            EXPECT_TRUE(list->isVisible());
+            done = true;
+            list->MenuFileExit_Click();
+        });
+        click(query, u"cmdXPOK"_s);
+    });
+    Bills::showQueryWindow({Testing::Transfer});
+    EXPECT_TRUE(done);
+}
+
+// As a store keeper works: this month's unchecked transfers with more than one unit, two of them
+// checked from the list, the list refreshed and exported, the file read back.
+TEST_F(ListWindow, AStoreKeepersWayThroughTheTransferList)
+{
+    const int d = saveTransfer(QDate(2024, 3, 10), Testing::SiteWarehouse, Testing::MainWarehouse, {{7, 3, 30, QString(), QString()}});
+    const QString path = Testing::programFolder() + u"/本月未审核调拨单.xlsx"_s;
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return path; });
+    bool done = false;
+    Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *query) {
+        control<QComboBox>(query, u"PC(1)"_s)->setCurrentIndex(1);
+        control<QComboBox>(query, u"PC(2)"_s)->setCurrentIndex(1);
+        control<QCheckBox>(query, u"Check1"_s)->setChecked(true);
+        SheetModel *grid = query->findChild<Sheet *>(u"fps1"_s)->sheetModel();
+        grid->setData(grid->index(0, 2), u"数量"_s);
+        grid->setData(grid->index(0, 5), u"大于"_s);
+        grid->setData(grid->index(0, 7), u"1"_s);
+        Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
+            ASSERT_EQ(rowNames(list->grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"?1"_s, u"合计"_s}));
+            ASSERT_EQ(list->billIds(), (QList<int>{m_a, m_b, d}));
+            select(list->grid(), 2, {0});
+            list->MenuEditCheck_Click();
+            EXPECT_EQ(Testing::messages().lastText(), u"审核成功!"_s);
+            EXPECT_EQ(rowNames(list->grid()), (QStringList{u"?1"_s, u"合计"_s})) << "checked bills are no longer unchecked";
+            list->Refresh_Click();
+            EXPECT_EQ(list->billIds(), QList<int>{d});
+            list->MenuExcel_Click();
+            EXPECT_EQ(Testing::messages().lastText(), u"导出成功!"_s);
+            done = true;
+            list->MenuFileExit_Click();
+        });
+        click(query, u"cmdXPOK"_s);
+    });
+    Bills::showQueryWindow({Testing::Transfer});
+    ASSERT_TRUE(done);
+    EXPECT_EQ(fstatus(m_a), 1);
+    EXPECT_EQ(fstatus(m_b), 1);
+    const Result<QList<QVariantList>> rows = readSpreadsheet(path);
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_EQ(rows->at(1).at(2).toString(), u"2024-03-10"_s);
+    EXPECT_EQ(rows->at(2).at(2).toString(), u"合计"_s);
+    EXPECT_EQ(GetIniS(u"DovrakStock"_s, u"A3"_s, QString()), u"1"_s) << "本月 is kept for the next query";
+}
+
+} // namespace

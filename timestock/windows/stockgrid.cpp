@@ -1,0 +1,151 @@
+#include "timestock/windows/stockgrid.h"
+
+#include "common/platform/messages.h"
+#include "common/ui/listgridmodel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
+
+namespace Dovrak::TimeStock {
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+Qt::Alignment alignmentOf(ColumnAlign align)
+{
+    return (align == ColumnAlign::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+} // namespace
+
+StockGridModel::StockGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void StockGridModel::setGrid(StockGrid grid)
+{
+    beginResetModel();
+    m_grid = std::move(grid);
+    endResetModel();
+}
+
+void StockGridModel::setColumnTitle(int column, const QString &title)
+{
+    if (column < 0 || column >= m_grid.columnCount())
+        return;
+    m_grid.columns[column].title = title;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+QString StockGridModel::text(int row, int column) const
+{
+    return ListGridModel::formatValue(value(row, column), m_grid.columns.at(column).format);
+}
+
+int StockGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.rowCount();
+}
+
+int StockGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_grid.columnCount();
+}
+
+QVariant StockGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !checkIndex(index))
+        return {};
+    const bool total = isTotalRow(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case Qt::EditRole:
+        return value(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignmentOf(m_grid.columns.at(index.column()).align));
+    case Qt::FontRole:
+        if (total) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (total)
+            return QColor(251, 233, 138);
+        return m_grid.tintedDataRows ? QVariant(QColor(255, 255, 218)) : QVariant();
+    case RowIdRole:
+        return total ? QVariant() : QVariant(m_grid.itemId(index.row()));
+    case RowKindRole:
+        return int(m_grid.kind(index.row()));
+    default:
+        return {};
+    }
+}
+
+QVariant StockGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_grid.columnCount()) {
+        if (role == Qt::DisplayRole)
+            return m_grid.columns.at(section).title;
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignCenter);
+        return {};
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+StockGridView::StockGridView(QWidget *parent) : FrozenTableView(parent), m_model(new StockGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    // A fixed row height lets the view skip measuring two hundred thousand rows.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    frozenView()->setSelectionBehavior(SelectRows);
+    frozenView()->setSelectionMode(ExtendedSelection);
+}
+
+void StockGridView::fill(StockGrid grid)
+{
+    QList<int> widths;
+    for (const StockColumn &column : std::as_const(grid.columns))
+        widths.append(column.widthTwips);
+    const bool newLayout = widths != m_layoutWidths;
+    QList<bool> hidden;
+    for (const StockColumn &column : std::as_const(grid.columns))
+        hidden.append(column.hidden);
+    m_model->setGrid(std::move(grid));
+    for (int column = 0; column < hidden.size(); ++column)
+        setColumnHidden(column, hidden.at(column));
+    if (newLayout) {
+        m_layoutWidths = widths;
+        for (int column = 0; column < widths.size(); ++column)
+            setColumnWidth(column, widths.at(column) / TwipsPerPixel);
+    }
+}
+
+QList<int> StockGridView::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void plainMessage(const QString &text)
+{
+    messageService().show(Message{QString(), text, MessageIcon::None, MessageButtons::Ok, {}});
+}
+
+} // namespace Dovrak::TimeStock

@@ -1,0 +1,194 @@
+// Printing the current-stock grids: the report of a kind's template or the default layout, the
+// template designer's save, and the grid print window with its page set-up.
+
+#include "timestock/core/printinfo.h"
+#include "timestock/windows/frmreportprint.h"
+#include "timestock/windows/frmtimestock2.h"
+#include "timestock/windows/frmtimestockfind.h"
+#include "timestock/windows/frmtimestockresult.h"
+#include "timestock/windows/tests/windowfixture.h"
+#include "timestock/windows/timestockprint.h"
+
+#include "common/print/defaulttemplates.h"
+#include "common/print/designer/frmuserdesign.h"
+#include "common/print/designer/templatedesigner.h"
+#include "common/print/templateformat.h"
+#include "common/print/templatestore.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace Dovrak;
+using namespace Dovrak::TimeStock;
+using namespace Dovrak::TimeStock::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The text of a PDF as a reader gets it (poppler's pdftotext); empty when the tool is missing.
+QString pdfText(const QString &path)
+{
+    QProcess tool;
+    tool.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    if (!tool.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+class Printing : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        browser = std::make_unique<frmTimeStock2>(TimeStockCall{});
+        browser->load();
+    }
+
+    void TearDown() override
+    {
+        browser.reset();
+        WindowTest::TearDown();
+    }
+
+    // A stored template for the kind whose fields f1 … f10 have the given type.
+    void storeTemplate(int kind, int fieldType)
+    {
+        QList<Print::ColumnSpec> columns;
+        for (int k = 1; k <= 10; ++k)
+            columns.append(Print::ColumnSpec{u"f%1"_s.arg(k), u"列%1"_s.arg(k), 10, fieldType, fieldType != 1});
+        Print::Report stored;
+        stored.setTemplate(Print::defaultTemplateForColumns(u"自定义标题"_s, columns));
+        const Status saved = Print::saveReportPrint(m_db, kind, stored.toBytes());
+        ASSERT_TRUE(saved) << qPrintable(saved.error());
+    }
+
+    std::unique_ptr<frmTimeStock2> browser;
+};
+
+TEST_F(Printing, AKindWithoutTemplatePrintsTheGridInTheDefaultLayout)
+{
+    const QString pdf = Dovrak::Testing::programFolder() + u"/即时库存.pdf"_s;
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
+    ASSERT_TRUE(report->exportPdf(pdf));
+    EXPECT_EQ(report->title(), u"即时库存"_s);
+    EXPECT_EQ(report->detailColumnCount(), 10) << "the visible columns";
+    EXPECT_EQ(*report->controlText(Print::BandKind::ReportFooter, 2), u"制表人: 管理员"_s);
+
+    // Every grid row, the total row last, its visible cells in f1, f2, … as the grid holds them.
+    const Print::RecordSet &records = report->records();
+    ASSERT_EQ(records.count(), 5);
+    EXPECT_EQ(records.value(0, u"f1"_s), QVariant(u"主仓库"_s));
+    EXPECT_EQ(records.value(0, u"f2"_s), QVariant(u"01.002"_s));
+    EXPECT_EQ(records.value(0, u"f5"_s), QVariant(u"40"_s));
+    EXPECT_EQ(records.value(4, u"f1"_s), QVariant(u"合计"_s));
+    EXPECT_EQ(records.value(4, u"f8"_s), QVariant(u"8530"_s));
+
+    const QString text = pdfText(pdf);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(text.contains(u"即时库存"_s));
+    EXPECT_TRUE(text.contains(u"砂子"_s));
+    EXPECT_TRUE(text.contains(u"8,530"_s));
+    EXPECT_TRUE(text.contains(u"制表人: 管理员"_s));
+    EXPECT_TRUE(text.contains(QRegularExpression(u"第\\s*1\\s*页\\s+共\\s*1\\s*页"_s))) << qPrintable(text);
+}
+
+TEST_F(Printing, TheKindsTemplateIsUsedAndNumberFieldsFollowTheWindow)
+{
+    storeTemplate(ReportKindByItem, 3);
+    ASSERT_EQ(browser->call().reportKind, ReportKindByItem);
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
+    ASSERT_TRUE(report->exportPdf(Dovrak::Testing::programFolder() + u"/a.pdf"_s));
+    EXPECT_EQ(report->layout().table.columns.first().title, u"列1"_s);
+    EXPECT_EQ(report->title(), u"即时库存"_s) << "the title is the window's";
+    EXPECT_EQ(report->records().value(0, u"f5"_s), QVariant(u"40"_s)) << "the browser fills number fields";
+    EXPECT_EQ(report->records().value(0, u"f9"_s), QVariant(u"0"_s)) << "an empty cell gives 0";
+
+    // The result window leaves fields of that type unset.
+    frmTimeStockFind *find = findDialog();
+    ASSERT_TRUE(find->cFind({}, 0));
+    std::unique_ptr<Print::Report> result =
+        newGridReport(*loadedResultWindow()->grid(), PrintSource::ResultWindow, ReportKindByItem);
+    ASSERT_TRUE(result->exportPdf(Dovrak::Testing::programFolder() + u"/b.pdf"_s));
+    ASSERT_EQ(result->records().count(), 4);
+    EXPECT_FALSE(result->records().value(0, u"f1"_s).isValid());
+
+    // The batch kind has no template: the default layout, not kind 60's.
+    std::unique_ptr<Print::Report> batch = newGridReport(*browser->grid(), PrintSource::Browser, ReportKindByBatch);
+    ASSERT_TRUE(batch->exportPdf(Dovrak::Testing::programFolder() + u"/c.pdf"_s));
+    EXPECT_EQ(batch->layout().table.columns.first().title, u"仓库"_s);
+}
+
+TEST_F(Printing, ATemplateThatCannotBeReadIsReportedAndTheDefaultLayoutPrints)
+{
+    exec(u"INSERT INTO tblReportPrint (finterid, fFileName, fReportName, fcontent) VALUES (60, 'x.grf', '即时库存', ?)"_s,
+         {QByteArray("not a template")});
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
+    ASSERT_TRUE(report->exportPdf(Dovrak::Testing::programFolder() + u"/d.pdf"_s));
+    EXPECT_EQ(messages().messages().size(), 1);
+    EXPECT_EQ(report->records().count(), 5);
+    EXPECT_EQ(report->layout().table.columns.first().title, u"仓库"_s);
+}
+
+TEST_F(Printing, TheDesignersSaveKeepsExactlyOneRowOfTheKind)
+{
+    for (int round = 0; round < 2; ++round) {
+        int designedColumns = -1;
+        whenOpen<frmUserDesign>([&](frmUserDesign *designer) {
+            designedColumns = int(designer->designer()->currentTemplate().table.columns.size());
+            EXPECT_TRUE(designer->MenuSaleToModule_Click());
+            designer->reject();
+        });
+        browser->MenuUserDesign_Click();
+        EXPECT_EQ(designedColumns, 10) << "the design starts from the grid's layout";
+    }
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblReportPrint WHERE finterid = 60"_s).toInt(), 1);
+    const Result<std::optional<Print::StoredReportTemplate>> stored = Print::loadReportPrint(m_db, 60);
+    ASSERT_TRUE(stored && stored->has_value());
+    EXPECT_TRUE(Print::parseTemplate((*stored)->content));
+}
+
+TEST_F(Printing, TheGridPrintWindowUsesAndStoresThePageSetUpOfTheKind)
+{
+    ASSERT_TRUE(savePrintInfo(m_db, ReportKindByItem, PrintInfo{720, 720, 1440, 720, 1}));
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, browser->call()));
+    frmReportPrint *window = reportPrintWindow();
+    EXPECT_EQ(window->windowTitle(), u"即时库存"_s);
+    EXPECT_GE(window->pageCount(), 1);
+    EXPECT_EQ(window->document().pageSetup().topTwips, 1440) << "the stored set-up of the kind";
+    EXPECT_EQ(window->document().pageSetup().orientation, QPageLayout::Landscape);
+    window->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    TimeStockCall call = browser->call();
+    call.pageSetup = PrintInfo{300, 400, 500, 600, 0};
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, call));
+    EXPECT_EQ(reportPrintWindow()->document().pageSetup().topTwips, 500) << "the call's own set-up";
+    reportPrintWindow()->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblPrintInfo WHERE ftypeid = 60"_s).toInt(), 1);
+    const Result<std::optional<PrintInfo>> stored = loadPrintInfo(m_db, ReportKindByItem);
+    ASSERT_TRUE(stored && stored->has_value());
+    EXPECT_EQ(**stored, (PrintInfo{300, 400, 500, 600, 0}));
+}
+
+TEST_F(Printing, APageSetUpRendersTheResultGridAgainOnlyForItsKind)
+{
+    ASSERT_TRUE(findDialog()->cFind({}, 0));
+    TimeStockCall call = browser->call();
+    ASSERT_EQ(call.reportKind, ReportKindByItem);
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"别的"_s, call));
+    reportPrintWindow()->printAfterPageSetup();
+    EXPECT_EQ(reportPrintWindow()->windowTitle(), u"别的"_s);
+    call.reportKind = ReportKindResultGrid;
+    ASSERT_TRUE(printGridPages(*browser->grid(), u"别的"_s, call));
+    reportPrintWindow()->printAfterPageSetup();
+    EXPECT_EQ(reportPrintWindow()->windowTitle(), u"即时库存"_s);
+    EXPECT_EQ(reportPrintWindow()->document().title(), u"即时库存"_s);
+    reportPrintWindow()->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblPrintInfo WHERE ftypeid = 103"_s).toInt(), 1);
+}
+
+} // namespace
