@@ -12,9 +12,9 @@
 #include "bench/synthetic.h"
 #include "bills/core/billcomponent.h"
 #include "bills/core/billlistquery.h"
+#include "bills/windows/billlistgrid.h"
 #include "bills/windows/frmmainbillfind.h"
 #include "bills/windows/frmmainbillresult.h"
-#include "bills/windows/billlistgrid.h"
 #include "common/db/connection.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
@@ -76,8 +76,8 @@ qint64 bareSql(const QSqlDatabase &db, const Bills::ListQuery &query)
     for (qsizetype i = Bills::FixedListColumns; i < columns->size(); ++i)
         select.append(Db::quoteIdentifier(columns->at(i).fieldName));
     const Query::Condition condition = query.criteria && query.main;
-    const QString sql = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ") + Db::quoteIdentifier(query.viewName)
-                        + condition.where() + QStringLiteral(" ORDER BY \"finterid\",\"forderid\" LIMIT ?");
+    const QString sql = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ")
+        + Db::quoteIdentifier(query.viewName) + condition.where() + QStringLiteral(" ORDER BY \"finterid\",\"forderid\" LIMIT ?");
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -120,8 +120,8 @@ bool measureAll(const QSqlDatabase &db, const char *label, const Bills::ListQuer
 {
     const QByteArray name = label;
     return measure(name + " bare SQL", [&] { return bareSql(db, query); })
-           && measure(name + " list query", [&] { return listQuery(db, query); })
-           && measure(name + " list window", [&] { return listWindow(find, list, query); });
+        && measure(name + " list query", [&] { return listQuery(db, query); })
+        && measure(name + " list window", [&] { return listWindow(find, list, query); });
 }
 
 } // namespace
@@ -186,7 +186,7 @@ int main(int argc, char **argv)
              {u"或"_s, u"货品代码"_s, u"fitemidNumber"_s, Bills::FieldType::Text, u"包含"_s, u"00"_s}});
 
         ok = measureAll(*db, "transfers of the year:", year, find, list)
-             && measureAll(*db, "qty > 45 or code has 00:", advanced, find, list);
+            && measureAll(*db, "qty > 45 or code has 00:", advanced, find, list);
         list.hide();
         Bills::BillComponent::of(Transfer).closeDB();
     }

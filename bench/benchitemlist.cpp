@@ -5,12 +5,12 @@
 // and the rows read into the list model without the window. Prints one line per measurement and
 // the ratios of the medians.
 
-#include "bench/synthetic.h"
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/listdefinition.h"
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/windowcontext.h"
+#include "bench/synthetic.h"
 #include "common/db/query.h"
 #include "common/session/session.h"
 #include "common/ui/listgrid.h"
@@ -50,8 +50,8 @@ double median(QList<double> milliseconds)
 void report(const char *what, QList<double> milliseconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("%-44s runs %3lld  min %8.2f ms  median %8.2f ms  max %8.2f ms\n", what,
-                qint64(milliseconds.size()), milliseconds.first(), median(milliseconds), milliseconds.last());
+    std::printf("%-44s runs %3lld  min %8.2f ms  median %8.2f ms  max %8.2f ms\n", what, qint64(milliseconds.size()),
+                milliseconds.first(), median(milliseconds), milliseconds.last());
 }
 
 // The list's own statement, stepped through with every value fetched: what the database and the
@@ -60,8 +60,8 @@ Result<double> bareQuery(int *rows)
 {
     return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
         const Result<ItemClass> itemClass = readItemClass(db, Items);
-        const Result<ListDefinition> definition =
-            itemClass ? readListDefinition(db, *itemClass) : Result<ListDefinition>::failure(itemClass.error());
+        const Result<ListDefinition> definition = itemClass ? readListDefinition(db, *itemClass)
+                                                            : Result<ListDefinition>::failure(itemClass.error());
         if (!definition)
             return Result<double>::failure(definition.error());
         const QString statement = listStatement(*definition, *itemClass, {});
@@ -88,8 +88,8 @@ Result<double> engineQuery(int *rows)
 {
     return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
         const Result<ItemClass> itemClass = readItemClass(db, Items);
-        const Result<ListDefinition> definition =
-            itemClass ? readListDefinition(db, *itemClass) : Result<ListDefinition>::failure(itemClass.error());
+        const Result<ListDefinition> definition = itemClass ? readListDefinition(db, *itemClass)
+                                                            : Result<ListDefinition>::failure(itemClass.error());
         if (!definition)
             return Result<double>::failure(definition.error());
         const QVariant handle = db.driver()->handle();
@@ -123,8 +123,8 @@ Result<double> modelRead(int *rows)
 {
     return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
         const Result<ItemClass> itemClass = readItemClass(db, Items);
-        const Result<ListDefinition> definition =
-            itemClass ? readListDefinition(db, *itemClass) : Result<ListDefinition>::failure(itemClass.error());
+        const Result<ListDefinition> definition = itemClass ? readListDefinition(db, *itemClass)
+                                                            : Result<ListDefinition>::failure(itemClass.error());
         if (!definition)
             return Result<double>::failure(definition.error());
         const QString statement = listStatement(*definition, *itemClass, {});
@@ -146,8 +146,7 @@ Result<double> openList(int *rows, double *shown)
 {
     QElapsedTimer timer;
     timer.start();
-    const Result<ItemClass> itemClass =
-        call().withDatabase([](const QSqlDatabase &db) { return readItemClass(db, Items); });
+    const Result<ItemClass> itemClass = call().withDatabase([](const QSqlDatabase &db) { return readItemClass(db, Items); });
     if (!itemClass)
         return Result<double>::failure(itemClass.error());
     frmBasicInfoList window(ListContext{call(), *itemClass});
@@ -208,7 +207,11 @@ int main(int argc, char **argv)
         double painted = 0;
         const Result<double> window = openList(&listRows, &painted);
         if (!raw || !query || !read || !window) {
-            std::fprintf(stderr, "%s\n", qPrintable(!raw ? raw.error() : !query ? query.error() : !read ? read.error() : window.error()));
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(!raw         ? raw.error()
+                                        : !query ? query.error()
+                                        : !read  ? read.error()
+                                                 : window.error()));
             return 1;
         }
         if (run >= 0) {

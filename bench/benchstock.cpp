@@ -268,7 +268,8 @@ int main(int argc, char **argv)
     const QHash<int, QList<double>> &engineTimes = timings->engine;
     const QHash<int, QList<double>> *prototypeTimes = &timings->prototype;
     for (const Bills::BillKind &kind : Bills::billKinds()) {
-        report(QStringLiteral("engine save, 20 lines, %1 (%2)").arg(kind.type).arg(kind.defaultName), engineTimes.value(kind.type));
+        report(QStringLiteral("engine save, 20 lines, %1 (%2)").arg(kind.type).arg(kind.defaultName),
+               engineTimes.value(kind.type));
         report(QStringLiteral("prototype save, 20 lines, %1 (%2)").arg(kind.type).arg(kind.defaultName),
                prototypeTimes->value(kind.type));
     }

@@ -73,23 +73,28 @@ Status fill(const QSqlDatabase &db, int items, int warehouses)
     // and amounts that vary and a few zero groups.
     const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) ");
     const QStringList statements{
-        numbers + QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth) "
-                                 "SELECT ? + i, printf('%02d', i), '分类' || i, 3, 0, 0, 1 FROM n"),
-        numbers + QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth) "
-                                 "SELECT ? + i, printf('%02d.%05d', i % 20, i), '货品' || i, 3, ? + i % 20, 1, 2 FROM n"),
-        numbers + QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) "
-                                 "SELECT ? + i, printf('%02d.%05d', i % 20, i), '货品' || i, 'M' || (i % 97), '个', i % 5, 100 FROM n"),
-        numbers + QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) SELECT ? + i, printf('%03d', i), '仓库' || i FROM n"),
+        numbers
+            + QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth) "
+                             "SELECT ? + i, printf('%02d', i), '分类' || i, 3, 0, 0, 1 FROM n"),
+        numbers
+            + QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth) "
+                             "SELECT ? + i, printf('%02d.%05d', i % 20, i), '货品' || i, 3, ? + i % 20, 1, 2 FROM n"),
+        numbers
+            + QStringLiteral(
+                "INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) "
+                "SELECT ? + i, printf('%02d.%05d', i % 20, i), '货品' || i, 'M' || (i % 97), '个', i % 5, 100 FROM n"),
+        numbers
+            + QStringLiteral(
+                "INSERT INTO tblStock (fitemid, fnumber, fname) SELECT ? + i, printf('%03d', i), '仓库' || i FROM n"),
     };
-    QList<QVariantList> values{{20, FirstCategory},
-                               {items, FirstItem, FirstCategory},
-                               {items, FirstItem},
-                               {warehouses, FirstWarehouse}};
+    QList<QVariantList> values{
+        {20, FirstCategory}, {items, FirstItem, FirstCategory}, {items, FirstItem}, {warehouses, FirstWarehouse}};
     for (int s = 0; s < statements.size(); ++s) {
         if (Status done = Db::execute(db, statements.at(s), values.at(s)); !done)
             return done;
     }
-    const Status stock = Db::execute(db,
+    const Status stock = Db::execute(
+        db,
         QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) "
                        "SELECT i.fitemid, s.fitemid, ((i.fitemid * 7 + s.fitemid * 13) % 50) - 2, "
                        "((i.fitemid * 7 + s.fitemid * 13) % 50) * 12.5 FROM icitem AS i CROSS JOIN tblStock AS s"));
@@ -143,9 +148,9 @@ bool measureAll(const QSqlDatabase &db, const char *label, const StockQuery &que
 {
     const QByteArray name = label;
     return measure(QByteArray(name + " bare SQL").constData(), [&] { return bareSql(db, query); })
-           && measure(QByteArray(name + " query (grid rows)").constData(), [&] { return gridRows(db, query); })
-           && (query.member == Member::Find
-               || measure(QByteArray(name + " browser list").constData(), [&] { return browserList(db, query, view); }));
+        && measure(QByteArray(name + " query (grid rows)").constData(), [&] { return gridRows(db, query); })
+        && (query.member == Member::Find
+            || measure(QByteArray(name + " browser list").constData(), [&] { return browserList(db, query, view); }));
 }
 
 bool run(const QString &path, int items, int warehouses)
@@ -154,7 +159,8 @@ bool run(const QString &path, int items, int warehouses)
     timer.start();
     QFile::remove(path);
     Status made = Schema::createAccountSet(path, QDate(2024, 3, 15));
-    const Result<QSqlDatabase> db = made ? Db::openAccountSet(path, QStringLiteral("bench")) : Result<QSqlDatabase>::failure(made.error());
+    const Result<QSqlDatabase> db = made ? Db::openAccountSet(path, QStringLiteral("bench"))
+                                         : Result<QSqlDatabase>::failure(made.error());
     if (db)
         made = fill(*db, items, warehouses);
     if (!db || !made) {
@@ -162,8 +168,8 @@ bool run(const QString &path, int items, int warehouses)
         return false;
     }
     const qint64 stockRows = Db::scalar(*db, QStringLiteral("SELECT count(*) FROM tblTimeStock"))->toLongLong();
-    std::printf("account set: %d items, %d warehouses, %lld current-stock rows, made in %.1f s\n", items, warehouses,
-                stockRows, timer.nsecsElapsed() / 1e9);
+    std::printf("account set: %d items, %d warehouses, %lld current-stock rows, made in %.1f s\n", items, warehouses, stockRows,
+                timer.nsecsElapsed() / 1e9);
 
     StockGridView view;
     view.resize(1200, 700);
@@ -175,7 +181,7 @@ bool run(const QString &path, int items, int warehouses)
     filtered.condition = filterCondition({}, QStringLiteral("货品12"), {}, {});
     StockQuery find{Member::Find, {}, 0, SortOrder::ByItem, 2, 2};
     return measureAll(*db, "browser, all stock:", all, view) && measureAll(*db, "browser, by warehouse:", byWarehouse, view)
-           && measureAll(*db, "browser, name has 货品12:", filtered, view) && measureAll(*db, "find, per item:", find, view);
+        && measureAll(*db, "browser, name has 货品12:", filtered, view) && measureAll(*db, "find, per item:", find, view);
 }
 
 } // namespace

@@ -21,8 +21,7 @@ QString lastError(sqlite3 *db)
 bool runToEnd(sqlite3 *db, sqlite3_stmt *statement, QString *error)
 {
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) { }
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE) {
         *error = lastError(db);
@@ -69,7 +68,8 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
     sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
     if (!synchronous.isEmpty())
-        sqlite3_exec(m_db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous).toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous).toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
     m_begin = prepare("BEGIN IMMEDIATE", error);
     m_commit = prepare("COMMIT", error);
     m_rollback = prepare("ROLLBACK", error);
@@ -79,12 +79,14 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
     m_numberTaken = prepare("SELECT 1 FROM icstockbill WHERE fbillno = ? AND finterid <> ? LIMIT 1", error);
     m_raiseSerial = prepare("UPDATE tblMaxBillNo SET fbillno = fbillno + ? WHERE ftypeid = ?", error);
     m_removeFreed = prepare("DELETE FROM tblBillNoAdd WHERE ftypeid = ? AND finterid = ?", error);
-    m_header = prepare("INSERT INTO icstockbill (finterid, fstatus, fcancellation, \"fstockid1\", \"fstockid2\", fdate, fOperator, "
-                       "ftrantype, fyear, fperiod, frob, fBillNumber, fbillno) VALUES (?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       error);
-    m_line = prepare("INSERT INTO icstockbillentry (finterid, forderid, fentryid, \"fitemid\", \"fqty\", \"fprice\", \"famount\") "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                     error);
+    m_header = prepare(
+        "INSERT INTO icstockbill (finterid, fstatus, fcancellation, \"fstockid1\", \"fstockid2\", fdate, fOperator, "
+        "ftrantype, fyear, fperiod, frob, fBillNumber, fbillno) VALUES (?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        error);
+    m_line = prepare(
+        "INSERT INTO icstockbillentry (finterid, forderid, fentryid, \"fitemid\", \"fqty\", \"fprice\", \"famount\") "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        error);
     m_movements = prepare("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
                           "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid "
                           "WHERE a.finterid = ?",
@@ -94,7 +96,8 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
                        error);
     m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?", error);
     m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)", error);
-    m_removeZero = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 1e-9 AND abs(ifnull(famount, 0)) < 1e-9", error);
+    m_removeZero = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 1e-9 AND abs(ifnull(famount, 0)) < 1e-9",
+                           error);
     m_item = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
     return error->isEmpty();
 }

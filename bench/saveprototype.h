@@ -57,7 +57,7 @@ private:
     sqlite3_stmt *m_removeZero = nullptr;
     sqlite3_stmt *m_stockOf = nullptr;
     sqlite3_stmt *m_item = nullptr;
-    QStringList m_listed;  // the codes a negative-stock list would show
+    QStringList m_listed; // the codes a negative-stock list would show
 };
 
 } // namespace Dovrak::Bench

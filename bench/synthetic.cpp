@@ -50,7 +50,7 @@ private:
 class Generator
 {
 public:
-    Generator(const QSqlDatabase &db, const SyntheticSize &size) : m_db(db), m_size(size), m_random(size.seed) {}
+    Generator(const QSqlDatabase &db, const SyntheticSize &size) : m_db(db), m_size(size), m_random(size.seed) { }
 
     Status run()
     {
@@ -65,11 +65,13 @@ public:
 private:
     Status basicData()
     {
-        BulkInsert tree(m_db, QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
-                                             "fisdetail, fdepth, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        BulkInsert tree(m_db,
+                        QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
+                                       "fisdetail, fdepth, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         BulkInsert warehouse(m_db, QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (?, ?, ?)"));
-        BulkInsert item(m_db, QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, funitid, fInPrice, "
-                                             "fMinQty, fMaxQty) VALUES (?, ?, ?, ?, '吨', 1, ?, ?, ?)"));
+        BulkInsert item(m_db,
+                        QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, funitid, fInPrice, "
+                                       "fMinQty, fMaxQty) VALUES (?, ?, ?, ?, '吨', 1, ?, ?, ?)"));
         Status done;
         for (int w = 0; done && w < m_size.warehouses; ++w) {
             const int id = FirstWarehouseId + w;
@@ -80,8 +82,9 @@ private:
                 done = warehouse.run({id, code, name});
         }
         for (int c = 0; done && c < Categories; ++c)
-            done = tree.run({c + 1, QStringLiteral("%1").arg(c + 1, 2, 10, QChar(u'0')), QStringLiteral("%1").arg(c + 1, 2, 10, QChar(u'0')),
-                             QStringLiteral("材料类别%1").arg(c + 1), 3, 0, 0, 1, QStringLiteral(".%1.").arg(c + 1)});
+            done = tree.run({c + 1, QStringLiteral("%1").arg(c + 1, 2, 10, QChar(u'0')),
+                             QStringLiteral("%1").arg(c + 1, 2, 10, QChar(u'0')), QStringLiteral("材料类别%1").arg(c + 1), 3, 0,
+                             0, 1, QStringLiteral(".%1.").arg(c + 1)});
         for (int i = 0; done && i < m_size.items; ++i) {
             const int id = FirstItemId + i;
             const int category = 1 + i % Categories;
@@ -100,8 +103,9 @@ private:
 
     Status openingBalances()
     {
-        BulkInsert balance(m_db, QStringLiteral("INSERT INTO tblStockbal (fstockid, fitemid, funitid, fqty, fprice, famount) "
-                                                "VALUES (?, ?, 1, ?, ?, ?)"));
+        BulkInsert balance(m_db,
+                           QStringLiteral("INSERT INTO tblStockbal (fstockid, fitemid, funitid, fqty, fprice, famount) "
+                                          "VALUES (?, ?, 1, ?, ?, ?)"));
         Status done;
         for (int i = 0; done && i < m_size.items; ++i) {
             const int id = FirstItemId + i;
@@ -113,11 +117,14 @@ private:
 
     Status bills()
     {
-        BulkInsert header(m_db, QStringLiteral(
-                                    "INSERT INTO icstockbill (finterid, fbillno, fBillNumber, ftrantype, fdate, fyear, fperiod, fstatus, "
-                                    "fchecker, fOperator, fcancellation, frob, fstockid1, fstockid2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?)"));
-        BulkInsert line(m_db, QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, "
-                                             "fprice, famount) VALUES (?, ?, ?, ?, 1, ?, ?, ?)"));
+        BulkInsert header(
+            m_db,
+            QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, fBillNumber, ftrantype, fdate, fyear, fperiod, fstatus, "
+                           "fchecker, fOperator, fcancellation, frob, fstockid1, fstockid2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "1, ?, ?, ?, ?)"));
+        BulkInsert line(m_db,
+                        QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, "
+                                       "fprice, famount) VALUES (?, ?, ?, ?, 1, ?, ?, ?)"));
         const QDate first(m_size.year, 1, 1);
         const int days = first.daysInYear();
         int serials[10] = {};

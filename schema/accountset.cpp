@@ -120,8 +120,10 @@ Result<QStringList> tablesOfVersion(int version)
             if (const Status done = runUpgradeStep(memory.database(), step); !done)
                 return Result<QStringList>::failure(done.error());
         }
-        Result<QSqlQuery> names = Db::select(memory.database(),
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        Result<QSqlQuery> names = Db::select(
+            memory.database(),
+            QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
         if (!names)
             return Result<QStringList>::failure(names.error());
         while (names->next())

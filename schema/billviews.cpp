@@ -124,8 +124,8 @@ Status addFixedColumns(ViewSelect &view)
 
 // Adds `field` of table alias `owner` (a header, b lines) and, for a looked-up field, the join of its
 // record table and its code and name columns.
-Status addField(const QSqlDatabase &db, ViewSelect &view, const BillField &field, const QString &owner,
-                const QString &ownerTable, int *joins)
+Status addField(const QSqlDatabase &db, ViewSelect &view, const BillField &field, const QString &owner, const QString &ownerTable,
+                int *joins)
 {
     const Result<QString> column = existingColumn(db, ownerTable, field.name);
     if (!column)
@@ -211,11 +211,11 @@ Status rebuildBillViewDescription(const QSqlDatabase &db, int billType)
     if (!header)
         return Status::failure(header.error());
 
-    QList<ViewColumnDescription> rows = {
-        {u"fbillno"_s, u"单据编号"_s, false}, {u"fdate"_s, u"单据日期"_s, false}, {u"fstatusName"_s, u"状态"_s, false},
-        {u"fcancellationName"_s, u"作废情况"_s, false}, {u"fcheckername"_s, u"审核人"_s, false},
-        {u"fOperatorName"_s, u"制单人"_s, false}, {u"fModel"_s, u"规格型号"_s, false}, {u"fUnit"_s, u"计量单位"_s, false},
-        {u"frobname"_s, u"红蓝字"_s, false}};
+    QList<ViewColumnDescription> rows = {{u"fbillno"_s, u"单据编号"_s, false},    {u"fdate"_s, u"单据日期"_s, false},
+                                         {u"fstatusName"_s, u"状态"_s, false},    {u"fcancellationName"_s, u"作废情况"_s, false},
+                                         {u"fcheckername"_s, u"审核人"_s, false}, {u"fOperatorName"_s, u"制单人"_s, false},
+                                         {u"fModel"_s, u"规格型号"_s, false},     {u"fUnit"_s, u"计量单位"_s, false},
+                                         {u"frobname"_s, u"红蓝字"_s, false}};
     const auto describe = [&rows](const BillField &field) {
         if (field.kind == FieldKind::Plain) {
             rows.append({field.name, field.caption, field.numeric});

@@ -28,7 +28,7 @@ struct ClassField
     QString name;
     QString caption;
     int fieldType = 1;
-    int valueClassId = 0;   // class or list the values come from; 0 none
+    int valueClassId = 0; // class or list the values come from; 0 none
     bool valueIsList = false;
     bool valued() const { return valueClassId > 0; }
 };
@@ -80,8 +80,7 @@ Status addTreeColumns(ViewSelect &view)
     return {};
 }
 
-Status addClassField(const QSqlDatabase &db, ViewSelect &view, const QString &table, const ClassField &field,
-                     int *joins)
+Status addClassField(const QSqlDatabase &db, ViewSelect &view, const QString &table, const ClassField &field, int *joins)
 {
     const Result<QString> column = existingColumn(db, table, field.name);
     if (!column)
@@ -127,7 +126,8 @@ Status addItemLookupColumns(ViewSelect &view)
 Result<QList<int>> classViewClasses(const QSqlDatabase &db)
 {
     const Result<QList<QVariantList>> rows = readRows(
-        db, u"SELECT fitemclassid FROM tblItemClass WHERE fItemType = '0' AND ifnull(fViewName, '') <> '' ORDER BY fitemclassid"_s,
+        db,
+        u"SELECT fitemclassid FROM tblItemClass WHERE fItemType = '0' AND ifnull(fViewName, '') <> '' ORDER BY fitemclassid"_s,
         {});
     if (!rows)
         return Result<QList<int>>::failure(rows.error());

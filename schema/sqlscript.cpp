@@ -12,7 +12,7 @@ namespace {
 class ScriptSplitter
 {
 public:
-    explicit ScriptSplitter(const QString &script) : m_script(script) {}
+    explicit ScriptSplitter(const QString &script) : m_script(script) { }
 
     QStringList split()
     {

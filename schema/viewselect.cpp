@@ -30,8 +30,8 @@ void ViewSelect::addLeftJoin(const QString &table, const QString &alias, const Q
 
 QString ViewSelect::sql() const
 {
-    QString text = QStringLiteral("SELECT ") + m_columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                   + m_from + m_joins.join(QString());
+    QString text = QStringLiteral("SELECT ") + m_columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_from
+        + m_joins.join(QString());
     if (!m_where.isEmpty())
         text += QStringLiteral(" WHERE ") + m_where;
     return text;
@@ -65,9 +65,9 @@ Status writeViewDescription(const QSqlDatabase &db, int listType, const QList<Vi
     Status done = Db::execute(db, QStringLiteral("DELETE FROM tblViewDesc WHERE ftypeid = ?"), {listType});
     for (qsizetype i = 0; done && i < columns.size(); ++i) {
         const ViewColumnDescription &column = columns.at(i);
-        done = Db::execute(db,
-                           QStringLiteral("INSERT INTO tblViewDesc (ftypeid, fFieldName, fFieldDesc, fFieldType) VALUES (?, ?, ?, ?)"),
-                           {listType, column.name, column.caption, column.numeric ? 1 : 0});
+        done = Db::execute(
+            db, QStringLiteral("INSERT INTO tblViewDesc (ftypeid, fFieldName, fFieldDesc, fFieldType) VALUES (?, ?, ?, ?)"),
+            {listType, column.name, column.caption, column.numeric ? 1 : 0});
     }
     return done;
 }

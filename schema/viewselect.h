@@ -13,7 +13,7 @@ namespace Dovrak::Schema {
 class ViewSelect
 {
 public:
-    explicit ViewSelect(QString from) : m_from(std::move(from)) {}
+    explicit ViewSelect(QString from) : m_from(std::move(from)) { }
 
     // `expression` is SQL built by the caller from checked identifiers only.
     Status addColumn(const QString &expression, const QString &name);

@@ -3,8 +3,8 @@
 #include "common/db/connection.h"
 #include "common/db/query.h"
 #include "common/platform/passwordhash.h"
-#include "testsupport/testenvironment.h"
 #include "schema/accountset.h"
+#include "testsupport/testenvironment.h"
 
 namespace Dovrak::Testing {
 
@@ -65,8 +65,7 @@ namespace {
 const QString OneOffConnection = QStringLiteral("Dovrak.test.oneoff");
 
 // Runs `work` on its own connection to `path`, closed again afterwards.
-template<typename Work>
-void onFile(const QString &path, Work work)
+template<typename Work> void onFile(const QString &path, Work work)
 {
     {
         const Result<QSqlDatabase> db = Db::openAccountSet(path, OneOffConnection);

@@ -17,16 +17,14 @@ namespace Dovrak::Testing {
 // Makes a new account set from the schema in this test's program folder: tables, views and the
 // standard rows (options with the start period of `today`, the administrator, rights, classes,
 // layouts), no business. Returns its path, or the reason it could not be made.
-Result<QString> newAccountSet(const QString &fileName = QStringLiteral("测试账套.kx"),
-                              const QDate &today = QDate(2024, 3, 15));
+Result<QString> newAccountSet(const QString &fileName = QStringLiteral("测试账套.kx"), const QDate &today = QDate(2024, 3, 15));
 
 // A copy of the demonstration account set in this test's program folder (items, warehouses, bills);
 // the test fails when the template was not built.
 QString makeAccountSet(const QString &fileName = QStringLiteral("测试账套.kx"));
 
 // Where an AccountSetTest's file comes from.
-enum class AccountSetSource
-{
+enum class AccountSetSource {
     Schema,        // newAccountSet: the standard rows, no business
     Demonstration, // makeAccountSet: the demonstration business
 };
@@ -36,7 +34,7 @@ enum class AccountSetSource
 class AccountSetTest : public ::testing::Test
 {
 protected:
-    explicit AccountSetTest(AccountSetSource source = AccountSetSource::Schema) : m_source(source) {}
+    explicit AccountSetTest(AccountSetSource source = AccountSetSource::Schema) : m_source(source) { }
 
     void SetUp() override;
     void TearDown() override;

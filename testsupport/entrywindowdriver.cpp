@@ -5,11 +5,11 @@
 #include "bills/windows/frmmainbillfind.h"
 #include "bills/windows/frmmainbillresult.h"
 #include "bills/windows/lookupwidgets.h"
-#include "testsupport/modal.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/listgridmodel.h"
 #include "common/ui/sheet.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAbstractButton>
 #include <QAction>

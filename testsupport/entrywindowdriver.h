@@ -37,7 +37,7 @@ namespace Dovrak::Testing {
 class EntryWindowDriver
 {
 public:
-    explicit EntryWindowDriver(Bills::frmMainBill *window) : m_window(window) {}
+    explicit EntryWindowDriver(Bills::frmMainBill *window) : m_window(window) { }
 
     Bills::frmMainBill *window() const { return m_window; }
     // The line grid fps1, its text of a cell, and the total row (fps2) of a column.

@@ -109,9 +109,8 @@ Result<TextTable> parseTsv(const QString &text)
     for (int i = 1; i < lines.size(); ++i) {
         QStringList cells = lines.at(i).split(u'\t');
         if (cells.size() > table.titles.size())
-            return Result<TextTable>::failure(lineProblem(i + 1, QStringLiteral("%1 cells, but %2 titles")
-                                                                      .arg(cells.size())
-                                                                      .arg(table.titles.size())));
+            return Result<TextTable>::failure(
+                lineProblem(i + 1, QStringLiteral("%1 cells, but %2 titles").arg(cells.size()).arg(table.titles.size())));
         while (cells.size() < table.titles.size())
             cells.append(QString());
         table.rows.append(cells);
@@ -168,7 +167,9 @@ Result<Scenario> parseScenario(const QString &text)
             const std::optional<qint64> typeNumber = wholeNumber(kind);
             bill.billType = BillKinds.contains(kind) ? BillKinds.value(kind) : int(typeNumber.value_or(0));
             if (bill.billType <= 0)
-                return fail(lineNo, QStringLiteral("unknown bill kind \"%1\" (receipt, issue, stocktake, transfer or a type number)").arg(kind));
+                return fail(
+                    lineNo,
+                    QStringLiteral("unknown bill kind \"%1\" (receipt, issue, stocktake, transfer or a type number)").arg(kind));
             bill.date = QDate::fromString(field(1), Qt::ISODate);
             if (!bill.date.isValid())
                 return fail(lineNo, QStringLiteral("the date must be written YYYY-MM-DD"));
@@ -235,12 +236,14 @@ Result<QMap<QString, QString>> parseCriteria(const QString &text)
 Status buildScenario(const QSqlDatabase &db, const Scenario &scenario)
 {
     for (const ScenarioItem &item : scenario.items) {
-        Status done = Db::execute(db,
+        Status done = Db::execute(
+            db,
             QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth) "
                            "VALUES (?, ?, ?, 3, 0, 1, 1)"),
             {item.id, item.number, item.name});
         if (done)
-            done = Db::execute(db,
+            done = Db::execute(
+                db,
                 QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                 {item.id, item.number, item.name, textOrNull(item.model), textOrNull(item.unit), item.minQty, item.maxQty});
@@ -248,8 +251,8 @@ Status buildScenario(const QSqlDatabase &db, const Scenario &scenario)
             return done;
     }
     for (const ScenarioWarehouse &warehouse : scenario.warehouses) {
-        Status done = Db::execute(db,
-            QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (?, ?, ?, 4, 1)"),
+        Status done = Db::execute(
+            db, QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (?, ?, ?, 4, 1)"),
             {warehouse.id, warehouse.number, warehouse.name});
         if (done)
             done = Db::execute(db, QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (?, ?, ?)"),
@@ -264,15 +267,17 @@ Status buildScenario(const QSqlDatabase &db, const Scenario &scenario)
         options.operatorId = ScenarioOperator;
         options.year = bill.date.year();
         options.period = bill.date.month();
-        const Result<Bills::SavedBill> saved =
-            engine.insertBill(draftOf(bill), options, [](const Bills::NegativeStockWarning &) { return true; });
+        const Result<Bills::SavedBill> saved = engine.insertBill(draftOf(bill), options,
+                                                                 [](const Bills::NegativeStockWarning &) { return true; });
         if (!saved.ok())
-            return Status::failure(QStringLiteral("the bill of scenario line %1 was not saved: %2").arg(bill.sourceLine).arg(saved.error()));
+            return Status::failure(
+                QStringLiteral("the bill of scenario line %1 was not saved: %2").arg(bill.sourceLine).arg(saved.error()));
         if (bill.cancelled) {
             const Status cancelled = engine.cancelBill({saved->interId});
             if (!cancelled.ok())
-                return Status::failure(
-                    QStringLiteral("the bill of scenario line %1 was not cancelled: %2").arg(bill.sourceLine).arg(cancelled.error()));
+                return Status::failure(QStringLiteral("the bill of scenario line %1 was not cancelled: %2")
+                                           .arg(bill.sourceLine)
+                                           .arg(cancelled.error()));
         }
     }
     return {};
@@ -341,7 +346,8 @@ void PrintTo(const GoldenCase &goldenCase, std::ostream *out)
     QStringList differences;
     const auto rowText = [](const QStringList &cells) { return cells.join(QStringLiteral(" | ")); };
     if (expected.titles != actual.titles)
-        differences.append(QStringLiteral("titles: expected %1\n        got      %2").arg(rowText(expected.titles), rowText(actual.titles)));
+        differences.append(
+            QStringLiteral("titles: expected %1\n        got      %2").arg(rowText(expected.titles), rowText(actual.titles)));
     const qsizetype rows = std::max(expected.rows.size(), actual.rows.size());
     for (qsizetype row = 0; row < rows; ++row) {
         if (row >= actual.rows.size()) {
@@ -361,7 +367,8 @@ void PrintTo(const GoldenCase &goldenCase, std::ostream *out)
             if (wantCell == gotCell)
                 continue;
             const QString title = column < expected.titles.size() ? expected.titles.at(column) : QString::number(column + 1);
-            differences.append(QStringLiteral("row %1, %2: expected \"%3\", got \"%4\"").arg(row + 1).arg(title, wantCell, gotCell));
+            differences.append(
+                QStringLiteral("row %1, %2: expected \"%3\", got \"%4\"").arg(row + 1).arg(title, wantCell, gotCell));
         }
     }
     if (differences.isEmpty())

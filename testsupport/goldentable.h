@@ -87,8 +87,8 @@ struct ScenarioBill
     qint64 stock2 = 0;
     bool red = false;
     QList<ScenarioLine> lines;
-    bool cancelled = false;  // cancelled through the engine after it was saved
-    int sourceLine = 0;      // its line in scenario.txt, for messages
+    bool cancelled = false; // cancelled through the engine after it was saved
+    int sourceLine = 0;     // its line in scenario.txt, for messages
 };
 
 struct Scenario

@@ -18,8 +18,7 @@ namespace Dovrak::Testing {
 //
 //     whenOpen<frmParent>([](frmParent *editor) { ...; editor->reject(); });
 //     commands->MenuParentEditNew_Click();
-template<typename W>
-void whenOpen(std::function<void(W *)> act, const QString &objectName = QString())
+template<typename W> void whenOpen(std::function<void(W *)> act, const QString &objectName = QString())
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
@@ -35,8 +34,7 @@ void whenOpen(std::function<void(W *)> act, const QString &objectName = QString(
 }
 
 // A control of the window by its objectName; fails the test when it is missing.
-template<typename T>
-T *control(QWidget *window, const QString &name)
+template<typename T> T *control(QWidget *window, const QString &name)
 {
     T *found = window->findChild<T *>(name);
     if (!found)

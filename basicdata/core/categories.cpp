@@ -26,9 +26,10 @@ Category categoryFrom(const QSqlQuery &query)
 Result<QList<Category>> readCategories(const QSqlDatabase &db, int classId)
 {
     Result<QSqlQuery> query = Db::select(db,
-        QStringLiteral("SELECT %1 FROM tblItem WHERE fisdetail = 0 AND fitemclassid = ? "
-                       "ORDER BY fdepth, fnumber, fname").arg(CategoryColumns),
-        {classId});
+                                         QStringLiteral("SELECT %1 FROM tblItem WHERE fisdetail = 0 AND fitemclassid = ? "
+                                                        "ORDER BY fdepth, fnumber, fname")
+                                             .arg(CategoryColumns),
+                                         {classId});
     if (!query)
         return Result<QList<Category>>::failure(query.error());
     QList<Category> categories;
@@ -39,9 +40,9 @@ Result<QList<Category>> readCategories(const QSqlDatabase &db, int classId)
 
 Result<std::optional<Category>> readCategory(const QSqlDatabase &db, int classId, int categoryId)
 {
-    Result<QSqlQuery> query = Db::select(db,
-        QStringLiteral("SELECT %1 FROM tblItem WHERE fisdetail = 0 AND fitemclassid = ? AND fitemid = ?")
-            .arg(CategoryColumns),
+    Result<QSqlQuery> query = Db::select(
+        db,
+        QStringLiteral("SELECT %1 FROM tblItem WHERE fisdetail = 0 AND fitemclassid = ? AND fitemid = ?").arg(CategoryColumns),
         {classId, categoryId});
     if (!query)
         return Result<std::optional<Category>>::failure(query.error());
@@ -68,9 +69,9 @@ Result<std::optional<Query::Condition>> categoryCondition(const QSqlDatabase &db
     const QString path = category.value()->path;
     if (path.isEmpty()) {
         // A category without a path (written by an older import) still shows its own records.
-        return std::optional<Query::Condition>(Query::Condition(
-            QStringLiteral("fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fparentid = ?)"),
-            {classId, categoryId}, {QStringLiteral("fitemid")}, Query::Condition::Form::Term));
+        return std::optional<Query::Condition>(
+            Query::Condition(QStringLiteral("fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fparentid = ?)"),
+                             {classId, categoryId}, {QStringLiteral("fitemid")}, Query::Condition::Form::Term));
     }
     return std::optional<Query::Condition>(Query::Condition(
         QStringLiteral("fitemid IN (SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fNBNumber LIKE ?")

@@ -18,8 +18,8 @@ struct Category
     QString name;
     int parentId = 0;
     int depth = 1;
-    QString path;    // fNBNumber: ".3.17."
-    QString number;  // full code
+    QString path;   // fNBNumber: ".3.17."
+    QString number; // full code
 };
 
 // The categories of a class, parents before their children (by depth, code and name).

@@ -12,9 +12,9 @@ namespace Dovrak::BasicData {
 Result<QList<ParentChoice>> parentChoices(const QSqlDatabase &db, int classId)
 {
     Result<QSqlQuery> query = Db::select(db,
-        QStringLiteral("SELECT fitemid, fname, fdepth, coalesce(fnumber, '') FROM tblItem "
-                       "WHERE fisdetail = 0 AND fitemclassid = ? ORDER BY fnumber, fdepth"),
-        {classId});
+                                         QStringLiteral("SELECT fitemid, fname, fdepth, coalesce(fnumber, '') FROM tblItem "
+                                                        "WHERE fisdetail = 0 AND fitemclassid = ? ORDER BY fnumber, fdepth"),
+                                         {classId});
     if (!query)
         return Result<QList<ParentChoice>>::failure(query.error());
     QList<ParentChoice> choices{{0, QString(), QStringLiteral("无")}};
@@ -22,15 +22,16 @@ Result<QList<ParentChoice>> parentChoices(const QSqlDatabase &db, int classId)
         const int depth = qMax(1, query.value().value(2).toInt());
         const QString number = query.value().value(3).toString();
         const QString indent(3 * (depth - 1), u' ');
-        choices.append({query.value().value(0).toInt(), number,
-                        indent + categoryCaption(query.value().value(1).toString(), number)});
+        choices.append(
+            {query.value().value(0).toInt(), number, indent + categoryCaption(query.value().value(1).toString(), number)});
     }
     return choices;
 }
 
 Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, int classId, int categoryId)
 {
-    Result<QSqlQuery> query = Db::select(db,
+    Result<QSqlQuery> query = Db::select(
+        db,
         QStringLiteral("SELECT coalesce(fshortnumber, ''), coalesce(fnumber, ''), fname, coalesce(fparentid, 0) "
                        "FROM tblItem WHERE fitemid = ? AND fitemclassid = ? AND fisdetail = 0"),
         {categoryId, classId});
@@ -39,8 +40,8 @@ Result<std::optional<CategoryInput>> readCategoryInput(const QSqlDatabase &db, i
     if (!query.value().next())
         return std::optional<CategoryInput>();
     const QSqlQuery &row = query.value();
-    return std::optional<CategoryInput>(CategoryInput{row.value(0).toString(), row.value(1).toString(),
-                                                      row.value(2).toString(), row.value(3).toInt()});
+    return std::optional<CategoryInput>(
+        CategoryInput{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(), row.value(3).toInt()});
 }
 
 Status checkCategoryInput(const CategoryInput &input)
@@ -57,8 +58,8 @@ namespace {
 // Whether another row of the class, category or record, has the full code.
 Result<bool> codeTaken(const QSqlDatabase &db, int classId, int ownId, const QString &number)
 {
-    const Result<QVariant> taken = Db::scalar(db,
-        QStringLiteral("SELECT 1 FROM tblItem WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
+    const Result<QVariant> taken = Db::scalar(
+        db, QStringLiteral("SELECT 1 FROM tblItem WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
         {number, classId, ownId});
     if (!taken)
         return Result<bool>::failure(taken.error());
@@ -102,12 +103,13 @@ Result<int> insertCategory(const QSqlDatabase &db, int classId, const CategoryIn
         const Result<int> id = Db::nextId(db, Db::CounterItems);
         if (!id)
             return id;
-        const Status inserted = Db::execute(db,
+        const Status inserted = Db::execute(
+            db,
             QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
                            "fisdetail, fdepth, fstatus, fcheckerid, fislock, flockerid, ffullname, fNBNumber) "
                            "VALUES (?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, '', ?)"),
-            {*id, input.shortNumber.trimmed(), input.number.trimmed(), input.name.trimmed(), classId,
-             *parent ? (*parent)->id : 0, childDepth(*parent), childPath(*parent, *id)});
+            {*id, input.shortNumber.trimmed(), input.number.trimmed(), input.name.trimmed(), classId, *parent ? (*parent)->id : 0,
+             childDepth(*parent), childPath(*parent, *id)});
         if (!inserted)
             return inserted.problem();
         return id;
@@ -149,7 +151,8 @@ Result<CategoryPlace> readPlace(const QSqlDatabase &db, int classId, int categor
 // Every code below the category must begin with its old code, so that only that leading part changes.
 Result<bool> subtreeCodesFit(const QSqlDatabase &db, int classId, const CategoryPlace &old)
 {
-    const Result<QVariant> misfit = Db::scalar(db,
+    const Result<QVariant> misfit = Db::scalar(
+        db,
         QStringLiteral("SELECT 1 FROM tblItem WHERE ") + subtreeCondition()
             + QStringLiteral(" AND substr(coalesce(fnumber, ''), 1, length(?)) <> ? COLLATE BINARY LIMIT 1"),
         {classId, subtreePattern(old.path), old.number, old.number});
@@ -161,7 +164,8 @@ Result<bool> subtreeCodesFit(const QSqlDatabase &db, int classId, const Category
 // Rewrites the leading path, the leading code and the depth of every row of the subtree.
 Status moveSubtree(const QSqlDatabase &db, int classId, const CategoryPlace &old, const CategoryPlace &moved)
 {
-    return Db::execute(db,
+    return Db::execute(
+        db,
         QStringLiteral("UPDATE tblItem SET fNBNumber = ? || substr(fNBNumber, length(?) + 1), "
                        "fnumber = ? || substr(fnumber, length(?) + 1), fdepth = coalesce(fdepth, 0) + ? WHERE ")
             + subtreeCondition(),
@@ -175,27 +179,28 @@ Status copyCodesToClassTable(const QSqlDatabase &db, const ItemClass &itemClass,
         return {};
     const QString table = Db::quoteIdentifier(itemClass.table);
     return Db::execute(db,
-        QStringLiteral("UPDATE %1 SET fnumber = (SELECT t.fnumber FROM tblItem AS t WHERE t.fitemid = %1.fitemid) "
-                       "WHERE fitemid IN (SELECT fitemid FROM tblItem WHERE %2)")
-            .arg(table, subtreeCondition()),
-        {itemClass.id, subtreePattern(newPath)});
+                       QStringLiteral("UPDATE %1 SET fnumber = (SELECT t.fnumber FROM tblItem AS t WHERE t.fitemid = %1.fitemid) "
+                                      "WHERE fitemid IN (SELECT fitemid FROM tblItem WHERE %2)")
+                           .arg(table, subtreeCondition()),
+                       {itemClass.id, subtreePattern(newPath)});
 }
 
 // After a move, no code of the subtree may be one that another row of the class already has.
 Result<bool> subtreeCodesClash(const QSqlDatabase &db, int classId, const QString &newPath)
 {
-    const Result<QVariant> clash = Db::scalar(db,
+    const Result<QVariant> clash = Db::scalar(
+        db,
         QStringLiteral("SELECT 1 FROM tblItem AS a JOIN tblItem AS b ON b.fitemclassid = a.fitemclassid "
                        "AND b.fnumber = a.fnumber AND b.fitemid <> a.fitemid "
-                       "WHERE a.fitemclassid = ? AND a.fNBNumber LIKE ?") + Db::LikeEscapeClause + QStringLiteral(" LIMIT 1"),
+                       "WHERE a.fitemclassid = ? AND a.fNBNumber LIKE ?")
+            + Db::LikeEscapeClause + QStringLiteral(" LIMIT 1"),
         {classId, subtreePattern(newPath)});
     if (!clash)
         return Result<bool>::failure(clash.error());
     return clash->isValid();
 }
 
-Status rewriteSubtree(const QSqlDatabase &db, const ItemClass &itemClass, const CategoryPlace &old,
-                      const CategoryPlace &moved)
+Status rewriteSubtree(const QSqlDatabase &db, const ItemClass &itemClass, const CategoryPlace &old, const CategoryPlace &moved)
 {
     const Result<bool> fits = subtreeCodesFit(db, itemClass.id, old);
     if (!fits)
@@ -232,11 +237,12 @@ Status updateCategory(const QSqlDatabase &db, const ItemClass &itemClass, int ca
         const CategoryPlace moved{childPath(under, categoryId), childDepth(under), input.number.trimmed()};
         if (const Status rewritten = rewriteSubtree(db, itemClass, *old, moved); !rewritten)
             return rewritten;
-        return Db::execute(db,
+        return Db::execute(
+            db,
             QStringLiteral("UPDATE tblItem SET fname = ?, fparentid = ?, fNBNumber = ?, fdepth = ?, fshortnumber = ?, "
                            "fnumber = ? WHERE fitemid = ?"),
-            {input.name.trimmed(), under ? under->id : 0, moved.path, moved.depth, input.shortNumber.trimmed(),
-             moved.number, categoryId});
+            {input.name.trimmed(), under ? under->id : 0, moved.path, moved.depth, input.shortNumber.trimmed(), moved.number,
+             categoryId});
     });
 }
 

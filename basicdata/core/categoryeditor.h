@@ -16,8 +16,7 @@ namespace Dovrak::BasicData {
 inline const QString MsgCategoryNameEmpty = QStringLiteral("请输入分类名称!");
 inline const QString MsgCategoryShortEmpty = QStringLiteral("请输入分类短代码!");
 inline const QString MsgCategoryCodeTaken = QStringLiteral("代码不能重复!");
-inline const QString MsgCategoryInOwnSubtree =
-    QStringLiteral("新分类设置不正确，不能设置在原有分类及其以下分类，请检查！");
+inline const QString MsgCategoryInOwnSubtree = QStringLiteral("新分类设置不正确，不能设置在原有分类及其以下分类，请检查！");
 inline const QString MsgCategoryMissing = QStringLiteral("该分类不存在!");
 inline const QString MsgSubtreeCodeMismatch = QStringLiteral("下级代码与原分类代码不一致,不能修改!");
 
@@ -35,10 +34,10 @@ Result<QList<ParentChoice>> parentChoices(const QSqlDatabase &db, int classId);
 // A category as typed in the category editor.
 struct CategoryInput
 {
-    QString shortNumber;  // as typed; stored without blanks at both ends
-    QString number;       // the full code shown; stored without blanks at both ends
+    QString shortNumber; // as typed; stored without blanks at both ends
+    QString number;      // the full code shown; stored without blanks at both ends
     QString name;
-    int parentId = 0;     // 0 = top level
+    int parentId = 0; // 0 = top level
 };
 
 // The category as the editor shows it for editing; none when it is no category of the class.

@@ -10,8 +10,8 @@ namespace {
 
 Result<bool> entryCodeTaken(const QSqlDatabase &db, int classId, int ownId, const QString &number)
 {
-    const Result<QVariant> taken = Db::scalar(db,
-        QStringLiteral("SELECT 1 FROM tblSubType WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
+    const Result<QVariant> taken = Db::scalar(
+        db, QStringLiteral("SELECT 1 FROM tblSubType WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
         {number, classId, ownId});
     if (!taken)
         return Result<bool>::failure(taken.error());
@@ -35,28 +35,26 @@ Status checkEntry(const QSqlDatabase &db, int classId, int ownId, const QString 
 
 Result<QList<CodeListEntry>> readCodeListEntries(const QSqlDatabase &db, int classId)
 {
-    Result<QSqlQuery> query = Db::select(db,
-        QStringLiteral("SELECT fitemid, fnumber, fname FROM tblSubType WHERE fitemclassid = ? ORDER BY fnumber"),
-        {classId});
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT fitemid, fnumber, fname FROM tblSubType WHERE fitemclassid = ? ORDER BY fnumber"), {classId});
     if (!query)
         return Result<QList<CodeListEntry>>::failure(query.error());
     QList<CodeListEntry> entries;
     while (query.value().next())
-        entries.append({query.value().value(0).toInt(), query.value().value(1).toString(),
-                        query.value().value(2).toString()});
+        entries.append({query.value().value(0).toInt(), query.value().value(1).toString(), query.value().value(2).toString()});
     return entries;
 }
 
 Result<std::optional<CodeListEntry>> readCodeListEntry(const QSqlDatabase &db, int entryId)
 {
-    Result<QSqlQuery> query = Db::select(db,
-        QStringLiteral("SELECT fitemid, fnumber, fname FROM tblSubType WHERE fitemid = ?"), {entryId});
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM tblSubType WHERE fitemid = ?"),
+                                         {entryId});
     if (!query)
         return Result<std::optional<CodeListEntry>>::failure(query.error());
     if (!query.value().next())
         return std::optional<CodeListEntry>();
-    return std::optional<CodeListEntry>(CodeListEntry{query.value().value(0).toInt(), query.value().value(1).toString(),
-                                                      query.value().value(2).toString()});
+    return std::optional<CodeListEntry>(
+        CodeListEntry{query.value().value(0).toInt(), query.value().value(1).toString(), query.value().value(2).toString()});
 }
 
 Status checkEntryInput(const QString &number, const QString &name)
@@ -76,8 +74,8 @@ Result<int> insertJCZL(const QSqlDatabase &db, int classId, const QString &numbe
         const Result<int> id = Db::nextId(db, Db::CounterListEntries);
         if (!id)
             return id;
-        const Status inserted = Db::execute(db,
-            QStringLiteral("INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (?, ?, ?, ?)"),
+        const Status inserted = Db::execute(
+            db, QStringLiteral("INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (?, ?, ?, ?)"),
             {*id, number.trimmed(), name.trimmed(), classId});
         if (!inserted)
             return inserted.problem();
@@ -102,8 +100,8 @@ Status delJCZL(const QSqlDatabase &db, int entryId)
 
 Result<QList<CodeList>> readCodeLists(const QSqlDatabase &db)
 {
-    Result<QSqlQuery> query = Db::select(db,
-        QStringLiteral("SELECT fitemclassid, fItemName FROM tblItemClass WHERE fItemType = ? ORDER BY fitemclassid"),
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT fitemclassid, fItemName FROM tblItemClass WHERE fItemType = ? ORDER BY fitemclassid"),
         {CodeListItemType});
     if (!query)
         return Result<QList<CodeList>>::failure(query.error());
@@ -115,8 +113,8 @@ Result<QList<CodeList>> readCodeLists(const QSqlDatabase &db)
 
 Result<std::optional<QString>> readCodeListName(const QSqlDatabase &db, int classId)
 {
-    const Result<QVariant> name = Db::scalar(db,
-        QStringLiteral("SELECT coalesce(fItemName, '') FROM tblItemClass WHERE fitemclassid = ? AND fItemType = ?"),
+    const Result<QVariant> name = Db::scalar(
+        db, QStringLiteral("SELECT coalesce(fItemName, '') FROM tblItemClass WHERE fitemclassid = ? AND fItemType = ?"),
         {classId, CodeListItemType});
     if (!name)
         return Result<std::optional<QString>>::failure(name.error());
@@ -147,14 +145,13 @@ Result<int> insertCodeList(const QSqlDatabase &db, const QString &typedId, const
     if (!id)
         return id;
     return Db::inTransaction(db, [&]() -> Result<int> {
-        const Result<QVariant> taken = Db::scalar(db,
-            QStringLiteral("SELECT 1 FROM tblItemClass WHERE fitemclassid = ?"), {*id});
+        const Result<QVariant> taken = Db::scalar(db, QStringLiteral("SELECT 1 FROM tblItemClass WHERE fitemclassid = ?"), {*id});
         if (!taken)
             return taken.problem();
         if (taken->isValid())
             return Result<int>::refused(MsgListIdTaken);
-        const Status inserted = Db::execute(db,
-            QStringLiteral("INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType, fItemTable) VALUES (?, ?, ?, '')"),
+        const Status inserted = Db::execute(
+            db, QStringLiteral("INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType, fItemTable) VALUES (?, ?, ?, '')"),
             {*id, name.trimmed(), CodeListItemType});
         if (!inserted)
             return inserted.problem();

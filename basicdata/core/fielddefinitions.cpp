@@ -36,7 +36,8 @@ Status checkFieldColumn(const QSqlDatabase &db, const ItemClass &itemClass, cons
 Result<QList<FieldDefinition>> readFieldDefinitions(const QSqlDatabase &db, const ItemClass &itemClass)
 {
     using Outcome = Result<QList<FieldDefinition>>;
-    Result<QSqlQuery> query = Db::select(db,
+    Result<QSqlQuery> query = Db::select(
+        db,
         QStringLiteral("SELECT fname, fFieldName, fFieldType, fislock, fNumberDec, FMaxNumber, FMinNumber, "
                        "fValueItemID, fisNull, fItemType FROM tblTableInfo "
                        "WHERE fitemclassid = ? AND fisvisible = 1 ORDER BY finterid"),
@@ -80,7 +81,8 @@ QString parentEntryText(int depth, const QString &name, const QString &number)
 
 Result<QList<LookupEntry>> readParentEntries(const QSqlDatabase &db, int classId)
 {
-    Result<QSqlQuery> query = Db::select(db,
+    Result<QSqlQuery> query = Db::select(
+        db,
         QStringLiteral("SELECT fitemid, fname, coalesce(fdepth, 1), coalesce(fnumber, '') FROM tblItem "
                        "WHERE fisdetail = 0 AND fitemclassid = ? ORDER BY fnumber, fNBNumber, fdepth"),
         {classId});
@@ -89,8 +91,8 @@ Result<QList<LookupEntry>> readParentEntries(const QSqlDatabase &db, int classId
     QList<LookupEntry> entries{{0, NoParent, QString()}};
     while (query.value().next()) {
         const QSqlQuery &row = query.value();
-        entries.append({row.value(0).toInt(), parentEntryText(row.value(2).toInt(), row.value(1).toString(),
-                                                              row.value(3).toString()),
+        entries.append({row.value(0).toInt(),
+                        parentEntryText(row.value(2).toInt(), row.value(1).toString(), row.value(3).toString()),
                         row.value(3).toString()});
     }
     return entries;
@@ -101,19 +103,18 @@ namespace {
 // The name of a look-up value by its id.
 Result<QString> lookupName(const QSqlDatabase &db, const FieldDefinition &field, int id)
 {
-    const QString sql = field.valueClassKind == 1
-        ? QStringLiteral("SELECT fname FROM tblSubType WHERE fitemid = ?")
-        : QStringLiteral("SELECT fname FROM tblItem WHERE fitemid = ?");
+    const QString sql = field.valueClassKind == 1 ? QStringLiteral("SELECT fname FROM tblSubType WHERE fitemid = ?")
+                                                  : QStringLiteral("SELECT fname FROM tblItem WHERE fitemid = ?");
     const Result<QVariant> name = Db::scalar(db, sql, {id});
     if (!name)
         return Result<QString>::failure(name.error());
     return name->toString();
 }
 
-Status readTreeColumns(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, StoredRecord &record,
-                       bool &found)
+Status readTreeColumns(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, StoredRecord &record, bool &found)
 {
-    Result<QSqlQuery> query = Db::select(db,
+    Result<QSqlQuery> query = Db::select(
+        db,
         QStringLiteral("SELECT a.fshortnumber, coalesce(a.fparentid, 0), coalesce(a.fislock, 0), "
                        "coalesce(p.fnumber, ''), coalesce(p.fname, ''), coalesce(p.fdepth, 1) "
                        "FROM tblItem AS a LEFT JOIN tblItem AS p ON p.fitemid = a.fparentid AND p.fisdetail = 0 "
@@ -151,8 +152,8 @@ Result<std::optional<StoredRecord>> readRecord(const QSqlDatabase &db, const Ite
     QStringList columns;
     for (qsizetype i = 1; i < fields.size(); ++i)
         columns.append(Db::quoteIdentifier(fields.at(i).fieldName));
-    Result<QSqlQuery> query = Db::select(db,
-        QStringLiteral("SELECT %1 FROM %2 WHERE fitemid = ?").arg(columns.join(u','), Db::quoteIdentifier(itemClass.table)),
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE fitemid = ?").arg(columns.join(u','), Db::quoteIdentifier(itemClass.table)),
         {itemId});
     if (!query)
         return Outcome::failure(query.error());

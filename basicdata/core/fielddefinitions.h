@@ -56,8 +56,8 @@ QString parentEntryText(int depth, const QString &name, const QString &number);
 // A stored record as the record window shows it.
 struct StoredRecord
 {
-    QList<QString> values;     // per field, in definition order (look-up fields: the value's name)
-    QList<int> lookupIds;      // per field, the id of a look-up value (0 otherwise)
+    QList<QString> values; // per field, in definition order (look-up fields: the value's name)
+    QList<int> lookupIds;  // per field, the id of a look-up value (0 otherwise)
     int parentId = 0;
     QString parentNumber;
     QString parentText;

@@ -14,14 +14,22 @@ const QString BillLines = QStringLiteral("icstockbillentry");
 QList<BillReference> fixedReferences(int classId)
 {
     switch (classId) {
-    case 1: return {{BillHeader, QStringLiteral("fcustomerid")}};
-    case 2: return {{BillHeader, QStringLiteral("fsupplyid")}};
-    case 3: return {{BillLines, QStringLiteral("fitemid")}};
-    case 4: return {{BillHeader, QStringLiteral("fstockid1")}, {BillHeader, QStringLiteral("fstockid2")}};
-    case 5: return {{BillHeader, QStringLiteral("fdeptid")}};
-    case 8: return {{BillHeader, QStringLiteral("fProjectId")}};
-    case 9: return {{BillHeader, QStringLiteral("femperid")}};
-    default: return {};
+    case 1:
+        return {{BillHeader, QStringLiteral("fcustomerid")}};
+    case 2:
+        return {{BillHeader, QStringLiteral("fsupplyid")}};
+    case 3:
+        return {{BillLines, QStringLiteral("fitemid")}};
+    case 4:
+        return {{BillHeader, QStringLiteral("fstockid1")}, {BillHeader, QStringLiteral("fstockid2")}};
+    case 5:
+        return {{BillHeader, QStringLiteral("fdeptid")}};
+    case 8:
+        return {{BillHeader, QStringLiteral("fProjectId")}};
+    case 9:
+        return {{BillHeader, QStringLiteral("femperid")}};
+    default:
+        return {};
     }
 }
 
@@ -39,7 +47,8 @@ void addOnce(QList<BillReference> &references, const BillReference &reference)
 Result<QList<BillReference>> billReferences(const QSqlDatabase &db, int classId)
 {
     using Outcome = Result<QList<BillReference>>;
-    Result<QSqlQuery> query = Db::select(db,
+    Result<QSqlQuery> query = Db::select(
+        db,
         QStringLiteral("SELECT fFieldName, 1 FROM tblBillInfo WHERE fFieldType = 1 AND fitemclassid = ? "
                        "UNION ALL SELECT fFieldName, 2 FROM tblBillInfoEntry WHERE fFieldType = 1 AND fColId = ?"),
         {classId, classId});
@@ -62,7 +71,8 @@ Result<bool> isRecordInUse(const QSqlDatabase &db, int classId, int itemId)
     if (!references)
         return Result<bool>::failure(references.error());
     for (const BillReference &reference : references.value()) {
-        const Result<QVariant> used = Db::scalar(db,
+        const Result<QVariant> used = Db::scalar(
+            db,
             QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
                 .arg(Db::quoteIdentifier(reference.table), Db::quoteIdentifier(reference.column)),
             {itemId});

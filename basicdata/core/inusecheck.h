@@ -11,7 +11,7 @@ namespace Dovrak::BasicData {
 // A bill column that can hold the fitemid of a record of some class.
 struct BillReference
 {
-    QString table;   // icstockbill or icstockbillentry
+    QString table; // icstockbill or icstockbillentry
     QString column;
     friend bool operator==(const BillReference &, const BillReference &) = default;
 };

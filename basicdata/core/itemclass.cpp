@@ -14,9 +14,8 @@ Status checkTableName(const QSqlDatabase &db, const QString &name)
 
 Result<ItemClass> readItemClass(const QSqlDatabase &db, int classId)
 {
-    Result<QSqlQuery> query = Db::select(db,
-        QStringLiteral("SELECT fItemName, fItemTable, fViewName FROM tblItemClass WHERE fitemclassid = ?"),
-        {classId});
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT fItemName, fItemTable, fViewName FROM tblItemClass WHERE fitemclassid = ?"), {classId});
     if (!query)
         return Result<ItemClass>::failure(query.error());
     if (!query.value().next())

@@ -14,9 +14,9 @@ inline const QString MsgNoItemClass = QStringLiteral("基础资料类别不存�
 struct ItemClass
 {
     int id = 0;
-    QString name;   // fItemName
-    QString table;  // fItemTable
-    QString view;   // fViewName
+    QString name;  // fItemName
+    QString table; // fItemTable
+    QString view;  // fViewName
 };
 
 // Reads and checks the class. A class without a row, or whose table or view is not a usable name,

@@ -8,7 +8,8 @@ namespace Dovrak::BasicData {
 Result<std::optional<SelectableItem>> readSelectableItem(const QSqlDatabase &db, int itemId)
 {
     using Outcome = Result<std::optional<SelectableItem>>;
-    Result<QSqlQuery> query = Db::select(db,
+    Result<QSqlQuery> query = Db::select(
+        db,
         QStringLiteral("SELECT fnumber, fname, fmodel, funit, "
                        "(SELECT coalesce(sum(fqty), 0) FROM tblTimeStock WHERE fitemid = icitem.fitemid) "
                        "FROM icitem WHERE fitemid = ?"),
@@ -28,7 +29,8 @@ namespace {
 // The lines written for one panel line: the components of its first valid assembly, or itself.
 Result<QList<HandOverLine>> expandAssembly(const QSqlDatabase &db, const HandOverLine &line)
 {
-    Result<QSqlQuery> parts = Db::select(db,
+    Result<QSqlQuery> parts = Db::select(
+        db,
         QStringLiteral("SELECT fitemid1, coalesce(fstockid, 0), coalesce(fqty, 0) FROM iczzbillentry "
                        "WHERE finterid = (SELECT finterid FROM iczzbill WHERE fitemid = ? "
                        "AND coalesce(fcancellation, 0) = 0 ORDER BY finterid LIMIT 1) ORDER BY rowid"),
@@ -37,8 +39,8 @@ Result<QList<HandOverLine>> expandAssembly(const QSqlDatabase &db, const HandOve
         return Result<QList<HandOverLine>>::failure(parts.error());
     QList<HandOverLine> lines;
     while (parts.value().next()) {
-        lines.append({parts.value().value(0).toInt(), parts.value().value(1).toInt(),
-                      parts.value().value(2).toDouble() * line.qty});
+        lines.append(
+            {parts.value().value(0).toInt(), parts.value().value(1).toInt(), parts.value().value(2).toDouble() * line.qty});
     }
     if (lines.isEmpty())
         lines.append(line);
@@ -59,7 +61,8 @@ Status addItemsToBill(const QSqlDatabase &db, const QString &userId, const QList
             if (!written)
                 return Status(written.problem());
             for (const HandOverLine &line : written.value()) {
-                const Status inserted = Db::execute(db,
+                const Status inserted = Db::execute(
+                    db,
                     QStringLiteral("INSERT INTO tblItemInput (fitemid, fstockid, fqty, fuserid, fEntryId) "
                                    "VALUES (?, ?, ?, ?, ?)"),
                     {line.itemId, line.stockId, line.qty, user, ++entryId});

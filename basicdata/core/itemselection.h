@@ -18,7 +18,7 @@ struct SelectableItem
     QString name;
     QString model;
     QString unit;
-    double stockQty = 0;  // current stock over all warehouses
+    double stockQty = 0; // current stock over all warehouses
 };
 
 // The item with its current stock; none when icitem has no such item.

@@ -42,7 +42,8 @@ int ListDefinition::nameField() const
 
 Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClass &itemClass)
 {
-    Result<QSqlQuery> query = Db::select(db,
+    Result<QSqlQuery> query = Db::select(
+        db,
         QStringLiteral("SELECT fFieldName, fTitleName, fAlign, fDataFormat, fWidth FROM tblFindInfoEntry "
                        "WHERE ftypeid = ? ORDER BY fEntryId"),
         {itemClass.id + 6000});
@@ -79,7 +80,7 @@ QString listStatement(const ListDefinition &definition, const ItemClass &itemCla
     for (const QString &field : definition.fields())
         quoted.append(Db::quoteIdentifier(field));
     return QStringLiteral("SELECT %1 FROM %2").arg(quoted.join(u','), Db::quoteIdentifier(itemClass.view)) + condition.where()
-           + QStringLiteral(" ORDER BY fnumber");
+        + QStringLiteral(" ORDER BY fnumber");
 }
 
 } // namespace Dovrak::BasicData

@@ -14,8 +14,8 @@ struct ListColumn
 {
     QString fieldName;
     QString title;
-    int align = 0;        // alignment code of the flex grid
-    QString format;       // number or date format, may be empty
+    int align = 0;  // alignment code of the flex grid
+    QString format; // number or date format, may be empty
     double widthTwips = DefaultWidthTwips;
 
     static constexpr double DefaultWidthTwips = 2000;

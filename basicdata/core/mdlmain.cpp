@@ -24,10 +24,10 @@ QSqlDatabase database()
 Result<bool> userHasRight(const QSqlDatabase &db, const QString &userId, const QString &code)
 {
     const Result<QVariant> granted = Db::scalar(db,
-        QStringLiteral("SELECT b.fitemid FROM tblUserPrivillenge AS a "
-                       "JOIN tblSystemPrivillenge AS b ON a.fPrivillengeid = b.fitemid "
-                       "WHERE a.fuserid = ? AND b.fnumber = ?"),
-        {userId.toLongLong(), code});
+                                                QStringLiteral("SELECT b.fitemid FROM tblUserPrivillenge AS a "
+                                                               "JOIN tblSystemPrivillenge AS b ON a.fPrivillengeid = b.fitemid "
+                                                               "WHERE a.fuserid = ? AND b.fnumber = ?"),
+                                                {userId.toLongLong(), code});
     if (!granted)
         return granted.problem();
     return granted->isValid();

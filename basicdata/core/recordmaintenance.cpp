@@ -13,8 +13,8 @@ namespace {
 // Why the record may not be deleted; success when it may.
 Status checkDeletable(const QSqlDatabase &db, int classId, int itemId)
 {
-    Result<QSqlQuery> row = Db::select(db,
-        QStringLiteral("SELECT coalesce(fislock, 0), fname FROM tblItem WHERE fitemid = ?"), {itemId});
+    Result<QSqlQuery> row = Db::select(db, QStringLiteral("SELECT coalesce(fislock, 0), fname FROM tblItem WHERE fitemid = ?"),
+                                       {itemId});
     if (!row)
         return row.problem();
     if (!row.value().next())
@@ -72,8 +72,8 @@ Status unlockDetail(const QSqlDatabase &db, int itemId)
 Status deleteCategory(const QSqlDatabase &db, int classId, int categoryId)
 {
     return Db::inTransaction(db, [&] {
-        const Result<QVariant> child = Db::scalar(db,
-            QStringLiteral("SELECT fitemid FROM tblItem WHERE fparentid = ? LIMIT 1"), {categoryId});
+        const Result<QVariant> child = Db::scalar(db, QStringLiteral("SELECT fitemid FROM tblItem WHERE fparentid = ? LIMIT 1"),
+                                                  {categoryId});
         if (!child)
             return Status(child.problem());
         if (child->isValid())

@@ -52,8 +52,8 @@ Result<PreparedRecord> prepareValues(const RecordInput &input)
 // Refuses a code that another row of the class has; checked again inside the transaction.
 Status checkCodeFree(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input)
 {
-    const Result<QVariant> taken = Db::scalar(db,
-        QStringLiteral("SELECT 1 FROM tblItem WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
+    const Result<QVariant> taken = Db::scalar(
+        db, QStringLiteral("SELECT 1 FROM tblItem WHERE fnumber = ? AND fitemclassid = ? AND fitemid <> ?"),
         {input.number(), itemClass.id, itemId});
     if (!taken)
         return taken.problem();
@@ -63,8 +63,8 @@ Status checkCodeFree(const QSqlDatabase &db, const ItemClass &itemClass, int ite
 }
 
 // Refusals and questions that come before anything is written; the values to write.
-Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
-                                       const RecordInput &input, const NameQuestion &askName)
+Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input,
+                                       const NameQuestion &askName)
 {
     if (const Status required = checkRequiredFields(input); !required)
         return required.problem();
@@ -81,8 +81,8 @@ Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &
             return Result<PreparedRecord>::refused(MsgNoSuchParent);
         prepared->parent = parent.value();
     }
-    const Result<QVariant> sameName = Db::scalar(db,
-        QStringLiteral("SELECT 1 FROM tblItem WHERE fname = ? AND fitemclassid = ? AND fitemid <> ? AND fisdetail = 0"),
+    const Result<QVariant> sameName = Db::scalar(
+        db, QStringLiteral("SELECT 1 FROM tblItem WHERE fname = ? AND fitemclassid = ? AND fitemid <> ? AND fisdetail = 0"),
         {input.name(), itemClass.id, itemId});
     if (!sameName)
         return sameName.problem();
@@ -95,17 +95,18 @@ Status writeNewRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id
                       const PreparedRecord &prepared)
 {
     QStringList placeholders(prepared.columns.size() + 1, QStringLiteral("?"));
-    const Status classRow = Db::execute(db,
+    const Status classRow = Db::execute(
+        db,
         QStringLiteral("INSERT INTO %1 (fitemid,%2) VALUES (%3)")
             .arg(Db::quoteIdentifier(itemClass.table), prepared.columns.join(u','), placeholders.join(u',')),
         QVariantList{id} + prepared.values);
     if (!classRow)
         return classRow;
     return Db::execute(db,
-        QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, "
-                       "fislock, fNBNumber, fshortnumber) VALUES (?, ?, ?, ?, ?, 1, ?, 0, ?, ?)"),
-        {id, input.number(), input.name(), itemClass.id, prepared.parent ? prepared.parent->id : 0,
-         childDepth(prepared.parent), childPath(prepared.parent, id), input.shortNumber()});
+                       QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, "
+                                      "fislock, fNBNumber, fshortnumber) VALUES (?, ?, ?, ?, ?, 1, ?, 0, ?, ?)"),
+                       {id, input.number(), input.name(), itemClass.id, prepared.parent ? prepared.parent->id : 0,
+                        childDepth(prepared.parent), childPath(prepared.parent, id), input.shortNumber()});
 }
 
 Status writeEditedRecord(const QSqlDatabase &db, const ItemClass &itemClass, int id, const RecordInput &input,
@@ -114,22 +115,23 @@ Status writeEditedRecord(const QSqlDatabase &db, const ItemClass &itemClass, int
     QStringList assignments;
     for (const QString &column : prepared.columns)
         assignments.append(column + QStringLiteral(" = ?"));
-    const Status classRow = Db::execute(db,
+    const Status classRow = Db::execute(
+        db,
         QStringLiteral("UPDATE %1 SET %2 WHERE fitemid = ?").arg(Db::quoteIdentifier(itemClass.table), assignments.join(u',')),
         prepared.values + QVariantList{id});
     if (!classRow)
         return classRow;
     return Db::execute(db,
-        QStringLiteral("UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ?, "
-                       "fshortnumber = ? WHERE fitemid = ?"),
-        {input.number(), input.name(), prepared.parent ? prepared.parent->id : 0, childDepth(prepared.parent),
-         childPath(prepared.parent, id), input.shortNumber(), id});
+                       QStringLiteral("UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ?, "
+                                      "fshortnumber = ? WHERE fitemid = ?"),
+                       {input.number(), input.name(), prepared.parent ? prepared.parent->id : 0, childDepth(prepared.parent),
+                        childPath(prepared.parent, id), input.shortNumber(), id});
 }
 
 // Runs the writes of one save in one transaction, with the code check inside it.
 template<typename Write>
-Result<int> saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
-                              const RecordInput &input, Write write)
+Result<int> saveInTransaction(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input,
+                              Write write)
 {
     return Db::inTransaction(db, [&]() -> Result<int> {
         if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
@@ -151,18 +153,17 @@ Result<int> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, 
     const Result<PreparedRecord> prepared = checkBeforeSave(db, itemClass, 0, input, askName);
     if (!prepared)
         return prepared.problem();
-    return saveInTransaction(db, itemClass, 0, input, [&](int id) {
-        return writeNewRecord(db, itemClass, id, input, *prepared);
-    });
+    return saveInTransaction(db, itemClass, 0, input,
+                             [&](int id) { return writeNewRecord(db, itemClass, id, input, *prepared); });
 }
 
-Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
-                            const RecordInput &input, const NameQuestion &askName)
+Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input,
+                            const NameQuestion &askName)
 {
     if (const Status required = checkRequiredFields(input); !required)
         return required.problem();
-    const Result<QVariant> lock = Db::scalar(db,
-        QStringLiteral("SELECT coalesce(fislock, 0) FROM tblItem WHERE fitemid = ? AND fitemclassid = ? AND fisdetail = 1"),
+    const Result<QVariant> lock = Db::scalar(
+        db, QStringLiteral("SELECT coalesce(fislock, 0) FROM tblItem WHERE fitemid = ? AND fitemclassid = ? AND fisdetail = 1"),
         {itemId, itemClass.id});
     if (!lock)
         return lock.problem();
@@ -173,9 +174,8 @@ Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, 
     const Result<PreparedRecord> prepared = checkBeforeSave(db, itemClass, itemId, input, askName);
     if (!prepared)
         return prepared.problem();
-    return saveInTransaction(db, itemClass, itemId, input, [&](int id) {
-        return writeEditedRecord(db, itemClass, id, input, *prepared);
-    });
+    return saveInTransaction(db, itemClass, itemId, input,
+                             [&](int id) { return writeEditedRecord(db, itemClass, id, input, *prepared); });
 }
 
 } // namespace Dovrak::BasicData

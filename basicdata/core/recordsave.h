@@ -42,7 +42,7 @@ Result<int> insertBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, 
                             const NameQuestion &askName);
 
 // Stores the edited record `itemId` in one transaction; a locked record is refused.
-Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId,
-                            const RecordInput &input, const NameQuestion &askName);
+Result<int> updateBasicInfo(const QSqlDatabase &db, const ItemClass &itemClass, int itemId, const RecordInput &input,
+                            const NameQuestion &askName);
 
 } // namespace Dovrak::BasicData

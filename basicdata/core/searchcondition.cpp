@@ -25,7 +25,8 @@ Result<QList<SearchField>> readSearchFields(const QSqlDatabase &db, int classId)
     QList<SearchField> fields{SearchField{NoSearchField, {}, {}, {}, {}, {}}};
     for (const Query::CriteriaField &row : *rows) {
         if (!row.title.isEmpty())
-            fields.append(SearchField{row.title, row.fieldName.trimmed(), row.numType, row.classId, row.numberName, row.classKind});
+            fields.append(
+                SearchField{row.title, row.fieldName.trimmed(), row.numType, row.classId, row.numberName, row.classKind});
     }
     return fields;
 }
@@ -45,8 +46,8 @@ void SearchRow::setField(const SearchField &field)
 QString searchRowSaveText(const SearchRow &row)
 {
     QStringList pieces;
-    for (const QString &cell : {row.title, row.fieldName, row.kind, row.comparison, row.op, row.value,
-                                row.classId, row.numberName, row.classKind})
+    for (const QString &cell :
+         {row.title, row.fieldName, row.kind, row.comparison, row.op, row.value, row.classId, row.numberName, row.classKind})
         pieces.append(QString(cell).remove(SavedSeparator));
     const bool allEmpty = std::all_of(pieces.cbegin(), pieces.cend(), [](const QString &p) { return p.isEmpty(); });
     return allEmpty ? QString() : pieces.join(SavedSeparator);
@@ -69,10 +70,14 @@ namespace {
 QString criteriaMessage(const Query::CriteriaFault &fault)
 {
     switch (fault.error) {
-    case Query::CriteriaError::BadField: return QStringLiteral("非法的名称: %1").arg(fault.criterion.fieldName);
-    case Query::CriteriaError::BadComparison: return MsgNotAComparison;
-    case Query::CriteriaError::NotANumber: return MsgNotANumber;
-    case Query::CriteriaError::NotADate: return MsgNotADate;
+    case Query::CriteriaError::BadField:
+        return QStringLiteral("非法的名称: %1").arg(fault.criterion.fieldName);
+    case Query::CriteriaError::BadComparison:
+        return MsgNotAComparison;
+    case Query::CriteriaError::NotANumber:
+        return MsgNotANumber;
+    case Query::CriteriaError::NotADate:
+        return MsgNotADate;
     }
     return QString();
 }

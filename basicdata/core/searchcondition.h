@@ -17,10 +17,10 @@ struct SearchField
 {
     QString title;
     QString fieldName;
-    QString kind;        // "1" number, "2" text, "3" date, "" for "无"
-    QString classId;     // class whose codes or names the field holds; "" or "0" for a plain field
-    QString numberName;  // "0" code, "1" name
-    QString classKind;   // fItemType of that class
+    QString kind;       // "1" number, "2" text, "3" date, "" for "无"
+    QString classId;    // class whose codes or names the field holds; "" or "0" for a plain field
+    QString numberName; // "0" code, "1" name
+    QString classKind;  // fItemType of that class
 
     SearchKind searchKind() const;
     bool holdsClassValues() const { return !classId.isEmpty() && classId != u"0"; }
@@ -42,15 +42,15 @@ inline const QList<Query::Comparison> &comparisonsFor(SearchKind kind)
 // The one row of the search grid, columns 2 to 10.
 struct SearchRow
 {
-    QString title;       // 2 名称
-    QString fieldName;   // 3 字段名称
-    QString kind;        // 4 字段类型
-    QString comparison;  // 5 比较关系
-    QString op;          // 6 比较关系的值
-    QString value;       // 7 数值
-    QString classId;     // 8
-    QString numberName;  // 9
-    QString classKind;   // 10
+    QString title;      // 2 名称
+    QString fieldName;  // 3 字段名称
+    QString kind;       // 4 字段类型
+    QString comparison; // 5 比较关系
+    QString op;         // 6 比较关系的值
+    QString value;      // 7 数值
+    QString classId;    // 8
+    QString numberName; // 9
+    QString classKind;  // 10
 
     void setField(const SearchField &field);
     friend bool operator==(const SearchRow &, const SearchRow &) = default;

@@ -30,7 +30,8 @@ QString shortNumberAfter(const QString &greatest)
 
 Result<QString> nextShortNumber(const QSqlDatabase &db, int classId, int parentId)
 {
-    const Result<QVariant> greatest = Db::scalar(db,
+    const Result<QVariant> greatest = Db::scalar(
+        db,
         QStringLiteral("SELECT max(fshortnumber) FROM tblItem WHERE fitemclassid = ? AND fparentid = ? "
                        "AND length(fshortnumber) = (SELECT max(length(fshortnumber)) FROM tblItem "
                        "WHERE fitemclassid = ? AND fparentid = ?)"),

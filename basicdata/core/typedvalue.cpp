@@ -21,8 +21,7 @@ Result<QVariant> storedNumber(const QString &caption, const QString &typed, cons
         return Result<QVariant>::refused(caption + MsgNotANumber);
     if (bounds.applies() && (*number < bounds.minimum || *number > bounds.maximum)) {
         return Result<QVariant>::refused(QStringLiteral("%1的值必须在%2和%3之间!")
-                                             .arg(caption, QString::number(bounds.minimum),
-                                                  QString::number(bounds.maximum)));
+                                             .arg(caption, QString::number(bounds.minimum), QString::number(bounds.maximum)));
     }
     return QVariant(*number);
 }
@@ -42,11 +41,15 @@ Result<QVariant> storedDate(const QString &caption, const QString &typed)
 Result<QVariant> storedValue(int fieldType, const QString &caption, const QString &typed, const NumberBounds &bounds)
 {
     switch (fieldType) {
-    case CurrencyField: return storedNumber(caption, typed, {});
-    case NumberField: return storedNumber(caption, typed, bounds);
-    case DateField: return storedDate(caption, typed);
+    case CurrencyField:
+        return storedNumber(caption, typed, {});
+    case NumberField:
+        return storedNumber(caption, typed, bounds);
+    case DateField:
+        return storedDate(caption, typed);
     // An empty text is stored as '', never as NULL.
-    default: return QVariant(typed.isNull() ? QStringLiteral("") : typed);
+    default:
+        return QVariant(typed.isNull() ? QStringLiteral("") : typed);
     }
 }
 

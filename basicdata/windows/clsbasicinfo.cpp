@@ -27,9 +27,8 @@ std::optional<ItemClass> openItemClass(const CallContext &call, int classId)
 
 } // namespace
 
-bool clsBasicInfo::mainInterface(int intFitemClassId, const QString &, const QString &strFindValue,
-                                 const QString &strDBConn, int intIsReturn, QStringView strSerialNo,
-                                 int intItemCalled, const QString &)
+bool clsBasicInfo::mainInterface(int intFitemClassId, const QString &, const QString &strFindValue, const QString &strDBConn,
+                                 int intIsReturn, QStringView strSerialNo, int intItemCalled, const QString &)
 {
     if (strSerialNo != CallerToken::BasicInfo_mainInterface)
         return false;

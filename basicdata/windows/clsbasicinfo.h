@@ -38,9 +38,9 @@ public:
     int Status() const override { return m_Status; }
     void setStatus(int value) override { m_Status = value; }
 
-    bool mainInterface(int intFitemClassId, const QString &strFindField, const QString &strFindValue,
-                       const QString &strDBConn, int intIsReturn, QStringView strSerialNo,
-                       int intItemCalled = 0, const QString &strParamSQL = QString()) override;
+    bool mainInterface(int intFitemClassId, const QString &strFindField, const QString &strFindValue, const QString &strDBConn,
+                       int intIsReturn, QStringView strSerialNo, int intItemCalled = 0,
+                       const QString &strParamSQL = QString()) override;
 
 private:
     QString m_UserRight;

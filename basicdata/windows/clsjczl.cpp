@@ -35,8 +35,7 @@ bool clsJCZL::mainInterface(const QString &strDBConnection, QStringView strSeria
     return false;
 }
 
-bool clsJCZL::mainSingleInterface(int intIsReturn, int intFitemClassId, const QString &strDBConnection,
-                                  QStringView strSerialNo)
+bool clsJCZL::mainSingleInterface(int intIsReturn, int intFitemClassId, const QString &strDBConnection, QStringView strSerialNo)
 {
     if (strSerialNo != CallerToken::JCZL_mainSingleInterface)
         return false;

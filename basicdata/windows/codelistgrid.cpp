@@ -13,9 +13,8 @@ CodeListGrid::CodeListGrid(CodeListContext list, const QString &idTitle, QWidget
     : ListGrid(parent), m_list(std::move(list))
 {
     setObjectName(QStringLiteral("vsf1"));
-    setColumns({{idTitle, QString(), Qt::AlignLeft | Qt::AlignVCenter, true},
-                {QStringLiteral("代码")},
-                {QStringLiteral("名称")}});
+    setColumns(
+        {{idTitle, QString(), Qt::AlignLeft | Qt::AlignVCenter, true}, {QStringLiteral("代码")}, {QStringLiteral("名称")}});
     setColumnWidth(NumberColumn, 120);
     setColumnWidth(NameColumn, 240);
 }

@@ -1,7 +1,7 @@
 #include "basicdata/windows/dialogfields.h"
 
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>

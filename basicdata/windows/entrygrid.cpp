@@ -23,13 +23,15 @@ CellType valueCellType(const FieldDefinition &field, const QList<LookupEntry> &l
         return CellType::combo(texts);
     }
     switch (field.fieldType) {
-    case DateField: return CellType::date();
-    case CurrencyField: return CellType::number(2);
+    case DateField:
+        return CellType::date();
+    case CurrencyField:
+        return CellType::number(2);
     case NumberField:
-        return field.bounds.applies()
-            ? CellType::number(field.decimals, field.bounds.minimum, field.bounds.maximum)
-            : CellType::number(field.decimals);
-    default: return CellType::text();
+        return field.bounds.applies() ? CellType::number(field.decimals, field.bounds.minimum, field.bounds.maximum)
+                                      : CellType::number(field.decimals);
+    default:
+        return CellType::text();
     }
 }
 

@@ -19,15 +19,24 @@ class RecordEntryGrid : public QObject
 {
     Q_OBJECT
 public:
-    enum Column { Caption = 1, Value, FieldName, FieldType, ValueClass = 6, ChosenId, Required = 9,
-                  ValueClassKind = 12, ParentNumber, ColumnCount };
+    enum Column {
+        Caption = 1,
+        Value,
+        FieldName,
+        FieldType,
+        ValueClass = 6,
+        ChosenId,
+        Required = 9,
+        ValueClassKind = 12,
+        ParentNumber,
+        ColumnCount
+    };
 
     explicit RecordEntryGrid(Sheet *sheet, QObject *parent = nullptr);
 
     // Rows from the definitions, the look-up lists (one per field, empty for typed fields) and the
     // categories of the class ("无" first).
-    void build(const QList<FieldDefinition> &fields, const QList<QList<LookupEntry>> &lookups,
-               const QList<LookupEntry> &parents);
+    void build(const QList<FieldDefinition> &fields, const QList<QList<LookupEntry>> &lookups, const QList<LookupEntry> &parents);
 
     int parentRow() const { return int(m_fields.size()); }
     void setParent(int id, const QString &number, const QString &text);

@@ -130,7 +130,7 @@ bool frmBasicInfo::buildEntryGrid()
         QList<QList<LookupEntry>> lookups;
         for (const FieldDefinition &field : fields.value()) {
             const Result<QList<LookupEntry>> entries = field.isLookup() ? readLookupEntries(db, field)
-                                                                         : Result<QList<LookupEntry>>(QList<LookupEntry>());
+                                                                        : Result<QList<LookupEntry>>(QList<LookupEntry>());
             if (!entries)
                 return entries.problem();
             lookups.append(entries.value());

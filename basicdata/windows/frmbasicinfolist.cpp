@@ -53,8 +53,7 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 
 } // namespace
 
-frmBasicInfoList::frmBasicInfoList(ListContext context, QWidget *parent)
-    : QDialog(parent), m_context(std::move(context))
+frmBasicInfoList::frmBasicInfoList(ListContext context, QWidget *parent) : QDialog(parent), m_context(std::move(context))
 {
     m_commands = new ListCommands(this, m_context);
     setObjectName(QStringLiteral("frmBasicInfoList"));
@@ -170,9 +169,11 @@ QMenuBar *frmBasicInfoList::buildMenus()
 
     m_menuEdit = menuBar->addMenu(QString());
     m_menuEdit->setObjectName(QStringLiteral("MenuEdit"));
-    m_menuEditNew = m_menuEdit->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_A), this, &frmBasicInfoList::MenuEditNew_Click);
+    m_menuEditNew = m_menuEdit->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_A), this,
+                                          &frmBasicInfoList::MenuEditNew_Click);
     m_menuEditNew->setObjectName(QStringLiteral("MenuEditNew"));
-    m_menuEditUpdate = m_menuEdit->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_U), this, &frmBasicInfoList::MenuEditUpdate_Click);
+    m_menuEditUpdate = m_menuEdit->addAction(QString(), QKeySequence(Qt::CTRL | Qt::Key_U), this,
+                                             &frmBasicInfoList::MenuEditUpdate_Click);
     m_menuEditUpdate->setObjectName(QStringLiteral("MenuEditUpdate"));
     m_menuEditDelete = m_menuEdit->addAction(QString(), m_commands, &ListCommands::MenuEditDelete_Click);
     m_menuEditDelete->setObjectName(QStringLiteral("MenuEditDelete"));
@@ -307,9 +308,8 @@ bool frmBasicInfoList::findInfo2(const Query::Condition &condition)
 bool frmBasicInfoList::findInfo(int what)
 {
     if (what == 1) {
-        const Result<std::optional<Query::Condition>> condition = m_context.call.withDatabase([&](const QSqlDatabase &db) {
-            return categoryCondition(db, m_context.itemClass.id, m_selectedCategory);
-        });
+        const Result<std::optional<Query::Condition>> condition = m_context.call.withDatabase(
+            [&](const QSqlDatabase &db) { return categoryCondition(db, m_context.itemClass.id, m_selectedCategory); });
         if (!showIfFailed(condition))
             return false;
         if (condition.value())
@@ -355,8 +355,8 @@ bool frmBasicInfoList::buildConditionGrid()
         [&](const QSqlDatabase &db) { return readSearchFields(db, m_context.itemClass.id); });
     showIfFailed(fields);
     const QString saved = mdlMain::GetIniS(SearchIniSection, searchRowIniKey(m_context.itemClass.id), QString());
-    m_searchRow->build(fields ? fields.value() : QList<SearchField>{SearchField{NoSearchField, {}, {}, {}, {}, {}}},
-                       saved, m_context.findValue);
+    m_searchRow->build(fields ? fields.value() : QList<SearchField>{SearchField{NoSearchField, {}, {}, {}, {}, {}}}, saved,
+                       m_context.findValue);
     return fields.ok();
 }
 

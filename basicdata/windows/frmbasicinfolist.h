@@ -16,7 +16,7 @@ class QTreeWidgetItem;
 namespace Dovrak {
 class ListGrid;
 class Sheet;
-}
+} // namespace Dovrak
 
 namespace Dovrak::BasicData {
 

@@ -36,8 +36,8 @@ private:
     void rememberSaved();
 
     CodeListEntryContext m_context;
-    QLineEdit *m_number = nullptr;  // txt(0)
-    QLineEdit *m_name = nullptr;    // txt(1)
+    QLineEdit *m_number = nullptr; // txt(0)
+    QLineEdit *m_name = nullptr;   // txt(1)
     QPushButton *m_cmdOK = nullptr;
     QString m_savedNumber;
     QString m_savedName;

@@ -31,8 +31,8 @@ private:
 
     frmJCBasicInfo *m_opener;
     int m_listId;
-    QLineEdit *m_id = nullptr;    // txt1
-    QLineEdit *m_name = nullptr;  // txt
+    QLineEdit *m_id = nullptr;   // txt1
+    QLineEdit *m_name = nullptr; // txt
     QPushButton *m_cmdOK = nullptr;
     QString m_savedId;
     QString m_savedName;

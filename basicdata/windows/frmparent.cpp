@@ -139,9 +139,8 @@ bool frmParent::insertCategory()
 
 bool frmParent::updateCategory()
 {
-    return showIfFailed(m_context.list->call.withDatabase([&](const QSqlDatabase &db) {
-        return BasicData::updateCategory(db, itemClass(), m_context.recordId, typedInput());
-    }));
+    return showIfFailed(m_context.list->call.withDatabase(
+        [&](const QSqlDatabase &db) { return BasicData::updateCategory(db, itemClass(), m_context.recordId, typedInput()); }));
 }
 
 void frmParent::cmdOperate_Click()

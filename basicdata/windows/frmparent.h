@@ -45,10 +45,10 @@ private:
     const ItemClass &itemClass() const { return m_context.list->itemClass; }
 
     RecordContext m_context;
-    QLineEdit *m_shortNumber = nullptr;  // txt(1)
-    QLineEdit *m_number = nullptr;       // txt(2)
-    QLineEdit *m_name = nullptr;         // txt(0)
-    QComboBox *m_parents = nullptr;      // cmb(0): each entry carries its id and full code
+    QLineEdit *m_shortNumber = nullptr; // txt(1)
+    QLineEdit *m_number = nullptr;      // txt(2)
+    QLineEdit *m_name = nullptr;        // txt(0)
+    QComboBox *m_parents = nullptr;     // cmb(0): each entry carries its id and full code
     QPushButton *m_cmdOperate = nullptr;
     bool m_savedAny = false;
     CategoryInput m_loaded;

@@ -22,8 +22,7 @@ const QColor LockedRowColor(175, 0, 0);
 
 } // namespace
 
-ListCommands::ListCommands(frmBasicInfoList *window, ListContext &context)
-    : QObject(window), m_window(window), m_context(context)
+ListCommands::ListCommands(frmBasicInfoList *window, ListContext &context) : QObject(window), m_window(window), m_context(context)
 {
     setObjectName(QStringLiteral("ListCommands"));
 }
@@ -74,7 +73,8 @@ void ListCommands::MenuEditDelete_Click()
     if (!row || !ask(MsgConfirmDelete))
         return;
     const int id = grid()->listModel()->rowId(*row).toInt();
-    if (!showIfFailed(m_context.call.withDatabase([&](const QSqlDatabase &db) { return delDetail(db, m_context.itemClass, id); })))
+    if (!showIfFailed(
+            m_context.call.withDatabase([&](const QSqlDatabase &db) { return delDetail(db, m_context.itemClass, id); })))
         return;
     information(MsgRecordDeleted);
     grid()->listModel()->removeRows(*row, 1);
@@ -98,9 +98,8 @@ void ListCommands::changeLock(bool lock)
     if (!row || !ask(lock ? MsgConfirmLock : MsgConfirmUnlock))
         return;
     const int id = grid()->listModel()->rowId(*row).toInt();
-    const Status changed = m_context.call.withDatabase([&](const QSqlDatabase &db) {
-        return lock ? lockDetail(db, id) : unlockDetail(db, id);
-    });
+    const Status changed = m_context.call.withDatabase(
+        [&](const QSqlDatabase &db) { return lock ? lockDetail(db, id) : unlockDetail(db, id); });
     if (!showIfFailed(changed))
         return;
     information(lock ? MsgLocked : MsgUnlocked);
@@ -148,7 +147,8 @@ void ListCommands::MenuParentEditDelete_Click()
     if (!id || *id == 0 || !ask(MsgConfirmDelete))
         return;
     const int index = selectedNodeIndex();
-    if (!showIfFailed(m_context.call.withDatabase([&](const QSqlDatabase &db) { return deleteCategory(db, m_context.itemClass.id, *id); })))
+    if (!showIfFailed(
+            m_context.call.withDatabase([&](const QSqlDatabase &db) { return deleteCategory(db, m_context.itemClass.id, *id); })))
         return;
     information(MsgCategoryDeleted);
     delete tree()->currentItem();

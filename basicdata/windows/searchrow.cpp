@@ -14,15 +14,22 @@ SearchRowEditor::SearchRowEditor(Sheet *sheet, QObject *parent) : QObject(parent
 
 void SearchRowEditor::setUpColumns()
 {
-    const QStringList titles{QString(), QStringLiteral("逻辑"), QStringLiteral("名称"), QStringLiteral("字段名称"),
-                             QStringLiteral("字段类型"), QStringLiteral("比较关系"), QStringLiteral("比较关系的值"),
-                             QStringLiteral("数值"), QStringLiteral("FIntemClassId"), QStringLiteral("取代码或名称"),
+    const QStringList titles{QString(),
+                             QStringLiteral("逻辑"),
+                             QStringLiteral("名称"),
+                             QStringLiteral("字段名称"),
+                             QStringLiteral("字段类型"),
+                             QStringLiteral("比较关系"),
+                             QStringLiteral("比较关系的值"),
+                             QStringLiteral("数值"),
+                             QStringLiteral("FIntemClassId"),
+                             QStringLiteral("取代码或名称"),
                              QStringLiteral("核算项目或基础资料")};
     QList<SheetColumn> columns;
     for (int column = 0; column < ColumnCount; ++column) {
         SheetColumn sheetColumn{titles.at(column), CellType::text(), false, false};
         sheetColumn.hidden = column == 0 || column == ColFieldName || column == ColKind || column == ColOperator
-                             || column >= ColClassId;
+            || column >= ColClassId;
         columns.append(sheetColumn);
     }
     columns[ColLogic].locked = true;
@@ -56,8 +63,8 @@ void SearchRowEditor::restore(const SearchRow &saved)
         }
     }
     SheetModel *model = m_sheet->sheetModel();
-    const QStringList pieces{saved.title, saved.fieldName, saved.kind, saved.comparison, saved.op, saved.value,
-                             saved.classId, saved.numberName, saved.classKind};
+    const QStringList pieces{saved.title, saved.fieldName, saved.kind,       saved.comparison, saved.op,
+                             saved.value, saved.classId,   saved.numberName, saved.classKind};
     for (int i = 0; i < pieces.size(); ++i)
         model->setValue(0, ColTitle + i, pieces.at(i));
 }
@@ -131,9 +138,9 @@ SearchRow SearchRowEditor::row() const
         valueText = Db::isoDate(value.toDate());
     else if (value.typeId() == QMetaType::Double)
         valueText = QString::number(value.toDouble(), 'g', 15);
-    return SearchRow{model->text(0, ColTitle), model->text(0, ColFieldName), model->text(0, ColKind),
-                     model->text(0, ColComparison), model->text(0, ColOperator), valueText,
-                     model->text(0, ColClassId), model->text(0, ColNumberName), model->text(0, ColClassKind)};
+    return SearchRow{model->text(0, ColTitle),      model->text(0, ColFieldName),  model->text(0, ColKind),
+                     model->text(0, ColComparison), model->text(0, ColOperator),   valueText,
+                     model->text(0, ColClassId),    model->text(0, ColNumberName), model->text(0, ColClassKind)};
 }
 
 void SearchRowEditor::clearConditions()

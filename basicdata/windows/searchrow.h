@@ -18,8 +18,19 @@ class SearchRowEditor : public QObject
 {
     Q_OBJECT
 public:
-    enum Column { ColLogic = 1, ColTitle, ColFieldName, ColKind, ColComparison, ColOperator, ColValue, ColClassId,
-                  ColNumberName, ColClassKind, ColumnCount };
+    enum Column {
+        ColLogic = 1,
+        ColTitle,
+        ColFieldName,
+        ColKind,
+        ColComparison,
+        ColOperator,
+        ColValue,
+        ColClassId,
+        ColNumberName,
+        ColClassKind,
+        ColumnCount
+    };
 
     explicit SearchRowEditor(Sheet *sheet, QObject *parent = nullptr);
 

@@ -11,7 +11,8 @@
 namespace Dovrak::BasicData {
 
 ItemSelectionPanel::ItemSelectionPanel(CallContext call, QString className, QWidget *parent)
-    : QGroupBox(parent), m_call(std::move(call)), m_className(std::move(className)), m_fps1(new Sheet(this)), m_cmdRemoveItem(new QPushButton(QStringLiteral("移除(&R)"), this)),
+    : QGroupBox(parent), m_call(std::move(call)), m_className(std::move(className)), m_fps1(new Sheet(this)),
+      m_cmdRemoveItem(new QPushButton(QStringLiteral("移除(&R)"), this)),
       m_cmdAddItem(new QPushButton(QStringLiteral("添加到单据(&A)"), this))
 {
     const QString itemWord = m_call.itemWord;

@@ -9,9 +9,8 @@ bool checkUserRight(const CallContext &call, const QString &command)
 {
     if (session().isAdmin())
         return true;
-    const Result<bool> allowed = call.withDatabase([&](const QSqlDatabase &db) {
-        return mdlMain::userHasRight(db, session().loginUserId, call.rightPrefix + command);
-    });
+    const Result<bool> allowed = call.withDatabase(
+        [&](const QSqlDatabase &db) { return mdlMain::userHasRight(db, session().loginUserId, call.rightPrefix + command); });
     if (!showIfFailed(allowed))
         return false;
     if (!*allowed)

@@ -24,8 +24,7 @@ struct CallContext
 
     // Runs `work(db)` on the component's connection to this call's account set and returns what it
     // returned; an account set that cannot be opened is a failure and `work` does not run.
-    template<typename Work>
-    auto withDatabase(Work &&work) const
+    template<typename Work> auto withDatabase(Work &&work) const
     {
         return Db::withConnection(mdlMain::connection(), connectionString, std::forward<Work>(work));
     }
@@ -41,14 +40,14 @@ bool checkUserRight(const CallContext &call, const QString &command);
 struct ListContext
 {
     CallContext call;
-    ItemClass itemClass;          // the class shown
-    bool picking = false;         // a double-click or Enter hands the record back (else: edit it)
-    bool gathersForBill = false;  // a bill's line grid asks for items: the selection panel shows
-    QString findValue{};          // the caller's text: narrows the list when the window opens
+    ItemClass itemClass;         // the class shown
+    bool picking = false;        // a double-click or Enter hands the record back (else: edit it)
+    bool gathersForBill = false; // a bill's line grid asks for items: the selection panel shows
+    QString findValue{};         // the caller's text: narrows the list when the window opens
 
     // Kept while the window is open, and shared with its editors.
-    int currentParentId = 0;      // the category last clicked or chosen, 0 for the root
-    bool stayAfterSave = false;   // the record window stays on a new record once it is stored
+    int currentParentId = 0;           // the category last clicked or chosen, 0 for the root
+    bool stayAfterSave = false;        // the record window stays on a new record once it is stored
     Query::Condition categoryFilter{}; // the condition of the category last clicked
     Query::Condition lastCondition{};  // the condition the list shows now, applied again after a save
 };
@@ -69,8 +68,8 @@ struct Pick
 struct CodeListContext
 {
     CallContext call;
-    int classId = 0;              // the list (tblItemClass with fItemType 1)
-    bool picking = false;         // a double-click hands the entry back (else: edit it)
+    int classId = 0;      // the list (tblItemClass with fItemType 1)
+    bool picking = false; // a double-click hands the entry back (else: edit it)
 };
 
 // An entry window opened on a code list.

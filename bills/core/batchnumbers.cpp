@@ -21,11 +21,12 @@ QString storedNumber(const QVariant &value)
 Result<QList<BatchRow>> getBatchNoInfo(const QSqlDatabase &db, int itemId)
 {
     using Found = Result<QList<BatchRow>>;
-    Result<QSqlQuery> query = Db::select(db,
-                                         QStringLiteral("SELECT a.fqty, ifnull(a.fbatchno, '') AS fbatchno, b.fname AS fUnitName "
-                                                        "FROM tblTimeStock AS a LEFT JOIN tblMeasureUnit AS b ON a.funitid = b.fitemid "
-                                                        "WHERE a.fitemid = ? ORDER BY ifnull(a.fbatchno, ''), a.rowid"),
-                                         {itemId});
+    Result<QSqlQuery> query = Db::select(
+        db,
+        QStringLiteral("SELECT a.fqty, ifnull(a.fbatchno, '') AS fbatchno, b.fname AS fUnitName "
+                       "FROM tblTimeStock AS a LEFT JOIN tblMeasureUnit AS b ON a.funitid = b.fitemid "
+                       "WHERE a.fitemid = ? ORDER BY ifnull(a.fbatchno, ''), a.rowid"),
+        {itemId});
     if (!query)
         return Found::failure(query.error());
     QList<BatchRow> rows;

@@ -13,8 +13,7 @@ namespace Dovrak::Bills {
 
 BillComponent::BillComponent(const BillKind &kind)
     : m_kind(&kind), m_billName(kind.defaultName), m_connectionName(kind.component())
-{
-}
+{ }
 
 BillComponent &BillComponent::of(int billType)
 {
@@ -39,8 +38,8 @@ void BillComponent::initialise()
         error(Db::MsgCannotOpen, opened.error());
         return;
     }
-    const Result<QVariant> name =
-        Db::scalar(database(), QStringLiteral("SELECT fNewBillName FROM tblMaxBillNo WHERE ftypeid = ?"), {m_kind->type});
+    const Result<QVariant> name = Db::scalar(
+        database(), QStringLiteral("SELECT fNewBillName FROM tblMaxBillNo WHERE ftypeid = ?"), {m_kind->type});
     if (!name)
         error(name.error());
     else if (!name->isNull() && !name->toString().trimmed().isEmpty())

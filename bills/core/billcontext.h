@@ -19,17 +19,17 @@ enum class BillMode { New = 0, Modify = 1, Split = 2, View = 3 };
 struct BillContext
 {
     BillContext() = default;
-    explicit BillContext(int type, BillMode openMode = BillMode::New, int id = 0, QList<int> ids = {}, bool openedFromList = false)
+    explicit BillContext(int type, BillMode openMode = BillMode::New, int id = 0, QList<int> ids = {},
+                         bool openedFromList = false)
         : billType(type), mode(openMode), billId(id), listIds(std::move(ids)), fromList(openedFromList)
-    {
-    }
+    { }
 
     int billType = 0;
     BillMode mode = BillMode::New;
-    int billId = 0;              // finterid of the bill shown; 0 for a new bill not saved yet
-    QList<int> listIds;          // the bills of the list window it was opened from, in list order
-    bool fromList = false;       // opened from the list window (which queries again when it closes)
-    QString viewName;            // the bill view; empty: the kind's (the print set-up may name another)
+    int billId = 0;        // finterid of the bill shown; 0 for a new bill not saved yet
+    QList<int> listIds;    // the bills of the list window it was opened from, in list order
+    bool fromList = false; // opened from the list window (which queries again when it closes)
+    QString viewName;      // the bill view; empty: the kind's (the print set-up may name another)
 
     const BillKind &kind() const { return billKind(billType); }
     QString billView() const { return viewName.isEmpty() ? kind().viewName : viewName; }
@@ -37,7 +37,11 @@ struct BillContext
     // The position of the bill shown in the list: the last position that holds its id, or -1.
     int listIndex() const { return int(listIds.lastIndexOf(billId)); }
     bool hasPrevious() const { return listIndex() > 0; }
-    bool hasNext() const { const int i = listIndex(); return i >= 0 && i + 1 < listIds.size(); }
+    bool hasNext() const
+    {
+        const int i = listIndex();
+        return i >= 0 && i + 1 < listIds.size();
+    }
     // Shows the bill at `position` of the list (first, previous, next, last); false when there is none.
     bool moveTo(int position)
     {

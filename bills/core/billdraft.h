@@ -21,18 +21,18 @@ namespace Dovrak::Bills {
 // Column names are checked against the bill tables before any statement is built.
 struct BillLine
 {
-    int entryId = 0;       // the stored line id of a loaded line; 0 for a line typed in the window
-    QVariantList values;   // one value per BillDraft::lineColumns
+    int entryId = 0;     // the stored line id of a loaded line; 0 for a line typed in the window
+    QVariantList values; // one value per BillDraft::lineColumns
 };
 
 struct BillDraft
 {
     int billType = 0;
     QDate date;
-    int rob = 0;                                     // 1 a red bill
-    QString billNo;                                  // the number box: the typed number, or the number shown
-    QList<QPair<QString, QVariant>> headerFields;    // icstockbill columns of the header fields
-    QStringList lineColumns;                         // stored icstockbillentry columns
+    int rob = 0;                                  // 1 a red bill
+    QString billNo;                               // the number box: the typed number, or the number shown
+    QList<QPair<QString, QVariant>> headerFields; // icstockbill columns of the header fields
+    QStringList lineColumns;                      // stored icstockbillentry columns
     QList<BillLine> lines;
     // For a change: the change stamp the stored bill had when it was loaded (SavedBill::changeStamp
     // after a save). The change is refused when the bill was saved since. Without it the change
@@ -57,20 +57,20 @@ struct SavedBill
 // field or the cell to put the focus on. Every refusal leaves the account set as it was. A database
 // error is a failure of kind Failure::Error, its text the cause, and has no code here.
 enum class BillRefusal {
-    None,              // no code: 0, as a problem without one has
-    NoRight,           // "您无此权限！请与系统管理员联系"
-    RequiredField,     // "<caption>不能为空"           (place: the header field)
-    SameWarehouses,    // "调出仓库和调入仓库不能相同！"  (place: the receiving warehouse)
-    NoLines,           // "请录入明细!"
-    NoBillNumber,      // "请输入单据编号!"
-    EmptyQuantity,     // "第r行第c列不能为空！"          (place: row and column)
-    InvalidCell,       // a number cell that holds no number (place: row and column)
-    DuplicateNumber,   // "单据编号不能重复!" (new bill), "编号不能重复!" (change)
-    NoNumberingRule,   // the bill type has no numbering rule and the number is not typed
-    NotFound,          // "数据读取错误!" / "数据读取错误！"
-    WrongState,        // a checked or cancelled bill: the state refusals
-    NegativeStock,     // the negative-stock list was closed without 继续 (it was the message)
-    ChangedMeanwhile,  // "单据已经被其他用户修改，请重新打开！": saved by someone else since it was loaded
+    None,             // no code: 0, as a problem without one has
+    NoRight,          // "您无此权限！请与系统管理员联系"
+    RequiredField,    // "<caption>不能为空"           (place: the header field)
+    SameWarehouses,   // "调出仓库和调入仓库不能相同！"  (place: the receiving warehouse)
+    NoLines,          // "请录入明细!"
+    NoBillNumber,     // "请输入单据编号!"
+    EmptyQuantity,    // "第r行第c列不能为空！"          (place: row and column)
+    InvalidCell,      // a number cell that holds no number (place: row and column)
+    DuplicateNumber,  // "单据编号不能重复!" (new bill), "编号不能重复!" (change)
+    NoNumberingRule,  // the bill type has no numbering rule and the number is not typed
+    NotFound,         // "数据读取错误!" / "数据读取错误！"
+    WrongState,       // a checked or cancelled bill: the state refusals
+    NegativeStock,    // the negative-stock list was closed without 继续 (it was the message)
+    ChangedMeanwhile, // "单据已经被其他用户修改，请重新打开！": saved by someone else since it was loaded
 };
 
 // The icon the windows show a refusal with (the Parts' icons; `typedNumberClashIsCritical` for the

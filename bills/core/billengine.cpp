@@ -21,9 +21,9 @@ namespace {
 
 // Columns that the save writes itself; a layout may not name them as fields.
 const QStringList HeaderColumnsOfTheSave = {
-    QStringLiteral("finterid"), QStringLiteral("fstatus"), QStringLiteral("fcancellation"), QStringLiteral("fdate"),
-    QStringLiteral("fOperator"), QStringLiteral("ftrantype"), QStringLiteral("fyear"), QStringLiteral("fperiod"),
-    QStringLiteral("frob"), QStringLiteral("fBillNumber"), QStringLiteral("fbillno"), QStringLiteral("fchecker"),
+    QStringLiteral("finterid"),    QStringLiteral("fstatus"),     QStringLiteral("fcancellation"), QStringLiteral("fdate"),
+    QStringLiteral("fOperator"),   QStringLiteral("ftrantype"),   QStringLiteral("fyear"),         QStringLiteral("fperiod"),
+    QStringLiteral("frob"),        QStringLiteral("fBillNumber"), QStringLiteral("fbillno"),       QStringLiteral("fchecker"),
     QStringLiteral("fChangeStamp")};
 const QStringList LineColumnsOfTheSave = {QStringLiteral("finterid"), QStringLiteral("forderid"), QStringLiteral("fentryid")};
 
@@ -99,7 +99,7 @@ QString stateRefusal(StateChange change, const StoredBill &bill)
 
 struct BillEngine::Private
 {
-    explicit Private(const QSqlDatabase &database) : db(database), statements(database), poster(database) {}
+    explicit Private(const QSqlDatabase &database) : db(database), statements(database), poster(database) { }
 
     QSqlDatabase db;
     Db::Statements statements;
@@ -149,7 +149,8 @@ struct BillEngine::Private
 
     Result<QString> lineInsertSql(const BillDraft &draft)
     {
-        const Result<QStringList> columns = checkedColumns(QStringLiteral("icstockbillentry"), draft.lineColumns, LineColumnsOfTheSave);
+        const Result<QStringList> columns = checkedColumns(QStringLiteral("icstockbillentry"), draft.lineColumns,
+                                                           LineColumnsOfTheSave);
         if (!columns)
             return columns.problem();
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
@@ -166,18 +167,19 @@ struct BillEngine::Private
     // The next id of the 'ICStockBill' counter, raised inside the transaction.
     Result<int> nextBillId()
     {
-        const Result<int> raised =
-            statements.executeCounted(QStringLiteral("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = 'ICStockBill'"));
+        const Result<int> raised = statements.executeCounted(
+            QStringLiteral("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = 'ICStockBill'"));
         if (!raised)
             return raised.problem();
         if (*raised == 0) {
-            const Status inserted =
-                statements.execute(QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('ICStockBill', 1)"));
+            const Status inserted = statements.execute(
+                QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('ICStockBill', 1)"));
             if (!inserted)
                 return inserted.problem();
             return 1;
         }
-        const Result<QVariant> id = statements.scalar(QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'"));
+        const Result<QVariant> id = statements.scalar(
+            QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'"));
         if (!id)
             return id.problem();
         return id->toInt();
@@ -186,7 +188,8 @@ struct BillEngine::Private
     // Inserts the lines of `draft` (forderid 1, 2, …) and returns the line ids they took: a loaded
     // line keeps its stored id when `storedIds` holds it (each id once), every other line takes the
     // next id from `nextId`.
-    Result<QList<int>> insertLines(const QString &sql, int interId, const BillDraft &draft, const QSet<int> &storedIds, int nextId)
+    Result<QList<int>> insertLines(const QString &sql, int interId, const BillDraft &draft, const QSet<int> &storedIds,
+                                   int nextId)
     {
         QList<int> entryIds;
         QSet<int> used;
@@ -337,13 +340,15 @@ struct BillEngine::Private
             const Status reversed = postStored(bill.interId, Stock::Posting::Reverse);
             if (!reversed)
                 return reversed;
-            return statements.execute(QStringLiteral("UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"), {bill.interId});
+            return statements.execute(QStringLiteral("UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?"),
+                                      {bill.interId});
         }
         case StateChange::UnCancel: {
             const Status applied = postStored(bill.interId, Stock::Posting::Apply);
             if (!applied)
                 return applied;
-            return statements.execute(QStringLiteral("UPDATE icstockbill SET fcancellation = 0 WHERE finterid = ?"), {bill.interId});
+            return statements.execute(QStringLiteral("UPDATE icstockbill SET fcancellation = 0 WHERE finterid = ?"),
+                                      {bill.interId});
         }
         }
         return {};
@@ -363,8 +368,8 @@ struct BillEngine::Private
         const Result<int> interId = nextBillId();
         if (!interId)
             return interId.problem();
-        const Result<std::optional<BillNumber>> number =
-            takeBillNumber(statements, draft.billType, draft.date, options.reuseFreedSerials, typedNo);
+        const Result<std::optional<BillNumber>> number = takeBillNumber(statements, draft.billType, draft.date,
+                                                                        options.reuseFreedSerials, typedNo);
         if (!number)
             return number.problem();
         if (!number->has_value())
@@ -373,14 +378,16 @@ struct BillEngine::Private
         QString names;
         for (const QString &column : columns)
             names += QStringLiteral(", ") + column;
-        const QString headerSql = QStringLiteral("INSERT INTO icstockbill (finterid, fstatus, fcancellation, fChangeStamp%1, fdate, "
-                                                 "fOperator, ftrantype, fyear, fperiod, frob, fBillNumber, fbillno) "
-                                                 "VALUES (?, 0, 0, 0%2, ?, ?, ?, ?, ?, ?, ?, ?)")
+        const QString headerSql = QStringLiteral(
+                                      "INSERT INTO icstockbill (finterid, fstatus, fcancellation, fChangeStamp%1, fdate, "
+                                      "fOperator, ftrantype, fyear, fperiod, frob, fBillNumber, fbillno) "
+                                      "VALUES (?, 0, 0, 0%2, ?, ?, ?, ?, ?, ?, ?, ?)")
                                       .arg(names, placeholders(columns.size()));
-        const Status header = statements.execute(
-            headerSql, QVariantList{*interId} + headerValues(draft)
-                           + QVariantList{Db::isoDate(draft.date), options.operatorId, draft.billType, options.year, options.period,
-                                          draft.rob, (*number)->serial, (*number)->billNo});
+        const Status header = statements.execute(headerSql,
+                                                 QVariantList{*interId} + headerValues(draft)
+                                                     + QVariantList{Db::isoDate(draft.date), options.operatorId, draft.billType,
+                                                                    options.year, options.period, draft.rob, (*number)->serial,
+                                                                    (*number)->billNo});
         if (!header)
             return header.problem();
         const Result<QList<int>> entryIds = insertLines(lineSql, *interId, draft, {}, 1);
@@ -437,12 +444,13 @@ struct BillEngine::Private
         for (const QString &column : columns)
             assignments += QStringLiteral(", %1 = ?").arg(column);
         done = statements.execute(QStringLiteral("UPDATE icstockbill SET %1 WHERE finterid = ?").arg(assignments),
-                                  QVariantList{Db::isoDate(draft.date), billNo, options.operatorId, stamp + 1} + headerValues(draft)
-                                      + QVariantList{interId});
+                                  QVariantList{Db::isoDate(draft.date), billNo, options.operatorId, stamp + 1}
+                                      + headerValues(draft) + QVariantList{interId});
         if (!done)
             return done.problem();
 
-        Result<QSqlQuery *> lines = statements.select(QStringLiteral("SELECT fentryid FROM icstockbillentry WHERE finterid = ?"), {interId});
+        Result<QSqlQuery *> lines = statements.select(QStringLiteral("SELECT fentryid FROM icstockbillentry WHERE finterid = ?"),
+                                                      {interId});
         if (!lines)
             return lines.problem();
         QSet<int> storedIds;
@@ -463,11 +471,12 @@ struct BillEngine::Private
         if (!movements)
             return movements.problem();
         const BillKind *kind = findBillKind(billType);
-        return Written{SavedBill{interId, billNo, serial, *entryIds, stamp + 1}, std::move(*movements), kind && kind->checksNegativeStock};
+        return Written{SavedBill{interId, billNo, serial, *entryIds, stamp + 1}, std::move(*movements),
+                       kind && kind->checksNegativeStock};
     }
 };
 
-BillEngine::BillEngine(const QSqlDatabase &db) : d(std::make_unique<Private>(db)) {}
+BillEngine::BillEngine(const QSqlDatabase &db) : d(std::make_unique<Private>(db)) { }
 
 BillEngine::~BillEngine() = default;
 
@@ -533,7 +542,8 @@ Status BillEngine::unCancelBill(const QList<int> &interIds)
     return d->changeStates(interIds, StateChange::UnCancel, 0);
 }
 
-Result<BillNumber> BillEngine::getBillNo(int billType, const QDate &date, bool reuseFreedSerials, const std::optional<QString> &keptSerial)
+Result<BillNumber> BillEngine::getBillNo(int billType, const QDate &date, bool reuseFreedSerials,
+                                         const std::optional<QString> &keptSerial)
 {
     return Bills::getBillNo(d->statements, billType, date, reuseFreedSerials, keptSerial);
 }

@@ -21,10 +21,10 @@ namespace Dovrak::Bills {
 // the bill-type table (common/stock/billtypes.h) when the table is built.
 struct BillKind
 {
-    int type = 0;                  // ftrantype; ftypeid of the numbering rule, freed serials, layouts, templates
-    QString defaultName;           // gBillName before tblMaxBillNo.fNewBillName replaces it
-    QChar rightLetter;             // gRightLetter: the first letter of the kind's right codes
-    QString classIdentity;         // its public class ("DovrakDB.clsSCOut")
+    int type = 0;          // ftrantype; ftypeid of the numbering rule, freed serials, layouts, templates
+    QString defaultName;   // gBillName before tblMaxBillNo.fNewBillName replaces it
+    QChar rightLetter;     // gRightLetter: the first letter of the kind's right codes
+    QString classIdentity; // its public class ("DovrakDB.clsSCOut")
 
     // The row of the bill-type table of `type`: the posting signs per warehouse column among others.
     Stock::BillType billType = {};
@@ -71,17 +71,20 @@ struct BillKind
 
     // Keys of the INI file (setupInfo.ini) fixed per component: the query window's period combo
     // (section "DovrakStock") and the list window's frozen columns (section "LockCols").
-    QString queryPeriodKey;        // "A3" or "A1"
-    QString listLockKey;           // "A2" or "A1"
-    QString listWidthSuffix;       // the list window's column-width key ends with "CC" or "C"
+    QString queryPeriodKey;  // "A3" or "A1"
+    QString listLockKey;     // "A2" or "A1"
+    QString listWidthSuffix; // the list window's column-width key ends with "CC" or "C"
 
     // Names derived from the type and the class.
-    QString component() const { return classIdentity.section(u'.', 0, 0); }  // the component library ("DovrakDB")
+    QString component() const { return classIdentity.section(u'.', 0, 0); } // the component library ("DovrakDB")
     QString rightCode(const QString &digits) const { return rightLetter + digits; }
-    QString optionsSection() const { return QStringLiteral("frmMainBill%1").arg(type); }      // settings store: application and section
-    QString printKey() const { return QStringLiteral("Print%1").arg(type); }                  // INI section "Print"
-    QString lockColumnsKey() const { return QStringLiteral("Lock%1").arg(type); }             // INI section "BillMainLockCols"
-    QString listWidthKey() const { return QStringLiteral("frmMainBillResult%1").arg(type) + listWidthSuffix; }  // t_QV_tableInfo
+    QString optionsSection() const
+    {
+        return QStringLiteral("frmMainBill%1").arg(type);
+    }                                                                             // settings store: application and section
+    QString printKey() const { return QStringLiteral("Print%1").arg(type); }      // INI section "Print"
+    QString lockColumnsKey() const { return QStringLiteral("Lock%1").arg(type); } // INI section "BillMainLockCols"
+    QString listWidthKey() const { return QStringLiteral("frmMainBillResult%1").arg(type) + listWidthSuffix; } // t_QV_tableInfo
 };
 
 // The two digits of the right codes: entry (new, modify, save, delete, cancel, uncancel), check and

@@ -119,7 +119,7 @@ Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType)
     for (const QVariantList &row : std::as_const(rows)) {
         const int c = row.at(0).toInt();
         if (c < 1 || c > layout.columnCount())
-            continue;  // beyond the grid: no column to hold it
+            continue; // beyond the grid: no column to hold it
         GridColumn &column = layout.m_columns[c - 1];
         column.caption = row.at(1).toString();
         column.fieldNames.append(row.at(2).toString().trimmed());

@@ -29,13 +29,13 @@ constexpr int Unit = 4;
 constexpr int Qty = 5;
 constexpr int Price = 6;
 constexpr int PriceWithTax = 7;
-constexpr int Rate = 8;        // the tax rate, kept as a fraction, shown as per cent
+constexpr int Rate = 8; // the tax rate, kept as a fraction, shown as per cent
 constexpr int Amount = 9;
 constexpr int AmountWithTax = 10;
 constexpr int StoredOnly = 11; // a standard column the windows store and do nothing else with
 constexpr int BatchNo = 12;
-constexpr int ItemFieldA = 1000;  // 1000 to 1006: the item's fields fA to fG
-constexpr int ItemFieldH = 1007;  // the item's fH, a record of tblItem
+constexpr int ItemFieldA = 1000; // 1000 to 1006: the item's fields fA to fG
+constexpr int ItemFieldH = 1007; // the item's fH, a record of tblItem
 } // namespace Role
 
 // FieldDataType (fType): the kind of a column's cells.
@@ -48,17 +48,17 @@ enum class FieldKind { Plain = 0, ClassRecord = 1, ListEntry = 2 };
 // records (classId not 0), an edit box otherwise.
 struct HeaderField
 {
-    int index = 0;            // findex
-    QString caption;          // fcaption, as "收货仓库:"
-    QString fieldName;        // fFieldName: the icstockbill column; empty: shown, never stored
-    int classId = 0;          // fitemclassid
+    int index = 0;     // findex
+    QString caption;   // fcaption, as "收货仓库:"
+    QString fieldName; // fFieldName: the icstockbill column; empty: shown, never stored
+    int classId = 0;   // fitemclassid
     FieldKind fieldKind = FieldKind::Plain;
-    bool required = false;    // fCanNull 0
-    double left = 0;          // fleft, ftop, fwidth in twips
+    bool required = false; // fCanNull 0
+    double left = 0;       // fleft, ftop, fwidth in twips
     double top = 0;
     double width = 0;
     int tabIndex = 0;
-    bool visible = false;     // fisvisible 1
+    bool visible = false; // fisvisible 1
 
     bool isLookUp() const { return classId != 0; }
     // The caption without its last character, as the messages name the field ("收货仓库").
@@ -69,20 +69,20 @@ struct HeaderField
 // field names of both are kept).
 struct GridColumn
 {
-    int column = 0;           // fCol
+    int column = 0; // fCol
     QString caption;
-    QStringList fieldNames;   // fFieldName of every row of this column
+    QStringList fieldNames; // fFieldName of every row of this column
     FieldKind fieldKind = FieldKind::Plain;
     CellKind cellKind = CellKind::Other;
-    int decimals = 0;         // fNumberDec (0 for integer cells)
-    bool multiLine = false;   // fIsMultiRows
-    int classId = 0;          // fColId: not 0 for a look-up column (record id and code per cell)
-    bool summed = false;      // fIsSum
-    bool red = false;         // fIsRed: stored negated on a red bill
-    bool locked = false;      // fIsLock
-    QString formula;          // fFormula; the amount column gets quantity * price
-    bool stored = false;      // fIsInsert: a column of icstockbillentry, written and loaded
-    int role = 0;             // fSystemTypeId, 0 none
+    int decimals = 0;       // fNumberDec (0 for integer cells)
+    bool multiLine = false; // fIsMultiRows
+    int classId = 0;        // fColId: not 0 for a look-up column (record id and code per cell)
+    bool summed = false;    // fIsSum
+    bool red = false;       // fIsRed: stored negated on a red bill
+    bool locked = false;    // fIsLock
+    QString formula;        // fFormula; the amount column gets quantity * price
+    bool stored = false;    // fIsInsert: a column of icstockbillentry, written and loaded
+    int role = 0;           // fSystemTypeId, 0 none
     double width = 0;
     bool visible = true;      // fisvisible not 0, and not a spare column
     bool nonNegative = false; // number cells bounded by 0 (the kind's roles)
@@ -91,8 +91,9 @@ struct GridColumn
     bool isLookUp() const { return classId != 0; }
     bool isNumeric() const
     {
-        return !isLookUp() && (cellKind == CellKind::Integer || cellKind == CellKind::Float || cellKind == CellKind::Currency
-                               || cellKind == CellKind::Percent);
+        return !isLookUp()
+            && (cellKind == CellKind::Integer || cellKind == CellKind::Float || cellKind == CellKind::Currency
+                || cellKind == CellKind::Percent);
     }
     // The stored column's name in icstockbillentry (the field names joined by "," as the grid's
     // header cell holds them; a column named twice is therefore no valid column).

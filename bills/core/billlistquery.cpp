@@ -118,8 +118,7 @@ Result<BillList> queryBillList(const QSqlDatabase &db, const ListQuery &query)
         order = {Db::quoteIdentifier(QStringLiteral("finterid")), Db::quoteIdentifier(QStringLiteral("forderid"))};
 
     QString sql = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ") + Db::quoteIdentifier(query.viewName)
-                  + condition.where()
-                  + QStringLiteral(" ORDER BY ") + order.join(u',') + QStringLiteral(" LIMIT ?");
+        + condition.where() + QStringLiteral(" ORDER BY ") + order.join(u',') + QStringLiteral(" LIMIT ?");
     QVariantList values = condition.values();
     values.append(query.limit);
 
@@ -130,7 +129,7 @@ Result<BillList> queryBillList(const QSqlDatabase &db, const ListQuery &query)
     BillList list;
     list.columns = *columns;
     const int columnCount = int(list.columns.size());
-    QList<int> listFields;  // value index in the result of each list column
+    QList<int> listFields; // value index in the result of each list column
     for (int i = 0; i < columnCount; ++i)
         listFields.append(i < FixedListColumns ? i : FirstListField + i - FixedListColumns);
 

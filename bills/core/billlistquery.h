@@ -27,16 +27,16 @@ namespace Dovrak::Bills {
 // others are the definition's rows in fEntryId order.
 struct ListColumn
 {
-    QString fieldName;    // fFieldName: the view column shown
-    QString title;        // fTitleName
-    int align = 1;        // fAlign: the flex grid's code (1 left, 4 centre, 7 right …)
-    QString format;       // fDataFormat; empty (also NULL) for none
-    bool billLevel = false;  // fIsMerge 1: filled on the first line of each bill only
-    bool summed = false;     // fIsSum 1: totalled in the totals row
+    QString fieldName;      // fFieldName: the view column shown
+    QString title;          // fTitleName
+    int align = 1;          // fAlign: the flex grid's code (1 left, 4 centre, 7 right …)
+    QString format;         // fDataFormat; empty (also NULL) for none
+    bool billLevel = false; // fIsMerge 1: filled on the first line of each bill only
+    bool summed = false;    // fIsSum 1: totalled in the totals row
 };
 
-inline constexpr int FixedListColumns = 3;  // finterid, fentryid, fbillno
-inline constexpr int ListLimit = 20000;     // lines listed at most, the first in list order
+inline constexpr int FixedListColumns = 3; // finterid, fentryid, fbillno
+inline constexpr int ListLimit = 20000;    // lines listed at most, the first in list order
 
 // The columns of the bill type's list: the three fixed columns, then one per definition row.
 // A row without a field name, or one that is no identifier, is a failure naming it.
@@ -62,15 +62,15 @@ struct BillListRow
     QVariantList values;
     int billId = 0;
     int entryId = 0;
-    bool startsBill = false;  // the first line of its bill in the list
-    bool checked = false;     // the bill's fstatus is 1
+    bool startsBill = false; // the first line of its bill in the list
+    bool checked = false;    // the bill's fstatus is 1
 };
 
 struct BillList
 {
     QList<ListColumn> columns;
     std::vector<BillListRow> rows;
-    QList<int> billIds;      // each listed bill once, in list order (the id box and the navigation list)
+    QList<int> billIds; // each listed bill once, in list order (the id box and the navigation list)
     int billCount = 0;
     // The totals row: "合计" in the first list column and the sums of the summed columns (a cell
     // that is empty or holds text counts as 0); empty when no line was found.

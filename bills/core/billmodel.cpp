@@ -53,7 +53,7 @@ bool isPercent(const GridColumn &column)
 bool isAbsoluteRole(int role)
 {
     return role == Role::Qty || role == Role::Price || role == Role::PriceWithTax || role == Role::Amount
-           || role == Role::AmountWithTax;
+        || role == Role::AmountWithTax;
 }
 
 QString storedDate(const QString &text)
@@ -69,7 +69,8 @@ QString storedDate(const QString &text)
 
 // Two header fields that store the same value, none of them empty: a look-up field its record's
 // id, an edit box its trimmed text.
-bool sameStoredValue(const HeaderField &first, const HeaderValue &firstValue, const HeaderField &second, const HeaderValue &secondValue)
+bool sameStoredValue(const HeaderField &first, const HeaderValue &firstValue, const HeaderField &second,
+                     const HeaderValue &secondValue)
 {
     const auto stored = [](const HeaderField &field, const HeaderValue &value) {
         return (field.isLookUp() ? value.id : value.text).trimmed();
@@ -375,12 +376,12 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
         return quotedView.problem();
     // The change stamp before the bill: a save in between makes the stamp older than what is shown,
     // so the window's change is refused rather than saved over the other one.
-    const Result<QVariant> stamp =
-        Db::scalar(db, QStringLiteral("SELECT fChangeStamp FROM icstockbill WHERE finterid = ?"), {context.billId});
+    const Result<QVariant> stamp = Db::scalar(db, QStringLiteral("SELECT fChangeStamp FROM icstockbill WHERE finterid = ?"),
+                                              {context.billId});
     if (!stamp)
         return stamp.problem();
-    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT * FROM %1 WHERE finterid = ? ORDER BY forderid").arg(*quotedView),
-                                         {context.billId});
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT * FROM %1 WHERE finterid = ? ORDER BY forderid").arg(*quotedView), {context.billId});
     if (!query)
         return query.problem();
     QSqlQuery &rows = *query;
@@ -412,7 +413,8 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
     m_changeStamp = stamp->toLongLong();
 
     const int itemColumn = m_layout.roleColumn(Role::ItemCode);
-    const int roleColumns[] = {m_layout.roleColumn(Role::ItemName), m_layout.roleColumn(Role::Model), m_layout.roleColumn(Role::Unit)};
+    const int roleColumns[] = {m_layout.roleColumn(Role::ItemName), m_layout.roleColumn(Role::Model),
+                               m_layout.roleColumn(Role::Unit)};
     const QString roleFields[] = {QStringLiteral("fItemIdname"), QStringLiteral("fModel"), QStringLiteral("funit")};
     const QList<int> stored = m_layout.storedColumns();
     do {
@@ -497,8 +499,9 @@ Status BillModel::validate(BillMode mode, const SaveOptions &options) const
     if (posting.signStock1 != 0 && posting.signStock2 != 0) {
         const int receiving = m_layout.headerFieldIndex(QStringLiteral("fstockid1"));
         const int sending = m_layout.headerFieldIndex(QStringLiteral("fstockid2"));
-        if (receiving >= 0 && sending >= 0 && sameStoredValue(m_layout.headerFields().at(receiving), m_header.at(receiving),
-                                                              m_layout.headerFields().at(sending), m_header.at(sending))) {
+        if (receiving >= 0 && sending >= 0
+            && sameStoredValue(m_layout.headerFields().at(receiving), m_header.at(receiving), m_layout.headerFields().at(sending),
+                               m_header.at(sending))) {
             return Status::refused(BillRefusal::SameWarehouses, MsgSameWarehouses, Place{receiving, -1, -1});
         }
     }

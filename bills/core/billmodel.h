@@ -1,10 +1,10 @@
 #pragma once
 
 #include "bills/core/billcontext.h"
-#include "bills/core/itemprice.h"
 #include "bills/core/billdraft.h"
 #include "bills/core/billlayout.h"
 #include "bills/core/billsettings.h"
+#include "bills/core/itemprice.h"
 
 #include <QDate>
 #include <QList>

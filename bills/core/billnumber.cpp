@@ -194,7 +194,8 @@ Result<std::optional<BillNumber>> takeBillNumber(Db::Statements &statements, int
         }
         number.serial = paddedSerial(serial, rule.serialLength);
         const Status raised = statements.execute(
-            QStringLiteral("UPDATE tblMaxBillNo SET fbillno = fbillno + ? WHERE ftypeid = ?"), {serial - rule.lastSerial, billType});
+            QStringLiteral("UPDATE tblMaxBillNo SET fbillno = fbillno + ? WHERE ftypeid = ?"),
+            {serial - rule.lastSerial, billType});
         if (!raised)
             return Taken::failure(raised.error());
     }

@@ -32,7 +32,7 @@ struct NumberingRule
     int serialLength = 0;
     int yearDigits = 2;
 
-    bool hasSerial() const;  // whether the pattern holds 序号 (without it every bill of a day gets one number)
+    bool hasSerial() const; // whether the pattern holds 序号 (without it every bill of a day gets one number)
 };
 
 // The rule of `billType`; no value when the type has no rule.
@@ -54,9 +54,9 @@ struct BillNumber
 {
     QString billNo;
     QString serial;
-    bool freedSerial = false;  // the serial is a freed one, taken from tblBillNoAdd
+    bool freedSerial = false; // the serial is a freed one, taken from tblBillNoAdd
     int serialLength = 0;
-    bool hasRule = false;      // false: the bill type has no numbering rule, the number is empty
+    bool hasRule = false; // false: the bill type has no numbering rule, the number is empty
 };
 Result<BillNumber> getBillNo(const QSqlDatabase &db, int billType, const QDate &date, bool reuseFreedSerials,
                              const std::optional<QString> &keptSerial = std::nullopt);
@@ -83,8 +83,8 @@ Result<bool> billNumberExists(Db::Statements &statements, const QString &billNo,
 // The numbering functions under the namespace they had before the bill engine got its own.
 namespace Dovrak::Stock {
 using Bills::applyNumberPattern;
-using Bills::billNumberExists;
 using Bills::BillNumber;
+using Bills::billNumberExists;
 using Bills::getBillNo;
 using Bills::NumberingRule;
 using Bills::paddedSerial;

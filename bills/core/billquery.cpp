@@ -134,7 +134,7 @@ QList<BillQueryForm> makeForms()
 {
     BillQueryForm receipt;
     receipt.billType = 1;
-    receipt.boxes = {box(u"工程名称：", 8, true, u"fProjectIdName"),  box(u"供应商名称：", 2, true, u"fsupplyidname"),
+    receipt.boxes = {box(u"工程名称：", 8, true, u"fProjectIdName"), box(u"供应商名称：", 2, true, u"fsupplyidname"),
                      box(u"货品代码：", 3, false, u"fitemidnumber"), box(u"货品名称：", 3, true, u"fitemidname"),
                      box(u"规格型号：", 0, false, u"fmodel", false), box(u"备注：", 0, false, u"fmemory", false),
                      box(u"仓    库：", 4, true, u"fstockid1name")};
@@ -148,7 +148,7 @@ QList<BillQueryForm> makeForms()
     // Issues take the receipt window's box picker, so that projects, departments and staff are picked.
     BillQueryForm issue;
     issue.billType = 3;
-    issue.boxes = {box(u"工程名称：", 8, true, u"fProjectIdName"),  box(u"领料部门：", 5, true, u"fdeptidname"),
+    issue.boxes = {box(u"工程名称：", 8, true, u"fProjectIdName"), box(u"领料部门：", 5, true, u"fdeptidname"),
                    box(u"货品代码：", 3, false, u"fitemidnumber"), box(u"货品名称：", 3, true, u"fitemidname"),
                    box(u"规格型号：", 0, false, u"fmodel", false), box(u"备注：", 0, false, u"fmemory", false),
                    box(u"仓    库：", 4, true, u"fstockid1name"),  box(u"领料人：", 9, true, u"femperidname")};
@@ -161,7 +161,7 @@ QList<BillQueryForm> makeForms()
     // opens the project picker from it.
     BillQueryForm stocktake;
     stocktake.billType = 5;
-    stocktake.boxes = {box(u"工程名称：", 8, true, u"fProjectIdName"),  box(u"仓库名称：", 4, true, u"fstockid1name"),
+    stocktake.boxes = {box(u"工程名称：", 8, true, u"fProjectIdName"), box(u"仓库名称：", 4, true, u"fstockid1name"),
                        box(u"货品代码：", 3, false, u"fitemidnumber"), box(u"货品名称：", 3, true, u"fitemidname"),
                        box(u"规格型号：", 0, false, u"fmodel", false), box(u"备   注：", 0, false, u"fmemory", false)};
     stocktake.pickerClasses = ReceiptPickerClasses;
@@ -172,7 +172,7 @@ QList<BillQueryForm> makeForms()
 
     BillQueryForm transfer;
     transfer.billType = 9;
-    transfer.boxes = {box(u"调入仓库：", 4, true, u"fStockid1name"),   box(u"调出仓库：", 4, true, u"fstockid2name"),
+    transfer.boxes = {box(u"调入仓库：", 4, true, u"fStockid1name"),  box(u"调出仓库：", 4, true, u"fstockid2name"),
                       box(u"货品代码：", 3, false, u"fitemidnumber"), box(u"货品名称：", 3, true, u"fitemidname"),
                       box(u"规格型号：", 0, false, u"fmodel", false), box(u"备   注：", 0, false, u"fmemory", false)};
     transfer.pickerClasses = CorePickerClasses;

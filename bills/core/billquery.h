@@ -33,12 +33,12 @@ using Query::fieldType;
 // values a simple code list; "0" also when the class is not found).
 struct QueryField
 {
-    QString title;        // fTitleName
-    QString fieldName;    // fFieldName: a column of the bill view
-    QString numType;      // fNumType: "1" number, "2" text, "3" date
-    QString itemClassId;  // fItemClassId: empty or "0" for none
-    QString numberName;   // fNumberName: "0" or empty, the picker gives the code; otherwise the name
-    QString classKind;    // fItemType of the class
+    QString title;       // fTitleName
+    QString fieldName;   // fFieldName: a column of the bill view
+    QString numType;     // fNumType: "1" number, "2" text, "3" date
+    QString itemClassId; // fItemClassId: empty or "0" for none
+    QString numberName;  // fNumberName: "0" or empty, the picker gives the code; otherwise the name
+    QString classKind;   // fItemType of the class
 
     FieldType type() const { return fieldType(numType); }
     bool hasPicker() const { return !itemClassId.trimmed().isEmpty() && itemClassId.trimmed() != u'0'; }
@@ -85,10 +85,10 @@ Result<Query::Condition> buildSeekSQLB(const QDate &from, const QDate &to, const
 inline constexpr int CodeAll = 10;
 struct StateFilter
 {
-    int period = CodeAll;     // 1 today, 2 this month, 3 this year (of `today`)
-    int checked = CodeAll;    // 1 checked (fstatus 1), 2 unchecked
-    int cancelled = CodeAll;  // 1 cancelled (fcancellation 1), 2 normal
-    int redBlue = CodeAll;    // 1 red bills (frob 1), 0 blue
+    int period = CodeAll;    // 1 today, 2 this month, 3 this year (of `today`)
+    int checked = CodeAll;   // 1 checked (fstatus 1), 2 unchecked
+    int cancelled = CodeAll; // 1 cancelled (fcancellation 1), 2 normal
+    int redBlue = CodeAll;   // 1 red bills (frob 1), 0 blue
 };
 
 // The main condition of the choice lists; empty when every list is at 全部.
@@ -120,8 +120,8 @@ struct BillQueryForm
     QList<CriteriaBox> boxes;
     QList<int> pickerClasses;
     bool redBlueShown = false;
-    QString redCaption;   // code 1
-    QString blueCaption;  // code 0
+    QString redCaption;  // code 1
+    QString blueCaption; // code 0
     bool fixesStatesInSelection = false;
     bool plainQueryErrors = true;
 

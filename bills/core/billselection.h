@@ -9,9 +9,9 @@ namespace Dovrak::Bills {
 
 // How a kind's query window and its list are used. Every kind gives each value the same meaning.
 enum class ListMode {
-    Normal,    // the full list: new, modify, delete, check, uncheck, cancel, uncancel, export
-    PushDown,  // a selection (下推): the chosen lines' bill ids and line ids go back to the caller
-    Append,    // a selection (追加): the chosen bills' ids go back, each bill once
+    Normal,   // the full list: new, modify, delete, check, uncheck, cancel, uncancel, export
+    PushDown, // a selection (下推): the chosen lines' bill ids and line ids go back to the caller
+    Append,   // a selection (追加): the chosen bills' ids go back, each bill once
 };
 
 // What a selection in the list window chose, in list order. 下推: one bill id per chosen line, paired

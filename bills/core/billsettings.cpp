@@ -44,8 +44,10 @@ BillSettings BillSettings::read()
     settings.billLength = shortSetting(SectionSetup, QStringLiteral("gBillLength"), 6);
     settings.isUpdateBillNo = shortSetting(SectionSetup, QStringLiteral("gIsUpdateBillNo"), s.gIsUpdateBillNo);
     settings.seekItem = textSetting(SectionSetup, QStringLiteral("gSeekItem"), settings.seekItem);
-    settings.isShowTip = textSetting(SectionSetup, QStringLiteral("gIsShowTip"), QStringLiteral("true")).trimmed().compare(
-                             QStringLiteral("false"), Qt::CaseInsensitive) != 0;
+    settings.isShowTip = textSetting(SectionSetup, QStringLiteral("gIsShowTip"), QStringLiteral("true"))
+                             .trimmed()
+                             .compare(QStringLiteral("false"), Qt::CaseInsensitive)
+        != 0;
     settings.appPath = textSetting(SectionSetup, QStringLiteral("gAppPath"), QString());
     settings.isAddDelNumber = shortSetting(SectionSetup, QStringLiteral("gIsAddDelNumber"), s.gIsAddDelNumber);
     settings.intZeroNumber = shortSetting(SectionSetup, QStringLiteral("intZeroNumber"), 0);

@@ -8,11 +8,11 @@ namespace Dovrak::Bills {
 // reused, whether negative stock is refused outright, and who saves in which period.
 struct SaveOptions
 {
-    bool typedNumbers = false;          // gIsUpdateBillNo 1: the user types the bill number
-    bool reuseFreedSerials = false;     // gIsAddDelNumber 1: a new bill takes the first freed serial
-    bool negativeStockRefused = false;  // gYXFKC 1: the negative-stock list offers no 继续
-    int operatorId = 0;                 // gLoginUserId: fOperator of the bill
-    int year = 0;                       // gCurrentYear, gCurrentPeriod: fyear, fperiod of a new bill
+    bool typedNumbers = false;         // gIsUpdateBillNo 1: the user types the bill number
+    bool reuseFreedSerials = false;    // gIsAddDelNumber 1: a new bill takes the first freed serial
+    bool negativeStockRefused = false; // gYXFKC 1: the negative-stock list offers no 继续
+    int operatorId = 0;                // gLoginUserId: fOperator of the bill
+    int year = 0;                      // gCurrentYear, gCurrentPeriod: fyear, fperiod of a new bill
     int period = 0;
 };
 
@@ -41,7 +41,7 @@ struct BillSettings
     int intZeroNumber = 0;
     int yxfkc = 0;
     int intPriceNumber = 2;
-    int fPrice1 = 0;            // gFPrice1 1: an item entered into a receipt takes its purchase price
+    int fPrice1 = 0; // gFPrice1 1: an item entered into a receipt takes its purchase price
 
     static BillSettings read();
 

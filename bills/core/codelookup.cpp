@@ -78,10 +78,11 @@ Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, CodeKi
     if (kind == CodeKind::ClassRecord && classId == ItemClass)
         return findItem(db, code, warehouse);
     if (kind == CodeKind::ClassRecord)
-        return findRecord(db,
-                          QStringLiteral("SELECT fitemid, fnumber, fname FROM tblItem WHERE fitemclassid = ? AND ifnull(fisdetail, 1) = 1 "
-                                         "AND ifnull(fislock, 0) = 0 AND fnumber = ? ORDER BY fitemid LIMIT 1"),
-                          classId, code);
+        return findRecord(
+            db,
+            QStringLiteral("SELECT fitemid, fnumber, fname FROM tblItem WHERE fitemclassid = ? AND ifnull(fisdetail, 1) = 1 "
+                           "AND ifnull(fislock, 0) = 0 AND fnumber = ? ORDER BY fitemid LIMIT 1"),
+            classId, code);
     return findRecord(db,
                       QStringLiteral("SELECT fitemid, fnumber, fname FROM tblSubType WHERE fitemclassid = ? AND fnumber = ? "
                                      "ORDER BY fitemid LIMIT 1"),

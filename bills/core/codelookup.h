@@ -13,9 +13,9 @@ namespace Dovrak::Bills {
 // The record that a code typed into a header field or a grid cell names (checkItemNumber).
 struct CodeRecord
 {
-    QString id;        // fitemid, as text
-    QString number;    // fnumber
-    QString name;      // fname
+    QString id;     // fitemid, as text
+    QString number; // fnumber
+    QString name;   // fname
 
     // Items only (class 3): the item's columns, each "" or 0 when empty, the dates "1900-01-01".
     QString model;
@@ -29,7 +29,7 @@ struct CodeRecord
     double fieldE = 0;
     QString fieldF = QStringLiteral("1900-01-01");
     QString fieldG = QStringLiteral("1900-01-01");
-    QString fieldH = QStringLiteral("0");   // a record of tblItem: its id, code and name
+    QString fieldH = QStringLiteral("0"); // a record of tblItem: its id, code and name
     QString fieldHNumber;
     QString fieldHName;
     // The book cost: amount ÷ quantity of one current-stock row of the item, the row at `warehouse`

@@ -17,21 +17,22 @@ QString textOr(const QVariant &value, const QString &empty)
 
 } // namespace
 
-Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int classId, const QString &text,
-                                     int qtyDecimals, int priceDecimals)
+Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int classId, const QString &text, int qtyDecimals,
+                                     int priceDecimals)
 {
     using Found = Result<QList<CodeMatch>>;
     const QString pattern = u'%' + Db::escapeLike(text) + u'%';
-    const QString matching = QStringLiteral(" AND (t.fnumber LIKE ?") + Db::LikeEscapeClause + QStringLiteral(" OR t.fname LIKE ?")
-                             + Db::LikeEscapeClause + QStringLiteral(") ");
+    const QString matching = QStringLiteral(" AND (t.fnumber LIKE ?") + Db::LikeEscapeClause
+        + QStringLiteral(" OR t.fname LIKE ?") + Db::LikeEscapeClause + QStringLiteral(") ");
     const bool items = kind == CodeKind::ClassRecord && classId == ItemClass;
     QString sql;
     if (items) {
-        sql = QStringLiteral("SELECT t.fnumber, t.fname, ifnull(b.fmodel, ''), ifnull(b.funit, ''), ifnull(d.fqty, 0), ifnull(d.famount, 0) "
-                             "FROM tblItem AS t LEFT JOIN icitem AS b ON b.fitemid = t.fitemid "
-                             "LEFT JOIN (SELECT fitemid, sum(fqty) AS fqty, sum(famount) AS famount FROM tblTimeStock GROUP BY fitemid) AS d "
-                             "ON d.fitemid = t.fitemid "
-                             "WHERE ifnull(t.fisdetail, 1) = 1 AND ifnull(t.fislock, 0) = 0 AND t.fitemclassid = ?");
+        sql = QStringLiteral(
+            "SELECT t.fnumber, t.fname, ifnull(b.fmodel, ''), ifnull(b.funit, ''), ifnull(d.fqty, 0), ifnull(d.famount, 0) "
+            "FROM tblItem AS t LEFT JOIN icitem AS b ON b.fitemid = t.fitemid "
+            "LEFT JOIN (SELECT fitemid, sum(fqty) AS fqty, sum(famount) AS famount FROM tblTimeStock GROUP BY fitemid) AS d "
+            "ON d.fitemid = t.fitemid "
+            "WHERE ifnull(t.fisdetail, 1) = 1 AND ifnull(t.fislock, 0) = 0 AND t.fitemclassid = ?");
     } else if (kind == CodeKind::ClassRecord) {
         sql = QStringLiteral("SELECT t.fnumber, t.fname FROM tblItem AS t "
                              "WHERE ifnull(t.fisdetail, 1) = 1 AND ifnull(t.fislock, 0) = 0 AND t.fitemclassid = ?");
@@ -69,11 +70,12 @@ Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &us
     // values first; rows of one order keep the order they were written in.
     Result<QSqlQuery> query = Db::select(
         db,
-        QStringLiteral("SELECT a.fitemid, a.fqty, b.fnumber, b.fname, b.fmodel, b.funit, b.fInPrice, b.fOutPrice, b.fA, b.fB, b.fC, "
-                       "b.fD, b.fE, b.fF, b.fG, b.fH, e.fnumber, e.fname "
-                       "FROM tblItemInput AS a LEFT JOIN icitem AS b ON b.fitemid = a.fitemid "
-                       "LEFT JOIN tblItem AS e ON e.fitemid = b.fH "
-                       "WHERE a.fuserid = ? ORDER BY a.fEntryId, a.rowid"),
+        QStringLiteral(
+            "SELECT a.fitemid, a.fqty, b.fnumber, b.fname, b.fmodel, b.funit, b.fInPrice, b.fOutPrice, b.fA, b.fB, b.fC, "
+            "b.fD, b.fE, b.fF, b.fG, b.fH, e.fnumber, e.fname "
+            "FROM tblItemInput AS a LEFT JOIN icitem AS b ON b.fitemid = a.fitemid "
+            "LEFT JOIN tblItem AS e ON e.fitemid = b.fH "
+            "WHERE a.fuserid = ? ORDER BY a.fEntryId, a.rowid"),
         {userId.toInt()});
     if (!query)
         return Found::failure(query.error());

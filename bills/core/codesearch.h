@@ -33,8 +33,8 @@ struct CodeMatch
 
 inline constexpr int SearchLimit = 30;
 
-Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int classId, const QString &text,
-                                     int qtyDecimals = 0, int priceDecimals = 2);
+Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int classId, const QString &text, int qtyDecimals = 0,
+                                     int priceDecimals = 2);
 
 // The items another window handed over for a bill (tblItemInput, the logged-in user's rows, in the
 // order they were gathered; rows without an order, the parts of an assembly, first): each item with

@@ -7,8 +7,7 @@
 namespace Dovrak::Bills {
 
 // Why a cell text is no number a bill may hold.
-enum class NumberProblem
-{
+enum class NumberProblem {
     NotANumber = 1, // the text does not read as a number at all ("abc", "五", "1,234.5")
     OutOfRange,     // it reads as a number, but as NaN, an infinity or one of NumberLimit or more
 };

@@ -12,7 +12,8 @@ Result<qint64> orderForNewSerial(const QSqlDatabase &db, int billType, const QSt
 {
     const Result<QVariant> before = Db::scalar(
         db,
-        QStringLiteral("SELECT min(fOrder) FROM tblBillNoAdd WHERE ftypeid = ? AND CAST(finterid AS INTEGER) > CAST(? AS INTEGER)"),
+        QStringLiteral(
+            "SELECT min(fOrder) FROM tblBillNoAdd WHERE ftypeid = ? AND CAST(finterid AS INTEGER) > CAST(? AS INTEGER)"),
         {billType, serial});
     if (!before)
         return Result<qint64>::failure(before.error());
@@ -38,7 +39,8 @@ Status freeBillSerial(const QSqlDatabase &db, int billType, const QString &seria
     const Result<qint64> order = orderForNewSerial(db, billType, serial);
     if (!order)
         return Status::failure(order.error());
-    return Db::execute(db, QStringLiteral("INSERT INTO tblBillNoAdd (finterid, ftypeid, fbillnumber, fOrder) VALUES (?, ?, ?, ?)"),
+    return Db::execute(db,
+                       QStringLiteral("INSERT INTO tblBillNoAdd (finterid, ftypeid, fbillnumber, fOrder) VALUES (?, ?, ?, ?)"),
                        {serial, billType, billNo, *order});
 }
 

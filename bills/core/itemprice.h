@@ -27,7 +27,7 @@ enum class ItemPriceSource {
 struct ItemPricing
 {
     ItemPriceSource source = ItemPriceSource::BookCost;
-    bool purchasePriceOption = false;   // gFPrice1 1
+    bool purchasePriceOption = false; // gFPrice1 1
 
     // The price an item typed into the item cell puts into a price cell that shows `priceText`;
     // none when the cell keeps what it shows.

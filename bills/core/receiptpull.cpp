@@ -46,7 +46,7 @@ Result<QString> absoluteText(const QVariant &value, double factor, const QString
 bool isAbsoluteRole(int role)
 {
     return role == Role::Qty || role == Role::Price || role == Role::PriceWithTax || role == Role::Amount
-           || role == Role::AmountWithTax;
+        || role == Role::AmountWithTax;
 }
 
 } // namespace
@@ -102,8 +102,8 @@ Result<ViewRows> readReceiptLines(const QSqlDatabase &db, const QList<ReceiptLin
             conditions.append(QStringLiteral("(finterid = ? AND fentryid = ?)"));
             values << lines.at(k).first << lines.at(k).second;
         }
-        Result<QSqlQuery> query =
-            Db::select(db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(ReceiptView, conditions.join(QStringLiteral(" OR "))), values);
+        Result<QSqlQuery> query = Db::select(
+            db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(ReceiptView, conditions.join(QStringLiteral(" OR "))), values);
         if (!query)
             return Result<ViewRows>::failure(query.error());
         const QSqlRecord record = query->record();
@@ -193,7 +193,8 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
             if (name.isEmpty() || lines.column(name) < 0)
                 continue;
             if (definition.isLookUp()) {
-                model.setCellRecord(target, column, valueText(value(row, name)), valueText(value(row, name + QStringLiteral("Number"))),
+                model.setCellRecord(target, column, valueText(value(row, name)),
+                                    valueText(value(row, name + QStringLiteral("Number"))),
                                     valueText(value(row, name + QStringLiteral("Name"))));
                 continue;
             }

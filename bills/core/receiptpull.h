@@ -47,9 +47,9 @@ Result<ViewRows> readReceiptLines(const QSqlDatabase &db, const QList<ReceiptLin
 
 struct PullOutcome
 {
-    int firstRow = 0;      // the row the first line went to
+    int firstRow = 0; // the row the first line went to
     int rowsWritten = 0;
-    QString error;         // why the pull stopped early; the lines written before stay
+    QString error; // why the pull stopped early; the lines written before stay
 
     bool ok() const { return error.isEmpty(); }
 };

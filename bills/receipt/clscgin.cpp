@@ -88,8 +88,8 @@ void clsCGIn::select(Bills::ListMode mode)
     // what an earlier call left.
     m_returnString.clear();
     m_returnString1.clear();
-    const std::optional<Bills::Selection> chosen =
-        Bills::showQueryWindow(Bills::QueryContext(ReceiptBill, mode, selectableBills()));
+    const std::optional<Bills::Selection> chosen = Bills::showQueryWindow(
+        Bills::QueryContext(ReceiptBill, mode, selectableBills()));
     if (chosen) {
         m_returnString = chosen->billIdList();
         m_returnString1 = chosen->entryIdList();

@@ -11,7 +11,7 @@ namespace {
 class BillListDelegate : public QStyledItemDelegate
 {
 public:
-    explicit BillListDelegate(BillListGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit BillListDelegate(BillListGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {

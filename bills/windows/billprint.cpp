@@ -133,10 +133,11 @@ Result<BillReport> makeBillReport(const QSqlDatabase &db, const BillPrintRequest
     if (!printed.usesTemplate) {
         // The plain layout's criteria line: the bill's number and date; its footer: who made it.
         report->setControlText(Print::BandKind::ReportHeader, 2,
-                                  QStringLiteral("单据编号: ") + firstValue(*lines, QStringLiteral("fbillno")).toString());
+                               QStringLiteral("单据编号: ") + firstValue(*lines, QStringLiteral("fbillno")).toString());
         report->setControlText(Print::BandKind::ReportHeader, 3,
-                                  QStringLiteral("日期: ") + firstValue(*lines, QStringLiteral("fdate")).toString().left(10));
-        report->appendControlText(Print::BandKind::ReportFooter, 2, firstValue(*lines, QStringLiteral("foperatorName")).toString());
+                               QStringLiteral("日期: ") + firstValue(*lines, QStringLiteral("fdate")).toString().left(10));
+        report->appendControlText(Print::BandKind::ReportFooter, 2,
+                                  firstValue(*lines, QStringLiteral("foperatorName")).toString());
     }
     // Every output starts from an empty record set and takes the lines read here.
     report->onFetchRecord = [report, columns = lines->columns, rows = lines->rows] {

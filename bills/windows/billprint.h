@@ -26,14 +26,14 @@ struct BillPrintRequest
 {
     int billType = 0;
     QString billName;
-    QString viewName;     // the kind's bill view
+    QString viewName; // the kind's bill view
     int billId = 0;
 };
 
 struct BillReport
 {
     std::unique_ptr<Print::Report> report;
-    QString problem;      // not empty when the stored template could not be used
+    QString problem; // not empty when the stored template could not be used
     bool usesTemplate = false;
 };
 

@@ -41,7 +41,8 @@ frmBatchno::frmBatchno(BillComponent &component, int itemId, QWidget *parent)
     resize(440, 320);
 
     connect(m_txtSearch, &QLineEdit::textChanged, this, &frmBatchno::txtSearch_Change);
-    connect(m_vsf1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { vsf1_Click(index.isValid() ? index.row() : -1); });
+    connect(m_vsf1, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { vsf1_Click(index.isValid() ? index.row() : -1); });
     connect(m_vsf1, &ListGrid::rowActivated, this, &frmBatchno::vsf1_Click);
 
     getBatchNoInfo();

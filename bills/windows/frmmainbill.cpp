@@ -107,8 +107,9 @@ void frmMainBill::initForm()
     connect(m_fps1, &Sheet::editTextChanged, this, &frmMainBill::fps1_EditChange);
     connect(m_fps1->sheetModel(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-                if (m_showing || (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole)
-                                  && !roles.contains(SheetModel::CellCodeRole) && !roles.contains(SheetModel::CellIdRole)))
+                if (m_showing
+                    || (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole)
+                        && !roles.contains(SheetModel::CellCodeRole) && !roles.contains(SheetModel::CellIdRole)))
                     return;
                 for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
                     for (int column = std::max(1, topLeft.column()); column <= bottomRight.column(); ++column)
@@ -176,7 +177,8 @@ void frmMainBill::writeOptions()
 {
     const BillKind &kind = m_model->kind();
     BillComponent::SetIniS(IniPrintSection, kind.printKey(),
-                           m_actions.value(QStringLiteral("MenuDefaultPrint"))->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                           m_actions.value(QStringLiteral("MenuDefaultPrint"))->isChecked() ? QStringLiteral("1")
+                                                                                            : QStringLiteral("0"));
     BillComponent::SetIniS(IniBillLockSection, kind.lockColumnsKey(), m_lockCols);
     const QString section = kind.optionsSection();
     SettingsStore::save(section, section, KeyAfterSaveNew, QString::number(m_afterSaveNew));
@@ -207,7 +209,8 @@ void frmMainBill::Form_Activate()
     m_activated = true;
     const BillKind &kind = m_model->kind();
     m_actions.value(QStringLiteral("MenuDefaultPrint"))
-        ->setChecked(BillComponent::GetIniS(IniPrintSection, kind.printKey(), QStringLiteral("1")).trimmed() == QStringLiteral("1"));
+        ->setChecked(BillComponent::GetIniS(IniPrintSection, kind.printKey(), QStringLiteral("1")).trimmed()
+                     == QStringLiteral("1"));
     m_lockCols = BillComponent::GetIniS(IniBillLockSection, kind.lockColumnsKey(), QStringLiteral("0"));
     applyFrozenColumns(m_lockCols);
 }
@@ -512,7 +515,8 @@ void frmMainBill::takeCell(int row, int column)
     if (row < 0 || row >= m_model->rowCount() || column < 1 || column > m_model->layout().columnCount())
         return;
     const SheetModel *sheet = m_fps1->sheetModel();
-    m_model->setCellRecord(row, column, sheet->cellId(row, column), sheet->cellCode(row, column), modelText(sheet->value(row, column)));
+    m_model->setCellRecord(row, column, sheet->cellId(row, column), sheet->cellCode(row, column),
+                           modelText(sheet->value(row, column)));
 }
 
 void frmMainBill::setGridRowCount(int rows)
@@ -703,7 +707,8 @@ bool frmMainBill::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         // Enter in a header field moves on as Tab does.
-        const bool headerField = watched == m_thdate || watched == m_txtBillNo || m_teB.contains(qobject_cast<QLineEdit *>(watched));
+        const bool headerField = watched == m_thdate || watched == m_txtBillNo
+            || m_teB.contains(qobject_cast<QLineEdit *>(watched));
         if (enter && headerField) {
             focusNextChild();
             return true;

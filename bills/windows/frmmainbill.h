@@ -224,12 +224,12 @@ private:
     QLabel *m_imgCheck = nullptr;
     QLabel *m_imgCancel = nullptr;
     QLabel *m_imgRed = nullptr;
-    QList<QLabel *> m_lblA;        // index 0: the hidden template
+    QList<QLabel *> m_lblA; // index 0: the hidden template
     QList<HeaderCombo *> m_td;
     QList<QLabel *> m_lblB;
     QList<QLineEdit *> m_teB;
-    QList<int> m_comboField;       // the header field (layout index) of td(i)
-    QList<int> m_editField;        // … of teB(i)
+    QList<int> m_comboField; // the header field (layout index) of td(i)
+    QList<int> m_editField;  // … of teB(i)
     ControlPositions m_positions;
 
     // Lines
@@ -245,16 +245,16 @@ private:
     QToolBar *m_toolbar = nullptr;
     QStatusBar *m_stb1 = nullptr;
     QLabel *m_stbPanel1 = nullptr;
-    QHash<QString, QAction *> m_actions;  // tool bar keys and menu names
+    QHash<QString, QAction *> m_actions; // tool bar keys and menu names
 
     // Window state
     bool m_changed = false;
-    bool m_cellAccepted = true;    // the cell check of a save or a close did not refuse
-    bool m_saved = false;          // the last save succeeded
+    bool m_cellAccepted = true; // the cell check of a save or a close did not refuse
+    bool m_saved = false;       // the last save succeeded
     bool m_loading = false;
     bool m_commandsBlocked = false;
     bool m_activated = false;
-    bool m_showing = false;        // the model is being put on screen
+    bool m_showing = false; // the model is being put on screen
     bool m_inGrid = false;
     QString m_refusedText;
     int m_afterSaveNew = 1;

@@ -231,7 +231,8 @@ void frmMainBill::MenuDelRow_Click()
     const int now = std::min(row, m_fps1->sheetModel()->rowCount() - 1);
     if (now >= 0) {
         m_fps1->selectionModel()->setCurrentIndex(m_fps1->sheetModel()->index(now, column), QItemSelectionModel::ClearAndSelect);
-        if (isLookUpColumn(column) && column != roleColumn(Role::ItemCode) && !m_fps1->sheetModel()->cellCode(now, column).isEmpty())
+        if (isLookUpColumn(column) && column != roleColumn(Role::ItemCode)
+            && !m_fps1->sheetModel()->cellCode(now, column).isEmpty())
             m_fps1->sheetModel()->setValue(now, column, m_fps1->sheetModel()->cellCode(now, column));
         paintCurrentRow(now, now + 1);
     }
@@ -286,7 +287,8 @@ void frmMainBill::MenuItemNotice_Click()
 void frmMainBill::MenuDefaultPrint_Click()
 {
     BillComponent::SetIniS(IniPrintSection, m_model->kind().printKey(),
-                           m_actions.value(QStringLiteral("MenuDefaultPrint"))->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+                           m_actions.value(QStringLiteral("MenuDefaultPrint"))->isChecked() ? QStringLiteral("1")
+                                                                                            : QStringLiteral("0"));
 }
 
 void frmMainBill::MenuLockCols_Click()

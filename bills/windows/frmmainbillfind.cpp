@@ -197,7 +197,8 @@ void frmMainBillFind::buildWindow()
     // The advanced grid, rows 1 to 10 of the grid being the sheet's rows 0 to 9.
     m_fps1 = new Sheet(criteria);
     m_fps1->setObjectName(QStringLiteral("fps1"));
-    m_fps1->setMinimumHeight(10 * m_fps1->verticalHeader()->defaultSectionSize() + m_fps1->horizontalHeader()->sizeHint().height() + 24);
+    m_fps1->setMinimumHeight(10 * m_fps1->verticalHeader()->defaultSectionSize() + m_fps1->horizontalHeader()->sizeHint().height()
+                             + 24);
     criteria->addWidget(m_fps1);
     criteria->setCurrentWidget(m_frame1);
     pageLayout->addWidget(criteria);
@@ -267,8 +268,8 @@ void frmMainBillFind::addToFps()
 {
     QList<SheetColumn> columns(ColClassKind + 1);
     columns[0].hidden = true;
-    const char16_t *titles[] = {u"逻辑", u"名称", u"字段名称", u"字段类型", u"比较关系", u"比较关系的值",
-                                u"数值", u"FIntemClassId", u"取代码或名称", u"核算项目或基础资料"};
+    const char16_t *titles[] = {u"逻辑",         u"名称", u"字段名称",      u"字段类型",     u"比较关系",
+                                u"比较关系的值", u"数值", u"FIntemClassId", u"取代码或名称", u"核算项目或基础资料"};
     for (int column = ColConnector; column <= ColClassKind; ++column)
         columns[column].title = QString::fromUtf16(titles[column - 1]);
     for (int column : {ColFieldName, ColFieldType, ColComparisonForm, ColClassId, ColNumberName, ColClassKind})
@@ -330,7 +331,8 @@ void frmMainBillFind::setComboInfo()
     m_pc[4]->addItem(m_form->blueCaption, 0);
     m_pc[4]->addItem(QStringLiteral("全部"), CodeAll);
 
-    m_pc[1]->setCurrentIndex(periodPosition(BillComponent::GetIniS(IniQuerySection, m_component->kind().queryPeriodKey, QStringLiteral("3"))));
+    m_pc[1]->setCurrentIndex(
+        periodPosition(BillComponent::GetIniS(IniQuerySection, m_component->kind().queryPeriodKey, QStringLiteral("3"))));
     m_pc[2]->setCurrentIndex(2);
     m_pc[3]->setCurrentIndex(1);
     m_pc[4]->setCurrentIndex(2);
@@ -431,7 +433,8 @@ void frmMainBillFind::getHeadBasicInfo(int column)
     const QString classId = model->text(row, ColClassId).trimmed();
     if (classId.isEmpty() || classId == u'0')
         return;
-    const bool writesCode = model->text(row, ColNumberName).trimmed().isEmpty() || model->text(row, ColNumberName).trimmed() == u'0';
+    const bool writesCode = model->text(row, ColNumberName).trimmed().isEmpty()
+        || model->text(row, ColNumberName).trimmed() == u'0';
     const QString connection = m_component->settings().connectionString;
     QString picked;
     if (model->text(row, ColClassKind).trimmed() == u'0') {

@@ -20,7 +20,7 @@ class QToolButton;
 namespace Dovrak {
 class Sheet;
 struct CellMove;
-}
+} // namespace Dovrak
 
 namespace Dovrak::Bills {
 
@@ -114,7 +114,7 @@ private:
     QList<QLineEdit *> m_txt;
     QList<QToolButton *> m_imgSeek;
     Sheet *m_fps1 = nullptr;
-    QComboBox *m_pc[5] = {};  // PC(1) to PC(4); 0 unused
+    QComboBox *m_pc[5] = {}; // PC(1) to PC(4); 0 unused
 };
 
 } // namespace Dovrak::Bills

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int ItemClass = 3;
 constexpr int SpareRowsBelow = 10;
-constexpr int ItemListWidth = 8265;   // twips
+constexpr int ItemListWidth = 8265; // twips
 constexpr int CodeListWidth = 3645;
 
 const QString MsgWrongCode = QStringLiteral("录入错误!");
@@ -54,7 +54,7 @@ bool frmMainBill::isSumSource(int column) const
 void frmMainBill::enableViewFor(int column)
 {
     const bool picker = (column >= 1 && column == roleColumn(Role::BatchNo))
-                        || (isLookUpColumn(column) && m_model->layout().column(column).classId > 0);
+        || (isLookUpColumn(column) && m_model->layout().column(column).classId > 0);
     setCommandEnabled(QStringLiteral("View"), picker);
 }
 
@@ -246,10 +246,10 @@ void frmMainBill::boundEntryData(int column, int row, FieldKind kind, int classI
         else
             rows.append({match.number, match.name});
     }
-    const QStringList captions = items ? QStringList{QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("规格型号"),
-                                                     QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("单价"),
-                                                     QStringLiteral("金额")}
-                                       : QStringList{QStringLiteral("代码"), QStringLiteral("名称")};
+    const QStringList captions = items
+        ? QStringList{QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+                      QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额")}
+        : QStringList{QStringLiteral("代码"), QStringLiteral("名称")};
     m_cmbEntry->fill(captions, rows);
     const QRect cell = m_fps1->visualRect(m_fps1->sheetModel()->index(row, column));
     const QPoint under = m_fps1->viewport()->mapTo(this, cell.bottomLeft() + QPoint(0, 1));
@@ -300,9 +300,8 @@ void frmMainBill::boundTdData(int index, const QString &text)
     if (field.fieldKind == FieldKind::Plain || field.classId == 0)
         return;
     Result<QList<CodeMatch>> matches = Result<QList<CodeMatch>>::failure(QString());
-    if (!withConnection([&](const QSqlDatabase &db) {
-            matches = searchCodes(db, CodeKind(int(field.fieldKind)), field.classId, text);
-        }))
+    if (!withConnection(
+            [&](const QSqlDatabase &db) { matches = searchCodes(db, CodeKind(int(field.fieldKind)), field.classId, text); }))
         return;
     if (!matches) {
         error(matches.error());

@@ -28,8 +28,8 @@ namespace Dovrak::Bills {
 
 namespace {
 
-constexpr int DesignWidth = 12000;   // twips: the header's width as the definitions place fields
-constexpr int LabelGap = 50;         // twips between a label and its control
+constexpr int DesignWidth = 12000; // twips: the header's width as the definitions place fields
+constexpr int LabelGap = 50;       // twips between a label and its control
 constexpr int DateHeight = 315;
 
 int px(double twips)
@@ -309,7 +309,8 @@ void frmMainBill::buildHeader()
     m_imgCancel->setObjectName(QStringLiteral("ImgCancel"));
     m_imgCancel->setAlignment(Qt::AlignCenter);
     m_imgCancel->setFont(stamp);
-    m_imgCancel->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); border: 2px solid rgb(128, 128, 128); border-radius: 6px;"));
+    m_imgCancel->setStyleSheet(
+        QStringLiteral("color: rgb(128, 128, 128); border: 2px solid rgb(128, 128, 128); border-radius: 6px;"));
     m_imgCancel->setProperty("tag", QStringLiteral("t"));
     m_imgCancel->hide();
 
@@ -469,7 +470,8 @@ void frmMainBill::addHeaderFields()
     m_imgCancel->setGeometry(m_imgCheck->geometry().right() + px(200), px(90), px(900), px(480));
     m_thdate->setGeometry(px(240) + m_label3->width() + px(LabelGap), px(300), px(1600), px(DateHeight));
     m_txtBillNo->setGeometry(width - px(240) - px(2200), px(300), px(2200), px(DateHeight));
-    m_label3->move(m_thdate->x() - px(LabelGap) - m_label3->width(), m_thdate->y() + (m_thdate->height() - m_label3->height()) / 2);
+    m_label3->move(m_thdate->x() - px(LabelGap) - m_label3->width(),
+                   m_thdate->y() + (m_thdate->height() - m_label3->height()) / 2);
     m_label4->move(m_txtBillNo->x() - px(LabelGap) - m_label4->width(),
                    m_txtBillNo->y() + (m_txtBillNo->height() - m_label4->height()) / 2);
 }
@@ -537,7 +539,8 @@ void frmMainBill::setPos()
         label->resize(std::max(label->width(), needed.width()), std::max(label->height(), needed.height()));
     }
     m_thdate->resize(m_thdate->width(), px(DateHeight));
-    m_label3->move(m_thdate->x() - px(LabelGap) - m_label3->width(), m_thdate->y() + (m_thdate->height() - m_label3->height()) / 2);
+    m_label3->move(m_thdate->x() - px(LabelGap) - m_label3->width(),
+                   m_thdate->y() + (m_thdate->height() - m_label3->height()) / 2);
     m_label4->move(m_txtBillNo->x() - px(LabelGap) - m_label4->width(),
                    m_txtBillNo->y() + (m_txtBillNo->height() - m_label4->height()) / 2);
 }

@@ -20,8 +20,7 @@ namespace {
 constexpr int ItemClass = 3;
 const QString HandedOver = QStringLiteral("-1");
 
-template<typename Picker>
-void forgetPick(Picker *picker)
+template<typename Picker> void forgetPick(Picker *picker)
 {
     picker->setFItemId(QString());
     picker->setFNumber(QString());
@@ -192,7 +191,8 @@ void frmMainBill::addItemToBill()
         SheetModel *sheet = m_fps1->sheetModel();
         // Rounded to the amount's decimals, as the amount formula rounds it.
         if (qty > 0 && price > 0 && amount > 0 && !sheet->text(row, price).trimmed().isEmpty())
-            sheet->setValue(row, amount, Round(sheet->number(row, qty) * sheet->number(row, price), sheet->cellType(row, amount).decimals));
+            sheet->setValue(row, amount,
+                            Round(sheet->number(row, qty) * sheet->number(row, price), sheet->cellType(row, amount).decimals));
     }
     markChanged();
     const int after = first + int(handed->size());

@@ -57,8 +57,7 @@ std::optional<int> wholeNumber(const QString &text)
 } // namespace
 
 frmMainBillResult::frmMainBillResult(frmMainBillFind &find, QWidget *parent)
-    : QDialog(parent), m_find(find), m_component(find.component()), m_mode(find.context().mode),
-      m_entryOpener(&showEntryWindow)
+    : QDialog(parent), m_find(find), m_component(find.component()), m_mode(find.context().mode), m_entryOpener(&showEntryWindow)
 {
     setObjectName(QStringLiteral("frmMainBillResult"));
     setWindowTitle(m_component.billName());
@@ -88,18 +87,22 @@ void frmMainBillResult::buildWindow()
             &frmMainBillResult::MenuEditAdd_Click);
     connect(menuAction(m_menuEdit, u"修改", "MenuEditUpdate", QKeySequence(Qt::CTRL | Qt::Key_U)), &QAction::triggered, this,
             &frmMainBillResult::MenuEditUpdate_Click);
-    connect(menuAction(m_menuEdit, u"删除", "MenuEditDelete"), &QAction::triggered, this, &frmMainBillResult::MenuEditDelete_Click);
+    connect(menuAction(m_menuEdit, u"删除", "MenuEditDelete"), &QAction::triggered, this,
+            &frmMainBillResult::MenuEditDelete_Click);
     m_menuEdit->addSeparator();
     connect(menuAction(m_menuEdit, u"审核", "MenuEditCheck", QKeySequence(Qt::CTRL | Qt::Key_S)), &QAction::triggered, this,
             &frmMainBillResult::MenuEditCheck_Click);
-    connect(menuAction(m_menuEdit, u"反审核", "MenuEditUnCheck"), &QAction::triggered, this, &frmMainBillResult::MenuEditUnCheck_Click);
+    connect(menuAction(m_menuEdit, u"反审核", "MenuEditUnCheck"), &QAction::triggered, this,
+            &frmMainBillResult::MenuEditUnCheck_Click);
     m_menuEdit->addSeparator();
-    connect(menuAction(m_menuEdit, u"作废", "MenuEditCancel"), &QAction::triggered, this, &frmMainBillResult::MenuEditCancel_Click);
+    connect(menuAction(m_menuEdit, u"作废", "MenuEditCancel"), &QAction::triggered, this,
+            &frmMainBillResult::MenuEditCancel_Click);
     connect(menuAction(m_menuEdit, u"反作废", "MenuEditUnCancel", QKeySequence(Qt::CTRL | Qt::Key_F)), &QAction::triggered, this,
             &frmMainBillResult::MenuEditUnCancel_Click);
     m_menuEdit->addSeparator();
     connect(menuAction(m_menuEdit, u"导出到Excel", "MenuExcel"), &QAction::triggered, this, &frmMainBillResult::MenuExcel_Click);
-    connect(menuAction(m_menuEdit, u"设置锁定列", "MenuLockCols"), &QAction::triggered, this, &frmMainBillResult::MenuLockCols_Click);
+    connect(menuAction(m_menuEdit, u"设置锁定列", "MenuLockCols"), &QAction::triggered, this,
+            &frmMainBillResult::MenuLockCols_Click);
     m_menuEdit->addSeparator();
     connect(menuAction(m_menuEdit, u"恢复默认列宽", "MenuRestoreColWidth"), &QAction::triggered, this,
             &frmMainBillResult::MenuRestoreColWidth_Click);
@@ -224,7 +227,8 @@ void frmMainBillResult::showList(BillList list)
     for (int i = 0; i < list.columns.size(); ++i) {
         const ListColumn &column = list.columns.at(i);
         const bool fixed = i < FixedListColumns;
-        columns.append({fixed && column.title.isEmpty() ? fixedCaptions[i] : column.title, column.format, gridAlignment(column.align), fixed});
+        columns.append({fixed && column.title.isEmpty() ? fixedCaptions[i] : column.title, column.format,
+                        gridAlignment(column.align), fixed});
     }
     // A refill of the same columns keeps the widths and the locked columns the user has.
     bool sameColumns = columns.size() == model->columnCount();

@@ -180,9 +180,11 @@ bool HeaderCombo::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         if (!listOpen)
-            return true;  // no list of its own to step through
-        m_dropDown->moveSelection(key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1
-                                  : key->key() == Qt::Key_PageUp ? -VisibleRows : VisibleRows);
+            return true; // no list of its own to step through
+        m_dropDown->moveSelection(key->key() == Qt::Key_Up           ? -1
+                                      : key->key() == Qt::Key_Down   ? 1
+                                      : key->key() == Qt::Key_PageUp ? -VisibleRows
+                                                                     : VisibleRows);
         return true;
     case Qt::Key_Escape:
         if (m_dropDown && m_dropDown->isVisible()) {

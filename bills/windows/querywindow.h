@@ -16,8 +16,7 @@ struct QueryContext
     QueryContext() = default;
     QueryContext(int type, ListMode listMode = ListMode::Normal, Query::Condition presetCondition = {})
         : billType(type), mode(listMode), preset(std::move(presetCondition))
-    {
-    }
+    { }
 
     int billType = 0;
     ListMode mode = ListMode::Normal;

@@ -7,7 +7,8 @@ namespace Dovrak::ColumnWidths {
 
 Result<QList<int>> readWidths(const QSqlDatabase &db, const QString &key, int kind)
 {
-    Result<QSqlQuery> rows = Db::select(db,
+    Result<QSqlQuery> rows = Db::select(
+        db,
         QStringLiteral("SELECT fsequence, fwidth FROM t_QV_tableInfo WHERE ftablename = ? AND ftype = ? "
                        "ORDER BY fsequence"),
         {key, kind});
@@ -29,8 +30,7 @@ Result<QList<int>> readWidths(const QSqlDatabase &db, const QString &key, int ki
 
 static Status replaceSet(const QSqlDatabase &db, const QString &key, int kind, const QList<int> &widths)
 {
-    Status done = Db::execute(db, QStringLiteral("DELETE FROM t_QV_tableInfo WHERE ftablename = ? AND ftype = ?"),
-                              {key, kind});
+    Status done = Db::execute(db, QStringLiteral("DELETE FROM t_QV_tableInfo WHERE ftablename = ? AND ftype = ?"), {key, kind});
     for (qsizetype column = 0; done && column < widths.size(); ++column)
         done = Db::execute(db,
                            QStringLiteral("INSERT INTO t_QV_tableInfo (ftablename, fwidth, fsequence, ftype) "

@@ -98,7 +98,7 @@ void closeConnection(const QString &connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-Connection::Connection(QString connectionName) : m_name(std::move(connectionName)) {}
+Connection::Connection(QString connectionName) : m_name(std::move(connectionName)) { }
 
 Connection::~Connection()
 {

@@ -6,14 +6,14 @@ namespace Dovrak::Db {
 
 Result<int> nextId(const QSqlDatabase &db, const QString &key)
 {
-    const Result<int> raised =
-        Db::executeCounted(db, QStringLiteral("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = ?"), {key});
+    const Result<int> raised = Db::executeCounted(
+        db, QStringLiteral("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = ?"), {key});
     if (!raised)
         return Result<int>::failure(raised.error());
     if (*raised == 0) {
         const int first = key.compare(CounterUsers, Qt::CaseInsensitive) == 0 ? 2 : 1;
-        const Status inserted =
-            Db::execute(db, QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?)"), {key, first});
+        const Status inserted = Db::execute(db, QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?)"),
+                                            {key, first});
         if (!inserted)
             return Result<int>::failure(inserted.error());
         return first;

@@ -17,7 +17,7 @@ QString quoteIdentifier(const QString &name);
 // The quoted name, or a failure that names the offending text.
 Result<QString> checkedIdentifier(const QString &name);
 
-bool tableExists(const QSqlDatabase &db, const QString &name);  // tables and views
+bool tableExists(const QSqlDatabase &db, const QString &name); // tables and views
 bool columnExists(const QSqlDatabase &db, const QString &table, const QString &column);
 
 // A LIKE pattern that matches `text` literally; use with ESCAPE '\'.

@@ -32,8 +32,8 @@ public:
     enum State {
         Unlocked, // nothing asked, or released
         Held,
-        InUse,    // another program (or, for Exclusive, another operation of this one) holds it
-        Failed,   // the file could not be opened; error() says why
+        InUse,  // another program (or, for Exclusive, another operation of this one) holds it
+        Failed, // the file could not be opened; error() says why
     };
 
     SetLock() = default;

@@ -6,7 +6,7 @@
 
 namespace Dovrak::Db {
 
-Statements::Statements(const QSqlDatabase &db) : m_db(db) {}
+Statements::Statements(const QSqlDatabase &db) : m_db(db) { }
 
 Result<QSqlQuery *> Statements::run(const QString &sql, const QVariantList &values)
 {

@@ -30,8 +30,7 @@ Status remove(const QSqlDatabase &db, const QList<Row> &rows)
         placeholders.append(QStringLiteral("?"));
         ids.append(row.id);
     }
-    return execute(db, QStringLiteral("DELETE FROM tblSystemInfo WHERE ftypeid IN (%1)").arg(placeholders.join(u", ")),
-                   ids);
+    return execute(db, QStringLiteral("DELETE FROM tblSystemInfo WHERE ftypeid IN (%1)").arg(placeholders.join(u", ")), ids);
 }
 
 } // namespace Dovrak::Db::SystemInfo

@@ -20,8 +20,8 @@ namespace Dovrak::Db::SystemInfo {
 
 struct Row
 {
-    int id = 0;               // ftypeid
-    QStringView name = {};    // fname as the writers give it
+    int id = 0;                   // ftypeid
+    QStringView name = {};        // fname as the writers give it
     QStringView description = {}; // fdescription where it is not the name
 
     QString nameText() const { return name.toString(); }
@@ -54,7 +54,7 @@ inline constexpr Row ItemWord{43, u"物料名称"};
 inline constexpr Row Initialised{14, u"初始化"};
 inline constexpr Row Colour1{16, u"颜色1"};
 inline constexpr Row Colour2{17, u"颜色2"};
-inline constexpr Row DataVersion{18, u"数据版本"};   // must be "5.0"
+inline constexpr Row DataVersion{18, u"数据版本"};    // must be "5.0"
 inline constexpr Row AccountSetKind{21, u"账套类型"}; // must be "A1"
 // 1: the login re-dates the demonstration bills once and deletes the row.
 inline constexpr Row Demonstration{100, u"演示数据"};

@@ -44,8 +44,7 @@ private:
 //         ...
 //         return id;
 //     });
-template<typename Work>
-auto inTransaction(const QSqlDatabase &db, Work &&work) -> std::invoke_result_t<Work>
+template<typename Work> auto inTransaction(const QSqlDatabase &db, Work &&work) -> std::invoke_result_t<Work>
 {
     using Outcome = std::invoke_result_t<Work>;
     Transaction transaction(db);

@@ -28,8 +28,7 @@ lxw_datetime toLxw(const QDateTime &moment)
 {
     const QDate date = moment.date();
     const QTime time = moment.time();
-    return {date.year(), date.month(), date.day(), time.hour(), time.minute(),
-            time.second() + time.msec() / 1000.0};
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
 }
 
 // A grid's number pattern ("#,###0.##": grouping, a forced integer digit, up to two decimals of

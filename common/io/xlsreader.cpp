@@ -24,7 +24,7 @@ const QString MsgBadFormat = QStringLiteral("文件格式不正确");
 class CompoundFile
 {
 public:
-    explicit CompoundFile(const uchar *data, qint64 size) : m_data(data), m_size(size) {}
+    explicit CompoundFile(const uchar *data, qint64 size) : m_data(data), m_size(size) { }
 
     // Empty when the library may read the file; otherwise what is wrong (for a technician).
     QString check();
@@ -266,7 +266,8 @@ Result<Rows> readXls(const QString &path)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Result<Rows>::failure(QStringLiteral("无法打开文件: ") + path + QStringLiteral(" (") + file.errorString() + u')');
+            return Result<Rows>::failure(QStringLiteral("无法打开文件: ") + path + QStringLiteral(" (") + file.errorString()
+                                         + u')');
         QByteArray whole;
         const uchar *data = file.size() > 0 ? file.map(0, file.size()) : nullptr;
         if (!data && file.size() > 0) {
@@ -293,8 +294,7 @@ Result<Rows> readXls(const QString &path)
     for (unsigned int r = 0; r < rowCount; ++r) {
         for (unsigned short c = 0; c < columnCount; ++c) {
             FreeXL_CellValue cell;
-            if (freexl_get_cell_value(workbook.handle, r, c, &cell) == FREEXL_OK
-                && !cells.add(int(r), int(c), cellValue(cell)))
+            if (freexl_get_cell_value(workbook.handle, r, c, &cell) == FREEXL_OK && !cells.add(int(r), int(c), cellValue(cell)))
                 return Result<Rows>::failure(cells.tooLarge(path));
         }
     }

@@ -26,7 +26,7 @@ constexpr int MaxColumns = 16384;
 class Archive
 {
 public:
-    explicit Archive(const QString &path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
+    explicit Archive(const QString &path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) { }
     ~Archive()
     {
         if (m_zip)
@@ -100,8 +100,7 @@ QString relationTarget(const QByteArray &relations, const QString &id)
     QXmlStreamReader xml(relations);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")
-            && attribute(xml, QLatin1String("Id")) == id) {
+        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") && attribute(xml, QLatin1String("Id")) == id) {
             const QString target = attribute(xml, QLatin1String("Target")).toString();
             return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
         }
@@ -191,8 +190,7 @@ std::optional<int> columnOf(QStringView reference)
     }
     bool ok = false;
     const int row = reference.mid(letters).toInt(&ok);
-    if (letters == 0 || column > MaxColumns || !ok || row < 1 || row > MaxRows
-        || !reference.at(letters).isDigit())
+    if (letters == 0 || column > MaxColumns || !ok || row < 1 || row > MaxRows || !reference.at(letters).isDigit())
         return std::nullopt;
     return column - 1;
 }

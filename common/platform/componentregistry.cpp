@@ -59,8 +59,8 @@ void ComponentRegistry::scanIfNeeded()
             const QJsonObject meta = QPluginLoader(file).metaData();
             if (meta.value(QStringLiteral("IID")).toString() != QLatin1String(DovrakComponentFactory_iid))
                 continue;
-            const QJsonArray classes = meta.value(QStringLiteral("MetaData")).toObject()
-                                           .value(QStringLiteral("classes")).toArray();
+            const QJsonArray classes =
+                meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("classes")).toArray();
             for (const QJsonValue &identity : classes) {
                 if (identity.isString() && !m_files.contains(identity.toString()))
                     m_files.insert(identity.toString(), file);

@@ -41,15 +41,13 @@ private:
 
 // An instance of a component's public class seen through its interface T. It owns the instance and
 // releases it when it goes out of scope, as a caller releases a component after its call.
-template<typename T>
-class Component
+template<typename T> class Component
 {
 public:
     Component() = default;
     explicit Component(std::unique_ptr<QObject> object)
         : m_object(std::move(object)), m_interface(m_object ? qobject_cast<T *>(m_object.get()) : nullptr)
-    {
-    }
+    { }
     explicit operator bool() const { return m_interface != nullptr; }
     T *operator->() const { return m_interface; }
     T *get() const { return m_interface; }
@@ -66,8 +64,7 @@ private:
 std::unique_ptr<QObject> createObject(const QString &identity);
 void reportWrongInterface(const QString &identity);
 
-template<typename T>
-Component<T> createObject(const QString &identity)
+template<typename T> Component<T> createObject(const QString &identity)
 {
     Component<T> component(createObject(identity));
     if (component.object() && !component)
@@ -77,8 +74,7 @@ Component<T> createObject(const QString &identity)
 
 // Creates the public class of a declared identity through the interface the identity names:
 // createObject(ClassIds::DovrakIn::clsCGIn) is a Component<ICGIn>.
-template<typename T>
-Component<T> createObject(const ClassIdentity<T> &identity)
+template<typename T> Component<T> createObject(const ClassIdentity<T> &identity)
 {
     return createObject<T>(identity.toString());
 }

@@ -26,9 +26,9 @@ public:
 private:
     struct Line
     {
-        QString text;     // the line as read, for comments, blanks and section headers
-        QString section;  // the section the line belongs to
-        QString key;      // non-empty for "key=value" lines
+        QString text;    // the line as read, for comments, blanks and section headers
+        QString section; // the section the line belongs to
+        QString key;     // non-empty for "key=value" lines
         QString value;
     };
 

@@ -58,8 +58,7 @@ bool ask(const QString &text);
 void showFailure(const Problem &problem, MessageIcon refusalIcon = MessageIcon::Warning);
 
 // Shows why `outcome` failed, when it did (showFailure), and returns whether it succeeded.
-template<typename Self>
-bool showIfFailed(const Failable<Self> &outcome, MessageIcon refusalIcon = MessageIcon::Warning)
+template<typename Self> bool showIfFailed(const Failable<Self> &outcome, MessageIcon refusalIcon = MessageIcon::Warning)
 {
     if (!outcome.ok())
         showFailure(outcome.problem(), refusalIcon);
@@ -73,7 +72,11 @@ public:
     MessageAnswer show(const Message &message) override;
 
     void answerNext(MessageAnswer answer) { m_answers.append(answer); }
-    void clear() { m_messages.clear(); m_answers.clear(); }
+    void clear()
+    {
+        m_messages.clear();
+        m_answers.clear();
+    }
 
     const QList<Message> &messages() const { return m_messages; }
     QStringList texts() const;

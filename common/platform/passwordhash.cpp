@@ -46,7 +46,7 @@ QString hashPassword(const QString &password, int iterations)
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QByteArray key = pbkdf2Sha256(password.toUtf8(), salt, iterations, KeyLength);
     return Scheme + u'$' + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
-           + QString::fromLatin1(key.toBase64());
+        + QString::fromLatin1(key.toBase64());
 }
 
 // Compares in time independent of where the first difference lies.

@@ -11,8 +11,7 @@ namespace Dovrak {
 // How a rule did not succeed. The rule says what went wrong; the window decides what the user sees
 // (showFailure in common/platform/messages.h is the usual way: a refusal as a warning, an error with
 // the error icon, a cancel not at all).
-enum class Failure
-{
+enum class Failure {
     Error,     // the database, a file or the system failed; the text is the cause
     Refused,   // the data or the input do not allow it; the text says why, in the user's words
     Cancelled, // the user answered No to a question the rule asked; nothing to show
@@ -42,8 +41,7 @@ struct Problem
 };
 
 // What Status and Result<T> share: the ways to fail and the questions about a failure.
-template<typename Self>
-class Failable
+template<typename Self> class Failable
 {
 public:
     // The database, a file or the system failed: `cause` (and `details`) say how.
@@ -56,14 +54,14 @@ public:
     // The rule refuses for the case `code` of its own enumeration; `text` adds what the window needs
     // to word it (a name, a version).
     template<typename Code>
-        requires std::is_enum_v<Code>
+    requires std::is_enum_v<Code>
     static Self refused(Code code, QString text = QString())
     {
         return Self(Problem{Failure::Refused, std::move(text), {}, int(code), {}});
     }
     // The same, naming the field or the cell that holds the input refused.
     template<typename Code>
-        requires std::is_enum_v<Code>
+    requires std::is_enum_v<Code>
     static Self refused(Code code, QString text, Place place)
     {
         return Self(Problem{Failure::Refused, std::move(text), {}, int(code), place});
@@ -72,11 +70,8 @@ public:
     static Self cancelled() { return Self(Problem{Failure::Cancelled, {}, {}, 0, {}}); }
     // The user answered No to the rule's question `code` of its own enumeration.
     template<typename Code>
-        requires std::is_enum_v<Code>
-    static Self cancelled(Code code)
-    {
-        return Self(Problem{Failure::Cancelled, {}, {}, int(code), {}});
-    }
+    requires std::is_enum_v<Code>
+    static Self cancelled(Code code) { return Self(Problem{Failure::Cancelled, {}, {}, int(code), {}}); }
 
     bool ok() const { return !m_problem; }
     explicit operator bool() const { return ok(); }
@@ -93,15 +88,12 @@ public:
     Place place() const { return m_problem ? m_problem->place : Place(); }
     // Whether the rule failed for the case `code` of its own enumeration.
     template<typename Code>
-        requires std::is_enum_v<Code>
-    bool is(Code code) const
-    {
-        return m_problem && m_problem->code == int(code);
-    }
+    requires std::is_enum_v<Code>
+    bool is(Code code) const { return m_problem && m_problem->code == int(code); }
 
 protected:
     Failable() = default;
-    explicit Failable(Problem problem) : m_problem(std::move(problem)) {}
+    explicit Failable(Problem problem) : m_problem(std::move(problem)) { }
 
 private:
     static const QString &noText()
@@ -117,17 +109,16 @@ class Status : public Failable<Status>
 {
 public:
     Status() = default;
-    Status(Problem problem) : Failable(std::move(problem)) {}
+    Status(Problem problem) : Failable(std::move(problem)) { }
 };
 
 // The outcome of a rule: a value, or why there is none. The rule says what failed; the window decides
 // which message the user sees.
-template<typename T>
-class Result : public Failable<Result<T>>
+template<typename T> class Result : public Failable<Result<T>>
 {
 public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Problem problem) : Failable<Result<T>>(std::move(problem)) {}
+    Result(T value) : m_value(std::move(value)) { }
+    Result(Problem problem) : Failable<Result<T>>(std::move(problem)) { }
 
     const T &value() const { return *m_value; }
     T &value() { return *m_value; }

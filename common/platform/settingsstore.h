@@ -8,8 +8,7 @@ namespace Dovrak::SettingsStore {
 // deliverables of the user. Writing replaces a value; reading returns the default only when the
 // value is missing (an empty value that exists comes back empty). Nothing is ever deleted.
 void save(const QString &application, const QString &section, const QString &key, const QString &value);
-QString get(const QString &application, const QString &section, const QString &key,
-            const QString &defaultValue = QString());
+QString get(const QString &application, const QString &section, const QString &key, const QString &defaultValue = QString());
 
 // Typed reads as the components make them; text that is not a number reads as the default.
 int getInt(const QString &application, const QString &section, const QString &key, int defaultValue);

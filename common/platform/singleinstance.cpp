@@ -32,16 +32,12 @@ int lockFile(int fd)
 QByteArray holderText()
 {
     const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-    return QByteArray::number(qint64(::getpid())) + '\n' + program.toUtf8() + '\n'
-        + QSysInfo::machineHostName().toUtf8() + '\n';
+    return QByteArray::number(qint64(::getpid())) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &lockPath)
-    : m_path(lockPath.isEmpty() ? defaultLockPath() : lockPath)
-{
-}
+SingleInstance::SingleInstance(const QString &lockPath) : m_path(lockPath.isEmpty() ? defaultLockPath() : lockPath) { }
 
 SingleInstance::~SingleInstance()
 {

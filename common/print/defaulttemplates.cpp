@@ -71,8 +71,8 @@ Item printDateItem(double x, double y, double w, HAlign align)
     return item;
 }
 
-Column column(const QString &field, const QString &title, double width, HAlign align = HAlign::Left,
-              const QString &format = {}, bool sum = false)
+Column column(const QString &field, const QString &title, double width, HAlign align = HAlign::Left, const QString &format = {},
+              bool sum = false)
 {
     Column c;
     c.field = field;
@@ -103,15 +103,20 @@ QList<BillKind> billKinds()
     const HeaderField warehouse{QStringLiteral("仓库:"), QStringLiteral("fstockid1Name")};
     const HeaderField project{QStringLiteral("工程:"), QStringLiteral("fProjectIdName")};
     return {
-        {1, Stock::billType(1).nameText(),
+        {1,
+         Stock::billType(1).nameText(),
          {warehouse, {QStringLiteral("供应商:"), QStringLiteral("fsupplyidName")}, project},
          QStringLiteral("数量")},
-        {3, Stock::billType(3).nameText(),
+        {3,
+         Stock::billType(3).nameText(),
          {warehouse, {QStringLiteral("领料部门:"), QStringLiteral("fdeptidName")}, project},
          QStringLiteral("数量")},
-        {5, Stock::billType(5).nameText(), {warehouse, {QStringLiteral("状态:"), QStringLiteral("fStatusname")}},
+        {5,
+         Stock::billType(5).nameText(),
+         {warehouse, {QStringLiteral("状态:"), QStringLiteral("fStatusname")}},
          QStringLiteral("盈亏数量")},
-        {9, Stock::billType(9).nameText(),
+        {9,
+         Stock::billType(9).nameText(),
          {{QStringLiteral("调出仓库:"), QStringLiteral("fstockid2Name")},
           {QStringLiteral("调入仓库:"), QStringLiteral("fstockid1Name")}},
          QStringLiteral("数量")},
@@ -258,12 +263,12 @@ QList<ColumnSpec> gridColumns(const QStringList &captions, const QList<int> &wid
 
 Template stockLedgerTemplate()
 {
-    const QStringList captions{
-        QStringLiteral("单据ID"),   QStringLiteral("日期"),     QStringLiteral("类型"),     QStringLiteral("摘要"),
-        QStringLiteral("单据编号"), QStringLiteral("计量单位"), QStringLiteral("仓库"),     QStringLiteral("工程"),
-        QStringLiteral("收入数量"), QStringLiteral("收入单价"), QStringLiteral("收入金额"), QStringLiteral("发出数量"),
-        QStringLiteral("发出单价"), QStringLiteral("发出金额"), QStringLiteral("结余数量"), QStringLiteral("结余单价"),
-        QStringLiteral("结余金额"), QStringLiteral("备注")};
+    const QStringList captions{QStringLiteral("单据ID"),   QStringLiteral("日期"),     QStringLiteral("类型"),
+                               QStringLiteral("摘要"),     QStringLiteral("单据编号"), QStringLiteral("计量单位"),
+                               QStringLiteral("仓库"),     QStringLiteral("工程"),     QStringLiteral("收入数量"),
+                               QStringLiteral("收入单价"), QStringLiteral("收入金额"), QStringLiteral("发出数量"),
+                               QStringLiteral("发出单价"), QStringLiteral("发出金额"), QStringLiteral("结余数量"),
+                               QStringLiteral("结余单价"), QStringLiteral("结余金额"), QStringLiteral("备注")};
     const QList<int> widths{8, 18, 16, 20, 22, 12, 18, 18, 14, 14, 16, 14, 14, 16, 14, 14, 16, 13};
     QList<bool> numeric(captions.size(), false);
     for (int k = 8; k < 17; ++k)

@@ -14,8 +14,8 @@ bool hasChineseGlyphs(const QString &family)
     if (found != known.constEnd())
         return *found;
     const bool usable = QFontDatabase::hasFamily(family)
-                        && QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese)
-                        && !family.contains(QStringLiteral("Noto"), Qt::CaseInsensitive);
+        && QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese)
+        && !family.contains(QStringLiteral("Noto"), Qt::CaseInsensitive);
     known.insert(family, usable);
     return usable;
 }

@@ -125,8 +125,8 @@ GridPrintData gridPrintData(const QTableView &view)
         }
         for (int position = 0; position < columns.size(); ++position) {
             const int lastCovered = columns.at(position) + view.columnSpan(row, columns.at(position)) - 1;
-            for (int next = position + 1; next < columns.size() && columns.at(next) <= lastCovered
-                                           && printed.spans.at(position) > 0; ++next) {
+            for (int next = position + 1;
+                 next < columns.size() && columns.at(next) <= lastCovered && printed.spans.at(position) > 0; ++next) {
                 printed.spans[position] += 1;
                 printed.spans[next] = 0;
             }
@@ -142,8 +142,7 @@ GridPrintData gridPrintData(const QTableView &view)
 
 GridPrinter::GridPrinter(GridPrintData data, QString title, PageSetup setup)
     : m_data(std::move(data)), m_title(std::move(title)), m_setup(setup)
-{
-}
+{ }
 
 QString GridPrinter::pageFooter(int page, int pages)
 {
@@ -178,8 +177,7 @@ static GridPrinter::Layout makeLayout(QPrinter &printer, const GridPrintData &da
     layout.dotsPerTwip = printer.resolution() / TwipsPerInch;
     layout.paper = printer.pageLayout().fullRectPixels(printer.resolution());
     const double t = layout.dotsPerTwip;
-    layout.body = layout.paper.adjusted(setup.leftTwips * t, setup.topTwips * t, -setup.rightTwips * t,
-                                        -setup.bottomTwips * t);
+    layout.body = layout.paper.adjusted(setup.leftTwips * t, setup.topTwips * t, -setup.rightTwips * t, -setup.bottomTwips * t);
     const double padding = QFontMetricsF(printFont(false), &printer).averageCharWidth() * 0.5;
 
     // Every column starts at its width on the screen; a number column is widened to its widest number.
@@ -230,8 +228,9 @@ static GridPrinter::Layout makeLayout(QPrinter &printer, const GridPrintData &da
     const QFont titleFont = printFont(true, layout.fontScale);
     int lines = 1;
     for (int column = 0; column < data.columns.size(); ++column) {
-        lines = qMax(lines, titleLines(data.columns.at(column).title, titleFont, &printer,
-                                       layout.columnWidths.at(column) - 2 * layout.textPadding));
+        lines = qMax(lines,
+                     titleLines(data.columns.at(column).title, titleFont, &printer,
+                                layout.columnWidths.at(column) - 2 * layout.textPadding));
     }
     layout.headerHeight = layout.rowHeight + (lines - 1) * QFontMetricsF(titleFont, &printer).lineSpacing();
 

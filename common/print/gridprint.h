@@ -36,8 +36,8 @@ struct GridPrintColumn
 struct GridPrintRow
 {
     QStringList texts;
-    bool bold = false;  // subtotal and total rows
-    QList<int> spans;   // per column: how many columns its cell covers (0: covered by a merged cell)
+    bool bold = false; // subtotal and total rows
+    QList<int> spans;  // per column: how many columns its cell covers (0: covered by a merged cell)
 };
 
 // A grid as it is shown, taken at one moment: its visible columns in their order and widths, and

@@ -24,8 +24,7 @@ QAction *namedAction(QWidget *owner, const QString &name, const QString &caption
 
 } // namespace
 
-GridPrintPreview::GridPrintPreview(QWidget *parent)
-    : QDialog(parent), m_printer(new QPrinter(QPrinter::HighResolution))
+GridPrintPreview::GridPrintPreview(QWidget *parent) : QDialog(parent), m_printer(new QPrinter(QPrinter::HighResolution))
 {
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     m_printer->setOutputFormat(QPrinter::PdfFormat);
@@ -66,8 +65,7 @@ GridPrintPreview::GridPrintPreview(QWidget *parent)
     connect(close, &QAction::triggered, this, &QDialog::accept);
     connect(exitButton, &QAction::triggered, this, &QDialog::accept);
     connect(m_pageSetupAction, &QAction::triggered, this, &GridPrintPreview::editPageSetup);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { m_document.print(*printer); });
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) { m_document.print(*printer); });
 }
 
 GridPrintPreview::~GridPrintPreview() = default;

@@ -54,8 +54,7 @@ QString itemContent(const Item &item, const ItemContext &c)
     case ItemKind::PageCount:
         return item.text + QString::number(c.pageCount);
     case ItemKind::PrintDate:
-        return item.text
-               + c.today.toString(item.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : item.format);
+        return item.text + c.today.toString(item.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : item.format);
     case ItemKind::Summary:
         return item.text + summaryText(item, c);
     case ItemKind::Line:

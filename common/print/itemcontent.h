@@ -12,8 +12,8 @@ struct ItemContext
 {
     const Template *tmpl = nullptr;
     const RecordSet *records = nullptr;
-    int record = -1;          // the record field items read; -1 none
-    int pageFirstRecord = 0;  // the records of the page, for page summaries
+    int record = -1;         // the record field items read; -1 none
+    int pageFirstRecord = 0; // the records of the page, for page summaries
     int pageRecordCount = 0;
     int pageNumber = 1;
     int pageCount = 1;

@@ -13,14 +13,26 @@ int alignmentFlags(HAlign align, VAlign valign)
 {
     int flags = 0;
     switch (align) {
-    case HAlign::Left: flags |= Qt::AlignLeft; break;
-    case HAlign::Center: flags |= Qt::AlignHCenter; break;
-    case HAlign::Right: flags |= Qt::AlignRight; break;
+    case HAlign::Left:
+        flags |= Qt::AlignLeft;
+        break;
+    case HAlign::Center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case HAlign::Right:
+        flags |= Qt::AlignRight;
+        break;
     }
     switch (valign) {
-    case VAlign::Top: flags |= Qt::AlignTop; break;
-    case VAlign::Middle: flags |= Qt::AlignVCenter; break;
-    case VAlign::Bottom: flags |= Qt::AlignBottom; break;
+    case VAlign::Top:
+        flags |= Qt::AlignTop;
+        break;
+    case VAlign::Middle:
+        flags |= Qt::AlignVCenter;
+        break;
+    case VAlign::Bottom:
+        flags |= Qt::AlignBottom;
+        break;
     }
     return flags;
 }
@@ -50,8 +62,8 @@ void paintBorders(QPainter &painter, const QRectF &r, const Borders &b, PaintSca
 
 } // namespace
 
-void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align,
-               VAlign valign, bool wordWrap, PaintScale scale)
+void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
+               bool wordWrap, PaintScale scale)
 {
     if (text.isEmpty())
         return;
@@ -64,8 +76,7 @@ void paintText(QPainter &painter, const QRectF &rect, const QString &text, const
     painter.drawText(inner, flags, text);
 }
 
-void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font,
-               PaintScale scale)
+void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale)
 {
     switch (item.kind) {
     case ItemKind::Line:
@@ -97,8 +108,7 @@ void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, doubl
             continue;
         const double width = scale.mm(column.width);
         const QRectF cell(x, top, width, height);
-        paintText(painter, cell, texts.value(c), font, titleRow ? HAlign::Center : column.align, VAlign::Middle,
-                  false, scale);
+        paintText(painter, cell, texts.value(c), font, titleRow ? HAlign::Center : column.align, VAlign::Middle, false, scale);
         if (table.gridLines)
             lines.append({QLineF(x, top, x, bottom), QLineF(x + width, top, x + width, bottom)});
         x += width;

@@ -19,12 +19,11 @@ struct PaintScale
 };
 
 // A text in its rectangle, kept inside it, with a small inner margin.
-void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align,
-               VAlign valign, bool wordWrap, PaintScale scale);
+void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
+               bool wordWrap, PaintScale scale);
 
 // An item whose content is `text`; lines and boxes ignore it.
-void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font,
-               PaintScale scale);
+void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale);
 
 // One row of the detail table, starting at `topLeft`, `height` high: one cell per visible column,
 // `texts` indexed like table.columns. Title rows centre their texts.

@@ -10,17 +10,11 @@ class Paginator
 {
 public:
     Paginator(const Template &tmpl, int recordCount)
-        : m_records(recordCount),
-          m_height(tmpl.page.contentHeight()),
-          m_pageHeader(tmpl.bandHeight(BandKind::PageHeader)),
-          m_reportHeader(tmpl.bandHeight(BandKind::ReportHeader)),
-          m_columnHeader(tmpl.bandHeight(BandKind::ColumnHeader)),
-          m_pageFooter(tmpl.bandHeight(BandKind::PageFooter)),
-          m_reportFooter(tmpl.bandHeight(BandKind::ReportFooter)),
-          m_row(tmpl.bandHeight(BandKind::Detail)),
-          m_wantTotalRow(tmpl.table.totalRow && !tmpl.table.columns.isEmpty())
-    {
-    }
+        : m_records(recordCount), m_height(tmpl.page.contentHeight()), m_pageHeader(tmpl.bandHeight(BandKind::PageHeader)),
+          m_reportHeader(tmpl.bandHeight(BandKind::ReportHeader)), m_columnHeader(tmpl.bandHeight(BandKind::ColumnHeader)),
+          m_pageFooter(tmpl.bandHeight(BandKind::PageFooter)), m_reportFooter(tmpl.bandHeight(BandKind::ReportFooter)),
+          m_row(tmpl.bandHeight(BandKind::Detail)), m_wantTotalRow(tmpl.table.totalRow && !tmpl.table.columns.isEmpty())
+    { }
 
     QList<PagePlan> run()
     {

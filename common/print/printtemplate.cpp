@@ -60,8 +60,7 @@ Band &Template::ensureBand(BandKind kind)
 {
     if (Band *existing = band(kind))
         return *existing;
-    const auto position = std::find_if(bands.begin(), bands.end(),
-                                       [kind](const Band &b) { return int(b.kind) > int(kind); });
+    const auto position = std::find_if(bands.begin(), bands.end(), [kind](const Band &b) { return int(b.kind) > int(kind); });
     return *bands.insert(position, Band{kind, 0, {}});
 }
 
@@ -121,12 +120,18 @@ void Template::setParameter(const QString &name, const QString &value)
 QString bandCaption(BandKind kind)
 {
     switch (kind) {
-    case BandKind::ReportHeader: return QStringLiteral("报表头");
-    case BandKind::PageHeader: return QStringLiteral("页眉");
-    case BandKind::ColumnHeader: return QStringLiteral("列标题");
-    case BandKind::Detail: return QStringLiteral("明细");
-    case BandKind::PageFooter: return QStringLiteral("页脚");
-    case BandKind::ReportFooter: return QStringLiteral("报表尾");
+    case BandKind::ReportHeader:
+        return QStringLiteral("报表头");
+    case BandKind::PageHeader:
+        return QStringLiteral("页眉");
+    case BandKind::ColumnHeader:
+        return QStringLiteral("列标题");
+    case BandKind::Detail:
+        return QStringLiteral("明细");
+    case BandKind::PageFooter:
+        return QStringLiteral("页脚");
+    case BandKind::ReportFooter:
+        return QStringLiteral("报表尾");
     }
     return {};
 }

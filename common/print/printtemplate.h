@@ -132,7 +132,7 @@ struct Parameter
 struct PageSetup
 {
     QString paper = QStringLiteral("A4"); // A3, A4, A5, B5, Letter or Custom
-    double width = 210;                    // of the paper in portrait, mm
+    double width = 210;                   // of the paper in portrait, mm
     double height = 297;
     Orientation orientation = Orientation::Portrait;
     double marginLeft = 15;

@@ -29,8 +29,7 @@ QVariant convertForField(int typeCode, const QVariant &value);
 // By the field's type code: 1 the text; 8 the text read as a date; the codes in `numericTypes` the
 // text, or "0" when it is empty; any other code leaves the field unset (so does a text that is no date).
 // Appends and posts one record.
-void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts,
-                      const QList<int> &numericTypes = {3, 5, 6});
+void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts, const QList<int> &numericTypes = {3, 5, 6});
 
 // Gives the template's detail columns the proportions of the grid's visible columns: ratio = total
 // width of the detail columns / total width of the grid columns, rounded to 8 decimals (half to even);

@@ -15,7 +15,7 @@ class RecordSet
 {
 public:
     RecordSet() = default;
-    explicit RecordSet(QList<FieldDef> fields) : m_fields(std::move(fields)) {}
+    explicit RecordSet(QList<FieldDef> fields) : m_fields(std::move(fields)) { }
 
     const QList<FieldDef> &fields() const { return m_fields; }
     int fieldCount() const { return int(m_fields.size()); }

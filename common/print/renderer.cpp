@@ -20,10 +20,8 @@ struct Renderer::Cursor
 
 QPageLayout pageLayoutOf(const PageSetup &page)
 {
-    const QPageSize size(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(),
-                         QPageSize::ExactMatch);
-    const auto orientation =
-        page.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QPageSize size(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    const auto orientation = page.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
@@ -62,8 +60,8 @@ void Renderer::paintBand(QPainter &painter, BandKind kind, const Cursor &cursor,
     context.today = m_today;
     const double left = m_template.page.marginLeft;
     for (const Item &item : band->items) {
-        const QRectF rect(cursor.scale.mm(left + item.x), cursor.scale.mm(cursor.top + item.y),
-                          cursor.scale.mm(item.width), cursor.scale.mm(item.height));
+        const QRectF rect(cursor.scale.mm(left + item.x), cursor.scale.mm(cursor.top + item.y), cursor.scale.mm(item.width),
+                          cursor.scale.mm(item.height));
         paintItem(painter, item, rect, itemContent(item, context), font(item.font), cursor.scale);
     }
 }
@@ -74,8 +72,7 @@ void Renderer::paintTitles(QPainter &painter, const Cursor &cursor) const
     for (const Column &column : m_template.table.columns)
         titles.append(column.title);
     const double height = m_template.bandHeight(BandKind::ColumnHeader);
-    paintTableRow(painter, m_template.table,
-                  QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
+    paintTableRow(painter, m_template.table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
                   cursor.scale.mm(height), titles, m_titleFont, true, cursor.scale);
 }
 
@@ -84,10 +81,8 @@ void Renderer::paintRecordRow(QPainter &painter, const Cursor &cursor, int recor
     QStringList texts;
     for (const Column &column : m_template.table.columns)
         texts.append(fieldText(m_records, record, column.field, column.format));
-    paintTableRow(painter, m_template.table,
-                  QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), texts, m_contentFont, false,
-                  cursor.scale);
+    paintTableRow(painter, m_template.table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
+                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), texts, m_contentFont, false, cursor.scale);
 }
 
 void Renderer::paintTotalRow(QPainter &painter, const Cursor &cursor) const
@@ -110,10 +105,8 @@ void Renderer::paintTotalRow(QPainter &painter, const Cursor &cursor) const
         }
         texts.append(text);
     }
-    paintTableRow(painter, m_template.table,
-                  QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), texts, m_titleFont, false,
-                  cursor.scale);
+    paintTableRow(painter, m_template.table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
+                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), texts, m_titleFont, false, cursor.scale);
 }
 
 void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
@@ -151,8 +144,7 @@ void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
     if (plan.reportFooter)
         paintBand(painter, BandKind::ReportFooter, cursor, m_records.count() - 1);
 
-    cursor.top = m_template.page.pageHeight() - m_template.page.marginBottom
-                 - m_template.bandHeight(BandKind::PageFooter);
+    cursor.top = m_template.page.pageHeight() - m_template.page.marginBottom - m_template.bandHeight(BandKind::PageFooter);
     paintBand(painter, BandKind::PageFooter, cursor, lastOnPage >= 0 ? lastOnPage : m_records.count() - 1);
 }
 

@@ -20,9 +20,8 @@ QVariant summarize(const RecordSet &records, int field, SummaryFunction function
             continue;
         ++set;
         bool ok = false;
-        const double d = value.metaType().id() == QMetaType::QString
-                             ? value.toString().remove(u',').trimmed().toDouble(&ok)
-                             : value.toDouble(&ok);
+        const double d = value.metaType().id() == QMetaType::QString ? value.toString().remove(u',').trimmed().toDouble(&ok)
+                                                                     : value.toDouble(&ok);
         if (!ok)
             continue;
         low = numbers == 0 ? d : std::min(low, d);
@@ -31,11 +30,16 @@ QVariant summarize(const RecordSet &records, int field, SummaryFunction function
         ++numbers;
     }
     switch (function) {
-    case SummaryFunction::Sum: return cleanZero(sum);
-    case SummaryFunction::Count: return set;
-    case SummaryFunction::Avg: return numbers ? QVariant(cleanZero(sum / numbers)) : QVariant();
-    case SummaryFunction::Min: return numbers ? QVariant(low) : QVariant();
-    case SummaryFunction::Max: return numbers ? QVariant(high) : QVariant();
+    case SummaryFunction::Sum:
+        return cleanZero(sum);
+    case SummaryFunction::Count:
+        return set;
+    case SummaryFunction::Avg:
+        return numbers ? QVariant(cleanZero(sum / numbers)) : QVariant();
+    case SummaryFunction::Min:
+        return numbers ? QVariant(low) : QVariant();
+    case SummaryFunction::Max:
+        return numbers ? QVariant(high) : QVariant();
     }
     return {};
 }

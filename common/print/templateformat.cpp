@@ -28,8 +28,7 @@ constexpr qsizetype MaxParameters = 256;
 constexpr double MaxLength = 2000;  // mm
 constexpr double MaxFontSize = 200; // pt
 
-template<typename E>
-struct EnumName
+template<typename E> struct EnumName
 {
     E value;
     const char16_t *name;
@@ -41,9 +40,15 @@ constexpr EnumName<BandKind> BandNames[] = {
     {BandKind::PageFooter, u"pageFooter"},     {BandKind::ReportFooter, u"reportFooter"},
 };
 constexpr EnumName<ItemKind> ItemNames[] = {
-    {ItemKind::Text, u"text"},           {ItemKind::Field, u"field"},         {ItemKind::Parameter, u"parameter"},
-    {ItemKind::PageNumber, u"pageNumber"}, {ItemKind::PageCount, u"pageCount"}, {ItemKind::PrintDate, u"printDate"},
-    {ItemKind::Summary, u"summary"},     {ItemKind::Line, u"line"},           {ItemKind::Box, u"box"},
+    {ItemKind::Text, u"text"},
+    {ItemKind::Field, u"field"},
+    {ItemKind::Parameter, u"parameter"},
+    {ItemKind::PageNumber, u"pageNumber"},
+    {ItemKind::PageCount, u"pageCount"},
+    {ItemKind::PrintDate, u"printDate"},
+    {ItemKind::Summary, u"summary"},
+    {ItemKind::Line, u"line"},
+    {ItemKind::Box, u"box"},
 };
 constexpr EnumName<SummaryFunction> FunctionNames[] = {
     {SummaryFunction::Sum, u"sum"}, {SummaryFunction::Count, u"count"}, {SummaryFunction::Avg, u"avg"},
@@ -55,8 +60,7 @@ constexpr EnumName<VAlign> VAlignNames[] = {{VAlign::Top, u"top"}, {VAlign::Midd
 constexpr EnumName<Orientation> OrientationNames[] = {{Orientation::Portrait, u"portrait"},
                                                       {Orientation::Landscape, u"landscape"}};
 
-template<typename E, size_t N>
-QString nameOf(const EnumName<E> (&names)[N], E value)
+template<typename E, size_t N> QString nameOf(const EnumName<E> (&names)[N], E value)
 {
     for (const auto &entry : names) {
         if (entry.value == value)
@@ -69,8 +73,11 @@ QString nameOf(const EnumName<E> (&names)[N], E value)
 
 QJsonObject fontToJson(const FontSpec &font)
 {
-    return QJsonObject{{u"family"_s, font.family}, {u"size"_s, font.pointSize}, {u"bold"_s, font.bold},
-                       {u"italic"_s, font.italic}, {u"underline"_s, font.underline}};
+    return QJsonObject{{u"family"_s, font.family},
+                       {u"size"_s, font.pointSize},
+                       {u"bold"_s, font.bold},
+                       {u"italic"_s, font.italic},
+                       {u"underline"_s, font.underline}};
 }
 
 QJsonObject itemToJson(const Item &item)
@@ -98,9 +105,12 @@ QJsonObject itemToJson(const Item &item)
         o.insert(u"scope"_s, nameOf(ScopeNames, item.scope));
     }
     if (item.borders.any()) {
-        o.insert(u"border"_s, QJsonObject{{u"left"_s, item.borders.left}, {u"top"_s, item.borders.top},
-                                            {u"right"_s, item.borders.right}, {u"bottom"_s, item.borders.bottom},
-                                            {u"width"_s, item.borders.width}});
+        o.insert(u"border"_s,
+                 QJsonObject{{u"left"_s, item.borders.left},
+                             {u"top"_s, item.borders.top},
+                             {u"right"_s, item.borders.right},
+                             {u"bottom"_s, item.borders.bottom},
+                             {u"width"_s, item.borders.width}});
     }
     return o;
 }
@@ -109,9 +119,13 @@ QJsonObject tableToJson(const Table &table)
 {
     QJsonArray columns;
     for (const Column &c : table.columns) {
-        columns.append(QJsonObject{{u"field"_s, c.field}, {u"title"_s, c.title}, {u"width"_s, c.width},
-                                   {u"align"_s, nameOf(HAlignNames, c.align)}, {u"format"_s, c.format},
-                                   {u"visible"_s, c.visible}, {u"sum"_s, c.sum}});
+        columns.append(QJsonObject{{u"field"_s, c.field},
+                                   {u"title"_s, c.title},
+                                   {u"width"_s, c.width},
+                                   {u"align"_s, nameOf(HAlignNames, c.align)},
+                                   {u"format"_s, c.format},
+                                   {u"visible"_s, c.visible},
+                                   {u"sum"_s, c.sum}});
     }
     return QJsonObject{{u"columns"_s, columns},
                        {u"gridLines"_s, table.gridLines},
@@ -128,9 +142,11 @@ QJsonObject pageToJson(const PageSetup &page)
                        {u"width"_s, page.width},
                        {u"height"_s, page.height},
                        {u"orientation"_s, nameOf(OrientationNames, page.orientation)},
-                       {u"margins"_s, QJsonObject{{u"left"_s, page.marginLeft}, {u"top"_s, page.marginTop},
-                                                   {u"right"_s, page.marginRight},
-                                                   {u"bottom"_s, page.marginBottom}}}};
+                       {u"margins"_s,
+                        QJsonObject{{u"left"_s, page.marginLeft},
+                                    {u"top"_s, page.marginTop},
+                                    {u"right"_s, page.marginRight},
+                                    {u"bottom"_s, page.marginBottom}}}};
 }
 
 // ---- reading ----
@@ -368,8 +384,7 @@ QByteArray serializeTemplate(const Template &tmpl)
         QJsonArray items;
         for (const Item &item : b.items)
             items.append(itemToJson(item));
-        bands.append(QJsonObject{{u"kind"_s, nameOf(BandNames, b.kind)}, {u"height"_s, b.height},
-                                 {u"items"_s, items}});
+        bands.append(QJsonObject{{u"kind"_s, nameOf(BandNames, b.kind)}, {u"height"_s, b.height}, {u"items"_s, items}});
     }
     const QJsonObject root{{u"format"_s, FormatMarker},
                            {u"version"_s, TemplateFormatVersion},

@@ -19,8 +19,7 @@ struct TemplateTable
 };
 
 const TemplateTable BillTable{QStringLiteral("tblBillPrint"), QStringLiteral("ftypeid"), QStringLiteral("fViewName")};
-const TemplateTable ReportTable{QStringLiteral("tblReportPrint"), QStringLiteral("finterid"),
-                                QStringLiteral("fReportName")};
+const TemplateTable ReportTable{QStringLiteral("tblReportPrint"), QStringLiteral("finterid"), QStringLiteral("fReportName")};
 
 struct StoredRow
 {
@@ -57,8 +56,7 @@ Status saveRow(const QSqlDatabase &db, const TemplateTable &t, int key, const QB
         if (!previous)
             return Status(previous.problem());
         const StoredRow kept = previous.value().value_or(StoredRow{});
-        if (Status s = Db::execute(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {key});
-            !s)
+        if (Status s = Db::execute(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn), {key}); !s)
             return s;
         const QString insert = QStringLiteral("INSERT INTO %1 (%2, fFileName, %3, fcontent) VALUES (?, ?, ?, ?)")
                                    .arg(t.table, t.keyColumn, t.keptColumn);
@@ -80,8 +78,7 @@ Result<std::optional<StoredBillTemplate>> loadBillPrint(const QSqlDatabase &db, 
     return R(StoredBillTemplate{r.fileName, r.kept, r.content});
 }
 
-Status saveBillPrint(const QSqlDatabase &db, int typeId, const QByteArray &content,
-                     const std::optional<QString> &fileName)
+Status saveBillPrint(const QSqlDatabase &db, int typeId, const QByteArray &content, const std::optional<QString> &fileName)
 {
     return saveRow(db, BillTable, typeId, content, fileName);
 }
@@ -111,8 +108,7 @@ Status saveReportPrint(const QSqlDatabase &db, int kind, const QByteArray &conte
 Result<std::optional<QByteArray>> loadSelfReportTemplate(const QSqlDatabase &db, int reportId)
 {
     using R = Result<std::optional<QByteArray>>;
-    Result<QSqlQuery> query =
-        Db::select(db, QStringLiteral("SELECT fModuleName FROM tblSelfReport WHERE noid = ?"), {reportId});
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fModuleName FROM tblSelfReport WHERE noid = ?"), {reportId});
     if (!query)
         return R::failure(query.error());
     if (!query.value().next())

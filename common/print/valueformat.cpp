@@ -69,8 +69,8 @@ bool isNumberPattern(const QString &format)
 
 bool isDatePattern(const QString &format)
 {
-    return format.contains(QStringLiteral("yy")) || format.contains(QStringLiteral("MM"))
-           || format.contains(QStringLiteral("dd")) || format.contains(QStringLiteral("HH"));
+    return format.contains(QStringLiteral("yy")) || format.contains(QStringLiteral("MM")) || format.contains(QStringLiteral("dd"))
+        || format.contains(QStringLiteral("HH"));
 }
 
 QString formatValue(const QVariant &value, const QString &format)

@@ -10,7 +10,7 @@ namespace {
 QString operand(const Condition &c, bool inAllOf)
 {
     const bool whole = c.form() == Condition::Form::Term || c.form() == Condition::Form::AllOf
-                       || (!inAllOf && c.form() == Condition::Form::AnyOf);
+        || (!inAllOf && c.form() == Condition::Form::AnyOf);
     return whole ? c.sql() : QString(u'(' + c.sql() + u')');
 }
 

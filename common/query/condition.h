@@ -25,10 +25,10 @@ public:
     // How the expression stands at its top level: what decides whether a join must put it in
     // parentheses.
     enum class Form {
-        Term,      // a comparison, or anything in parentheses: never needs more
-        AllOf,     // terms joined by AND
-        AnyOf,     // terms joined by OR
-        Unknown,   // text from elsewhere: put in parentheses whenever it is joined
+        Term,    // a comparison, or anything in parentheses: never needs more
+        AllOf,   // terms joined by AND
+        AnyOf,   // terms joined by OR
+        Unknown, // text from elsewhere: put in parentheses whenever it is joined
     };
 
     // No condition: every row.

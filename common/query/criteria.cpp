@@ -25,35 +25,36 @@ FieldType fieldType(const QString &numType)
 
 const QList<Comparison> &comparisons(FieldType type)
 {
-    static const QList<Comparison> numbers{
-        {QStringLiteral("大于"), QStringLiteral(">"), Compare::Greater},
-        {QStringLiteral("大于等于"), QStringLiteral(">="), Compare::GreaterEqual},
-        {QStringLiteral("等于"), QStringLiteral("="), Compare::Equal},
-        {QStringLiteral("小于"), QStringLiteral("<"), Compare::Less},
-        {QStringLiteral("小于等于"), QStringLiteral("<="), Compare::LessEqual},
-        {QStringLiteral("不等于"), QStringLiteral("<>"), Compare::NotEqual}};
-    static const QList<Comparison> texts{
-        {QStringLiteral("等于"), QStringLiteral("="), Compare::Equal},
-        {QStringLiteral("包含"), QStringLiteral("Like"), Compare::Contains},
-        {QStringLiteral("不包含"), QStringLiteral("Not like"), Compare::NotContains},
-        {QStringLiteral("不等于"), QStringLiteral("<>"), Compare::NotEqual},
-        {QStringLiteral("为空"), QStringLiteral("Is null"), Compare::IsEmpty},
-        {QStringLiteral("不为空"), QStringLiteral(" is not  null"), Compare::IsNotEmpty},
-        {QStringLiteral("大于等于"), QStringLiteral(">="), Compare::GreaterEqual},
-        {QStringLiteral("小于等于"), QStringLiteral("<="), Compare::LessEqual}};
-    static const QList<Comparison> dates{
-        {QStringLiteral("等于"), QStringLiteral("="), Compare::Equal},
-        {QStringLiteral("不等于"), QStringLiteral("<>"), Compare::NotEqual},
-        {QStringLiteral("大于"), QStringLiteral(">"), Compare::Greater},
-        {QStringLiteral("大于等于"), QStringLiteral(">="), Compare::GreaterEqual},
-        {QStringLiteral("小于"), QStringLiteral("<"), Compare::Less},
-        {QStringLiteral("小于等于"), QStringLiteral("<="), Compare::LessEqual}};
+    static const QList<Comparison> numbers{{QStringLiteral("大于"), QStringLiteral(">"), Compare::Greater},
+                                           {QStringLiteral("大于等于"), QStringLiteral(">="), Compare::GreaterEqual},
+                                           {QStringLiteral("等于"), QStringLiteral("="), Compare::Equal},
+                                           {QStringLiteral("小于"), QStringLiteral("<"), Compare::Less},
+                                           {QStringLiteral("小于等于"), QStringLiteral("<="), Compare::LessEqual},
+                                           {QStringLiteral("不等于"), QStringLiteral("<>"), Compare::NotEqual}};
+    static const QList<Comparison> texts{{QStringLiteral("等于"), QStringLiteral("="), Compare::Equal},
+                                         {QStringLiteral("包含"), QStringLiteral("Like"), Compare::Contains},
+                                         {QStringLiteral("不包含"), QStringLiteral("Not like"), Compare::NotContains},
+                                         {QStringLiteral("不等于"), QStringLiteral("<>"), Compare::NotEqual},
+                                         {QStringLiteral("为空"), QStringLiteral("Is null"), Compare::IsEmpty},
+                                         {QStringLiteral("不为空"), QStringLiteral(" is not  null"), Compare::IsNotEmpty},
+                                         {QStringLiteral("大于等于"), QStringLiteral(">="), Compare::GreaterEqual},
+                                         {QStringLiteral("小于等于"), QStringLiteral("<="), Compare::LessEqual}};
+    static const QList<Comparison> dates{{QStringLiteral("等于"), QStringLiteral("="), Compare::Equal},
+                                         {QStringLiteral("不等于"), QStringLiteral("<>"), Compare::NotEqual},
+                                         {QStringLiteral("大于"), QStringLiteral(">"), Compare::Greater},
+                                         {QStringLiteral("大于等于"), QStringLiteral(">="), Compare::GreaterEqual},
+                                         {QStringLiteral("小于"), QStringLiteral("<"), Compare::Less},
+                                         {QStringLiteral("小于等于"), QStringLiteral("<="), Compare::LessEqual}};
     static const QList<Comparison> none;
     switch (type) {
-    case FieldType::Number: return numbers;
-    case FieldType::Text: return texts;
-    case FieldType::Date: return dates;
-    case FieldType::None: break;
+    case FieldType::Number:
+        return numbers;
+    case FieldType::Text:
+        return texts;
+    case FieldType::Date:
+        return dates;
+    case FieldType::None:
+        break;
     }
     return none;
 }
@@ -126,13 +127,20 @@ QDate dateValue(const QVariant &value)
 const char *sqlOperator(Compare compare)
 {
     switch (compare) {
-    case Compare::Greater: return " > ?";
-    case Compare::GreaterEqual: return " >= ?";
-    case Compare::Equal: return " = ?";
-    case Compare::Less: return " < ?";
-    case Compare::LessEqual: return " <= ?";
-    case Compare::NotEqual: return " <> ?";
-    default: return "";
+    case Compare::Greater:
+        return " > ?";
+    case Compare::GreaterEqual:
+        return " >= ?";
+    case Compare::Equal:
+        return " = ?";
+    case Compare::Less:
+        return " < ?";
+    case Compare::LessEqual:
+        return " <= ?";
+    case Compare::NotEqual:
+        return " <> ?";
+    default:
+        return "";
     }
 }
 
@@ -158,7 +166,7 @@ Condition dateCondition(const QString &column, Compare compare, const QDate &day
         return term(name + QStringLiteral(" >= ?"), {from}, column);
     case Compare::Less:
         return term(name + QStringLiteral(" < ?"), {from}, column);
-    default:  // LessEqual: the only date comparison left
+    default: // LessEqual: the only date comparison left
         return term(name + QStringLiteral(" < ?"), {next}, column);
     }
 }
@@ -170,8 +178,8 @@ Condition textCondition(const QString &column, Compare compare, const QString &t
     case Compare::Contains:
         return contains(column, text);
     case Compare::NotContains:
-        return term(name + QStringLiteral(" NOT LIKE ?") + Db::LikeEscapeClause,
-                    {QString(u'%' + Db::escapeLike(text) + u'%')}, column);
+        return term(name + QStringLiteral(" NOT LIKE ?") + Db::LikeEscapeClause, {QString(u'%' + Db::escapeLike(text) + u'%')},
+                    column);
     // Where no text was typed the tables hold an empty text or NULL: both count as empty.
     case Compare::IsEmpty:
         return term(QStringLiteral("(%1 IS NULL OR %1 = '')").arg(name), {}, column);
@@ -245,7 +253,8 @@ Result<Condition> buildCriteria(const QList<Criterion> &rows, const CriteriaWord
 
 Result<QList<CriteriaField>> readCriteriaFields(const QSqlDatabase &db, int definitionType, int limit)
 {
-    Result<QSqlQuery> query = Db::select(db,
+    Result<QSqlQuery> query = Db::select(
+        db,
         QStringLiteral("SELECT a.fTitleName, a.fFieldName, a.fNumType, a.fItemClassId, a.fNumberName, "
                        "ifnull(b.fItemType, 0) FROM tblFindInfoEntry2 AS a "
                        "LEFT JOIN tblItemClass AS b ON a.fItemClassId = b.fitemclassid "

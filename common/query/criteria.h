@@ -50,12 +50,12 @@ inline const QString NoField = QStringLiteral("无");
 // One row of a criteria grid as the user left it.
 struct Criterion
 {
-    QString connector;   // 与 or 或; not read in the first row
-    QString title;       // the field's caption
-    QString fieldName;   // the column it compares
+    QString connector; // 与 or 或; not read in the first row
+    QString title;     // the field's caption
+    QString fieldName; // the column it compares
     FieldType type = FieldType::None;
-    QString comparison;  // a caption of comparisons(type)
-    QVariant value;      // as the cell holds it: text, a number or a date
+    QString comparison; // a caption of comparisons(type)
+    QVariant value;     // as the cell holds it: text, a number or a date
 };
 
 // A number as the criteria and the number boxes take it: a plain decimal ("12", "-3.5", ".5", "7."),
@@ -65,18 +65,18 @@ std::optional<double> parseNumber(const QString &text);
 
 // Why a row could not be made a condition.
 enum class CriteriaError {
-    BadField,       // the field name of the definition is no plain column name
-    BadComparison,  // the comparison is not one of the field type's
-    NotANumber,     // the value of a number field is no number (see parseNumber)
-    NotADate,       // the value of a date field is no date
+    BadField,      // the field name of the definition is no plain column name
+    BadComparison, // the comparison is not one of the field type's
+    NotANumber,    // the value of a number field is no number (see parseNumber)
+    NotADate,      // the value of a date field is no date
 };
 
 struct CriteriaFault
 {
     CriteriaError error;
-    int row = 0;          // counted from 1 in the rows handed in
+    int row = 0; // counted from 1 in the rows handed in
     Criterion criterion;
-    QString valueText;    // the value as the message shows it
+    QString valueText; // the value as the message shows it
 };
 
 // Words a fault as the caller's window has always worded it.
@@ -100,13 +100,13 @@ Result<Condition> buildCriteria(const QList<Criterion> &rows, const CriteriaWord
 // One field of a criteria grid: a row of tblFindInfoEntry2 with the kind of its basic-data class.
 struct CriteriaField
 {
-    QString title;       // fTitleName
-    QString fieldName;   // fFieldName
-    QString numType;     // fNumType: "1" number, "2" text, "3" date
-    QString classId;     // fItemClassId: "" or "0" for none
-    QString numberName;  // fNumberName: "0" or "": a pick gives the code, otherwise the name
-    QString classKind;   // fItemType of the class: "0" a class picked in the basic-data list, else a
-                         // simple code list ("0" also when the class is not found)
+    QString title;      // fTitleName
+    QString fieldName;  // fFieldName
+    QString numType;    // fNumType: "1" number, "2" text, "3" date
+    QString classId;    // fItemClassId: "" or "0" for none
+    QString numberName; // fNumberName: "0" or "": a pick gives the code, otherwise the name
+    QString classKind;  // fItemType of the class: "0" a class picked in the basic-data list, else a
+                        // simple code list ("0" also when the class is not found)
 };
 
 // The definition rows of `definitionType` (tblFindInfoEntry2.ftypeid) in fEntryId order, rows without

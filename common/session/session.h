@@ -12,15 +12,15 @@ namespace Dovrak {
 struct Session
 {
     // Account set
-    QString accountSetFile;      // gAccountSetFile: path of the open account set
-    QString accountSetName;      // gAccountSetName: tblSystemInfo row 15
-    QString connectionString;    // gDBConnectionString: the account-set path
+    QString accountSetFile;   // gAccountSetFile: path of the open account set
+    QString accountSetName;   // gAccountSetName: tblSystemInfo row 15
+    QString connectionString; // gDBConnectionString: the account-set path
 
     // User
-    QString loginUserId;         // gLoginUserId: fuserid as text
-    QString loginUserName;       // gLoginUserName: fusername as stored
-    int userType = 0;            // gUserType: 1 administrator, 0 normal user
-    QString rights;              // granted right codes joined by commas, a comma at both ends
+    QString loginUserId;   // gLoginUserId: fuserid as text
+    QString loginUserName; // gLoginUserName: fusername as stored
+    int userType = 0;      // gUserType: 1 administrator, 0 normal user
+    QString rights;        // granted right codes joined by commas, a comma at both ends
 
     // Decimals and options (tblSystemInfo)
     int intZeroNumber = 2;
@@ -55,7 +55,6 @@ struct Session
 };
 
 Session &session();
-
 
 // The rights list text of a set of codes: ",A01,B01,".
 QString rightsListOf(const QStringList &codes);

@@ -10,17 +10,17 @@ namespace Dovrak::Stock {
 // The bill types (icstockbill.ftrantype; also the ftypeid of the numbering rules, freed serials,
 // bill-window definitions, view descriptions and print templates).
 namespace BillTypeId {
-inline constexpr int OpeningData = 0;       // 初始数据
-inline constexpr int Receipt = 1;           // 采购入库单
-inline constexpr int FinishedReceipt = 2;   // 完工入库单
-inline constexpr int Issue = 3;             // 生产领料单
-inline constexpr int SalesIssue = 4;        // 销售出库单
-inline constexpr int Stocktake = 5;         // 盘点单
-inline constexpr int StocktakeGain = 6;     // 盘盈单
-inline constexpr int OtherReceipt = 7;      // 其它入库单
-inline constexpr int OtherIssue = 8;        // 其它出库单
-inline constexpr int Transfer = 9;          // 仓库调拨单
-inline constexpr int TransferSending = 10;  // a transfer seen from its sending warehouse; never stored
+inline constexpr int OpeningData = 0;      // 初始数据
+inline constexpr int Receipt = 1;          // 采购入库单
+inline constexpr int FinishedReceipt = 2;  // 完工入库单
+inline constexpr int Issue = 3;            // 生产领料单
+inline constexpr int SalesIssue = 4;       // 销售出库单
+inline constexpr int Stocktake = 5;        // 盘点单
+inline constexpr int StocktakeGain = 6;    // 盘盈单
+inline constexpr int OtherReceipt = 7;     // 其它入库单
+inline constexpr int OtherIssue = 8;       // 其它出库单
+inline constexpr int Transfer = 9;         // 仓库调拨单
+inline constexpr int TransferSending = 10; // a transfer seen from its sending warehouse; never stored
 } // namespace BillTypeId
 
 // The side of a receive-and-issue list a line of the type stands on: the received (入库) or the
@@ -54,7 +54,7 @@ struct BillType
     BillSide side = BillSide::None;
     int signStock1 = 0;
     int signStock2 = 0;
-    bool stored = true;          // false: a type that no bill has (the sending half of a transfer)
+    bool stored = true; // false: a type that no bill has (the sending half of a transfer)
 
     constexpr bool movesStock() const { return signStock1 != 0 || signStock2 != 0; }
     QString nameText() const { return name.toString(); }
@@ -65,25 +65,54 @@ struct BillType
 // Every bill type, in the order of the type.
 inline constexpr std::array<BillType, 11> BillTypes = {{
     {.type = BillTypeId::OpeningData, .name = u"初始数据", .view = u"vInitData", .designerPrefix = u"w"},
-    {.type = BillTypeId::Receipt, .name = u"采购入库单", .view = u"vGIn", .designerPrefix = u"A",
-     .side = BillSide::Receive, .signStock1 = +1},
-    {.type = BillTypeId::FinishedReceipt, .name = u"完工入库单", .view = u"vGWGIn", .designerPrefix = u"B",
+    {.type = BillTypeId::Receipt,
+     .name = u"采购入库单",
+     .view = u"vGIn",
+     .designerPrefix = u"A",
+     .side = BillSide::Receive,
+     .signStock1 = +1},
+    {.type = BillTypeId::FinishedReceipt,
+     .name = u"完工入库单",
+     .view = u"vGWGIn",
+     .designerPrefix = u"B",
      .side = BillSide::Receive},
-    {.type = BillTypeId::Issue, .name = u"生产领料单", .view = u"vGSCOut", .designerPrefix = u"C",
-     .side = BillSide::Issue, .signStock1 = -1},
-    {.type = BillTypeId::SalesIssue, .name = u"销售出库单", .view = u"vGProductOut", .designerPrefix = u"D",
+    {.type = BillTypeId::Issue,
+     .name = u"生产领料单",
+     .view = u"vGSCOut",
+     .designerPrefix = u"C",
+     .side = BillSide::Issue,
+     .signStock1 = -1},
+    {.type = BillTypeId::SalesIssue,
+     .name = u"销售出库单",
+     .view = u"vGProductOut",
+     .designerPrefix = u"D",
      .side = BillSide::Issue},
-    {.type = BillTypeId::Stocktake, .name = u"盘点单", .view = u"vPD", .designerName = u"盘亏单", .designerPrefix = u"E",
-     .side = BillSide::Receive, .signStock1 = +1},
-    {.type = BillTypeId::StocktakeGain, .name = u"盘盈单", .view = u"vGMore", .designerPrefix = u"F",
+    {.type = BillTypeId::Stocktake,
+     .name = u"盘点单",
+     .view = u"vPD",
+     .designerName = u"盘亏单",
+     .designerPrefix = u"E",
+     .side = BillSide::Receive,
+     .signStock1 = +1},
+    {.type = BillTypeId::StocktakeGain, .name = u"盘盈单", .view = u"vGMore", .designerPrefix = u"F", .side = BillSide::Receive},
+    {.type = BillTypeId::OtherReceipt,
+     .name = u"其它入库单",
+     .view = u"vGOtherIn",
+     .designerPrefix = u"G",
      .side = BillSide::Receive},
-    {.type = BillTypeId::OtherReceipt, .name = u"其它入库单", .view = u"vGOtherIn", .designerPrefix = u"G",
-     .side = BillSide::Receive},
-    {.type = BillTypeId::OtherIssue, .name = u"其它出库单", .view = u"vGOtherOut", .designerPrefix = u"H",
+    {.type = BillTypeId::OtherIssue,
+     .name = u"其它出库单",
+     .view = u"vGOtherOut",
+     .designerPrefix = u"H",
      .side = BillSide::Issue},
     // The sales issue's letter again: the designer is opened so for both.
-    {.type = BillTypeId::Transfer, .name = u"仓库调拨单", .view = u"vDB", .designerPrefix = u"D",
-     .side = BillSide::Receive, .signStock1 = +1, .signStock2 = -1},
+    {.type = BillTypeId::Transfer,
+     .name = u"仓库调拨单",
+     .view = u"vDB",
+     .designerPrefix = u"D",
+     .side = BillSide::Receive,
+     .signStock1 = +1,
+     .signStock2 = -1},
     {.type = BillTypeId::TransferSending, .name = u"调拨单", .side = BillSide::Issue, .stored = false},
 }};
 

@@ -21,8 +21,8 @@ QString side(const QString &column, int BillType::*sign, const QString &billCond
             negated.append(QString::number(type.type));
     }
     const QString signedValue = negated.isEmpty()
-                                    ? QStringLiteral("b.%1")
-                                    : QStringLiteral("CASE WHEN a.ftrantype IN (%1) THEN -b.%2 ELSE b.%2 END").arg(negated.join(u','));
+        ? QStringLiteral("b.%1")
+        : QStringLiteral("CASE WHEN a.ftrantype IN (%1) THEN -b.%2 ELSE b.%2 END").arg(negated.join(u','));
     return QStringLiteral(" SELECT b.fitemid AS fitemid, a.%1 AS fstockid, %2 AS fqty, %3 AS famount"
                           "   FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid"
                           "  WHERE a.ftrantype IN (%4) AND %5")
@@ -35,7 +35,7 @@ QString side(const QString &column, int BillType::*sign, const QString &billCond
 QString billMovementsSql(const QString &billCondition)
 {
     return side(QStringLiteral("fstockid1"), &BillType::signStock1, billCondition) + QStringLiteral(" UNION ALL")
-           + side(QStringLiteral("fstockid2"), &BillType::signStock2, billCondition);
+        + side(QStringLiteral("fstockid2"), &BillType::signStock2, billCondition);
 }
 
 } // namespace Dovrak::Stock

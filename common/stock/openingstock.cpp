@@ -8,8 +8,7 @@ namespace Dovrak::Stock {
 
 OpeningStock::OpeningStock(int baseYear, int basePeriod)
     : m_baseYear(baseYear), m_basePeriod(basePeriod), m_baseStart(QDate(baseYear, basePeriod, 1))
-{
-}
+{ }
 
 Result<OpeningStock> OpeningStock::read(const QSqlDatabase &db)
 {
@@ -26,8 +25,7 @@ Result<OpeningStock> OpeningStock::read(const QSqlDatabase &db)
     const int baseYear = year->toString().trimmed().toInt(&yearOk);
     const int basePeriod = period->toString().trimmed().toInt(&periodOk);
     if (!yearOk || !periodOk || basePeriod < 1 || basePeriod > 12 || !QDate(baseYear, basePeriod, 1).isValid())
-        return Result<OpeningStock>::failure(
-            QStringLiteral("结转期间无效: %1年%2期").arg(year->toString(), period->toString()));
+        return Result<OpeningStock>::failure(QStringLiteral("结转期间无效: %1年%2期").arg(year->toString(), period->toString()));
     return OpeningStock(baseYear, basePeriod);
 }
 

@@ -43,24 +43,26 @@ StockKey keyOf(int itemId, const QVariant &stockId)
 Query::Condition emptyStockRows(const ZeroRule &rule)
 {
     return Query::Condition(ZeroStockRowCondition, {}, {}, Query::Condition::Form::AllOf)
-           && rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
+        && rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
 }
 
 StockPoster::StockPoster(const QSqlDatabase &db)
     : m_db(db),
       // The lines are summed here rather than by the statement, and posting asks for the stock
       // after it separately: sorting and RETURNING make SQLite open work tables on every run.
-      m_movements(prepared(db, QStringLiteral("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
-                                              "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid "
-                                              "WHERE a.finterid = ?"))),
-      m_update(prepared(db, QStringLiteral("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
-                                           "WHERE fitemid = ? AND fstockid IS ?"))),
+      m_movements(prepared(db,
+                           QStringLiteral("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
+                                          "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid "
+                                          "WHERE a.finterid = ?"))),
+      m_update(prepared(db,
+                        QStringLiteral("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
+                                       "WHERE fitemid = ? AND fstockid IS ?"))),
       m_insert(prepared(db, QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)"))),
       m_removeZero(prepared(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + emptyStockRows(ZeroRule()).sql())),
       m_stockOf(prepared(db, QStringLiteral("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?"))),
-      m_item(prepared(db, QStringLiteral("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?")))
-{
-}
+      m_item(prepared(
+          db, QStringLiteral("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?")))
+{ }
 
 Result<QList<StockMovement>> StockPoster::billMovements(int interId, Posting posting)
 {

@@ -41,9 +41,9 @@ struct NegativeStockRow
     QString name;
     QString model;
     QString unit;
-    double billQty = 0;      // 出库数: what the bill takes out there
-    double stockQty = 0;     // 出库后库存: the stock after the posting
-    double stockBefore = 0;  // 出库前库存: stockQty + billQty
+    double billQty = 0;     // 出库数: what the bill takes out there
+    double stockQty = 0;    // 出库后库存: the stock after the posting
+    double stockBefore = 0; // 出库前库存: stockQty + billQty
     int itemId = 0;
     QVariant stockId;
 };

@@ -27,8 +27,8 @@ Result<Statement> currentStockSelect(const QSqlDatabase &db)
     if (!rule)
         return Result<Statement>(rule.problem());
     const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
-    const Query::Condition bills =
-        Query::Condition(QStringLiteral("ifnull(a.fcancellation, 0) = 0"), {}, {}, Query::Condition::Form::Term)
+    const Query::Condition bills = Query::Condition(QStringLiteral("ifnull(a.fcancellation, 0) = 0"), {}, {},
+                                                    Query::Condition::Form::Term)
         && opening->billCondition(QStringLiteral("a"));
     const Query::Condition empty = rule->emptyRowCondition(QStringLiteral("sum(fqty)"), QStringLiteral("sum(famount)"));
 

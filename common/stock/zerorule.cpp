@@ -16,16 +16,14 @@ constexpr int QuantityDecimalsRow = 8;
 } // namespace
 
 ZeroRule::ZeroRule(int quantityDecimals)
-    : m_quantityDecimals(std::clamp(quantityDecimals, 0, MaxDecimals)),
-      m_quantityBound(zeroBound(m_quantityDecimals)),
+    : m_quantityDecimals(std::clamp(quantityDecimals, 0, MaxDecimals)), m_quantityBound(zeroBound(m_quantityDecimals)),
       m_amountBound(zeroBound(AmountDecimals))
-{
-}
+{ }
 
 Result<ZeroRule> ZeroRule::read(const QSqlDatabase &db)
 {
-    const Result<QVariant> stored =
-        Db::scalar(db, QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"), {QuantityDecimalsRow});
+    const Result<QVariant> stored = Db::scalar(db, QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"),
+                                               {QuantityDecimalsRow});
     if (!stored)
         return Result<ZeroRule>::failure(stored.error());
     if (!stored->isValid())

@@ -21,15 +21,14 @@ QList<int> storedColumnWidths(const FrozenTableView &grid, const QList<int> &hid
     QList<int> widths;
     const int columns = grid.model() ? grid.model()->columnCount() : 0;
     for (int column = 0; column < columns; ++column)
-        widths.append(grid.isColumnHidden(column) ? qMax(0, hiddenTwips.value(column))
-                                                  : pixelsToTwips(grid.columnWidth(column)));
+        widths.append(grid.isColumnHidden(column) ? qMax(0, hiddenTwips.value(column)) : pixelsToTwips(grid.columnWidth(column)));
     return widths;
 }
 
 bool getWidth(const QSqlDatabase &db, const QString &key, FrozenTableView &grid, int kind, const QList<int> &hiddenTwips)
 {
-    const Result<std::optional<QList<int>>> restored =
-        ColumnWidths::restoreWidths(db, key, kind, storedColumnWidths(grid, hiddenTwips));
+    const Result<std::optional<QList<int>>> restored = ColumnWidths::restoreWidths(db, key, kind,
+                                                                                   storedColumnWidths(grid, hiddenTwips));
     if (!restored) {
         showPlain(restored.error());
         return false;
@@ -45,8 +44,7 @@ bool getWidth(const QSqlDatabase &db, const QString &key, FrozenTableView &grid,
     return true;
 }
 
-bool saveWidth(const QSqlDatabase &db, const QString &key, const FrozenTableView &grid, int kind,
-               const QList<int> &hiddenTwips)
+bool saveWidth(const QSqlDatabase &db, const QString &key, const FrozenTableView &grid, int kind, const QList<int> &hiddenTwips)
 {
     const Status saved = ColumnWidths::saveWidths(db, key, kind, storedColumnWidths(grid, hiddenTwips));
     if (!saved)

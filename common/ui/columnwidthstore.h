@@ -26,8 +26,7 @@ QList<int> storedColumnWidths(const FrozenTableView &grid, const QList<int> &hid
 
 // Puts the stored set of the kind back; true when it did. With no stored set, the grid's present
 // widths become the key's preset and the grid keeps its widths (false).
-bool getWidth(const QSqlDatabase &db, const QString &key, FrozenTableView &grid, int kind,
-              const QList<int> &hiddenTwips = {});
+bool getWidth(const QSqlDatabase &db, const QString &key, FrozenTableView &grid, int kind, const QList<int> &hiddenTwips = {});
 
 // Stores the grid's widths as the set of the kind, replacing the old set; true when stored.
 bool saveWidth(const QSqlDatabase &db, const QString &key, const FrozenTableView &grid, int kind,

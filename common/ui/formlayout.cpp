@@ -27,9 +27,8 @@ static QList<QWidget *> controlsOf(QWidget *form)
 
 static ControlKind kindOf(const QWidget *w)
 {
-    if (qobject_cast<const QToolBar *>(w) || qobject_cast<const QStatusBar *>(w)
-        || qobject_cast<const QMenuBar *>(w) || qobject_cast<const QMenu *>(w)
-        || w->objectName() == QLatin1String("stb1"))
+    if (qobject_cast<const QToolBar *>(w) || qobject_cast<const QStatusBar *>(w) || qobject_cast<const QMenuBar *>(w)
+        || qobject_cast<const QMenu *>(w) || w->objectName() == QLatin1String("stb1"))
         return ControlKind::Skipped;
     if (qobject_cast<const QComboBox *>(w))
         return ControlKind::Combo;
@@ -47,8 +46,7 @@ static Control describe(QWidget *form, QWidget *w)
     c.name = w->objectName();
     c.tag = w->property("tag").toString();
     const QRect r = w->geometry();
-    c.geometry = {r.x() * TwipsPerPixel, r.y() * TwipsPerPixel, r.width() * TwipsPerPixel,
-                  r.height() * TwipsPerPixel};
+    c.geometry = {r.x() * TwipsPerPixel, r.y() * TwipsPerPixel, r.width() * TwipsPerPixel, r.height() * TwipsPerPixel};
     QWidget *container = w->parentWidget();
     c.inFrame = container && container != form;
     c.frameWidth = c.inFrame ? container->width() * TwipsPerPixel : 0;

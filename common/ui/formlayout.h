@@ -18,8 +18,7 @@ using ControlPositions = QList<Layout::ControlPosition>;
 
 void GetSourcePos(QWidget *form, ControlPositions &positions, bool flag = true,
                   Layout::Variant variant = Layout::Variant::Component);
-void SetNewPos(QWidget *form, const ControlPositions &positions,
-               Layout::Variant variant = Layout::Variant::Component);
+void SetNewPos(QWidget *form, const ControlPositions &positions, Layout::Variant variant = Layout::Variant::Component);
 
 // The same two calls for the program's windows.
 void GetSourcePosProgram(QWidget *form, ControlPositions &positions);

@@ -29,7 +29,6 @@ bool exportGridToFile(const QTableView &view, const QString &path, const QList<i
 // true the window shows its success message.
 //
 //   if (exportGridWithDialog(this, *m_vsf1, m_lastExportFile)) information(u"导出成功!"_s);
-bool exportGridWithDialog(QWidget *parent, const QTableView &view, QString &lastFileName,
-                          const QList<int> &columns = {});
+bool exportGridWithDialog(QWidget *parent, const QTableView &view, QString &lastFileName, const QList<int> &columns = {});
 
 } // namespace Dovrak

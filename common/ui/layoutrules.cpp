@@ -52,8 +52,8 @@ static int scaled(int size, float ratio)
 
 static bool keepsWidth(const QString &name)
 {
-    static const QStringList fixed{QStringLiteral("txtChecker"), QStringLiteral("txtBiller"),
-                                   QStringLiteral("txtBillNo"), QStringLiteral("thdate")};
+    static const QStringList fixed{QStringLiteral("txtChecker"), QStringLiteral("txtBiller"), QStringLiteral("txtBillNo"),
+                                   QStringLiteral("thdate")};
     return fixed.contains(name);
 }
 
@@ -100,8 +100,7 @@ static Geometry placeByExactTag(const QString &tag, const Control &c, const Cont
 
 static bool isExactTag(const QString &tag)
 {
-    return tag == QLatin1String("x") || tag == QLatin1String("lrtb") || tag == QLatin1String("rb")
-        || tag == QLatin1String("r");
+    return tag == QLatin1String("x") || tag == QLatin1String("lrtb") || tag == QLatin1String("rb") || tag == QLatin1String("r");
 }
 
 std::optional<Geometry> placeControl(const Control &c, const ControlPosition &p, const Form &form, Variant variant)

@@ -55,9 +55,9 @@ struct Form
 {
     int scaleWidth = 0;
     int scaleHeight = 0;
-    int screenWidth = 0;             // program variant: the primary screen's width
-    int refWidth = 11115;            // program variant: gLayoutRefWidth
-    int refHeight = 9000;            // program variant: gLayoutRefHeight
+    int screenWidth = 0;  // program variant: the primary screen's width
+    int refWidth = 11115; // program variant: gLayoutRefWidth
+    int refHeight = 9000; // program variant: gLayoutRefHeight
 };
 
 // Extra space the component variant leaves at the right of an "r" control.
@@ -67,7 +67,6 @@ inline constexpr int PowerEditHeight = 315;
 ControlPosition recordPosition(const Control &control, const Form &form, Variant variant);
 
 // The control's new geometry, or nothing when it stays where it is.
-std::optional<Geometry> placeControl(const Control &control, const ControlPosition &position, const Form &form,
-                                     Variant variant);
+std::optional<Geometry> placeControl(const Control &control, const ControlPosition &position, const Form &form, Variant variant);
 
 } // namespace Dovrak::Layout

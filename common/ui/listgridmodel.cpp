@@ -18,8 +18,7 @@ namespace {
 
 bool isDateFormat(const QString &format)
 {
-    return format.contains(QLatin1String("yy"), Qt::CaseInsensitive)
-           || format.contains(QLatin1String("dd"), Qt::CaseInsensitive);
+    return format.contains(QLatin1String("yy"), Qt::CaseInsensitive) || format.contains(QLatin1String("dd"), Qt::CaseInsensitive);
 }
 
 // The grid's date patterns write months as "mm" and minutes as "nn"; Qt writes "MM" and "mm".
@@ -76,7 +75,7 @@ int compareKeys(const SortKey &a, const SortKey &b)
 
 } // namespace
 
-ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+ListGridModel::ListGridModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 QString ListGridModel::formatValue(const QVariant &value, const QString &format)
 {
@@ -88,10 +87,8 @@ QString ListGridModel::formatValue(const QVariant &value, const QString &format)
         return value.toString();
     }
     if (isDateFormat(format)) {
-        const QDateTime moment = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime())
-                                                                    : value.toDateTime();
-        const QDateTime parsed = moment.isValid() ? moment
-                                                  : QDateTime::fromString(value.toString(), Qt::ISODate);
+        const QDateTime moment = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime()) : value.toDateTime();
+        const QDateTime parsed = moment.isValid() ? moment : QDateTime::fromString(value.toString(), Qt::ISODate);
         return parsed.isValid() ? parsed.toString(qtDateFormat(format)) : value.toString();
     }
     double number = 0;
@@ -273,8 +270,7 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
-void ListGridModel::sortBlock(std::vector<int> &order, size_t begin, size_t end, int column,
-                              Qt::SortOrder sortOrder) const
+void ListGridModel::sortBlock(std::vector<int> &order, size_t begin, size_t end, int column, Qt::SortOrder sortOrder) const
 {
     // Keys are taken once per row, not once per comparison.
     std::vector<SortKey> keys;

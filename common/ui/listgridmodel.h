@@ -28,11 +28,11 @@ enum class ListRowKind { Data, Subtotal, Total };
 struct ListGridRow
 {
     QVariantList values;
-    QVariant id;                        // the record behind the row (bill id, item id …)
+    QVariant id; // the record behind the row (bill id, item id …)
     ListRowKind kind = ListRowKind::Data;
-    int mergeFrom = -1;                 // merged cells: columns mergeFrom … mergeFrom + mergeCount − 1
-    int mergeCount = 0;                 // show the value of column mergeFrom across them
-    QVariant foreground{};              // text colour of the whole row (QColor); none = the view's
+    int mergeFrom = -1;    // merged cells: columns mergeFrom … mergeFrom + mergeCount − 1
+    int mergeCount = 0;    // show the value of column mergeFrom across them
+    QVariant foreground{}; // text colour of the whole row (QColor); none = the view's
 };
 
 // The rows of a list grid (the flex grid of lists and results), held in memory. A window sets the

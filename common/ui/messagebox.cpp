@@ -58,8 +58,7 @@ static MessageAnswer answerOf(int button, MessageButtons buttons)
 
 MessageAnswer MessageBoxService::show(const Message &message)
 {
-    QMessageBox box(iconOf(message.icon), message.title, message.text, buttonsOf(message.buttons),
-                    QApplication::activeWindow());
+    QMessageBox box(iconOf(message.icon), message.title, message.text, buttonsOf(message.buttons), QApplication::activeWindow());
     if (!message.details.isEmpty())
         box.setDetailedText(message.details);
     return answerOf(box.exec(), message.buttons);

@@ -10,7 +10,7 @@ namespace Dovrak {
 
 namespace {
 constexpr auto EntryTriggers = QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                               | QAbstractItemView::EditKeyPressed;
+    | QAbstractItemView::EditKeyPressed;
 }
 
 Sheet::Sheet(QWidget *parent) : FrozenTableView(parent), m_model(new SheetModel(this))
@@ -97,7 +97,7 @@ bool Sheet::isEnterable(const QModelIndex &index) const
     if (isColumnHidden(index.column()) || m_model->isCellLocked(index.row(), index.column()))
         return false;
     return (index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))
-           || m_model->cellType(index.row(), index.column()).kind == CellKind::Button;
+        || m_model->cellType(index.row(), index.column()).kind == CellKind::Button;
 }
 
 QModelIndex Sheet::nextEnterableCell(const QModelIndex &from, bool forward) const
@@ -198,8 +198,8 @@ bool Sheet::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QModelIndex target = frozenView()->indexAt(mouse->position().toPoint());
         setFocus(Qt::MouseFocusReason);
-        if (target.isValid() && setCurrentCell(target.row(), target.column())
-            && event->type() == QEvent::MouseButtonDblClick && !m_readOnly)
+        if (target.isValid() && setCurrentCell(target.row(), target.column()) && event->type() == QEvent::MouseButtonDblClick
+            && !m_readOnly)
             edit(target);
         return true;
     }

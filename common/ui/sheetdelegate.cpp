@@ -62,10 +62,7 @@ QString numberEditText(const QVariant &value, int decimals)
 class SheetComboBox : public QComboBox
 {
 public:
-    SheetComboBox(Sheet *sheet, const QModelIndex &index, QWidget *parent)
-        : QComboBox(parent), m_sheet(sheet), m_index(index)
-    {
-    }
+    SheetComboBox(Sheet *sheet, const QModelIndex &index, QWidget *parent) : QComboBox(parent), m_sheet(sheet), m_index(index) { }
 
     void showPopup() override
     {
@@ -88,10 +85,9 @@ private:
 
 } // namespace
 
-SheetDelegate::SheetDelegate(Sheet *sheet) : QStyledItemDelegate(sheet), m_sheet(sheet) {}
+SheetDelegate::SheetDelegate(Sheet *sheet) : QStyledItemDelegate(sheet), m_sheet(sheet) { }
 
-QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index) const
+QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     m_openEditor = createTypedEditor(parent, index);
     auto *self = const_cast<SheetDelegate *>(this);
@@ -176,8 +172,7 @@ void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
         if (type.kind == CellKind::Number && type.keepsDigits && !edit->isModified())
             return;
         model->setData(index, edit->text());
-    }
-    else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor))
+    } else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor))
         model->setData(index, lines->toPlainText());
 }
 

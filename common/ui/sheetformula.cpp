@@ -39,7 +39,7 @@ NodePtr makeNode(Node::Kind kind, NodePtr left = {}, NodePtr right = {})
 class Parser
 {
 public:
-    explicit Parser(const QString &text) : m_text(text) {}
+    explicit Parser(const QString &text) : m_text(text) { }
 
     NodePtr parseAll()
     {

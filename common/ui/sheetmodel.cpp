@@ -92,7 +92,7 @@ QString fixedDecimalsPattern(int decimals)
 
 } // namespace
 
-SheetModel::SheetModel(QObject *parent) : QAbstractTableModel(parent) {}
+SheetModel::SheetModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void SheetModel::setColumns(const QList<SheetColumn> &columns)
 {
@@ -235,8 +235,8 @@ std::optional<QVariant> SheetModel::convert(const QVariant &value, const CellTyp
         if (isEmptyValue(value))
             return QVariant();
         const QDate date = value.typeId() == QMetaType::QDate
-                               ? value.toDate()
-                               : QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+            ? value.toDate()
+            : QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
         return date.isValid() ? std::optional<QVariant>(date) : std::nullopt;
     }
     case CellKind::CheckBox:

@@ -18,15 +18,15 @@ enum class CellKind { Text, Number, Date, Combo, CheckBox, Button };
 struct CellType
 {
     CellKind kind = CellKind::Text;
-    int decimals = 2;               // Number: digits after the point, shown, typed and (unless keepsDigits) kept
-    bool keepsDigits = false;       // Number: a value set by code (a cost, a loaded value) keeps all its digits;
-                                    // `decimals` govern only how it is shown and what can be typed
-    std::optional<double> minimum;  // Number: lowest value accepted
-    std::optional<double> maximum;  // Number: highest value accepted
-    QStringList items;              // Combo: the entries of the drop-down
-    bool editableCombo = false;     // Combo: the user may also type a text that is not an entry
-    QString buttonText;             // Button: the caption drawn on the button
-    bool multiLine = false;         // Text: the cell wraps and holds several lines (Shift+Enter starts one)
+    int decimals = 2;              // Number: digits after the point, shown, typed and (unless keepsDigits) kept
+    bool keepsDigits = false;      // Number: a value set by code (a cost, a loaded value) keeps all its digits;
+                                   // `decimals` govern only how it is shown and what can be typed
+    std::optional<double> minimum; // Number: lowest value accepted
+    std::optional<double> maximum; // Number: highest value accepted
+    QStringList items;             // Combo: the entries of the drop-down
+    bool editableCombo = false;    // Combo: the user may also type a text that is not an entry
+    QString buttonText;            // Button: the caption drawn on the button
+    bool multiLine = false;        // Text: the cell wraps and holds several lines (Shift+Enter starts one)
 
     static CellType text(bool multiLine = false);
     static CellType number(int decimals, std::optional<double> minimum = {}, std::optional<double> maximum = {});

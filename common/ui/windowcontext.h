@@ -10,8 +10,7 @@ namespace Dovrak {
 // editors get an EditContext on that list context. Only the session is process-wide.
 
 // How an editor window was opened: on a new record or an existing one.
-enum class EditMode
-{
+enum class EditMode {
     New,
     Edit,
 };
@@ -22,8 +21,7 @@ enum class EditMode
 //
 //     RecordContext record{EditMode::Edit, itemId, &m_context};
 //     frmBasicInfo entry(record, this);
-template<typename ListContext>
-struct EditContext
+template<typename ListContext> struct EditContext
 {
     EditMode mode = EditMode::New;
     int recordId = 0;

@@ -10,8 +10,8 @@
 #include "common/db/setlock.h"
 #include "common/platform/apppath.h"
 #include "common/platform/clock.h"
-#include "common/platform/settingsstore.h"
 #include "common/platform/passwordhash.h"
+#include "common/platform/settingsstore.h"
 #include "common/session/sessionsettings.h"
 
 #include <QSqlQuery>
@@ -33,9 +33,9 @@ public:
 Status checkUser(const QSqlDatabase &db, const QString &userName, const QString &password, Session &session)
 {
     Result<QSqlQuery> user = Db::select(db,
-        QStringLiteral("SELECT fuserid, fUserName, fPassword, fusertype FROM tblUser "
-                       "WHERE fUserName = ? COLLATE NOCASE ORDER BY fuserid"),
-        {userName});
+                                        QStringLiteral("SELECT fuserid, fUserName, fPassword, fusertype FROM tblUser "
+                                                       "WHERE fUserName = ? COLLATE NOCASE ORDER BY fuserid"),
+                                        {userName});
     if (!user)
         return user.problem();
     if (!user->next())

@@ -24,7 +24,7 @@ enum class Refusal { UnknownUser = 1, WrongPassword, WrongVersion, WrongKind, No
 // is re-dated at its first accepted login. Nothing of the running session and nothing in the settings store changes here: a refused
 // attempt leaves them as they were.
 Result<Session> checkLogin(const QString &accountSetPath, const QString &userName, const QString &password,
-                   const Session &defaults);
+                           const Session &defaults);
 
 // Makes `session` the running session and publishes it to the settings store for the components:
 // connection string, user, system parameters and the current period.

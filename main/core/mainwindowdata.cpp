@@ -8,7 +8,8 @@ namespace Dovrak {
 
 Result<QString> loadUserRights(const QSqlDatabase &db, const QString &userId)
 {
-    Result<QSqlQuery> rows = Db::select(db,
+    Result<QSqlQuery> rows = Db::select(
+        db,
         QStringLiteral("SELECT b.fnumber FROM tblUserPrivillenge AS a "
                        "LEFT OUTER JOIN tblSystemPrivillenge AS b ON a.fPrivillengeid = b.fitemid "
                        "WHERE a.fuserid = ? ORDER BY b.fnumber"),
@@ -26,7 +27,8 @@ Result<QString> loadUserRights(const QSqlDatabase &db, const QString &userId)
 
 Result<QList<UserClass>> loadUserClasses(const QSqlDatabase &db)
 {
-    Result<QSqlQuery> rows = Db::select(db,
+    Result<QSqlQuery> rows = Db::select(
+        db,
         QStringLiteral("SELECT fitemclassid, fItemName FROM tblItemClass "
                        "WHERE fItemType = '0' AND fitemclassid NOT IN (2, 3, 5, 6, 9) ORDER BY fitemclassid"));
     if (!rows)

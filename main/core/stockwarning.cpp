@@ -27,7 +27,8 @@ static StockWarning warningOf(const QSqlQuery &row)
 
 Result<QList<StockWarning>> loadStockWarnings(const QSqlDatabase &db)
 {
-    Result<QSqlQuery> rows = Db::select(db,
+    Result<QSqlQuery> rows = Db::select(
+        db,
         QStringLiteral("SELECT a.fnumber, a.fname, a.fmodel, a.funit, a.fMinQty, a.fMaxQty, "
                        "COALESCE(b.fqty, 0) AS fTimeQty "
                        "FROM icitem AS a LEFT OUTER JOIN tblTimeStock AS b ON a.fitemid = b.fitemid "

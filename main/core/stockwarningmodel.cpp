@@ -6,8 +6,7 @@ namespace Dovrak {
 
 StockWarningModel::StockWarningModel(QList<StockWarning> rows, QString itemWord, int decimals, QObject *parent)
     : QAbstractTableModel(parent), m_rows(std::move(rows)), m_itemWord(std::move(itemWord)), m_decimals(decimals)
-{
-}
+{ }
 
 int StockWarningModel::rowCount(const QModelIndex &parent) const
 {

@@ -22,8 +22,7 @@ namespace Dovrak {
 
 namespace {
 
-template<typename Window>
-void showModal(QWidget *caller)
+template<typename Window> void showModal(QWidget *caller)
 {
     Window window(caller);
     window.exec();

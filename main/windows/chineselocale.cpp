@@ -15,7 +15,7 @@ namespace {
 class FileTypeNames : public QTranslator
 {
 public:
-    FileTypeNames(const QTranslator *qtTexts, QObject *parent) : QTranslator(parent), m_qtTexts(qtTexts) {}
+    FileTypeNames(const QTranslator *qtTexts, QObject *parent) : QTranslator(parent), m_qtTexts(qtTexts) { }
 
     QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
     {

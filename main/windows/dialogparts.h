@@ -22,7 +22,6 @@ namespace Dovrak {
 
 // A row of a file window: the caption, the read-only box "txt(index)" with the chosen path and the
 // browse picture `browseName` beside it. Returns the box; `browse` receives the picture.
-QLineEdit *addFileRow(QGridLayout *grid, int index, const QString &caption, const QString &browseName,
-                      QWidget **browse);
+QLineEdit *addFileRow(QGridLayout *grid, int index, const QString &caption, const QString &browseName, QWidget **browse);
 
 } // namespace Dovrak

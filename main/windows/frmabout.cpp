@@ -1,9 +1,9 @@
 #include "main/windows/frmabout.h"
 
+#include "common/ui/twips.h"
 #include "main/windows/pictures.h"
 #include "main/windows/productinfo.h"
 #include "main/windows/programfonts.h"
-#include "common/ui/twips.h"
 
 #include "common/ui/linklabel.h"
 
@@ -14,8 +14,7 @@
 
 namespace Dovrak {
 
-static QLabel *addText(QWidget *parent, const QString &name, const QString &text, const QRect &place,
-                       const QFont &font = QFont())
+static QLabel *addText(QWidget *parent, const QString &name, const QString &text, const QRect &place, const QFont &font = QFont())
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -39,7 +38,8 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     addText(this, QStringLiteral("Label1"), Product::CompanyName, twipsRect(1440, 240, 5700, 300), songFont(10.5, true));
     addText(this, QStringLiteral("Label2"), Product::Title + u' ' + Product::Version, twipsRect(1440, 600, 5700, 360),
             songFont(14.25, true));
-    addText(this, QStringLiteral("Label3"), QStringLiteral("For WIN me/2000/XP/2003/windows 7"), twipsRect(1440, 1020, 5700, 270));
+    addText(this, QStringLiteral("Label3"), QStringLiteral("For WIN me/2000/XP/2003/windows 7"),
+            twipsRect(1440, 1020, 5700, 270));
     addText(this, QStringLiteral("Label4"),
             QStringLiteral("地址：") + Product::Address + QStringLiteral("\n电话：") + Product::Telephone
                 + QStringLiteral("    传真：") + Product::Fax + QStringLiteral("\n邮箱：") + Product::Mail,

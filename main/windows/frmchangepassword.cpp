@@ -1,7 +1,7 @@
 #include "main/windows/frmchangepassword.h"
 
-#include "main/windows/dialogparts.h"
 #include "main/core/programdb.h"
+#include "main/windows/dialogparts.h"
 
 #include "common/platform/messages.h"
 #include "common/session/session.h"
@@ -47,8 +47,7 @@ void frmChangePassword::cmdXPOK_Click()
 bool frmChangePassword::changePassword()
 {
     const Status changed = withProgramDB([&](const QSqlDatabase &db) {
-        return Users::changePassword(db, session().loginUserId.toInt(), m_txt[0]->text(), m_txt[1]->text(),
-                                     m_txt[2]->text());
+        return Users::changePassword(db, session().loginUserId.toInt(), m_txt[0]->text(), m_txt[1]->text(), m_txt[2]->text());
     });
     if (changed)
         return true;

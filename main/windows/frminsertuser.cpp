@@ -1,8 +1,8 @@
 #include "main/windows/frminsertuser.h"
 
+#include "main/core/programdb.h"
 #include "main/windows/dialogparts.h"
 #include "main/windows/frmuser.h"
-#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "main/core/users/users.h"

@@ -1,11 +1,11 @@
 #include "main/windows/frmlogin.h"
 
+#include "common/ui/twips.h"
 #include "main/windows/enterastab.h"
 #include "main/windows/pictures.h"
 #include "main/windows/productinfo.h"
 #include "main/windows/programfonts.h"
 #include "main/windows/programwindows.h"
-#include "common/ui/twips.h"
 
 #include "common/platform/apppath.h"
 #include "common/platform/messages.h"
@@ -90,8 +90,8 @@ void frmLogin::buildControls()
 
     m_cmdXPOK = addButton(this, QStringLiteral("cmdXPOK"), QStringLiteral("确定(&Q)"), twipsRect(3720, 3540, 930, 375));
     m_cmdXPClose = addButton(this, QStringLiteral("cmdXPClose"), QStringLiteral("取消(&E)"), twipsRect(4740, 3540, 930, 375));
-    m_cmdNewStock =
-        addButton(this, QStringLiteral("cmdNewStock"), QStringLiteral("新建账套(&N)"), twipsRect(5730, 3540, 1155, 375));
+    m_cmdNewStock = addButton(this, QStringLiteral("cmdNewStock"), QStringLiteral("新建账套(&N)"),
+                              twipsRect(5730, 3540, 1155, 375));
 
     setTabOrder(m_txt[0], m_txt[1]);
     setTabOrder(m_txt[1], m_txt[2]);
@@ -144,8 +144,7 @@ bool frmLogin::eventFilter(QObject *watched, QEvent *event)
 
 void frmLogin::ImgSeek_Click()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), gAppPath(),
-                                                      QStringLiteral("Velno仓库管理软件(*.kx)"));
+    const QString file = QFileDialog::getOpenFileName(this, QString(), gAppPath(), QStringLiteral("Velno仓库管理软件(*.kx)"));
     if (!file.isEmpty())
         setAccountSetPath(file);
 }
@@ -153,7 +152,7 @@ void frmLogin::ImgSeek_Click()
 QString wrongVersionMessage(const QString &dataVersion)
 {
     return QStringLiteral("当前软件程序为") + Login::AcceptedDataVersion + QStringLiteral("版,而账套文件为") + dataVersion
-           + QStringLiteral("版，请联系Velno软件进行数据升级！");
+        + QStringLiteral("版，请联系Velno软件进行数据升级！");
 }
 
 Result<Session> frmLogin::check()

@@ -1,5 +1,6 @@
 #include "main/windows/frmmain.h"
 
+#include "common/ui/twips.h"
 #include "main/core/programdb.h"
 #include "main/core/stockwarning.h"
 #include "main/windows/frmnotice.h"
@@ -7,7 +8,6 @@
 #include "main/windows/mainmenus.h"
 #include "main/windows/productinfo.h"
 #include "main/windows/startpage.h"
-#include "common/ui/twips.h"
 
 #include "common/platform/messages.h"
 #include "common/session/session.h"
@@ -90,8 +90,8 @@ void frmMain::Form_Load()
 
 bool frmMain::loadUserRight()
 {
-    const Result<QString> rights =
-        withProgramDB([](const QSqlDatabase &db) { return loadUserRights(db, session().loginUserId); });
+    const Result<QString> rights = withProgramDB(
+        [](const QSqlDatabase &db) { return loadUserRights(db, session().loginUserId); });
     // A database error of the rights list carries the warning icon.
     if (!rights) {
         warning(rights.error());

@@ -16,7 +16,6 @@ class QStatusBar;
 
 namespace Dovrak {
 
-
 // The main window: the menus of every command (given to the frame's menu bar while the window is
 // open), the start page with its picture links, and the status bar with the account set, its file
 // and the operator. Loading it loads the user's rights, adds the entries of the user-defined

@@ -1,7 +1,7 @@
 #include "main/windows/frmnotice.h"
 
-#include "main/core/stockwarningmodel.h"
 #include "common/ui/twips.h"
+#include "main/core/stockwarningmodel.h"
 
 #include "common/platform/profile.h"
 #include "common/session/session.h"

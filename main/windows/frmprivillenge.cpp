@@ -108,8 +108,8 @@ void frmPrivillenge::getPrivillengeInfo()
 
 bool frmPrivillenge::loadRightItems(int groupId, int userId)
 {
-    const Result<QList<Rights::RightEntry>> rights =
-        withProgramDB([&](const QSqlDatabase &db) { return Rights::loadRightItems(db, groupId, userId); });
+    const Result<QList<Rights::RightEntry>> rights = withProgramDB(
+        [&](const QSqlDatabase &db) { return Rights::loadRightItems(db, groupId, userId); });
     if (!showIfFailed(rights))
         return false;
     m_loaded = rights.value();
@@ -150,8 +150,8 @@ bool frmPrivillenge::saveUserRight()
     m_txtItemId->setText(ids.join(u','));
     if (shown.isEmpty())
         return false;
-    const bool saved =
-        showIfFailed(withProgramDB([&](const QSqlDatabase &db) { return Rights::saveUserRight(db, m_userId, shown); }));
+    const bool saved = showIfFailed(
+        withProgramDB([&](const QSqlDatabase &db) { return Rights::saveUserRight(db, m_userId, shown); }));
     if (saved)
         m_loaded = shown;
     return saved;

@@ -1,8 +1,8 @@
 #include "main/windows/frmuser.h"
 
+#include "main/core/programdb.h"
 #include "main/windows/frminsertuser.h"
 #include "main/windows/frmprivillenge.h"
-#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "common/session/session.h"

@@ -37,8 +37,7 @@ using Run = std::function<void(frmMain &)>;
 
 // Creates a new instance of a component's public class, hands it to `call` and releases it when the
 // call returns. A component that cannot be created has shown its message already.
-template<typename T, typename Call>
-Run component(ClassIdentity<T> identity, Call call)
+template<typename T, typename Call> Run component(ClassIdentity<T> identity, Call call)
 {
     return [identity, call](frmMain &) {
         Component<T> instance = createObject(identity);
@@ -66,10 +65,9 @@ void giveAppPath(IBillComponentEx &c)
     c.setStrAppPath(gAppPath());
 }
 
-void giveAppPath(IBillComponent &) {}
+void giveAppPath(IBillComponent &) { }
 
-template<typename T>
-Run bill(ClassIdentity<T> identity, bool (IBillComponent::*method)(QStringView), QStringView token)
+template<typename T> Run bill(ClassIdentity<T> identity, bool (IBillComponent::*method)(QStringView), QStringView token)
 {
     return component(identity, [method, token](T &c) {
         giveAppPath(c);
@@ -92,47 +90,49 @@ void addBillCommands(Table &t)
     t[u"MenuDBFind"_s] = {u"D20"_s, bill(DovrakDB::clsSCOut, findInfo, CallerToken::Transfer_findInfo)};
 }
 
-template<typename Call>
-Run report(Call call)
+template<typename Call> Run report(Call call)
 {
     return component(ClassIds::DovrakReport::clsReport, call);
 }
 
 void addReportCommands(Table &t)
 {
-    t[u"MenuGoodsBillInOutSum"_s] = {u"R10"_s, report([](IReport &r) { r.goodsBillInOutSum(CallerToken::Report_goodsBillInOutSum); })};
+    t[u"MenuGoodsBillInOutSum"_s] = {u"R10"_s,
+                                     report([](IReport &r) { r.goodsBillInOutSum(CallerToken::Report_goodsBillInOutSum); })};
     t[u"MenuGoodsNotice"_s] = {u"R12"_s, report([](IReport &r) { r.goodsNotice(CallerToken::Report_goodsNotice); })};
-    t[u"MenuGoodsInOutDetail"_s] = {u"R11"_s, report([](IReport &r) { r.goodsInOutDetail(CallerToken::Report_goodsInOutDetail); })};
+    t[u"MenuGoodsInOutDetail"_s] = {u"R11"_s,
+                                    report([](IReport &r) { r.goodsInOutDetail(CallerToken::Report_goodsInOutDetail); })};
     t[u"MenuInOutDaily"_s] = {u"R04"_s, report([](IReport &r) { r.inOutDaily(CallerToken::Report_inOutDaily); })};
     t[u"MenuInOutDateReport"_s] = {u"R04"_s, report([](IReport &r) { r.inOutDateReport(CallerToken::Report_inOutDateReport); })};
     t[u"MenuInOutSumDate"_s] = {u"R13"_s, report([](IReport &r) {
-        r.inOutSumDate(gAppPath() + QStringLiteral("/book.avi"), CallerToken::Report_inOutSumDate);
-    })};
-    t[u"MenuGoodsDetailByItem"_s] = {u"R14"_s, report([](IReport &r) { r.goodsDetailByItem(CallerToken::Report_goodsDetailByItem); })};
+                                    r.inOutSumDate(gAppPath() + QStringLiteral("/book.avi"), CallerToken::Report_inOutSumDate);
+                                })};
+    t[u"MenuGoodsDetailByItem"_s] = {u"R14"_s,
+                                     report([](IReport &r) { r.goodsDetailByItem(CallerToken::Report_goodsDetailByItem); })};
     t[u"MenuReport1"_s] = {u"R15"_s, report([](IReport &r) { r.report1(CallerToken::Report_summaries); })};
     t[u"MenuReport3"_s] = {u"R16"_s, report([](IReport &r) { r.report3(CallerToken::Report_summaries); })};
     t[u"MenuReport5"_s] = {u"R17"_s, report([](IReport &r) { r.report5(CallerToken::Report_summaries); })};
     t[u"MenuReport7"_s] = {u"R17"_s, report([](IReport &r) { r.report7(CallerToken::Report_summaries); })};
     t[u"MenuReport9"_s] = {u"R19"_s, report([](IReport &r) { r.report9(CallerToken::Report_summaries); })};
     t[u"MenuTimeStock"_s] = {u"R02"_s, component(ClassIds::DovrakTimeStock::clsTimeStock, [](ITimeStock &c) {
-        c.timeStock3(CallerToken::TimeStock_timeStock3);
-    })};
+                                 c.timeStock3(CallerToken::TimeStock_timeStock3);
+                             })};
     t[u"MenuSelfReport"_s] = {u"R03"_s, component(ClassIds::DovrakSelfReport::clsSelfReport, [](ISelfReport &c) {
-        c.selfReport(connectionString(), msgTitle(), CallerToken::SelfReport_selfReport, gAppPath());
-    })};
+                                  c.selfReport(connectionString(), msgTitle(), CallerToken::SelfReport_selfReport, gAppPath());
+                              })};
 }
 
 void addBasicDataCommands(Table &t)
 {
     const std::pair<const char16_t *, int> classes[] = {
-        {u"MenuItem", 3}, {u"MenuCustomer", 8}, {u"MenuSupply", 2},
-        {u"MenuStockPlace", 4}, {u"MenuEmper", 9}, {u"MenuDepartment", 5},
+        {u"MenuItem", 3},       {u"MenuCustomer", 8}, {u"MenuSupply", 2},
+        {u"MenuStockPlace", 4}, {u"MenuEmper", 9},    {u"MenuDepartment", 5},
     };
     for (const auto &[entry, classId] : classes)
         t[QString::fromUtf16(entry)] = {BasicDataRight, [classId](frmMain &) { openBasicInfo(classId); }};
     t[u"MenuOtherJCZL"_s] = {BasicDataRight, component(ClassIds::DovrakJCZL::clsJCZL, [](IJCZL &c) {
-        c.mainInterface(connectionString(), CallerToken::JCZL_mainInterface);
-    })};
+                                 c.mainInterface(connectionString(), CallerToken::JCZL_mainInterface);
+                             })};
 }
 
 // The bill-window designer entries and the bill type each opens the designer for; the type's name,
@@ -144,15 +144,14 @@ struct SelfBill
 };
 
 const SelfBill SelfBills[] = {
-    {u"MenuSelf1", Stock::BillTypeId::OpeningData},   {u"MenuSelf2", Stock::BillTypeId::Receipt},
+    {u"MenuSelf1", Stock::BillTypeId::OpeningData},     {u"MenuSelf2", Stock::BillTypeId::Receipt},
     {u"MenuSelf3", Stock::BillTypeId::FinishedReceipt}, {u"MenuSelf4", Stock::BillTypeId::Issue},
-    {u"MenuSelf5", Stock::BillTypeId::SalesIssue},    {u"MenuSelf6", Stock::BillTypeId::OtherReceipt},
-    {u"MenuSelf7", Stock::BillTypeId::OtherIssue},    {u"MenuSelf8", Stock::BillTypeId::Stocktake},
-    {u"MenuSelf9", Stock::BillTypeId::StocktakeGain}, {u"MenuSelf10", Stock::BillTypeId::Transfer},
+    {u"MenuSelf5", Stock::BillTypeId::SalesIssue},      {u"MenuSelf6", Stock::BillTypeId::OtherReceipt},
+    {u"MenuSelf7", Stock::BillTypeId::OtherIssue},      {u"MenuSelf8", Stock::BillTypeId::Stocktake},
+    {u"MenuSelf9", Stock::BillTypeId::StocktakeGain},   {u"MenuSelf10", Stock::BillTypeId::Transfer},
 };
 
-template<typename Call>
-Run setup(Call call)
+template<typename Call> Run setup(Call call)
 {
     return component(ClassIds::DovrakSetup::clsQOMBSetup, call);
 }
@@ -162,20 +161,20 @@ void addCustomisationCommands(Table &t)
     for (const SelfBill &bill : SelfBills) {
         const Stock::BillType type = Stock::billType(bill.typeId);
         t[QString::fromUtf16(bill.entry)] = {QString(), setup([type](IQOMBSetup &c) {
-            c.selfBill(type.type, type.designerTitle(), type.viewName(), type.designerPrefix.toString(),
-                       CallerToken::Setup_selfBill);
-        })};
+                                                 c.selfBill(type.type, type.designerTitle(), type.viewName(),
+                                                            type.designerPrefix.toString(), CallerToken::Setup_selfBill);
+                                             })};
     }
     t[u"MenuResultSelf"_s] = {QString(), setup([](IQOMBSetup &c) { c.selfResult(CallerToken::Setup_selfResult); })};
     t[u"MenuBasicSelfSetup"_s] = {QString(), setup([](IQOMBSetup &c) { c.selfResult1(CallerToken::Setup_selfResult1); })};
     t[u"MenuBasicItemSelf"_s] = {QString(), setup([](IQOMBSetup &c) { c.imExportData(CallerToken::Setup_imExportData); })};
     t[u"MenuHSXMSelf"_s] = {QString(), component(ClassIds::DovrakJCZL::clsHSXMManage, [](IHSXMManage &c) {
-        c.setDBConnection(connectionString());
-        c.mainInterface(CallerToken::HSXMManage_mainInterface);
-    })};
+                                c.setDBConnection(connectionString());
+                                c.mainInterface(CallerToken::HSXMManage_mainInterface);
+                            })};
     t[u"MenuJCZLSelf"_s] = {QString(), component(ClassIds::DovrakJCZL::clsJCZL, [](IJCZL &c) {
-        c.mainInterface(connectionString(), CallerToken::JCZL_mainInterface);
-    })};
+                                c.mainInterface(connectionString(), CallerToken::JCZL_mainInterface);
+                            })};
 }
 
 void addWindowCommands(Table &t)
@@ -204,9 +203,8 @@ void addProgramCommands(Table &t)
     t[u"MenuInitItemSeek"_s] = {u"k20"_s, [](frmMain &) {}};
     t[u"MenuLogout"_s] = {QString(), [](frmMain &) { Program::reLogin({.hideNewStock = true, .accountSetPath = QString()}); }};
     t[u"MenuFileExit"_s] = {QString(), [](frmMain &) { Program::endProgram(); }};
-    t[u"MenuUserHelp"_s] = {QString(), [](frmMain &) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(gAppPath() + u'/' + Product::HelpFile));
-    }};
+    t[u"MenuUserHelp"_s] = {
+        QString(), [](frmMain &) { QDesktopServices::openUrl(QUrl::fromLocalFile(gAppPath() + u'/' + Product::HelpFile)); }};
 }
 
 Table buildTable()

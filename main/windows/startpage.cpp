@@ -1,10 +1,10 @@
 #include "main/windows/startpage.h"
 
+#include "common/ui/twips.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/pictures.h"
 #include "main/windows/productinfo.h"
 #include "main/windows/programfonts.h"
-#include "common/ui/twips.h"
 
 #include "common/session/session.h"
 #include "common/ui/linklabel.h"
@@ -122,8 +122,7 @@ LinkLabel *addLink(frmMain *main, QWidget *panel, const Link &link, const char *
     return label;
 }
 
-template<std::size_t N>
-void addLinks(frmMain *main, QWidget *panel, const Link (&links)[N], const char *tag = "")
+template<std::size_t N> void addLinks(frmMain *main, QWidget *panel, const Link (&links)[N], const char *tag = "")
 {
     for (const Link &link : links)
         addLink(main, panel, link, tag);
@@ -152,8 +151,7 @@ QLabel *addPicture(QWidget *parent, const char *name, const char *picture, const
     return image;
 }
 
-QLabel *addBannerText(QWidget *parent, const char *name, const QString &caption, const QRect &place,
-                      const QFont &font, bool link)
+QLabel *addBannerText(QWidget *parent, const char *name, const QString &caption, const QRect &place, const QFont &font, bool link)
 {
     QLabel *label = link ? new LinkLabel(parent) : new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -170,17 +168,16 @@ QLabel *addBannerText(QWidget *parent, const char *name, const QString &caption,
 void buildBanner(frmMain *main)
 {
     addPicture(main, "Image1", "banner", twipsRect(0, 0, 12000, 1050), "lrt");
-    addBannerText(main, "Label5", Product::Title + u' ' + Product::Version, twipsRect(330, 360, 6225, 495),
-                  newSongFont(18), false);
+    addBannerText(main, "Label5", Product::Title + u' ' + Product::Version, twipsRect(330, 360, 6225, 495), newSongFont(18),
+                  false);
     QLabel *maker = addBannerText(main, "Label6", Product::MakerName, twipsRect(6600, 330, 3945, 315), songFont(14.25), true);
     maker->setAlignment(Qt::AlignCenter);
     setTag(maker, "r");
-    QLabel *phone = addBannerText(main, "Label7", QStringLiteral("电话：") + Product::Telephone,
-                                  twipsRect(6630, 690, 2265, 285), newSongFont(10.5), false);
+    QLabel *phone = addBannerText(main, "Label7", QStringLiteral("电话：") + Product::Telephone, twipsRect(6630, 690, 2265, 285),
+                                  newSongFont(10.5), false);
     phone->setCursor(Qt::PointingHandCursor);
     setTag(phone, "r");
-    setTag(addBannerText(main, "Label8", Product::WebAddress, twipsRect(8670, 690, 2445, 285), newSongFont(10.5), true),
-           "r");
+    setTag(addBannerText(main, "Label8", Product::WebAddress, twipsRect(8670, 690, 2445, 285), newSongFont(10.5), true), "r");
 }
 
 void buildBusinessPanel(frmMain *main)

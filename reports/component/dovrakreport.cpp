@@ -1,10 +1,10 @@
 // The component DovrakReport: the factory that creates its public classes by class identity.
 
-#include "reports/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
 #include "common/platform/interfaces/ireport.h"
+#include "reports/component/classids.h"
 
 #include <QObject>
 
@@ -21,18 +21,12 @@ public:
     {
         return notInstalledCall(strSerialNo, CallerToken::Report_goodsBillInOutSum);
     }
-    bool goodsNotice(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Report_goodsNotice);
-    }
+    bool goodsNotice(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Report_goodsNotice); }
     bool goodsInOutDetail(QStringView strSerialNo) override
     {
         return notInstalledCall(strSerialNo, CallerToken::Report_goodsInOutDetail);
     }
-    bool inOutDaily(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Report_inOutDaily);
-    }
+    bool inOutDaily(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Report_inOutDaily); }
     bool inOutDateReport(QStringView strSerialNo) override
     {
         return notInstalledCall(strSerialNo, CallerToken::Report_inOutDateReport);
@@ -45,26 +39,11 @@ public:
     {
         return notInstalledCall(strSerialNo, CallerToken::Report_goodsDetailByItem);
     }
-    bool report1(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Report_summaries);
-    }
-    bool report3(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Report_summaries);
-    }
-    bool report5(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Report_summaries);
-    }
-    bool report7(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Report_summaries);
-    }
-    bool report9(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Report_summaries);
-    }
+    bool report1(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Report_summaries); }
+    bool report3(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Report_summaries); }
+    bool report5(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Report_summaries); }
+    bool report7(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Report_summaries); }
+    bool report9(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Report_summaries); }
 };
 
 class DovrakReportFactory : public QObject, public IComponentFactory

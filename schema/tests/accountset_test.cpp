@@ -1,9 +1,9 @@
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
-#include "testsupport/accountsetfixture.h"
-#include "testsupport/testenvironment.h"
 #include "common/stock/stockposting.h"
 #include "schema/accountset.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/testenvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,40 +16,73 @@ namespace {
 
 using AccountSet = Testing::AccountSetTest;
 
-const QStringList AllTables = {
-    u"icstockbill"_s, u"icstockbillentry"_s, u"tblTimeStock"_s, u"tblStockbal"_s, u"tblMaxBillNo"_s,
-    u"tblBillNoAdd"_s, u"tblMaxNum"_s, u"tblUser"_s, u"tblSystemPrivillenge"_s, u"tblUserPrivillenge"_s,
-    u"tblSystemInfo"_s, u"tblStockInfo"_s, u"tblItemClass"_s, u"tblItem"_s, u"tblOrganization"_s,
-    u"tblSupply"_s, u"icitem"_s, u"tblStock"_s, u"tblDepartment"_s, u"tblGC"_s, u"tblEmp"_s,
-    u"tblTableInfo"_s, u"tblSubType"_s, u"tblMeasureUnit"_s, u"tblItemInput"_s, u"iczzbill"_s,
-    u"iczzbillentry"_s, u"icorderbill"_s, u"icnoticebill"_s, u"icsale"_s, u"tblBillInfo"_s,
-    u"tblBillInfoEntry"_s, u"tblViewDesc"_s, u"tblFindInfo"_s, u"tblFindInfoEntry"_s, u"tblFindInfoEntry2"_s,
-    u"t_QV_tableInfo"_s, u"tblBillPrint"_s, u"tblReportPrint"_s, u"tblPrintInfo"_s, u"tblSelfReport"_s,
-    u"tblReportKey"_s, u"tblInInfo"_s, u"tblOutInfo"_s};
+const QStringList AllTables = {u"icstockbill"_s,
+                               u"icstockbillentry"_s,
+                               u"tblTimeStock"_s,
+                               u"tblStockbal"_s,
+                               u"tblMaxBillNo"_s,
+                               u"tblBillNoAdd"_s,
+                               u"tblMaxNum"_s,
+                               u"tblUser"_s,
+                               u"tblSystemPrivillenge"_s,
+                               u"tblUserPrivillenge"_s,
+                               u"tblSystemInfo"_s,
+                               u"tblStockInfo"_s,
+                               u"tblItemClass"_s,
+                               u"tblItem"_s,
+                               u"tblOrganization"_s,
+                               u"tblSupply"_s,
+                               u"icitem"_s,
+                               u"tblStock"_s,
+                               u"tblDepartment"_s,
+                               u"tblGC"_s,
+                               u"tblEmp"_s,
+                               u"tblTableInfo"_s,
+                               u"tblSubType"_s,
+                               u"tblMeasureUnit"_s,
+                               u"tblItemInput"_s,
+                               u"iczzbill"_s,
+                               u"iczzbillentry"_s,
+                               u"icorderbill"_s,
+                               u"icnoticebill"_s,
+                               u"icsale"_s,
+                               u"tblBillInfo"_s,
+                               u"tblBillInfoEntry"_s,
+                               u"tblViewDesc"_s,
+                               u"tblFindInfo"_s,
+                               u"tblFindInfoEntry"_s,
+                               u"tblFindInfoEntry2"_s,
+                               u"t_QV_tableInfo"_s,
+                               u"tblBillPrint"_s,
+                               u"tblReportPrint"_s,
+                               u"tblPrintInfo"_s,
+                               u"tblSelfReport"_s,
+                               u"tblReportKey"_s,
+                               u"tblInInfo"_s,
+                               u"tblOutInfo"_s};
 
-const QStringList AllViews = {
-    u"vInitData"_s, u"vGIn"_s, u"vGWGIn"_s, u"vGSCOut"_s, u"vGProductOut"_s, u"vPD"_s, u"vGMore"_s,
-    u"vGOtherIn"_s, u"vGOtherOut"_s, u"vDB"_s, u"vICItem"_s, u"vSupply"_s, u"vStock"_s, u"vDepartment"_s,
-    u"vGC"_s, u"vEmp"_s, u"vOrganization"_s, u"vGoodsInOutDetail"_s, u"vGBillSum1"_s, u"vGNotice"_s,
-    u"vGNoticeBatchno"_s};
+const QStringList AllViews = {u"vInitData"_s,  u"vGIn"_s,          u"vGWGIn"_s,
+                              u"vGSCOut"_s,    u"vGProductOut"_s,  u"vPD"_s,
+                              u"vGMore"_s,     u"vGOtherIn"_s,     u"vGOtherOut"_s,
+                              u"vDB"_s,        u"vICItem"_s,       u"vSupply"_s,
+                              u"vStock"_s,     u"vDepartment"_s,   u"vGC"_s,
+                              u"vEmp"_s,       u"vOrganization"_s, u"vGoodsInOutDetail"_s,
+                              u"vGBillSum1"_s, u"vGNotice"_s,      u"vGNoticeBatchno"_s};
 
 // Every right code that a command checks.
-const QStringList RightCodes = {
-    u"A01"_s, u"A02"_s, u"A03"_s, u"A20"_s, u"B01"_s, u"B02"_s, u"B03"_s, u"B20"_s, u"C01"_s, u"C02"_s,
-    u"C03"_s, u"C20"_s, u"D01"_s, u"D02"_s, u"D03"_s, u"D20"_s, u"R02"_s, u"R03"_s, u"R04"_s, u"R10"_s,
-    u"R11"_s, u"R12"_s, u"R13"_s, u"R14"_s, u"R15"_s, u"R16"_s, u"R17"_s, u"R19"_s, u"W01"_s, u"W02"_s,
-    u"W03"_s, u"W04"_s, u"W05"_s, u"W06"_s, u"W11"_s, u"Y01"_s, u"Y02"_s, u"Y03"_s, u"Y04"_s, u"Y05"_s,
-    u"Y06"_s, u"Y20"_s, u"K20"_s};
+const QStringList RightCodes = {u"A01"_s, u"A02"_s, u"A03"_s, u"A20"_s, u"B01"_s, u"B02"_s, u"B03"_s, u"B20"_s, u"C01"_s,
+                                u"C02"_s, u"C03"_s, u"C20"_s, u"D01"_s, u"D02"_s, u"D03"_s, u"D20"_s, u"R02"_s, u"R03"_s,
+                                u"R04"_s, u"R10"_s, u"R11"_s, u"R12"_s, u"R13"_s, u"R14"_s, u"R15"_s, u"R16"_s, u"R17"_s,
+                                u"R19"_s, u"W01"_s, u"W02"_s, u"W03"_s, u"W04"_s, u"W05"_s, u"W06"_s, u"W11"_s, u"Y01"_s,
+                                u"Y02"_s, u"Y03"_s, u"Y04"_s, u"Y05"_s, u"Y06"_s, u"Y20"_s, u"K20"_s};
 
 TEST_F(AccountSet, HasEveryTableAndViewAndEveryViewRuns)
 {
     for (const QString &table : AllTables)
-        EXPECT_EQ(value(u"SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {table}).toString(),
-                  u"table"_s)
+        EXPECT_EQ(value(u"SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {table}).toString(), u"table"_s)
             << qPrintable(table);
     for (const QString &view : AllViews) {
-        EXPECT_EQ(value(u"SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {view}).toString(),
-                  u"view"_s)
+        EXPECT_EQ(value(u"SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"_s, {view}).toString(), u"view"_s)
             << qPrintable(view);
         EXPECT_TRUE(Db::execute(m_db, u"SELECT * FROM "_s + Db::quoteIdentifier(view)).ok()) << qPrintable(view);
     }
@@ -92,14 +125,11 @@ TEST_F(AccountSet, StartsWithTheRowsTheLoginAndTheWindowsRead)
     EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 21"_s).toString(), u"A1"_s);
     EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 1"_s).toString(), u"2024"_s);
     EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 5"_s).toString(), u"3"_s);
-    EXPECT_EQ(value(u"SELECT fusertype FROM tblUser WHERE fuserid = 1 AND fUserName = '管理员' AND fPassword = ''"_s)
-                  .toInt(),
-              1);
+    EXPECT_EQ(value(u"SELECT fusertype FROM tblUser WHERE fuserid = 1 AND fUserName = '管理员' AND fPassword = ''"_s).toInt(), 1);
     // A fixture without business carries no demonstration flag, so its bills are never re-dated.
     EXPECT_FALSE(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 100"_s).isValid());
     for (const QString &code : RightCodes)
-        EXPECT_EQ(value(
-                        u"SELECT count(*) FROM tblSystemPrivillenge AS r JOIN tblSystemPrivillenge AS g "
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblSystemPrivillenge AS r JOIN tblSystemPrivillenge AS g "
                         "ON g.fitemid = r.fparentid AND g.fisdetail = 0 WHERE r.fnumber = ? AND r.fisdetail = 1"_s,
                         {code})
                       .toInt(),
@@ -111,7 +141,8 @@ TEST_F(AccountSet, StartsWithTheRowsTheLoginAndTheWindowsRead)
 
 TEST_F(AccountSet, CodesAndNamesCompareWithoutRegardToCase)
 {
-    ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid) VALUES (1, 'ab-01', 'Bolt', 3)"_s).ok());
+    ASSERT_TRUE(
+        Db::execute(m_db, u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid) VALUES (1, 'ab-01', 'Bolt', 3)"_s).ok());
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber = 'AB-01' AND fname = 'BOLT'"_s).toInt(), 1);
     EXPECT_FALSE(Db::execute(m_db, u"INSERT INTO tblUser (fuserid, fUserName) VALUES (2, '管理员')"_s).ok());
 }
@@ -119,7 +150,8 @@ TEST_F(AccountSet, CodesAndNamesCompareWithoutRegardToCase)
 TEST_F(AccountSet, KeepsTemplateBytesAndFreedSerialsAsStored)
 {
     const QByteArray bytes("\x00\x01grf\xff", 6);
-    ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblBillPrint (ftypeid, fFileName, fcontent) VALUES (1, 'a.grf', ?)"_s, {bytes}).ok());
+    ASSERT_TRUE(
+        Db::execute(m_db, u"INSERT INTO tblBillPrint (ftypeid, fFileName, fcontent) VALUES (1, 'a.grf', ?)"_s, {bytes}).ok());
     EXPECT_EQ(value(u"SELECT fcontent FROM tblBillPrint WHERE ftypeid = 1"_s).toByteArray(), bytes);
     ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblBillNoAdd (finterid, ftypeid, fOrder) VALUES ('0007', 1, 1)"_s).ok());
     EXPECT_EQ(value(u"SELECT finterid FROM tblBillNoAdd"_s).toString(), u"0007"_s);
@@ -208,7 +240,8 @@ TEST_F(AccountSet, VersionFourReachesTheResiduesOfSumsThroughTheIndex)
                     .endsWith(u"WHERE "_s + Stock::ZeroStockRowCondition))
         << "the index and the clean-up share one condition";
     ASSERT_TRUE(Stock::removeZeroStockRows(m_db).ok());
-    EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM (SELECT fitemid FROM tblTimeStock ORDER BY fitemid)"_s).toString(), u"3,4"_s);
+    EXPECT_EQ(value(u"SELECT group_concat(fitemid) FROM (SELECT fitemid FROM tblTimeStock ORDER BY fitemid)"_s).toString(),
+              u"3,4"_s);
 }
 
 // Version 5 gives every bill a change stamp; bills stored before start at 0, and so does a bill

@@ -1,8 +1,8 @@
 #include "common/db/query.h"
 #include "common/db/transaction.h"
-#include "testsupport/accountsetfixture.h"
 #include "schema/billviews.h"
 #include "schema/classviews.h"
+#include "testsupport/accountsetfixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -79,7 +79,8 @@ TEST_F(Views, ALayoutNamingAMissingOrUnsafeColumnIsRefusedAndTheOldViewStays)
     const QString badNames[] = {u"fNoSuchColumn"_s, u"fqty) FROM tblUser; DROP TABLE tblUser; --"_s};
     for (const QString &badName : badNames) {
         Db::Transaction transaction(m_db);
-        exec(u"UPDATE tblBillInfoEntry SET fFieldName = '%1' WHERE ftypeid = 3 AND fCol = 9"_s.arg(QString(badName).replace(u'\'', u"''"_s)));
+        exec(u"UPDATE tblBillInfoEntry SET fFieldName = '%1' WHERE ftypeid = 3 AND fCol = 9"_s.arg(
+            QString(badName).replace(u'\'', u"''"_s)));
         const Status rebuilt = Schema::rebuildBillView(m_db, 3);
         EXPECT_FALSE(rebuilt.ok()) << qPrintable(badName);
         transaction.rollback();
@@ -91,12 +92,15 @@ TEST_F(Views, ALayoutNamingAMissingOrUnsafeColumnIsRefusedAndTheOldViewStays)
 TEST_F(Views, AUserDefinedClassViewShowsItsFieldsAndTheirLookups)
 {
     exec(u"CREATE TABLE tblSelfA1 (fitemid INTEGER, fnumber TEXT, fname TEXT, FSelfA1 INTEGER, FSelfA2 TEXT, FSelfA3 REAL)"_s);
-    exec(u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType, fViewName) VALUES (20, '机械设备', 'tblSelfA1', '0', 'vtblSelfA1')"_s);
-    exec(u"INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fisvisible, fValueItemID, fItemType) VALUES "
+    exec(
+        u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType, fViewName) VALUES (20, '机械设备', 'tblSelfA1', '0', 'vtblSelfA1')"_s);
+    exec(u"INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fisvisible, fValueItemID, fItemType) "
+         u"VALUES "
          "(1, 20, '短代码', 'fShortNumber', 1, 1, -1, -1), (2, 20, '代码', 'fNumber', 1, 1, -1, -1), "
          "(3, 20, '名称', 'fName', 1, 1, -1, -1), (4, 20, '所在工程', 'FSelfA1', 13, 1, 8, 0), "
          "(5, 20, '进场日期', 'FSelfA2', 0, 1, -1, -1), (6, 20, '原值', 'FSelfA3', 12, 0, -1, -1)"_s);
-    exec(u"INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, fNBNumber) VALUES "
+    exec(u"INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, fNBNumber) "
+         u"VALUES "
          "(50, '01', '01', '土方机械', 20, 0, 0, 1, '.50.'), (51, '001', '01.001', '挖掘机', 20, 50, 1, 2, '.50.51.'), "
          "(60, '01', '01', '滨江花园', 8, 0, 1, 1, '.60.')"_s);
     exec(u"INSERT INTO tblSelfA1 (fitemid, fnumber, fname, FSelfA1) VALUES (51, '01.001', '挖掘机', 60)"_s);
@@ -116,8 +120,8 @@ TEST_F(Views, TheItemViewKeepsTheLookupColumnsWhenTheyAreHidden)
     exec(u"UPDATE tblTableInfo SET fisvisible = 0 WHERE fitemclassid = 3 AND fFieldName IN ('fInPrice', 'fModel')"_s);
     ASSERT_TRUE(Schema::rebuildClassView(m_db, 3).ok());
     const QStringList columns = columnsOf(u"vICItem"_s);
-    for (const QString &expected : {u"fitemid"_s, u"fnumber"_s, u"fname"_s, u"fmodel"_s, u"fUnit"_s, u"fInPrice"_s,
-                                    u"fOutPrice"_s, u"fislock"_s})
+    for (const QString &expected :
+         {u"fitemid"_s, u"fnumber"_s, u"fname"_s, u"fmodel"_s, u"fUnit"_s, u"fInPrice"_s, u"fOutPrice"_s, u"fislock"_s})
         EXPECT_TRUE(columns.contains(expected, Qt::CaseInsensitive)) << qPrintable(expected);
 }
 

@@ -24,14 +24,24 @@ constexpr int StockLedgerBillType = 1000;
 
 // Report titles by report kind, for the rows of tblReportPrint.
 const QHash<int, QString> ReportNames = {
-    {60, QStringLiteral("即时库存")}, {61, QStringLiteral("即时库存(按批次)")}, {62, QStringLiteral("收发单据汇总表")},
-    {63, QStringLiteral("收发存明细表")}, {64, QStringLiteral("存量比较表")}, {65, QStringLiteral("存量比较表(按批次)")},
-    {66, QStringLiteral("收发存日报表")}, {67, QStringLiteral("收发存日报表(按仓库汇总)")},
-    {68, QStringLiteral("收发存汇总表")}, {70, QStringLiteral("收发存时间段报表")},
-    {71, QStringLiteral("收发存时间段报表(按仓库汇总)")}, {74, QStringLiteral("库存台账")},
-    {100, QStringLiteral("供应商采购汇总表")}, {102, QStringLiteral("入库汇总表(按工程)")},
-    {106, QStringLiteral("客户产品销售汇总表")}, {108, QStringLiteral("产品销售汇总表")},
-    {110, QStringLiteral("入库汇总表(按货品)")}, {111, QStringLiteral("产品销售汇总表(不含客户)")},
+    {60, QStringLiteral("即时库存")},
+    {61, QStringLiteral("即时库存(按批次)")},
+    {62, QStringLiteral("收发单据汇总表")},
+    {63, QStringLiteral("收发存明细表")},
+    {64, QStringLiteral("存量比较表")},
+    {65, QStringLiteral("存量比较表(按批次)")},
+    {66, QStringLiteral("收发存日报表")},
+    {67, QStringLiteral("收发存日报表(按仓库汇总)")},
+    {68, QStringLiteral("收发存汇总表")},
+    {70, QStringLiteral("收发存时间段报表")},
+    {71, QStringLiteral("收发存时间段报表(按仓库汇总)")},
+    {74, QStringLiteral("库存台账")},
+    {100, QStringLiteral("供应商采购汇总表")},
+    {102, QStringLiteral("入库汇总表(按工程)")},
+    {106, QStringLiteral("客户产品销售汇总表")},
+    {108, QStringLiteral("产品销售汇总表")},
+    {110, QStringLiteral("入库汇总表(按货品)")},
+    {111, QStringLiteral("产品销售汇总表(不含客户)")},
     {200, QStringLiteral("领料汇总表")},
 };
 
@@ -59,12 +69,14 @@ Status insertTemplate(const QSqlDatabase &db, const QFileInfo &file, const QRegu
     const int code = name.captured(2).toInt();
     // The stock ledger (1000) is a row of the bill template list, whichever name its file ships under.
     if (name.captured(1) == QStringLiteral("bill") || code == StockLedgerBillType)
-        return Db::execute(db,
-                           QStringLiteral("INSERT OR REPLACE INTO tblBillPrint (ftypeid, fFileName, fViewName, fcontent) VALUES (?, ?, ?, ?)"),
-                           {code, file.fileName(), billViewName(code), bytes});
-    return Db::execute(db,
-                       QStringLiteral("INSERT OR REPLACE INTO tblReportPrint (finterid, fFileName, fReportName, fcontent) VALUES (?, ?, ?, ?)"),
-                       {code, file.fileName(), ReportNames.value(code), bytes});
+        return Db::execute(
+            db,
+            QStringLiteral("INSERT OR REPLACE INTO tblBillPrint (ftypeid, fFileName, fViewName, fcontent) VALUES (?, ?, ?, ?)"),
+            {code, file.fileName(), billViewName(code), bytes});
+    return Db::execute(
+        db,
+        QStringLiteral("INSERT OR REPLACE INTO tblReportPrint (finterid, fFileName, fReportName, fcontent) VALUES (?, ?, ?, ?)"),
+        {code, file.fileName(), ReportNames.value(code), bytes});
 }
 
 Status insertTemplates(const QSqlDatabase &db, const QString &folder)
@@ -82,8 +94,7 @@ Status insertTemplates(const QSqlDatabase &db, const QString &folder)
     return {};
 }
 
-Status fillBusiness(const QSqlDatabase &db, const QString &businessScript, const QString &templateFolder,
-                    const QDate &today)
+Status fillBusiness(const QSqlDatabase &db, const QString &businessScript, const QString &templateFolder, const QDate &today)
 {
     QFile file(businessScript);
     if (!file.open(QIODevice::ReadOnly))
@@ -105,8 +116,7 @@ Status fillBusiness(const QSqlDatabase &db, const QString &businessScript, const
 
 } // namespace
 
-Status buildDemoAccountSet(const QString &path, const QString &businessScript, const QString &templateFolder,
-                           const QDate &today)
+Status buildDemoAccountSet(const QString &path, const QString &businessScript, const QString &templateFolder, const QDate &today)
 {
     const QString building = path + QStringLiteral(".building");
     QFile::remove(building);

@@ -18,8 +18,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString path = QDir(args.at(1)).filePath(QStringLiteral("演示账套.kx"));
-    const Dovrak::Status built =
-        Dovrak::Schema::buildDemoAccountSet(path, args.at(2), args.at(3), Dovrak::Clock::today());
+    const Dovrak::Status built = Dovrak::Schema::buildDemoAccountSet(path, args.at(2), args.at(3), Dovrak::Clock::today());
     if (!built) {
         std::fprintf(stderr, "%s\n", qPrintable(built.error()));
         return 1;

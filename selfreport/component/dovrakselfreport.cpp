@@ -1,10 +1,10 @@
 // The component DovrakSelfReport: the factory that creates its public classes by class identity.
 
-#include "selfreport/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
 #include "common/platform/interfaces/iselfreport.h"
+#include "selfreport/component/classids.h"
 
 #include <QObject>
 

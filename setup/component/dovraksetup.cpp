@@ -1,10 +1,10 @@
 // The component DovrakSetup: the factory that creates its public classes by class identity.
 
-#include "setup/component/classids.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
 #include "common/platform/interfaces/iqombsetup.h"
+#include "setup/component/classids.h"
 
 #include <QObject>
 
@@ -21,18 +21,9 @@ public:
     {
         return notInstalledCall(strSerialNo, CallerToken::Setup_selfBill);
     }
-    bool selfResult(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Setup_selfResult);
-    }
-    bool selfResult1(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Setup_selfResult1);
-    }
-    bool imExportData(QStringView strSerialNo) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::Setup_imExportData);
-    }
+    bool selfResult(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Setup_selfResult); }
+    bool selfResult1(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Setup_selfResult1); }
+    bool imExportData(QStringView strSerialNo) override { return notInstalledCall(strSerialNo, CallerToken::Setup_imExportData); }
 };
 
 class DovrakSetupFactory : public QObject, public IComponentFactory

@@ -80,7 +80,7 @@ struct Refusal
 };
 
 class GoldenScenarioRefusal : public ::testing::TestWithParam<Refusal>
-{};
+{ };
 
 TEST_P(GoldenScenarioRefusal, NamesTheLineAndWhy)
 {
@@ -106,16 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
                 u"line 2: the bill has no lines"},
         Refusal{"not_red", u"warehouse | 200 | 01 | 主仓库\nbill | receipt | 2024-03-01 | 200 | | blue",
                 u"line 2: the last field of a bill is \"red\" or nothing"},
-        Refusal{"cancel_with_fields",
-                u"item | 7 | A | a\nwarehouse | 200 | 01 | 主仓库\nbill | issue | 2024-03-01 | 200\nline | 7 | 1 | 1\ncancel | now",
-                u"line 5: \"cancel\" alone cancels the bill above it"},
-        Refusal{"unknown_directive", u"stock | 7 | 200 | 5", u"line 1: unknown directive \"stock\" (item, warehouse, bill, line, cancel)"}),
+        Refusal{
+            "cancel_with_fields",
+            u"item | 7 | A | a\nwarehouse | 200 | 01 | 主仓库\nbill | issue | 2024-03-01 | 200\nline | 7 | 1 | 1\ncancel | now",
+            u"line 5: \"cancel\" alone cancels the bill above it"},
+        Refusal{"unknown_directive", u"stock | 7 | 200 | 5",
+                u"line 1: unknown directive \"stock\" (item, warehouse, bill, line, cancel)"}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 TEST(GoldenCriteria, KeysAndValuesTrimmedCommentsLeftOutAndAKeyGivenTwiceRefused)
 {
-    const Result<QMap<QString, QString>> criteria =
-        parseCriteria(u"# the find member\n member =  find \ncondition = and fItemNumber = '01'\nempty =\n"_s);
+    const Result<QMap<QString, QString>> criteria = parseCriteria(
+        u"# the find member\n member =  find \ncondition = and fItemNumber = '01'\nempty =\n"_s);
     ASSERT_TRUE(criteria.ok()) << qPrintable(criteria.error());
     EXPECT_EQ(criteria->value(u"member"_s), u"find"_s);
     EXPECT_EQ(criteria->value(u"condition"_s), u"and fItemNumber = '01'"_s);
@@ -138,21 +140,23 @@ TEST(GoldenCompare, SameTextPassesAndEveryDifferenceIsNamed)
     actual.rows.append({u"03"_s, u"1"_s});
     const ::testing::AssertionResult differs = sameTable(expected, actual);
     EXPECT_FALSE(differs);
-    EXPECT_EQ(std::string(differs.message()), "the tables differ:\n"
-                                              "row 2, 数量: expected \"7\", got \"8\"\n"
-                                              "row 3 not expected: 03 | 1");
+    EXPECT_EQ(std::string(differs.message()),
+              "the tables differ:\n"
+              "row 2, 数量: expected \"7\", got \"8\"\n"
+              "row 3 not expected: 03 | 1");
 
     const TextTable shorter{{u"代码"_s, u"件数"_s}, {{u"01"_s, u"5"_s}}};
     const ::testing::AssertionResult missing = sameTable(expected, shorter);
     EXPECT_FALSE(missing);
-    EXPECT_EQ(std::string(missing.message()), "the tables differ:\n"
-                                               "titles: expected 代码 | 数量\n"
-                                               "        got      代码 | 件数\n"
-                                               "row 2 missing: 02 | 7");
+    EXPECT_EQ(std::string(missing.message()),
+              "the tables differ:\n"
+              "titles: expected 代码 | 数量\n"
+              "        got      代码 | 件数\n"
+              "row 2 missing: 02 | 7");
 }
 
 class GoldenBuild : public AccountSetTest
-{};
+{ };
 
 TEST_F(GoldenBuild, MakesTheRowsAndSavesAndCancelsTheBillsThroughTheEngine)
 {
@@ -170,15 +174,17 @@ TEST_F(GoldenBuild, MakesTheRowsAndSavesAndCancelsTheBillsThroughTheEngine)
     const Status built = buildScenario(m_db, *scenario);
     ASSERT_TRUE(built.ok()) << qPrintable(built.error());
 
-    EXPECT_EQ(value(u"SELECT fnumber || '|' || fname || '|' || fmodel || '|' || funit FROM icitem WHERE fitemid = 7"_s).toString(),
-              u"01.007|螺纹钢|HRB400|吨"_s);
+    EXPECT_EQ(
+        value(u"SELECT fnumber || '|' || fname || '|' || fmodel || '|' || funit FROM icitem WHERE fitemid = 7"_s).toString(),
+        u"01.007|螺纹钢|HRB400|吨"_s);
     EXPECT_EQ(value(u"SELECT fMaxQty FROM icitem WHERE fitemid = 7"_s).toDouble(), 50);
     EXPECT_EQ(value(u"SELECT fname FROM tblStock WHERE fitemid = 201"_s).toString(), u"工地仓库"_s);
     // Bills in the order written, in the year and period of their date; the issue cancelled.
-    EXPECT_EQ(value(u"SELECT group_concat(ftrantype || '@' || fyear || '-' || fperiod || ':' || ifnull(fcancellation, 0), ',') FROM "
-                    "(SELECT * FROM icstockbill ORDER BY finterid)"_s)
-                  .toString(),
-              u"1@2024-3:0,9@2024-3:0,3@2024-4:1"_s);
+    EXPECT_EQ(
+        value(u"SELECT group_concat(ftrantype || '@' || fyear || '-' || fperiod || ':' || ifnull(fcancellation, 0), ',') FROM "
+              "(SELECT * FROM icstockbill ORDER BY finterid)"_s)
+            .toString(),
+        u"1@2024-3:0,9@2024-3:0,3@2024-4:1"_s);
     // 10 received, 4 sent to the site; the cancelled issue takes nothing.
     EXPECT_EQ(value(u"SELECT group_concat(fstockid || ':' || fqty || '@' || famount, ',') FROM "
                     "(SELECT * FROM tblTimeStock WHERE fitemid = 7 ORDER BY fstockid)"_s)

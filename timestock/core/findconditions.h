@@ -24,12 +24,12 @@ inline const QString &JoinOr = Query::ConnectorOr;
 // value is text, as the drop-down lists hold it; entry 0 is "无" with everything else empty.
 struct FindField
 {
-    QString title;       // fTitleName
-    QString fieldName;   // fFieldName: the column of the query's detail rows
-    QString numType;     // fNumType: "1" number, "2" text, "3" date
-    QString classId;     // fItemClassId: basic-data class of the values; "" or "0" for none
-    QString numberName;  // fNumberName: "0" or "": the picker gives the code, otherwise the name
-    QString itemType;    // fItemType of that class: "0" a class with a category tree, else a code list
+    QString title;      // fTitleName
+    QString fieldName;  // fFieldName: the column of the query's detail rows
+    QString numType;    // fNumType: "1" number, "2" text, "3" date
+    QString classId;    // fItemClassId: basic-data class of the values; "" or "0" for none
+    QString numberName; // fNumberName: "0" or "": the picker gives the code, otherwise the name
+    QString itemType;   // fItemType of that class: "0" a class with a category tree, else a code list
 };
 
 // The fields of the definition set in fEntryId order, "无" first; rows without a title are left out.
@@ -44,16 +44,16 @@ const QList<Query::Comparison> &operatorsFor(int numType);
 // One row of the criteria grid, columns 1 to 10.
 struct FindRow
 {
-    QString join;        // 1 逻辑: 与 or 或 (row 1 has none)
-    QString title;       // 2 名称
-    QString fieldName;   // 3 字段名称
-    QString numType;     // 4 字段类型
-    QString opName;      // 5 比较关系
-    QString symbol;      // 6 比较关系的值
-    QVariant value;      // 7 数值: the cell's number or date, or its text
-    QString classId;     // 8
-    QString numberName;  // 9
-    QString classKind;   // 10
+    QString join;       // 1 逻辑: 与 or 或 (row 1 has none)
+    QString title;      // 2 名称
+    QString fieldName;  // 3 字段名称
+    QString numType;    // 4 字段类型
+    QString opName;     // 5 比较关系
+    QString symbol;     // 6 比较关系的值
+    QVariant value;     // 7 数值: the cell's number or date, or its text
+    QString classId;    // 8
+    QString numberName; // 9
+    QString classKind;  // 10
 };
 
 // The rule for moving the cursor below a row: row 1 needs its field and operator, later rows their join

@@ -10,8 +10,8 @@ namespace Dovrak::TimeStock {
 Result<std::optional<PrintInfo>> loadPrintInfo(const QSqlDatabase &db, int reportKind)
 {
     using Loaded = Result<std::optional<PrintInfo>>;
-    Result<QSqlQuery> row = Db::select(db,
-        QStringLiteral("SELECT fleft, fright, ftop, fbottom, fOrientation FROM tblPrintInfo WHERE ftypeid = ?"),
+    Result<QSqlQuery> row = Db::select(
+        db, QStringLiteral("SELECT fleft, fright, ftop, fbottom, fOrientation FROM tblPrintInfo WHERE ftypeid = ?"),
         {reportKind});
     if (!row)
         return Loaded::failure(row.error());

@@ -33,7 +33,7 @@ namespace {
 class ConditionReader
 {
 public:
-    explicit ConditionReader(const QString &text) : m_text(text) {}
+    explicit ConditionReader(const QString &text) : m_text(text) { }
 
     Result<Query::Condition> read()
     {
@@ -157,7 +157,7 @@ private:
             name = peekWord();
             m_pos += name.size();
         }
-        static const QStringList keywords{QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),
+        static const QStringList keywords{QStringLiteral("and"),  QStringLiteral("or"), QStringLiteral("not"),
                                           QStringLiteral("like"), QStringLiteral("is"), QStringLiteral("null")};
         if (!Db::isValidIdentifier(name) || keywords.contains(name, Qt::CaseInsensitive))
             return fail();
@@ -186,9 +186,8 @@ private:
         }
         if (negated)
             return fail();
-        static const QStringList operators{QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="),
-                                           QStringLiteral(">="), QStringLiteral("="), QStringLiteral("<"),
-                                           QStringLiteral(">")};
+        static const QStringList operators{QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="), QStringLiteral(">="),
+                                           QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">")};
         skipBlanks();
         for (const QString &op : operators) {
             if (QStringView(m_text).mid(m_pos).startsWith(op)) {

@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <deque>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 namespace Dovrak::TimeStock {
@@ -34,34 +34,58 @@ QVariant StockGrid::cell(int row, int column) const
     const QVariant amount = line.hasAmount ? number(line.amount) : QVariant();
     if (member == Member::Find) {
         switch (column) {
-        case RItemNumber: return item.number;
-        case RItemName: return item.name;
-        case RModel: return item.model;
-        case RQty: return number(line.qty);
-        case RUnit: return item.unit;
-        case RPrice: return price;
-        case RAmount: return amount;
-        case RMinQty: return item.minQty;
-        case RMaxQty: return item.maxQty;
-        case RItemId: return line.itemId == 0 ? QVariant() : QVariant(line.itemId);
-        default: return QVariant();
+        case RItemNumber:
+            return item.number;
+        case RItemName:
+            return item.name;
+        case RModel:
+            return item.model;
+        case RQty:
+            return number(line.qty);
+        case RUnit:
+            return item.unit;
+        case RPrice:
+            return price;
+        case RAmount:
+            return amount;
+        case RMinQty:
+            return item.minQty;
+        case RMaxQty:
+            return item.maxQty;
+        case RItemId:
+            return line.itemId == 0 ? QVariant() : QVariant(line.itemId);
+        default:
+            return QVariant();
         }
     }
     switch (column) {
     case BStockHidden:
-    case BStock: return stockNames[size_t(line.stock)];
-    case BItemNumber: return item.number;
-    case BItemName: return item.name;
-    case BModel: return item.model;
-    case BBatch: return line.batch < 0 ? QVariant() : batches[size_t(line.batch)];
-    case BQty: return number(line.qty);
-    case BUnit: return item.unit;
-    case BPrice: return price;
-    case BAmount: return amount;
-    case BMinQty: return item.minQty;
-    case BMaxQty: return item.maxQty;
-    case BItemId: return member == Member::Direct && line.itemId != 0 ? QVariant(line.itemId) : QVariant();
-    default: return QVariant();
+    case BStock:
+        return stockNames[size_t(line.stock)];
+    case BItemNumber:
+        return item.number;
+    case BItemName:
+        return item.name;
+    case BModel:
+        return item.model;
+    case BBatch:
+        return line.batch < 0 ? QVariant() : batches[size_t(line.batch)];
+    case BQty:
+        return number(line.qty);
+    case BUnit:
+        return item.unit;
+    case BPrice:
+        return price;
+    case BAmount:
+        return amount;
+    case BMinQty:
+        return item.minQty;
+    case BMaxQty:
+        return item.maxQty;
+    case BItemId:
+        return member == Member::Direct && line.itemId != 0 ? QVariant(line.itemId) : QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -120,38 +144,34 @@ namespace {
 // The detail rows of each member, under the column names that conditions use.
 QString detailSql(Member member)
 {
-    const QString joins = QStringLiteral(
-        " FROM tblTimeStock AS a LEFT JOIN icitem AS b ON a.fitemid = b.fitemid"
-        " LEFT JOIN tblStock AS e ON e.fitemid = a.fstockid");
+    const QString joins = QStringLiteral(" FROM tblTimeStock AS a LEFT JOIN icitem AS b ON a.fitemid = b.fitemid"
+                                         " LEFT JOIN tblStock AS e ON e.fitemid = a.fstockid");
     switch (member) {
     case Member::Browser:
-        return QStringLiteral(
-                   "SELECT a.famount AS famount1, a.fitemid AS fitemid, a.fstockid AS fstockid, a.fqty AS fqty,"
-                   " b.fname AS fItemName, b.fnumber AS fItemNumber, IFNULL(b.funit, '') AS fUnit, a.fqty AS fqty1,"
-                   " b.fmodel AS fmodel, e.fname AS fStockName, e.fnumber AS fStockNumber,"
-                   " IFNULL(b.fMinQty, 0) AS fMinQty, IFNULL(b.fMaxQty, 0) AS fMaxQty")
-               + joins;
+        return QStringLiteral("SELECT a.famount AS famount1, a.fitemid AS fitemid, a.fstockid AS fstockid, a.fqty AS fqty,"
+                              " b.fname AS fItemName, b.fnumber AS fItemNumber, IFNULL(b.funit, '') AS fUnit, a.fqty AS fqty1,"
+                              " b.fmodel AS fmodel, e.fname AS fStockName, e.fnumber AS fStockNumber,"
+                              " IFNULL(b.fMinQty, 0) AS fMinQty, IFNULL(b.fMaxQty, 0) AS fMaxQty")
+            + joins;
     case Member::BrowserBatch:
         return QStringLiteral(
                    "SELECT a.famount AS famount1, a.fbatchno AS fbatchno, a.fitemid AS fitemid, a.fstockid AS fstockid,"
                    " b.fname AS fItemName, b.fnumber AS fItemNumber, IFNULL(b.funit, '') AS fUnit, a.fqty AS fqty1,"
                    " b.fmodel AS fmodel, e.fname AS fStockName, e.fnumber AS fStockNumber,"
                    " IFNULL(b.fMinQty, 0) AS fMinQty, IFNULL(b.fMaxQty, 0) AS fMaxQty")
-               + joins;
+            + joins;
     case Member::Find:
         // Summed per item; the warehouse columns are there so that the find dialog's warehouse fields
         // narrow the rows that are summed.
-        return QStringLiteral(
-                   "SELECT a.famount AS fAmount1, a.fitemid AS fitemid, a.fqty AS fqty1, b.fname AS fItemName,"
-                   " b.fnumber AS fItemNumber, b.funit AS fUnit, b.fMinQty AS fMinQty, b.fMaxQty AS fMaxQty,"
-                   " b.fmodel AS fmodel, a.fstockid AS fstockid, e.fname AS fStockName, e.fnumber AS fStockNumber")
-               + joins;
+        return QStringLiteral("SELECT a.famount AS fAmount1, a.fitemid AS fitemid, a.fqty AS fqty1, b.fname AS fItemName,"
+                              " b.fnumber AS fItemNumber, b.funit AS fUnit, b.fMinQty AS fMinQty, b.fMaxQty AS fMaxQty,"
+                              " b.fmodel AS fmodel, a.fstockid AS fstockid, e.fname AS fStockName, e.fnumber AS fStockNumber")
+            + joins;
     case Member::Direct:
-        return QStringLiteral(
-                   "SELECT a.famount AS famount1, a.fitemid AS fitemid, a.fstockid AS fstockid, a.fqty AS fqty1,"
-                   " b.fname AS fItemName, b.fnumber AS fItemNumber, b.funit AS fUnit, b.fMinQty AS fMinQty,"
-                   " b.fMaxQty AS fMaxQty, b.fmodel AS fmodel, e.fname AS fStockName, e.fnumber AS fStockNumber")
-               + joins;
+        return QStringLiteral("SELECT a.famount AS famount1, a.fitemid AS fitemid, a.fstockid AS fstockid, a.fqty AS fqty1,"
+                              " b.fname AS fItemName, b.fnumber AS fItemNumber, b.funit AS fUnit, b.fMinQty AS fMinQty,"
+                              " b.fMaxQty AS fMaxQty, b.fmodel AS fmodel, e.fname AS fStockName, e.fnumber AS fStockNumber")
+            + joins;
     }
     return QString();
 }
@@ -164,8 +184,8 @@ QString groupSql(Member member)
     const bool batch = member == Member::BrowserBatch;
     const bool byItem = member == Member::Find;
     QString sql = QStringLiteral(
-        "SELECT d.fitemid, %1, %2, d.fItemNumber, d.fItemName, d.fmodel, d.fUnit, d.fMinQty, d.fMaxQty, %3,"
-        " SUM(d.fqty1) AS sumqty, SUM(d.famount1) AS sumamount FROM (%4) AS d WHERE 1=1")
+                      "SELECT d.fitemid, %1, %2, d.fItemNumber, d.fItemName, d.fmodel, d.fUnit, d.fMinQty, d.fMaxQty, %3,"
+                      " SUM(d.fqty1) AS sumqty, SUM(d.famount1) AS sumamount FROM (%4) AS d WHERE 1=1")
                       .arg(byItem ? QStringLiteral("0") : QStringLiteral("d.fstockid"),
                            byItem ? QStringLiteral("NULL") : QStringLiteral("d.fStockName"),
                            batch ? QStringLiteral("d.fbatchno") : QStringLiteral("NULL"), detailSql(member));
@@ -193,14 +213,14 @@ QString orderBy(Member member, SortOrder sort)
         return QStringLiteral(" ORDER BY d.fItemNumber, d.fStockName, d.fitemid, d.fstockid");
     case Member::BrowserBatch:
         return sort == SortOrder::ByWarehouse
-                   ? QStringLiteral(" ORDER BY d.fStockName, d.fItemNumber, d.fUnit, d.fbatchno, d.fstockid, d.fitemid")
-                   : QStringLiteral(" ORDER BY d.fItemNumber, d.fStockName, d.fUnit, d.fbatchno, d.fitemid, d.fstockid");
+            ? QStringLiteral(" ORDER BY d.fStockName, d.fItemNumber, d.fUnit, d.fbatchno, d.fstockid, d.fitemid")
+            : QStringLiteral(" ORDER BY d.fItemNumber, d.fStockName, d.fUnit, d.fbatchno, d.fitemid, d.fstockid");
     case Member::Browser:
         break;
     }
     return sort == SortOrder::ByWarehouse
-               ? QStringLiteral(" ORDER BY d.fStockName, d.fItemNumber, d.fUnit, d.fstockid, d.fitemid")
-               : QStringLiteral(" ORDER BY d.fItemNumber, d.fStockName, d.fUnit, d.fitemid, d.fstockid");
+        ? QStringLiteral(" ORDER BY d.fStockName, d.fItemNumber, d.fUnit, d.fstockid, d.fitemid")
+        : QStringLiteral(" ORDER BY d.fItemNumber, d.fStockName, d.fUnit, d.fitemid, d.fstockid");
 }
 
 } // namespace
@@ -225,25 +245,27 @@ QStringList conditionColumns(Member member)
 {
     switch (member) {
     case Member::Browser:
-        return {QStringLiteral("famount1"), QStringLiteral("fitemid"), QStringLiteral("fstockid"), QStringLiteral("fqty"),
-                QStringLiteral("fItemName"), QStringLiteral("fItemNumber"), QStringLiteral("fUnit"), QStringLiteral("fqty1"),
-                QStringLiteral("fmodel"), QStringLiteral("fStockName"), QStringLiteral("fStockNumber"),
-                QStringLiteral("fMinQty"), QStringLiteral("fMaxQty")};
+        return {QStringLiteral("famount1"),   QStringLiteral("fitemid"),      QStringLiteral("fstockid"),
+                QStringLiteral("fqty"),       QStringLiteral("fItemName"),    QStringLiteral("fItemNumber"),
+                QStringLiteral("fUnit"),      QStringLiteral("fqty1"),        QStringLiteral("fmodel"),
+                QStringLiteral("fStockName"), QStringLiteral("fStockNumber"), QStringLiteral("fMinQty"),
+                QStringLiteral("fMaxQty")};
     case Member::BrowserBatch:
-        return {QStringLiteral("famount1"), QStringLiteral("fbatchno"), QStringLiteral("fitemid"), QStringLiteral("fstockid"),
-                QStringLiteral("fItemName"), QStringLiteral("fItemNumber"), QStringLiteral("fUnit"), QStringLiteral("fqty1"),
-                QStringLiteral("fmodel"), QStringLiteral("fStockName"), QStringLiteral("fStockNumber"),
-                QStringLiteral("fMinQty"), QStringLiteral("fMaxQty")};
+        return {QStringLiteral("famount1"),   QStringLiteral("fbatchno"),     QStringLiteral("fitemid"),
+                QStringLiteral("fstockid"),   QStringLiteral("fItemName"),    QStringLiteral("fItemNumber"),
+                QStringLiteral("fUnit"),      QStringLiteral("fqty1"),        QStringLiteral("fmodel"),
+                QStringLiteral("fStockName"), QStringLiteral("fStockNumber"), QStringLiteral("fMinQty"),
+                QStringLiteral("fMaxQty")};
     case Member::Find:
-        return {QStringLiteral("fAmount1"), QStringLiteral("fitemid"), QStringLiteral("fqty1"), QStringLiteral("fItemName"),
-                QStringLiteral("fItemNumber"), QStringLiteral("fUnit"), QStringLiteral("fMinQty"), QStringLiteral("fMaxQty"),
-                QStringLiteral("fmodel"), QStringLiteral("fstockid"), QStringLiteral("fStockName"),
-                QStringLiteral("fStockNumber")};
+        return {QStringLiteral("fAmount1"),  QStringLiteral("fitemid"),     QStringLiteral("fqty1"),
+                QStringLiteral("fItemName"), QStringLiteral("fItemNumber"), QStringLiteral("fUnit"),
+                QStringLiteral("fMinQty"),   QStringLiteral("fMaxQty"),     QStringLiteral("fmodel"),
+                QStringLiteral("fstockid"),  QStringLiteral("fStockName"),  QStringLiteral("fStockNumber")};
     case Member::Direct:
-        return {QStringLiteral("famount1"), QStringLiteral("fitemid"), QStringLiteral("fstockid"), QStringLiteral("fqty1"),
-                QStringLiteral("fItemName"), QStringLiteral("fItemNumber"), QStringLiteral("fUnit"), QStringLiteral("fMinQty"),
-                QStringLiteral("fMaxQty"), QStringLiteral("fmodel"), QStringLiteral("fStockName"),
-                QStringLiteral("fStockNumber")};
+        return {QStringLiteral("famount1"), QStringLiteral("fitemid"),    QStringLiteral("fstockid"),
+                QStringLiteral("fqty1"),    QStringLiteral("fItemName"),  QStringLiteral("fItemNumber"),
+                QStringLiteral("fUnit"),    QStringLiteral("fMinQty"),    QStringLiteral("fMaxQty"),
+                QStringLiteral("fmodel"),   QStringLiteral("fStockName"), QStringLiteral("fStockNumber")};
     }
     return {};
 }
@@ -252,7 +274,7 @@ QString stockStatement(Member member, SortOrder sort, const Query::Condition &co
 {
     // Groups whose quantity is zero within the tolerance of the system are left out.
     return groupSql(member) + condition.andClause() + groupBy(member) + QStringLiteral(" HAVING ABS(SUM(d.fqty1)) >= 1e-9")
-           + orderBy(member, sort);
+        + orderBy(member, sort);
 }
 
 namespace {
@@ -298,14 +320,14 @@ ItemCells itemCells(const ItemInfo &item, Member member)
     // The browser shows a missing unit as empty text and missing stock levels as 0 (shown empty).
     const QVariant unit = browser && item.unit.isNull() ? QVariant(QString()) : item.unit;
     return ItemCells{shownText(item.number, false), shownText(item.name, false), shownText(item.model, member != Member::Find),
-                     shownText(unit, true), shownNumber(item.minQty), shownNumber(item.maxQty)};
+                     shownText(unit, true),         shownNumber(item.minQty),    shownNumber(item.maxQty)};
 }
 
 // One group of detail rows: its keys and sums, and where its item's and warehouse's data are.
 struct Group
 {
     qint64 itemId = 0;
-    qint64 stockKey = 0;            // the warehouse id, NoWarehouse when the rows have none
+    qint64 stockKey = 0; // the warehouse id, NoWarehouse when the rows have none
     double qty = 0;
     double amount = 0;
     bool hasQty = false;
@@ -319,7 +341,7 @@ constexpr qint64 NoWarehouse = std::numeric_limits<qint64>::min();
 
 struct Groups
 {
-    std::vector<Group> list;         // in the grid's order
+    std::vector<Group> list; // in the grid's order
     // The data the groups point at: read with each group (deques), or once per table (hashes, which
     // keep their values in place while they are not changed).
     std::deque<ItemInfo> items;
@@ -371,7 +393,8 @@ Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder s
     const bool byItem = member == Member::Find;
     Groups groups;
     QHash<qint64, ItemInfo> &items = groups.itemTable;
-    Result<QSqlQuery> itemRows = Db::select(db,
+    Result<QSqlQuery> itemRows = Db::select(
+        db,
         QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty,"
                        " CASE WHEN fnumber IS NULL THEN 0 ELSE DENSE_RANK() OVER (ORDER BY fnumber) END,"
                        " CASE WHEN IFNULL(funit, '') = '' THEN 0 ELSE DENSE_RANK() OVER (ORDER BY funit) END"
@@ -380,12 +403,13 @@ Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder s
         return Result<Groups>::failure(itemRows.error());
     while (itemRows->next()) {
         items.insert(itemRows->value(0).toLongLong(),
-                     ItemInfo{itemRows->value(1), itemRows->value(2), itemRows->value(3), itemRows->value(4),
-                              itemRows->value(5), itemRows->value(6), itemRows->value(7).toInt(), itemRows->value(8).toInt()});
+                     ItemInfo{itemRows->value(1), itemRows->value(2), itemRows->value(3), itemRows->value(4), itemRows->value(5),
+                              itemRows->value(6), itemRows->value(7).toInt(), itemRows->value(8).toInt()});
     }
     QHash<qint64, StockInfo> &stocks = groups.stockTable;
     if (!byItem) {
-        Result<QSqlQuery> stockRows = Db::select(db,
+        Result<QSqlQuery> stockRows = Db::select(
+            db,
             QStringLiteral("SELECT fitemid, fname,"
                            " CASE WHEN fname IS NULL THEN 0 ELSE DENSE_RANK() OVER (ORDER BY fname) END FROM tblStock"));
         if (!stockRows)
@@ -398,7 +422,8 @@ Result<Groups> groupsInMemory(const QSqlDatabase &db, Member member, SortOrder s
     const ItemInfo *noItem = &groups.items.back();
     const StockInfo *noStock = &groups.stocks.back();
 
-    Result<QSqlQuery> rows = Db::select(db,
+    Result<QSqlQuery> rows = Db::select(
+        db,
         QStringLiteral("SELECT d.fitemid, d.fstockid, d.fqty1, d.famount1 FROM (%1) AS d WHERE 1=1").arg(detailSql(member))
             + condition.andClause(),
         condition.values());
@@ -489,8 +514,8 @@ Result<StockGrid> runStockQuery(const QSqlDatabase &db, const StockQuery &query)
     const bool browser = member == Member::Browser || member == Member::BrowserBatch;
     if (browser && query.categoryId != 0) {
         // Items whose code begins with the category's code.
-        const Result<QVariant> number =
-            Db::scalar(db, QStringLiteral("SELECT fnumber FROM tblItem WHERE fitemid = ?"), {query.categoryId});
+        const Result<QVariant> number = Db::scalar(db, QStringLiteral("SELECT fnumber FROM tblItem WHERE fitemid = ?"),
+                                                   {query.categoryId});
         if (!number)
             return Result<StockGrid>::failure(number.error());
         if (number->isValid())
@@ -563,7 +588,8 @@ Result<StockGrid> runStockQuery(const QSqlDatabase &db, const StockQuery &query)
 
 Result<QList<Category>> readCategories(const QSqlDatabase &db)
 {
-    Result<QSqlQuery> rows = Db::select(db,
+    Result<QSqlQuery> rows = Db::select(
+        db,
         QStringLiteral("SELECT fitemid, fname, fparentid, fnumber FROM tblItem WHERE fisdetail = 0 AND fitemclassid = 3 "
                        "ORDER BY fdepth, fnumber, fitemid"));
     if (!rows)

@@ -26,16 +26,16 @@ namespace Dovrak::TimeStock {
 //   Direct        frmTimeStockFind.cFind2   item and warehouse          13 columns, item id in the last
 enum class Member { Browser, BrowserBatch, Find, Direct };
 
-enum class SortOrder { ByItem, ByWarehouse };  // 按货品排序 (Option3), 按仓库排序 (Option4)
+enum class SortOrder { ByItem, ByWarehouse }; // 按货品排序 (Option3), 按仓库排序 (Option4)
 
 struct StockQuery
 {
     Member member = Member::Browser;
     Query::Condition condition;
-    qint64 categoryId = 0;          // browser members: an item category of tblItem, 0 for none
+    qint64 categoryId = 0; // browser members: an item category of tblItem, 0 for none
     SortOrder sort = SortOrder::ByItem;
-    int intZeroNumber = 0;          // quantity decimals
-    int intPriceNumber = 2;         // price decimals
+    int intZeroNumber = 0;  // quantity decimals
+    int intPriceNumber = 2; // price decimals
 };
 
 enum class ColumnAlign { General, Left, Right };
@@ -45,7 +45,7 @@ struct StockColumn
     QString title;
     int widthTwips = 900;
     ColumnAlign align = ColumnAlign::General;
-    QString format;                 // display format of formatNumber; empty to show the value as it is
+    QString format; // display format of formatNumber; empty to show the value as it is
     bool hidden = false;
 };
 
@@ -67,15 +67,15 @@ struct ItemCells
 struct StockLine
 {
     qint64 itemId = 0;
-    qint64 stockId = 0;             // 0 for the item grouping or a row without warehouse
+    qint64 stockId = 0; // 0 for the item grouping or a row without warehouse
     double qty = 0;
     double price = 0;
     double amount = 0;
     bool hasPrice = false;
     bool hasAmount = false;
-    int item = 0;                   // index into StockGrid::items
-    int stock = 0;                  // index into StockGrid::stockNames
-    int batch = -1;                 // index into StockGrid::batches, -1 for none
+    int item = 0;   // index into StockGrid::items
+    int stock = 0;  // index into StockGrid::stockNames
+    int batch = -1; // index into StockGrid::batches, -1 for none
 };
 
 // The result of a query as a grid shows it: the columns, the data rows, then the total row "合计" when
@@ -85,8 +85,8 @@ struct StockGrid
 {
     Member member = Member::Browser;
     QList<StockColumn> columns;
-    bool tintedDataRows = false;    // the result window's members tint their data rows
-    int quantityColumn = 6;         // the columns the total row sums
+    bool tintedDataRows = false; // the result window's members tint their data rows
+    int quantityColumn = 6;      // the columns the total row sums
     int amountColumn = 9;
 
     std::vector<StockLine> lines;
@@ -110,10 +110,36 @@ struct StockGrid
 // 3 货品名称, 4 规格型号, 5 批次, 6 数量, 7 计量单位, 8 单价, 9 金额, 10 最低库存, 11 最高库存, 12 item id
 // (hidden; empty in the browser). Result layout (Find): 0 (hidden), 1 货品代码, 2 货品名称, 3 规格型号,
 // 4 数量, 5 计量单位, 6 单价, 7 金额, 8 最低库存, 9 最高库存, 10 item id (hidden).
-enum BrowserColumn { BStockHidden, BStock, BItemNumber, BItemName, BModel, BBatch, BQty, BUnit, BPrice, BAmount,
-                     BMinQty, BMaxQty, BItemId, BrowserColumnCount };
-enum ResultColumn { RHidden, RItemNumber, RItemName, RModel, RQty, RUnit, RPrice, RAmount, RMinQty, RMaxQty, RItemId,
-                    ResultColumnCount };
+enum BrowserColumn {
+    BStockHidden,
+    BStock,
+    BItemNumber,
+    BItemName,
+    BModel,
+    BBatch,
+    BQty,
+    BUnit,
+    BPrice,
+    BAmount,
+    BMinQty,
+    BMaxQty,
+    BItemId,
+    BrowserColumnCount
+};
+enum ResultColumn {
+    RHidden,
+    RItemNumber,
+    RItemName,
+    RModel,
+    RQty,
+    RUnit,
+    RPrice,
+    RAmount,
+    RMinQty,
+    RMaxQty,
+    RItemId,
+    ResultColumnCount
+};
 
 // The grid layout a member fills, with the formats of the decimal settings.
 QList<StockColumn> columnsOf(Member member, int intZeroNumber, int intPriceNumber);

@@ -64,7 +64,8 @@ void frmTimeStock2::buildWindow()
     menuFile->setObjectName(QStringLiteral("MenuFile"));
     menuFile->addAction(QStringLiteral("打印预览"), this, &frmTimeStock2::MenuPreview_Click)
         ->setObjectName(QStringLiteral("MenuPreview"));
-    menuFile->addAction(QStringLiteral("打印"), this, &frmTimeStock2::MenuPrint_Click)->setObjectName(QStringLiteral("MenuPrint"));
+    menuFile->addAction(QStringLiteral("打印"), this, &frmTimeStock2::MenuPrint_Click)
+        ->setObjectName(QStringLiteral("MenuPrint"));
     menuFile->addAction(QStringLiteral("打印模板设计"), this, &frmTimeStock2::MenuUserDesign_Click)
         ->setObjectName(QStringLiteral("MenuUserDesign"));
     menuFile->addSeparator();
@@ -212,9 +213,10 @@ bool frmTimeStock2::runQuery(Member member, const Query::Condition &condition, q
             return false;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = runStockQuery(scope.db(), StockQuery{member, condition, parentId,
-                                                      m_option4->isChecked() ? SortOrder::ByWarehouse : SortOrder::ByItem,
-                                                      state.intZeroNumber, state.intPriceNumber});
+        result = runStockQuery(scope.db(),
+                               StockQuery{member, condition, parentId,
+                                          m_option4->isChecked() ? SortOrder::ByWarehouse : SortOrder::ByItem,
+                                          state.intZeroNumber, state.intPriceNumber});
         QApplication::restoreOverrideCursor();
     }
     if (!result) {
@@ -237,8 +239,7 @@ bool frmTimeStock2::cFind1(const Query::Condition &strTemp, qint64 lngParentId)
 
 void frmTimeStock2::cmdFind_Click()
 {
-    const Query::Condition condition =
-        filterCondition(m_txt[0]->text(), m_txt[1]->text(), m_txt[2]->text(), m_txt[3]->text());
+    const Query::Condition condition = filterCondition(m_txt[0]->text(), m_txt[1]->text(), m_txt[2]->text(), m_txt[3]->text());
     if (m_chkBatchno->isChecked()) {
         m_call.reportKind = ReportKindByBatch;
         cFind1(condition, 0);

@@ -137,15 +137,22 @@ void frmTimeStockFind::buildWindow()
     layout->addLayout(buttons);
 
     // The grid: ten rows of conditions; columns as the grid numbers them, 0 the row header.
-    const QStringList titles{QString(), QStringLiteral("逻辑"), QStringLiteral("名称"), QStringLiteral("字段名称"),
-                             QStringLiteral("字段类型"), QStringLiteral("比较关系"), QStringLiteral("比较关系的值"),
-                             QStringLiteral("数值"), QStringLiteral("FIntemClassId"), QStringLiteral("取代码或名称"),
+    const QStringList titles{QString(),
+                             QStringLiteral("逻辑"),
+                             QStringLiteral("名称"),
+                             QStringLiteral("字段名称"),
+                             QStringLiteral("字段类型"),
+                             QStringLiteral("比较关系"),
+                             QStringLiteral("比较关系的值"),
+                             QStringLiteral("数值"),
+                             QStringLiteral("FIntemClassId"),
+                             QStringLiteral("取代码或名称"),
                              QStringLiteral("核算项目或基础资料")};
     QList<SheetColumn> columns;
     for (int column = 0; column < ColumnCount; ++column) {
         SheetColumn sheetColumn{titles.at(column), CellType::text(), false, false};
         sheetColumn.hidden = column == 0 || column == ColFieldName || column == ColNumType || column == ColSymbol
-                             || column >= ColClassId;
+            || column >= ColClassId;
         columns.append(sheetColumn);
     }
     m_fps1->setColumns(columns);
@@ -269,9 +276,15 @@ FindRow frmTimeStockFind::rowAt(int row) const
     QVariant value = model->value(row, ColValue);
     if (value.typeId() != QMetaType::QDate && value.typeId() != QMetaType::Double)
         value = model->text(row, ColValue);
-    return FindRow{model->text(row, ColJoin),      model->text(row, ColTitle),   model->text(row, ColFieldName),
-                   model->text(row, ColNumType),   model->text(row, ColOperator), model->text(row, ColSymbol),
-                   value,                          model->text(row, ColClassId), model->text(row, ColNumberName),
+    return FindRow{model->text(row, ColJoin),
+                   model->text(row, ColTitle),
+                   model->text(row, ColFieldName),
+                   model->text(row, ColNumType),
+                   model->text(row, ColOperator),
+                   model->text(row, ColSymbol),
+                   value,
+                   model->text(row, ColClassId),
+                   model->text(row, ColNumberName),
                    model->text(row, ColClassKind)};
 }
 
@@ -308,8 +321,7 @@ bool frmTimeStockFind::fps1_LeaveCell(const CellMove &move)
 
 bool frmTimeStockFind::fps1_Key(QKeyEvent *event, int row, int column)
 {
-    const bool dropDown = event->key() == Qt::Key_F4
-                          || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
+    const bool dropDown = event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier));
     if (event->key() == Qt::Key_F7 || (dropDown && column == ColValue)) {
         getHeadBasicInfo(row, column);
         return true;
@@ -344,8 +356,8 @@ bool frmTimeStockFind::cFind(const Query::Condition &strTemp, int fType)
             error(scope.error());
             return false;
         }
-        result = runStockQuery(scope.db(), StockQuery{Member::Find, strTemp, 0, SortOrder::ByItem, settings.intZeroNumber,
-                                                      settings.intPriceNumber});
+        result = runStockQuery(
+            scope.db(), StockQuery{Member::Find, strTemp, 0, SortOrder::ByItem, settings.intZeroNumber, settings.intPriceNumber});
     }
     if (!result) {
         error(result.error());
@@ -366,8 +378,9 @@ bool frmTimeStockFind::cFind2(const Query::Condition &strTemp, int fType)
             plainMessage(scope.error());
             return false;
         }
-        result = runStockQuery(scope.db(), StockQuery{Member::Direct, strTemp, 0, SortOrder::ByItem, settings.intZeroNumber,
-                                                      settings.intPriceNumber});
+        result = runStockQuery(
+            scope.db(),
+            StockQuery{Member::Direct, strTemp, 0, SortOrder::ByItem, settings.intZeroNumber, settings.intPriceNumber});
     }
     if (!result) {
         plainMessage(result.error());

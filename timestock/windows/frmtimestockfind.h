@@ -17,7 +17,7 @@ class QRadioButton;
 namespace Dovrak {
 class Sheet;
 struct CellMove;
-}
+} // namespace Dovrak
 
 namespace Dovrak::TimeStock {
 
@@ -33,8 +33,19 @@ class frmTimeStockFind : public QDialog
 {
     Q_OBJECT
 public:
-    enum Column { ColJoin = 1, ColTitle, ColFieldName, ColNumType, ColOperator, ColSymbol, ColValue, ColClassId,
-                  ColNumberName, ColClassKind, ColumnCount };
+    enum Column {
+        ColJoin = 1,
+        ColTitle,
+        ColFieldName,
+        ColNumType,
+        ColOperator,
+        ColSymbol,
+        ColValue,
+        ColClassId,
+        ColNumberName,
+        ColClassKind,
+        ColumnCount
+    };
     static constexpr int RowCount = 10;
 
     explicit frmTimeStockFind(const TimeStockCall &call, QWidget *parent = nullptr);

@@ -20,7 +20,7 @@ Qt::Alignment alignmentOf(ColumnAlign align)
 
 } // namespace
 
-StockGridModel::StockGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+StockGridModel::StockGridModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void StockGridModel::setGrid(StockGrid grid)
 {

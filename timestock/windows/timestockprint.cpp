@@ -103,8 +103,7 @@ std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, PrintSou
 
 TimeStockPrintTarget::TimeStockPrintTarget(int reportKind, Print::Template startingLayout)
     : Print::ReportPrintTarget(mdlMain::connection(), reportKind), m_starting(std::move(startingLayout))
-{
-}
+{ }
 
 void designTemplate(QWidget *owner, const StockGridView &grid, int reportKind)
 {

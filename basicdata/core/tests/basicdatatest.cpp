@@ -28,8 +28,8 @@ int BasicDataTest::addCategory(int classId, int parentId, const QString &shortNu
     const int id = value(QStringLiteral("SELECT coalesce(max(fitemid), 0) + 1000 FROM tblItem")).toInt();
     exec(QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
                         "fisdetail, fdepth, fNBNumber, fislock) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, 0)"),
-         {id, shortNumber, composeFullCode(shortNumber, under ? under->number : QString()), name, classId,
-          under ? under->id : 0, childDepth(under), childPath(under, id)});
+         {id, shortNumber, composeFullCode(shortNumber, under ? under->number : QString()), name, classId, under ? under->id : 0,
+          childDepth(under), childPath(under, id)});
     return id;
 }
 
@@ -60,8 +60,7 @@ RecordInput BasicDataTest::recordInput(int classId, int parentId, const QString 
 int BasicDataTest::addRecord(int classId, int parentId, const QString &shortNumber, const QString &name,
                              const QHash<QString, QString> &values)
 {
-    const Result<int> saved = insertBasicInfo(m_db, itemClass(classId),
-                                              recordInput(classId, parentId, shortNumber, name, values),
+    const Result<int> saved = insertBasicInfo(m_db, itemClass(classId), recordInput(classId, parentId, shortNumber, name, values),
                                               [](const QString &) { return true; });
     EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
     return saved.ok() ? *saved : 0;

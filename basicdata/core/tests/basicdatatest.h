@@ -14,7 +14,7 @@ namespace Dovrak::BasicData::Testing {
 class BasicDataTest : public Dovrak::Testing::AccountSetTest
 {
 protected:
-    BasicDataTest() : AccountSetTest(Dovrak::Testing::AccountSetSource::Demonstration) {}
+    BasicDataTest() : AccountSetTest(Dovrak::Testing::AccountSetSource::Demonstration) { }
     void SetUp() override;
 
     QSqlDatabase db() const { return m_db; }

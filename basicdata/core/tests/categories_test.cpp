@@ -16,9 +16,14 @@ using Classes = BasicData::Testing::BasicDataTest;
 
 TEST_F(Classes, TheFixedClassesReadWithTheirTablesAndViews)
 {
-    const struct { int id; const char16_t *name; const char16_t *table; } fixed[] = {
-        {2, u"供应商", u"tblSupply"}, {3, u"货品", u"icitem"}, {4, u"仓库", u"tblStock"},
-        {5, u"部门", u"tblDepartment"}, {8, u"工程", u"tblGC"}, {9, u"职员", u"tblEmp"},
+    const struct
+    {
+        int id;
+        const char16_t *name;
+        const char16_t *table;
+    } fixed[] = {
+        {2, u"供应商", u"tblSupply"},   {3, u"货品", u"icitem"}, {4, u"仓库", u"tblStock"},
+        {5, u"部门", u"tblDepartment"}, {8, u"工程", u"tblGC"},  {9, u"职员", u"tblEmp"},
     };
     for (const auto &c : fixed) {
         const Result<ItemClass> read = readItemClass(db(), c.id);

@@ -20,8 +20,8 @@ protected:
     int insert(int parentId, const QString &shortNumber, const QString &name)
     {
         const QString parentNumber = parentId ? text(u"SELECT fnumber FROM tblItem WHERE fitemid = ?"_s, parentId) : QString();
-        const auto saved = insertCategory(db(), Items,
-            {shortNumber, parentNumber.isEmpty() ? shortNumber : parentNumber + u'.' + shortNumber, name, parentId});
+        const auto saved = insertCategory(
+            db(), Items, {shortNumber, parentNumber.isEmpty() ? shortNumber : parentNumber + u'.' + shortNumber, name, parentId});
         EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
         return saved.ok() ? saved.value() : 0;
     }
@@ -67,7 +67,11 @@ TEST_F(CategoryEditor, RefusalsWriteNothing)
     exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {gone});
     const int rows = value(u"SELECT count(*) FROM tblItem"_s).toInt();
 
-    const struct { CategoryInput input; QString message; } cases[] = {
+    const struct
+    {
+        CategoryInput input;
+        QString message;
+    } cases[] = {
         {{u"01"_s, u"T6.01"_s, u"  "_s, top}, MsgCategoryNameEmpty},
         {{u" "_s, u"T6."_s, u"袋装"_s, top}, MsgCategoryShortEmpty},
         {{u"T6"_s, u"T6"_s, u"重复"_s, 0}, MsgCategoryCodeTaken},
@@ -184,10 +188,15 @@ TEST_F(CategoryMove, RefusedMovesChangeNothing)
 {
     const int gone = insert(0, u"G1"_s, u"已删"_s);
     exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {gone});
-    const struct { int parent; QString number; QString message; } cases[] = {
-        {b, u"A1.001.001"_s, MsgCategoryInOwnSubtree},        // itself
-        {b, u"A1.001.0001"_s, MsgCategoryCodeTaken},          // the record's code
-        {gone, u"G1.001"_s, MsgNoSuchParent},                 // parent deleted meanwhile
+    const struct
+    {
+        int parent;
+        QString number;
+        QString message;
+    } cases[] = {
+        {b, u"A1.001.001"_s, MsgCategoryInOwnSubtree}, // itself
+        {b, u"A1.001.0001"_s, MsgCategoryCodeTaken},   // the record's code
+        {gone, u"G1.001"_s, MsgNoSuchParent},          // parent deleted meanwhile
     };
     for (const auto &c : cases) {
         const auto refused = update(b, c.parent, u"001"_s, c.number);

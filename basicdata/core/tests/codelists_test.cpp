@@ -13,7 +13,7 @@ namespace {
 
 using CodeLists = BasicData::Testing::BasicDataTest;
 
-constexpr int Purposes = 11;  // 材料用途 of the demonstration account set
+constexpr int Purposes = 11; // 材料用途 of the demonstration account set
 
 TEST_F(CodeLists, EntriesAreStoredTrimmedWithIdsFromTheCounter)
 {
@@ -37,13 +37,20 @@ TEST_F(CodeLists, CodesAreUniqueWithinOneListOnly)
     exec(u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType, fItemTable) VALUES (50, '计量单位', '1', '')"_s);
     const int ton = insertJCZL(db(), 50, u"T"_s, u"吨"_s).value();
     const int bag = insertJCZL(db(), 50, u"B"_s, u"袋"_s).value();
-    const struct { int entry; QString number; QString name; bool ok; QString message; } cases[] = {
+    const struct
+    {
+        int entry;
+        QString number;
+        QString name;
+        bool ok;
+        QString message;
+    } cases[] = {
         {0, u"T"_s, u"另一吨"_s, false, MsgEntryCodeTaken},
         {0, u"  "_s, u"空"_s, false, MsgEntryCodeEmpty},
         {0, u"K"_s, u" "_s, false, MsgEntryNameEmpty},
         {bag, u"T"_s, u"袋"_s, false, MsgEntryCodeTaken},
-        {ton, u"T"_s, u"公吨"_s, true, {}},          // keeps its own code
-        {0, u"01"_s, u"在另一个列表里已有"_s, true, {}},  // 01 is taken in list 11 only
+        {ton, u"T"_s, u"公吨"_s, true, {}},              // keeps its own code
+        {0, u"01"_s, u"在另一个列表里已有"_s, true, {}}, // 01 is taken in list 11 only
     };
     for (const auto &c : cases) {
         const Status outcome = c.entry ? updateJCZL(db(), 50, c.entry, c.number, c.name)
@@ -59,9 +66,13 @@ TEST_F(CodeLists, CodesAreUniqueWithinOneListOnly)
 
 TEST_F(CodeLists, ListIdsAreWholeNumbersFromOneTo32767)
 {
-    const struct { QString typed; bool ok; } cases[] = {
-        {u"1"_s, true}, {u" 32767 "_s, true}, {u"0"_s, false}, {u"32768"_s, false}, {u"-3"_s, false},
-        {u"1.5"_s, false}, {u"12a"_s, false}, {u"1 or 1=1"_s, false},
+    const struct
+    {
+        QString typed;
+        bool ok;
+    } cases[] = {
+        {u"1"_s, true},   {u" 32767 "_s, true}, {u"0"_s, false},   {u"32768"_s, false},
+        {u"-3"_s, false}, {u"1.5"_s, false},    {u"12a"_s, false}, {u"1 or 1=1"_s, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseCodeListId(c.typed).ok(), c.ok) << c.typed.toStdString();
@@ -70,12 +81,15 @@ TEST_F(CodeLists, ListIdsAreWholeNumbersFromOneTo32767)
 
 TEST_F(CodeLists, NewListsTakeAFreeIdAndCanBeRenamed)
 {
-    const struct { QString id; QString name; QString message; } refused[] = {
-        {u""_s, u"单位"_s, MsgListIdEmpty},
-        {u"60"_s, u"  "_s, MsgEntryNameEmpty},
-        {u"3"_s, u"单位"_s, MsgListIdTaken},      // the items' class
-        {u"11"_s, u"单位"_s, MsgListIdTaken},
-        {u"40000"_s, u"单位"_s, MsgListIdInvalid},
+    const struct
+    {
+        QString id;
+        QString name;
+        QString message;
+    } refused[] = {
+        {u""_s, u"单位"_s, MsgListIdEmpty},   {u"60"_s, u"  "_s, MsgEntryNameEmpty},
+        {u"3"_s, u"单位"_s, MsgListIdTaken}, // the items' class
+        {u"11"_s, u"单位"_s, MsgListIdTaken}, {u"40000"_s, u"单位"_s, MsgListIdInvalid},
     };
     for (const auto &c : refused)
         EXPECT_EQ(insertCodeList(db(), c.id, c.name).error(), c.message);

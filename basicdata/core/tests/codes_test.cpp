@@ -12,14 +12,31 @@ using namespace Qt::StringLiterals;
 
 TEST(ShortNumber, FollowsTheGreatestCodeKeepingItsLength)
 {
-    const struct { const char16_t *greatest; const char16_t *next; } cases[] = {
-        {u"", u"001"},     {u"002", u"003"},   {u"010", u"011"}, {u"01", u"02"},   {u"9", u"10"},
-        {u"999", u"1000"}, {u"ABCD", u"0001"}, {u"A01", u"001"}, {u"000", u"001"}, {u"0099", u"0100"},
-        {u"AB", u"001"},   {u"X-00001", u"0000001"}, {u"00000", u"001"}, {u"１２", u"001"},
-        {u"99999999999999999999", u"100000000000000000000"}, {u"18446744073709551615", u"18446744073709551616"},
+    const struct
+    {
+        const char16_t *greatest;
+        const char16_t *next;
+    } cases[] = {
+        {u"", u"001"},
+        {u"002", u"003"},
+        {u"010", u"011"},
+        {u"01", u"02"},
+        {u"9", u"10"},
+        {u"999", u"1000"},
+        {u"ABCD", u"0001"},
+        {u"A01", u"001"},
+        {u"000", u"001"},
+        {u"0099", u"0100"},
+        {u"AB", u"001"},
+        {u"X-00001", u"0000001"},
+        {u"00000", u"001"},
+        {u"１２", u"001"},
+        {u"99999999999999999999", u"100000000000000000000"},
+        {u"18446744073709551615", u"18446744073709551616"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(shortNumberAfter(QString::fromUtf16(c.greatest)), QString::fromUtf16(c.next)) << QString::fromUtf16(c.greatest).toStdString();
+        EXPECT_EQ(shortNumberAfter(QString::fromUtf16(c.greatest)), QString::fromUtf16(c.next))
+            << QString::fromUtf16(c.greatest).toStdString();
 }
 
 TEST(FullCode, IsTheParentCodeAFullStopAndTheShortCode)
@@ -32,10 +49,24 @@ TEST(FullCode, IsTheParentCodeAFullStopAndTheShortCode)
 
 TEST(TypedValue, NumbersArePlainDecimalsAfterTrimming)
 {
-    const struct { const char16_t *text; std::optional<double> number; } cases[] = {
-        {u"12", 12.0}, {u" -3.5 ", -3.5}, {u".5", 0.5}, {u"+7.", 7.0}, {u"1e3", std::nullopt},
-        {u"1,000", std::nullopt}, {u"0x10", std::nullopt}, {u"", std::nullopt}, {u"   ", std::nullopt},
-        {u"12abc", std::nullopt}, {u"--1", std::nullopt}, {u"nan", std::nullopt}, {u"inf", std::nullopt},
+    const struct
+    {
+        const char16_t *text;
+        std::optional<double> number;
+    } cases[] = {
+        {u"12", 12.0},
+        {u" -3.5 ", -3.5},
+        {u".5", 0.5},
+        {u"+7.", 7.0},
+        {u"1e3", std::nullopt},
+        {u"1,000", std::nullopt},
+        {u"0x10", std::nullopt},
+        {u"", std::nullopt},
+        {u"   ", std::nullopt},
+        {u"12abc", std::nullopt},
+        {u"--1", std::nullopt},
+        {u"nan", std::nullopt},
+        {u"inf", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(parsePlainDecimal(QString::fromUtf16(c.text)), c.number) << QString::fromUtf16(c.text).toStdString();

@@ -16,12 +16,14 @@ class ItemSelection : public BasicData::Testing::BasicDataTest
 protected:
     QStringList handedOver(int userId) const
     {
-        Result<QSqlQuery> rows = Db::select(db(),
-            u"SELECT fitemid, fstockid, fqty, fEntryId FROM tblItemInput WHERE fuserid = ? ORDER BY fEntryId"_s, {userId});
+        Result<QSqlQuery> rows = Db::select(
+            db(), u"SELECT fitemid, fstockid, fqty, fEntryId FROM tblItemInput WHERE fuserid = ? ORDER BY fEntryId"_s, {userId});
         QStringList texts;
         while (rows && rows.value().next()) {
-            texts.append(u"%1/%2/%3/%4"_s.arg(rows.value().value(0).toInt()).arg(rows.value().value(1).toInt())
-                             .arg(rows.value().value(2).toDouble()).arg(rows.value().value(3).toInt()));
+            texts.append(u"%1/%2/%3/%4"_s.arg(rows.value().value(0).toInt())
+                             .arg(rows.value().value(1).toInt())
+                             .arg(rows.value().value(2).toDouble())
+                             .arg(rows.value().value(3).toInt()));
         }
         return texts;
     }
@@ -62,7 +64,8 @@ TEST_F(ItemSelection, AnAssembledItemIsHandedOverAsTheLinesOfItsFirstValidAssemb
     exec(u"INSERT INTO iczzbill (finterid, fitemid, fcancellation) VALUES (9001, ?, 1), (9002, ?, 0), (9003, ?, 0)"_s,
          {kit, kit, kit});
     exec(u"INSERT INTO iczzbillentry (finterid, fitemid1, fstockid, fqty) VALUES "
-         "(9001, ?, 1, 99), (9002, ?, 1, 1), (9002, ?, 2, 4), (9003, ?, 1, 50)"_s, {plain, box, breaker, plain});
+         "(9001, ?, 1, 99), (9002, ?, 1, 1), (9002, ?, 2, 4), (9003, ?, 1, 50)"_s,
+         {plain, box, breaker, plain});
     ASSERT_TRUE(addItemsToBill(db(), u"7"_s, {{plain, 0, 10}, {kit, 0, 2}}).ok());
     EXPECT_EQ(handedOver(7), (QStringList{u"%1/0/10/1"_s.arg(plain), u"%1/1/2/2"_s.arg(box), u"%1/2/8/3"_s.arg(breaker)}));
 }

@@ -18,7 +18,7 @@ protected:
     int rowsOf(int id, const ItemClass &itemClass) const
     {
         return value(u"SELECT count(*) FROM tblItem WHERE fitemid = ?"_s, {id}).toInt()
-             + value(u"SELECT count(*) FROM \"%1\" WHERE fitemid = ?"_s.arg(itemClass.table), {id}).toInt();
+            + value(u"SELECT count(*) FROM \"%1\" WHERE fitemid = ?"_s.arg(itemClass.table), {id}).toInt();
     }
     int lockFlag(int id) const { return value(u"SELECT fislock FROM tblItem WHERE fitemid = ?"_s, {id}).toInt(); }
 
@@ -39,10 +39,15 @@ TEST_F(Maintenance, ARecordThatAnyBillNamesCannotBeDeleted)
     // The fixed references count whatever the bill layouts mark: the layouts are emptied first.
     exec(u"DELETE FROM tblBillInfo"_s);
     exec(u"DELETE FROM tblBillInfoEntry"_s);
-    const struct { int classId; const char16_t *column; int cancelled; } cases[] = {
-        {3, u"fitemid", 1},      // a cancelled bill counts as well
-        {4, u"fstockid1", 0}, {4, u"fstockid2", 0}, {2, u"fsupplyid", 0}, {1, u"fcustomerid", 0},
-        {5, u"fdeptid", 0}, {8, u"fProjectId", 0}, {9, u"femperid", 0},
+    const struct
+    {
+        int classId;
+        const char16_t *column;
+        int cancelled;
+    } cases[] = {
+        {3, u"fitemid", 1}, // a cancelled bill counts as well
+        {4, u"fstockid1", 0}, {4, u"fstockid2", 0},  {2, u"fsupplyid", 0}, {1, u"fcustomerid", 0},
+        {5, u"fdeptid", 0},   {8, u"fProjectId", 0}, {9, u"femperid", 0},
     };
     for (const auto &c : cases) {
         const QString column = QString::fromUtf16(c.column);
@@ -95,7 +100,13 @@ TEST_F(Maintenance, ALockedRecordNamesItselfAndStays)
 TEST_F(Maintenance, LockAndUnlockRefuseWhatIsAlreadySo)
 {
     const int item = addRecord(3, 0, u"L02"_s, u"锁定测试"_s);
-    const struct { bool lock; bool ok; QString message; int flag; } steps[] = {
+    const struct
+    {
+        bool lock;
+        bool ok;
+        QString message;
+        int flag;
+    } steps[] = {
         {false, false, MsgNotLocked, 0},
         {true, true, {}, 1},
         {true, false, MsgAlreadyLocked, 1},

@@ -35,15 +35,18 @@ TEST_F(RecordSave, ANewRecordGetsItsPlaceInTheTreeAndItsClassRow)
     const int below = addCategory(3, top, u"01"_s, u"螺纹钢"_s);
     const int before = value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt();
     const auto saved = insert(recordInput(3, below, u"001"_s, u"螺纹钢 HRB400 Φ12"_s,
-                                                 {{u"fModel"_s, u"Φ12"_s}, {u"fUnit"_s, u"吨"_s}, {u"fInPrice"_s, u"4200.5"_s}}));
+                                          {{u"fModel"_s, u"Φ12"_s}, {u"fUnit"_s, u"吨"_s}, {u"fInPrice"_s, u"4200.5"_s}}));
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     EXPECT_EQ(saved.value(), before + 1);
     const QString path = u".%1.%2.%3."_s.arg(top).arg(below).arg(saved.value());
     EXPECT_EQ(value(u"SELECT fNBNumber || '|' || fdepth || '|' || fparentid || '|' || fnumber || '|' || fshortnumber "
-                     "|| '|' || fisdetail || '|' || fislock FROM tblItem WHERE fitemid = ?"_s, {saved.value()}).toString(),
+                    "|| '|' || fisdetail || '|' || fislock FROM tblItem WHERE fitemid = ?"_s,
+                    {saved.value()})
+                  .toString(),
               u"%1|3|%2|R1.01.001|001|1|0"_s.arg(path).arg(below));
     EXPECT_EQ(value(u"SELECT fname || '|' || fmodel || '|' || funit || '|' || fInPrice FROM icitem WHERE fitemid = ?"_s,
-                     {saved.value()}).toString(),
+                    {saved.value()})
+                  .toString(),
               u"螺纹钢 HRB400 Φ12|Φ12|吨|4200.5"_s);
 }
 
@@ -51,9 +54,9 @@ TEST_F(RecordSave, EmptyTypedFieldsAreStoredAsTheirEmptyValues)
 {
     const auto saved = insert(recordInput(3, 0, u"R201"_s, u"O'Neil 水泥"_s, {{u"fF"_s, u"  "_s}, {u"fD"_s, u" "_s}}));
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
-    EXPECT_EQ(value(u"SELECT fname || '|' || fF || '|' || fD || '|' || fA FROM icitem WHERE fitemid = ?"_s,
-                     {saved.value()}).toString(),
-              u"O'Neil 水泥|1900-01-01|0.0|"_s);
+    EXPECT_EQ(
+        value(u"SELECT fname || '|' || fF || '|' || fD || '|' || fA FROM icitem WHERE fitemid = ?"_s, {saved.value()}).toString(),
+        u"O'Neil 水泥|1900-01-01|0.0|"_s);
 }
 
 TEST_F(RecordSave, RefusalsStoreNothing)

@@ -25,7 +25,11 @@ static SearchRow row(const QString &field, const QString &kind, const QString &c
 
 TEST(SeekSql, EachComparisonBindsItsValue)
 {
-    const struct { const char16_t *kind, *comparison, *value, *sql; QVariantList values; } cases[] = {
+    const struct
+    {
+        const char16_t *kind, *comparison, *value, *sql;
+        QVariantList values;
+    } cases[] = {
         {u"2", u"包含", u"钢", u"\"fName\" LIKE ? ESCAPE '\\'", {u"%钢%"_s}},
         {u"2", u"不包含", u"50%", u"\"fName\" NOT LIKE ? ESCAPE '\\'", {u"%50\\%%"_s}},
         {u"2", u"等于", u"O'Neil", u"\"fName\" = ?", {u"O'Neil"_s}},
@@ -38,8 +42,8 @@ TEST(SeekSql, EachComparisonBindsItsValue)
         {u"3", u"等于", u"2026-03-01", u"(\"fName\" >= ? AND \"fName\" < ?)", {u"2026-03-01"_s, u"2026-03-02"_s}},
     };
     for (const auto &c : cases) {
-        const Result<Query::Condition> built = buildSeekSQL(row(u"fName"_s, QString::fromUtf16(c.kind),
-                                                            QString::fromUtf16(c.comparison), QString::fromUtf16(c.value)));
+        const Result<Query::Condition> built = buildSeekSQL(
+            row(u"fName"_s, QString::fromUtf16(c.kind), QString::fromUtf16(c.comparison), QString::fromUtf16(c.value)));
         ASSERT_TRUE(built.ok()) << built.error().toStdString();
         EXPECT_EQ(built->sql(), QString::fromUtf16(c.sql));
         EXPECT_EQ(built->values(), c.values) << QString::fromUtf16(c.comparison).toStdString();

@@ -6,8 +6,8 @@
 #include "basicdata/windows/frmbasicinfo.h"
 #include "testsupport/modal.h"
 
-#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 
@@ -45,7 +45,10 @@ protected:
     }
     QString shown(const QString &caption) const { return grid->text(rowOf(caption), RecordEntryGrid::Value); }
     // Typed or chosen by the user.
-    void type(const QString &caption, const QVariant &text) { grid->setData(grid->index(rowOf(caption), RecordEntryGrid::Value), text); }
+    void type(const QString &caption, const QVariant &text)
+    {
+        grid->setData(grid->index(rowOf(caption), RecordEntryGrid::Value), text);
+    }
     static void press(QWidget *window, const QString &key) { control<QAction>(window, key)->trigger(); }
 
     SheetModel *grid = nullptr;

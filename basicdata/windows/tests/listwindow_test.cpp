@@ -11,9 +11,9 @@
 
 #include "common/platform/profile.h"
 #include "common/session/session.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -236,7 +236,8 @@ TEST_F(ListWindow, FiftyThousandItemsListQuickly)
          "SELECT ? + i, printf('%05d', i), printf('Z%05d', i), '货品' || i, 3, 0, 1, 1, '.' || (? + i) || '.' FROM n"_s,
          {first, first});
     exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) "
-         "SELECT fitemid, fnumber, fname, '规格', '件' FROM tblItem WHERE fitemid >= ?"_s, {first});
+         "SELECT fitemid, fnumber, fname, '规格', '件' FROM tblItem WHERE fitemid >= ?"_s,
+         {first});
     QElapsedTimer timer;
     timer.start();
     auto window = open(3);

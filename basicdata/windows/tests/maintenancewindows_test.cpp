@@ -12,9 +12,9 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/print/gridprint.h"
 #include "common/session/session.h"
+#include "common/ui/listgrid.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
-#include "common/ui/listgrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,8 +161,8 @@ TEST_F(ListWindow, LockOfARecordThatIsGoneSaysSoAndLeavesTheRow)
         messages().clear();
         messages().answerNext(MessageAnswer::Yes);
         trigger(*window, action);
-        EXPECT_EQ(messages().texts(), (QStringList{action == u"MenuLockDetail"_s ? MsgConfirmLock : MsgConfirmUnlock,
-                                                   MsgRecordMissing}));
+        EXPECT_EQ(messages().texts(),
+                  (QStringList{action == u"MenuLockDetail"_s ? MsgConfirmLock : MsgConfirmUnlock, MsgRecordMissing}));
         EXPECT_EQ(messages().messages().last().icon, MessageIcon::Warning);
         EXPECT_FALSE(window->grid()->listModel()->index(row, 1).data(Qt::ForegroundRole).isValid());
     }

@@ -12,9 +12,9 @@
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
 #include "common/session/session.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include "common/db/query.h"
 
@@ -44,8 +44,8 @@ protected:
     {
         // As in the program, the component opens its connection itself.
         mdlMain::closeDB();
-        picker->mainInterface(classId, u"fNumber"_s, findValue, accountSetPath(), isReturn,
-                              CallerToken::BasicInfo_mainInterface, itemCalled);
+        picker->mainInterface(classId, u"fNumber"_s, findValue, accountSetPath(), isReturn, CallerToken::BasicInfo_mainInterface,
+                              itemCalled);
     }
 
     // The column that holds the record's code (its title is 代码, shown or hidden).
@@ -177,14 +177,16 @@ TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)
         control<QPushButton>(window, u"cmdAddItem"_s)->click();
     });
     call(3, QString(), 1, 1);
-    EXPECT_EQ(Dovrak::Testing::messages().texts(),
-              QStringList{u"该货品已经加入选定的货品中,是否继续加入?"_s});
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"该货品已经加入选定的货品中,是否继续加入?"_s});
     EXPECT_EQ(picker->fItemId(), u"-1"_s);
     EXPECT_EQ(picker->fNumber(), QString());
-    Result<QSqlQuery> rows = Db::select(db(), u"SELECT fitemid, fqty, fEntryId FROM tblItemInput WHERE fuserid = 1 ORDER BY fEntryId"_s);
+    Result<QSqlQuery> rows = Db::select(
+        db(), u"SELECT fitemid, fqty, fEntryId FROM tblItemInput WHERE fuserid = 1 ORDER BY fEntryId"_s);
     QStringList handed;
     while (rows && rows.value().next())
-        handed.append(u"%1/%2/%3"_s.arg(rows.value().value(0).toInt()).arg(rows.value().value(1).toDouble()).arg(rows.value().value(2).toInt()));
+        handed.append(u"%1/%2/%3"_s.arg(rows.value().value(0).toInt())
+                          .arg(rows.value().value(1).toDouble())
+                          .arg(rows.value().value(2).toInt()));
     EXPECT_EQ(handed, (QStringList{u"%1/12.5/1"_s.arg(cement), u"%1/0/2"_s.arg(sand)}));
 }
 

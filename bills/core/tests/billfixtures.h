@@ -66,15 +66,13 @@ inline Bills::SaveOptions saveOptions(bool reuseFreedSerials = false, bool typed
 
 // The refusal code of an outcome of the bill engine or the bill model: None on success and for a
 // database error.
-template<typename Self>
-Bills::BillRefusal refusalOf(const Failable<Self> &outcome)
+template<typename Self> Bills::BillRefusal refusalOf(const Failable<Self> &outcome)
 {
     return outcome.ok() ? Bills::BillRefusal::None : Bills::BillRefusal(outcome.problem().code);
 }
 
 // Whether an outcome failed with a database error rather than a refusal.
-template<typename Self>
-bool failedWithError(const Failable<Self> &outcome)
+template<typename Self> bool failedWithError(const Failable<Self> &outcome)
 {
     return !outcome.ok() && outcome.kind() == Failure::Error;
 }
@@ -110,9 +108,10 @@ protected:
     // Quantity and amount of a stock row; NaN when there is no row.
     std::pair<double, double> stock(int item, int warehouse)
     {
-        const QVariant qty = value(QStringLiteral("SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"), {item, warehouse});
-        const QVariant amount =
-            value(QStringLiteral("SELECT famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"), {item, warehouse});
+        const QVariant qty = value(QStringLiteral("SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"),
+                                   {item, warehouse});
+        const QVariant amount = value(QStringLiteral("SELECT famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"),
+                                      {item, warehouse});
         if (!qty.isValid())
             return {qQNaN(), qQNaN()};
         return {qty.toDouble(), amount.toDouble()};
@@ -126,7 +125,8 @@ protected:
         const QString tables[] = {
             stamps == Stamps::Included ? QStringLiteral("SELECT * FROM icstockbill ORDER BY finterid") : billsWithoutStamps(),
             QStringLiteral("SELECT * FROM icstockbillentry ORDER BY finterid, fentryid"),
-            QStringLiteral("SELECT fitemid, fstockid, round(fqty, 6), round(famount, 6) FROM tblTimeStock ORDER BY fitemid, fstockid"),
+            QStringLiteral(
+                "SELECT fitemid, fstockid, round(fqty, 6), round(famount, 6) FROM tblTimeStock ORDER BY fitemid, fstockid"),
             QStringLiteral("SELECT * FROM tblBillNoAdd ORDER BY ftypeid, fOrder"),
             QStringLiteral("SELECT * FROM tblMaxBillNo ORDER BY ftypeid"),
             QStringLiteral("SELECT * FROM tblMaxNum ORDER BY ftablename"),

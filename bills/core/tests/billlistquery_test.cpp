@@ -56,7 +56,7 @@ TEST_F(BillListQuery, OneRowPerLineWithTheBillColumnsOnItsFirstLine)
 
     const int date = column(l, u"fdate"_s);
     const int item = column(l, u"fitemidNumber"_s);
-    const int explanation = column(l, u"fexplanation"_s);  // a bill column placed after the line columns
+    const int explanation = column(l, u"fexplanation"_s); // a bill column placed after the line columns
     const int checker = column(l, u"fcheckerName"_s);
     EXPECT_TRUE(l.columns.at(explanation).billLevel);
     EXPECT_FALSE(l.columns.at(item).billLevel);
@@ -103,7 +103,8 @@ TEST_F(BillListQuery, TheTotalsRowSumsTheSummedColumns)
 
 TEST_F(BillListQuery, NothingFoundGivesNoRowsNoTotalsNoIds)
 {
-    const Result<Query::Condition> nothing = Bills::buildSeekSQL({{{}, u"数量"_s, u"fqty"_s, Bills::FieldType::Number, u"大于"_s, 1000}});
+    const Result<Query::Condition> nothing = Bills::buildSeekSQL(
+        {{{}, u"数量"_s, u"fqty"_s, Bills::FieldType::Number, u"大于"_s, 1000}});
     ASSERT_TRUE(nothing.ok());
     const Result<Bills::BillList> found = list(*nothing);
     ASSERT_TRUE(found.ok()) << qPrintable(found.error());
@@ -149,10 +150,18 @@ TEST_F(BillListQuery, ColumnsThatTheViewLacksAreRefusedByName)
         QString named;
     };
     const Case cases[] = {
-        {"definition column missing", u"UPDATE tblFindInfoEntry SET fFieldName = 'fnosuch' WHERE ftypeid = 9 AND fEntryId = 1"_s, {}, u"fnosuch"_s},
-        {"definition column no name", u"UPDATE tblFindInfoEntry SET fFieldName = 'fqty;drop' WHERE ftypeid = 9 AND fEntryId = 1"_s, {},
+        {"definition column missing",
+         u"UPDATE tblFindInfoEntry SET fFieldName = 'fnosuch' WHERE ftypeid = 9 AND fEntryId = 1"_s,
+         {},
+         u"fnosuch"_s},
+        {"definition column no name",
+         u"UPDATE tblFindInfoEntry SET fFieldName = 'fqty;drop' WHERE ftypeid = 9 AND fEntryId = 1"_s,
+         {},
          u"fqty;drop"_s},
-        {"definition column empty", u"UPDATE tblFindInfoEntry SET fFieldName = NULL WHERE ftypeid = 9 AND fEntryId = 1"_s, {}, u"第1列"_s},
+        {"definition column empty",
+         u"UPDATE tblFindInfoEntry SET fFieldName = NULL WHERE ftypeid = 9 AND fEntryId = 1"_s,
+         {},
+         u"第1列"_s},
         {"condition column missing", QString(), Query::equals(u"fother"_s, 1), u"fother"_s},
     };
     for (const Case &c : cases) {

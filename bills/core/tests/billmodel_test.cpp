@@ -48,16 +48,17 @@ protected:
             const auto &[item, qty, price] = lines.at(row);
             if (item == 0)
                 continue;
-            const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, item == 7 ? u"01.007"_s : u"01.008"_s);
+            const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3,
+                                                      item == 7 ? u"01.007"_s : u"01.008"_s);
             bill.setItem(row, **found);
             bill.setCellText(row, bill.layout().roleColumn(Qty), qty);
             bill.setCellText(row, bill.layout().roleColumn(Price), price);
-            bill.setCellText(row, bill.layout().roleColumn(Amount),
-                             QString::number(qty.toDouble() * price.toDouble()));
+            bill.setCellText(row, bill.layout().roleColumn(Amount), QString::number(qty.toDouble() * price.toDouble()));
         }
         return bill;
     }
-    Result<Bills::SavedBill> saveModel(Bills::BillModel &bill, Bills::BillContext &context, const Bills::SaveOptions &options = Testing::saveOptions())
+    Result<Bills::SavedBill> saveModel(Bills::BillModel &bill, Bills::BillContext &context,
+                                       const Bills::SaveOptions &options = Testing::saveOptions())
     {
         return bill.save(*m_engine, context, options, Testing::keepTheBill);
     }
@@ -102,8 +103,7 @@ struct RefusalCase
 };
 
 class SaveChecks : public BillModelTest, public ::testing::WithParamInterface<RefusalCase>
-{
-};
+{ };
 
 TEST_P(SaveChecks, RefuseInTheOrderOfTheSaveCommand)
 {
@@ -117,21 +117,32 @@ TEST_P(SaveChecks, RefuseInTheOrderOfTheSaveCommand)
     EXPECT_EQ(outcome.error(), c.message);
 }
 
-const auto noRight = [](Bills::BillModel &) { session() = Session(); session().rights = u",B01,A02,"_s; };
+const auto noRight = [](Bills::BillModel &) {
+    session() = Session();
+    session().rights = u",B01,A02,"_s;
+};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveChecks,
     ::testing::Values(
         RefusalCase{"complete", Bills::BillMode::New, false, [](Bills::BillModel &) {}, Bills::BillRefusal::None, {}},
         RefusalCase{"quantity_before_right", Bills::BillMode::New, false,
-                    [](Bills::BillModel &b) { noRight(b); b.setCellText(0, 5, u"0"_s); }, Bills::BillRefusal::EmptyQuantity,
-                    u"第1行第5列不能为空！"_s},
-        RefusalCase{"quantity_not_a_number", Bills::BillMode::New, false, [](Bills::BillModel &b) { b.setCellText(0, 5, u"五"_s); },
+                    [](Bills::BillModel &b) {
+                        noRight(b);
+                        b.setCellText(0, 5, u"0"_s);
+                    },
                     Bills::BillRefusal::EmptyQuantity, u"第1行第5列不能为空！"_s},
-        RefusalCase{"right", Bills::BillMode::Modify, false, noRight, Bills::BillRefusal::NoRight, u"您无此权限！请与系统管理员联系"_s},
+        RefusalCase{"quantity_not_a_number", Bills::BillMode::New, false,
+                    [](Bills::BillModel &b) { b.setCellText(0, 5, u"五"_s); }, Bills::BillRefusal::EmptyQuantity,
+                    u"第1行第5列不能为空！"_s},
+        RefusalCase{"right", Bills::BillMode::Modify, false, noRight, Bills::BillRefusal::NoRight,
+                    u"您无此权限！请与系统管理员联系"_s},
         RefusalCase{"look_up_field_first", Bills::BillMode::New, false,
-                    [](Bills::BillModel &b) { b.clearHeaderValue(1); b.setHeaderText(5, u" "_s); }, Bills::BillRefusal::RequiredField,
-                    u"供应商不能为空"_s},
+                    [](Bills::BillModel &b) {
+                        b.clearHeaderValue(1);
+                        b.setHeaderText(5, u" "_s);
+                    },
+                    Bills::BillRefusal::RequiredField, u"供应商不能为空"_s},
         RefusalCase{"then_edit_box", Bills::BillMode::New, false, [](Bills::BillModel &b) { b.setHeaderText(5, QString()); },
                     Bills::BillRefusal::RequiredField, u"摘要不能为空"_s},
         RefusalCase{"new_lines_before_number", Bills::BillMode::New, true, [](Bills::BillModel &b) { b.clearRow(0); },
@@ -140,8 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Bills::BillRefusal::NoBillNumber, u"请输入单据编号!"_s},
         RefusalCase{"typed_number_missing", Bills::BillMode::New, true, [](Bills::BillModel &b) { b.setBillNo(u"  "_s); },
                     Bills::BillRefusal::NoBillNumber, u"请输入单据编号!"_s},
-        RefusalCase{"a_right_of_the_kind", Bills::BillMode::New, false,
-                    [](Bills::BillModel &) { session() = Session(); session().rights = u",a01,"_s; }, Bills::BillRefusal::None, {}}),
+        RefusalCase{"a_right_of_the_kind",
+                    Bills::BillMode::New,
+                    false,
+                    [](Bills::BillModel &) {
+                        session() = Session();
+                        session().rights = u",a01,"_s;
+                    },
+                    Bills::BillRefusal::None,
+                    {}}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 TEST_F(BillModelTest, ARequiredFieldRefusalNamesTheFieldAndAnEmptyQuantityItsCell)
@@ -208,7 +226,8 @@ TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
     EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell);
     EXPECT_EQ(result.error(), u"第1行第6列的数值不正确！"_s);
     bill.setCellText(0, 6, u"-2"_s);
-    EXPECT_EQ(Testing::refusalOf(saveModel(bill, context)), Bills::BillRefusal::InvalidCell) << "prices of receipts are not negative";
+    EXPECT_EQ(Testing::refusalOf(saveModel(bill, context)), Bills::BillRefusal::InvalidCell)
+        << "prices of receipts are not negative";
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -220,12 +239,11 @@ struct NumberCellCase
     int billType;
     int role;
     QString text;
-    std::optional<double> stored;  // no value: refused
+    std::optional<double> stored; // no value: refused
 };
 
 class NumberCellBounds : public BillModelTest, public ::testing::WithParamInterface<NumberCellCase>
-{
-};
+{ };
 
 TEST_P(NumberCellBounds, RefuseWhatNoCellMayHold)
 {
@@ -266,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCellCase{"quantity_of_1e12", Testing::Receipt, Qty, u"1000000000000"_s, std::nullopt},
                       NumberCellCase{"signed_quantity_of_1e12", Testing::Stocktake, Qty, u"1e12"_s, std::nullopt},
                       NumberCellCase{"signed_quantity_of_minus_1e12", Testing::Stocktake, Qty, u"-1e12"_s, std::nullopt},
-                      NumberCellCase{"signed_quantity_just_above", Testing::Stocktake, Qty, u"-999999999999.99"_s, -999999999999.99},
+                      NumberCellCase{"signed_quantity_just_above", Testing::Stocktake, Qty, u"-999999999999.99"_s,
+                                     -999999999999.99},
                       NumberCellCase{"signed_quantity_nan", Testing::Stocktake, Qty, u"NaN"_s, std::nullopt}),
     [](const ::testing::TestParamInfo<NumberCellCase> &info) { return std::string(info.param.name); });
 
@@ -293,9 +312,10 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     Bills::BillContext context{Testing::Receipt};
     const Result<Bills::SavedBill> saved = saveModel(bill, context);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
-    EXPECT_EQ(value(u"SELECT group_concat(fitemid || ':' || fqty || ':' || fprice || ':' || famount, ',') FROM icstockbillentry"_s)
-                  .toString(),
-              u"7:-5.0:10.0:-50.0,8:-2.0:3.5:-7.0"_s)
+    EXPECT_EQ(
+        value(u"SELECT group_concat(fitemid || ':' || fqty || ':' || fprice || ':' || famount, ',') FROM icstockbillentry"_s)
+            .toString(),
+        u"7:-5.0:10.0:-50.0,8:-2.0:3.5:-7.0"_s)
         << "quantity and amount are red columns; the price is not; the blank row is no line";
     EXPECT_EQ(stock(7, 200), std::make_pair(-5.0, -50.0));
     EXPECT_EQ(value(u"SELECT frob FROM icstockbill"_s).toInt(), 1);
@@ -397,7 +417,8 @@ TEST_F(BillModelTest, RatesAndPercentagesAreShownAsPerCentAndStoredAsFractions)
 TEST_F(BillModelTest, DateAndTextCellsAreStoredAsTheyShouldBe)
 {
     exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
-    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert) VALUES (1, 10, '到期日', 'fdue', 6, 1)"_s);
+    exec(
+        u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert) VALUES (1, 10, '到期日', 'fdue', 6, 1)"_s);
     ASSERT_TRUE(Schema::rebuildBillView(m_db, Testing::Receipt).ok());
     Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {8, u"1"_s, u"1"_s}});
     bill.setCellText(0, 10, u"2024/4/1"_s);
@@ -430,9 +451,10 @@ TEST_F(BillModelTest, SavingAgainKeepsTheLineIdsAndNumbersAddedLinesOn)
     ASSERT_TRUE(again.ok()) << qPrintable(again.error());
     EXPECT_EQ(bill.entryId(0), 3);
     EXPECT_EQ(bill.entryId(1), 2);
-    EXPECT_EQ(value(u"SELECT group_concat(fentryid || '@' || forderid, ',') FROM (SELECT * FROM icstockbillentry ORDER BY forderid)"_s)
-                  .toString(),
-              u"3@1,2@2"_s);
+    EXPECT_EQ(
+        value(u"SELECT group_concat(fentryid || '@' || forderid, ',') FROM (SELECT * FROM icstockbillentry ORDER BY forderid)"_s)
+            .toString(),
+        u"3@1,2@2"_s);
     ASSERT_TRUE(saveModel(bill, context).ok());
     EXPECT_EQ(bill.entryId(0), 3) << "a third save renumbers nothing";
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 1);

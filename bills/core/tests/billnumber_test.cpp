@@ -20,30 +20,27 @@ struct PatternCase
 };
 
 class NumberPattern : public ::testing::TestWithParam<PatternCase>
-{
-};
+{ };
 
 TEST_P(NumberPattern, FillsThePlaceholders)
 {
     const PatternCase &c = GetParam();
     const Bills::NumberingRule rule{c.pattern, c.lastSerial, c.length, c.yearDigits};
-    const Result<QString> number =
-        Bills::applyNumberPattern(rule, c.date, Bills::paddedSerial(c.lastSerial + 1, c.length));
+    const Result<QString> number = Bills::applyNumberPattern(rule, c.date, Bills::paddedSerial(c.lastSerial + 1, c.length));
     ASSERT_TRUE(number.ok()) << qPrintable(number.error());
     EXPECT_EQ(*number, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberPattern,
-    ::testing::Values(
-        PatternCase{"receipt", u"RK年月序号"_s, 41, 4, 2, QDate(2024, 3, 5), u"RK24030042"_s},
-        PatternCase{"transfer", u"DB年月日序号"_s, 11, 4, 2, QDate(2024, 3, 7), u"DB2403070012"_s},
-        PatternCase{"four_year_digits", u"年月日序号"_s, 11, 4, 4, QDate(2024, 3, 7), u"202403070012"_s},
-        PatternCase{"no_year", u"年月日序号"_s, 11, 4, 0, QDate(2024, 3, 7), u"03070012"_s},
-        PatternCase{"longer_serial_kept_whole", u"序号"_s, 123, 2, 2, QDate(2024, 3, 7), u"124"_s},
-        PatternCase{"overflowing_width", u"序号"_s, 99999, 4, 2, QDate(2024, 3, 7), u"100000"_s},
-        PatternCase{"placeholders_repeated", u"月-月/日年"_s, 0, 1, 2, QDate(2024, 11, 30), u"11-11/3024"_s},
-        PatternCase{"no_serial", u"PD年月日"_s, 5, 4, 2, QDate(2024, 12, 1), u"PD241201"_s}),
+    ::testing::Values(PatternCase{"receipt", u"RK年月序号"_s, 41, 4, 2, QDate(2024, 3, 5), u"RK24030042"_s},
+                      PatternCase{"transfer", u"DB年月日序号"_s, 11, 4, 2, QDate(2024, 3, 7), u"DB2403070012"_s},
+                      PatternCase{"four_year_digits", u"年月日序号"_s, 11, 4, 4, QDate(2024, 3, 7), u"202403070012"_s},
+                      PatternCase{"no_year", u"年月日序号"_s, 11, 4, 0, QDate(2024, 3, 7), u"03070012"_s},
+                      PatternCase{"longer_serial_kept_whole", u"序号"_s, 123, 2, 2, QDate(2024, 3, 7), u"124"_s},
+                      PatternCase{"overflowing_width", u"序号"_s, 99999, 4, 2, QDate(2024, 3, 7), u"100000"_s},
+                      PatternCase{"placeholders_repeated", u"月-月/日年"_s, 0, 1, 2, QDate(2024, 11, 30), u"11-11/3024"_s},
+                      PatternCase{"no_serial", u"PD年月日"_s, 5, 4, 2, QDate(2024, 12, 1), u"PD241201"_s}),
     [](const ::testing::TestParamInfo<PatternCase> &info) { return std::string(info.param.name); });
 
 TEST(NumberPatternYears, MoreThanFourYearDigitsAreRefused)
@@ -57,7 +54,8 @@ protected:
     void SetUp() override
     {
         Testing::AccountSetTest::SetUp();
-        exec(u"UPDATE tblMaxBillNo SET fPreLetter = 'RK年月序号', fbillno = 41, flength = 4, fYLength = NULL WHERE ftypeid = 1"_s);
+        exec(
+            u"UPDATE tblMaxBillNo SET fPreLetter = 'RK年月序号', fbillno = 41, flength = 4, fYLength = NULL WHERE ftypeid = 1"_s);
         m_statements = std::make_unique<Db::Statements>(m_db);
     }
     void TearDown() override
@@ -67,8 +65,8 @@ protected:
     }
     Bills::BillNumber take(bool reuse, const QString &typed = QString(), int type = 1)
     {
-        const Result<std::optional<Bills::BillNumber>> number =
-            Bills::takeBillNumber(*m_statements, type, QDate(2024, 3, 5), reuse, typed);
+        const Result<std::optional<Bills::BillNumber>> number = Bills::takeBillNumber(*m_statements, type, QDate(2024, 3, 5),
+                                                                                      reuse, typed);
         EXPECT_TRUE(number.ok()) << qPrintable(number.error());
         EXPECT_TRUE(number.ok() && number->has_value());
         return number.ok() && number->has_value() ? **number : Bills::BillNumber();
@@ -77,7 +75,8 @@ protected:
     // A bill that already carries `billNo` (typed earlier, or of another type).
     void billWithNumber(int id, const QString &billNo, int type = 3)
     {
-        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (?, ?, ?, '2024-03-01')"_s, {id, billNo, type});
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (?, ?, ?, '2024-03-01')"_s,
+             {id, billNo, type});
     }
 
     std::unique_ptr<Db::Statements> m_statements;

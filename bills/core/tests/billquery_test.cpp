@@ -74,16 +74,16 @@ const AdvancedCase AdvancedCases[] = {
     {"FirstCountingRowOpensWhateverItsConnector", {EmptyRow, EmptyRow, qty(Or, u"大于"_s, 5)}, lines({"A1"})},
     {"RowWithoutComparisonIsSkipped", {qty({}, QString(), 5), memo(And, u"包含"_s, u"急"_s)}, lines({"A1"})},
     {"RowWithoutConnectorIsSkipped", {qty({}, u"大于"_s, 5), memo({}, u"包含"_s, u"x"_s)}, lines({"A1"})},
-    {"NoCountingRowFindsEverything", {EmptyRow, {u"与"_s, u"无"_s, {}, FieldType::None, {}, {}}}, lines({"A1", "A2", "B1", "C1"})},
+    {"NoCountingRowFindsEverything",
+     {EmptyRow, {u"与"_s, u"无"_s, {}, FieldType::None, {}, {}}},
+     lines({"A1", "A2", "B1", "C1"})},
 };
 
 class BillQuery : public Testing::BillQueryTest
-{
-};
+{ };
 
 class AdvancedCriteria : public Testing::BillQueryTest, public ::testing::WithParamInterface<AdvancedCase>
-{
-};
+{ };
 
 TEST_P(AdvancedCriteria, FindTheLinesThatMatch)
 {
@@ -141,12 +141,14 @@ TEST(AdvancedCriteriaPiece, RefusesNumbersThatAreNotPlainDecimals)
         ASSERT_FALSE(refused.ok()) << qPrintable(c.message);
         EXPECT_EQ(refused.error(), c.message);
     }
-    EXPECT_EQ(Bills::buildSeekSQL({qty({}, u"大于"_s, 1), qty(And, u"小于"_s, u"1234.5"_s)})->values(), (QVariantList{1.0, 1234.5}));
+    EXPECT_EQ(Bills::buildSeekSQL({qty({}, u"大于"_s, 1), qty(And, u"小于"_s, u"1234.5"_s)})->values(),
+              (QVariantList{1.0, 1234.5}));
 }
 
 TEST_F(BillQuery, TheGridFieldsAreTheKindsDefinitionRows)
 {
-    exec(u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType, fItemClassId) VALUES (9, 99, 'fbatchno', '', 2, 0)"_s);
+    exec(
+        u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType, fItemClassId) VALUES (9, 99, 'fbatchno', '', 2, 0)"_s);
     const Result<QList<Bills::QueryField>> fields = Bills::readQueryFields(m_db, Testing::Transfer);
     ASSERT_TRUE(fields.ok()) << qPrintable(fields.error());
     ASSERT_FALSE(fields->isEmpty());
@@ -156,7 +158,8 @@ TEST_F(BillQuery, TheGridFieldsAreTheKindsDefinitionRows)
     for (const Bills::QueryField &field : *fields)
         titles.append(field.title);
     EXPECT_FALSE(titles.contains(QString())) << "a row without title is left out";
-    const auto stock2 = std::find_if(fields->begin(), fields->end(), [](const Bills::QueryField &f) { return f.title == u"调出仓库代码"_s; });
+    const auto stock2 = std::find_if(fields->begin(), fields->end(),
+                                     [](const Bills::QueryField &f) { return f.title == u"调出仓库代码"_s; });
     ASSERT_NE(stock2, fields->end());
     EXPECT_EQ(stock2->itemClassId, u"4"_s);
     EXPECT_EQ(stock2->classKind, u"0"_s);
@@ -182,8 +185,9 @@ TEST(Comparisons, EachFieldTypeOffersItsCaptionsInOrder)
 {
     EXPECT_EQ(Bills::comparisonCaptions(FieldType::Number),
               (QStringList{u"大于"_s, u"大于等于"_s, u"等于"_s, u"小于"_s, u"小于等于"_s, u"不等于"_s}));
-    EXPECT_EQ(Bills::comparisonCaptions(FieldType::Text), (QStringList{u"等于"_s, u"包含"_s, u"不包含"_s, u"不等于"_s, u"为空"_s,
-                                                                       u"不为空"_s, u"大于等于"_s, u"小于等于"_s}));
+    EXPECT_EQ(
+        Bills::comparisonCaptions(FieldType::Text),
+        (QStringList{u"等于"_s, u"包含"_s, u"不包含"_s, u"不等于"_s, u"为空"_s, u"不为空"_s, u"大于等于"_s, u"小于等于"_s}));
     EXPECT_EQ(Bills::comparisonCaptions(FieldType::Date),
               (QStringList{u"等于"_s, u"不等于"_s, u"大于"_s, u"大于等于"_s, u"小于"_s, u"小于等于"_s}));
     EXPECT_EQ(Bills::dateComparisonForms().size(), Bills::comparisonCaptions(FieldType::Date).size());
@@ -263,8 +267,9 @@ TEST(QueryForms, EachKindHasItsBoxesAndChoices)
     QStringList tags;
     for (const Bills::CriteriaBox &box : transfer.boxes)
         tags.append(box.tag());
-    EXPECT_EQ(tags, (QStringList{u"4,1,fStockid1name"_s, u"4,1,fstockid2name"_s, u"3,0,fitemidnumber"_s, u"3,1,fitemidname"_s,
-                                 u"0,0,fmodel"_s, u"0,0,fmemory"_s}));
+    EXPECT_EQ(tags,
+              (QStringList{u"4,1,fStockid1name"_s, u"4,1,fstockid2name"_s, u"3,0,fitemidnumber"_s, u"3,1,fitemidname"_s,
+                           u"0,0,fmodel"_s, u"0,0,fmemory"_s}));
     EXPECT_EQ(transfer.boxes.at(0).label, u"调入仓库："_s);
     EXPECT_FALSE(transfer.boxes.at(4).pickerShown);
     EXPECT_FALSE(transfer.redBlueShown);

@@ -24,13 +24,15 @@ protected:
                             "(7, '01.007', '螺纹钢', 3, 1), (8, '01.008', '水泥', 3, 1)"));
         exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES "
                             "(7, '01.007', '螺纹钢', 'HRB400', '吨'), (8, '01.008', '水泥', 'P.O 42.5', '袋')"));
-        exec(QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"));
+        exec(QStringLiteral(
+            "INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库'), (201, '002', '工地仓库')"));
         // Stock to move, so that no transfer is refused.
         save(billDraft(Receipt, MainWarehouse, 0, {{7, 100, 1000}, {8, 100, 500}}, QDate(2024, 1, 2)));
         save(billDraft(Receipt, SiteWarehouse, 0, {{7, 100, 1000}}, QDate(2024, 1, 2)));
 
-        m_a = saveTransfer(QDate(2024, 3, 5), SiteWarehouse, MainWarehouse,
-                           {{7, 10, 100, QStringLiteral("急用"), QString()}, {8, 2, 10, QStringLiteral("x' or '1'='1"), QString()}});
+        m_a = saveTransfer(
+            QDate(2024, 3, 5), SiteWarehouse, MainWarehouse,
+            {{7, 10, 100, QStringLiteral("急用"), QString()}, {8, 2, 10, QStringLiteral("x' or '1'='1"), QString()}});
         m_b = saveTransfer(QDate(2024, 3, 20), SiteWarehouse, MainWarehouse, {{8, 5, 25, QString(), QStringLiteral("B%1")}});
         m_c = saveTransfer(QDate(2024, 2, 28), MainWarehouse, SiteWarehouse, {{7, 1, 10, QStringLiteral("50%_off"), QString()}});
     }
@@ -49,7 +51,7 @@ protected:
         draft.billType = Transfer;
         draft.date = date;
         draft.headerFields = {{QStringLiteral("fstockid1"), stock1}, {QStringLiteral("fstockid2"), stock2}};
-        draft.lineColumns = {QStringLiteral("fitemid"), QStringLiteral("fqty"), QStringLiteral("fprice"),
+        draft.lineColumns = {QStringLiteral("fitemid"), QStringLiteral("fqty"),    QStringLiteral("fprice"),
                              QStringLiteral("famount"), QStringLiteral("fmemory"), QStringLiteral("fbatchno")};
         for (const MemoLine &line : lines)
             draft.lines.append({0, {line.item, line.qty, line.amount / line.qty, line.amount, line.memo, line.batch}});
@@ -75,7 +77,10 @@ protected:
     }
     QString billName(int id) const
     {
-        return id == m_a ? QStringLiteral("A") : id == m_b ? QStringLiteral("B") : id == m_c ? QStringLiteral("C") : QStringLiteral("?");
+        return id == m_a ? QStringLiteral("A")
+            : id == m_b  ? QStringLiteral("B")
+            : id == m_c  ? QStringLiteral("C")
+                         : QStringLiteral("?");
     }
 
     int m_a = 0;

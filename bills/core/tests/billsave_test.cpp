@@ -27,13 +27,17 @@ TEST_F(SavingBills, ANewBillGetsItsIdNumberLinesAndStockInOneTransaction)
     EXPECT_EQ(saved->billNo, u"RK24030042"_s);
     EXPECT_EQ(saved->serial, u"0042"_s);
     EXPECT_EQ(saved->entryIds, QList<int>({1, 2}));
-    EXPECT_EQ(value(u"SELECT fbillno || '|' || fBillNumber || '|' || fdate || '|' || fyear || '|' || fperiod || '|' || fexplanation "
-                    "|| '|' || fOperator || '|' || ftrantype || '|' || fstatus || '|' || fcancellation FROM icstockbill WHERE finterid = 1"_s)
-                  .toString(),
-              u"RK24030042|0042|2024-03-05|2024|3|钢筋进场|1|1|0|0"_s);
-    EXPECT_EQ(value(u"SELECT group_concat(fentryid || ':' || forderid || ':' || fitemid, ',') FROM icstockbillentry WHERE finterid = 1"_s)
-                  .toString(),
-              u"1:1:7,2:2:8"_s);
+    EXPECT_EQ(
+        value(
+            u"SELECT fbillno || '|' || fBillNumber || '|' || fdate || '|' || fyear || '|' || fperiod || '|' || fexplanation "
+            "|| '|' || fOperator || '|' || ftrantype || '|' || fstatus || '|' || fcancellation FROM icstockbill WHERE finterid = 1"_s)
+            .toString(),
+        u"RK24030042|0042|2024-03-05|2024|3|钢筋进场|1|1|0|0"_s);
+    EXPECT_EQ(
+        value(
+            u"SELECT group_concat(fentryid || ':' || forderid || ':' || fitemid, ',') FROM icstockbillentry WHERE finterid = 1"_s)
+            .toString(),
+        u"1:1:7,2:2:8"_s);
     EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(10.0, 100.0));
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'"_s).toInt(), 1);
     EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 1"_s).toInt(), 42);
@@ -49,13 +53,12 @@ struct PostingCase
     int stock2;
     double qty;
     double amount;
-    std::pair<double, double> main;  // the stock of item 7 afterwards (NaN: no row)
+    std::pair<double, double> main; // the stock of item 7 afterwards (NaN: no row)
     std::pair<double, double> site;
 };
 
 class PostingByKind : public Testing::EngineTest, public ::testing::WithParamInterface<PostingCase>
-{
-};
+{ };
 
 TEST_P(PostingByKind, MovesStockByTheKindsSigns)
 {
@@ -73,14 +76,15 @@ constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PostingByKind,
-    ::testing::Values(PostingCase{"receipt", Receipt, SiteWarehouse, MainWarehouse, 4, 40, {10, 100}, {4, 40}},
-                      PostingCase{"issue", Issue, MainWarehouse, SiteWarehouse, 4, 40, {6, 60}, {None, None}},
-                      PostingCase{"issue_of_everything", Issue, MainWarehouse, 0, 10, 100, {None, None}, {None, None}},
-                      PostingCase{"stocktake_loss", Stocktake, MainWarehouse, SiteWarehouse, -3, -30, {7, 70}, {None, None}},
-                      PostingCase{"stocktake_gain", Stocktake, MainWarehouse, 0, 2, 20, {12, 120}, {None, None}},
-                      PostingCase{"transfer", Transfer, SiteWarehouse, MainWarehouse, 4, 40, {6, 60}, {4, 40}},
-                      PostingCase{"red_transfer", Transfer, MainWarehouse, SiteWarehouse, -4, -40, {6, 60}, {4, 40}},
-                      PostingCase{"transfer_within_one_warehouse", Transfer, MainWarehouse, MainWarehouse, 4, 40, {10, 100}, {None, None}}),
+    ::testing::Values(
+        PostingCase{"receipt", Receipt, SiteWarehouse, MainWarehouse, 4, 40, {10, 100}, {4, 40}},
+        PostingCase{"issue", Issue, MainWarehouse, SiteWarehouse, 4, 40, {6, 60}, {None, None}},
+        PostingCase{"issue_of_everything", Issue, MainWarehouse, 0, 10, 100, {None, None}, {None, None}},
+        PostingCase{"stocktake_loss", Stocktake, MainWarehouse, SiteWarehouse, -3, -30, {7, 70}, {None, None}},
+        PostingCase{"stocktake_gain", Stocktake, MainWarehouse, 0, 2, 20, {12, 120}, {None, None}},
+        PostingCase{"transfer", Transfer, SiteWarehouse, MainWarehouse, 4, 40, {6, 60}, {4, 40}},
+        PostingCase{"red_transfer", Transfer, MainWarehouse, SiteWarehouse, -4, -40, {6, 60}, {4, 40}},
+        PostingCase{"transfer_within_one_warehouse", Transfer, MainWarehouse, MainWarehouse, 4, 40, {10, 100}, {None, None}}),
     [](const ::testing::TestParamInfo<PostingCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SavingBills, ATypedNumberIsTrimmedAndMustBeNewAmongAllBills)
@@ -109,8 +113,9 @@ TEST_F(SavingBills, AGeneratedNumberNeverRepeatsOneTypedBefore)
 {
     Bills::BillDraft typed = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}});
     typed.billNo = u"RK24030002"_s;
-    ASSERT_TRUE(m_engine->insertBill(typed, Testing::saveOptions(false, true)).ok());  // takes serial 0001
-    const Result<Bills::SavedBill> generated = m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions());
+    ASSERT_TRUE(m_engine->insertBill(typed, Testing::saveOptions(false, true)).ok()); // takes serial 0001
+    const Result<Bills::SavedBill> generated = m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}),
+                                                                    Testing::saveOptions());
     ASSERT_TRUE(generated.ok()) << qPrintable(generated.error());
     EXPECT_EQ(generated->billNo, u"RK24030003"_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill GROUP BY fbillno ORDER BY count(*) DESC LIMIT 1"_s).toInt(), 1);
@@ -120,7 +125,8 @@ TEST_F(SavingBills, WithoutANumberingRuleANewBillIsRefusedUnlessItsNumberIsTyped
 {
     exec(u"DELETE FROM tblMaxBillNo WHERE ftypeid = 3"_s);
     const QString before = snapshot();
-    const Result<Bills::SavedBill> refused = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions());
+    const Result<Bills::SavedBill> refused = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 1}}),
+                                                                  Testing::saveOptions());
     EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::NoNumberingRule);
     EXPECT_EQ(refused.error(), Bills::MsgNoNumberingRule);
     EXPECT_EQ(snapshot(), before);
@@ -141,7 +147,8 @@ TEST_F(SavingBills, UnknownOrReservedColumnsAndOtherTypesAreRefusedBeforeAnythin
         draft.lineColumns[1] = column == u"fstatus"_s ? u"fentryid"_s : column;
         EXPECT_TRUE(Testing::failedWithError(m_engine->insertBill(draft, Testing::saveOptions()))) << qPrintable(column);
     }
-    EXPECT_TRUE(Testing::failedWithError(m_engine->insertBill(Testing::billDraft(7, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions())));
+    EXPECT_TRUE(Testing::failedWithError(
+        m_engine->insertBill(Testing::billDraft(7, MainWarehouse, 0, {{7, 1, 1}}), Testing::saveOptions())));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -149,7 +156,8 @@ TEST_F(SavingBills, AChangeMovesTheOldEffectBackAndKeepsLineIds)
 {
     const int bill = save(Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, {{7, 10, 100}, {8, 1, 5}, {9, 1, 1}}));
     // Sent from another warehouse, the first line lowered, the second dropped, a line added.
-    Bills::BillDraft changed = Testing::billDraft(Transfer, SiteWarehouse, 202, {{9, 2, 2}, {7, 4, 40}, {10, 2, 20}}, QDate(2024, 4, 2));
+    Bills::BillDraft changed = Testing::billDraft(Transfer, SiteWarehouse, 202, {{9, 2, 2}, {7, 4, 40}, {10, 2, 20}},
+                                                  QDate(2024, 4, 2));
     changed.lines[0].entryId = 3;
     changed.lines[1].entryId = 1;
     changed.billNo = u"DB-CHANGED"_s;
@@ -161,7 +169,8 @@ TEST_F(SavingBills, AChangeMovesTheOldEffectBackAndKeepsLineIds)
                   .toString(),
               u"7:201:4.0,7:202:-4.0,9:201:2.0,9:202:-2.0,10:201:2.0,10:202:-2.0"_s);
     EXPECT_EQ(value(u"SELECT group_concat(fentryid || '@' || forderid, ',') FROM "
-                    "(SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s, {bill})
+                    "(SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
+                    {bill})
                   .toString(),
               u"3@1,1@2,4@3"_s);
     EXPECT_EQ(value(u"SELECT fbillno || '|' || fdate || '|' || fperiod || '|' || fBillNumber FROM icstockbill"_s).toString(),
@@ -178,7 +187,7 @@ TEST_F(SavingBills, CheckedCancelledOrVanishedBillsAreNotChanged)
     const int checked = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}));
     const int cancelled = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}}));
     ASSERT_TRUE(m_engine->checkBill({checked}, 1).ok());
-    exec(u"UPDATE icstockbill SET fcancellation = -1 WHERE finterid = ?"_s, {cancelled});  // any value but 0 is cancelled
+    exec(u"UPDATE icstockbill SET fcancellation = -1 WHERE finterid = ?"_s, {cancelled}); // any value but 0 is cancelled
     const QString before = snapshot();
     Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 5, 5}});
     draft.billNo = u"X"_s;
@@ -229,7 +238,8 @@ protected:
 
 TEST_F(NegativeStock, TheListShowsWhatTheBillTakesBelowZeroInCodeOrder)
 {
-    const Result<Bills::SavedBill> saved = saveAsking(Testing::billDraft(Issue, MainWarehouse, 0, {{8, 10, 10}, {7, 4, 40}, {7, 1, 10}, {9, 1, 1}}), true);
+    const Result<Bills::SavedBill> saved = saveAsking(
+        Testing::billDraft(Issue, MainWarehouse, 0, {{8, 10, 10}, {7, 4, 40}, {7, 1, 10}, {9, 1, 1}}), true);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     ASSERT_EQ(m_asked.size(), 1);
     const QList<Stock::NegativeStockRow> &rows = m_asked.first().rows;
@@ -253,7 +263,7 @@ TEST_F(NegativeStock, ClosingTheListRollsEverythingBackCountersIncluded)
     const QString before = snapshot();
     Bills::SaveOptions reuse = Testing::saveOptions(true);
     const Result<Bills::SavedBill> vetoed = m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}}), reuse,
-                                                          [](const Bills::NegativeStockWarning &) { return false; });
+                                                                 [](const Bills::NegativeStockWarning &) { return false; });
     EXPECT_EQ(Testing::refusalOf(vetoed), Bills::BillRefusal::NegativeStock);
     EXPECT_TRUE(vetoed.error().isEmpty()) << "the list was the message";
     EXPECT_EQ(snapshot(), before) << "no id, serial or freed serial is used up";
@@ -283,17 +293,17 @@ struct LoweredCase
     int stock1;
     int stock2;
     double qty;
-    int listed;  // the warehouse whose stock is listed; 0: no list
+    int listed; // the warehouse whose stock is listed; 0: no list
 };
 
 class LoweredWarehouse : public NegativeStock, public ::testing::WithParamInterface<LoweredCase>
-{
-};
+{ };
 
 TEST_P(LoweredWarehouse, IsTheOneChecked)
 {
     const LoweredCase &c = GetParam();
-    const Result<Bills::SavedBill> saved = saveAsking(Testing::billDraft(c.type, c.stock1, c.stock2, {{7, c.qty, c.qty * 10}}), true);
+    const Result<Bills::SavedBill> saved = saveAsking(Testing::billDraft(c.type, c.stock1, c.stock2, {{7, c.qty, c.qty * 10}}),
+                                                      true);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     if (c.listed == 0) {
         EXPECT_TRUE(m_asked.isEmpty());

@@ -35,7 +35,8 @@ TEST_F(BillStates, DeletingATransferMovesItsStockBackAndFreesItsSerial)
     EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(10.0, 100.0));
     EXPECT_TRUE(std::isnan(stock(7, SiteWarehouse).first));
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {transfer}).toInt(), 0);
-    EXPECT_EQ(value(u"SELECT finterid || '|' || fbillnumber FROM tblBillNoAdd WHERE ftypeid = 9"_s).toString(), u"0001|DB24030001"_s);
+    EXPECT_EQ(value(u"SELECT finterid || '|' || fbillnumber FROM tblBillNoAdd WHERE ftypeid = 9"_s).toString(),
+              u"0001|DB24030001"_s);
 }
 
 TEST_F(BillStates, EachKindIsReversedByItsOwnSigns)
@@ -73,27 +74,28 @@ TEST_F(BillStates, CancellingAndUncancellingLeavesStockAsItWas)
 struct StateCase
 {
     const char *name;
-    int storedState;  // fstatus * 10 + fcancellation
+    int storedState; // fstatus * 10 + fcancellation
     std::function<Status(Bills::BillEngine &, const QList<int> &)> command;
-    int expectedState;  // -1: deleted
-    QString refusal;    // empty: accepted
+    int expectedState; // -1: deleted
+    QString refusal;   // empty: accepted
 };
 
 class StateTable : public BillStates, public ::testing::WithParamInterface<StateCase>
-{
-};
+{ };
 
 TEST_P(StateTable, AcceptsOrRefusesByState)
 {
     const StateCase &c = GetParam();
     const int bill = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}}));
-    exec(u"UPDATE icstockbill SET fstatus = ?, fcancellation = ? WHERE finterid = ?"_s, {c.storedState / 10, c.storedState % 10, bill});
+    exec(u"UPDATE icstockbill SET fstatus = ?, fcancellation = ? WHERE finterid = ?"_s,
+         {c.storedState / 10, c.storedState % 10, bill});
     const QString before = snapshot();
     const Status done = c.command(*m_engine, {bill});
     EXPECT_EQ(done.ok(), c.refusal.isEmpty());
     if (!c.refusal.isEmpty()) {
         EXPECT_EQ(Testing::refusalOf(done), Bills::BillRefusal::WrongState);
-        EXPECT_EQ(done.error(), u"编号为:"_s + value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {bill}).toString() + c.refusal);
+        EXPECT_EQ(done.error(),
+                  u"编号为:"_s + value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {bill}).toString() + c.refusal);
         EXPECT_EQ(snapshot(), before);
     } else if (c.expectedState >= 0) {
         EXPECT_EQ(state(bill), c.expectedState);
@@ -108,24 +110,23 @@ const auto remove = [](Bills::BillEngine &engine, const QList<int> &ids) { retur
 const auto cancel = [](Bills::BillEngine &engine, const QList<int> &ids) { return engine.cancelBill(ids); };
 const auto uncancel = [](Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCancelBill(ids); };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StateTable,
-    ::testing::Values(StateCase{"check_open", 0, check, 10, {}},
-                      StateCase{"check_checked", 10, check, 10, u"的单据已经审核!操作不成功"_s},
-                      StateCase{"check_cancelled", 1, check, 1, u"的单据已经作废!操作不成功"_s},
-                      StateCase{"uncheck_checked", 10, uncheck, 0, {}},
-                      StateCase{"uncheck_open", 0, uncheck, 0, u"的单据未审核!操作不成功"_s},
-                      StateCase{"uncheck_cancelled", 1, uncheck, 1, u"的单据未审核!操作不成功"_s},
-                      StateCase{"delete_open", 0, remove, -1, {}},
-                      StateCase{"delete_checked", 10, remove, 10, u"的单据已经审核!操作不成功"_s},
-                      StateCase{"delete_cancelled", 1, remove, 1, u"的单据作废!操作不成功"_s},
-                      StateCase{"cancel_open", 0, cancel, 1, {}},
-                      StateCase{"cancel_checked", 10, cancel, 10, u"的单据已经审核!操作不成功"_s},
-                      StateCase{"cancel_cancelled", 1, cancel, 1, u"的单据已经作废!操作不成功"_s},
-                      StateCase{"uncancel_cancelled", 1, uncancel, 0, {}},
-                      StateCase{"uncancel_open", 0, uncancel, 0, u"的单据未作废!操作不成功"_s},
-                      StateCase{"uncancel_checked", 10, uncancel, 10, u"的单据已经审核!操作不成功"_s}),
-    [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StateTable,
+                         ::testing::Values(StateCase{"check_open", 0, check, 10, {}},
+                                           StateCase{"check_checked", 10, check, 10, u"的单据已经审核!操作不成功"_s},
+                                           StateCase{"check_cancelled", 1, check, 1, u"的单据已经作废!操作不成功"_s},
+                                           StateCase{"uncheck_checked", 10, uncheck, 0, {}},
+                                           StateCase{"uncheck_open", 0, uncheck, 0, u"的单据未审核!操作不成功"_s},
+                                           StateCase{"uncheck_cancelled", 1, uncheck, 1, u"的单据未审核!操作不成功"_s},
+                                           StateCase{"delete_open", 0, remove, -1, {}},
+                                           StateCase{"delete_checked", 10, remove, 10, u"的单据已经审核!操作不成功"_s},
+                                           StateCase{"delete_cancelled", 1, remove, 1, u"的单据作废!操作不成功"_s},
+                                           StateCase{"cancel_open", 0, cancel, 1, {}},
+                                           StateCase{"cancel_checked", 10, cancel, 10, u"的单据已经审核!操作不成功"_s},
+                                           StateCase{"cancel_cancelled", 1, cancel, 1, u"的单据已经作废!操作不成功"_s},
+                                           StateCase{"uncancel_cancelled", 1, uncancel, 0, {}},
+                                           StateCase{"uncancel_open", 0, uncancel, 0, u"的单据未作废!操作不成功"_s},
+                                           StateCase{"uncancel_checked", 10, uncancel, 10, u"的单据已经审核!操作不成功"_s}),
+                         [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
 
 TEST_F(BillStates, OneBillInTheWrongStateStopsTheWholeSetNamingTheFirstInIdOrder)
 {

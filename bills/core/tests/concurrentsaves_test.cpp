@@ -97,7 +97,8 @@ protected:
     void SetUp() override
     {
         Testing::EngineTest::SetUp();
-        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨'), (8, '01.008', '水泥', '袋'), "
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (7, '01.007', '螺纹钢', '吨'), (8, '01.008', '水泥', "
+             u"'袋'), "
              "(9, '01.009', '砂', '方')"_s);
         save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 3, 30}, {8, 9, 9}}));
     }
@@ -105,7 +106,8 @@ protected:
     // An issue of `qty` of item 7 from the main warehouse; `answer` is the negative-stock handler.
     Result<Bills::SavedBill> issue(double qty, const Bills::NegativeStockHandler &answer)
     {
-        return m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, qty, qty * 10}}), Testing::saveOptions(), answer);
+        return m_engine->insertBill(Testing::billDraft(Issue, MainWarehouse, 0, {{7, qty, qty * 10}}), Testing::saveOptions(),
+                                    answer);
     }
 };
 
@@ -142,7 +144,7 @@ TEST_F(SavesBesideOthers, AListThatChangedBeforeContinueIsAskedAgain)
     const Result<Bills::SavedBill> saved = issue(4, [&](const Bills::NegativeStockWarning &warning) {
         asked.append(warning);
         if (asked.size() == 1)
-            answer = other.save(u"3 7 200 1 10"_s);  // another issue of one of the three left
+            answer = other.save(u"3 7 200 1 10"_s); // another issue of one of the three left
         return true;
     });
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
@@ -239,7 +241,7 @@ TEST_F(SavesBesideOthers, AChangeOfABillSavedSinceItWasReadIsRefusedAndNothingIs
     const Result<Bills::SavedBill> stored = m_engine->insertBill(Testing::billDraft(Receipt, MainWarehouse, 0, {{8, 1, 1}}),
                                                                  Testing::saveOptions());
     ASSERT_TRUE(stored.ok());
-    const qint64 read = stored->changeStamp;  // what both windows loaded
+    const qint64 read = stored->changeStamp; // what both windows loaded
 
     Bills::BillDraft first = Testing::billDraft(Receipt, MainWarehouse, 0, {{8, 4, 4}});
     first.billNo = stored->billNo;

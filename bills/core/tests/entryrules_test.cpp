@@ -25,16 +25,19 @@ protected:
     {
         Testing::EngineTest::SetUp();
         session().userType = 1;
-        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES "
-             "(200, '001', '主仓库', 4, 1, 0), (201, '002', '工地仓库', 4, 1, 0), (202, '01', '仓库类', 4, 0, 0), "
-             "(203, '003', '旧库 01', 4, 1, 1), "
-             "(7, '01.007', '螺纹钢', 3, 1, 0), (8, '01.008', '水泥 100%', 3, 1, 0), (9, '02.001', 'O''Neil 钢丝', 3, 1, NULL)"_s);
+        exec(
+            u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES "
+            "(200, '001', '主仓库', 4, 1, 0), (201, '002', '工地仓库', 4, 1, 0), (202, '01', '仓库类', 4, 0, 0), "
+            "(203, '003', '旧库 01', 4, 1, 1), "
+            "(7, '01.007', '螺纹钢', 3, 1, 0), (8, '01.008', '水泥 100%', 3, 1, 0), (9, '02.001', 'O''Neil 钢丝', 3, 1, NULL)"_s);
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fA, fD, fH) VALUES "
              "(7, '01.007', '螺纹钢', 'HRB400', '吨', '甲', 2.5, 8), (8, '01.008', '水泥 100%', 'P.O 42.5', '袋', '', 0, 0), "
              "(9, '02.001', 'O''Neil 钢丝', NULL, NULL, '', 0, 0)"_s);
-        exec(u"INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (61, 'K1', '公斤', 6), (62, 'K2', '吨_1', 6), "
+        exec(u"INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (61, 'K1', '公斤', 6), (62, 'K2', '吨_1', "
+             u"6), "
              "(63, 'K3', '袋', 7)"_s);
-        exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 10, 100), (7, 201, 2, 30), (8, 200, 3, 10)"_s);
+        exec(
+            u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 10, 100), (7, 201, 2, 30), (8, 200, 3, 10)"_s);
     }
     Bills::BillModel model(int type = Testing::Transfer)
     {
@@ -67,8 +70,9 @@ TEST_F(EntryRules, FormulasNameColumnsPastZ)
     exec(u"UPDATE tblBillInfoEntry SET fCol = fCol + 100 WHERE ftypeid = 9"_s);
     for (int c = 1; c <= 30; ++c) {
         const int role = c == 27 ? 5 : c == 28 ? 6 : c == 29 ? 9 : 0;
-        exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert) VALUES (9, ?, ?, ?, 2, ?, 0)"_s,
-             {c, u"列%1"_s.arg(c), u"f%1"_s.arg(c), role == 0 ? QVariant() : QVariant(role)});
+        exec(
+            u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert) VALUES (9, ?, ?, ?, 2, ?, 0)"_s,
+            {c, u"列%1"_s.arg(c), u"f%1"_s.arg(c), role == 0 ? QVariant() : QVariant(role)});
     }
     exec(u"DELETE FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol > 100"_s);
     const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Testing::Transfer);
@@ -107,7 +111,8 @@ TEST_F(EntryRules, SearchListsOfferDetailsThatAreNotLockedInCodeOrder)
     EXPECT_TRUE(Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"%%"_s)->isEmpty());
 
     for (int i = 0; i < 40; ++i)
-        exec(u"INSERT INTO tblItem (fnumber, fname, fitemclassid, fisdetail) VALUES (?, '配件', 3, 1)"_s, {u"9%1"_s.arg(39 - i, 2, 10, QChar(u'0'))});
+        exec(u"INSERT INTO tblItem (fnumber, fname, fitemclassid, fisdetail) VALUES (?, '配件', 3, 1)"_s,
+             {u"9%1"_s.arg(39 - i, 2, 10, QChar(u'0'))});
     found = Bills::searchCodes(m_db, Bills::CodeKind::ClassRecord, 3, u"配件"_s);
     ASSERT_EQ(found->size(), Bills::SearchLimit);
     EXPECT_EQ(found->first().number, u"900"_s);
@@ -134,7 +139,8 @@ TEST_F(EntryRules, ItemsComeWithTheirStockOverEveryWarehouse)
 
 TEST_F(EntryRules, ItemsHandedOverComeInTheOrderTheyWereGathered)
 {
-    exec(u"INSERT INTO tblItemInput (fuserid, fitemid, fqty, fEntryId) VALUES (1, 8, 4, 2), (1, 7, 1.5, 1), (2, 9, 9, 1), (1, 9, 2, NULL)"_s);
+    exec(
+        u"INSERT INTO tblItemInput (fuserid, fitemid, fqty, fEntryId) VALUES (1, 8, 4, 2), (1, 7, 1.5, 1), (2, 9, 9, 1), (1, 9, 2, NULL)"_s);
     const auto rows = Bills::readItemInput(m_db, u"1"_s);
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
     ASSERT_EQ(rows->size(), 3);
@@ -255,8 +261,7 @@ struct AmountCase
 };
 
 class AmountToPrice : public EntryRules, public ::testing::WithParamInterface<AmountCase>
-{
-};
+{ };
 
 TEST_P(AmountToPrice, SetsThePriceFromTheAmount)
 {

@@ -31,8 +31,7 @@ struct KindCase
 };
 
 class KindTable : public ::testing::TestWithParam<KindCase>
-{
-};
+{ };
 
 TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
 {
@@ -58,14 +57,14 @@ TEST_P(KindTable, HoldsWhatTheKindsDifferIn)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KindTable,
-    ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, false, true, u"A1"_s, u"frmMainBillResult1C"_s,
-                               u"DovrakIn.clsCGIn"_s, u"DovrakIn"_s, false, false},
-                      KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, true, u"A3"_s, u"frmMainBillResult3CC"_s,
-                               u"DovrakOut.clsSCOut"_s, u"DovrakOut"_s, true, true},
-                      KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, false, u"A1"_s, u"frmMainBillResult5C"_s,
-                               u"DovrakPD.clsPD"_s, u"DovrakPD"_s, false, false},
-                      KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, true, u"A3"_s, u"frmMainBillResult9CC"_s,
-                               u"DovrakDB.clsSCOut"_s, u"DovrakDB"_s, true, true}),
+    ::testing::Values(KindCase{"receipt", 1, u"采购入库单"_s, u"vGIn"_s, u"A01"_s, 1, 0, false, true, u"A1"_s,
+                               u"frmMainBillResult1C"_s, u"DovrakIn.clsCGIn"_s, u"DovrakIn"_s, false, false},
+                      KindCase{"issue", 3, u"生产领料单"_s, u"vGSCOut"_s, u"B01"_s, -1, 0, true, true, u"A3"_s,
+                               u"frmMainBillResult3CC"_s, u"DovrakOut.clsSCOut"_s, u"DovrakOut"_s, true, true},
+                      KindCase{"stocktake", 5, u"盘点单"_s, u"vPD"_s, u"C01"_s, 1, 0, false, false, u"A1"_s,
+                               u"frmMainBillResult5C"_s, u"DovrakPD.clsPD"_s, u"DovrakPD"_s, false, false},
+                      KindCase{"transfer", 9, u"调拨单"_s, u"vDB"_s, u"D01"_s, 1, -1, true, true, u"A3"_s,
+                               u"frmMainBillResult9CC"_s, u"DovrakDB.clsSCOut"_s, u"DovrakDB"_s, true, true}),
     [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
 
 TEST(KindTableTypes, OnlyTheFourBillTypesAreKinds)
@@ -80,13 +79,12 @@ struct ConversionCase
 {
     const char *name;
     QString text;
-    std::optional<double> asFloat;  // no value: a type mismatch
+    std::optional<double> asFloat; // no value: a type mismatch
     std::optional<int> asNumber;
 };
 
 class Conversions : public ::testing::TestWithParam<ConversionCase>
-{
-};
+{ };
 
 TEST_P(Conversions, TrimAndConvertOrFail)
 {
@@ -109,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConversionCase{"empty", QString(), 0.0, 0}, ConversionCase{"blanks", u"   "_s, 0.0, 0},
                       ConversionCase{"padded", u" 12 "_s, 12.0, 12}, ConversionCase{"half_down_to_even", u"2.5"_s, 2.5, 2},
                       ConversionCase{"half_up_to_even", u"3.5"_s, 3.5, 4}, ConversionCase{"negative_half", u"-2.5"_s, -2.5, -2},
-                      ConversionCase{"decimals", u"0.125"_s, 0.125, 0}, ConversionCase{"text", u"abc"_s, std::nullopt, std::nullopt},
+                      ConversionCase{"decimals", u"0.125"_s, 0.125, 0},
+                      ConversionCase{"text", u"abc"_s, std::nullopt, std::nullopt},
                       ConversionCase{"beyond_32_bits", u"3000000000"_s, 3e9, std::nullopt},
                       ConversionCase{"just_below_the_bound", u"999999999999.99"_s, 999999999999.99, std::nullopt},
                       ConversionCase{"just_above_the_negative_bound", u"-999999999999.99"_s, -999999999999.99, std::nullopt},
@@ -145,9 +144,10 @@ protected:
              "(9, '01.009', '''O''型圈', 3, 1, 0), "
              "(40, '001', '主仓库', 4, 1, 0), (41, '002', '锁定仓库', 4, 1, 1), (42, '1', '仓库类别', 4, 0, 0), "
              "(90, 'G1', '甲方', 2, 1, 0)"_s);
-        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fInPrice, fA, fD, fF, fH) VALUES "
-             "(7, '01.007', '螺纹钢', 'HRB400', '吨', 3950, '国标', 2.5, '2024-01-31', 90), "
-             "(8, '01.008', '旧钢', '', '', 0, NULL, NULL, NULL, NULL), (9, '01.009', '''O''型圈', NULL, NULL, 0, NULL, NULL, NULL, NULL)"_s);
+        exec(
+            u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fInPrice, fA, fD, fF, fH) VALUES "
+            "(7, '01.007', '螺纹钢', 'HRB400', '吨', 3950, '国标', 2.5, '2024-01-31', 90), "
+            "(8, '01.008', '旧钢', '', '', 0, NULL, NULL, NULL, NULL), (9, '01.009', '''O''型圈', NULL, NULL, 0, NULL, NULL, NULL, NULL)"_s);
         exec(u"INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (300, 'KG', '公斤', 12)"_s);
     }
     std::optional<Bills::CodeRecord> find(Bills::CodeKind kind, int classId, const QString &code, const QVariant &warehouse = {})
@@ -200,8 +200,7 @@ struct CostCase
 };
 
 class BookCost : public CodeLookup, public ::testing::WithParamInterface<CostCase>
-{
-};
+{ };
 
 TEST_P(BookCost, IsAmountOverQuantityOfOneRow)
 {

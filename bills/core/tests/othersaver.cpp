@@ -69,7 +69,8 @@ int main(int argc, char **argv)
         while (std::getline(std::cin, line)) {
             const QStringList words = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);
             const Result<Bills::SavedBill> saved = saveBill(engine, words);
-            say(saved ? QStringLiteral("saved %1 %2").arg(saved->interId).arg(saved->billNo) : QStringLiteral("failed ") + saved.error());
+            say(saved ? QStringLiteral("saved %1 %2").arg(saved->interId).arg(saved->billNo)
+                      : QStringLiteral("failed ") + saved.error());
         }
     }
     Db::closeConnection(ConnectionName);

@@ -94,8 +94,8 @@ TEST_F(ReceiptPull, LinesArriveByReceiptAndLineOrderWithPositiveValuesAndTheLast
     ASSERT_LT(first, second);
     Bills::BillModel model = transfer();
     // Chosen in another order than they arrive.
-    const Bills::PullOutcome pulled =
-        pull(model, u"%1,%2,%2"_s.arg(second).arg(first), u"%1,%2,%3"_s.arg(entry(second, 1)).arg(entry(first, 2)).arg(entry(first, 1)));
+    const Bills::PullOutcome pulled = pull(model, u"%1,%2,%2"_s.arg(second).arg(first),
+                                           u"%1,%2,%3"_s.arg(entry(second, 1)).arg(entry(first, 2)).arg(entry(first, 1)));
     ASSERT_TRUE(pulled.ok()) << qPrintable(pulled.error);
     EXPECT_EQ(pulled.firstRow, 0);
     EXPECT_EQ(pulled.rowsWritten, 3);
@@ -150,8 +150,7 @@ TEST_F(ReceiptPull, AValueThatIsNoNumberEndsThePullAndKeepsTheLinesBefore)
     const int bill = receipt(Testing::MainWarehouse, {{7, 1, 10}, {8, 2, 20}});
     exec(u"UPDATE icstockbillentry SET fqty = 'viel' WHERE finterid = ? AND forderid = 2"_s, {bill});
     Bills::BillModel model = transfer();
-    const Bills::PullOutcome pulled =
-        pull(model, u"%1,%1"_s.arg(bill), u"%1,%2"_s.arg(entry(bill, 1)).arg(entry(bill, 2)));
+    const Bills::PullOutcome pulled = pull(model, u"%1,%1"_s.arg(bill), u"%1,%2"_s.arg(entry(bill, 1)).arg(entry(bill, 2)));
     EXPECT_FALSE(pulled.ok());
     EXPECT_TRUE(pulled.error.contains(u"viel"_s)) << qPrintable(pulled.error);
     EXPECT_EQ(pulled.rowsWritten, 1);
@@ -169,14 +168,14 @@ TEST_F(ReceiptPull, NothingChosenChangesNothing)
 }
 
 class BatchNumbers : public Testing::EngineTest
-{
-};
+{ };
 
 TEST_F(BatchNumbers, EveryStockRowOfTheItemInBatchOrderTheEmptyBatchFirst)
 {
     exec(u"INSERT INTO tblMeasureUnit (fitemid, fname) VALUES (61, '吨'), (62, '袋')"_s);
-    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, funitid, fbatchno) VALUES "
-         "(7, 200, 2.5, 61, 'B2'), (7, 201, 4, 61, 'B1'), (7, 200, 1, 62, 'B1'), (7, 202, 3, NULL, NULL), (8, 200, 9, 62, 'A0')"_s);
+    exec(
+        u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, funitid, fbatchno) VALUES "
+        "(7, 200, 2.5, 61, 'B2'), (7, 201, 4, 61, 'B1'), (7, 200, 1, 62, 'B1'), (7, 202, 3, NULL, NULL), (8, 200, 9, 62, 'A0')"_s);
     const auto rows = Bills::getBatchNoInfo(m_db, 7);
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
     QStringList shown;
@@ -194,12 +193,12 @@ struct SearchCase
 };
 
 class BatchSearch : public ::testing::TestWithParam<SearchCase>
-{
-};
+{ };
 
 TEST_P(BatchSearch, FindsTheFirstBatchContainingTheText)
 {
-    const QList<Bills::BatchRow> rows{{QString(), QString(), u"3"_s}, {u"B-2024-01"_s, {}, {}}, {u"b-2024-02"_s, {}, {}}, {u"C9"_s, {}, {}}};
+    const QList<Bills::BatchRow> rows{
+        {QString(), QString(), u"3"_s}, {u"B-2024-01"_s, {}, {}}, {u"b-2024-02"_s, {}, {}}, {u"C9"_s, {}, {}}};
     EXPECT_EQ(Bills::findBatchRow(rows, QString::fromUtf16(GetParam().text)), GetParam().row);
 }
 

@@ -52,7 +52,7 @@ protected:
                 chosen.append(id);
         }
         if (pick(6) == 0)
-            chosen.append(100000 + pick(10));  // a bill that is not there
+            chosen.append(100000 + pick(10)); // a bill that is not there
         return chosen;
     }
     Bills::SaveOptions randomOptions(bool *typed)
@@ -109,7 +109,8 @@ protected:
             Bills::BillDraft draft = randomDraft(type == 0 ? randomType() : type);
             for (Bills::BillLine &line : draft.lines)
                 line.entryId = pick(3) == 0 ? 0 : 1 + pick(5);
-            draft.billNo = typed ? randomTypedNumber() : value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id}).toString();
+            draft.billNo = typed ? randomTypedNumber()
+                                 : value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id}).toString();
             const Result<Bills::SavedBill> saved = m_engine->updateBill(id, draft, options, randomAnswer());
             note(saved);
             break;
@@ -161,7 +162,8 @@ protected:
             EXPECT_NEAR(have.qty, want.qty, 1e-6);
             EXPECT_NEAR(have.amount, want.amount, 1e-6);
         }
-        EXPECT_EQ(value(u"SELECT count(*) FROM (SELECT fbillno FROM icstockbill GROUP BY fbillno HAVING count(*) > 1)"_s).toInt(), 0)
+        EXPECT_EQ(value(u"SELECT count(*) FROM (SELECT fbillno FROM icstockbill GROUP BY fbillno HAVING count(*) > 1)"_s).toInt(),
+                  0)
             << "bill numbers stay unique";
     }
 

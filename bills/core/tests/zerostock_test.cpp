@@ -56,7 +56,8 @@ TEST_F(ZeroAsShown, IssuingAllThatWasReceivedIsNoShortfallWhenNegativeStockIsRef
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 9999999.7, 9999999.7}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 0.1}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 0.2}}));
-    const Result<Bills::SavedBill> issue = saveRefusingNegativeStock(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000, 10000000}}));
+    const Result<Bills::SavedBill> issue = saveRefusingNegativeStock(
+        Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000, 10000000}}));
     EXPECT_TRUE(issue.ok()) << qPrintable(issue.error());
     EXPECT_TRUE(m_listed.isEmpty());
     EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << "no row of -1.86e-9 is left for the stock list";
@@ -69,8 +70,8 @@ TEST_F(ZeroAsShown, OneShownUnitShortIsStillRefused)
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.1, 0.1}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{Steel, 0.2, 0.2}}));
     const QString before = snapshot();
-    const Result<Bills::SavedBill> issue =
-        saveRefusingNegativeStock(Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000.01, 10000000.01}}));
+    const Result<Bills::SavedBill> issue = saveRefusingNegativeStock(
+        Testing::billDraft(Issue, MainWarehouse, 0, {{Steel, 10000000.01, 10000000.01}}));
     EXPECT_EQ(Testing::refusalOf(issue), Bills::BillRefusal::NegativeStock);
     ASSERT_EQ(m_listed.size(), 1);
     ASSERT_EQ(m_listed.first().rows.size(), 1);

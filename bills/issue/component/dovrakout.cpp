@@ -1,7 +1,7 @@
 // The component DovrakOut: the factory that creates its public classes by class identity.
 
-#include "bills/issue/component/classids.h"
 #include "bills/issue/clsscout.h"
+#include "bills/issue/component/classids.h"
 #include "common/platform/interfaces/componentfactory.h"
 
 #include <QObject>

@@ -92,8 +92,7 @@ struct NameCase
 };
 
 class IssueBillName : public IssueClass, public ::testing::WithParamInterface<NameCase>
-{
-};
+{ };
 
 TEST_P(IssueBillName, IsReadWhenTheClassIsCreated)
 {
@@ -200,8 +199,7 @@ struct CaptionCase
 };
 
 class IssueWindows : public IssueClass, public ::testing::WithParamInterface<CaptionCase>
-{
-};
+{ };
 
 TEST_P(IssueWindows, NewInfoAndFindInfoOpenTheIssueWindowsUntilTheyAreClosed)
 {
@@ -227,19 +225,21 @@ TEST_P(IssueWindows, NewInfoAndFindInfoOpenTheIssueWindowsUntilTheyAreClosed)
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Captions, IssueWindows,
-    ::testing::Values(CaptionCase{"default_name", u"DELETE FROM tblMaxBillNo WHERE ftypeid = 3", u"新增生产领料单", u"生产领料单查询"},
-                      CaptionCase{"renamed", u"UPDATE tblMaxBillNo SET fNewBillName = '领料单' WHERE ftypeid = 3", u"新增领料单",
-                                  u"领料单查询"}),
-    [](const ::testing::TestParamInfo<CaptionCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Captions, IssueWindows,
+                         ::testing::Values(CaptionCase{"default_name", u"DELETE FROM tblMaxBillNo WHERE ftypeid = 3",
+                                                       u"新增生产领料单", u"生产领料单查询"},
+                                           CaptionCase{"renamed",
+                                                       u"UPDATE tblMaxBillNo SET fNewBillName = '领料单' WHERE ftypeid = 3",
+                                                       u"新增领料单", u"领料单查询"}),
+                         [](const ::testing::TestParamInfo<CaptionCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IssueClass, FindInfo1HandsBackTheChosenLinesAndOnlyANewInstanceOrNewInfoLeaveSelectionMode)
 {
     // One issue of two lines to choose from.
     exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (12, 'LL001', 3, ?, 0)"_s,
          {Db::isoDate(QDate::currentDate())});
-    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, 1), (12, 4, 2, 0, 2)"_s);
+    exec(
+        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, 1), (12, 4, 2, 0, 2)"_s);
     const Component<ISCOut> first = create();
     const Component<ISCOut> second = create();
     ASSERT_TRUE(first && second);

@@ -69,7 +69,8 @@ protected:
     }
     void setWarehouse(Bills::BillModel &bill, int warehouse)
     {
-        bill.setHeaderRecord(field(bill, u"fstockid1"_s), QString::number(warehouse), warehouse == MainWarehouse ? u"001"_s : u"002"_s,
+        bill.setHeaderRecord(field(bill, u"fstockid1"_s), QString::number(warehouse),
+                             warehouse == MainWarehouse ? u"001"_s : u"002"_s,
                              warehouse == MainWarehouse ? u"主仓库"_s : u"工地仓库"_s);
     }
     void setRows(Bills::BillModel &bill, const QList<Row> &rows)
@@ -105,7 +106,7 @@ protected:
     // Saves the bill as the entry window does, answering the negative-stock list with `keep` and
     // recording what it was asked.
     Result<Bills::SavedBill> save(Bills::BillModel &bill, Bills::BillContext &context, bool keep = true,
-                           const Bills::SaveOptions &options = Testing::saveOptions())
+                                  const Bills::SaveOptions &options = Testing::saveOptions())
     {
         m_asked.clear();
         return bill.save(*m_engine, context, options, [&](const Bills::NegativeStockWarning &warning) {
@@ -136,11 +137,13 @@ TEST_F(IssueBills, ABlueIssueIsStoredAsType3AndTakesItsLinesOutOfItsWarehouse)
     EXPECT_EQ(saved->billNo, u"LL24030001"_s);
     EXPECT_EQ(bill.billNo(), u"LL24030001"_s) << "the window shows the stored number";
     EXPECT_EQ(context.billId, saved->interId);
-    EXPECT_EQ(text(u"SELECT ftrantype || '|' || fyear || '|' || fperiod || '|' || frob || '|' || fstockid1 || '|' || fProjectId || '|' "
-                   "|| fexplanation || '|' || fOperator || '|' || fBillNumber || '|' || fdate || '|' || fstatus || '|' || fcancellation "
-                   "FROM icstockbill WHERE finterid = ?"_s,
-                   {saved->interId}),
-              u"3|2024|3|0|200|300|基础施工|4|0001|2024-03-05|0|0"_s);
+    EXPECT_EQ(
+        text(
+            u"SELECT ftrantype || '|' || fyear || '|' || fperiod || '|' || frob || '|' || fstockid1 || '|' || fProjectId || '|' "
+            "|| fexplanation || '|' || fOperator || '|' || fBillNumber || '|' || fdate || '|' || fstatus || '|' || fcancellation "
+            "FROM icstockbill WHERE finterid = ?"_s,
+            {saved->interId}),
+        u"3|2024|3|0|200|300|基础施工|4|0001|2024-03-05|0|0"_s);
     EXPECT_EQ(text(u"SELECT group_concat(fentryid || ':' || forderid || ':' || fitemid || ':' || fqty || ':' || famount, ',') "
                    "FROM (SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
                    {saved->interId}),
@@ -197,14 +200,13 @@ TEST_F(IssueBills, TwoLinesOfOneItemPostTwiceAndAreListedOnceWithTheirSum)
 struct NegativeCase
 {
     const char *name;
-    bool refused;  // gYXFKC 1
-    bool keep;     // the answer: 继续
+    bool refused; // gYXFKC 1
+    bool keep;    // the answer: 继续
     bool stored;
 };
 
 class IssueNegativeStock : public IssueBills, public ::testing::WithParamInterface<NegativeCase>
-{
-};
+{ };
 
 TEST_P(IssueNegativeStock, IsKeptOnlyWhenContinueIsOfferedAndChosen)
 {
@@ -229,7 +231,8 @@ TEST_P(IssueNegativeStock, IsKeptOnlyWhenContinueIsOfferedAndChosen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, IssueNegativeStock,
-                         ::testing::Values(NegativeCase{"continue", false, true, true}, NegativeCase{"close", false, false, false},
+                         ::testing::Values(NegativeCase{"continue", false, true, true},
+                                           NegativeCase{"close", false, false, false},
                                            NegativeCase{"refused_even_when_kept", true, true, false},
                                            NegativeCase{"refused_and_closed", true, false, false}),
                          [](const ::testing::TestParamInfo<NegativeCase> &info) { return std::string(info.param.name); });
@@ -280,8 +283,10 @@ TEST_F(IssueBills, TheNumberFollowsTheType3RuleAndTakesTheLowestFreedSerialWhenR
     EXPECT_EQ(saved->billNo, u"LL240305-0003"_s);
     EXPECT_EQ(text(u"SELECT fBillNumber FROM icstockbill WHERE finterid = ?"_s, {saved->interId}), u"0003"_s);
     EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 3"_s).toInt(), 42) << "a freed serial leaves the rule";
-    EXPECT_EQ(text(u"SELECT group_concat(ftypeid || ':' || finterid, ',') FROM (SELECT * FROM tblBillNoAdd ORDER BY ftypeid, fOrder)"_s),
-              u"3:0007,9:0001"_s);
+    EXPECT_EQ(
+        text(
+            u"SELECT group_concat(ftypeid || ':' || finterid, ',') FROM (SELECT * FROM tblBillNoAdd ORDER BY ftypeid, fOrder)"_s),
+        u"3:0007,9:0001"_s);
 }
 
 TEST_F(IssueBills, WithoutAType3RuleANewBillIsRefusedUnlessItsNumberIsTyped)
@@ -324,7 +329,8 @@ TEST_F(IssueBills, ATypedNumberIsStoredTrimmedAndRefusedWhenAnyBillHasIt)
     bill.setBillNo(u" LL-001 "_s);
     const Result<Bills::SavedBill> saved = save(bill, context, true, typed);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
-    EXPECT_EQ(text(u"SELECT fbillno || '|' || fBillNumber FROM icstockbill WHERE finterid = ?"_s, {saved->interId}), u"LL-001|0001"_s);
+    EXPECT_EQ(text(u"SELECT fbillno || '|' || fBillNumber FROM icstockbill WHERE finterid = ?"_s, {saved->interId}),
+              u"LL-001|0001"_s);
     EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 3"_s).toInt(), 1) << "the rule's serial still moves on";
 }
 
@@ -419,8 +425,7 @@ struct StateCase
 };
 
 class IssueChangeRefused : public IssueChanges, public ::testing::WithParamInterface<StateCase>
-{
-};
+{ };
 
 TEST_P(IssueChangeRefused, LeavesBillAndStockAlone)
 {
@@ -433,15 +438,14 @@ TEST_P(IssueChangeRefused, LeavesBillAndStockAlone)
     EXPECT_EQ(snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, IssueChangeRefused,
-    ::testing::Values(StateCase{"checked", u"UPDATE icstockbill SET fstatus = 1 WHERE finterid = ?", Bills::BillRefusal::WrongState,
-                                u"该单据已经审核,不能修改,操作不成功"},
-                      StateCase{"cancelled", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?",
-                                Bills::BillRefusal::WrongState, u"该单据已经作废,不能修改,操作不成功！"},
-                      StateCase{"deleted", u"DELETE FROM icstockbill WHERE finterid = ?", Bills::BillRefusal::NotFound,
-                                u"数据读取错误!"}),
-    [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, IssueChangeRefused,
+                         ::testing::Values(StateCase{"checked", u"UPDATE icstockbill SET fstatus = 1 WHERE finterid = ?",
+                                                     Bills::BillRefusal::WrongState, u"该单据已经审核,不能修改,操作不成功"},
+                                           StateCase{"cancelled", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?",
+                                                     Bills::BillRefusal::WrongState, u"该单据已经作废,不能修改,操作不成功！"},
+                                           StateCase{"deleted", u"DELETE FROM icstockbill WHERE finterid = ?",
+                                                     Bills::BillRefusal::NotFound, u"数据读取错误!"}),
+                         [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IssueChanges, ATypedNumberMayStayTheBillsOwnButNotBecomeAnothers)
 {
@@ -544,25 +548,39 @@ TEST_F(IssueListOperations, ABillOfAnEarlierPeriodIsTreatedLikeAnyOther)
 }
 
 // The list window's operations as the refusal table calls them.
-Status deleteBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.deleteBill(ids); }
-Status cancelBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.cancelBill(ids); }
-Status unCancelBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCancelBill(ids); }
-Status checkBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.checkBill(ids, 4); }
-Status unCheckBills(Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCheckBill(ids); }
+Status deleteBills(Bills::BillEngine &engine, const QList<int> &ids)
+{
+    return engine.deleteBill(ids);
+}
+Status cancelBills(Bills::BillEngine &engine, const QList<int> &ids)
+{
+    return engine.cancelBill(ids);
+}
+Status unCancelBills(Bills::BillEngine &engine, const QList<int> &ids)
+{
+    return engine.unCancelBill(ids);
+}
+Status checkBills(Bills::BillEngine &engine, const QList<int> &ids)
+{
+    return engine.checkBill(ids, 4);
+}
+Status unCheckBills(Bills::BillEngine &engine, const QList<int> &ids)
+{
+    return engine.unCheckBill(ids);
+}
 
 // A refusal names the first bill in the wrong state and changes none of the selection.
 struct RefusalCase
 {
     const char *name;
-    const char16_t *allStates;     // the state of every selected bill in which the operation may run (empty: as saved)
-    const char16_t *secondState;   // the state of the second bill that refuses it
+    const char16_t *allStates;   // the state of every selected bill in which the operation may run (empty: as saved)
+    const char16_t *secondState; // the state of the second bill that refuses it
     Status (*operation)(Bills::BillEngine &, const QList<int> &);
     const char16_t *ending;
 };
 
 class IssueListRefusal : public IssueListOperations, public ::testing::WithParamInterface<RefusalCase>
-{
-};
+{ };
 
 TEST_P(IssueListRefusal, NamesTheBillAndChangesNothing)
 {
@@ -587,22 +605,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"delete_checked", u"", u"UPDATE icstockbill SET fstatus = 1 WHERE finterid = ?", deleteBills,
                     u"的单据已经审核!操作不成功"},
-        RefusalCase{"delete_cancelled", u"", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?",
-                    deleteBills, u"的单据作废!操作不成功"},
+        RefusalCase{"delete_cancelled", u"", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?", deleteBills,
+                    u"的单据作废!操作不成功"},
         RefusalCase{"cancel_checked", u"", u"UPDATE icstockbill SET fstatus = 1 WHERE finterid = ?", cancelBills,
                     u"的单据已经审核!操作不成功"},
-        RefusalCase{"cancel_cancelled", u"", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?",
-                    cancelBills, u"的单据已经作废!操作不成功"},
-        RefusalCase{"uncancel_valid", u"UPDATE icstockbill SET fcancellation = 1", u"UPDATE icstockbill SET fcancellation = 0 WHERE finterid = ?",
-                    unCancelBills, u"的单据未作废!操作不成功"},
-        RefusalCase{"uncancel_checked", u"UPDATE icstockbill SET fcancellation = 1", u"UPDATE icstockbill SET fstatus = 1 WHERE finterid = ?",
-                    unCancelBills, u"的单据已经审核!操作不成功"},
-        RefusalCase{"check_cancelled", u"", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?",
-                    checkBills, u"的单据已经作废!操作不成功"},
-        RefusalCase{"uncheck_unchecked", u"UPDATE icstockbill SET fstatus = 1", u"UPDATE icstockbill SET fstatus = 0 WHERE finterid = ?",
-                    unCheckBills, u"的单据未审核!操作不成功"},
-        RefusalCase{"uncheck_cancelled", u"UPDATE icstockbill SET fstatus = 1", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?",
-                    unCheckBills, u"的单据已经作废!操作不成功"}),
+        RefusalCase{"cancel_cancelled", u"", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?", cancelBills,
+                    u"的单据已经作废!操作不成功"},
+        RefusalCase{"uncancel_valid", u"UPDATE icstockbill SET fcancellation = 1",
+                    u"UPDATE icstockbill SET fcancellation = 0 WHERE finterid = ?", unCancelBills, u"的单据未作废!操作不成功"},
+        RefusalCase{"uncancel_checked", u"UPDATE icstockbill SET fcancellation = 1",
+                    u"UPDATE icstockbill SET fstatus = 1 WHERE finterid = ?", unCancelBills, u"的单据已经审核!操作不成功"},
+        RefusalCase{"check_cancelled", u"", u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?", checkBills,
+                    u"的单据已经作废!操作不成功"},
+        RefusalCase{"uncheck_unchecked", u"UPDATE icstockbill SET fstatus = 1",
+                    u"UPDATE icstockbill SET fstatus = 0 WHERE finterid = ?", unCheckBills, u"的单据未审核!操作不成功"},
+        RefusalCase{"uncheck_cancelled", u"UPDATE icstockbill SET fstatus = 1",
+                    u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = ?", unCheckBills, u"的单据已经作废!操作不成功"}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 TEST_F(IssueListOperations, ASelectionOfBillsThatAreGoneIsADataReadError)

@@ -14,14 +14,14 @@
 #include "common/db/query.h"
 #include "common/platform/settingsstore.h"
 #include "common/session/sessionsettings.h"
-#include "testsupport/accountsetfixture.h"
-#include "testsupport/entrywindowdriver.h"
-#include "testsupport/modal.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/listgridmodel.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/entrywindowdriver.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -78,7 +78,11 @@ protected:
         Db::closeConnection(u"journey"_s);
         return text;
     }
-    QString stock() { return query(u"SELECT fqty || '@' || famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {Cement, SiteWarehouse}); }
+    QString stock()
+    {
+        return query(u"SELECT fqty || '@' || famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s,
+                     {Cement, SiteWarehouse});
+    }
 
     // What the system parameter 允许负库存 publishes for the components: 1 refuses negative stock.
     static void refuseNegativeStock(bool refuse)
@@ -123,17 +127,20 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
     // Negative stock refused: only 关闭, and the bill is not stored.
     refuseNegativeStock(true);
     Listed refused;
-    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuSCOut"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
-        EXPECT_EQ(bill.window()->windowTitle(), u"新增生产领料单"_s);
-        refused = issueCement(bill, [](Bills::frmTip *tip) { tip->cmdClose_Click(); });
-        EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "the list is the only message";
-        EXPECT_TRUE(bill.window()->isChanged()) << "nothing typed is lost";
-        Testing::messages().answerNext(MessageAnswer::No);
-    });
+    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuSCOut"_s)->trigger(); },
+                                        [&](EntryWindowDriver &bill) {
+                                            EXPECT_EQ(bill.window()->windowTitle(), u"新增生产领料单"_s);
+                                            refused = issueCement(bill, [](Bills::frmTip *tip) { tip->cmdClose_Click(); });
+                                            EXPECT_TRUE(Testing::messages().messages().isEmpty())
+                                                << "the list is the only message";
+                                            EXPECT_TRUE(bill.window()->isChanged()) << "nothing typed is lost";
+                                            Testing::messages().answerNext(MessageAnswer::No);
+                                        });
     ASSERT_TRUE(ran);
     EXPECT_EQ(refused.caption, u"负库存提示"_s);
-    EXPECT_EQ(refused.titles,
-              (QStringList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"计量单位"_s, u"出库数"_s, u"出库后库存"_s, u"出库前库存"_s}));
+    EXPECT_EQ(
+        refused.titles,
+        (QStringList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"计量单位"_s, u"出库数"_s, u"出库后库存"_s, u"出库前库存"_s}));
     ASSERT_EQ(refused.rows, 1);
     EXPECT_EQ(refused.row.at(0), u"02.001"_s);
     EXPECT_EQ(refused.row.at(1), u"普通硅酸盐水泥"_s);
@@ -148,11 +155,12 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
     refuseNegativeStock(false);
     Listed allowed;
     QString number;
-    ran = Testing::withEntryWindow([&] { main.action(u"MenuSCOut"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
-        allowed = issueCement(bill, [](Bills::frmTip *tip) { tip->cmdContinue_Click(); });
-        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
-        number = bill.billNumber();
-    });
+    ran = Testing::withEntryWindow([&] { main.action(u"MenuSCOut"_s)->trigger(); },
+                                   [&](EntryWindowDriver &bill) {
+                                       allowed = issueCement(bill, [](Bills::frmTip *tip) { tip->cmdContinue_Click(); });
+                                       EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据保存成功！"_s});
+                                       number = bill.billNumber();
+                                   });
     ASSERT_TRUE(ran);
     EXPECT_TRUE(allowed.continueOffered);
     EXPECT_EQ(allowed.row, refused.row);
@@ -160,10 +168,11 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
     ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one: " << number.toStdString();
     const QString serial = query(u"SELECT fBillNumber FROM icstockbill WHERE finterid = ?"_s, {id});
     EXPECT_EQ(serial, u"0013"_s) << "the demonstration set's type-3 rule stands at 12";
-    EXPECT_EQ(query(u"SELECT fstockid1 || '|' || fProjectId || '|' || fqty || '|' || famount FROM icstockbill JOIN icstockbillentry "
-                    "USING (finterid) WHERE finterid = ?"_s,
-                    {id}),
-              u"201|220|25.0|10500.0"_s);
+    EXPECT_EQ(
+        query(u"SELECT fstockid1 || '|' || fProjectId || '|' || fqty || '|' || famount FROM icstockbill JOIN icstockbillentry "
+              "USING (finterid) WHERE finterid = ?"_s,
+              {id}),
+        u"201|220|25.0|10500.0"_s);
     EXPECT_EQ(stock(), u"-5.0@-2140.0"_s);
 
     // Found through 领料单查询 by the item code, and deleted from the list.

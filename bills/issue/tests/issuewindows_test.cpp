@@ -11,8 +11,8 @@
 #include "common/platform/clock.h"
 #include "common/platform/profile.h"
 #include "common/session/session.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgridmodel.h"
+#include "testsupport/testenvironment.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,8 +32,7 @@ constexpr int Issue = Testing::Issue;
 constexpr int Steel = 7;
 constexpr int Cement = 8;
 
-template<typename W>
-W *control(QWidget *window, const QString &name)
+template<typename W> W *control(QWidget *window, const QString &name)
 {
     W *found = window->findChild<W *>(name);
     EXPECT_NE(found, nullptr) << name.toStdString();
@@ -90,7 +89,8 @@ protected:
         {
             Bills::BillListGrid *grid = list->grid();
             grid->setCurrentRow(row);
-            grid->selectionModel()->select(grid->listModel()->index(row, 3), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            grid->selectionModel()->select(grid->listModel()->index(row, 3),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     };
     OpenList openList()
@@ -113,13 +113,14 @@ TEST_F(IssueWindows, TheQueryWindowShowsTheIssueCriteriaAndTheRedBlueChoice)
     frmMainBillFind window(Bills::QueryContext{Issue});
     EXPECT_EQ(window.windowTitle(), u"生产领料单查询"_s);
     const QStringList labels = {u"工程名称："_s, u"领料部门："_s, u"货品代码："_s, u"货品名称："_s,
-                                u"规格型号："_s, u"备注："_s, u"仓    库："_s, u"领料人："_s};
+                                u"规格型号："_s, u"备注："_s,     u"仓    库："_s, u"领料人："_s};
     const QStringList tags = {u"8,1,fProjectIdName"_s, u"5,1,fdeptidname"_s, u"3,0,fitemidnumber"_s, u"3,1,fitemidname"_s,
-                              u"0,0,fmodel"_s, u"0,0,fmemory"_s, u"4,1,fstockid1name"_s, u"9,1,femperidname"_s};
+                              u"0,0,fmodel"_s,         u"0,0,fmemory"_s,     u"4,1,fstockid1name"_s, u"9,1,femperidname"_s};
     for (int i = 0; i < int(tags.size()); ++i) {
         EXPECT_EQ(control<QLabel>(&window, u"lblTxt(%1)"_s.arg(i))->text(), labels.at(i));
         EXPECT_EQ(control<QLineEdit>(&window, u"txt(%1)"_s.arg(i))->property("tag").toString(), tags.at(i));
-        EXPECT_EQ(control<QToolButton>(&window, u"ImgSeek(%1)"_s.arg(i))->isHidden(), i == 4 || i == 5) << "model and memo have no picker";
+        EXPECT_EQ(control<QToolButton>(&window, u"ImgSeek(%1)"_s.arg(i))->isHidden(), i == 4 || i == 5)
+            << "model and memo have no picker";
     }
     EXPECT_EQ(window.findChild<QLineEdit *>(u"txt(8)"_s), nullptr);
     EXPECT_FALSE(pc(&window, 4)->isHidden()) << "issues offer the red/blue choice";
@@ -243,8 +244,7 @@ struct RightCase
 };
 
 class IssueListRights : public IssueWindows, public ::testing::WithParamInterface<RightCase>
-{
-};
+{ };
 
 TEST_P(IssueListRights, EachCommandChecksTheIssueRight)
 {

@@ -1,7 +1,7 @@
 // The component DovrakIn: the factory that creates its public classes by class identity.
 
-#include "bills/receipt/component/classids.h"
 #include "bills/receipt/clscgin.h"
+#include "bills/receipt/component/classids.h"
 #include "common/platform/interfaces/componentfactory.h"
 
 #include <QObject>

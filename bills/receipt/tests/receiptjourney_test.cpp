@@ -12,12 +12,12 @@
 #include "common/platform/interfaces/icgin.h"
 #include "common/platform/settingsstore.h"
 #include "common/session/sessionsettings.h"
+#include "main/core/login.h"
+#include "main/windows/frmmain.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/entrywindowdriver.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
-#include "main/core/login.h"
-#include "main/windows/frmmain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -57,7 +57,8 @@ protected:
     QString query(const QString &sql, const QVariantList &values = {}) { return Testing::queryText(m_path, sql, values); }
     double stock(int item) const
     {
-        return Testing::queryText(m_path, u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {item, MainStore})
+        return Testing::queryText(m_path, u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s,
+                                  {item, MainStore})
             .toDouble();
     }
 
@@ -72,25 +73,26 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
 
     // 入库单: a new receipt.
     QString savedNumber;
-    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuStockIn"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
-        EXPECT_EQ(bill.window()->windowTitle(), u"新增采购入库单"_s);
-        EXPECT_EQ(bill.action(u"MenuCGIn"_s), nullptr) << "a receipt pulls no receipts";
-        bill.fillHeader({{1, u"01"_s}, {2, u"02.001"_s}});
-        EXPECT_EQ(bill.header(1)->currentText(), u"总仓库"_s);
-        EXPECT_EQ(bill.header(2)->currentText(), u"海螺水泥南京经销部"_s);
+    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuStockIn"_s)->trigger(); },
+                                        [&](EntryWindowDriver &bill) {
+                                            EXPECT_EQ(bill.window()->windowTitle(), u"新增采购入库单"_s);
+                                            EXPECT_EQ(bill.action(u"MenuCGIn"_s), nullptr) << "a receipt pulls no receipts";
+                                            bill.fillHeader({{1, u"01"_s}, {2, u"02.001"_s}});
+                                            EXPECT_EQ(bill.header(1)->currentText(), u"总仓库"_s);
+                                            EXPECT_EQ(bill.header(2)->currentText(), u"海螺水泥南京经销部"_s);
 
-        bill.type(0, 1, u"02.001"_s);
-        EXPECT_EQ(bill.cell(0, 2), u"普通硅酸盐水泥"_s);
-        EXPECT_EQ(bill.cell(0, 6).toDouble(), 420) << "the purchase price";
-        bill.type(0, 5, u"20"_s);
-        bill.type(1, 1, u"01.001"_s);
-        EXPECT_EQ(bill.cell(1, 6).toDouble(), 3950);
-        bill.type(1, 5, u"3"_s);
-        EXPECT_EQ(bill.cell(1, 7).toDouble(), 11850);
+                                            bill.type(0, 1, u"02.001"_s);
+                                            EXPECT_EQ(bill.cell(0, 2), u"普通硅酸盐水泥"_s);
+                                            EXPECT_EQ(bill.cell(0, 6).toDouble(), 420) << "the purchase price";
+                                            bill.type(0, 5, u"20"_s);
+                                            bill.type(1, 1, u"01.001"_s);
+                                            EXPECT_EQ(bill.cell(1, 6).toDouble(), 3950);
+                                            bill.type(1, 5, u"3"_s);
+                                            EXPECT_EQ(bill.cell(1, 7).toDouble(), 11850);
 
-        EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
-        savedNumber = bill.billNumber();
-    });
+                                            EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+                                            savedNumber = bill.billNumber();
+                                        });
     ASSERT_TRUE(ran);
     const int id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 1 AND fbillno = ?"_s, {savedNumber}).toInt();
     ASSERT_GT(id, 0) << "the number shown is the stored one";
@@ -114,14 +116,16 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
         [&](frmMainBillResult *list) {
             ASSERT_TRUE(list->billIds().contains(id));
             selectBill(list, id);
-            const bool opened = Testing::withEntryWindow([&] { list->MenuEditUpdate_Click(); }, [&](EntryWindowDriver &bill) {
-                EXPECT_EQ(bill.window()->windowTitle(), u"修改采购入库单"_s);
-                EXPECT_EQ(bill.cell(0, 1), u"02.001"_s);
-                bill.action(u"Copy"_s)->trigger();
-                bill.action(u"Red"_s)->trigger();
-                EXPECT_TRUE(bill.window()->findChild<QWidget *>(u"ImgRed"_s)->isVisible());
-                EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
-            });
+            const bool opened = Testing::withEntryWindow([&] { list->MenuEditUpdate_Click(); },
+                                                         [&](EntryWindowDriver &bill) {
+                                                             EXPECT_EQ(bill.window()->windowTitle(), u"修改采购入库单"_s);
+                                                             EXPECT_EQ(bill.cell(0, 1), u"02.001"_s);
+                                                             bill.action(u"Copy"_s)->trigger();
+                                                             bill.action(u"Red"_s)->trigger();
+                                                             EXPECT_TRUE(
+                                                                 bill.window()->findChild<QWidget *>(u"ImgRed"_s)->isVisible());
+                                                             EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+                                                         });
             EXPECT_TRUE(opened);
             copy = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 1"_s).toInt();
             EXPECT_NE(copy, id);
@@ -151,11 +155,12 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
     // with their bill.
     const Component<ICGIn> receipt = createObject(ClassIds::DovrakIn::clsCGIn);
     ASSERT_TRUE(receipt);
-    ran = Testing::withBillList([&] { receipt->findInfo2(QString()); }, {}, [&](frmMainBillResult *list) {
-        EXPECT_FALSE(list->billIds().contains(copy)) << "only checked receipts are offered";
-        selectBill(list, id);
-        list->MenuEditDown_Click();
-    });
+    ran = Testing::withBillList([&] { receipt->findInfo2(QString()); }, {},
+                                [&](frmMainBillResult *list) {
+                                    EXPECT_FALSE(list->billIds().contains(copy)) << "only checked receipts are offered";
+                                    selectBill(list, id);
+                                    list->MenuEditDown_Click();
+                                });
     ASSERT_TRUE(ran);
     EXPECT_EQ(receipt->ReturnString(), u"%1,%1"_s.arg(id));
     const QString lines = query(u"SELECT group_concat(fentryid, ',') FROM "

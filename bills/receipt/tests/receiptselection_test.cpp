@@ -37,7 +37,7 @@ protected:
         exec(u"UPDATE icstockbill SET fcancellation = 1 WHERE finterid = %1"_s.arg(m_cancelled));
         m_receipt = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
         ASSERT_TRUE(m_receipt);
-        m_receipt->setReturnString(u"99"_s);   // left by an earlier call
+        m_receipt->setReturnString(u"99"_s); // left by an earlier call
         m_receipt->setReturnString1(u"9"_s);
     }
 
@@ -119,7 +119,7 @@ TEST_F(ReceiptSelection, ASelectionClosedWithoutAChoiceHandsBackNothing)
     again->setReturnString(u"99"_s);
     again->setReturnString1(u"9"_s);
     onList([](frmMainBillResult *list) {
-        list->grid()->setCurrentRow(list->lineRows());   // the totals row alone
+        list->grid()->setCurrentRow(list->lineRows()); // the totals row alone
         list->MenuEditDown_Click();
         EXPECT_TRUE(list->isVisible());
         list->MenuFileExit_Click();
@@ -145,7 +145,7 @@ TEST_F(ReceiptSelection, FindInfoAfterASelectionListsEveryReceiptWithItsEditMenu
     bool shown = false;
     Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *find) {
         EXPECT_TRUE(control<QComboBox>(find, u"PC(2)"_s)->isEnabled());
-        control<QComboBox>(find, u"PC(3)"_s)->setCurrentIndex(2);   // 全部
+        control<QComboBox>(find, u"PC(3)"_s)->setCurrentIndex(2); // 全部
         control<QDateEdit>(find, u"dtp(0)"_s)->setDate(QDate(2024, 1, 1));
         Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
             shown = true;

@@ -52,7 +52,8 @@ TEST_F(ReceiptStock, AChangeOfWarehouseMovesTheStoredLinesOutAndTheNewOnesIn)
 {
     const int bill = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}, {8, 1, 5}}));
     save(Testing::billDraft(Receipt, MainWarehouse, 0, {{8, 2, 10}}));
-    ASSERT_TRUE(m_engine->updateBill(bill, Testing::billDraft(Receipt, SiteWarehouse, 0, {{7, 4, 40}}), Testing::saveOptions()).ok());
+    ASSERT_TRUE(
+        m_engine->updateBill(bill, Testing::billDraft(Receipt, SiteWarehouse, 0, {{7, 4, 40}}), Testing::saveOptions()).ok());
     EXPECT_TRUE(std::isnan(stock(7, MainWarehouse).first)) << "the row left at zero is removed";
     EXPECT_EQ(stock(8, MainWarehouse), std::make_pair(2.0, 10.0)) << "the dropped line's stock is taken back";
     EXPECT_EQ(stock(7, SiteWarehouse), std::make_pair(4.0, 40.0));
@@ -63,15 +64,14 @@ TEST_F(ReceiptStock, AChangeOfWarehouseMovesTheStoredLinesOutAndTheNewOnesIn)
 struct StateChangeCase
 {
     const char *name;
-    Testing::TestLine line;                   // the receipt's line
-    std::optional<std::pair<double, double>> held;   // the stock row of item 7; none: no row
-    bool cancel;                              // cancel (then restore) instead of delete
-    std::optional<std::pair<double, double>> after;  // the stock row after delete or cancel; none: no row
+    Testing::TestLine line;                         // the receipt's line
+    std::optional<std::pair<double, double>> held;  // the stock row of item 7; none: no row
+    bool cancel;                                    // cancel (then restore) instead of delete
+    std::optional<std::pair<double, double>> after; // the stock row after delete or cancel; none: no row
 };
 
 class ReceiptStateChanges : public ReceiptStock, public ::testing::WithParamInterface<StateChangeCase>
-{
-};
+{ };
 
 TEST_P(ReceiptStateChanges, TakeTheLinesAwayFromTheWarehouseAndARestorePutsThemBack)
 {
@@ -104,12 +104,13 @@ TEST_P(ReceiptStateChanges, TakeTheLinesAwayFromTheWarehouseAndARestorePutsThemB
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiptStateChanges,
-    ::testing::Values(StateChangeCase{"DeleteEmptiesTheRow", {7, 10, 100}, std::make_pair(10.0, 100.0), false, std::nullopt},
-                      StateChangeCase{"DeleteLeavesTheRest", {7, 10, 100}, std::make_pair(15.0, 160.0), false, std::make_pair(5.0, 60.0)},
-                      StateChangeCase{"DeleteWithoutRowGoesNegative", {7, 10, 100}, std::nullopt, false, std::make_pair(-10.0, -100.0)},
-                      StateChangeCase{"DeleteRedGivesBack", {7, -3, -30}, std::make_pair(2.0, 20.0), false, std::make_pair(5.0, 50.0)},
-                      StateChangeCase{"CancelAndRestore", {7, 10, 100}, std::make_pair(15.0, 160.0), true, std::make_pair(5.0, 60.0)},
-                      StateChangeCase{"CancelRedAndRestore", {7, -3, -30}, std::make_pair(2.0, 20.0), true, std::make_pair(5.0, 50.0)}),
+    ::testing::Values(
+        StateChangeCase{"DeleteEmptiesTheRow", {7, 10, 100}, std::make_pair(10.0, 100.0), false, std::nullopt},
+        StateChangeCase{"DeleteLeavesTheRest", {7, 10, 100}, std::make_pair(15.0, 160.0), false, std::make_pair(5.0, 60.0)},
+        StateChangeCase{"DeleteWithoutRowGoesNegative", {7, 10, 100}, std::nullopt, false, std::make_pair(-10.0, -100.0)},
+        StateChangeCase{"DeleteRedGivesBack", {7, -3, -30}, std::make_pair(2.0, 20.0), false, std::make_pair(5.0, 50.0)},
+        StateChangeCase{"CancelAndRestore", {7, 10, 100}, std::make_pair(15.0, 160.0), true, std::make_pair(5.0, 60.0)},
+        StateChangeCase{"CancelRedAndRestore", {7, -3, -30}, std::make_pair(2.0, 20.0), true, std::make_pair(5.0, 50.0)}),
     [](const ::testing::TestParamInfo<StateChangeCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 // The component DovrakPD: the factory that creates its public classes by class identity.
 
-#include "bills/stocktake/component/classids.h"
 #include "bills/stocktake/clspd.h"
+#include "bills/stocktake/component/classids.h"
 #include "common/platform/interfaces/componentfactory.h"
 
 #include <QObject>

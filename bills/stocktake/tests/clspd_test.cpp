@@ -1,18 +1,18 @@
 #include "bills/core/billcomponent.h"
+#include "bills/stocktake/clspd.h"
 #include "bills/windows/billlistgrid.h"
 #include "bills/windows/frmmainbill.h"
 #include "bills/windows/frmmainbillfind.h"
 #include "bills/windows/frmmainbillresult.h"
-#include "bills/stocktake/clspd.h"
 #include "common/db/dates.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ipd.h"
 #include "common/session/session.h"
+#include "schema/billviews.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
-#include "schema/billviews.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -88,8 +88,8 @@ TEST_F(StocktakeClass, KeepsItsPropertiesPerInstance)
     EXPECT_EQ(first->UserRight(), u",C01,"_s);
     EXPECT_EQ(first->ReturnString(), u"12,15"_s);
     EXPECT_EQ(first->ReturnString1(), u"3,1"_s);
-    for (const QString &value : {second->billName(), second->strAppPath(), second->UserRight(), second->ReturnString(),
-                                 second->ReturnString1()})
+    for (const QString &value :
+         {second->billName(), second->strAppPath(), second->UserRight(), second->ReturnString(), second->ReturnString1()})
         EXPECT_TRUE(value.isEmpty());
     EXPECT_EQ(component().billName(), u"盘点单"_s) << "billName is the instance's, not the windows' title";
 }
@@ -164,7 +164,8 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
     exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fProjectId, fstatus, fcancellation) "
          "VALUES (12, 'PD012', 5, ?, 200, 500, 0, 0), (13, 'PD013', 5, ?, 200, 0, 0, 0)"_s,
          {Db::isoDate(QDate::currentDate()), Db::isoDate(QDate::currentDate())});
-    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 1, 1, 0, -1), (13, 1, 1, 0, 2)"_s);
+    exec(
+        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 1, 1, 0, -1), (13, 1, 1, 0, 2)"_s);
     const Component<IPD> pd = create();
     ASSERT_TRUE(pd);
 
@@ -193,8 +194,10 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
     EXPECT_EQ(found, (QList<int>{12, 13}));
 
     // A project field in the layout, the view rebuilt from it: the box is offered and works.
-    exec(u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid, fCanNull, fleft, ftop, fwidth, "
-         "ftabindex, fisvisible, fsystemtype, fisinsert) VALUES (5, 4, '工程:', 'fProjectId', 1, 8, 1, 240, 1140, 2400, 4, 1, 1, 1)"_s);
+    exec(
+        u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid, fCanNull, fleft, ftop, "
+        u"fwidth, "
+        "ftabindex, fisvisible, fsystemtype, fisinsert) VALUES (5, 4, '工程:', 'fProjectId', 1, 8, 1, 240, 1140, 2400, 4, 1, 1, 1)"_s);
     ASSERT_TRUE(Schema::rebuildBillView(m_db, 5).ok());
     looked = false;
     found.clear();
@@ -219,9 +222,11 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
 TEST_F(StocktakeClass, TheSelectionsHandBackTheChosenLinesAndStayInSelectionMode)
 {
     // One checked stocktake of two lines to choose from.
-    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstatus, fcancellation) VALUES (12, 'PD001', 5, ?, 200, 1, 0)"_s,
-         {Db::isoDate(QDate::currentDate())});
-    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, -1), (12, 4, 2, 0, 2)"_s);
+    exec(
+        u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstatus, fcancellation) VALUES (12, 'PD001', 5, ?, 200, 1, 0)"_s,
+        {Db::isoDate(QDate::currentDate())});
+    exec(
+        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, -1), (12, 4, 2, 0, 2)"_s);
     const Component<IPD> first = create();
     const Component<IPD> second = create();
     ASSERT_TRUE(first && second);

@@ -10,11 +10,11 @@
 #include "common/db/connection.h"
 #include "common/db/numbers.h"
 #include "common/db/query.h"
+#include "main/core/login.h"
+#include "main/windows/frmmain.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/entrywindowdriver.h"
 #include "testsupport/testenvironment.h"
-#include "main/core/login.h"
-#include "main/windows/frmmain.h"
 
 #include <QAction>
 
@@ -25,11 +25,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int MainWarehouse = 200;  // 总仓库, code 01
-constexpr int Cement = 116;         // 02.001
-constexpr int Sand = 120;           // 03.001
-constexpr int Gravel = 121;         // 03.002
-constexpr int Cement525 = 117;      // 02.002
+constexpr int MainWarehouse = 200; // 总仓库, code 01
+constexpr int Cement = 116;        // 02.001
+constexpr int Sand = 120;          // 03.001
+constexpr int Gravel = 121;        // 03.002
+constexpr int Cement525 = 117;     // 02.002
 
 using Testing::EntryWindowDriver;
 
@@ -44,10 +44,7 @@ protected:
         Login::startSession(*outcome);
     }
 
-    QString query(const QString &sql, const QVariantList &values = {})
-    {
-        return Testing::queryText(m_path, sql, values);
-    }
+    QString query(const QString &sql, const QVariantList &values = {}) { return Testing::queryText(m_path, sql, values); }
     // Quantity and amount of an item at the main warehouse (0 and 0 without a row).
     std::pair<double, double> stock(int item)
     {
@@ -80,34 +77,37 @@ TEST_F(StocktakeJourney, CementShortAndSandOverMoveStockByTheSignedLinesAtBookCo
 
     frmMain main;
     QString savedNumber;
-    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuPK"_s)->trigger(); }, [&](EntryWindowDriver &bill) {
-        EXPECT_EQ(bill.window()->windowTitle(), u"新增盘点单"_s);
-        bill.field(1, u"01"_s);
-        EXPECT_EQ(bill.header(1)->currentText(), u"总仓库"_s);
+    bool ran = Testing::withEntryWindow([&] { main.action(u"MenuPK"_s)->trigger(); },
+                                        [&](EntryWindowDriver &bill) {
+                                            EXPECT_EQ(bill.window()->windowTitle(), u"新增盘点单"_s);
+                                            bill.field(1, u"01"_s);
+                                            EXPECT_EQ(bill.header(1)->currentText(), u"总仓库"_s);
 
-        // 3 of cement short: the price is the book cost as soon as the item cell is left.
-        bill.type(0, 1, u"02.001"_s);
-        EXPECT_EQ(bill.cell(0, 2), u"普通硅酸盐水泥"_s);
-        EXPECT_EQ(bill.cell(0, 6), cementCost);
-        bill.type(0, 5, u"-3"_s);
-        EXPECT_EQ(bill.cell(0, 5), u"-3.00"_s) << "a loss is typed negative";
-        EXPECT_EQ(bill.cell(0, 7), QString::number(Round(-3 * wholeCost(Cement), 2), 'f', 2));
+                                            // 3 of cement short: the price is the book cost as soon as the item cell is left.
+                                            bill.type(0, 1, u"02.001"_s);
+                                            EXPECT_EQ(bill.cell(0, 2), u"普通硅酸盐水泥"_s);
+                                            EXPECT_EQ(bill.cell(0, 6), cementCost);
+                                            bill.type(0, 5, u"-3"_s);
+                                            EXPECT_EQ(bill.cell(0, 5), u"-3.00"_s) << "a loss is typed negative";
+                                            EXPECT_EQ(bill.cell(0, 7), QString::number(Round(-3 * wholeCost(Cement), 2), 'f', 2));
 
-        // 2 m³ of sand over.
-        bill.type(1, 1, u"03.001"_s);
-        EXPECT_EQ(bill.cell(1, 4), u"立方米"_s);
-        EXPECT_EQ(bill.cell(1, 6), sandCost);
-        bill.type(1, 5, u"2"_s);
+                                            // 2 m³ of sand over.
+                                            bill.type(1, 1, u"03.001"_s);
+                                            EXPECT_EQ(bill.cell(1, 4), u"立方米"_s);
+                                            EXPECT_EQ(bill.cell(1, 6), sandCost);
+                                            bill.type(1, 5, u"2"_s);
 
-        EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
-        savedNumber = bill.billNumber();
-    });
+                                            EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+                                            savedNumber = bill.billNumber();
+                                        });
     ASSERT_TRUE(ran);
     const QString id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 5 AND fbillno = ?"_s, {savedNumber});
     ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one";
     EXPECT_EQ(query(u"SELECT fstockid1 FROM icstockbill WHERE finterid = ?"_s, {id}).toInt(), MainWarehouse);
-    const double cementAmount = query(u"SELECT famount FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement}).toDouble();
-    const double sandAmount = query(u"SELECT famount FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Sand}).toDouble();
+    const double cementAmount =
+        query(u"SELECT famount FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement}).toDouble();
+    const double sandAmount =
+        query(u"SELECT famount FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Sand}).toDouble();
     // Quantity × the whole cost, to cents.
     EXPECT_NEAR(cementAmount, Round(-3 * wholeCost(Cement), 2), 1e-9);
     EXPECT_NEAR(sandAmount, Round(2 * wholeCost(Sand), 2), 1e-9);
@@ -123,21 +123,22 @@ TEST_F(StocktakeJourney, CementShortAndSandOverMoveStockByTheSignedLinesAtBookCo
     // Opened again from its list: the loss shows negative; gravel counted as booked is added as a
     // line of 0 and the change is saved without a question about the quantity.
     Bills::BillContext context(5, Bills::BillMode::Modify, id.toInt(), {id.toInt()}, true);
-    ran = Testing::withEntryWindow([&] { Bills::showEntryWindow(context, &main); }, [&](EntryWindowDriver &bill) {
-        EXPECT_EQ(bill.window()->windowTitle(), u"修改盘点单"_s);
-        EXPECT_EQ(bill.cell(0, 5), u"-3.00"_s);
-        EXPECT_EQ(bill.cell(1, 5), u"2.00"_s);
-        // Gravel and a second cement from the item picker: each line handed over is priced at
-        // book cost at once, also the one whose item cell the cursor never left.
-        bill.pickItems(2, {u"03.002"_s, u"02.002"_s});
-        EXPECT_EQ(bill.cell(2, 1), u"03.002"_s);
-        EXPECT_EQ(bill.cell(3, 1), u"02.002"_s);
-        EXPECT_EQ(bill.cell(2, 6), bookCost(Gravel));
-        EXPECT_EQ(bill.cell(3, 6), bookCost(Cement525));
-        bill.type(2, 5, u"0"_s);
-        bill.type(3, 5, u"0"_s);
-        EXPECT_EQ(bill.save(), QStringList{u"数据修改成功！"_s});
-    });
+    ran = Testing::withEntryWindow([&] { Bills::showEntryWindow(context, &main); },
+                                   [&](EntryWindowDriver &bill) {
+                                       EXPECT_EQ(bill.window()->windowTitle(), u"修改盘点单"_s);
+                                       EXPECT_EQ(bill.cell(0, 5), u"-3.00"_s);
+                                       EXPECT_EQ(bill.cell(1, 5), u"2.00"_s);
+                                       // Gravel and a second cement from the item picker: each line handed over is priced at
+                                       // book cost at once, also the one whose item cell the cursor never left.
+                                       bill.pickItems(2, {u"03.002"_s, u"02.002"_s});
+                                       EXPECT_EQ(bill.cell(2, 1), u"03.002"_s);
+                                       EXPECT_EQ(bill.cell(3, 1), u"02.002"_s);
+                                       EXPECT_EQ(bill.cell(2, 6), bookCost(Gravel));
+                                       EXPECT_EQ(bill.cell(3, 6), bookCost(Cement525));
+                                       bill.type(2, 5, u"0"_s);
+                                       bill.type(3, 5, u"0"_s);
+                                       EXPECT_EQ(bill.save(), QStringList{u"数据修改成功！"_s});
+                                   });
     ASSERT_TRUE(ran);
     EXPECT_EQ(query(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {id}).toInt(), 4);
     EXPECT_NEAR(query(u"SELECT fprice FROM icstockbillentry WHERE finterid = ? AND fitemid = ?"_s, {id, Cement525}).toDouble(),

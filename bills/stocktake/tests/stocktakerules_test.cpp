@@ -69,10 +69,7 @@ protected:
             return false;
         });
     }
-    std::pair<double, double> stock(int item)
-    {
-        return Testing::EngineTest::stock(item, MainWarehouse);
-    }
+    std::pair<double, double> stock(int item) { return Testing::EngineTest::stock(item, MainWarehouse); }
 };
 
 TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignWithoutANegativeStockCheck)
@@ -223,9 +220,10 @@ TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
     Bills::BillContext context{Stocktake};
     const Result<Bills::SavedBill> saved = save(bill, context);
     ASSERT_TRUE(saved.ok());
-    EXPECT_EQ(value(u"SELECT fqty || '|' || fprice || '|' || famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId})
-                  .toString(),
-              u"-2.0|25.0|-50.0"_s);
+    EXPECT_EQ(
+        value(u"SELECT fqty || '|' || fprice || '|' || famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId})
+            .toString(),
+        u"-2.0|25.0|-50.0"_s);
     EXPECT_EQ(stock(7), std::make_pair(8.0, 200.0)) << "the opposite of the blue bill";
 }
 
@@ -239,8 +237,7 @@ struct BoundCase
 };
 
 class StocktakeBounds : public StocktakeRules, public ::testing::WithParamInterface<BoundCase>
-{
-};
+{ };
 
 TEST_P(StocktakeBounds, OnlyTheFurtherNumberColumnsAreBounded)
 {
@@ -256,7 +253,8 @@ TEST_P(StocktakeBounds, OnlyTheFurtherNumberColumnsAreBounded)
         bill.setCellText(0, bill.layout().roleColumn(Qty), u"-1"_s);
     const Result<Bills::BillDraft> made = bill.makeDraft();
     const bool stored = bill.layout().storedColumns().contains(column);
-    EXPECT_EQ(Testing::refusalOf(made) == Bills::BillRefusal::InvalidCell, stored && GetParam().nonNegative) << qPrintable(made.error());
+    EXPECT_EQ(Testing::refusalOf(made) == Bills::BillRefusal::InvalidCell, stored && GetParam().nonNegative)
+        << qPrintable(made.error());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, StocktakeBounds,
@@ -276,8 +274,7 @@ struct FormulaCase
 };
 
 class StocktakeFormula : public StocktakeRules, public ::testing::WithParamInterface<FormulaCase>
-{
-};
+{ };
 
 TEST_P(StocktakeFormula, IsBuiltFromTheRolesOnly)
 {
@@ -293,13 +290,14 @@ TEST_P(StocktakeFormula, IsBuiltFromTheRolesOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, StocktakeFormula,
-    ::testing::Values(FormulaCase{"standard", QString(), u"E#*F#"_s},
-                      FormulaCase{"swapped_columns", u"UPDATE tblBillInfoEntry SET fCol = 11 - fCol WHERE ftypeid = 5 AND fCol IN (5, 6)"_s,
-                                  u"F#*E#"_s},
-                      FormulaCase{"without_price", u"UPDATE tblBillInfoEntry SET fSystemTypeId = NULL WHERE ftypeid = 5 AND fCol = 6"_s,
-                                  QString()},
-                      FormulaCase{"without_quantity",
-                                  u"UPDATE tblBillInfoEntry SET fSystemTypeId = 0 WHERE ftypeid = 5 AND fSystemTypeId = 5"_s, QString()}),
+    ::testing::Values(
+        FormulaCase{"standard", QString(), u"E#*F#"_s},
+        FormulaCase{"swapped_columns", u"UPDATE tblBillInfoEntry SET fCol = 11 - fCol WHERE ftypeid = 5 AND fCol IN (5, 6)"_s,
+                    u"F#*E#"_s},
+        FormulaCase{"without_price", u"UPDATE tblBillInfoEntry SET fSystemTypeId = NULL WHERE ftypeid = 5 AND fCol = 6"_s,
+                    QString()},
+        FormulaCase{"without_quantity",
+                    u"UPDATE tblBillInfoEntry SET fSystemTypeId = 0 WHERE ftypeid = 5 AND fSystemTypeId = 5"_s, QString()}),
     [](const ::testing::TestParamInfo<FormulaCase> &info) { return std::string(info.param.name); });
 
 // The book cost a stocktake line is priced at: amount ÷ quantity of one stock row of the item, the
@@ -307,13 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct CostCase
 {
     const char *name;
-    QString rows;  // tblTimeStock rows of item 9
+    QString rows; // tblTimeStock rows of item 9
     double cost;
 };
 
 class StocktakeBookCost : public StocktakeRules, public ::testing::WithParamInterface<CostCase>
-{
-};
+{ };
 
 TEST_P(StocktakeBookCost, IsAmountOverQuantityOfOneStockRow)
 {
@@ -324,12 +321,12 @@ TEST_P(StocktakeBookCost, IsAmountOverQuantityOfOneStockRow)
     EXPECT_DOUBLE_EQ((*found)->bookCost, GetParam().cost);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StocktakeBookCost,
-    ::testing::Values(CostCase{"no_row", QString(), 0.0}, CostCase{"at_the_counted_warehouse", u"(9, 300, 1, 7), (9, 200, 4, 50)"_s, 12.5},
-                      CostCase{"else_the_lowest_warehouse", u"(9, 320, 1, 7), (9, 310, 2, 10)"_s, 5.0},
-                      CostCase{"quantity_0", u"(9, 200, 0, 30)"_s, 0.0},
-                      CostCase{"both_negative", u"(9, 200, -4, -50)"_s, 12.5}),
-    [](const ::testing::TestParamInfo<CostCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StocktakeBookCost,
+                         ::testing::Values(CostCase{"no_row", QString(), 0.0},
+                                           CostCase{"at_the_counted_warehouse", u"(9, 300, 1, 7), (9, 200, 4, 50)"_s, 12.5},
+                                           CostCase{"else_the_lowest_warehouse", u"(9, 320, 1, 7), (9, 310, 2, 10)"_s, 5.0},
+                                           CostCase{"quantity_0", u"(9, 200, 0, 30)"_s, 0.0},
+                                           CostCase{"both_negative", u"(9, 200, -4, -50)"_s, 12.5}),
+                         [](const ::testing::TestParamInfo<CostCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 // The component DovrakDB: the factory that creates its public classes by class identity.
 
-#include "bills/transfer/component/classids.h"
 #include "bills/transfer/clsscout.h"
+#include "bills/transfer/component/classids.h"
 #include "common/platform/interfaces/componentfactory.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "bills/core/billcomponent.h"
 #include "bills/transfer/clsscout.h"
+#include "bills/windows/billlistgrid.h"
 #include "bills/windows/frmmainbill.h"
 #include "bills/windows/frmmainbillfind.h"
-#include "bills/windows/billlistgrid.h"
 #include "bills/windows/frmmainbillresult.h"
 #include "common/db/dates.h"
 #include "common/platform/callertokens.h"
@@ -105,8 +105,10 @@ TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
 {
     // One transfer of two lines to choose from.
     exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2) "
-         "VALUES (12, 'DB001', 9, ?, 0, 0)"_s, {Db::isoDate(QDate::currentDate())});
-    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, 1), (12, 4, 2, 0, 2)"_s);
+         "VALUES (12, 'DB001', 9, ?, 0, 0)"_s,
+         {Db::isoDate(QDate::currentDate())});
+    exec(
+        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty) VALUES (12, 3, 1, 0, 1), (12, 4, 2, 0, 2)"_s);
     const Component<ISCOut> first = create();
     const Component<ISCOut> second = create();
     ASSERT_TRUE(first && second);
@@ -132,7 +134,8 @@ TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
     EXPECT_EQ(first->ReturnString(), u"12,12"_s);
 
     Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) {
-        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown) << "only creating the class and newInfo leave selection mode";
+        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown)
+            << "only creating the class and newInfo leave selection mode";
         window->cmdXPClose_Click();
     });
     first->findInfo(CallerToken::Transfer_findInfo);

@@ -87,8 +87,7 @@ protected:
         return 0;
     }
 
-    template<typename T>
-    static T *control(QWidget *window, const QString &name)
+    template<typename T> static T *control(QWidget *window, const QString &name)
     {
         T *found = window->findChild<T *>(name);
         if (!found)

@@ -10,10 +10,10 @@
 #include "common/db/query.h"
 #include "common/platform/profile.h"
 #include "common/session/session.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 #include "schema/billviews.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -182,13 +182,12 @@ struct PromptCase
     const char *name;
     const char *command;
     MessageAnswer answer;
-    bool windowGoesOn;   // the command went on
+    bool windowGoesOn; // the command went on
     int billsAfter;
 };
 
 class ChangePrompt : public EntryCommands, public ::testing::WithParamInterface<PromptCase>
-{
-};
+{ };
 
 TEST_P(ChangePrompt, AsksOnlyAboutAChangedBill)
 {
@@ -260,8 +259,9 @@ TEST_F(EntryCommands, TheDateRefillsTheNumberAndAStoredBillKeepsItsSerial)
     control<QDateEdit>(u"thdate"_s)->setDate(QDate(2024, 5, 6));
     EXPECT_EQ(control<QLineEdit>(u"txtBillNo"_s)->text(), u"DB24050001"_s) << "its own serial, not the next";
     save();
-    EXPECT_EQ(value(u"SELECT fbillno || '|' || fdate FROM icstockbill WHERE finterid = ?"_s, {m_window->context().billId}).toString(),
-              u"DB24050001|2024-05-06"_s);
+    EXPECT_EQ(
+        value(u"SELECT fbillno || '|' || fdate FROM icstockbill WHERE finterid = ?"_s, {m_window->context().billId}).toString(),
+        u"DB24050001|2024-05-06"_s);
 }
 
 TEST_F(EntryCommands, ARedBillIsStoredNegatedShownPositiveAndItsCopyStaysRed)
@@ -313,7 +313,8 @@ TEST_F(EntryCommands, AStoredRedBillLoadsPositiveInRedAndKeepsItsKind)
 
 TEST_F(EntryCommands, ARateIsShownAsPerCentAndStoredBackAsTheFraction)
 {
-    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fNumberDec, fIsRed, fSystemTypeId, fIsInsert) "
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fNumberDec, fIsRed, fSystemTypeId, "
+         u"fIsInsert) "
          "VALUES (9, 10, '税率', 'famountTax', 2, 2, 0, 8, 1)"_s);
     ASSERT_TRUE(Schema::rebuildBillView(m_db, 9).ok());
     const int id = storedTransfer({{Steel, 2}});
@@ -323,7 +324,8 @@ TEST_F(EntryCommands, ARateIsShownAsPerCentAndStoredBackAsTheFraction)
     typeCell(0, 5, u"3"_s);
     save();
     EXPECT_EQ(messageTexts(), QStringList{ChangeSaved});
-    EXPECT_DOUBLE_EQ(value(u"SELECT famountTax FROM icstockbillentry"_s).toDouble(), 0.17) << "divided back, not multiplied again";
+    EXPECT_DOUBLE_EQ(value(u"SELECT famountTax FROM icstockbillentry"_s).toDouble(), 0.17)
+        << "divided back, not multiplied again";
 }
 
 TEST_F(EntryCommands, ACheckedBillLoadsLockedAndACopyOfItIsEditable)
@@ -460,8 +462,7 @@ struct LockCase
 };
 
 class LockColumns : public EntryCommands, public ::testing::WithParamInterface<LockCase>
-{
-};
+{ };
 
 TEST_P(LockColumns, FreezesOnlyAWholeNumberInsideTheGrid)
 {
@@ -480,7 +481,8 @@ TEST_P(LockColumns, FreezesOnlyAWholeNumberInsideTheGrid)
     EXPECT_EQ(proposed, u"1"_s);
     EXPECT_EQ(grid()->frozenColumns(), GetParam().frozen);
     close();
-    EXPECT_EQ(GetIniS(u"BillMainLockCols"_s, u"Lock9"_s, u"x"_s), GetParam().frozen == 0 ? u"0"_s : QString::number(GetParam().frozen - 1));
+    EXPECT_EQ(GetIniS(u"BillMainLockCols"_s, u"Lock9"_s, u"x"_s),
+              GetParam().frozen == 0 ? u"0"_s : QString::number(GetParam().frozen - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockColumns,
@@ -753,10 +755,10 @@ protected:
     {
         return value(u"SELECT group_concat(finterid || ':' || fbillno, ',') FROM (SELECT * FROM icstockbill ORDER BY finterid)"_s)
                    .toString()
-               + u'|'
-               + value(u"SELECT group_concat(finterid || ':' || fitemid || ':' || fqty, ',') "
-                       "FROM (SELECT * FROM icstockbillentry ORDER BY finterid, fentryid)"_s)
-                     .toString();
+            + u'|'
+            + value(u"SELECT group_concat(finterid || ':' || fitemid || ':' || fqty, ',') "
+                    "FROM (SELECT * FROM icstockbillentry ORDER BY finterid, fentryid)"_s)
+                  .toString();
     }
     void typeNumber(const QString &number)
     {
@@ -817,7 +819,8 @@ TEST_P(NumberClash, IsRefusedWithTheIconOfItsCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NumberClash,
-                         ::testing::Values(ClashCase{"receipt", 1, MessageIcon::Warning}, ClashCase{"issue", 3, MessageIcon::Error},
+                         ::testing::Values(ClashCase{"receipt", 1, MessageIcon::Warning},
+                                           ClashCase{"issue", 3, MessageIcon::Error},
                                            ClashCase{"stocktake", 5, MessageIcon::Warning},
                                            ClashCase{"transfer", 9, MessageIcon::Error}),
                          [](const ::testing::TestParamInfo<ClashCase> &info) { return std::string(info.param.name); });

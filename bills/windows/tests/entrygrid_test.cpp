@@ -3,9 +3,9 @@
 #include "bills/core/billcomponent.h"
 #include "bills/windows/lookupwidgets.h"
 #include "bills/windows/tests/entrywindowtesting.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -57,18 +57,17 @@ struct WholeCostCase
 {
     const char *name;
     int billType;
-    double stockQty;      // the steel at the main warehouse
+    double stockQty; // the steel at the main warehouse
     double stockAmount;
-    QString qty;          // typed into the line
-    double cost;          // stockAmount / stockQty
+    QString qty; // typed into the line
+    double cost; // stockAmount / stockQty
     QString costShown;
-    double amount;        // qty × cost, to cents
+    double amount; // qty × cost, to cents
     QString amountShown;
 };
 
 class WholeBookCost : public EntryWindowTest, public ::testing::WithParamInterface<WholeCostCase>
-{
-};
+{ };
 
 TEST_P(WholeBookCost, IsKeptAndPricesTheAmount)
 {
@@ -323,7 +322,8 @@ TEST_F(GridEntry, EnterInAHeaderFieldTakesTheFirstMatchAndMovesOn)
 
 TEST_F(GridEntry, AHeaderFieldOffersOnlyDetailsThatAreNotLocked)
 {
-    exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES (202, '003', '旧仓库', 4, 1, 1), "
+    exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail, fislock) VALUES (202, '003', '旧仓库', 4, 1, "
+         u"1), "
          "(203, '00', '仓库类', 4, 0, 0)"_s);
     openNew();
     auto *combo = control<HeaderCombo>(u"td(1)"_s);

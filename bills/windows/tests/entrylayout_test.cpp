@@ -5,8 +5,8 @@
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/platform/profile.h"
 #include "common/platform/settingsstore.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -114,12 +114,11 @@ struct FreezeCase
 {
     const char *name;
     QString stored;
-    int frozen;   // sheet columns, the line-id column included
+    int frozen; // sheet columns, the line-id column included
 };
 
 class FrozenColumns : public EntryWindowTest, public ::testing::WithParamInterface<FreezeCase>
-{
-};
+{ };
 
 TEST_P(FrozenColumns, FollowTheStoredNumber)
 {
@@ -132,9 +131,9 @@ TEST_P(FrozenColumns, FollowTheStoredNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrozenColumns,
-                         ::testing::Values(FreezeCase{"two", u"2"_s, 3}, FreezeCase{"zero", u"0"_s, 0}, FreezeCase{"negative", u"-2"_s, 0},
-                                           FreezeCase{"text", u"abc"_s, 0}, FreezeCase{"all_columns", u"14"_s, 0},
-                                           FreezeCase{"last_possible", u"13"_s, 14}),
+                         ::testing::Values(FreezeCase{"two", u"2"_s, 3}, FreezeCase{"zero", u"0"_s, 0},
+                                           FreezeCase{"negative", u"-2"_s, 0}, FreezeCase{"text", u"abc"_s, 0},
+                                           FreezeCase{"all_columns", u"14"_s, 0}, FreezeCase{"last_possible", u"13"_s, 14}),
                          [](const ::testing::TestParamInfo<FreezeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EntryLayout, TheToolbarHasItsButtonsInTheirPlaces)
@@ -143,10 +142,11 @@ TEST_F(EntryLayout, TheToolbarHasItsButtonsInTheirPlaces)
     QStringList keys;
     for (QAction *action : control<QToolBar>(u"Toolbar1"_s)->actions())
         keys.append(action->isSeparator() && action->objectName() != u"NavigationEnd"_s ? u"|"_s : action->objectName());
-    EXPECT_EQ(keys, (QStringList{u"New"_s,   u"Copy"_s, u"Save"_s, u"|"_s,        u"Check"_s,     u"|"_s,         u"View"_s,
-                                 u"|"_s,     u"Previ"_s, u"|"_s,    u"First"_s,    u"Back"_s,      u"Next"_s,      u"End"_s,
-                                 u"NavigationEnd"_s, u"Red"_s, u"Blue"_s, u"|"_s,  u"InsertRow"_s, u"DeleteRow"_s, u"|"_s,
-                                 u"Preview"_s, u"Print"_s, u"|"_s, u"Exit"_s}));
+    EXPECT_EQ(keys, (QStringList{u"New"_s,   u"Copy"_s,    u"Save"_s,  u"|"_s,         u"Check"_s,
+                                 u"|"_s,     u"View"_s,    u"|"_s,     u"Previ"_s,     u"|"_s,
+                                 u"First"_s, u"Back"_s,    u"Next"_s,  u"End"_s,       u"NavigationEnd"_s,
+                                 u"Red"_s,   u"Blue"_s,    u"|"_s,     u"InsertRow"_s, u"DeleteRow"_s,
+                                 u"|"_s,     u"Preview"_s, u"Print"_s, u"|"_s,         u"Exit"_s}));
     EXPECT_EQ(action(u"Red"_s)->text(), u"退库"_s);
     EXPECT_EQ(action(u"Blue"_s)->text(), u"出库"_s);
     EXPECT_TRUE(action(u"Blue"_s)->isChecked());
@@ -164,8 +164,7 @@ struct PullCase
 };
 
 class ReceiptPullCommand : public EntryWindowTest, public ::testing::WithParamInterface<PullCase>
-{
-};
+{ };
 
 TEST_P(ReceiptPullCommand, IsOfferedByIssuesAndTransfersOnly)
 {
@@ -180,8 +179,8 @@ TEST_P(ReceiptPullCommand, IsOfferedByIssuesAndTransfersOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReceiptPullCommand,
-                         ::testing::Values(PullCase{"receipt", 1, false}, PullCase{"issue", 3, true}, PullCase{"stocktake", 5, false},
-                                           PullCase{"transfer", 9, true}),
+                         ::testing::Values(PullCase{"receipt", 1, false}, PullCase{"issue", 3, true},
+                                           PullCase{"stocktake", 5, false}, PullCase{"transfer", 9, true}),
                          [](const ::testing::TestParamInfo<PullCase> &info) { return std::string(info.param.name); });
 
 // The options of the window are kept per bill kind.
@@ -199,7 +198,8 @@ TEST_F(EntryLayout, OptionsAreReadAndStoredPerKind)
     EXPECT_EQ(SettingsStore::get(u"frmMainBill9"_s, u"frmMainBill9"_s, u"CopyEntry"_s), u"1"_s);
     EXPECT_EQ(SettingsStore::get(u"frmMainBill9"_s, u"frmMainBill9"_s, u"AfterSaveNew"_s), u"0"_s);
     EXPECT_EQ(SettingsStore::get(u"frmMainBill9"_s, u"frmMainBill9"_s, u"CopyHeader"_s), u"1"_s);
-    EXPECT_EQ(SettingsStore::get(u"frmMainBill3"_s, u"frmMainBill3"_s, u"CopyEntry"_s), QString()) << "another kind's are its own";
+    EXPECT_EQ(SettingsStore::get(u"frmMainBill3"_s, u"frmMainBill3"_s, u"CopyEntry"_s), QString())
+        << "another kind's are its own";
     EXPECT_EQ(GetIniS(u"Print"_s, u"Print9"_s, u"x"_s), u"1"_s);
 
     openNew();

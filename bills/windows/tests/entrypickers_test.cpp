@@ -7,9 +7,9 @@
 #include "bills/windows/lookupwidgets.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "bills/windows/tests/fakereceipt.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -150,7 +150,9 @@ TEST_F(EntryPickers, TheBatchPickerListsTheItemsStockRowsAndSearchesTheBatches)
     ASSERT_EQ(list->listModel()->rowCount(), 4) << "every stock row of the item, the one without batch first";
     QStringList rows;
     for (int row = 0; row < 4; ++row)
-        rows.append(QStringList{list->listModel()->text(row, 0), list->listModel()->text(row, 2), list->listModel()->text(row, 3)}.join(u'|'));
+        rows.append(
+            QStringList{list->listModel()->text(row, 0), list->listModel()->text(row, 2), list->listModel()->text(row, 3)}.join(
+                u'|'));
     EXPECT_EQ(rows, (QStringList{u"||10"_s, u"||1"_s, u"B-0301|吨|2.5"_s, u"B-0315|吨|4"_s}));
     EXPECT_EQ(picker.windowTitle(), u"批次号"_s);
 

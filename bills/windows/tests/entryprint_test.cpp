@@ -83,13 +83,16 @@ TEST_F(EntryPrint, AKindWithoutTemplatePrintsTheGridsVisibleColumnsWithTheirTota
     QStringList titles;
     for (const Print::Column &column : report->layout().table.columns)
         titles.append(column.title);
-    EXPECT_EQ(titles, (QStringList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"单位"_s, u"数量"_s, u"单价"_s, u"金额"_s, u"批号"_s, u"备注"_s}));
+    EXPECT_EQ(titles,
+              (QStringList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"单位"_s, u"数量"_s, u"单价"_s, u"金额"_s, u"批号"_s,
+                           u"备注"_s}));
     const QString text = pdf(report, u"plain.pdf"_s);
     EXPECT_EQ(fieldValues(report, u"fitemidNumber"_s), (QStringList{u"01.007"_s, u"01.008"_s})) << "in line order";
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     for (const char16_t *shown : {u"螺纹钢", u"水泥", u"合计", u"50", u"单据编号"})
-        EXPECT_TRUE(text.contains(QString::fromUtf16(shown))) << qPrintable(QString::fromUtf16(shown)) << "\n" << qPrintable(text);
+        EXPECT_TRUE(text.contains(QString::fromUtf16(shown))) << qPrintable(QString::fromUtf16(shown)) << "\n"
+                                                              << qPrintable(text);
     EXPECT_TRUE(text.contains(QRegularExpression(u"第\\s*1\\s*页"_s))) << qPrintable(text);
 }
 
@@ -104,7 +107,8 @@ TEST_F(EntryPrint, TheKindsTemplateIsReadAtEveryOutputAndFedFromItsView)
     EXPECT_EQ(report->title(), BillComponent::of(9).billName());
     const QString text = pdf(report, u"template.pdf"_s);
     EXPECT_EQ(fieldValues(report, u"fqty"_s), (QStringList{u"2"_s, u"3"_s}));
-    EXPECT_EQ(fieldValues(report, u"fbillno"_s).value(0), value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {m_billId}).toString());
+    EXPECT_EQ(fieldValues(report, u"fbillno"_s).value(0),
+              value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {m_billId}).toString());
     if (!text.isEmpty()) {
         EXPECT_TRUE(text.contains(u"螺纹钢"_s)) << qPrintable(text);
         EXPECT_TRUE(text.contains(u"制单"_s)) << "the page footer";

@@ -6,8 +6,8 @@
 #include "common/platform/clock.h"
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -169,7 +169,8 @@ int EntryWindowTest::storedTransfer(const QList<std::pair<int, double>> &lines, 
     draft.billType = 9;
     draft.date = QDate(2024, 3, 5);
     draft.rob = red ? 1 : 0;
-    draft.headerFields = {{u"fstockid2"_s, MainWarehouse}, {u"fstockid1"_s, SiteWarehouse}, {u"femperid"_s, 0}, {u"fexplanation"_s, u""_s}};
+    draft.headerFields = {
+        {u"fstockid2"_s, MainWarehouse}, {u"fstockid1"_s, SiteWarehouse}, {u"femperid"_s, 0}, {u"fexplanation"_s, u""_s}};
     draft.lineColumns = {u"fitemid"_s, u"fqty"_s, u"fprice"_s, u"famount"_s};
     const double sign = red ? -1 : 1;
     for (const auto &[item, qty] : lines)

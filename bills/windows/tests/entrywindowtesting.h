@@ -45,8 +45,7 @@ protected:
     // Closes the window (answering the change prompt with `answer` when it comes).
     void close();
 
-    template<typename T>
-    T *control(const QString &name) const
+    template<typename T> T *control(const QString &name) const
     {
         T *found = m_window->findChild<T *>(name);
         EXPECT_NE(found, nullptr) << "no control " << name.toStdString();

@@ -19,8 +19,8 @@ public:
     FakeReceipt() : m_folders(ComponentRegistry::instance().searchFolders())
     {
         // The first folder that serves an identity wins: the stand-in before the real components.
-        ComponentRegistry::instance().setSearchFolders(QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/test-components/receipt")}
-                                                       + m_folders);
+        ComponentRegistry::instance().setSearchFolders(
+            QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/test-components/receipt")} + m_folders);
         ComponentRegistry::instance().rescan();
     }
     ~FakeReceipt()

@@ -40,7 +40,7 @@ TEST_F(QueryWindow, OpensWithTheTransferFormAndItsPresets)
     frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
     EXPECT_EQ(window.windowTitle(), component().billName() + u"查询"_s);
     const QStringList tags = {u"4,1,fStockid1name"_s, u"4,1,fstockid2name"_s, u"3,0,fitemidnumber"_s,
-                              u"3,1,fitemidname"_s, u"0,0,fmodel"_s, u"0,0,fmemory"_s};
+                              u"3,1,fitemidname"_s,   u"0,0,fmodel"_s,        u"0,0,fmemory"_s};
     for (int i = 0; i < tags.size(); ++i) {
         EXPECT_EQ(txt(&window, i)->property("tag").toString(), tags.at(i));
         EXPECT_EQ(control<QToolButton>(&window, u"ImgSeek(%1)"_s.arg(i))->isHidden(), i >= 4) << i;
@@ -106,8 +106,7 @@ struct PeriodCase
 };
 
 class PeriodChoice : public QueryWindow, public ::testing::WithParamInterface<PeriodCase>
-{
-};
+{ };
 
 TEST_P(PeriodChoice, ComesFromTheIniFileAndGoesBackOnClosing)
 {
@@ -121,7 +120,8 @@ TEST_P(PeriodChoice, ComesFromTheIniFileAndGoesBackOnClosing)
 
 INSTANTIATE_TEST_SUITE_P(Stored, PeriodChoice,
                          ::testing::Values(PeriodCase{"Today", u"0"_s, u"今天"_s}, PeriodCase{"ThisMonth", u"1"_s, u"本月"_s},
-                                           PeriodCase{"ThisYear", u" 2 "_s, u"今年"_s}, PeriodCase{"AboveThree", u"7"_s, u"全部"_s},
+                                           PeriodCase{"ThisYear", u" 2 "_s, u"今年"_s},
+                                           PeriodCase{"AboveThree", u"7"_s, u"全部"_s},
                                            PeriodCase{"Negative", u"-1"_s, u"全部"_s},
                                            PeriodCase{"NotANumber", u"abc"_s, u"全部"_s}),
                          [](const ::testing::TestParamInfo<PeriodCase> &info) { return std::string(info.param.name); });

@@ -204,8 +204,7 @@ struct RightCase
 };
 
 class ListRights : public ListWindow, public ::testing::WithParamInterface<RightCase>
-{
-};
+{ };
 
 TEST_P(ListRights, EachCommandChecksItsRight)
 {
@@ -269,7 +268,8 @@ TEST_F(ListWindow, NewAndModifiedBillsOpenTheEntryWindowAndShowAfterwards)
         EXPECT_EQ(parent, open.list.get());
         opened.append(context);
         if (context.mode == Bills::BillMode::New)
-            saved = saveTransfer(QDate(2024, 3, 21), Testing::SiteWarehouse, Testing::MainWarehouse, {{7, 2, 20, QString(), QString()}});
+            saved = saveTransfer(QDate(2024, 3, 21), Testing::SiteWarehouse, Testing::MainWarehouse,
+                                 {{7, 2, 20, QString(), QString()}});
     });
 
     open.list->MenuEditAdd_Click();
@@ -507,13 +507,12 @@ struct LockCase
 {
     const char *name;
     QString answer;
-    int frozen;  // frozen columns afterwards; the start is 5 (3 stored)
+    int frozen; // frozen columns afterwards; the start is 5 (3 stored)
     QString kept;
 };
 
 class LockedColumns : public ListWindow, public ::testing::WithParamInterface<LockCase>
-{
-};
+{ };
 
 TEST_P(LockedColumns, AreProposedCheckedAndKept)
 {
@@ -543,7 +542,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, LockedColumns,
 
 TEST_F(ListWindow, StoredLockedColumnsApplyOnlyWhenTheyFit)
 {
-    for (const auto &[stored, frozen] : {std::pair{u"0"_s, 0}, std::pair{u"abc"_s, 0}, std::pair{u"19"_s, 0}, std::pair{u"18"_s, 20}}) {
+    for (const auto &[stored, frozen] :
+         {std::pair{u"0"_s, 0}, std::pair{u"abc"_s, 0}, std::pair{u"19"_s, 0}, std::pair{u"18"_s, 20}}) {
         SetIniS(u"LockCols"_s, u"A2"_s, stored);
         OpenList open = openList();
         EXPECT_EQ(open.grid()->frozenColumns(), frozen) << stored.toStdString();
@@ -614,7 +614,8 @@ TEST_F(ListWindow, FilterShowsTheQueryAgainAndRefreshKeepsTheLastCriteria)
 // checked from the list, the list refreshed and exported, the file read back.
 TEST_F(ListWindow, AStoreKeepersWayThroughTheTransferList)
 {
-    const int d = saveTransfer(QDate(2024, 3, 10), Testing::SiteWarehouse, Testing::MainWarehouse, {{7, 3, 30, QString(), QString()}});
+    const int d = saveTransfer(QDate(2024, 3, 10), Testing::SiteWarehouse, Testing::MainWarehouse,
+                               {{7, 3, 30, QString(), QString()}});
     const QString path = Testing::programFolder() + u"/本月未审核调拨单.xlsx"_s;
     FileDialogs::setChooser([&](const FileDialogs::Request &) { return path; });
     bool done = false;

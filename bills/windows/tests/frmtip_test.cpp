@@ -50,8 +50,9 @@ TEST(NegativeStockList, ListsEachItemWithItsQuantitiesToTheQuantityDecimals)
     QStringList headers;
     for (int column = 0; column < 7; ++column)
         headers.append(rows->headerData(column, Qt::Horizontal).toString());
-    EXPECT_EQ(headers, (QStringList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"计量单位"_s, u"出库数"_s, u"出库后库存"_s,
-                                    u"出库前库存"_s}));
+    EXPECT_EQ(
+        headers,
+        (QStringList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"计量单位"_s, u"出库数"_s, u"出库后库存"_s, u"出库前库存"_s}));
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->text(0, 0), u"01.007"_s);
     EXPECT_EQ(rows->text(0, 3), u"吨"_s);
@@ -96,7 +97,8 @@ TEST(NegativeStockList, OpensWithAllSevenColumnsInSight)
         EXPECT_GE(grid->columnViewportPosition(column), 0) << column;
         EXPECT_LE(grid->columnViewportPosition(column) + grid->columnWidth(column), viewport) << column;
         EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(rows->text(0, column))) << column;
-        EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(rows->headerData(column, Qt::Horizontal).toString()))
+        EXPECT_GE(grid->columnWidth(column),
+                  grid->fontMetrics().horizontalAdvance(rows->headerData(column, Qt::Horizontal).toString()))
             << column;
     }
     EXPECT_EQ(rows->text(0, 4), u"1,234,567.50"_s);
@@ -112,8 +114,7 @@ struct CloseCase
 };
 
 class ClosingTheList : public ::testing::TestWithParam<CloseCase>
-{
-};
+{ };
 
 TEST_P(ClosingTheList, KeepsTheBillOnlyThroughContinue)
 {
@@ -130,10 +131,10 @@ TEST_P(ClosingTheList, KeepsTheBillOnlyThroughContinue)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosingTheList,
     ::testing::Values(
-        CloseCase{"continue", true, [](frmTip *tip) { QTest::mouseClick(tip->findChild<QPushButton *>(u"cmdContinue"_s), Qt::LeftButton); },
-                  true},
-        CloseCase{"close", true, [](frmTip *tip) { QTest::mouseClick(tip->findChild<QPushButton *>(u"cmdClose"_s), Qt::LeftButton); },
-                  false},
+        CloseCase{"continue", true,
+                  [](frmTip *tip) { QTest::mouseClick(tip->findChild<QPushButton *>(u"cmdContinue"_s), Qt::LeftButton); }, true},
+        CloseCase{"close", true,
+                  [](frmTip *tip) { QTest::mouseClick(tip->findChild<QPushButton *>(u"cmdClose"_s), Qt::LeftButton); }, false},
         CloseCase{"close_box", true, [](frmTip *tip) { tip->close(); }, false},
         CloseCase{"escape", true, [](frmTip *tip) { QTest::keyClick(tip, Qt::Key_Escape); }, false},
         CloseCase{"negative_stock_refused", false, [](frmTip *tip) { tip->cmdContinue_Click(); }, false}),

@@ -46,8 +46,7 @@ TEST_F(ColumnWidthStore, TheFirstRestoreStoresThePresentWidthsAsPresetAndPutsNot
 TEST_F(ColumnWidthStore, DamagedRowsArePassedOver)
 {
     for (const auto &[sequence, width] : {std::pair{2, 300}, {0, 100}, {-1, 999}, {2, 777}})
-        exec(u"INSERT INTO t_QV_tableInfo (ftablename, fwidth, fsequence, ftype) VALUES (?, ?, ?, 1)"_s,
-             {Key, width, sequence});
+        exec(u"INSERT INTO t_QV_tableInfo (ftablename, fwidth, fsequence, ftype) VALUES (?, ?, ?, 1)"_s, {Key, width, sequence});
     // Column 1 is missing, column 2 is stored twice (the first row counts), -1 is no column.
     EXPECT_EQ(*ColumnWidths::readWidths(m_db, Key, ColumnWidths::User), (QList<int>{100, -1, 300}));
 }

@@ -50,9 +50,8 @@ TEST_F(ConnectionScopes, AnInnerScopeLeavesTheOuterOneOpen)
 {
     Db::ConnectionScope outer(m_connection, m_path);
     ASSERT_TRUE(outer.ok());
-    const Status inner = Db::withConnection(m_connection, m_path, [](const QSqlDatabase &db) {
-        return Db::execute(db, u"INSERT INTO tblUser VALUES (1)"_s);
-    });
+    const Status inner = Db::withConnection(
+        m_connection, m_path, [](const QSqlDatabase &db) { return Db::execute(db, u"INSERT INTO tblUser VALUES (1)"_s); });
     EXPECT_TRUE(inner.ok());
     EXPECT_TRUE(m_connection.isOpen()) << "the outer scope opened it and closes it";
 }

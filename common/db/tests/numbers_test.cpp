@@ -7,12 +7,27 @@ using namespace Qt::StringLiterals;
 
 TEST(Round, HalvesGoToTheEvenNeighbour)
 {
-    struct Case { double value; int decimals; double expected; };
+    struct Case
+    {
+        double value;
+        int decimals;
+        double expected;
+    };
     const Case cases[] = {
-        {0.5, 0, 0}, {1.5, 0, 2}, {2.5, 0, 2}, {-2.5, 0, -2}, {2.51, 0, 3},
-        {1.005, 2, 1.0}, {2.675, 2, 2.68}, {0.125, 2, 0.12}, {0.135, 2, 0.14},
-        {1234.5678, 2, 1234.57}, {-0.0000000001, 2, 0}, {10.0 / 3.0, 4, 3.3333},
-        {10.0 / 3.0, 8, 3.33333333}, {1234567.125, 2, 1234567.12},
+        {0.5, 0, 0},
+        {1.5, 0, 2},
+        {2.5, 0, 2},
+        {-2.5, 0, -2},
+        {2.51, 0, 3},
+        {1.005, 2, 1.0},
+        {2.675, 2, 2.68},
+        {0.125, 2, 0.12},
+        {0.135, 2, 0.14},
+        {1234.5678, 2, 1234.57},
+        {-0.0000000001, 2, 0},
+        {10.0 / 3.0, 4, 3.3333},
+        {10.0 / 3.0, 8, 3.33333333},
+        {1234567.125, 2, 1234567.12},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(Round(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
@@ -20,7 +35,12 @@ TEST(Round, HalvesGoToTheEvenNeighbour)
 
 TEST(FormatNumber, DisplayFormatsOfTheWindows)
 {
-    struct Case { double value; const char *pattern; const char16_t *expected; };
+    struct Case
+    {
+        double value;
+        const char *pattern;
+        const char16_t *expected;
+    };
     const Case cases[] = {
         {1234567, "#,###", u"1,234,567"},
         {0, "#,###", u""},

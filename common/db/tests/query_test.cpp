@@ -85,11 +85,14 @@ TEST_F(MemoryDatabase, LikePatternsMatchTheirTextLiterally)
 
 TEST(Identifiers, OnlyPlainNamesPass)
 {
-    struct Case { const char16_t *name; bool valid; };
+    struct Case
+    {
+        const char16_t *name;
+        bool valid;
+    };
     const Case cases[] = {
-        {u"icstockbill", true}, {u"t_QV_temp1", true}, {u"_x", true}, {u"F1", true},
-        {u"", false}, {u"1abc", false}, {u"a b", false}, {u"a;DROP", false}, {u"a\"b", false},
-        {u"名称", false}, {u"a-b", false},
+        {u"icstockbill", true}, {u"t_QV_temp1", true}, {u"_x", true},    {u"F1", true},    {u"", false},    {u"1abc", false},
+        {u"a b", false},        {u"a;DROP", false},    {u"a\"b", false}, {u"名称", false}, {u"a-b", false},
     };
     for (const Case &c : cases) {
         const QString name = QString::fromUtf16(c.name);

@@ -66,7 +66,8 @@ TEST_F(CachedStatements, ExecuteCountsScalarAndFailures)
 
     EXPECT_EQ(statements.execute(u"INSERT INTO tblItem VALUES (1, 'again')"_s).kind(), Failure::Error);
     EXPECT_FALSE(statements.select(u"SELECT nothing FROM nowhere"_s).ok());
-    EXPECT_TRUE(statements.execute(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {3}).ok()) << "a failure spoils no other statement";
+    EXPECT_TRUE(statements.execute(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {3}).ok())
+        << "a failure spoils no other statement";
 }
 
 TEST_F(CachedStatements, ColumnsAreReadOnceAndAgainWhenACustomisationAddsOne)

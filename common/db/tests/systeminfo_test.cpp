@@ -15,24 +15,36 @@ namespace {
 
 // Every named row.
 const SystemInfo::Row AllRows[] = {
-    SystemInfo::StartYear,         SystemInfo::StartPeriod,
-    SystemInfo::PeriodCount,       SystemInfo::CurrentYear,
-    SystemInfo::CurrentPeriod,     SystemInfo::AccountSetName,
-    SystemInfo::BillNoEditable,    SystemInfo::QuantityDecimals,
-    SystemInfo::ReuseFreedNumbers, SystemInfo::WarningAtStart,
-    SystemInfo::PriceDecimals,     SystemInfo::ReceiptTakesPurchasePrice,
-    SystemInfo::IssueTakesReceiptPrice, SystemInfo::NegativeStockRefused,
-    SystemInfo::ItemWord,          SystemInfo::Initialised,
-    SystemInfo::Colour1,           SystemInfo::Colour2,
-    SystemInfo::DataVersion,       SystemInfo::AccountSetKind,
-    SystemInfo::Demonstration,     SystemInfo::LastCostRunDate,
-    SystemInfo::CarryForwardYear,  SystemInfo::CarryForwardPeriod,
+    SystemInfo::StartYear,
+    SystemInfo::StartPeriod,
+    SystemInfo::PeriodCount,
+    SystemInfo::CurrentYear,
+    SystemInfo::CurrentPeriod,
+    SystemInfo::AccountSetName,
+    SystemInfo::BillNoEditable,
+    SystemInfo::QuantityDecimals,
+    SystemInfo::ReuseFreedNumbers,
+    SystemInfo::WarningAtStart,
+    SystemInfo::PriceDecimals,
+    SystemInfo::ReceiptTakesPurchasePrice,
+    SystemInfo::IssueTakesReceiptPrice,
+    SystemInfo::NegativeStockRefused,
+    SystemInfo::ItemWord,
+    SystemInfo::Initialised,
+    SystemInfo::Colour1,
+    SystemInfo::Colour2,
+    SystemInfo::DataVersion,
+    SystemInfo::AccountSetKind,
+    SystemInfo::Demonstration,
+    SystemInfo::LastCostRunDate,
+    SystemInfo::CarryForwardYear,
+    SystemInfo::CarryForwardPeriod,
 };
 
 class SystemInfoRows : public Testing::AccountSetTest
 {
 protected:
-    SystemInfoRows() : Testing::AccountSetTest(Testing::AccountSetSource::Demonstration) {}
+    SystemInfoRows() : Testing::AccountSetTest(Testing::AccountSetSource::Demonstration) { }
 
     int rowCount() { return value(u"SELECT count(*) FROM tblSystemInfo"_s).toInt(); }
     QString column(const QString &name, int id)

@@ -87,10 +87,11 @@ TEST_F(UnitOfWork, ACancelLeavesNothingWritten)
 
 TEST_F(UnitOfWork, AnExceptionRollsBack)
 {
-    EXPECT_THROW(Db::inTransaction(db, [&]() -> Status {
-                     insert(1);
-                     throw std::runtime_error("stop");
-                 }),
+    EXPECT_THROW(Db::inTransaction(db,
+                                   [&]() -> Status {
+                                       insert(1);
+                                       throw std::runtime_error("stop");
+                                   }),
                  std::runtime_error);
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(Db::inTransaction(db, [&] { return insert(2); })) << "no transaction was left open";
@@ -114,11 +115,10 @@ TEST_F(UnitOfWork, AFailedCommitIsAFailureAndLeavesNothingWritten)
 {
     // A deferred foreign key is checked only at COMMIT.
     ASSERT_TRUE(Db::execute(db, u"PRAGMA foreign_keys = ON"_s));
-    ASSERT_TRUE(Db::execute(db, u"CREATE TABLE tblEntry (fitemid INTEGER REFERENCES tblItem(fitemid) "
-                                u"DEFERRABLE INITIALLY DEFERRED)"_s));
-    const Status outcome = Db::inTransaction(db, [&] {
-        return Db::execute(db, u"INSERT INTO tblEntry VALUES (99)"_s);
-    });
+    ASSERT_TRUE(Db::execute(db,
+                            u"CREATE TABLE tblEntry (fitemid INTEGER REFERENCES tblItem(fitemid) "
+                            u"DEFERRABLE INITIALLY DEFERRED)"_s));
+    const Status outcome = Db::inTransaction(db, [&] { return Db::execute(db, u"INSERT INTO tblEntry VALUES (99)"_s); });
     EXPECT_EQ(outcome.kind(), Failure::Error);
     EXPECT_TRUE(outcome.error().contains(u"FOREIGN KEY"_s, Qt::CaseInsensitive)) << qPrintable(outcome.error());
     EXPECT_EQ(Db::scalar(db, u"SELECT count(*) FROM tblEntry"_s)->toInt(), 0);

@@ -47,8 +47,8 @@ bool writeWorkbook(const QString &path, const QByteArray &sheetData)
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml",
-         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-             + sheetData + "</sheetData></worksheet>"},
+         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData
+             + "</sheetData></worksheet>"},
     };
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -56,8 +56,7 @@ bool writeWorkbook(const QString &path, const QByteArray &sheetData)
     bool ok = true;
     for (const auto &[name, bytes] : parts) {
         ok = ok && zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0) == ZIP_OK
-             && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK
-             && zipCloseFileInZip(zip) == ZIP_OK;
+            && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
@@ -205,15 +204,15 @@ TEST(Spreadsheet, ReadsInlineStringsAsStreamingWritersWriteThem)
 
 // Workbooks made by a desktop spreadsheet program from the same sheet, in both formats.
 class ForeignWorkbook : public ::testing::TestWithParam<const char *>
-{
-};
+{ };
 
 TEST_P(ForeignWorkbook, ReadsTheFirstSheetWithTextsNumbersDatesAndGaps)
 {
     const QList<QVariantList> rows = readOrFail(fixture(GetParam()));
     ASSERT_EQ(rows.size(), 4) << "only the first sheet is read";
-    EXPECT_EQ(rows[0], (QVariantList{QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("数量"),
-                                     QStringLiteral("日期"), QStringLiteral("备注")}));
+    EXPECT_EQ(rows[0],
+              (QVariantList{QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("数量"), QStringLiteral("日期"),
+                            QStringLiteral("备注")}));
     EXPECT_EQ(rows[1][0], QVariant(QStringLiteral("001")));
     EXPECT_EQ(rows[1][1], QVariant(QStringLiteral("水泥")));
     EXPECT_DOUBLE_EQ(rows[1][2].toDouble(), 12.5);
@@ -323,7 +322,11 @@ TEST(Spreadsheet, RowsAreSizedByTheCellsThatHoldAValue)
 
 TEST(Spreadsheet, CellsAndRowsOutsideTheGridAreRefusedByName)
 {
-    const struct { const char *sheetData; const char *named; } cases[] = {
+    const struct
+    {
+        const char *sheetData;
+        const char *named;
+    } cases[] = {
         {R"(<row r="1"><c r="ZZZZZZZZZZZZ1"><v>1</v></c></row>)", "ZZZZZZZZZZZZ1"},
         {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "XFE1"},
         {R"(<row r="1"><c r="A0"><v>1</v></c></row>)", "A0"},
@@ -351,8 +354,9 @@ TEST(Spreadsheet, CellsWithoutReferencesAndLowerCaseReferencesAreRead)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plain.xlsx"));
-    ASSERT_TRUE(writeWorkbook(path, R"(<row><c t="inlineStr"><is><t>001</t></is></c><c><v>2</v></c></row>)"
-                                    R"(<row r="3"><c r="xfd3"><v>4</v></c></row>)"));
+    ASSERT_TRUE(writeWorkbook(path,
+                              R"(<row><c t="inlineStr"><is><t>001</t></is></c><c><v>2</v></c></row>)"
+                              R"(<row r="3"><c r="xfd3"><v>4</v></c></row>)"));
     const QList<QVariantList> rows = readOrFail(path);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].value(0), QVariant(QStringLiteral("001")));
@@ -371,13 +375,19 @@ TEST(Spreadsheet, NumbersShowInTheirColumnsPatternAndKeepTheirValue)
         {QStringLiteral("002"), 1234567.891, 12.5, 1500.4, 8},
         {QStringLiteral("003"), -0.5, 0.125, 0.5, 9},
     };
-    ASSERT_TRUE(writeSpreadsheet(path, rows, {QString(), QStringLiteral("#,###0.00"), QStringLiteral("#,###0.##"),
-                                              QStringLiteral("#,###"), QStringLiteral("yyyy-mm-dd")}).ok());
+    ASSERT_TRUE(writeSpreadsheet(path, rows,
+                                 {QString(), QStringLiteral("#,###0.00"), QStringLiteral("#,###0.##"), QStringLiteral("#,###"),
+                                  QStringLiteral("yyyy-mm-dd")})
+                    .ok());
     const QMap<QString, QString> formats = cellNumberFormats(path);
     // Decimals that show only when needed: as many as the grid shows for each value (12, 12.5, 0.13).
-    const struct { const char *cell; const char *format; } expected[] = {
-        {"A2", "@"},     {"B2", "#,##0.00"}, {"B3", "#,##0.00"}, {"B4", "#,##0.00"},
-        {"C2", "#,##0"}, {"C3", "#,##0.0"},  {"C4", "#,##0.00"}, {"D2", "#,###"}, {"D3", "#,###"},
+    const struct
+    {
+        const char *cell;
+        const char *format;
+    } expected[] = {
+        {"A2", "@"},       {"B2", "#,##0.00"}, {"B3", "#,##0.00"}, {"B4", "#,##0.00"}, {"C2", "#,##0"},
+        {"C3", "#,##0.0"}, {"C4", "#,##0.00"}, {"D2", "#,###"},    {"D3", "#,###"},
     };
     for (const auto &e : expected)
         EXPECT_EQ(formats.value(QString::fromLatin1(e.cell)), QString::fromLatin1(e.format)) << e.cell;

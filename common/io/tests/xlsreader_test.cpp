@@ -38,9 +38,15 @@ void putDword(QByteArray &bytes, qint64 offset, quint32 value)
 // "\1CompObj", "\1Ole", then "\5SummaryInformation", "\5DocumentSummaryInformation" and two unused
 // entries.
 constexpr qint64 Sector = 512;
-qint64 sectorAt(int sector) { return (sector + 1) * Sector; }
-qint64 entryAt(int sector, int index) { return sectorAt(sector) + index * 128; }
-constexpr qint64 NameLength = 64;  // within an entry
+qint64 sectorAt(int sector)
+{
+    return (sector + 1) * Sector;
+}
+qint64 entryAt(int sector, int index)
+{
+    return sectorAt(sector) + index * 128;
+}
+constexpr qint64 NameLength = 64;   // within an entry
 constexpr qint64 StartSector = 116; // within an entry
 constexpr qint64 StreamSize = 120;  // within an entry
 // Within the header.
@@ -80,8 +86,7 @@ TEST(OldWorkbook, DamagedStructureIsRefusedWithTheMessage)
         {"an odd name length", [](QByteArray &b) { putWord(b, entryAt(10, 1) + NameLength, 17); }},
         {"an odd name length past the entry", [](QByteArray &b) { putWord(b, entryAt(10, 0) + NameLength, 65); }},
         {"an unnamed entry before the workbook", [](QByteArray &b) { putWord(b, entryAt(10, 0) + NameLength, 0); }},
-        {"a bad name length in the second directory sector",
-         [](QByteArray &b) { putWord(b, entryAt(11, 0) + NameLength, 200); }},
+        {"a bad name length in the second directory sector", [](QByteArray &b) { putWord(b, entryAt(11, 0) + NameLength, 200); }},
         {"a bad name length in an unused entry", [](QByteArray &b) { putWord(b, entryAt(11, 3) + NameLength, 0x8000); }},
         {"a directory outside the file", [](QByteArray &b) { putDword(b, DirectoryStart, 5000); }},
         {"a directory chain that loops", [](QByteArray &b) { putDword(b, sectorAt(0) + 4 * 11, 10); }},

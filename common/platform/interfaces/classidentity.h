@@ -18,8 +18,7 @@ namespace Dovrak {
 //           return new Receipt::clsCGIn;
 //       return nullptr;
 //   }
-template<typename Interface>
-struct ClassIdentity
+template<typename Interface> struct ClassIdentity
 {
     QStringView text;
 

@@ -40,8 +40,8 @@ public:
 
     // Always returns false; callers read the properties afterwards.
     virtual bool mainInterface(int intFitemClassId, const QString &strFindField, const QString &strFindValue,
-                               const QString &strDBConn, int intIsReturn, QStringView strSerialNo,
-                               int intItemCalled = 0, const QString &strParamSQL = QString()) = 0;
+                               const QString &strDBConn, int intIsReturn, QStringView strSerialNo, int intItemCalled = 0,
+                               const QString &strParamSQL = QString()) = 0;
 };
 
 namespace ClassIds::DovrakJCZL {

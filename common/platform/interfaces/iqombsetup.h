@@ -14,8 +14,8 @@ class IQOMBSetup
 public:
     virtual ~IQOMBSetup() = default;
 
-    virtual bool selfBill(int intTypeId, const QString &strBillName, const QString &strViewName,
-                          const QString &strPre, QStringView strSerialNo) = 0;
+    virtual bool selfBill(int intTypeId, const QString &strBillName, const QString &strViewName, const QString &strPre,
+                          QStringView strSerialNo) = 0;
     virtual bool selfResult(QStringView strSerialNo) = 0;
     virtual bool selfResult1(QStringView strSerialNo) = 0;
     virtual bool imExportData(QStringView strSerialNo) = 0;

@@ -37,8 +37,7 @@ protected:
     }
 };
 
-template<typename T>
-bool offers(const char *identity)
+template<typename T> bool offers(const char *identity)
 {
     return bool(createObject<T>(QString::fromLatin1(identity)));
 }
@@ -75,7 +74,7 @@ TEST_F(ComponentRegistryTest, UnknownRefusedOrMismatchedClassesGiveAMessageNotAC
 {
     EXPECT_FALSE(createObject<ICGIn>(u"DovrakIn.clsNoSuchClass"_s));
     EXPECT_FALSE(createObject<ICGIn>(u"Fixture.clsRefused"_s));
-    EXPECT_FALSE(createObject<ICGIn>(u"Fixture.clsGood"_s)); // serves ITimeStock, not ICGIn
+    EXPECT_FALSE(createObject<ICGIn>(u"Fixture.clsGood"_s));    // serves ITimeStock, not ICGIn
     EXPECT_FALSE(createObject<ICGIn>(u"Fixture.clsForeign"_s)); // not one of our plugins
     EXPECT_EQ(Testing::messages().messages().size(), 4);
     for (const Message &m : Testing::messages().messages())
@@ -139,7 +138,8 @@ TEST_F(ComponentRegistryTest, DeclaredIdentitiesCreateTheirClassesByTheirTexts)
 TEST_F(ComponentRegistryTest, EveryBillClassIsABillComponent)
 {
     using namespace ClassIds;
-    for (const QStringView identity : {DovrakDB::clsSCOut.text, DovrakOut::clsSCOut.text, DovrakIn::clsCGIn.text, DovrakPD::clsPD.text})
+    for (const QStringView identity :
+         {DovrakDB::clsSCOut.text, DovrakOut::clsSCOut.text, DovrakIn::clsCGIn.text, DovrakPD::clsPD.text})
         EXPECT_TRUE(createObject<IBillComponent>(identity.toString())) << qPrintable(identity.toString());
     EXPECT_TRUE(createObject<IBillComponentEx>(DovrakIn::clsCGIn.toString()));
     EXPECT_TRUE(createObject<IBillComponentEx>(DovrakPD::clsPD.toString()));

@@ -17,7 +17,6 @@ int main(int argc, char **argv)
     Dovrak::SingleInstance instance(QString::fromLocal8Bit(argv[1]));
     std::cout << (instance.tryAcquire() ? "held" : "refused") << std::endl;
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) { }
     return 0;
 }

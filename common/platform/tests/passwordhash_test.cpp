@@ -7,7 +7,14 @@ using namespace Dovrak::PasswordHash;
 // Published PBKDF2-HMAC-SHA256 test vectors.
 TEST(PasswordHash, DerivesTheKnownVectors)
 {
-    struct Case { QByteArray password; QByteArray salt; int iterations; int length; QByteArray hex; };
+    struct Case
+    {
+        QByteArray password;
+        QByteArray salt;
+        int iterations;
+        int length;
+        QByteArray hex;
+    };
     const Case cases[] = {
         {"password", "salt", 1, 32, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
         {"password", "salt", 2, 32, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},

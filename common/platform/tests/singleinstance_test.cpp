@@ -149,7 +149,8 @@ TEST(SingleInstance, ALockFileThatNoRunningCopyHoldsIsTakenOver)
         {"empty", QByteArray()},
         {"garbled", QByteArray("\x00\xff\xfe garbage \x01\n\n\n", 16)},
         {"a copy that has ended", QByteArray::number(deadPid) + "\nDovrak\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
-        {"a live process that holds no lock", QByteArray::number(qint64(::getpid())) + "\nDovrak\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
+        {"a live process that holds no lock",
+         QByteArray::number(qint64(::getpid())) + "\nDovrak\n" + QSysInfo::machineHostName().toUtf8() + "\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

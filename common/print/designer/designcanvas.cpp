@@ -19,8 +19,8 @@ constexpr double CaptionPx = 18;
 constexpr double GapPx = 24;
 constexpr BandKind NormalOrder[] = {BandKind::ReportHeader, BandKind::PageHeader, BandKind::ColumnHeader,
                                     BandKind::Detail,       BandKind::PageFooter, BandKind::ReportFooter};
-constexpr BandKind PageOrder[] = {BandKind::PageHeader, BandKind::ReportHeader, BandKind::ColumnHeader,
-                                  BandKind::Detail, BandKind::ReportFooter};
+constexpr BandKind PageOrder[] = {BandKind::PageHeader, BandKind::ReportHeader, BandKind::ColumnHeader, BandKind::Detail,
+                                  BandKind::ReportFooter};
 
 double px(double mm)
 {
@@ -71,9 +71,9 @@ void DesignCanvas::rebuild()
         auto *paper = scene()->addRect(QRectF(0, 0, px(page.pageWidth()), px(page.pageHeight())), QPen(Qt::gray),
                                        QBrush(Qt::white));
         paper->setZValue(-2);
-        auto *margins = scene()->addRect(QRectF(px(page.marginLeft), px(page.marginTop), px(page.contentWidth()),
-                                                px(page.contentHeight())),
-                                         QPen(QColor(170, 170, 220), 0, Qt::DashLine));
+        auto *margins = scene()->addRect(
+            QRectF(px(page.marginLeft), px(page.marginTop), px(page.contentWidth()), px(page.contentHeight())),
+            QPen(QColor(170, 170, 220), 0, Qt::DashLine));
         margins->setZValue(-1);
         double top = px(page.marginTop);
         for (BandKind kind : PageOrder) {
@@ -131,8 +131,8 @@ void DesignCanvas::addItems(BandKind kind)
     const QRectF bounds(origin, QSizeF(px(m_template->page.contentWidth()), bandHeightPx(kind)));
     for (qsizetype i = 0; i < band->items.size(); ++i) {
         const Item &item = band->items.at(i);
-        auto *graphic = new ElementGraphic(this, DesignRef::ofItem(kind, int(i)),
-                                           QSizeF(px(item.width), px(item.height)), bounds);
+        auto *graphic = new ElementGraphic(this, DesignRef::ofItem(kind, int(i)), QSizeF(px(item.width), px(item.height)),
+                                           bounds);
         graphic->setPos(origin + QPointF(px(item.x), px(item.y)));
         graphic->setZValue(1);
         scene()->addItem(graphic);
@@ -160,8 +160,7 @@ ElementGraphic *DesignCanvas::graphicFor(const DesignRef &ref) const
     for (QGraphicsItem *item : scene()->items()) {
         auto *element = dynamic_cast<ElementGraphic *>(item);
         if (element && element->ref().kind == ref.kind && element->ref().index == ref.index
-            && (ref.kind == DesignRef::Kind::Column ? element->ref().band == BandKind::Detail
-                                                    : element->ref().band == ref.band))
+            && (ref.kind == DesignRef::Kind::Column ? element->ref().band == BandKind::Detail : element->ref().band == ref.band))
             return element;
     }
     return nullptr;
@@ -196,8 +195,9 @@ void DesignCanvas::elementMoved(const DesignRef &ref, QPointF scenePos, QSizeF s
         return;
     }
     const QPointF offset = scenePos - bandOrigin(ref.band);
-    Q_EMIT itemGeometryChanged(ref, QRectF(snapped(offset.x() / PixelsPerMm), snapped(offset.y() / PixelsPerMm),
-                                           snapped(size.width() / PixelsPerMm), snapped(size.height() / PixelsPerMm)));
+    Q_EMIT itemGeometryChanged(ref,
+                               QRectF(snapped(offset.x() / PixelsPerMm), snapped(offset.y() / PixelsPerMm),
+                                      snapped(size.width() / PixelsPerMm), snapped(size.height() / PixelsPerMm)));
 }
 
 } // namespace Dovrak::Print

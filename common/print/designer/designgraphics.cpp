@@ -77,11 +77,9 @@ void ElementGraphic::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
         painter->fillRect(rect, QColor(30, 110, 220, 40));
     }
     if (selected) {
-        const QPointF corner = m_ref.kind == DesignRef::Kind::Column
-                                   ? QPointF(rect.right(), rect.center().y())
-                                   : rect.bottomRight();
-        painter->fillRect(QRectF(corner - QPointF(HandlePx / 2, HandlePx / 2), QSizeF(HandlePx, HandlePx)),
-                          SelectionColour);
+        const QPointF corner = m_ref.kind == DesignRef::Kind::Column ? QPointF(rect.right(), rect.center().y())
+                                                                     : rect.bottomRight();
+        painter->fillRect(QRectF(corner - QPointF(HandlePx / 2, HandlePx / 2), QSizeF(HandlePx, HandlePx)), SelectionColour);
     }
 }
 

@@ -14,8 +14,7 @@ namespace {
 
 // Runs `work` on the connection to its account set; the designer words a connection that cannot
 // be opened in its own way.
-template<typename R, typename Work>
-R withConnection(Db::Connection &connection, Work work)
+template<typename R, typename Work> R withConnection(Db::Connection &connection, Work work)
 {
     R result = Db::withConnection(connection, connection.connectionString(), work);
     if (result.is(Db::ConnectionProblem::CannotOpen))
@@ -30,11 +29,9 @@ Template DesignTarget::startingTemplate() const
     return defaultTemplateForColumns(QString(), {});
 }
 
-BillPrintTarget::BillPrintTarget(Db::Connection &connection, int billType, QString caption,
-                                 std::optional<QString> fileName)
+BillPrintTarget::BillPrintTarget(Db::Connection &connection, int billType, QString caption, std::optional<QString> fileName)
     : m_connection(connection), m_billType(billType), m_caption(std::move(caption)), m_fileName(std::move(fileName))
-{
-}
+{ }
 
 Result<QByteArray> BillPrintTarget::load()
 {
@@ -64,9 +61,7 @@ Result<QList<FieldDescription>> BillPrintTarget::fieldDescriptions()
 }
 
 ReportPrintTarget::ReportPrintTarget(Db::Connection &connection, int reportKind)
-    : m_connection(connection), m_kind(reportKind)
-{
-}
+    : m_connection(connection), m_kind(reportKind) { }
 
 Result<QByteArray> ReportPrintTarget::load()
 {
@@ -83,7 +78,7 @@ Status ReportPrintTarget::save(const QByteArray &bytes)
     return withConnection<Status>(m_connection, [&](const QSqlDatabase &db) { return saveReportPrint(db, m_kind, bytes); });
 }
 
-FileTarget::FileTarget(QString path, QString caption) : m_path(std::move(path)), m_caption(std::move(caption)) {}
+FileTarget::FileTarget(QString path, QString caption) : m_path(std::move(path)), m_caption(std::move(caption)) { }
 
 Result<QByteArray> FileTarget::load()
 {

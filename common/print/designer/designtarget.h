@@ -37,8 +37,7 @@ public:
 class BillPrintTarget : public DesignTarget
 {
 public:
-    BillPrintTarget(Db::Connection &connection, int billType, QString caption,
-                    std::optional<QString> fileName = std::nullopt);
+    BillPrintTarget(Db::Connection &connection, int billType, QString caption, std::optional<QString> fileName = std::nullopt);
     QString caption() const override { return m_caption; }
     QString fileFilter() const override { return QStringLiteral("单据打印模板文件(*.grf)"); }
     Result<QByteArray> load() override;

@@ -10,11 +10,16 @@ namespace {
 QString functionName(SummaryFunction function)
 {
     switch (function) {
-    case SummaryFunction::Sum: return QStringLiteral("合计");
-    case SummaryFunction::Count: return QStringLiteral("计数");
-    case SummaryFunction::Avg: return QStringLiteral("平均");
-    case SummaryFunction::Min: return QStringLiteral("最小");
-    case SummaryFunction::Max: return QStringLiteral("最大");
+    case SummaryFunction::Sum:
+        return QStringLiteral("合计");
+    case SummaryFunction::Count:
+        return QStringLiteral("计数");
+    case SummaryFunction::Avg:
+        return QStringLiteral("平均");
+    case SummaryFunction::Min:
+        return QStringLiteral("最小");
+    case SummaryFunction::Max:
+        return QStringLiteral("最大");
     }
     return {};
 }

@@ -13,8 +13,7 @@
 
 namespace Dovrak {
 
-frmFieldDescription::frmFieldDescription(const QList<Print::FieldDescription> &fields, QWidget *parent)
-    : QDialog(parent)
+frmFieldDescription::frmFieldDescription(const QList<Print::FieldDescription> &fields, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFieldDescription"));
     setWindowTitle(QStringLiteral("字段描述"));

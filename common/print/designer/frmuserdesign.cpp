@@ -18,8 +18,7 @@ namespace Dovrak {
 
 using namespace Print;
 
-frmUserDesign::frmUserDesign(std::unique_ptr<DesignTarget> target, QWidget *parent)
-    : QDialog(parent), m_target(std::move(target))
+frmUserDesign::frmUserDesign(std::unique_ptr<DesignTarget> target, QWidget *parent) : QDialog(parent), m_target(std::move(target))
 {
     setObjectName(QStringLiteral("frmUserDesign"));
     setWindowTitle(m_target->caption());

@@ -23,20 +23,32 @@ QStringList fontFamilies()
             QStringLiteral("WenQuanYi Micro Hei")};
 }
 
-QStringList alignments() { return {QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")}; }
+QStringList alignments()
+{
+    return {QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")};
+}
 
 QString kindCaption(ItemKind kind)
 {
     switch (kind) {
-    case ItemKind::Text: return QStringLiteral("文本");
-    case ItemKind::Field: return QStringLiteral("字段");
-    case ItemKind::Parameter: return QStringLiteral("参数");
-    case ItemKind::PageNumber: return QStringLiteral("页号");
-    case ItemKind::PageCount: return QStringLiteral("页数");
-    case ItemKind::PrintDate: return QStringLiteral("打印日期");
-    case ItemKind::Summary: return QStringLiteral("统计");
-    case ItemKind::Line: return QStringLiteral("直线");
-    case ItemKind::Box: return QStringLiteral("方框");
+    case ItemKind::Text:
+        return QStringLiteral("文本");
+    case ItemKind::Field:
+        return QStringLiteral("字段");
+    case ItemKind::Parameter:
+        return QStringLiteral("参数");
+    case ItemKind::PageNumber:
+        return QStringLiteral("页号");
+    case ItemKind::PageCount:
+        return QStringLiteral("页数");
+    case ItemKind::PrintDate:
+        return QStringLiteral("打印日期");
+    case ItemKind::Summary:
+        return QStringLiteral("统计");
+    case ItemKind::Line:
+        return QStringLiteral("直线");
+    case ItemKind::Box:
+        return QStringLiteral("方框");
     }
     return {};
 }
@@ -72,10 +84,18 @@ void PropertyPanel::show(const DesignRef &ref)
     m_ref = ref;
     clear();
     switch (ref.kind) {
-    case DesignRef::Kind::Page: showPage(); break;
-    case DesignRef::Kind::Band: showBand(); break;
-    case DesignRef::Kind::Item: showItem(); break;
-    case DesignRef::Kind::Column: showColumn(); break;
+    case DesignRef::Kind::Page:
+        showPage();
+        break;
+    case DesignRef::Kind::Band:
+        showBand();
+        break;
+    case DesignRef::Kind::Item:
+        showItem();
+        break;
+    case DesignRef::Kind::Column:
+        showColumn();
+        break;
     }
 }
 
@@ -98,13 +118,11 @@ void PropertyPanel::addNumber(const QString &label, const QString &name, double 
     spin->setDecimals(1);
     spin->setSingleStep(0.5);
     spin->setValue(value);
-    connect(spin, &QDoubleSpinBox::valueChanged, this,
-            [this, apply](double v) { m_edit([&](Template &t) { apply(t, v); }); });
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this, apply](double v) { m_edit([&](Template &t) { apply(t, v); }); });
     m_form->addRow(label, spin);
 }
 
-void PropertyPanel::addCheck(const QString &label, const QString &name, bool value,
-                             std::function<void(Template &, bool)> apply)
+void PropertyPanel::addCheck(const QString &label, const QString &name, bool value, std::function<void(Template &, bool)> apply)
 {
     auto *check = new QCheckBox;
     check->setObjectName(name);
@@ -125,8 +143,8 @@ void PropertyPanel::addChoice(const QString &label, const QString &name, const Q
     m_form->addRow(label, combo);
 }
 
-void PropertyPanel::addEditableChoice(const QString &label, const QString &name, const QStringList &choices,
-                                      const QString &value, std::function<void(Template &, const QString &)> apply)
+void PropertyPanel::addEditableChoice(const QString &label, const QString &name, const QStringList &choices, const QString &value,
+                                      std::function<void(Template &, const QString &)> apply)
 {
     auto *combo = new QComboBox;
     combo->setObjectName(name);
@@ -141,8 +159,7 @@ void PropertyPanel::addEditableChoice(const QString &label, const QString &name,
 void PropertyPanel::showPage()
 {
     const Template &t = *m_template;
-    addText(QStringLiteral("标题"), QStringLiteral("propTitle"), t.title,
-            [](Template &t, const QString &v) { t.title = v; });
+    addText(QStringLiteral("标题"), QStringLiteral("propTitle"), t.title, [](Template &t, const QString &v) { t.title = v; });
     addText(QStringLiteral("合计行标题"), QStringLiteral("propTotalCaption"), t.table.totalCaption,
             [](Template &t, const QString &v) { t.table.totalCaption = v; });
     addCheck(QStringLiteral("合计行"), QStringLiteral("propTotalRow"), t.table.totalRow,
@@ -200,9 +217,7 @@ void PropertyPanel::showItem()
 {
     const Item &it = m_template->band(m_ref.band)->items.at(m_ref.index);
     m_form->addRow(new QLabel(bandCaption(m_ref.band) + QStringLiteral(" · ") + kindCaption(it.kind)));
-    auto at = [this](auto setter) {
-        return [this, setter](Template &t, auto v) { setter(item(t), v); };
-    };
+    auto at = [this](auto setter) { return [this, setter](Template &t, auto v) { setter(item(t), v); }; };
     const bool drawsText = it.kind != ItemKind::Line && it.kind != ItemKind::Box;
     if (drawsText)
         addText(QStringLiteral("文本"), QStringLiteral("propText"), it.text, at([](Item &i, const QString &v) { i.text = v; }));
@@ -267,9 +282,7 @@ void PropertyPanel::showColumn()
 {
     const Column &c = m_template->table.columns.at(m_ref.index);
     m_form->addRow(new QLabel(QStringLiteral("第 %1 列").arg(m_ref.index + 1)));
-    auto at = [this](auto setter) {
-        return [this, setter](Template &t, auto v) { setter(column(t), v); };
-    };
+    auto at = [this](auto setter) { return [this, setter](Template &t, auto v) { setter(column(t), v); }; };
     addText(QStringLiteral("标题"), QStringLiteral("propColumnTitle"), c.title,
             at([](Column &col, const QString &v) { col.title = v; }));
     QStringList names;
@@ -292,8 +305,7 @@ void PropertyPanel::showColumn()
     for (const auto &[caption, command] : commands) {
         auto *button = new QPushButton(QString::fromUtf16(caption));
         button->setObjectName(QStringLiteral("propColumnCommand%1").arg(command + 1));
-        connect(button, &QPushButton::clicked, this,
-                [this, command = command] { Q_EMIT columnCommand(m_ref.index, command); });
+        connect(button, &QPushButton::clicked, this, [this, command = command] { Q_EMIT columnCommand(m_ref.index, command); });
         buttons->addWidget(button);
     }
     m_form->addRow(buttons);

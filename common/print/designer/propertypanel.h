@@ -43,8 +43,8 @@ private:
     void addCheck(const QString &label, const QString &name, bool value, std::function<void(Template &, bool)> apply);
     void addChoice(const QString &label, const QString &name, const QStringList &choices, int current,
                    std::function<void(Template &, int)> apply);
-    void addEditableChoice(const QString &label, const QString &name, const QStringList &choices,
-                           const QString &value, std::function<void(Template &, const QString &)> apply);
+    void addEditableChoice(const QString &label, const QString &name, const QStringList &choices, const QString &value,
+                           std::function<void(Template &, const QString &)> apply);
 
     Item &item(Template &t) const;
     Column &column(Template &t) const;

@@ -42,9 +42,9 @@ QToolBar *TemplateDesigner::buildToolBar()
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("designTools"));
     const std::pair<const char16_t *, ItemKind> kinds[] = {
-        {u"文本", ItemKind::Text},          {u"字段", ItemKind::Field},       {u"参数", ItemKind::Parameter},
-        {u"页号", ItemKind::PageNumber},    {u"页数", ItemKind::PageCount},   {u"打印日期", ItemKind::PrintDate},
-        {u"统计", ItemKind::Summary},       {u"直线", ItemKind::Line},        {u"方框", ItemKind::Box}};
+        {u"文本", ItemKind::Text},       {u"字段", ItemKind::Field},     {u"参数", ItemKind::Parameter},
+        {u"页号", ItemKind::PageNumber}, {u"页数", ItemKind::PageCount}, {u"打印日期", ItemKind::PrintDate},
+        {u"统计", ItemKind::Summary},    {u"直线", ItemKind::Line},      {u"方框", ItemKind::Box}};
     for (const auto &[caption, kind] : kinds) {
         QAction *action = bar->addAction(QString::fromUtf16(caption));
         action->setObjectName(QStringLiteral("add%1").arg(int(kind)));
@@ -131,21 +131,36 @@ void TemplateDesigner::applyColumnWidth(int column, double width)
 void TemplateDesigner::addItem(ItemKind kind)
 {
     const DesignRef selection = m_canvas->selection();
-    const BandKind bandKind =
-        selection.kind == DesignRef::Kind::Band || selection.kind == DesignRef::Kind::Item ? selection.band
-                                                                                            : BandKind::PageHeader;
+    const BandKind bandKind = selection.kind == DesignRef::Kind::Band || selection.kind == DesignRef::Kind::Item
+        ? selection.band
+        : BandKind::PageHeader;
     const QString firstField = m_template.fields.isEmpty() ? QStringLiteral("f1") : m_template.fields.first().name;
     Item item;
     item.kind = kind;
     switch (kind) {
-    case ItemKind::Text: item.text = QStringLiteral("文本"); break;
+    case ItemKind::Text:
+        item.text = QStringLiteral("文本");
+        break;
     case ItemKind::Field:
-    case ItemKind::Summary: item.field = firstField; break;
-    case ItemKind::Parameter: item.parameter = TitleParameter; break;
-    case ItemKind::PageNumber: item.text = QStringLiteral("第 {page} 页 共 {pages} 页"); item.width = 40; break;
-    case ItemKind::Line: item.width = 50; item.height = 0; break;
-    case ItemKind::Box: item.height = 10; break;
-    default: break;
+    case ItemKind::Summary:
+        item.field = firstField;
+        break;
+    case ItemKind::Parameter:
+        item.parameter = TitleParameter;
+        break;
+    case ItemKind::PageNumber:
+        item.text = QStringLiteral("第 {page} 页 共 {pages} 页");
+        item.width = 40;
+        break;
+    case ItemKind::Line:
+        item.width = 50;
+        item.height = 0;
+        break;
+    case ItemKind::Box:
+        item.height = 10;
+        break;
+    default:
+        break;
     }
     Band &band = m_template.ensureBand(bandKind);
     band.height = std::max(band.height, item.height);

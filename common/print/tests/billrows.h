@@ -19,10 +19,10 @@ struct BillRows
 inline BillRows receiptBill(int lines)
 {
     BillRows bill;
-    bill.columns = {QStringLiteral("FBILLNO"),       QStringLiteral("fdate"),        QStringLiteral("fstockid1name"),
+    bill.columns = {QStringLiteral("FBILLNO"),       QStringLiteral("fdate"),         QStringLiteral("fstockid1name"),
                     QStringLiteral("fsupplyidname"), QStringLiteral("fitemidnumber"), QStringLiteral("fitemidname"),
-                    QStringLiteral("fmodel"),        QStringLiteral("funit"),        QStringLiteral("fqty"),
-                    QStringLiteral("fprice"),        QStringLiteral("famount"),      QStringLiteral("foperatorname")};
+                    QStringLiteral("fmodel"),        QStringLiteral("funit"),         QStringLiteral("fqty"),
+                    QStringLiteral("fprice"),        QStringLiteral("famount"),       QStringLiteral("foperatorname")};
     for (int i = 1; i <= lines; ++i) {
         const double qty = i * 2;
         const double price = 10.25;
@@ -30,8 +30,8 @@ inline BillRows receiptBill(int lines)
         bill.totalAmount += qty * price;
         bill.rows.append({QStringLiteral("CGRK-0001"), QStringLiteral("2026-12-13"), QStringLiteral("一号仓库"),
                           QStringLiteral("华信建材"), QStringLiteral("WL%1").arg(i, 4, 10, QLatin1Char('0')),
-                          QStringLiteral("钢管%1").arg(i), QStringLiteral("Φ48"), QStringLiteral("根"), qty, price,
-                          qty * price, QStringLiteral("张三")});
+                          QStringLiteral("钢管%1").arg(i), QStringLiteral("Φ48"), QStringLiteral("根"), qty, price, qty * price,
+                          QStringLiteral("张三")});
     }
     return bill;
 }

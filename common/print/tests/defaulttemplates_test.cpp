@@ -33,9 +33,8 @@ TEST(ShippedTemplates, FilesParseAndMatchTheBuilders)
 
 TEST(ShippedTemplates, BillsHaveTheStoresBillColumns)
 {
-    const QStringList titles{QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("规格型号"),
-                             QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("单价"),
-                             QStringLiteral("金额"), QStringLiteral("备注")};
+    const QStringList titles{QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("规格型号"), QStringLiteral("单位"),
+                             QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额"),     QStringLiteral("备注")};
     for (int type : {1, 3, 9}) {
         const Template t = billTemplate(type);
         QStringList actual;

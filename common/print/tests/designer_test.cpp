@@ -10,9 +10,9 @@
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 #include "common/print/tests/billrows.h"
-#include "testsupport/modal.h"
 #include "common/print/tests/pdftext.h"
 #include "common/print/tests/storetables.h"
+#include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -191,8 +191,8 @@ TEST_F(Designer, FailedSaveSaysSoStoresNothingAndKeepsTheWindowOpen)
     {
         ASSERT_TRUE(m_connection.open().ok());
         QSqlQuery q(m_connection.database());
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON tblBillPrint BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblBillPrint BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
         m_connection.close();
     }
     EXPECT_FALSE(window->MenuSaleToModule_Click());

@@ -4,11 +4,11 @@
 #include "common/print/tests/pdftext.h"
 #include "common/ui/listgrid.h"
 
+#include "testsupport/modal.h"
 #include <QApplication>
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QSignalSpy>
-#include "testsupport/modal.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
@@ -237,8 +237,8 @@ TEST_F(GridPrintTest, UnwritablePdfIsReportedNotSuccess)
 {
     ListGrid grid;
     fillList(grid, 1);
-    const Status written = GridPrinter(gridPrintData(grid), QStringLiteral("货品"))
-                               .printToPdf(dir.filePath(QStringLiteral("missing/list.pdf")));
+    const Status written =
+        GridPrinter(gridPrintData(grid), QStringLiteral("货品")).printToPdf(dir.filePath(QStringLiteral("missing/list.pdf")));
     EXPECT_FALSE(written.ok());
     EXPECT_FALSE(written.error().isEmpty());
 }

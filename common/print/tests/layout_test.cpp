@@ -85,8 +85,8 @@ TEST(Pagination, EdgeCasesEndAndKeepEveryRecord)
 TEST(Summary, FunctionsOverARange)
 {
     RecordSet records({{QStringLiteral("fqty"), 3}});
-    for (const QVariant &v : {QVariant(2.0), QVariant(QStringLiteral("1,000.5")), QVariant(), QVariant(QStringLiteral("x")),
-                              QVariant(-4)})
+    for (const QVariant &v :
+         {QVariant(2.0), QVariant(QStringLiteral("1,000.5")), QVariant(), QVariant(QStringLiteral("x")), QVariant(-4)})
         records.addRow({v});
     EXPECT_DOUBLE_EQ(summarize(records, 0, SummaryFunction::Sum, 0, 5).toDouble(), 998.5);
     EXPECT_EQ(summarize(records, 0, SummaryFunction::Count, 0, 5).toInt(), 4);
@@ -106,8 +106,7 @@ struct Formatting
 };
 
 class ValueFormat : public ::testing::TestWithParam<Formatting>
-{
-};
+{ };
 
 TEST_P(ValueFormat, PrintsAsExpected)
 {
@@ -116,16 +115,18 @@ TEST_P(ValueFormat, PrintsAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ValueFormat,
-    ::testing::Values(Formatting{"AmountWithTwoDecimals", 1234.5, QStringLiteral("#,###0.00"), QStringLiteral("1,234.50")},
-                      Formatting{"NumberHeldAsText", QStringLiteral("1234.5"), QStringLiteral("#,###0.##"), QStringLiteral("1,234.5")},
-                      Formatting{"TextUnderANumberFormat", QStringLiteral("期初"), QStringLiteral("#,###0.00"), QStringLiteral("期初")},
-                      Formatting{"UnformattedDoubleShortest", 0.1 + 0.2, QString(), QStringLiteral("0.3")},
-                      Formatting{"TinyNegativeIsZero", -1e-12, QString(), QStringLiteral("0")},
-                      Formatting{"MidnightIsADate", QDate(2026, 5, 4).startOfDay(), QString(), QStringLiteral("2026-05-04")},
-                      Formatting{"DateTime", QDateTime(QDate(2026, 5, 4), QTime(8, 5)), QString(), QStringLiteral("2026-05-04 08:05:00")},
-                      Formatting{"ChineseDatePattern", QStringLiteral("2026-05-04"), QStringLiteral("yyyy年M月d日"), QStringLiteral("2026年5月4日")},
-                      Formatting{"TruthValue", true, QString(), QStringLiteral("是")},
-                      Formatting{"EmptyValue", QVariant(), QStringLiteral("#,###0.00"), QString()}),
+    ::testing::Values(
+        Formatting{"AmountWithTwoDecimals", 1234.5, QStringLiteral("#,###0.00"), QStringLiteral("1,234.50")},
+        Formatting{"NumberHeldAsText", QStringLiteral("1234.5"), QStringLiteral("#,###0.##"), QStringLiteral("1,234.5")},
+        Formatting{"TextUnderANumberFormat", QStringLiteral("期初"), QStringLiteral("#,###0.00"), QStringLiteral("期初")},
+        Formatting{"UnformattedDoubleShortest", 0.1 + 0.2, QString(), QStringLiteral("0.3")},
+        Formatting{"TinyNegativeIsZero", -1e-12, QString(), QStringLiteral("0")},
+        Formatting{"MidnightIsADate", QDate(2026, 5, 4).startOfDay(), QString(), QStringLiteral("2026-05-04")},
+        Formatting{"DateTime", QDateTime(QDate(2026, 5, 4), QTime(8, 5)), QString(), QStringLiteral("2026-05-04 08:05:00")},
+        Formatting{"ChineseDatePattern", QStringLiteral("2026-05-04"), QStringLiteral("yyyy年M月d日"),
+                   QStringLiteral("2026年5月4日")},
+        Formatting{"TruthValue", true, QString(), QStringLiteral("是")},
+        Formatting{"EmptyValue", QVariant(), QStringLiteral("#,###0.00"), QString()}),
     [](const ::testing::TestParamInfo<Formatting> &info) { return std::string(info.param.name); });
 
 TEST(ItemContent, KindsPrintTheirValues)

@@ -33,10 +33,10 @@ QStringList pdfPages(const QString &path)
 
 QRectF wordBox(const QString &path, int page, const QString &word)
 {
-    const QString html = run({QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                              QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")});
-    static const QRegularExpression wordLine(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QString html = run({QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                              QString::number(page), path, QStringLiteral("-")});
+    static const QRegularExpression wordLine(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     auto it = wordLine.globalMatch(html);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();

@@ -94,8 +94,9 @@ TEST(GridFeed, CellTextsGoToNumberedFieldsByType)
                        {QStringLiteral("f5"), 1},
                        {QStringLiteral("f6"), 7},
                        {QStringLiteral("f7"), 8}});
-    appendGridRecord(records, {QStringLiteral("A01"), QStringLiteral("2026-01-05"), QString(), QStringLiteral("12.5"),
-                               QString(), QStringLiteral("9"), QStringLiteral("期初")});
+    appendGridRecord(records,
+                     {QStringLiteral("A01"), QStringLiteral("2026-01-05"), QString(), QStringLiteral("12.5"), QString(),
+                      QStringLiteral("9"), QStringLiteral("期初")});
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(records.value(0, 0), QVariant(QStringLiteral("A01")));
     EXPECT_EQ(records.value(0, 1).toDate(), QDate(2026, 1, 5));
@@ -124,14 +125,12 @@ struct Scaling
 };
 
 class ColumnScaling : public ::testing::TestWithParam<Scaling>
-{
-};
+{ };
 
 TEST_P(ColumnScaling, KeepsTheTotalAndTakesTheGridsProportions)
 {
     Table table;
-    for (double w : GetParam().reportWidths)
-        {
+    for (double w : GetParam().reportWidths) {
         Column column;
         column.width = w;
         table.columns.append(column);
@@ -141,13 +140,12 @@ TEST_P(ColumnScaling, KeepsTheTotalAndTakesTheGridsProportions)
         EXPECT_NEAR(table.columns.at(k).width, GetParam().expected.at(k), 1e-9) << "column " << k + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, ColumnScaling,
-    ::testing::Values(Scaling{"AsManyGridColumns", {4, 2, 2}, {1500, 1500, 1000}, 0.002, {3, 3, 2}},
-                      Scaling{"UnevenGrid", {10, 9}, {6800, 1200}, 0.002375, {16.15, 2.85}},
-                      Scaling{"TinyGridWidths", {5, 5}, {1, 2}, 3.33333333, {3.33333333, 6.66666666}},
-                      Scaling{"ZeroGridWidths", {5, 5, 7}, {0, 0}, 0, {0, 0, 7}},
-                      Scaling{"FewerGridColumns", {6, 6, 6}, {100, 200}, 0.06, {6, 12, 6}}),
-    [](const ::testing::TestParamInfo<Scaling> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, ColumnScaling,
+                         ::testing::Values(Scaling{"AsManyGridColumns", {4, 2, 2}, {1500, 1500, 1000}, 0.002, {3, 3, 2}},
+                                           Scaling{"UnevenGrid", {10, 9}, {6800, 1200}, 0.002375, {16.15, 2.85}},
+                                           Scaling{"TinyGridWidths", {5, 5}, {1, 2}, 3.33333333, {3.33333333, 6.66666666}},
+                                           Scaling{"ZeroGridWidths", {5, 5, 7}, {0, 0}, 0, {0, 0, 7}},
+                                           Scaling{"FewerGridColumns", {6, 6, 6}, {100, 200}, 0.06, {6, 12, 6}}),
+                         [](const ::testing::TestParamInfo<Scaling> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -66,10 +66,10 @@ TEST_F(Render, ReceiptBillOfFortyFiveLinesPrintsEveryLineTotalsAndPageNumbers)
 TEST_F(Render, ResultWindowTextsAndColumnsReachTheOutput)
 {
     Report report;
-    report.setTemplate(defaultTemplateForColumns(
-        QStringLiteral("入库汇总表"),
-        gridColumns({QStringLiteral("货品代码"), QStringLiteral("隐藏"), QStringLiteral("数量")}, {1000, 1000, 800},
-                    {false, false, true})));
+    report.setTemplate(
+        defaultTemplateForColumns(QStringLiteral("入库汇总表"),
+                                  gridColumns({QStringLiteral("货品代码"), QStringLiteral("隐藏"), QStringLiteral("数量")},
+                                              {1000, 1000, 800}, {false, false, true})));
     report.onInitialize = [&] {
         report.appendControlText(BandKind::ReportHeader, 2, QStringLiteral("2026-01-01"));
         report.appendControlText(BandKind::ReportFooter, 2, QStringLiteral("王五"));

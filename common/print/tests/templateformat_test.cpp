@@ -66,8 +66,7 @@ struct Refusal
 };
 
 class TemplateRefusal : public ::testing::TestWithParam<Refusal>
-{
-};
+{ };
 
 TEST_P(TemplateRefusal, IsRefusedWithItsMessage)
 {
@@ -91,22 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"JsonArray", QByteArray("[1,2]"), MsgNotATemplate},
         Refusal{"VersionZero", QByteArray(R"({"format":"dovrak-print-template","version":0})"), MsgNotATemplate},
         Refusal{"VersionText", QByteArray(R"({"format":"dovrak-print-template","version":"1"})"), MsgNotATemplate},
-        Refusal{"NewerVersion", QByteArray(R"({"format":"dovrak-print-template","version":7})"),
-                MsgTemplateTooNew.arg(7)},
+        Refusal{"NewerVersion", QByteArray(R"({"format":"dovrak-print-template","version":7})"), MsgTemplateTooNew.arg(7)},
         Refusal{"VersionBeyondAnyInteger", QByteArray(R"({"format":"dovrak-print-template","version":1e300})"),
                 MsgTemplateTooNew.arg(QStringLiteral("1e+300"))},
         Refusal{"VersionFraction", QByteArray(R"({"format":"dovrak-print-template","version":1.5})"), MsgNotATemplate},
-        Refusal{"VersionNegativeHuge", QByteArray(R"({"format":"dovrak-print-template","version":-1e300})"),
-                MsgNotATemplate},
+        Refusal{"VersionNegativeHuge", QByteArray(R"({"format":"dovrak-print-template","version":-1e300})"), MsgNotATemplate},
         Refusal{"TooLarge", QByteArray(MaxTemplateBytes + 1, ' '), MsgTemplateTooLarge},
         Refusal{"UnknownBand", withBody(R"("bands":[{"kind":"script","height":5}])"), MsgTemplateDamaged},
         Refusal{"DuplicateBand", withBody(R"("bands":[{"kind":"detail"},{"kind":"detail"}])"), MsgTemplateDamaged},
-        Refusal{"UnknownItem", withBody(R"("bands":[{"kind":"detail","items":[{"type":"macro"}]}])"),
-                MsgTemplateDamaged},
-        Refusal{"NegativeWidth", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","w":-3}]}])"),
-                MsgTemplateDamaged},
-        Refusal{"HugeFont",
-                withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","font":{"size":100000}}]}])"),
+        Refusal{"UnknownItem", withBody(R"("bands":[{"kind":"detail","items":[{"type":"macro"}]}])"), MsgTemplateDamaged},
+        Refusal{"NegativeWidth", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","w":-3}]}])"), MsgTemplateDamaged},
+        Refusal{"HugeFont", withBody(R"("bands":[{"kind":"detail","items":[{"type":"text","font":{"size":100000}}]}])"),
                 MsgTemplateDamaged},
         Refusal{"MarginsFillPage", withBody(R"("page":{"width":100,"height":100,"margins":{"left":60,"right":60}})"),
                 MsgTemplateDamaged},
@@ -127,7 +121,7 @@ QByteArray fieldItems(int perBand, int textLength = 0)
         QByteArray items;
         for (int i = 0; i < perBand; ++i) {
             items += QByteArray(i ? "," : "") + R"({"type":"field","field":"f)" + QByteArray::number(++field) + '"'
-                     + (textLength ? R"(,"text":")" + text + '"' : QByteArray()) + '}';
+                + (textLength ? R"(,"text":")" + text + '"' : QByteArray()) + '}';
         }
         bands += QByteArray(bands.isEmpty() ? "" : ",") + R"({"kind":")" + kind + R"(","height":8,"items":[)" + items + "]}";
     }

@@ -98,19 +98,16 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a print template to PDF."));
     parser.addHelpOption();
-    const QCommandLineOption templateOption(QStringLiteral("template"), QStringLiteral("template file"),
-                                            QStringLiteral("file"));
+    const QCommandLineOption templateOption(QStringLiteral("template"), QStringLiteral("template file"), QStringLiteral("file"));
     const QCommandLineOption builtinOption(QStringLiteral("builtin"),
                                            QStringLiteral("shipped template: bill-1, bill-3, bill-5, bill-9, report-1000"),
                                            QStringLiteral("name"));
     const QCommandLineOption rowsOption(QStringLiteral("rows"), QStringLiteral("JSON array of row objects"),
                                         QStringLiteral("file"));
     const QCommandLineOption titleOption(QStringLiteral("title"), QStringLiteral("report title"), QStringLiteral("text"));
-    const QCommandLineOption paramOption(QStringLiteral("param"), QStringLiteral("parameter name=value"),
-                                         QStringLiteral("pair"));
-    const QCommandLineOption defaultsOption(QStringLiteral("write-defaults"),
-                                            QStringLiteral("write the shipped templates into a folder"),
-                                            QStringLiteral("folder"));
+    const QCommandLineOption paramOption(QStringLiteral("param"), QStringLiteral("parameter name=value"), QStringLiteral("pair"));
+    const QCommandLineOption defaultsOption(
+        QStringLiteral("write-defaults"), QStringLiteral("write the shipped templates into a folder"), QStringLiteral("folder"));
     parser.addOptions({templateOption, builtinOption, rowsOption, titleOption, paramOption, defaultsOption});
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("PDF file to write"));
     parser.process(app);

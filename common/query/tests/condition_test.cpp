@@ -70,8 +70,7 @@ TEST(ConditionJoins, TheEmptyConditionRestrictsNothing)
 }
 
 class ConditionRows : public Query::Testing::MemoryTable
-{
-};
+{ };
 
 TEST_F(ConditionRows, JoinsSelectWhatTheyMean)
 {
@@ -103,8 +102,15 @@ TEST_F(ConditionRows, ContainsFindsTheTextLiterally)
 
 TEST_F(ConditionRows, StartsWithTakesQuotesPercentAndUnderscoreLiterally)
 {
-    add({{"item", u"01.007"_s}, {"underscore", u"0_1"_s}, {"percent", u"0%1"_s}, {"quote", u"O'Neil-1"_s},
-         {"upper", u"AB1"_s}, {"lower", u"ab2"_s}, {"steel", u"钢筋01"_s}, {"smile", u"😀1"_s}, {"null", {}}});
+    add({{"item", u"01.007"_s},
+         {"underscore", u"0_1"_s},
+         {"percent", u"0%1"_s},
+         {"quote", u"O'Neil-1"_s},
+         {"upper", u"AB1"_s},
+         {"lower", u"ab2"_s},
+         {"steel", u"钢筋01"_s},
+         {"smile", u"😀1"_s},
+         {"null", {}}});
     struct Case
     {
         QString prefix;

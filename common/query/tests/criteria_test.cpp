@@ -55,10 +55,13 @@ TEST(Comparisons, OneTableInTheOrderOfTheDropDownLists)
             list.append(c.caption + u'|' + c.symbol);
         return list;
     };
-    EXPECT_EQ(shown(FieldType::Number), (QStringList{u"大于|>"_s, u"大于等于|>="_s, u"等于|="_s, u"小于|<"_s, u"小于等于|<="_s, u"不等于|<>"_s}));
-    EXPECT_EQ(shown(FieldType::Text), (QStringList{u"等于|="_s, u"包含|Like"_s, u"不包含|Not like"_s, u"不等于|<>"_s, u"为空|Is null"_s,
-                                                   u"不为空| is not  null"_s, u"大于等于|>="_s, u"小于等于|<="_s}));
-    EXPECT_EQ(shown(FieldType::Date), (QStringList{u"等于|="_s, u"不等于|<>"_s, u"大于|>"_s, u"大于等于|>="_s, u"小于|<"_s, u"小于等于|<="_s}));
+    EXPECT_EQ(shown(FieldType::Number),
+              (QStringList{u"大于|>"_s, u"大于等于|>="_s, u"等于|="_s, u"小于|<"_s, u"小于等于|<="_s, u"不等于|<>"_s}));
+    EXPECT_EQ(shown(FieldType::Text),
+              (QStringList{u"等于|="_s, u"包含|Like"_s, u"不包含|Not like"_s, u"不等于|<>"_s, u"为空|Is null"_s,
+                           u"不为空| is not  null"_s, u"大于等于|>="_s, u"小于等于|<="_s}));
+    EXPECT_EQ(shown(FieldType::Date),
+              (QStringList{u"等于|="_s, u"不等于|<>"_s, u"大于|>"_s, u"大于等于|>="_s, u"小于|<"_s, u"小于等于|<="_s}));
     EXPECT_TRUE(comparisons(FieldType::None).isEmpty());
     EXPECT_EQ(comparisonOf(FieldType::Text, u"包含"_s), Compare::Contains);
     EXPECT_EQ(comparisonOf(FieldType::Number, u"包含"_s), std::nullopt);
@@ -75,7 +78,8 @@ QString spelled(const CriteriaFault &fault)
     return u"%1|%2|%3|%4"_s.arg(int(fault.error)).arg(fault.row).arg(fault.criterion.title, fault.valueText);
 }
 
-Criterion row(const QString &connector, const QString &field, FieldType type, const QString &comparison, const QVariant &value = {})
+Criterion row(const QString &connector, const QString &field, FieldType type, const QString &comparison,
+              const QVariant &value = {})
 {
     return {connector, u"标题 "_s + field, field, type, comparison, value};
 }
@@ -162,11 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"AndThenOr", {qty({}, u"大于"_s, 1), memo(And, u"为空"_s), qty(Or, u"小于"_s, 0)}, list({"five", "nulls"})},
         RowsCase{"FirstCountingRowOpensWhateverItsConnector", {{}, {}, qty(Or, u"大于"_s, 5)}, list({"ten", "five"})},
         RowsCase{"RowWithoutComparisonIsPassedOver", {qty({}, QString(), 5), memo(And, u"包含"_s, u"急"_s)}, list({"ten"})},
-        RowsCase{"LaterRowWithoutConnectorIsPassedOver", {qty({}, u"大于"_s, 5), memo({}, u"包含"_s, u"x"_s)}, list({"ten", "five"})},
+        RowsCase{
+            "LaterRowWithoutConnectorIsPassedOver", {qty({}, u"大于"_s, 5), memo({}, u"包含"_s, u"x"_s)}, list({"ten", "five"})},
         RowsCase{"NoFieldIsPassedOver",
                  {{{}, u"无"_s, {}, FieldType::None, u"等于"_s, u"x"_s}, qty(Or, u"小于"_s, 2)},
                  list({"one", "nulls"})},
-        RowsCase{"NoCountingRowFindsEverything", {{}, {And, u"无"_s, {}, FieldType::None, {}, {}}},
+        RowsCase{"NoCountingRowFindsEverything",
+                 {{}, {And, u"无"_s, {}, FieldType::None, {}, {}}},
                  list({"ten", "two", "five", "one", "nulls"})}),
     [](const ::testing::TestParamInfo<RowsCase> &info) { return std::string(info.param.name); });
 
@@ -207,7 +213,9 @@ TEST(CriteriaFaults, NameTheRowAndAreWordedByTheCaller)
         {"NoDate", {date({}, u"等于"_s, QString())}, Failure::Refused, u"3|1|标题 fdate|"_s},
         {"ComparisonOfAnotherType", {qty({}, u"包含"_s, 1)}, Failure::Refused, u"1|1|标题 fqty|1"_s},
         {"TypeWithoutComparisons", {row({}, u"fqty"_s, FieldType::None, u"等于"_s, 1)}, Failure::Refused, u"1|1|标题 fqty|1"_s},
-        {"FieldNameThatIsNoName", {row({}, u"fqty) OR (1=1"_s, FieldType::Number, u"大于"_s, 1)}, Failure::Error,
+        {"FieldNameThatIsNoName",
+         {row({}, u"fqty) OR (1=1"_s, FieldType::Number, u"大于"_s, 1)},
+         Failure::Error,
          u"0|1|标题 fqty) OR (1=1|1"_s},
     };
     for (const FaultCase &c : cases) {
@@ -225,17 +233,19 @@ protected:
     void SetUp() override
     {
         MemoryTable::SetUp();
-        ASSERT_TRUE(Db::execute(m_db, u"CREATE TABLE tblFindInfoEntry2 (ftypeid INTEGER, fEntryId INTEGER, fFieldName TEXT, "
-                                      "fTitleName TEXT, fNumType TEXT, fItemClassId INTEGER, fNumberName TEXT)"_s));
+        ASSERT_TRUE(Db::execute(m_db,
+                                u"CREATE TABLE tblFindInfoEntry2 (ftypeid INTEGER, fEntryId INTEGER, fFieldName TEXT, "
+                                "fTitleName TEXT, fNumType TEXT, fItemClassId INTEGER, fNumberName TEXT)"_s));
         ASSERT_TRUE(Db::execute(m_db, u"CREATE TABLE tblItemClass (fitemclassid INTEGER, fItemType INTEGER)"_s));
         ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblItemClass VALUES (3, 0), (7, 1)"_s));
-        ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO tblFindInfoEntry2 VALUES "
-                                      "(9, 3, 'fitemidnumber', '货品代码', '2', 3, '0'), "
-                                      "(9, 1, 'fbillno', '单据编号', '2', 0, NULL), "
-                                      "(9, 2, 'fqty', '', '1', NULL, NULL), "
-                                      "(9, 4, 'funit', '单位', '2', 7, '1'), "
-                                      "(9, 5, 'fx', '未知类', '2', 99, '0'), "
-                                      "(10, 1, 'fother', '别的', '1', 0, '0')"_s));
+        ASSERT_TRUE(Db::execute(m_db,
+                                u"INSERT INTO tblFindInfoEntry2 VALUES "
+                                "(9, 3, 'fitemidnumber', '货品代码', '2', 3, '0'), "
+                                "(9, 1, 'fbillno', '单据编号', '2', 0, NULL), "
+                                "(9, 2, 'fqty', '', '1', NULL, NULL), "
+                                "(9, 4, 'funit', '单位', '2', 7, '1'), "
+                                "(9, 5, 'fx', '未知类', '2', 99, '0'), "
+                                "(10, 1, 'fother', '别的', '1', 0, '0')"_s));
     }
 };
 
@@ -246,8 +256,9 @@ TEST_F(CriteriaFields, AreTheDefinitionRowsInEntryOrder)
     QStringList seen;
     for (const CriteriaField &f : *fields)
         seen.append(u"%1,%2,%3,%4,%5,%6"_s.arg(f.title, f.fieldName, f.numType, f.classId, f.numberName, f.classKind));
-    EXPECT_EQ(seen, (QStringList{u"单据编号,fbillno,2,0,,0"_s, u",fqty,1,,,0"_s, u"货品代码,fitemidnumber,2,3,0,0"_s,
-                                 u"单位,funit,2,7,1,1"_s, u"未知类,fx,2,99,0,0"_s}));
+    EXPECT_EQ(seen,
+              (QStringList{u"单据编号,fbillno,2,0,,0"_s, u",fqty,1,,,0"_s, u"货品代码,fitemidnumber,2,3,0,0"_s,
+                           u"单位,funit,2,7,1,1"_s, u"未知类,fx,2,99,0,0"_s}));
     const Result<QList<CriteriaField>> two = readCriteriaFields(m_db, 9, 2);
     ASSERT_TRUE(two.ok());
     EXPECT_EQ(two->size(), 2);

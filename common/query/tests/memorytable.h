@@ -21,8 +21,7 @@ protected:
     {
         Row(const char *name, QVariant code = {}, QVariant memo = {}, QVariant qty = {}, QVariant date = {})
             : name(name), code(std::move(code)), memo(std::move(memo)), qty(std::move(qty)), date(std::move(date))
-        {
-        }
+        { }
         const char *name;
         QVariant code;
         QVariant memo;
@@ -35,8 +34,9 @@ protected:
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("querytests"));
         m_db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(m_db.open());
-        ASSERT_TRUE(Db::execute(m_db, QStringLiteral("CREATE TABLE t (fname TEXT, fcode TEXT COLLATE NOCASE, fmemo TEXT, "
-                                                     "fqty REAL, fdate TEXT)")));
+        ASSERT_TRUE(Db::execute(m_db,
+                                QStringLiteral("CREATE TABLE t (fname TEXT, fcode TEXT COLLATE NOCASE, fmemo TEXT, "
+                                               "fqty REAL, fdate TEXT)")));
     }
     void TearDown() override
     {
@@ -56,9 +56,9 @@ protected:
     // The names of the rows the condition selects, in the order added.
     QStringList names(const Condition &condition)
     {
-        Result<QSqlQuery> query =
-            Db::select(m_db, QStringLiteral("SELECT fname FROM t") + condition.where() + QStringLiteral(" ORDER BY rowid"),
-                       condition.values());
+        Result<QSqlQuery> query = Db::select(
+            m_db, QStringLiteral("SELECT fname FROM t") + condition.where() + QStringLiteral(" ORDER BY rowid"),
+            condition.values());
         EXPECT_TRUE(query.ok()) << qPrintable(query.error()) << " in " << qPrintable(condition.sql());
         QStringList found;
         while (query && query->next())

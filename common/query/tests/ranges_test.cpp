@@ -15,9 +15,18 @@ class Ranges : public Query::Testing::MemoryTable
 protected:
     void addCodes()
     {
-        add({{"01", u"01"_s}, {"0105", u"0105"_s}, {"0199", u"0199"_s}, {"02", u"02"_s}, {"0201", u"0201"_s},
-             {"03", u"03"_s}, {"A1", u"A1"_s}, {"a2", u"a2"_s}, {"B%", u"B%"_s}, {"B_1", u"B_1"_s},
-             {"BX", u"BX"_s}, {"null", {}}});
+        add({{"01", u"01"_s},
+             {"0105", u"0105"_s},
+             {"0199", u"0199"_s},
+             {"02", u"02"_s},
+             {"0201", u"0201"_s},
+             {"03", u"03"_s},
+             {"A1", u"A1"_s},
+             {"a2", u"a2"_s},
+             {"B%", u"B%"_s},
+             {"B_1", u"B_1"_s},
+             {"BX", u"BX"_s},
+             {"null", {}}});
     }
 };
 
@@ -37,7 +46,8 @@ TEST_F(Ranges, CodeRangesInBothForms)
         {"01", "02", list({"01", "0105", "0199", "02", "0201"}), list({"01", "0105", "0199", "02"})},
         {"0105", "01", list({"0105", "0199"}), list({})},
         {"", "01", list({"01", "0105", "0199"}), list({"01"})},
-        {"02", "", list({"02", "0201", "03", "A1", "a2", "B%", "B_1", "BX"}), list({"02", "0201", "03", "A1", "a2", "B%", "B_1", "BX"})},
+        {"02", "", list({"02", "0201", "03", "A1", "a2", "B%", "B_1", "BX"}),
+         list({"02", "0201", "03", "A1", "a2", "B%", "B_1", "BX"})},
         {"", "", list({"01", "0105", "0199", "02", "0201", "03", "A1", "a2", "B%", "B_1", "BX", "null"}),
          list({"01", "0105", "0199", "02", "0201", "03", "A1", "a2", "B%", "B_1", "BX", "null"})},
         // Codes compare without regard to case; blanks around an end do not count.
@@ -79,7 +89,8 @@ TEST_F(Ranges, PrefixesAndRangesAreSearchedThroughAnIndexOfTheCodes)
             details.append(query->value(3).toString());
         return details.join(u'\n');
     };
-    EXPECT_TRUE(plan(startsWith(u"fcode"_s, u"01"_s)).contains(u"USING INDEX t_code"_s)) << qPrintable(plan(startsWith(u"fcode"_s, u"01"_s)));
+    EXPECT_TRUE(plan(startsWith(u"fcode"_s, u"01"_s)).contains(u"USING INDEX t_code"_s))
+        << qPrintable(plan(startsWith(u"fcode"_s, u"01"_s)));
     const Condition range = CodeRange{u"01"_s, u"02"_s}.condition(u"fcode"_s, CodeRangeForm::PrefixInclusive);
     EXPECT_TRUE(plan(range).contains(u"USING INDEX t_code"_s)) << qPrintable(plan(range));
 }
@@ -92,15 +103,12 @@ TEST(CodeRangeText, NamesTheEndsGiven)
         const char *to;
         const char *text;
     } cases[] = {
-        {"", "", " 全部"},
-        {"   ", " ", " 全部"},
-        {"", "01", " 小于等于01"},
-        {" 01 ", "", " 大于等于01"},
-        {"01", "02.001", "01--02.001"},
-        {" A01", "A09 ", "A01--A09"},
+        {"", "", " 全部"},           {"   ", " ", " 全部"},          {"", "01", " 小于等于01"},
+        {" 01 ", "", " 大于等于01"}, {"01", "02.001", "01--02.001"}, {" A01", "A09 ", "A01--A09"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ((CodeRange{QString::fromUtf8(c.from), QString::fromUtf8(c.to)}.text()), QString::fromUtf8(c.text)) << c.from << ".." << c.to;
+        EXPECT_EQ((CodeRange{QString::fromUtf8(c.from), QString::fromUtf8(c.to)}.text()), QString::fromUtf8(c.text))
+            << c.from << ".." << c.to;
 }
 
 TEST_F(Ranges, DateRangesTakeWholeDays)
@@ -111,9 +119,11 @@ TEST_F(Ranges, DateRangesTakeWholeDays)
          {"lastWithTime", {}, {}, {}, u"2024-03-31 23:59:59"_s},
          {"after", {}, {}, {}, u"2024-04-01"_s},
          {"none", {}, {}, {}, {}}});
-    EXPECT_EQ(names(dateRange(u"fdate"_s, QDate(2024, 3, 1), QDate(2024, 3, 31))), list({"first", "firstWithTime", "lastWithTime"}));
+    EXPECT_EQ(names(dateRange(u"fdate"_s, QDate(2024, 3, 1), QDate(2024, 3, 31))),
+              list({"first", "firstWithTime", "lastWithTime"}));
     EXPECT_EQ(names(dateRange(u"fdate"_s, QDate(2024, 3, 31), QDate(2024, 3, 31))), list({"lastWithTime"}));
-    EXPECT_EQ(names(dateRange(u"fdate"_s, QDate(2024, 3, 1), QDate())), list({"first", "firstWithTime", "lastWithTime", "after"}));
+    EXPECT_EQ(names(dateRange(u"fdate"_s, QDate(2024, 3, 1), QDate())),
+              list({"first", "firstWithTime", "lastWithTime", "after"}));
     EXPECT_EQ(names(dateRange(u"fdate"_s, QDate(), QDate(2024, 2, 29))), list({"before"}));
     const Condition march = dateRange(u"fdate"_s, QDate(2024, 3, 1), QDate(2024, 3, 31));
     EXPECT_EQ(march.sql(), u"\"fdate\" >= ? AND \"fdate\" < ?"_s);

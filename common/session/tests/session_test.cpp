@@ -11,16 +11,15 @@ using namespace Qt::StringLiterals;
 
 TEST(Rights, CodesCountOnlyBetweenCommasWithoutRegardToCase)
 {
-    struct Case { const char *rights; const char *code; bool granted; };
+    struct Case
+    {
+        const char *rights;
+        const char *code;
+        bool granted;
+    };
     const Case cases[] = {
-        {",a01,", "A01", true},
-        {",B01,A01,", "A01", true},
-        {",A011,", "A01", false},
-        {",XA01,", "A01", false},
-        {"A01", "A01", false},
-        {"", "A01", false},
-        {",A01,", "", false},
-        {",,", "", false},
+        {",a01,", "A01", true}, {",B01,A01,", "A01", true}, {",A011,", "A01", false}, {",XA01,", "A01", false},
+        {"A01", "A01", false},  {"", "A01", false},         {",A01,", "", false},     {",,", "", false},
     };
     for (const Case &c : cases) {
         Session s;

@@ -23,8 +23,7 @@ struct TypeCase
 };
 
 class BillTypeTable : public ::testing::TestWithParam<TypeCase>
-{
-};
+{ };
 
 } // namespace
 
@@ -49,21 +48,20 @@ TEST_P(BillTypeTable, HoldsWhatTheTypeIs)
 // half (10) standing on the issued side. The types no component writes move nothing.
 INSTANTIATE_TEST_SUITE_P(
     Types, BillTypeTable,
-    ::testing::Values(
-        TypeCase{0, u"初始数据"_s, u"vInitData"_s, u"初始数据"_s, u"w"_s, BillSide::None, 0, 0, true},
-        TypeCase{1, u"采购入库单"_s, u"vGIn"_s, u"采购入库单"_s, u"A"_s, BillSide::Receive, 1, 0, true},
-        TypeCase{2, u"完工入库单"_s, u"vGWGIn"_s, u"完工入库单"_s, u"B"_s, BillSide::Receive, 0, 0, true},
-        TypeCase{3, u"生产领料单"_s, u"vGSCOut"_s, u"生产领料单"_s, u"C"_s, BillSide::Issue, -1, 0, true},
-        TypeCase{4, u"销售出库单"_s, u"vGProductOut"_s, u"销售出库单"_s, u"D"_s, BillSide::Issue, 0, 0, true},
-        TypeCase{5, u"盘点单"_s, u"vPD"_s, u"盘亏单"_s, u"E"_s, BillSide::Receive, 1, 0, true},
-        TypeCase{6, u"盘盈单"_s, u"vGMore"_s, u"盘盈单"_s, u"F"_s, BillSide::Receive, 0, 0, true},
-        TypeCase{7, u"其它入库单"_s, u"vGOtherIn"_s, u"其它入库单"_s, u"G"_s, BillSide::Receive, 0, 0, true},
-        TypeCase{8, u"其它出库单"_s, u"vGOtherOut"_s, u"其它出库单"_s, u"H"_s, BillSide::Issue, 0, 0, true},
-        TypeCase{9, u"仓库调拨单"_s, u"vDB"_s, u"仓库调拨单"_s, u"D"_s, BillSide::Receive, 1, -1, true},
-        TypeCase{10, u"调拨单"_s, QString(), u"调拨单"_s, QString(), BillSide::Issue, 0, 0, false},
-        // Numbers that are no bill type: nothing, and no crash.
-        TypeCase{30, QString(), QString(), QString(), QString(), BillSide::None, 0, 0, true},
-        TypeCase{-1, QString(), QString(), QString(), QString(), BillSide::None, 0, 0, true}),
+    ::testing::Values(TypeCase{0, u"初始数据"_s, u"vInitData"_s, u"初始数据"_s, u"w"_s, BillSide::None, 0, 0, true},
+                      TypeCase{1, u"采购入库单"_s, u"vGIn"_s, u"采购入库单"_s, u"A"_s, BillSide::Receive, 1, 0, true},
+                      TypeCase{2, u"完工入库单"_s, u"vGWGIn"_s, u"完工入库单"_s, u"B"_s, BillSide::Receive, 0, 0, true},
+                      TypeCase{3, u"生产领料单"_s, u"vGSCOut"_s, u"生产领料单"_s, u"C"_s, BillSide::Issue, -1, 0, true},
+                      TypeCase{4, u"销售出库单"_s, u"vGProductOut"_s, u"销售出库单"_s, u"D"_s, BillSide::Issue, 0, 0, true},
+                      TypeCase{5, u"盘点单"_s, u"vPD"_s, u"盘亏单"_s, u"E"_s, BillSide::Receive, 1, 0, true},
+                      TypeCase{6, u"盘盈单"_s, u"vGMore"_s, u"盘盈单"_s, u"F"_s, BillSide::Receive, 0, 0, true},
+                      TypeCase{7, u"其它入库单"_s, u"vGOtherIn"_s, u"其它入库单"_s, u"G"_s, BillSide::Receive, 0, 0, true},
+                      TypeCase{8, u"其它出库单"_s, u"vGOtherOut"_s, u"其它出库单"_s, u"H"_s, BillSide::Issue, 0, 0, true},
+                      TypeCase{9, u"仓库调拨单"_s, u"vDB"_s, u"仓库调拨单"_s, u"D"_s, BillSide::Receive, 1, -1, true},
+                      TypeCase{10, u"调拨单"_s, QString(), u"调拨单"_s, QString(), BillSide::Issue, 0, 0, false},
+                      // Numbers that are no bill type: nothing, and no crash.
+                      TypeCase{30, QString(), QString(), QString(), QString(), BillSide::None, 0, 0, true},
+                      TypeCase{-1, QString(), QString(), QString(), QString(), BillSide::None, 0, 0, true}),
     [](const ::testing::TestParamInfo<TypeCase> &info) {
         return info.param.type < 0 ? std::string("minus1") : "type" + std::to_string(info.param.type);
     });
@@ -78,8 +76,7 @@ TEST(BillTypes, TheTableListsEachTypeOnceInOrder)
 
 // Every view the table names is a view of an account set made from the schema.
 class BillTypeViews : public Testing::AccountSetTest
-{
-};
+{ };
 
 TEST_F(BillTypeViews, EveryViewExistsInANewAccountSet)
 {

@@ -65,7 +65,7 @@ TEST_F(Posting, AmountsThatCancelOutToTheCentLeaveNoRow)
 {
     post(Receipt, 1, 19127803.16);
     post(Receipt, 1, 603.92);
-    post(Issue, 2, 19128407.08);  // the sum is 3.7e-9 away from this
+    post(Issue, 2, 19128407.08); // the sum is 3.7e-9 away from this
     EXPECT_EQ(stockRows(), 0);
     expectStockEqualsRebuild();
 }
@@ -75,7 +75,7 @@ TEST_F(Posting, QuantitiesThatCancelOutAtTheQuantityDecimalsAreNeitherKeptNorNeg
     post(Receipt, 9999999.7, 9999999.7);
     post(Receipt, 0.1, 0.1);
     post(Receipt, 0.2, 0.2);
-    const int issue = post(Issue, 10000000, 10000000);  // the sum is 1.86e-9 short of this
+    const int issue = post(Issue, 10000000, 10000000); // the sum is 1.86e-9 short of this
     EXPECT_TRUE(negative(issue).isEmpty());
     EXPECT_EQ(stockRows(), 0);
     expectStockEqualsRebuild();

@@ -14,8 +14,9 @@ protected:
     void bill(int id, int type, int stock1, int stock2, double qty, double amount, const QString &date = u"2024-03-05"_s,
               int cancelled = 0)
     {
-        exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) VALUES (?, ?, ?, ?, ?, ?)"_s,
-             {id, type, date, stock1, stock2, cancelled});
+        exec(
+            u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) VALUES (?, ?, ?, ?, ?, ?)"_s,
+            {id, type, date, stock1, stock2, cancelled});
         exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, 1, 1, 7, ?, ?)"_s,
              {id, qty, amount});
     }
@@ -36,22 +37,22 @@ TEST_F(Rebuild, AnEmptyAccountSetHasNoStock)
 
 TEST_F(Rebuild, CountsEveryBillTypeByItsRule)
 {
-    bill(1, 1, 1, 0, 20, 200);    // receipt into 1
-    bill(2, 3, 1, 0, 5, 50);      // issue from 1
-    bill(3, 9, 2, 1, 10, 100);    // transfer 1 -> 2
-    bill(4, 5, 2, 0, -3, -30);    // stocktake loss at 2
-    bill(5, 3, 2, 0, -4, -40);    // red issue back into 2
-    bill(6, 7, 1, 0, 99, 990);    // other receipt kinds move nothing
-    bill(7, 1, 1, 0, 50, 500, u"2024-03-06"_s, 1);  // cancelled
+    bill(1, 1, 1, 0, 20, 200);                     // receipt into 1
+    bill(2, 3, 1, 0, 5, 50);                       // issue from 1
+    bill(3, 9, 2, 1, 10, 100);                     // transfer 1 -> 2
+    bill(4, 5, 2, 0, -3, -30);                     // stocktake loss at 2
+    bill(5, 3, 2, 0, -4, -40);                     // red issue back into 2
+    bill(6, 7, 1, 0, 99, 990);                     // other receipt kinds move nothing
+    bill(7, 1, 1, 0, 50, 500, u"2024-03-06"_s, 1); // cancelled
     EXPECT_EQ(stock(), u"1:5.0/50.0,2:11.0/110.0"_s);
 }
 
 TEST_F(Rebuild, DropsGroupsThatAddUpToZeroAsPostingDoes)
 {
     bill(1, 1, 1, 0, 5, 50);
-    bill(2, 3, 1, 0, 5, 50);    // item 7 at warehouse 1 adds up to nothing
-    bill(3, 1, 2, 0, 4, 0);     // a quantity without value stays
-    bill(4, 1, 3, 0, 0, 12.5);  // and so does a value without quantity
+    bill(2, 3, 1, 0, 5, 50);   // item 7 at warehouse 1 adds up to nothing
+    bill(3, 1, 2, 0, 4, 0);    // a quantity without value stays
+    bill(4, 1, 3, 0, 0, 12.5); // and so does a value without quantity
     exec(u"INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (7, 8, 80)"_s);
     EXPECT_EQ(stock(), u"-:8.0/80.0,2:4.0/0.0,3:0.0/12.5"_s);
     const Result<QList<Stock::StockRow>> computed = Stock::computeCurrentStock(m_db);
@@ -72,11 +73,11 @@ TEST_F(Rebuild, ResiduesOfLargeSumsAreDroppedAtTheShownPrecision)
 {
     bill(1, 1, 1, 0, 1, 19127803.16);
     bill(2, 1, 1, 0, 1, 603.92);
-    bill(3, 3, 1, 0, 2, 19128407.08);  // amounts 3.7e-9 apart
+    bill(3, 3, 1, 0, 2, 19128407.08); // amounts 3.7e-9 apart
     bill(4, 1, 2, 0, 9999999.7, 9999999.7);
     bill(5, 1, 2, 0, 0.1, 0.1);
     bill(6, 1, 2, 0, 0.2, 0.2);
-    bill(7, 3, 2, 0, 10000000, 10000000);  // quantities 1.86e-9 apart
+    bill(7, 3, 2, 0, 10000000, 10000000); // quantities 1.86e-9 apart
     EXPECT_EQ(stock(), QString());
     bill(8, 3, 2, 0, 0.01, 0.01);
     const Result<QList<Stock::StockRow>> computed = Stock::computeCurrentStock(m_db);
@@ -102,7 +103,7 @@ TEST_F(Rebuild, AfterACarryForwardTheBasePeriodsOpeningRowsReplaceEarlierBills)
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (7, 1, 1, 10)"_s);
     exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) VALUES "
          "(2024, 3, 1, 7, 1, 10, 100), (2024, 4, 1, 7, 1, 99, 990), (2024, 3, 2, 7, 1, 12, 120)"_s);
-    bill(1, 1, 1, 0, 9, 90, u"2024-02-20"_s);  // before the base period: carried in the opening rows
+    bill(1, 1, 1, 0, 9, 90, u"2024-02-20"_s); // before the base period: carried in the opening rows
     bill(2, 1, 1, 0, 2, 20, u"2024-03-01"_s);
     exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '3')"_s);
     EXPECT_EQ(stock(), u"1:13.0/130.0"_s);

@@ -21,8 +21,7 @@ struct BoundCase
 };
 
 class ZeroBound : public ::testing::TestWithParam<BoundCase>
-{
-};
+{ };
 
 TEST_P(ZeroBound, IsHalfAUnitOfTheLastShownDecimal)
 {
@@ -49,8 +48,7 @@ struct JudgedCase
 };
 
 class JudgedQuantity : public ::testing::TestWithParam<JudgedCase>
-{
-};
+{ };
 
 TEST_P(JudgedQuantity, AsItShows)
 {
@@ -62,8 +60,10 @@ TEST_P(JudgedQuantity, AsItShows)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JudgedQuantity,
-    ::testing::Values(JudgedCase{"exact_zero", 2, 0.0, true, false}, JudgedCase{"residue_of_a_sum", 2, -1.862645149230957e-9, true, false},
-                      JudgedCase{"below_half_a_cent", 2, 0.004, true, false}, JudgedCase{"below_half_a_cent_negative", 2, -0.004, true, false},
+    ::testing::Values(JudgedCase{"exact_zero", 2, 0.0, true, false},
+                      JudgedCase{"residue_of_a_sum", 2, -1.862645149230957e-9, true, false},
+                      JudgedCase{"below_half_a_cent", 2, 0.004, true, false},
+                      JudgedCase{"below_half_a_cent_negative", 2, -0.004, true, false},
                       JudgedCase{"half_a_cent_shows_as_one", 2, 0.005, false, false},
                       JudgedCase{"minus_half_a_cent_shows_negative", 2, -0.005, false, true},
                       JudgedCase{"one_unit_short", 2, -0.01, false, true}, JudgedCase{"whole_units", 0, 0.4, true, false},
@@ -96,7 +96,8 @@ protected:
 
 TEST_F(ZeroRuleOfTheAccountSet, ComesFromTheQuantityDecimalsParameter)
 {
-    const std::pair<QVariant, int> cases[] = {{u"2"_s, 2}, {u" 3 "_s, 3}, {u"0"_s, 0}, {u""_s, 0}, {QVariant(), 0}, {u"20"_s, 15}};
+    const std::pair<QVariant, int> cases[] = {{u"2"_s, 2}, {u" 3 "_s, 3},   {u"0"_s, 0},
+                                              {u""_s, 0},  {QVariant(), 0}, {u"20"_s, 15}};
     for (const auto &[text, decimals] : cases) {
         setDecimals(text);
         const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(m_db);
@@ -120,10 +121,22 @@ TEST_F(ZeroRuleOfTheAccountSet, AValueThatIsNoWholeNumberIsRefusedAsTheLoginRefu
 TEST_F(ZeroRuleOfTheAccountSet, TheCleanUpRemovesExactlyTheRowsTheRuleJudgesEmpty)
 {
     const std::pair<double, double> rows[] = {
-        {0, 0},       {0, 3.725290298461914e-09}, {-1.862645149230957e-9, 0}, {-1.862645149230957e-9, -2e-9},
-        {0.004, 0},   {0.005, 0},                 {0.04, 0.004},              {0.4, 0},
-        {0.5, 0},     {-0.4, -0.0049},            {0, 0.005},                 {0, -0.01},
-        {3, 0},       {1e-10, 0},                 {2e-9, 0},                  {0.00004, 0.00001},
+        {0, 0},
+        {0, 3.725290298461914e-09},
+        {-1.862645149230957e-9, 0},
+        {-1.862645149230957e-9, -2e-9},
+        {0.004, 0},
+        {0.005, 0},
+        {0.04, 0.004},
+        {0.4, 0},
+        {0.5, 0},
+        {-0.4, -0.0049},
+        {0, 0.005},
+        {0, -0.01},
+        {3, 0},
+        {1e-10, 0},
+        {2e-9, 0},
+        {0.00004, 0.00001},
     };
     for (const int decimals : {0, 1, 2, 4, 12}) {
         SCOPED_TRACE(decimals);

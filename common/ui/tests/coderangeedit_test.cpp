@@ -73,8 +73,10 @@ TEST_F(CodeRangeEditTest, F7OpensTheClassPickerAndPutsTheChosenCodeIntoTheBox)
     QTest::keyClick(from(), Qt::Key_F7);
     EXPECT_EQ(from()->text(), u"01.007"_s);
     EXPECT_EQ(from()->selectedText(), u"01.007"_s);
-    const QString expected = QStringList{u"3"_s, u"fNumber"_s, QString(), u"/accounts/演示账套.kx"_s, u"1"_s,
-                                         CallerToken::BasicInfo_mainInterface.toString(), u"0"_s, QString()}
+    const QString expected = QStringList{u"3"_s,    u"fNumber"_s,
+                                         QString(), u"/accounts/演示账套.kx"_s,
+                                         u"1"_s,    CallerToken::BasicInfo_mainInterface.toString(),
+                                         u"0"_s,    QString()}
                                  .join(u'|');
     EXPECT_EQ(calls(), QStringList{expected});
 

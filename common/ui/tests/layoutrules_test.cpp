@@ -91,13 +91,11 @@ TEST(ProgramLayout, ExactTagsFollowTheScreenWidth)
     const auto r = moved(control(ControlKind::Other, u"r"_s, {10000, 300, 1000, 375}), design, now, Variant::Program);
     EXPECT_EQ(r->left, 19200 - 1000 - (11115 - 10000 - 1000));
     // "lrtb": stretched to the screen width and to the window's height.
-    const auto frame = moved(control(ControlKind::Other, u"lrtb"_s, {200, 1000, 10715, 7500}), design, now,
-                             Variant::Program);
+    const auto frame = moved(control(ControlKind::Other, u"lrtb"_s, {200, 1000, 10715, 7500}), design, now, Variant::Program);
     EXPECT_EQ(frame->width, 19200 - 200 - 200);
     EXPECT_EQ(frame->height, 12000 - 1000 - 500);
     // A tag with blanks is not the exact "r": proportional placing.
-    const auto loose = moved(control(ControlKind::Other, u"r "_s, {10000, 300, 1000, 375}), design, now,
-                             Variant::Program);
+    const auto loose = moved(control(ControlKind::Other, u"r "_s, {10000, 300, 1000, 375}), design, now, Variant::Program);
     EXPECT_NE(loose->left, r->left);
 }
 
@@ -113,8 +111,8 @@ TEST(ProgramLayout, PicturesInAFrameKeepTheirRelativePlace)
     EXPECT_EQ(g->left, 4000);
     EXPECT_EQ(g->top, 500);
     // A picture with another tag stays where it is.
-    EXPECT_FALSE(moved(control(ControlKind::Picture, u"lr"_s, {1, 1, 1, 1}), design, form(19200, 12000, 19200),
-                       Variant::Program));
+    EXPECT_FALSE(
+        moved(control(ControlKind::Picture, u"lr"_s, {1, 1, 1, 1}), design, form(19200, 12000, 19200), Variant::Program));
 }
 
 TEST(ProgramLayout, MinimisedWindowsAndVanishingHeightsChangeNothing)
@@ -125,8 +123,8 @@ TEST(ProgramLayout, MinimisedWindowsAndVanishingHeightsChangeNothing)
     const auto low = moved(frame, design, form(19200, 1200, 19200), Variant::Program);
     ASSERT_TRUE(low);
     EXPECT_EQ(low->height, 7500); // no height would remain: keeps its old one
-    const auto rb = moved(control(ControlKind::Other, u"rb"_s, {200, 1000, 1000, 7500}), design,
-                          form(19200, 1200, 19200), Variant::Program);
+    const auto rb = moved(control(ControlKind::Other, u"rb"_s, {200, 1000, 1000, 7500}), design, form(19200, 1200, 19200),
+                          Variant::Program);
     EXPECT_EQ(rb->height, 7500);
 }
 

@@ -2,19 +2,19 @@
 
 #include "common/io/modelexport.h"
 #include "common/io/spreadsheetreader.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QTimer>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -155,8 +155,7 @@ TEST_F(ListGridTest, ColumnsTellTheirNumberPatternForTheExport)
     grid.listModel()->setColumnFormat(2, QStringLiteral("yyyy-mm-dd"));
     EXPECT_TRUE(model.headerData(2, Qt::Horizontal, ColumnNumberFormatRole).toString().isEmpty())
         << "a date pattern is no number pattern";
-    EXPECT_EQ(modelNumberFormats(model, visibleColumns(grid)),
-              (QStringList{QString(), QString(), QStringLiteral("#,###0.00")}));
+    EXPECT_EQ(modelNumberFormats(model, visibleColumns(grid)), (QStringList{QString(), QString(), QStringLiteral("#,###0.00")}));
 }
 
 // Answers the save dialog that the export opens: with a file name, or with Cancel when it is empty.
@@ -208,7 +207,8 @@ TEST_F(ListGridTest, FailedExportSaysWhy)
 TEST(ListGridSize, SixtyThousandRowsShowScrollAndSortWithoutDelay)
 {
     ListGrid grid;
-    grid.setColumns({{QStringLiteral("代码")}, {QStringLiteral("名称")},
+    grid.setColumns({{QStringLiteral("代码")},
+                     {QStringLiteral("名称")},
                      {QStringLiteral("数量"), QStringLiteral("#,###0.00"), Qt::AlignRight | Qt::AlignVCenter}});
     std::vector<ListGridRow> rows(60000);
     for (int i = 0; i < int(rows.size()); ++i)

@@ -46,8 +46,7 @@ struct FormatCase
 };
 
 class ListGridFormats : public ::testing::TestWithParam<FormatCase>
-{
-};
+{ };
 
 TEST_P(ListGridFormats, ShowsValuesThroughTheColumnFormat)
 {
@@ -55,19 +54,19 @@ TEST_P(ListGridFormats, ShowsValuesThroughTheColumnFormat)
     EXPECT_EQ(ListGridModel::formatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListGridFormats,
-    ::testing::Values(FormatCase{"AmountWithTwoDecimals", 1234.5, "#,###0.00", "1,234.50"},
-                      FormatCase{"ZeroWithoutForcedDigitIsEmpty", 0.0, "#,###", ""},
-                      FormatCase{"NumberHeldAsText", QStringLiteral("1234.5"), "#,###.##", "1,234.5"},
-                      FormatCase{"NegativeRoundingToZero", -0.004, "#,###0.00", "0.00"},
-                      FormatCase{"Date", QDate(2024, 3, 1), "yyyy-mm-dd", "2024-03-01"},
-                      FormatCase{"DateTimeTextAsDate", QStringLiteral("2024-03-01 08:05:00"), "yyyy/mm/dd", "2024/03/01"},
-                      FormatCase{"CodeKeepsLeadingZeros", QStringLiteral("001"), "", "001"},
-                      FormatCase{"TextUnderANumberFormat", QStringLiteral("水泥"), "#,###0.00", "水泥"},
-                      FormatCase{"UnformattedDoubleShortest", 0.1 + 0.2, "", "0.3"},
-                      FormatCase{"EmptyValue", QVariant(), "#,###0.00", ""}),
-    [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ListGridFormats,
+                         ::testing::Values(FormatCase{"AmountWithTwoDecimals", 1234.5, "#,###0.00", "1,234.50"},
+                                           FormatCase{"ZeroWithoutForcedDigitIsEmpty", 0.0, "#,###", ""},
+                                           FormatCase{"NumberHeldAsText", QStringLiteral("1234.5"), "#,###.##", "1,234.5"},
+                                           FormatCase{"NegativeRoundingToZero", -0.004, "#,###0.00", "0.00"},
+                                           FormatCase{"Date", QDate(2024, 3, 1), "yyyy-mm-dd", "2024-03-01"},
+                                           FormatCase{"DateTimeTextAsDate", QStringLiteral("2024-03-01 08:05:00"), "yyyy/mm/dd",
+                                                      "2024/03/01"},
+                                           FormatCase{"CodeKeepsLeadingZeros", QStringLiteral("001"), "", "001"},
+                                           FormatCase{"TextUnderANumberFormat", QStringLiteral("水泥"), "#,###0.00", "水泥"},
+                                           FormatCase{"UnformattedDoubleShortest", 0.1 + 0.2, "", "0.3"},
+                                           FormatCase{"EmptyValue", QVariant(), "#,###0.00", ""}),
+                         [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.name); });
 
 class ListGridModelTest : public ::testing::Test
 {
@@ -88,18 +87,19 @@ TEST_F(ListGridModelTest, SortsDataRowsBetweenSubtotalRowsAndKeepsThoseInPlace)
                    dataRow(QStringLiteral("011"), 7, 11), subtotalRow(QStringLiteral("合计"), 15)});
     const QPersistentModelIndex followed = model.index(1, 1); // "01", 5
     model.sort(1, Qt::DescendingOrder);
-    EXPECT_EQ(codes(model), (QStringList{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("小计"),
-                                         QStringLiteral("011"), QStringLiteral("12"), QStringLiteral("合计")}));
+    EXPECT_EQ(codes(model),
+              (QStringList{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("小计"), QStringLiteral("011"),
+                           QStringLiteral("12"), QStringLiteral("合计")}));
     EXPECT_EQ(followed.row(), 0) << "a selection follows its row";
     EXPECT_EQ(model.rowId(0), QVariant(1));
     model.sort(0, Qt::AscendingOrder);
-    EXPECT_EQ(codes(model), (QStringList{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("小计"),
-                                         QStringLiteral("011"), QStringLiteral("12"), QStringLiteral("合计")}));
+    EXPECT_EQ(codes(model),
+              (QStringList{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("小计"), QStringLiteral("011"),
+                           QStringLiteral("12"), QStringLiteral("合计")}));
     EXPECT_TRUE(model.data(model.index(2, 0), Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::FontRole).isValid());
     EXPECT_EQ(model.data(model.index(0, 1)), QVariant(QStringLiteral("5.00")));
-    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
 }
 

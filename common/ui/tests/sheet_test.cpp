@@ -97,7 +97,8 @@ TEST_F(SheetTest, MultiLineCellTakesShiftEnterAsANewLine)
 
 TEST_F(SheetTest, ComboChoiceIsStoredAsSoonAsItIsMade)
 {
-    model()->setCellType(0, Code, CellType::combo({QStringLiteral("无"), QStringLiteral("货品代码"), QStringLiteral("货品名称")}));
+    model()->setCellType(0, Code,
+                         CellType::combo({QStringLiteral("无"), QStringLiteral("货品代码"), QStringLiteral("货品名称")}));
     QSignalSpy edited(model(), &SheetModel::cellEdited);
     press(Qt::Key_F2);
     ASSERT_TRUE(sheet.isEditing());

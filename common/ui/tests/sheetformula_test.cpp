@@ -29,9 +29,8 @@ double cellOfRow(int column)
 std::string spelled(const char *formula)
 {
     static const std::map<char, const char *> words = {
-        {'#', "Row"},    {'*', "Times"}, {'+', "Plus"},      {'-', "Minus"},   {'/', "Over"},
-        {'(', "Open"},   {')', "Close"}, {' ', "_"},         {'.', "Point"},   {',', "Comma"},
-        {';', "Semi"},   {'%', "Percent"}, {'^', "Caret"},   {'"', "Quote"},
+        {'#', "Row"}, {'*', "Times"}, {'+', "Plus"},  {'-', "Minus"}, {'/', "Over"},    {'(', "Open"},  {')', "Close"},
+        {' ', "_"},   {'.', "Point"}, {',', "Comma"}, {';', "Semi"},  {'%', "Percent"}, {'^', "Caret"}, {'"', "Quote"},
     };
     std::string name;
     for (const char *c = formula; *c; ++c) {
@@ -46,8 +45,7 @@ std::string spelled(const char *formula)
 }
 
 class FormulaValues : public ::testing::TestWithParam<FormulaCase>
-{
-};
+{ };
 
 TEST_P(FormulaValues, ComputesTheRow)
 {
@@ -62,34 +60,23 @@ TEST_P(FormulaValues, ComputesTheRow)
     EXPECT_EQ(formula->columns(), c.columns) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormulaValues,
-    ::testing::Values(FormulaCase{"E#*F#", 7.5, {5, 6}},
-                      FormulaCase{"e#*f#", 7.5, {5, 6}},
-                      FormulaCase{" E# * F# ", 7.5, {5, 6}},
-                      FormulaCase{"E#+F#*2", 8, {5, 6}},
-                      FormulaCase{"(E#+F#)*2", 11, {5, 6}},
-                      FormulaCase{"I#-E#-F#", 4.5, {5, 6, 9}},
-                      FormulaCase{"I#/E#/2", 10.0 / 3 / 2, {5, 9}},
-                      FormulaCase{"-E#", -3, {5}},
-                      FormulaCase{"--E#", 3, {5}},
-                      FormulaCase{"+E#", 3, {5}},
-                      FormulaCase{"E#*-1", -3, {5}},
-                      FormulaCase{"AA#*E#", 12, {5, 27}},
-                      FormulaCase{"E#*E#", 9, {5}},
-                      FormulaCase{"B#*E#", 0, {2, 5}},
-                      FormulaCase{"1.5*2", 3, {}},
-                      FormulaCase{".5+E#", 3.5, {5}},
-                      FormulaCase{"((((E#))))", 3, {5}},
-                      FormulaCase{"I#/(E#-3)", std::nullopt, {5, 9}},
-                      FormulaCase{"I#/B#", std::nullopt, {2, 9}}),
-    [](const ::testing::TestParamInfo<FormulaCase> &info) {
-        return std::to_string(info.index) + "_" + spelled(info.param.text);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, FormulaValues,
+                         ::testing::Values(FormulaCase{"E#*F#", 7.5, {5, 6}}, FormulaCase{"e#*f#", 7.5, {5, 6}},
+                                           FormulaCase{" E# * F# ", 7.5, {5, 6}}, FormulaCase{"E#+F#*2", 8, {5, 6}},
+                                           FormulaCase{"(E#+F#)*2", 11, {5, 6}}, FormulaCase{"I#-E#-F#", 4.5, {5, 6, 9}},
+                                           FormulaCase{"I#/E#/2", 10.0 / 3 / 2, {5, 9}}, FormulaCase{"-E#", -3, {5}},
+                                           FormulaCase{"--E#", 3, {5}}, FormulaCase{"+E#", 3, {5}}, FormulaCase{"E#*-1", -3, {5}},
+                                           FormulaCase{"AA#*E#", 12, {5, 27}}, FormulaCase{"E#*E#", 9, {5}},
+                                           FormulaCase{"B#*E#", 0, {2, 5}}, FormulaCase{"1.5*2", 3, {}},
+                                           FormulaCase{".5+E#", 3.5, {5}}, FormulaCase{"((((E#))))", 3, {5}},
+                                           FormulaCase{"I#/(E#-3)", std::nullopt, {5, 9}},
+                                           FormulaCase{"I#/B#", std::nullopt, {2, 9}}),
+                         [](const ::testing::TestParamInfo<FormulaCase> &info) {
+                             return std::to_string(info.index) + "_" + spelled(info.param.text);
+                         });
 
 class FormulaRefused : public ::testing::TestWithParam<const char *>
-{
-};
+{ };
 
 TEST_P(FormulaRefused, SaysWhichFormulaIsWrong)
 {
@@ -100,9 +87,9 @@ TEST_P(FormulaRefused, SaysWhichFormulaIsWrong)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormulaRefused,
-                         ::testing::Values("", "   ", "E", "E5", "E#F#", "E#*", "*E#", "E# F#", "(E#", "E#)",
-                                           "()", "1..2", "1.2.3", "E#%2", "E#^2", "SUM(E#)", "E#;system(\"x\")",
-                                           "E# × F#", "ABCD#", "#", "E##", "E#*(F#"),
+                         ::testing::Values("", "   ", "E", "E5", "E#F#", "E#*", "*E#", "E# F#", "(E#", "E#)", "()", "1..2",
+                                           "1.2.3", "E#%2", "E#^2", "SUM(E#)", "E#;system(\"x\")", "E# × F#", "ABCD#", "#", "E##",
+                                           "E#*(F#"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::to_string(info.index) + "_" + spelled(info.param);
                          });

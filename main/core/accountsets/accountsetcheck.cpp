@@ -13,7 +13,8 @@ namespace Dovrak::AccountSets {
 
 static Status checkPages(const QSqlDatabase &db, CheckDepth depth)
 {
-    const QString pragma = depth == CheckDepth::Quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check");
+    const QString pragma = depth == CheckDepth::Quick ? QStringLiteral("PRAGMA quick_check")
+                                                      : QStringLiteral("PRAGMA integrity_check");
     Result<QSqlQuery> verdict = Db::select(db, pragma);
     if (!verdict)
         return Status::failure(verdict.error());
@@ -64,8 +65,8 @@ Result<QSqlDatabase> openCheckedAccountSet(const QString &path, const QString &c
         *message = MsgAccountSetBusy;
         return Result<QSqlDatabase>::failure(path + QStringLiteral(": locked by another program"));
     }
-    Result<QSqlDatabase> db = Db::openAccountSet(path, connectionName,
-                                                 [](const QSqlDatabase &opened) { return checkAccountSet(opened, CheckDepth::Quick); });
+    Result<QSqlDatabase> db = Db::openAccountSet(
+        path, connectionName, [](const QSqlDatabase &opened) { return checkAccountSet(opened, CheckDepth::Quick); });
     if (!db)
         *message = Db::MsgCannotOpen;
     return db;

@@ -9,8 +9,7 @@
 // program makes, before the copy is reported as made.
 namespace Dovrak::AccountSets {
 
-inline const QString MsgAccountSetBusy =
-    QStringLiteral("账套文件正在被其他程序整理压缩或恢复，请稍后再试!");
+inline const QString MsgAccountSetBusy = QStringLiteral("账套文件正在被其他程序整理压缩或恢复，请稍后再试!");
 
 enum class CheckDepth {
     Quick, // PRAGMA quick_check: every page and record readable (at login)

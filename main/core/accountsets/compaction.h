@@ -9,8 +9,7 @@ namespace Dovrak::AccountSets {
 inline const QString MsgCompacting = QStringLiteral("正在进行账套整理压缩...");
 inline const QString MsgCompacted = QStringLiteral("账套整理压缩成功！");
 inline const QString MsgInUseCompact = QStringLiteral("数据库正在使用，请关闭所有数据窗口，重新开始整理压缩");
-inline const QString MsgCompactedNotSound =
-    QStringLiteral("整理压缩后的账套没有通过检查。请用整理压缩前的安全副本恢复账套：");
+inline const QString MsgCompactedNotSound = QStringLiteral("整理压缩后的账套没有通过检查。请用整理压缩前的安全副本恢复账套：");
 
 // Where the safety copy of a compaction is kept: beside the account set, so that it is as private
 // as the account set itself and on the same disk.

@@ -77,10 +77,9 @@ QFileDevice::Permissions copyPermissions(const QString &source, bool workingSet)
     if (workingSet) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        const QFileDevice::Permissions masked[] = {
-            QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner, QFileDevice::ReadGroup,
-            QFileDevice::WriteGroup, QFileDevice::ExeGroup, QFileDevice::ReadOther, QFileDevice::WriteOther,
-            QFileDevice::ExeOther};
+        const QFileDevice::Permissions masked[] = {QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
+                                                   QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+                                                   QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
         const mode_t bits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP, S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
         for (int i = 0; i < 9; ++i) {
             if (mask & bits[i])
@@ -91,7 +90,6 @@ QFileDevice::Permissions copyPermissions(const QString &source, bool workingSet)
     // The "user" flags describe the calling user, not the file: setPermissions takes the owner's.
     return permissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
-
 
 // SQLite finds a database's log by the database's name: a "<file>-wal" or "<file>-journal" beside a
 // file is read into whatever file has that name when it is next opened. A file that takes a target's
@@ -258,7 +256,8 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
 
     // VACUUM INTO reads one consistent state of the source, committed saves of other programs
     // (and their write-ahead log) included, and writes it compacted into the empty work file.
-    if (const Status copied = withDatabaseFile(source, SourceConnection, Db::FileAccess::ReadWrite,
+    if (const Status copied = withDatabaseFile(
+            source, SourceConnection, Db::FileAccess::ReadWrite,
             [&work](const QSqlDatabase &db) { return Db::execute(db, QStringLiteral("VACUUM INTO ?"), {work.path()}); });
         !copied)
         return FileStatus::failed(copied.error());
@@ -268,7 +267,7 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
             return FileStatus::failed(prepared.error());
     }
     if (const Status sound = withDatabaseFile(work.path(), CopyConnection, Db::FileAccess::ReadOnly,
-            [](const QSqlDatabase &db) { return checkAccountSet(db, CheckDepth::Full); });
+                                              [](const QSqlDatabase &db) { return checkAccountSet(db, CheckDepth::Full); });
         !sound) {
         const std::optional<DatabaseProblem> problem = databaseProblem(sound.error());
         return FileStatus::failed(problem ? problem->message : MsgCopyNotSound, sound.error());

@@ -14,12 +14,11 @@
 // failed or killed copy never leaves a half-written target behind.
 namespace Dovrak::AccountSets {
 
-inline const QString MsgNoPermission =
-    QStringLiteral("没有写入所选位置的权限，请检查文件和文件夹的权限，或另选位置。");
+inline const QString MsgNoPermission = QStringLiteral("没有写入所选位置的权限，请检查文件和文件夹的权限，或另选位置。");
 inline const QString MsgCopyFailed = QStringLiteral("复制账套文件没有成功，文件没有改变。");
 // A copy that the check after copying refused (the source is damaged or no account set).
-inline const QString MsgCopyNotSound =
-    QStringLiteral("账套文件已损坏或不是本系统的账套，复制没有完成。请从备份恢复账套，或联系系统管理员。");
+inline const QString MsgCopyNotSound = QStringLiteral(
+    "账套文件已损坏或不是本系统的账套，复制没有完成。请从备份恢复账套，或联系系统管理员。");
 
 struct FileStatus
 {

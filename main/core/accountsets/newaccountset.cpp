@@ -58,8 +58,9 @@ static const QList<Db::SystemInfo::Row> ClearedSystemInfo = {
 // The tables of the tree classes (the fixed ones and those users defined), which hold the records.
 static Result<QStringList> classTables(const QSqlDatabase &db)
 {
-    auto query = Db::select(db, QStringLiteral("SELECT DISTINCT fItemTable FROM tblItemClass "
-                                               "WHERE fItemType = '0' AND fItemTable <> ''"));
+    auto query = Db::select(db,
+                            QStringLiteral("SELECT DISTINCT fItemTable FROM tblItemClass "
+                                           "WHERE fItemType = '0' AND fItemTable <> ''"));
     if (!query)
         return Result<QStringList>::failure(query.error());
     QStringList tables;

@@ -14,8 +14,7 @@ namespace Dovrak::AccountSets {
 
 inline const QString TemplateFileName = QStringLiteral("演示账套.kx");
 
-inline const QString MsgTemplateMissing =
-    QStringLiteral("模板文件不存在,请重新安装系统或将系统自带的模板文件拷贝安装目录下面!");
+inline const QString MsgTemplateMissing = QStringLiteral("模板文件不存在,请重新安装系统或将系统自带的模板文件拷贝安装目录下面!");
 inline const QString MsgTargetExists = QStringLiteral("文件已经存在！新建账套不成功");
 inline const QString MsgNewAccountSetDone = QStringLiteral("账套新建成功！");
 

@@ -26,12 +26,8 @@ static QList<StartRow> startRows(const QDate &startMonth, const QString &name)
     const QString year = QString::number(startMonth.year());
     const QString period = QString::number(startMonth.month());
     return {
-        {SystemInfo::StartYear, year},
-        {SystemInfo::StartPeriod, period},
-        {SystemInfo::PeriodCount, QStringLiteral("12")},
-        {SystemInfo::CurrentYear, year},
-        {SystemInfo::CurrentPeriod, period},
-        {SystemInfo::AccountSetName, name.trimmed()},
+        {SystemInfo::StartYear, year},   {SystemInfo::StartPeriod, period},   {SystemInfo::PeriodCount, QStringLiteral("12")},
+        {SystemInfo::CurrentYear, year}, {SystemInfo::CurrentPeriod, period}, {SystemInfo::AccountSetName, name.trimmed()},
     };
 }
 

@@ -32,8 +32,9 @@ Status checkRule(const BillNoRule &rule)
 Result<QList<BillNoRule>> loadBillNoRules(const QSqlDatabase &db)
 {
     Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT ftypeid, fDefaultBillName, fPreLetter, fbillno, flength, fNewBillName FROM tblMaxBillNo "
-                           "WHERE ftypeid IN (1, 3, 5) ORDER BY ftypeid"));
+        db,
+        QStringLiteral("SELECT ftypeid, fDefaultBillName, fPreLetter, fbillno, flength, fNewBillName FROM tblMaxBillNo "
+                       "WHERE ftypeid IN (1, 3, 5) ORDER BY ftypeid"));
     if (!query)
         return Result<QList<BillNoRule>>::failure(query.error());
     QList<BillNoRule> rules;
@@ -63,7 +64,8 @@ Status saveBillNoRules(const QSqlDatabase &db, const QList<BillNoRule> &rules)
         for (const BillNoRule &rule : rules) {
             const Status updated = Db::execute(
                 db,
-                QStringLiteral("UPDATE tblMaxBillNo SET fPreLetter = ?, fbillno = ?, flength = ?, fNewBillName = ? WHERE ftypeid = ?"),
+                QStringLiteral(
+                    "UPDATE tblMaxBillNo SET fPreLetter = ?, fbillno = ?, flength = ?, fNewBillName = ? WHERE ftypeid = ?"),
                 {rule.pattern.trimmed(), rule.lastSerial, rule.serialLength, rule.billName, rule.typeId});
             if (!updated)
                 return updated;

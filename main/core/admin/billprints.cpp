@@ -12,8 +12,9 @@ namespace Dovrak::Admin {
 Result<QList<BillPrintRow>> getBillPrintModule(const QSqlDatabase &db)
 {
     Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT a.ftypeid, ifnull(b.fNewBillName, ''), ifnull(a.fFileName, '') FROM tblBillPrint AS a "
-                           "LEFT JOIN tblMaxBillNo AS b ON a.ftypeid = b.ftypeid ORDER BY a.ftypeid, a.rowid"));
+        db,
+        QStringLiteral("SELECT a.ftypeid, ifnull(b.fNewBillName, ''), ifnull(a.fFileName, '') FROM tblBillPrint AS a "
+                       "LEFT JOIN tblMaxBillNo AS b ON a.ftypeid = b.ftypeid ORDER BY a.ftypeid, a.rowid"));
     if (!query)
         return Result<QList<BillPrintRow>>::failure(query.error());
     QList<BillPrintRow> rows;

@@ -26,15 +26,16 @@ Result<bool> isStillListed(const QSqlDatabase &db, const FreedNumber &n)
 Result<QList<FreedNumber>> loadFreedNumbers(const QSqlDatabase &db)
 {
     Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT a.ftypeid, ifnull(b.fBillName, ''), ifnull(a.fbillnumber, ''), a.finterid, a.fOrder "
-                           "FROM tblBillNoAdd AS a LEFT JOIN tblFindInfo AS b ON a.ftypeid = b.ftypeid "
-                           "ORDER BY a.ftypeid, a.fOrder, a.rowid"));
+        db,
+        QStringLiteral("SELECT a.ftypeid, ifnull(b.fBillName, ''), ifnull(a.fbillnumber, ''), a.finterid, a.fOrder "
+                       "FROM tblBillNoAdd AS a LEFT JOIN tblFindInfo AS b ON a.ftypeid = b.ftypeid "
+                       "ORDER BY a.ftypeid, a.fOrder, a.rowid"));
     if (!query)
         return Result<QList<FreedNumber>>::failure(query.error());
     QList<FreedNumber> numbers;
     while (query->next()) {
-        FreedNumber n{query->value(0).toInt(), query->value(1).toString(), query->value(2).toString(),
-                      query->value(3).toString(), query->value(4).toLongLong()};
+        FreedNumber n{query->value(0).toInt(), query->value(1).toString(), query->value(2).toString(), query->value(3).toString(),
+                      query->value(4).toLongLong()};
         if (n.number.isEmpty())
             n.number = n.serial;
         numbers.append(n);

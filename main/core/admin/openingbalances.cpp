@@ -71,10 +71,10 @@ Status saveEntry(const QSqlDatabase &db, const OpeningEntry &entry)
         if (Status s = Stock::postStockChange(db, entry.itemId, row.stockId, -row.qty, -row.amount); !s)
             return s;
     }
-    const Status deleted = Db::execute(
-        db,
-        QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND %1").arg(openingDataCondition(QStringLiteral("tblStockbal"))),
-        {entry.itemId});
+    const Status deleted = Db::execute(db,
+                                       QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND %1")
+                                           .arg(openingDataCondition(QStringLiteral("tblStockbal"))),
+                                       {entry.itemId});
     if (!deleted)
         return deleted;
     for (const OldOpening &row : *old) {
@@ -94,15 +94,16 @@ Status saveEntry(const QSqlDatabase &db, const OpeningEntry &entry)
 Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString &codeContains)
 {
     const QString opening = openingDataCondition(QStringLiteral("s"));
-    QString sql = QStringLiteral(
-                      "SELECT a.fitemid, a.fnumber, a.fname, ifnull(a.fmodel, ''), ifnull(a.funit, ''), "
-                      "  (SELECT count(*) FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1), "
-                      "  (SELECT ifnull(sum(s.fqty), 0) FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1), "
-                      "  (SELECT ifnull(sum(s.famount), 0) FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1), "
-                      "  (SELECT ifnull(s.fprice, 0) FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1 ORDER BY s.rowid LIMIT 1), "
-                      "  (SELECT ifnull(s.fmemory, '') FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1 ORDER BY s.rowid LIMIT 1) "
-                      "FROM icitem AS a")
-                      .arg(opening);
+    QString sql =
+        QStringLiteral(
+            "SELECT a.fitemid, a.fnumber, a.fname, ifnull(a.fmodel, ''), ifnull(a.funit, ''), "
+            "  (SELECT count(*) FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1), "
+            "  (SELECT ifnull(sum(s.fqty), 0) FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1), "
+            "  (SELECT ifnull(sum(s.famount), 0) FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1), "
+            "  (SELECT ifnull(s.fprice, 0) FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1 ORDER BY s.rowid LIMIT 1), "
+            "  (SELECT ifnull(s.fmemory, '') FROM tblStockbal AS s WHERE s.fitemid = a.fitemid AND %1 ORDER BY s.rowid LIMIT 1) "
+            "FROM icitem AS a")
+            .arg(opening);
     QVariantList values;
     if (!codeContains.isEmpty()) {
         sql += QStringLiteral(" WHERE a.fnumber LIKE ?") + Db::LikeEscapeClause;

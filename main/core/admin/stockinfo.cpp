@@ -64,17 +64,38 @@ int decimals(const QString &text, int defaultValue)
 void readParameter(SystemParameters &p, int typeId, const QString &value)
 {
     switch (typeId) {
-    case SystemInfo::BillNoEditable.id: p.billNoEditable = ticked(value); break;
-    case SystemInfo::QuantityDecimals.id: p.quantityDecimals = decimals(value, p.quantityDecimals); break;
-    case SystemInfo::AccountSetName.id: p.accountSetName = value; break;
-    case SystemInfo::ReuseFreedNumbers.id: p.reuseFreedNumbers = ticked(value); break;
-    case SystemInfo::WarningAtStart.id: p.showWarningAtStart = ticked(value); break;
-    case SystemInfo::PriceDecimals.id: p.priceDecimals = decimals(value, p.priceDecimals); break;
-    case SystemInfo::ReceiptTakesPurchasePrice.id: p.receiptTakesPurchasePrice = ticked(value); break;
-    case SystemInfo::IssueTakesReceiptPrice.id: p.issueTakesReceiptPrice = ticked(value); break;
-    case SystemInfo::NegativeStockRefused.id: p.allowNegativeStock = wholeNumber(value) != 1; break;
-    case SystemInfo::ItemWord.id: p.itemWord = value; break;
-    default: break;
+    case SystemInfo::BillNoEditable.id:
+        p.billNoEditable = ticked(value);
+        break;
+    case SystemInfo::QuantityDecimals.id:
+        p.quantityDecimals = decimals(value, p.quantityDecimals);
+        break;
+    case SystemInfo::AccountSetName.id:
+        p.accountSetName = value;
+        break;
+    case SystemInfo::ReuseFreedNumbers.id:
+        p.reuseFreedNumbers = ticked(value);
+        break;
+    case SystemInfo::WarningAtStart.id:
+        p.showWarningAtStart = ticked(value);
+        break;
+    case SystemInfo::PriceDecimals.id:
+        p.priceDecimals = decimals(value, p.priceDecimals);
+        break;
+    case SystemInfo::ReceiptTakesPurchasePrice.id:
+        p.receiptTakesPurchasePrice = ticked(value);
+        break;
+    case SystemInfo::IssueTakesReceiptPrice.id:
+        p.issueTakesReceiptPrice = ticked(value);
+        break;
+    case SystemInfo::NegativeStockRefused.id:
+        p.allowNegativeStock = wholeNumber(value) != 1;
+        break;
+    case SystemInfo::ItemWord.id:
+        p.itemWord = value;
+        break;
+    default:
+        break;
     }
 }
 
@@ -82,11 +103,11 @@ Status writeOrganisation(const QSqlDatabase &db, const OrganisationData &o)
 {
     if (Status s = Db::execute(db, QStringLiteral("DELETE FROM tblStockInfo")); !s)
         return s;
-    return Db::execute(db,
-                       QStringLiteral("INSERT INTO tblStockInfo (fOrgName, fAddress, fPhone, fLinker, fPost, fEmail) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                       {o.orgName.trimmed(), o.address.trimmed(), o.phone.trimmed(), o.linker.trimmed(),
-                        o.post.trimmed(), o.email.trimmed()});
+    return Db::execute(
+        db,
+        QStringLiteral("INSERT INTO tblStockInfo (fOrgName, fAddress, fPhone, fLinker, fPost, fEmail) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {o.orgName.trimmed(), o.address.trimmed(), o.phone.trimmed(), o.linker.trimmed(), o.post.trimmed(), o.email.trimmed()});
 }
 
 Status writeParameters(const QSqlDatabase &db, const SystemParameters &p)
@@ -109,8 +130,7 @@ Status writeParameters(const QSqlDatabase &db, const SystemParameters &p)
 // into the new word's.
 Status renameItemWord(const QSqlDatabase &db, const QString &oldWord, const QString &newWord)
 {
-    if (Status s = Db::execute(db, QStringLiteral("UPDATE tblItemClass SET fItemName = ? WHERE fitemclassid = 3"), {newWord});
-        !s)
+    if (Status s = Db::execute(db, QStringLiteral("UPDATE tblItemClass SET fItemName = ? WHERE fitemclassid = 3"), {newWord}); !s)
         return s;
     if (oldWord.isEmpty())
         return {};
@@ -120,8 +140,8 @@ Status renameItemWord(const QSqlDatabase &db, const QString &oldWord, const QStr
         {u"tblFindInfoEntry2", u"fTitleName"},
     };
     for (const auto &[table, column] : captions) {
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?")
-                                .arg(QString::fromUtf16(table), QString::fromUtf16(column));
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(QString::fromUtf16(table), QString::fromUtf16(column));
         for (const QString &suffix : {QStringLiteral("编码"), QStringLiteral("代码"), QStringLiteral("名称")}) {
             if (Status s = Db::execute(db, sql, {QString(newWord + suffix), QString(oldWord + suffix)}); !s)
                 return s;

@@ -13,27 +13,27 @@ namespace Dovrak::Admin {
 
 struct OrganisationData
 {
-    QString orgName;  // fOrgName  单位名称
-    QString address;  // fAddress  地址
-    QString phone;    // fPhone    联系电话
-    QString linker;   // fLinker   联系人
-    QString post;     // fPost     邮政编码
-    QString email;    // fEmail    电子邮件
+    QString orgName; // fOrgName  单位名称
+    QString address; // fAddress  地址
+    QString phone;   // fPhone    联系电话
+    QString linker;  // fLinker   联系人
+    QString post;    // fPost     邮政编码
+    QString email;   // fEmail    电子邮件
 };
 
 // The parameters as the window shows them (row numbers of tblSystemInfo in brackets). Rows the
 // account set lacks keep these defaults.
 struct SystemParameters
 {
-    int quantityDecimals = 2;               // (8)  数量小数位, 0 to 15
-    int priceDecimals = 6;                  // (30) 单价小数位, 0 to 15
-    QString accountSetName;                 // (15) 账套名称
-    bool billNoEditable = false;            // (7)  单据编号可以修改
-    bool receiptTakesPurchasePrice = false; // (31) 入库单取采购价
-    bool showWarningAtStart = false;        // (20) 启动显示库存预警
-    bool reuseFreedNumbers = false;         // (19) 自动填加断号
-    bool allowNegativeStock = true;         // (42) 允许负库存: stored inverted, 1 = refused
-    bool issueTakesReceiptPrice = false;    // (34) 出库单取入库价
+    int quantityDecimals = 2;                  // (8)  数量小数位, 0 to 15
+    int priceDecimals = 6;                     // (30) 单价小数位, 0 to 15
+    QString accountSetName;                    // (15) 账套名称
+    bool billNoEditable = false;               // (7)  单据编号可以修改
+    bool receiptTakesPurchasePrice = false;    // (31) 入库单取采购价
+    bool showWarningAtStart = false;           // (20) 启动显示库存预警
+    bool reuseFreedNumbers = false;            // (19) 自动填加断号
+    bool allowNegativeStock = true;            // (42) 允许负库存: stored inverted, 1 = refused
+    bool issueTakesReceiptPrice = false;       // (34) 出库单取入库价
     QString itemWord = QStringLiteral("货品"); // (43) 材料名称: the word for "item" in captions
 };
 

@@ -1,5 +1,5 @@
-#include "testsupport/accountsetfixture.h"
 #include "main/core/login.h"
+#include "testsupport/accountsetfixture.h"
 
 #include "common/platform/clock.h"
 
@@ -47,9 +47,9 @@ TEST(DemonstrationRedating, MovesBillsIntoTheCurrentMonthOnce)
 {
     setToday(2026, 4, 16);
     const QString path = demonstrationSet({
-        {1, 1, u"2023-01-03"_s},  // keeps its day
-        {2, 3, u"2023-02-28"_s},  // the 28th lies after today: today
-        {3, 0, u"2023-01-05"_s},  // initial data stays
+        {1, 1, u"2023-01-03"_s}, // keeps its day
+        {2, 3, u"2023-02-28"_s}, // the 28th lies after today: today
+        {3, 0, u"2023-01-05"_s}, // initial data stays
         {4, 9, u"2023-03-31 10:15:00"_s},
     });
     ASSERT_TRUE(Login::checkLogin(path, u"管理员"_s, QString(), Session()).ok());

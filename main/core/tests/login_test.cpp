@@ -1,6 +1,6 @@
-#include "testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 #include "schema/accountset.h"
+#include "testsupport/accountsetfixture.h"
 
 #include "common/platform/clock.h"
 #include "common/platform/settingsstore.h"
@@ -46,19 +46,49 @@ TEST(CheckLogin, RefusesWithTheReasonForTheWindow)
     };
     const Case cases[] = {
         {"unknown user", nullptr, u"张三"_s, {}, Failure::Refused, Login::Refusal::UnknownUser, u"张三"_s},
-        {"wrong password", [](const QString &p) { addUser(p, u"李四"_s, u"Secret"_s, {}); }, u"李四"_s, u"secret"_s,
-         Failure::Refused, Login::Refusal::WrongPassword, {}},
+        {"wrong password",
+         [](const QString &p) { addUser(p, u"李四"_s, u"Secret"_s, {}); },
+         u"李四"_s,
+         u"secret"_s,
+         Failure::Refused,
+         Login::Refusal::WrongPassword,
+         {}},
         {"password on a user without one", nullptr, u"管理员"_s, u"x"_s, Failure::Refused, Login::Refusal::WrongPassword, {}},
-        {"password stored as typed", [](const QString &p) { run(p, u"UPDATE tblUser SET fPassword = 'abc'"_s); },
-         u"管理员"_s, u"abc"_s, Failure::Refused, Login::Refusal::WrongPassword, {}},
-        {"other data version", [](const QString &p) { setSystemInfo(p, 18, u"5.1"_s); }, u"管理员"_s, {},
-         Failure::Refused, Login::Refusal::WrongVersion, u"5.1"_s},
-        {"no data version", [](const QString &p) { run(p, u"DELETE FROM tblSystemInfo WHERE ftypeid = 18"_s); },
-         u"管理员"_s, {}, Failure::Refused, Login::Refusal::WrongVersion, u"0"_s},
-        {"other kind", [](const QString &p) { setSystemInfo(p, 21, u"A2"_s); }, u"管理员"_s, {},
-         Failure::Refused, Login::Refusal::WrongKind, {}},
-        {"text in a number row", [](const QString &p) { setSystemInfo(p, 8, u"两位"_s); }, u"管理员"_s, {},
-         Failure::Error, std::nullopt, u"系统参数第8行的值“两位”不是整数！"_s},
+        {"password stored as typed",
+         [](const QString &p) { run(p, u"UPDATE tblUser SET fPassword = 'abc'"_s); },
+         u"管理员"_s,
+         u"abc"_s,
+         Failure::Refused,
+         Login::Refusal::WrongPassword,
+         {}},
+        {"other data version",
+         [](const QString &p) { setSystemInfo(p, 18, u"5.1"_s); },
+         u"管理员"_s,
+         {},
+         Failure::Refused,
+         Login::Refusal::WrongVersion,
+         u"5.1"_s},
+        {"no data version",
+         [](const QString &p) { run(p, u"DELETE FROM tblSystemInfo WHERE ftypeid = 18"_s); },
+         u"管理员"_s,
+         {},
+         Failure::Refused,
+         Login::Refusal::WrongVersion,
+         u"0"_s},
+        {"other kind",
+         [](const QString &p) { setSystemInfo(p, 21, u"A2"_s); },
+         u"管理员"_s,
+         {},
+         Failure::Refused,
+         Login::Refusal::WrongKind,
+         {}},
+        {"text in a number row",
+         [](const QString &p) { setSystemInfo(p, 8, u"两位"_s); },
+         u"管理员"_s,
+         {},
+         Failure::Error,
+         std::nullopt,
+         u"系统参数第8行的值“两位”不是整数！"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
 // Files that are no sound account set are refused at login with the can't-open message.
 
-#include "testsupport/accountsetfixture.h"
 #include "main/core/login.h"
+#include "testsupport/accountsetfixture.h"
 
 #include "testsupport/testenvironment.h"
 

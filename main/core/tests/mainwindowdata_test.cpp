@@ -1,7 +1,7 @@
-#include "testsupport/accountsetfixture.h"
 #include "main/core/mainwindowdata.h"
 #include "main/core/stockwarning.h"
 #include "main/core/stockwarningmodel.h"
+#include "testsupport/accountsetfixture.h"
 
 #include "common/db/connection.h"
 
@@ -18,8 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Opens the account set for one rule and closes it afterwards.
-template<typename Rule>
-auto withDatabase(const QString &path, Rule rule)
+template<typename Rule> auto withDatabase(const QString &path, Rule rule)
 {
     const QString name = u"Dovrak.test.rules"_s;
     auto result = [&] {
@@ -33,7 +32,8 @@ auto withDatabase(const QString &path, Rule rule)
 
 void addItem(const QString &path, int id, const QString &number, const QVariant &minQty, const QVariant &maxQty)
 {
-    run(path, u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES (?, ?, ?, 'M', '个', ?, ?)"_s,
+    run(path,
+        u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES (?, ?, ?, 'M', '个', ?, ?)"_s,
         {id, number, QString(u"物品"_s + number), minQty, maxQty});
 }
 
@@ -70,10 +70,10 @@ TEST(UserRights, ListOfGrantedCodesBetweenCommas)
 TEST(UserClasses, TreeClassesWithoutTheirOwnEntry)
 {
     const QString path = makeAccountSet();
-    run(path, u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType) VALUES (31, '车辆', '0'), (12, '设备', '0'),"
-              " (6, '旧类', '0'), (40, '颜色', '1')"_s);
-    const QList<UserClass> classes =
-        withDatabase(path, [](const QSqlDatabase &db) { return loadUserClasses(db).value(); });
+    run(path,
+        u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemType) VALUES (31, '车辆', '0'), (12, '设备', '0'),"
+        " (6, '旧类', '0'), (40, '颜色', '1')"_s);
+    const QList<UserClass> classes = withDatabase(path, [](const QSqlDatabase &db) { return loadUserClasses(db).value(); });
     QStringList seen;
     for (const UserClass &c : classes)
         seen.append(QString::number(c.classId) + c.name);
@@ -86,27 +86,27 @@ TEST(StockWarnings, RowsOutsideTheLevels)
     const QString path = makeAccountSet();
     run(path, u"DELETE FROM icitem"_s);
     run(path, u"DELETE FROM tblTimeStock"_s);
-    addItem(path, 1, u"01"_s, 5, QVariant());        // two warehouses, each below the minimum
+    addItem(path, 1, u"01"_s, 5, QVariant()); // two warehouses, each below the minimum
     addStock(path, 1, 1, 3);
     addStock(path, 1, 2, 4);
-    addItem(path, 2, u"02"_s, 5, 100);               // no stock at all
-    addItem(path, 3, u"03"_s, QVariant(), 0);        // maximum 0: every positive row is over
+    addItem(path, 2, u"02"_s, 5, 100);        // no stock at all
+    addItem(path, 3, u"03"_s, QVariant(), 0); // maximum 0: every positive row is over
     addStock(path, 3, 1, 7);
-    addItem(path, 4, u"04"_s, 10, 2);                // above the maximum and below the minimum
+    addItem(path, 4, u"04"_s, 10, 2); // above the maximum and below the minimum
     addStock(path, 4, 1, 5);
-    addItem(path, 5, u"05"_s, 5, 9);                 // on the limits: not listed
+    addItem(path, 5, u"05"_s, 5, 9); // on the limits: not listed
     addStock(path, 5, 1, 5);
     addStock(path, 5, 2, 9);
     addItem(path, 6, u"06"_s, QVariant(), QVariant()); // no levels
     addStock(path, 6, 1, -4);
 
-    const QList<StockWarning> rows =
-        withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db).value(); });
+    const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db).value(); });
     QStringList seen;
     for (const StockWarning &w : rows)
         seen.append(describe(w));
-    EXPECT_EQ(seen, (QStringList{u"01 3 short 2 over -"_s, u"01 4 short 1 over -"_s, u"02 0 short 5 over -"_s,
-                                 u"03 7 short - over 7"_s, u"04 5 short - over 3"_s}));
+    EXPECT_EQ(seen,
+              (QStringList{u"01 3 short 2 over -"_s, u"01 4 short 1 over -"_s, u"02 0 short 5 over -"_s, u"03 7 short - over 7"_s,
+                           u"04 5 short - over 3"_s}));
 }
 
 TEST(StockWarningModel, ShowsTheGridOfTheWarningList)

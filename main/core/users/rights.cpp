@@ -43,10 +43,12 @@ Status saveUserRight(const QSqlDatabase &db, int userId, const QList<RightEntry>
 {
     return Db::inTransaction(db, [&] {
         for (const RightEntry &right : shown) {
-            Status written = Db::execute(db, QStringLiteral("DELETE FROM tblUserPrivillenge WHERE fuserid = ? AND fPrivillengeid = ?"),
-                                         {userId, right.id});
+            Status written = Db::execute(
+                db, QStringLiteral("DELETE FROM tblUserPrivillenge WHERE fuserid = ? AND fPrivillengeid = ?"),
+                {userId, right.id});
             if (written && right.granted)
-                written = Db::execute(db, QStringLiteral("INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) VALUES (?, ?)"),
+                written = Db::execute(db,
+                                      QStringLiteral("INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) VALUES (?, ?)"),
                                       {userId, right.id});
             if (!written)
                 return written;

@@ -33,8 +33,8 @@ Result<int> insertUser(const QSqlDatabase &db, const NewUser &user)
     if (user.confirmation != user.password)
         return Result<int>::refused(Refusal::PasswordsDiffer, MsgPasswordsDiffer);
     return Db::inTransaction(db, [&]() -> Result<int> {
-        const Result<QVariant> existing =
-            Db::scalar(db, QStringLiteral("SELECT count(*) FROM tblUser WHERE fUserName = ? COLLATE NOCASE"), {name});
+        const Result<QVariant> existing = Db::scalar(
+            db, QStringLiteral("SELECT count(*) FROM tblUser WHERE fUserName = ? COLLATE NOCASE"), {name});
         if (!existing)
             return existing.problem();
         if (existing->toInt() > 0)
@@ -66,8 +66,9 @@ Result<QString> usageOf(const QSqlDatabase &db, int userId)
     };
     for (const BillTable &bills : tables) {
         // The table names are the fixed ones above, never typed by a user.
-        auto count = Db::scalar(db, QStringLiteral("SELECT count(finterid) FROM ") + bills.table
-                                        + QStringLiteral(" WHERE foperator = ? OR fchecker = ?"),
+        auto count = Db::scalar(db,
+                                QStringLiteral("SELECT count(finterid) FROM ") + bills.table
+                                    + QStringLiteral(" WHERE foperator = ? OR fchecker = ?"),
                                 {userId, userId});
         if (!count)
             return count.problem();
@@ -94,8 +95,8 @@ Status clearPassword(const QSqlDatabase &db, int userId)
     return Db::execute(db, QStringLiteral("UPDATE tblUser SET fPassword = '' WHERE fuserid = ?"), {userId});
 }
 
-Status changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword,
-                      const QString &newPassword, const QString &confirmation)
+Status changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword, const QString &newPassword,
+                      const QString &confirmation)
 {
     if (confirmation != newPassword)
         return Status::refused(Refusal::PasswordsDiffer, MsgPasswordsDiffer);

@@ -61,7 +61,7 @@ Status deleteUser(const QSqlDatabase &db, int userId);
 Status clearPassword(const QSqlDatabase &db, int userId);
 
 // Changes the password of `userId` after checking the old one; the row is updated in place.
-Status changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword,
-                      const QString &newPassword, const QString &confirmation);
+Status changePassword(const QSqlDatabase &db, int userId, const QString &oldPassword, const QString &newPassword,
+                      const QString &confirmation);
 
 } // namespace Dovrak::Users

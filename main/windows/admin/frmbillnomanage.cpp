@@ -1,8 +1,8 @@
 #include "main/windows/admin/frmbillnomanage.h"
 
+#include "main/core/programdb.h"
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/dialogparts.h"
-#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
@@ -107,7 +107,8 @@ bool frmBillNoManage::refuseEmptyNumber()
 {
     const SheetModel *model = m_fps1->sheetModel();
     for (int row = 0; row < model->rowCount(); ++row) {
-        for (const auto &[column, message] : {std::pair{ColLastSerial, &MsgEnterLastSerial}, std::pair{ColLength, &MsgEnterSerialLength}}) {
+        for (const auto &[column, message] :
+             {std::pair{ColLastSerial, &MsgEnterLastSerial}, std::pair{ColLength, &MsgEnterSerialLength}}) {
             if (!model->value(row, column).isValid()) {
                 showMessage(*message, MessageIcon::Information);
                 m_fps1->setFocus();

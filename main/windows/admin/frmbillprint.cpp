@@ -2,7 +2,6 @@
 
 #include "main/core/admin/billprints.h"
 #include "main/core/programdb.h"
-#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "common/print/designer/designtarget.h"
@@ -174,7 +173,7 @@ void frmBillPrint::MenuExportModule_Click()
         return;
     if (QFileInfo::exists(path)
         && showMessage(MsgReplaceExistingFile.arg(QFileInfo(path).fileName()), MessageIcon::Warning, MessageButtons::YesNo)
-               != MessageAnswer::Yes)
+            != MessageAnswer::Yes)
         return;
     const Status exported = withProgramDB([&](const QSqlDatabase &db) { return Admin::exportBillPrint(db, type, path); });
     if (exported.is(Db::ConnectionProblem::CannotOpen)) {
@@ -231,9 +230,8 @@ void frmBillPrint::MenuDesign_Click()
         warning(Print::MsgConnectionFailed);
         return;
     }
-    frmUserDesign designer(std::make_unique<Print::BillPrintTarget>(gDBConnection(), selectedType(), DesignerCaption,
-                                                                     selectedFileName()),
-                           this);
+    frmUserDesign designer(
+        std::make_unique<Print::BillPrintTarget>(gDBConnection(), selectedType(), DesignerCaption, selectedFileName()), this);
     designer.exec();
 }
 

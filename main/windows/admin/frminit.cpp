@@ -1,8 +1,8 @@
 #include "main/windows/admin/frminit.h"
 
+#include "main/core/programdb.h"
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/dialogparts.h"
-#include "main/core/programdb.h"
 
 #include "common/db/numbers.h"
 #include "common/platform/callertokens.h"
@@ -130,8 +130,8 @@ bool frmInit::eventFilter(QObject *watched, QEvent *event)
 
 bool frmInit::loadInitData(const QString &codeContains)
 {
-    const Result<QList<Admin::OpeningBalance>> balances =
-        withProgramDB([&](const QSqlDatabase &db) { return Admin::loadInitData(db, codeContains); });
+    const Result<QList<Admin::OpeningBalance>> balances = withProgramDB(
+        [&](const QSqlDatabase &db) { return Admin::loadInitData(db, codeContains); });
     const bool loaded = showIfFailed(balances);
     if (loaded) {
         SheetModel *model = m_fps1->sheetModel();

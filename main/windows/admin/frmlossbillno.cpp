@@ -1,7 +1,7 @@
 #include "main/windows/admin/frmlossbillno.h"
 
-#include "main/windows/dialogparts.h"
 #include "main/core/programdb.h"
+#include "main/windows/dialogparts.h"
 
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
@@ -77,7 +77,8 @@ void frmLossBillNo::buildMenus()
         {u"MenuEditDel", u"删除", Qt::Key_D, &frmLossBillNo::MenuEditDel_Click},
     };
     for (const auto &entry : entries) {
-        QAction *action = m_menuEdit->addAction(QString::fromUtf16(entry.caption), QKeySequence(Qt::CTRL | entry.key), this, entry.run);
+        QAction *action = m_menuEdit->addAction(QString::fromUtf16(entry.caption), QKeySequence(Qt::CTRL | entry.key), this,
+                                                entry.run);
         action->setObjectName(QString::fromUtf16(entry.name));
     }
     static_cast<QVBoxLayout *>(layout())->setMenuBar(menuBar);
@@ -120,8 +121,8 @@ bool frmLossBillNo::swapFreedNumbers(qint64 first, qint64 second)
     const int b = rowOfKey(second);
     if (a < 0 || b < 0)
         return false;
-    const Status swapped =
-        withProgramDB([&](const QSqlDatabase &db) { return Admin::swapFreedNumbers(db, m_rows.at(a), m_rows.at(b)); });
+    const Status swapped = withProgramDB(
+        [&](const QSqlDatabase &db) { return Admin::swapFreedNumbers(db, m_rows.at(a), m_rows.at(b)); });
     if (!showIfFailed(swapped)) {
         loadFreedNumbers();
         return false;

@@ -1,8 +1,8 @@
 #include "main/windows/admin/frmstockinfo.h"
 
+#include "main/core/programdb.h"
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/dialogparts.h"
-#include "main/core/programdb.h"
 
 #include "common/platform/messages.h"
 #include "common/platform/profile.h"
@@ -48,9 +48,9 @@ struct CaptionCell
 };
 
 const CaptionCell FirstCaptions[] = {
-    {RowQuantityDecimals, u"数量小数位"}, {RowPriceDecimals, u"单价小数位"}, {RowAccountSetName, u"账套名称"},
+    {RowQuantityDecimals, u"数量小数位"},     {RowPriceDecimals, u"单价小数位"},    {RowAccountSetName, u"账套名称"},
     {RowBillNoEditable, u"单据编号可以修改"}, {RowReceiptPrice, u"入库单取采购价"}, {RowWarningAtStart, u"启动显示库存预警"},
-    {RowReuseFreedNumbers, u"自动填加断号"}, {RowNegativeStock, u"允许负库存"}, {RowIssuePrice, u"出库单取入库价"},
+    {RowReuseFreedNumbers, u"自动填加断号"},  {RowNegativeStock, u"允许负库存"},    {RowIssuePrice, u"出库单取入库价"},
 };
 
 } // namespace
@@ -169,7 +169,7 @@ bool frmStockInfo::shownParameters(Admin::SystemParameters &p) const
     const SheetModel *model = m_fps1->sheetModel();
     const auto ticked = [model](int row) { return model->value(row, ValueColumn1).toBool(); };
     const std::pair<int, const QString *> decimals[] = {{RowQuantityDecimals, &Admin::MsgEnterQuantityDecimals},
-                                                         {RowPriceDecimals, &Admin::MsgEnterPriceDecimals}};
+                                                        {RowPriceDecimals, &Admin::MsgEnterPriceDecimals}};
     for (const auto &[row, message] : decimals) {
         if (!model->value(row, ValueColumn1).isValid()) {
             warning(*message);

@@ -1,7 +1,7 @@
+#include "main/windows/accountsetwindows.h"
 #include "main/windows/frmbackuprestore.h"
 #include "main/windows/frmbackuprestore1.h"
 #include "main/windows/frmstockstartinfo.h"
-#include "main/windows/accountsetwindows.h"
 #include "main/windows/newstock.h"
 #include "main/windows/programwindows.h"
 
@@ -217,7 +217,8 @@ TEST_F(AccountSetWindowsTest, StartInformationNeedsANameAndCancelWritesNothing)
     {
         auto db = Db::openAccountSet(openFile, u"check"_s);
         ASSERT_TRUE(db.ok());
-        written = Db::scalar(db.value(), u"SELECT group_concat(fvalue) FROM tblSystemInfo WHERE ftypeid IN (1,2,5,15)"_s)->toString();
+        written =
+            Db::scalar(db.value(), u"SELECT group_concat(fvalue) FROM tblSystemInfo WHERE ftypeid IN (1,2,5,15)"_s)->toString();
     }
     Db::closeConnection(u"check"_s);
     EXPECT_EQ(written, u"2024,3,3,新工地"_s);

@@ -1,6 +1,6 @@
-#include "testsupport/accountsetfixture.h"
 #include "main/windows/frmlogin.h"
 #include "main/windows/programwindows.h"
+#include "testsupport/accountsetfixture.h"
 
 #include "common/platform/profile.h"
 
@@ -103,8 +103,8 @@ TEST(LoginWindow, EachRefusalIsWordedWithItsIcon)
          u"当前软件程序为5.0版,而账套文件为0版，请联系Velno软件进行数据升级！"_s, MessageIcon::Warning},
         {"other kind", [](const QString &p) { setSystemInfo(p, 21, u"A2"_s); }, u"软件版本不一致，登陆不成功！"_s,
          MessageIcon::Warning},
-        {"text in a number row", [](const QString &p) { setSystemInfo(p, 8, u"两位"_s); },
-         u"系统参数第8行的值“两位”不是整数！"_s, MessageIcon::Error},
+        {"text in a number row", [](const QString &p) { setSystemInfo(p, 8, u"两位"_s); }, u"系统参数第8行的值“两位”不是整数！"_s,
+         MessageIcon::Error},
         {"missing file", [](const QString &p) { QFile::remove(p); }, u"数据库文件不存在或读取错误!"_s, MessageIcon::Error},
     };
     for (const Case &c : cases) {
@@ -220,9 +220,8 @@ TEST(LoginWindow, AccountSetWithoutStartInformationOpensItsWindowThenLogsIn)
 TEST(LoginWindow, NewAccountSetButtonRunsItsCommand)
 {
     frmLogin login{Session()};
-    ProgramWindows::install(ProgramWindows::NewStock, [](QWidget *w) {
-        static_cast<frmLogin *>(w)->setAccountSetPath(u"/新账套.kx"_s);
-    });
+    ProgramWindows::install(ProgramWindows::NewStock,
+                            [](QWidget *w) { static_cast<frmLogin *>(w)->setAccountSetPath(u"/新账套.kx"_s); });
     QTest::mouseClick(login.findChild<QPushButton *>(u"cmdNewStock"_s), Qt::LeftButton);
     ProgramWindows::clear();
     EXPECT_EQ(login.accountSetPath(), u"/新账套.kx"_s);

@@ -1,9 +1,9 @@
-#include "main/windows/mdlmain.h"
-#include "testsupport/accountsetfixture.h"
 #include "main/core/login.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/mdimain.h"
+#include "main/windows/mdlmain.h"
 #include "main/windows/programwindows.h"
+#include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 
 #include "common/platform/settingsstore.h"
@@ -81,15 +81,15 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
         QString user;
         QString entry;
         QString expected;
-        bool opensWindow = false;   // the command shows a modal window, closed here again
+        bool opensWindow = false; // the command shows a modal window, closed here again
     };
     const Case cases[] = {
-        {u"王五"_s, u"MenuStockIn"_s, NoRight},           // no grant at all
-        {u"李四"_s, u"MenuStockIn"_s, QString(), true},   // A01 granted: the receipt entry window opens
-        {u"李四"_s, u"MenuStockInFind"_s, NoRight},       // A20 not granted
-        {u"李四"_s, u"MenuStockInfo"_s, NotInstalled},    // W01: the program window is not installed yet
+        {u"王五"_s, u"MenuStockIn"_s, NoRight},         // no grant at all
+        {u"李四"_s, u"MenuStockIn"_s, QString(), true}, // A01 granted: the receipt entry window opens
+        {u"李四"_s, u"MenuStockInFind"_s, NoRight},     // A20 not granted
+        {u"李四"_s, u"MenuStockInfo"_s, NotInstalled},  // W01: the program window is not installed yet
         {u"李四"_s, u"MenuLossBillNoSetup"_s, NotInstalled},
-        {u"李四"_s, u"MenuInitItemSeek"_s, QString()},    // k20: checked, nothing more
+        {u"李四"_s, u"MenuInitItemSeek"_s, QString()}, // k20: checked, nothing more
         {u"王五"_s, u"MenuInitItemSeek"_s, NoRight},
         {u"王五"_s, u"MenuTimeStock"_s, NoRight},
         {u"王五"_s, u"MenuStockBackup"_s, NotInstalled},  // no right needed
@@ -230,9 +230,8 @@ TEST(MainWindow, EveryShortcutWorksForEveryKindOfUser)
     const int user = addUser(path, u"李四"_s, QString(), {});
     run(path, u"INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) SELECT ?, fitemid FROM tblSystemPrivillenge"_s, {user});
     static QStringList warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        warnings.append(text);
-    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { warnings.append(text); });
     int ended = 0;
     Program::setProgramEnd([&ended] { ++ended; });
     UrlCatcher urls;

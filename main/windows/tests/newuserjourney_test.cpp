@@ -1,4 +1,3 @@
-#include "main/windows/mdlmain.h"
 #include "main/windows/accountsetwindows.h"
 #include "main/windows/frmbackuprestore.h"
 #include "main/windows/frmbackuprestore1.h"
@@ -9,6 +8,7 @@
 #include "main/windows/frmstockstartinfo.h"
 #include "main/windows/frmuser.h"
 #include "main/windows/mdimain.h"
+#include "main/windows/mdlmain.h"
 #include "main/windows/programwindows.h"
 #include "testsupport/modal.h"
 
@@ -81,7 +81,8 @@ protected:
     {
         installAccountSetWindows();
         Program::setProgramEnd([] {});
-        FileDialogs::setChooser([this](const FileDialogs::Request &) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
+        FileDialogs::setChooser(
+            [this](const FileDialogs::Request &) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
     }
     void TearDown() override
     {

@@ -1,10 +1,10 @@
-#include "main/windows/mdlmain.h"
-#include "testsupport/accountsetfixture.h"
 #include "main/core/programdb.h"
 #include "main/windows/frmlogin.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/frmnotice.h"
 #include "main/windows/mdimain.h"
+#include "main/windows/mdlmain.h"
+#include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 
 #include "common/platform/profile.h"
@@ -46,9 +46,8 @@ void loginWhenShown(const QString &path, const QString &user, const QString &pas
 
 void cancelWhenShown()
 {
-    whenOpen<frmLogin>([](frmLogin *login) {
-        QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPClose"_s), Qt::LeftButton);
-    });
+    whenOpen<frmLogin>(
+        [](frmLogin *login) { QTest::mouseClick(login->findChild<QPushButton *>(u"cmdXPClose"_s), Qt::LeftButton); });
 }
 
 class Startup : public ::testing::Test

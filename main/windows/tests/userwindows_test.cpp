@@ -31,7 +31,7 @@ namespace {
 class UserWindowsTest : public Testing::AccountSetTest
 {
 protected:
-    UserWindowsTest() : AccountSetTest(Testing::AccountSetSource::Demonstration) {}
+    UserWindowsTest() : AccountSetTest(Testing::AccountSetSource::Demonstration) { }
     void SetUp() override
     {
         AccountSetTest::SetUp();
@@ -134,7 +134,8 @@ TEST_F(UserWindowsTest, AdministratorAddsUsersOneAfterTheOther)
     EXPECT_TRUE(box(&entry, 0)->text().isEmpty());
     EXPECT_EQ(group->currentIndex(), 1) << "the group stays for the next user";
     EXPECT_EQ(list.findChild<ListGrid *>(u"vsf1"_s)->listModel()->rowCount(), 2);
-    EXPECT_TRUE(PasswordHash::verifyPassword(u"abc"_s, value(u"SELECT fPassword FROM tblUser WHERE fUserName = '张三'"_s).toString()));
+    EXPECT_TRUE(
+        PasswordHash::verifyPassword(u"abc"_s, value(u"SELECT fPassword FROM tblUser WHERE fUserName = '张三'"_s).toString()));
 
     box(&entry, 0)->setText(u"张三"_s);
     click(&entry, u"cmdXPOK"_s);
@@ -255,5 +256,6 @@ TEST_F(UserWindowsTest, PasswordChangeChecksTheOldOne)
     click(&change, u"cmdXPOK"_s);
     EXPECT_EQ(Testing::messages().lastText(), u"密码修改成功！"_s);
     EXPECT_EQ(change.result(), QDialog::Accepted);
-    EXPECT_TRUE(PasswordHash::verifyPassword(u"new"_s, value(u"SELECT fPassword FROM tblUser WHERE fuserid = ?"_s, {id}).toString()));
+    EXPECT_TRUE(
+        PasswordHash::verifyPassword(u"new"_s, value(u"SELECT fPassword FROM tblUser WHERE fuserid = ?"_s, {id}).toString()));
 }

@@ -2,8 +2,8 @@
 
 #include "timestock/core/printinfo.h"
 #include "timestock/core/pushrows.h"
-#include "timestock/core/timestockstate.h"
 #include "timestock/core/tests/stockfixture.h"
+#include "timestock/core/timestockstate.h"
 
 #include "common/platform/apppath.h"
 #include "common/platform/messages.h"
@@ -27,9 +27,9 @@ QStringList inputRows(QSqlDatabase db, int user)
     query.addBindValue(user);
     query.exec();
     while (query.next())
-        rows.append(QStringLiteral("%1/%2/%3/%4/%5").arg(query.value(0).toString(), query.value(1).toString(),
-                                                         query.value(2).toString(), query.value(3).toString(),
-                                                         query.value(4).toString()));
+        rows.append(QStringLiteral("%1/%2/%3/%4/%5")
+                        .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                             query.value(3).toString(), query.value(4).toString()));
     return rows;
 }
 

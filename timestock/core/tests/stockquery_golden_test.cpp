@@ -29,7 +29,7 @@ QString shownCell(const QVariant &value, const QString &format)
     if (!value.isValid() || value.isNull())
         return QString();
     const bool numeric = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
-                         || value.typeId() == QMetaType::LongLong;
+        || value.typeId() == QMetaType::LongLong;
     if (format.isEmpty() || !numeric)
         return cellText(value);
     return formatNumber(value.toDouble(), format);
@@ -62,8 +62,10 @@ protected:
     {
         StockQuery query;
         const QString member = criterion(u"member"_s, u"browser"_s);
-        const QMap<QString, Member> members = {
-            {u"browser"_s, Member::Browser}, {u"batch"_s, Member::BrowserBatch}, {u"find"_s, Member::Find}, {u"direct"_s, Member::Direct}};
+        const QMap<QString, Member> members = {{u"browser"_s, Member::Browser},
+                                               {u"batch"_s, Member::BrowserBatch},
+                                               {u"find"_s, Member::Find},
+                                               {u"direct"_s, Member::Direct}};
         EXPECT_TRUE(members.contains(member)) << "unknown member " << qPrintable(member);
         query.member = members.value(member, Member::Browser);
 

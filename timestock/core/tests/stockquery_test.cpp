@@ -21,8 +21,8 @@ protected:
         addWarehouse(102, u"02"_s, u"工地仓"_s);
     }
 
-    StockGrid run(Member member, const Query::Condition &condition = {}, qint64 category = 0,
-                  SortOrder sort = SortOrder::ByItem, int zero = 2, int price = 2)
+    StockGrid run(Member member, const Query::Condition &condition = {}, qint64 category = 0, SortOrder sort = SortOrder::ByItem,
+                  int zero = 2, int price = 2)
     {
         const Result<StockGrid> grid = runStockQuery(m_db, StockQuery{member, condition, category, sort, zero, price});
         EXPECT_TRUE(grid) << qPrintable(grid.error());
@@ -63,8 +63,9 @@ TEST_F(StockQueryTest, TheBrowserRowHoldsTheItemAndWarehouseInItsColumns)
     addStock(1001, 101, 12, 4800);
     const StockGrid grid = run(Member::Browser);
     ASSERT_EQ(grid.rowCount(), 2);
-    EXPECT_EQ(texts(grid, 0), (QStringList{u"主仓库"_s, u"主仓库"_s, u"A01"_s, u"水泥"_s, u"P.O42.5"_s, QString(), u"12"_s,
-                                           u"吨"_s, u"400"_s, u"4800"_s, u"5"_s, u"80"_s, QString()}));
+    EXPECT_EQ(texts(grid, 0),
+              (QStringList{u"主仓库"_s, u"主仓库"_s, u"A01"_s, u"水泥"_s, u"P.O42.5"_s, QString(), u"12"_s, u"吨"_s, u"400"_s,
+                           u"4800"_s, u"5"_s, u"80"_s, QString()}));
     EXPECT_EQ(grid.itemId(0), 1001);
     EXPECT_EQ(grid.stockId(0), 101);
     EXPECT_EQ(grid.kind(0), StockRowKind::Data);
@@ -95,8 +96,9 @@ TEST_F(StockQueryTest, TwoBatchesOfAnItemInAWarehouseAreOneBrowserLineAndTwoBatc
     // The find member sums the item over every warehouse.
     const StockGrid items = run(Member::Find);
     ASSERT_EQ(items.dataRowCount(), 1);
-    EXPECT_EQ(texts(items, 0), (QStringList{QString(), u"A01"_s, u"水泥"_s, QString(), u"16"_s, u"个"_s, u"10.75"_s,
-                                            u"172"_s, QString(), QString(), u"1001"_s}));
+    EXPECT_EQ(texts(items, 0),
+              (QStringList{QString(), u"A01"_s, u"水泥"_s, QString(), u"16"_s, u"个"_s, u"10.75"_s, u"172"_s, QString(),
+                           QString(), u"1001"_s}));
     EXPECT_TRUE(items.tintedDataRows);
 }
 
@@ -121,8 +123,9 @@ TEST_F(StockQueryTest, StockWithoutItemOrWarehouseRecordStillCounts)
     const StockGrid browser = run(Member::Browser);
     ASSERT_EQ(browser.dataRowCount(), 1);
     // No names, no unit, and the minimum and maximum (0) shown empty.
-    EXPECT_EQ(texts(browser, 0), (QStringList{QString(), QString(), QString(), QString(), QString(), QString(), u"3"_s,
-                                              QString(), u"3"_s, u"9"_s, QString(), QString(), QString()}));
+    EXPECT_EQ(texts(browser, 0),
+              (QStringList{QString(), QString(), QString(), QString(), QString(), QString(), u"3"_s, QString(), u"3"_s, u"9"_s,
+                           QString(), QString(), QString()}));
     const StockGrid find = run(Member::Find);
     ASSERT_EQ(find.dataRowCount(), 1);
     EXPECT_EQ(texts(find, 0).at(RItemId), u"7777"_s);
@@ -266,8 +269,8 @@ TEST_F(StockQueryTest, OnlyTheFindMemberRoundsItsPriceHalfToEven)
 {
     addItem(1001, u"A01"_s, u"水泥"_s);
     addItem(1002, u"A02"_s, u"砂"_s);
-    addStock(1001, 101, 8, 1);      // 0.125
-    addStock(1002, 101, 3, 10);     // 3.333…
+    addStock(1001, 101, 8, 1);  // 0.125
+    addStock(1002, 101, 3, 10); // 3.333…
     const StockGrid find = run(Member::Find, {}, 0, SortOrder::ByItem, 2, 2);
     EXPECT_EQ(texts(find, 0).at(RPrice), u"0.12"_s);
     EXPECT_EQ(texts(find, 1).at(RPrice), u"3.33"_s);

@@ -186,10 +186,13 @@ TEST_F(Browser, ColumnWidthsAreStoredAtClosingAndPutBackAtTheNextOpening)
     window->grid()->setColumnWidth(BItemName, 333);
     window->reject();
     EXPECT_EQ(value(u"SELECT count(*) FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1"_s).toInt(), 13);
-    EXPECT_EQ(value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fsequence = 3"_s).toInt(),
-              333 * 15);
-    EXPECT_EQ(value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fsequence = 5"_s).toInt(),
-              1275) << "a hidden column keeps its width";
+    EXPECT_EQ(
+        value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fsequence = 3"_s).toInt(),
+        333 * 15);
+    EXPECT_EQ(
+        value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fsequence = 5"_s).toInt(),
+        1275)
+        << "a hidden column keeps its width";
 
     frmTimeStock2 again{TimeStockCall{}};
     again.load();

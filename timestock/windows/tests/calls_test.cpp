@@ -55,8 +55,7 @@ protected:
     }
 
     // The first detail column of what the window's 打印预览 printed (the preview is closed at once).
-    template<typename Window>
-    static QString previewedFirstColumn(Window *window)
+    template<typename Window> static QString previewedFirstColumn(Window *window)
     {
         whenOpen<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) { preview->reject(); });
         window->MenuPreview_Click();

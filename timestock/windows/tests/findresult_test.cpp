@@ -66,7 +66,7 @@ protected:
         query.exec(u"SELECT fitemid, fstockid, funitid, fqty, fEntryId FROM tblItemInput WHERE fuserid = 1 ORDER BY fEntryId"_s);
         while (query.next())
             rows.append(u"%1/%2/%3/%4/%5"_s.arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                                                 query.value(3).toString(), query.value(4).toString()));
+                                                query.value(3).toString(), query.value(4).toString()));
         return rows;
     }
 };
@@ -76,11 +76,13 @@ TEST_F(FindAndResult, TheCriteriaGridOffersTheDefinedFieldsAndFollowsTheChoices)
     frmTimeStockFind *find = findDialog();
     SheetModel *model = find->grid()->sheetModel();
     EXPECT_EQ(model->rowCount(), 10);
-    EXPECT_EQ(model->cellType(0, Col::ColTitle).items,
-              (QStringList{u"无"_s, u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"仓库代码"_s, u"仓库名称"_s, u"数量"_s, u"金额"_s}));
+    EXPECT_EQ(
+        model->cellType(0, Col::ColTitle).items,
+        (QStringList{u"无"_s, u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"仓库代码"_s, u"仓库名称"_s, u"数量"_s, u"金额"_s}));
     EXPECT_TRUE(model->isCellLocked(0, Col::ColJoin)) << "row 1 has no join";
     EXPECT_EQ(model->cellType(1, Col::ColJoin).items, (QStringList{u"与"_s, u"或"_s}));
-    for (int column : {Col::ColFieldName, Col::ColNumType, Col::ColSymbol, Col::ColClassId, Col::ColNumberName, Col::ColClassKind})
+    for (int column :
+         {Col::ColFieldName, Col::ColNumType, Col::ColSymbol, Col::ColClassId, Col::ColNumberName, Col::ColClassKind})
         EXPECT_TRUE(find->grid()->isColumnHidden(column)) << column;
     EXPECT_EQ(find->IntType, 0);
 
@@ -228,8 +230,9 @@ TEST_F(FindAndResult, TheExportWritesEveryColumnButTheFirstAsTextAndSaysWhenItFa
     const Result<QList<QVariantList>> rows = readSpreadsheet(path + u".xlsx"_s);
     ASSERT_TRUE(rows) << qPrintable(rows.error());
     ASSERT_EQ(rows->size(), 5);
-    EXPECT_EQ(rows->at(0), (QVariantList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"数量"_s, u"计量单位"_s, u"单价"_s,
-                                         u"金额"_s, u"最低库存"_s, u"最高库存"_s, u"fitemid"_s}));
+    EXPECT_EQ(rows->at(0),
+              (QVariantList{u"货品代码"_s, u"货品名称"_s, u"规格型号"_s, u"数量"_s, u"计量单位"_s, u"单价"_s, u"金额"_s,
+                            u"最低库存"_s, u"最高库存"_s, u"fitemid"_s}));
     EXPECT_EQ(rows->at(2).at(0), QVariant(u"01.01.001"_s));
     EXPECT_EQ(rows->at(2).at(3), QVariant(u"15"_s)) << "numbers as the grid holds them, as text";
     EXPECT_EQ(rows->at(2).at(9), QVariant(u"1001"_s)) << "the hidden key column too";
@@ -260,7 +263,8 @@ TEST_F(FindAndResult, RestoringThePresetPutsBackTheFirstWidths)
     result->grid()->setColumnWidth(RItemName, preset + 5);
     result->reject();
     EXPECT_EQ(value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStockResult' AND ftype = 1 "
-                    "AND fsequence = 2"_s).toInt(),
+                    "AND fsequence = 2"_s)
+                  .toInt(),
               (preset + 5) * 15);
 }
 

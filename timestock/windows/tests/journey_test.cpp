@@ -17,8 +17,8 @@
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/itimestock.h"
 #include "common/session/session.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>

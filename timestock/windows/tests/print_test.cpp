@@ -108,8 +108,8 @@ TEST_F(Printing, TheKindsTemplateIsUsedAndNumberFieldsFollowTheWindow)
     // The result window leaves fields of that type unset.
     frmTimeStockFind *find = findDialog();
     ASSERT_TRUE(find->cFind({}, 0));
-    std::unique_ptr<Print::Report> result =
-        newGridReport(*loadedResultWindow()->grid(), PrintSource::ResultWindow, ReportKindByItem);
+    std::unique_ptr<Print::Report> result = newGridReport(*loadedResultWindow()->grid(), PrintSource::ResultWindow,
+                                                          ReportKindByItem);
     ASSERT_TRUE(result->exportPdf(Dovrak::Testing::programFolder() + u"/b.pdf"_s));
     ASSERT_EQ(result->records().count(), 4);
     EXPECT_FALSE(result->records().value(0, u"f1"_s).isValid());

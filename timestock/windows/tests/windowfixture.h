@@ -9,8 +9,8 @@
 #include "testsupport/modal.h"
 
 #include "common/session/session.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
+#include "testsupport/testenvironment.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -48,7 +48,8 @@ protected:
         addCategory(903, QStringLiteral("99"), QStringLiteral("孤儿"), 4242, 2);
         addWarehouse(101, QStringLiteral("01"), QStringLiteral("主仓库"));
         addWarehouse(102, QStringLiteral("02"), QStringLiteral("工地仓"));
-        addItem(1001, QStringLiteral("01.01.001"), QStringLiteral("水泥"), QStringLiteral("P.O42.5"), QStringLiteral("吨"), 5, 80, 902);
+        addItem(1001, QStringLiteral("01.01.001"), QStringLiteral("水泥"), QStringLiteral("P.O42.5"), QStringLiteral("吨"), 5, 80,
+                902);
         addItem(1002, QStringLiteral("01.002"), QStringLiteral("砂子"), QStringLiteral("中砂"), QStringLiteral("方"), 0, 0, 901);
         addItem(1003, QStringLiteral("02.001"), QStringLiteral("O'Neil 管件"), QStringLiteral("DN20"), QStringLiteral("个"));
         addStock(1001, 101, 12, 4800);

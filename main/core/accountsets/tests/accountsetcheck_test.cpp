@@ -58,8 +58,7 @@ struct BadFile
 const BadFile BadFiles[] = {
     {"ZeroBytes", [](const QString &p) { QFile::resize(p, 0); }, "没有任何数据表"},
     {"ZeroedInTheMiddle", zeroTheMiddle, ""},
-    {"WithoutBillLines", [](const QString &p) { Testing::executeIn(p, u"DROP TABLE icstockbillentry"_s); },
-     "icstockbillentry"},
+    {"WithoutBillLines", [](const QString &p) { Testing::executeIn(p, u"DROP TABLE icstockbillentry"_s); }, "icstockbillentry"},
     {"ForeignDatabase", makeForeignDatabase, "版本"},
     {"NewerSchema", [](const QString &p) { Testing::executeIn(p, u"PRAGMA user_version = 99"_s); }, "99"},
     {"TextFile", [](const QString &p) { Testing::writeFile(p, QByteArray(8192, 'x')); }, ""},

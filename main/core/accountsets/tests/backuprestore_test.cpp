@@ -43,11 +43,12 @@ TEST(BackupName, ProposedNameCarriesTheDateWithLeadingZeros)
 // The rows of the bill, stock and user tables, as text: what a copy must carry over.
 static QString businessOf(const QString &path)
 {
-    return Testing::valueIn(path, u"SELECT (SELECT group_concat(finterid || fbillno) FROM icstockbill) || '|' || "
-                                  "(SELECT group_concat(fqty || ':' || famount) FROM icstockbillentry) || '|' || "
-                                  "(SELECT group_concat(fitemid || ':' || fqty) FROM tblTimeStock) || '|' || "
-                                  "(SELECT group_concat(fUserName) FROM tblUser) || '|' || "
-                                  "(SELECT group_concat(fvalue) FROM tblSystemInfo)"_s)
+    return Testing::valueIn(path,
+                            u"SELECT (SELECT group_concat(finterid || fbillno) FROM icstockbill) || '|' || "
+                            "(SELECT group_concat(fqty || ':' || famount) FROM icstockbillentry) || '|' || "
+                            "(SELECT group_concat(fitemid || ':' || fqty) FROM tblTimeStock) || '|' || "
+                            "(SELECT group_concat(fUserName) FROM tblUser) || '|' || "
+                            "(SELECT group_concat(fvalue) FROM tblSystemInfo)"_s)
         .toString();
 }
 

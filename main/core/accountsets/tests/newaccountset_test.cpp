@@ -49,16 +49,17 @@ TEST_F(NewAccountSetTest, NewSetKeepsDefinitionsAndLosesBusinessData)
     executeIn(templateFile, u"INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (5, '演示员', 'x', 0)"_s);
     executeIn(templateFile, u"INSERT INTO tblUserPrivillenge (fuserid, fPrivillengeid) VALUES (5, 101)"_s);
     executeIn(templateFile, u"UPDATE tblUser SET fPassword = 'pbkdf2-sha256$1$AA==$AA==' WHERE fuserid = 1"_s);
-    executeIn(templateFile, u"INSERT INTO tblBillNoAdd (finterid, ftypeid, fbillnumber, fOrder) VALUES ('0007', 1, 'RK0007', 1)"_s);
+    executeIn(templateFile,
+              u"INSERT INTO tblBillNoAdd (finterid, ftypeid, fbillnumber, fOrder) VALUES ('0007', 1, 'RK0007', 1)"_s);
     executeIn(templateFile, u"UPDATE tblMaxBillNo SET fbillno = 42"_s);
 
     const NewAccountSetResult result = createNewAccountSet(templateFile, target);
     ASSERT_TRUE(result.ok()) << result.details.toStdString();
 
-    const QStringList emptied = {u"icstockbill"_s, u"icstockbillentry"_s, u"tblItem"_s, u"tblSupply"_s,
-                                 u"tblOrganization"_s, u"icitem"_s, u"tblStock"_s, u"tblDepartment"_s, u"tblEmp"_s,
-                                 u"tblTimeStock"_s, u"tblStockbal"_s, u"tblGC"_s, u"tblBillNoAdd"_s,
-                                 u"tblUserPrivillenge"_s};
+    const QStringList emptied = {
+        u"icstockbill"_s,  u"icstockbillentry"_s,  u"tblItem"_s, u"tblSupply"_s,    u"tblOrganization"_s, u"icitem"_s,
+        u"tblStock"_s,     u"tblDepartment"_s,     u"tblEmp"_s,  u"tblTimeStock"_s, u"tblStockbal"_s,     u"tblGC"_s,
+        u"tblBillNoAdd"_s, u"tblUserPrivillenge"_s};
     for (const QString &table : emptied)
         EXPECT_EQ(valueIn(target, u"SELECT count(*) FROM "_s + table).toInt(), 0) << table.toStdString();
     EXPECT_EQ(valueIn(target, u"SELECT group_concat(fuserid || ':' || fPassword) FROM tblUser"_s).toString(), u"1:"_s);
@@ -66,8 +67,8 @@ TEST_F(NewAccountSetTest, NewSetKeepsDefinitionsAndLosesBusinessData)
     EXPECT_EQ(valueIn(target, u"SELECT group_concat(ftypeid) FROM tblSystemInfo WHERE ftypeid IN (1,2,3,4,5,15,100,18,21)"_s)
                   .toString(),
               u"18,21"_s);
-    const QStringList kept = {u"tblSystemPrivillenge"_s, u"tblItemClass"_s, u"tblTableInfo"_s, u"tblMaxBillNo"_s,
-                              u"tblSubType"_s, u"tblMeasureUnit"_s};
+    const QStringList kept = {u"tblSystemPrivillenge"_s, u"tblItemClass"_s, u"tblTableInfo"_s,
+                              u"tblMaxBillNo"_s,         u"tblSubType"_s,   u"tblMeasureUnit"_s};
     for (const QString &table : kept)
         EXPECT_EQ(valueIn(target, u"SELECT count(*) FROM "_s + table), valueIn(templateFile, u"SELECT count(*) FROM "_s + table))
             << table.toStdString();
@@ -84,8 +85,9 @@ TEST_F(NewAccountSetTest, TablesOfUserDefinedClassesAreEmptiedToo)
 {
     executeIn(templateFile, u"CREATE TABLE tblSelfA1 (fitemid int, fnumber varchar(100), fname varchar(100))"_s);
     executeIn(templateFile, u"INSERT INTO tblSelfA1 VALUES (900, '01', '塔吊')"_s);
-    executeIn(templateFile, u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType, fViewName) "
-                             "VALUES (20, '设备', 'tblSelfA1', '0', 'vtblSelfA1')"_s);
+    executeIn(templateFile,
+              u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType, fViewName) "
+              "VALUES (20, '设备', 'tblSelfA1', '0', 'vtblSelfA1')"_s);
     ASSERT_TRUE(createNewAccountSet(templateFile, target).ok());
     EXPECT_EQ(valueIn(target, u"SELECT count(*) FROM tblSelfA1"_s).toInt(), 0);
     EXPECT_EQ(valueIn(target, u"SELECT count(*) FROM tblItemClass WHERE fitemclassid = 20"_s).toInt(), 1);

@@ -62,12 +62,14 @@ Result<int> saveBill(const QSqlDatabase &db)
     if (!next)
         return Result<int>::failure(next.error());
     const int id = next->toInt();
-    Status done = Db::execute(db,
+    Status done = Db::execute(
+        db,
         QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fyear, fperiod, fstockid1) "
                        "VALUES (?, ?, 1, '2024-01-05', 2024, 1, 1)"),
         {id, QStringLiteral("HOLD%1").arg(id)});
     for (int line = 1; done && line <= LinesPerBill; ++line) {
-        done = Db::execute(db,
+        done = Db::execute(
+            db,
             QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount, fmemory) "
                            "VALUES (?, ?, ?, ?, 1, 2.5, 2.5, ?)"),
             {id, line, line, 1000 + line, QString(50, QChar(u'备'))});
@@ -151,8 +153,7 @@ int killedWhileWriting(const QString &path)
     Db::execute(*db, QStringLiteral("UPDATE icstockbillentry SET fmemory = 'unfinished'"));
     say(QStringLiteral("ready"));
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) { }
     return 0;
 }
 
@@ -167,8 +168,10 @@ int writeWithoutSetLock(const QString &path)
         }
         Db::Transaction transaction(*db);
         const Status written = transaction.isActive()
-            ? Db::execute(*db, QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fyear, fperiod, fstockid1) "
-                                              "SELECT coalesce(max(finterid), 0) + 1, 'WRITE1', 1, '2024-01-05', 2024, 1, 1 FROM icstockbill"))
+            ? Db::execute(
+                *db,
+                QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fyear, fperiod, fstockid1) "
+                               "SELECT coalesce(max(finterid), 0) + 1, 'WRITE1', 1, '2024-01-05', 2024, 1, 1 FROM icstockbill"))
             : Status::failure(transaction.error());
         if (!written) {
             say(QStringLiteral("failed ") + written.error());
@@ -192,8 +195,7 @@ int exclusive(const QString &path)
     const Db::SetLock lock(path, Db::SetLock::Exclusive);
     say(lock.isHeld() ? QStringLiteral("ready") : QStringLiteral("busy"));
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) { }
     return 0;
 }
 

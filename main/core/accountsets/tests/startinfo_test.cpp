@@ -13,8 +13,9 @@ namespace {
 
 QString systemInfoRows(const QString &path)
 {
-    return Testing::valueIn(path, u"SELECT group_concat(ftypeid || '=' || fvalue || '/' || fname || '/' || fdescription, ';') "
-                                   "FROM (SELECT * FROM tblSystemInfo WHERE ftypeid IN (1,2,3,4,5,15) ORDER BY ftypeid)"_s)
+    return Testing::valueIn(path,
+                            u"SELECT group_concat(ftypeid || '=' || fvalue || '/' || fname || '/' || fdescription, ';') "
+                            "FROM (SELECT * FROM tblSystemInfo WHERE ftypeid IN (1,2,3,4,5,15) ORDER BY ftypeid)"_s)
         .toString();
 }
 
@@ -43,8 +44,9 @@ TEST(StartInfo, FailureWritesNothing)
 {
     const QString path = Testing::copyDemoAccountSet();
     ASSERT_TRUE(Testing::executeIn(path, u"DELETE FROM tblSystemInfo WHERE ftypeid IN (1,2,3,4,5,15)"_s).ok());
-    ASSERT_TRUE(Testing::executeIn(path, u"CREATE TRIGGER refuse BEFORE INSERT ON tblSystemInfo WHEN NEW.ftypeid = 15 "
-                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s)
+    ASSERT_TRUE(Testing::executeIn(path,
+                                   u"CREATE TRIGGER refuse BEFORE INSERT ON tblSystemInfo WHEN NEW.ftypeid = 15 "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s)
                     .ok());
     const Status started = AccountSets::startStock(path, QDate(2024, 1, 1), u"x"_s);
     EXPECT_FALSE(started.ok());

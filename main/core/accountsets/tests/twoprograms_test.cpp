@@ -41,8 +41,9 @@ protected:
     // Bills of the other program whose lines are not all there.
     static int brokenBills(const QString &file)
     {
-        return countIn(file, u"SELECT count(*) FROM icstockbill b WHERE fbillno LIKE 'HOLD%' AND "
-                             "(SELECT count(*) FROM icstockbillentry e WHERE e.finterid = b.finterid) <> 20"_s);
+        return countIn(file,
+                       u"SELECT count(*) FROM icstockbill b WHERE fbillno LIKE 'HOLD%' AND "
+                       "(SELECT count(*) FROM icstockbillentry e WHERE e.finterid = b.finterid) <> 20"_s);
     }
     static int billsOf(const QString &file, int id)
     {
@@ -61,8 +62,9 @@ int savedId(const QString &answer)
 // A bill that tells one account set's content from another's.
 Status addMarkBill(const QString &file)
 {
-    return Testing::executeIn(file, u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fyear, fperiod, fstockid1) "
-                                     "VALUES (900001, 'MARK1', 1, '2024-01-05', 2024, 1, 1)"_s);
+    return Testing::executeIn(file,
+                              u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fyear, fperiod, fstockid1) "
+                              "VALUES (900001, 'MARK1', 1, '2024-01-05', 2024, 1, 1)"_s);
 }
 
 int billsNumbered(const QString &file, const QString &pattern)

@@ -88,8 +88,10 @@ TEST_F(BillNoRulesTest, NumbersOutOfRangeAreRefused)
         int length;
         QString message;
     };
-    const Case cases[] = {{-1, 4, MsgLastSerialOutOfRange}, {MaxLastSerial + 1, 4, MsgLastSerialOutOfRange},
-                          {0, 0, MsgSerialLengthOutOfRange}, {0, 11, MsgSerialLengthOutOfRange}};
+    const Case cases[] = {{-1, 4, MsgLastSerialOutOfRange},
+                          {MaxLastSerial + 1, 4, MsgLastSerialOutOfRange},
+                          {0, 0, MsgSerialLengthOutOfRange},
+                          {0, 11, MsgSerialLengthOutOfRange}};
     for (const Case &c : cases) {
         QList<BillNoRule> rules = load();
         rules[2].lastSerial = c.lastSerial;

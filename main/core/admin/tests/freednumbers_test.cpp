@@ -52,8 +52,9 @@ protected:
 
 TEST_F(FreedNumbersTest, ListedByTypeThenOrderOfReuse)
 {
-    EXPECT_EQ(shown(load()), (QStringList{u"采购入库单 RK24030003"_s, u"采购入库单 RK24030005"_s, u"采购入库单 RK24030007"_s,
-                                           u"生产领料单 LL24030002"_s, u" QT0001"_s}));
+    EXPECT_EQ(shown(load()),
+              (QStringList{u"采购入库单 RK24030003"_s, u"采购入库单 RK24030005"_s, u"采购入库单 RK24030007"_s,
+                           u"生产领料单 LL24030002"_s, u" QT0001"_s}));
 }
 
 TEST_F(FreedNumbersTest, MovingWithinATypeChangesTheOrderOfReuse)

@@ -13,7 +13,10 @@ namespace {
 class StockInfoTest : public Testing::AccountSetTest
 {
 protected:
-    QString systemValue(int typeId) { return value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"_s, {typeId}).toString(); }
+    QString systemValue(int typeId)
+    {
+        return value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"_s, {typeId}).toString();
+    }
     int count(const QString &sql, const QVariantList &values = {}) { return value(sql, values).toInt(); }
 
     StockInfo load()
@@ -110,7 +113,8 @@ TEST_F(StockInfoTest, SaveWritesOneOrganisationRowAndTheTenParameterRows)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.typeId);
         EXPECT_EQ(systemValue(row.typeId), QString::fromUtf16(row.value));
-        EXPECT_EQ(value(u"SELECT fname FROM tblSystemInfo WHERE ftypeid = ?"_s, {row.typeId}).toString(), QString::fromUtf16(row.name));
+        EXPECT_EQ(value(u"SELECT fname FROM tblSystemInfo WHERE ftypeid = ?"_s, {row.typeId}).toString(),
+                  QString::fromUtf16(row.name));
         EXPECT_EQ(value(u"SELECT fdescription FROM tblSystemInfo WHERE ftypeid = ?"_s, {row.typeId}).toString(),
                   QString::fromUtf16(row.description));
     }
@@ -126,11 +130,15 @@ TEST_F(StockInfoTest, SaveWritesOneOrganisationRowAndTheTenParameterRows)
 
 TEST_F(StockInfoTest, RenamingTheItemWordChangesExactCaptionsOnly)
 {
-    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName) VALUES (9, 40, '货品编码', 'fx'), (9, 41, '货品规格', 'fy'), (9, 42, '新货品名称', 'fz')"_s);
+    exec(
+        u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName) VALUES (9, 40, '货品编码', 'fx'), (9, 41, '货品规格', 'fy'), (9, 42, '新货品名称', 'fz')"_s);
     exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName) VALUES (9, 90, 'fx', '货品编码')"_s);
-    const int billCaptions = count(u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption IN ('货品编码', '货品代码', '货品名称')"_s);
-    const int listTitles = count(u"SELECT count(*) FROM tblFindInfoEntry WHERE fTitleName IN ('货品编码', '货品代码', '货品名称')"_s);
-    const int queryTitles = count(u"SELECT count(*) FROM tblFindInfoEntry2 WHERE fTitleName IN ('货品编码', '货品代码', '货品名称')"_s);
+    const int billCaptions = count(
+        u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption IN ('货品编码', '货品代码', '货品名称')"_s);
+    const int listTitles = count(
+        u"SELECT count(*) FROM tblFindInfoEntry WHERE fTitleName IN ('货品编码', '货品代码', '货品名称')"_s);
+    const int queryTitles = count(
+        u"SELECT count(*) FROM tblFindInfoEntry2 WHERE fTitleName IN ('货品编码', '货品代码', '货品名称')"_s);
     ASSERT_GT(billCaptions, 3);
     ASSERT_GT(listTitles, 1);
     ASSERT_GT(queryTitles, 0);
@@ -139,9 +147,12 @@ TEST_F(StockInfoTest, RenamingTheItemWordChangesExactCaptionsOnly)
     info.parameters.itemWord = u"材料"_s;
     ASSERT_TRUE(save(info).ok());
 
-    EXPECT_EQ(count(u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption IN ('材料编码', '材料代码', '材料名称')"_s), billCaptions);
-    EXPECT_EQ(count(u"SELECT count(*) FROM tblFindInfoEntry WHERE fTitleName IN ('材料编码', '材料代码', '材料名称')"_s), listTitles);
-    EXPECT_EQ(count(u"SELECT count(*) FROM tblFindInfoEntry2 WHERE fTitleName IN ('材料编码', '材料代码', '材料名称')"_s), queryTitles);
+    EXPECT_EQ(count(u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption IN ('材料编码', '材料代码', '材料名称')"_s),
+              billCaptions);
+    EXPECT_EQ(count(u"SELECT count(*) FROM tblFindInfoEntry WHERE fTitleName IN ('材料编码', '材料代码', '材料名称')"_s),
+              listTitles);
+    EXPECT_EQ(count(u"SELECT count(*) FROM tblFindInfoEntry2 WHERE fTitleName IN ('材料编码', '材料代码', '材料名称')"_s),
+              queryTitles);
     EXPECT_EQ(count(u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption LIKE '货品%'"_s), 1) << "货品规格 stays";
     EXPECT_EQ(count(u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption = '新货品名称'"_s), 1);
     EXPECT_EQ(value(u"SELECT fItemName FROM tblItemClass WHERE fitemclassid = 3"_s).toString(), u"材料"_s);
@@ -152,7 +163,8 @@ TEST_F(StockInfoTest, RenamingTheItemWordChangesExactCaptionsOnly)
     EXPECT_EQ(info.oldItemWord, u"材料"_s);
     info.parameters.itemWord = u"货品"_s;
     ASSERT_TRUE(save(info).ok());
-    EXPECT_EQ(count(u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption IN ('货品编码', '货品代码', '货品名称')"_s), billCaptions);
+    EXPECT_EQ(count(u"SELECT count(*) FROM tblBillInfoEntry WHERE fcaption IN ('货品编码', '货品代码', '货品名称')"_s),
+              billCaptions);
 }
 
 TEST_F(StockInfoTest, AnItemWordWithBlanksIsKeptAsTyped)
@@ -179,7 +191,8 @@ TEST_F(StockInfoTest, DecimalsReachColumnsAndListFormats)
 
 TEST(DecimalsFormat, FollowsTheNumberOfDecimals)
 {
-    const std::pair<int, const char16_t *> cases[] = {{-1, u"#,###"}, {0, u"#,###"}, {1, u"#,###.#"}, {2, u"#,###.##"}, {6, u"#,###.######"}};
+    const std::pair<int, const char16_t *> cases[] = {
+        {-1, u"#,###"}, {0, u"#,###"}, {1, u"#,###.#"}, {2, u"#,###.##"}, {6, u"#,###.######"}};
     for (const auto &[places, format] : cases)
         EXPECT_EQ(decimalsFormat(places), QString::fromUtf16(format)) << places;
 }

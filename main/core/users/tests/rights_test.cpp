@@ -19,7 +19,7 @@ constexpr int IssueGroup = 2;
 class RightsTest : public Testing::AccountSetTest
 {
 protected:
-    RightsTest() : AccountSetTest(Testing::AccountSetSource::Demonstration) {}
+    RightsTest() : AccountSetTest(Testing::AccountSetSource::Demonstration) { }
 
     QList<Rights::RightEntry> rightsOf(int groupId)
     {
@@ -42,7 +42,6 @@ protected:
             right.granted = granted;
         return rights;
     }
-
 };
 
 } // namespace
@@ -80,8 +79,7 @@ TEST_F(RightsTest, SavingAGroupLeavesTheGrantsOfOtherGroups)
     receipts[0].granted = false; // revoke A01
     ASSERT_TRUE(Rights::saveUserRight(m_db, UserId, receipts).ok());
 
-    EXPECT_EQ(grantedCodes(rightsOf(0)),
-              (QStringList{u"A02"_s, u"A03"_s, u"A20"_s, u"B01"_s, u"B02"_s, u"B03"_s, u"B20"_s}));
+    EXPECT_EQ(grantedCodes(rightsOf(0)), (QStringList{u"A02"_s, u"A03"_s, u"A20"_s, u"B01"_s, u"B02"_s, u"B03"_s, u"B20"_s}));
     EXPECT_TRUE(grantedCodes(Rights::loadRightItems(m_db, 0, UserId + 1).value()).isEmpty()) << "other users keep theirs";
 }
 
@@ -97,8 +95,10 @@ TEST_F(RightsTest, FailedSaveKeepsTheGrantsAsTheyWere)
 {
     ASSERT_TRUE(Rights::saveUserRight(m_db, UserId, withAll(rightsOf(ReceiptGroup), true)).ok());
     // A trigger makes the last insert fail after the deletes of the same save.
-    ASSERT_TRUE(Db::execute(m_db, u"CREATE TRIGGER refuse BEFORE INSERT ON tblUserPrivillenge "
-                                 "WHEN NEW.fPrivillengeid = 104 BEGIN SELECT RAISE(ABORT, 'refused'); END"_s).ok());
+    ASSERT_TRUE(Db::execute(m_db,
+                            u"CREATE TRIGGER refuse BEFORE INSERT ON tblUserPrivillenge "
+                            "WHEN NEW.fPrivillengeid = 104 BEGIN SELECT RAISE(ABORT, 'refused'); END"_s)
+                    .ok());
     QList<Rights::RightEntry> receipts = withAll(rightsOf(ReceiptGroup), true);
     receipts[0].granted = false;
     const Status saved = Rights::saveUserRight(m_db, UserId, receipts);

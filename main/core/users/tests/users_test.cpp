@@ -16,7 +16,7 @@ namespace {
 class UsersTest : public Testing::AccountSetTest
 {
 protected:
-    UsersTest() : AccountSetTest(Testing::AccountSetSource::Demonstration) {}
+    UsersTest() : AccountSetTest(Testing::AccountSetSource::Demonstration) { }
 
     QString storedPassword(int id) { return value(u"SELECT fPassword FROM tblUser WHERE fuserid = ?"_s, {id}).toString(); }
     int userCount() { return value(u"SELECT count(*) FROM tblUser"_s).toInt(); }
@@ -107,7 +107,8 @@ TEST_F(UsersTest, UserWhoMadeOrCheckedABillCannotBeDeleted)
     int billId = 900000;
     for (const Case &c : cases) {
         const int id = addUser(u"用户"_s + c.table + c.column);
-        ASSERT_TRUE(Db::execute(m_db, u"INSERT INTO %1 (finterid, %2) VALUES (?, ?)"_s.arg(c.table, c.column), {++billId, id}).ok());
+        ASSERT_TRUE(
+            Db::execute(m_db, u"INSERT INTO %1 (finterid, %2) VALUES (?, ?)"_s.arg(c.table, c.column), {++billId, id}).ok());
         const Status refused = Users::deleteUser(m_db, id);
         EXPECT_TRUE(refused.is(Users::Refusal::InUse)) << c.table.toStdString();
         EXPECT_EQ(refused.error(), c.message);

@@ -53,8 +53,11 @@ TEST_F(AdminCommands, EachEntryOpensItsWindow)
 {
     frmMain main;
     const std::pair<const char16_t *, const char16_t *> entries[] = {
-        {u"MenuStockInfo", u"frmStockInfo"},   {u"MenuBillNoManage", u"frmBillNoManage"}, {u"MenuLossBillNoSetup", u"frmLossBillNo"},
-        {u"MenuBillModule", u"frmBillPrint"}, {u"MenuInitItem", u"frmInit"},
+        {u"MenuStockInfo", u"frmStockInfo"},
+        {u"MenuBillNoManage", u"frmBillNoManage"},
+        {u"MenuLossBillNoSetup", u"frmLossBillNo"},
+        {u"MenuBillModule", u"frmBillPrint"},
+        {u"MenuInitItem", u"frmInit"},
     };
     for (const auto &[entry, window] : entries) {
         EXPECT_EQ(run(main, QString::fromUtf16(entry)), QString::fromUtf16(window)) << QString::fromUtf16(entry).toStdString();

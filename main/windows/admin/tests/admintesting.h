@@ -22,7 +22,7 @@ namespace Dovrak::Testing {
 class AdminWindowTest : public AccountSetTest
 {
 protected:
-    AdminWindowTest() : AccountSetTest(AccountSetSource::Demonstration) {}
+    AdminWindowTest() : AccountSetTest(AccountSetSource::Demonstration) { }
     void SetUp() override;
     void TearDown() override;
 

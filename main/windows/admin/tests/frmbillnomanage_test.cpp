@@ -4,9 +4,9 @@
 #include "main/windows/admin/tests/admintesting.h"
 
 #include "bills/core/billnumber.h"
+#include "common/ui/sheet.h"
 #include "main/core/programdb.h"
 #include "testsupport/testenvironment.h"
-#include "common/ui/sheet.h"
 
 using namespace Dovrak;
 using namespace Dovrak::Testing;

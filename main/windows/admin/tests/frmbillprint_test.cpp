@@ -5,9 +5,9 @@
 
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/templateformat.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/listgrid.h"
+#include "testsupport/testenvironment.h"
 
 #include <QFile>
 

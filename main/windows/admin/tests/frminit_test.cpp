@@ -4,12 +4,12 @@
 #include "main/windows/admin/tests/admintesting.h"
 #include "testsupport/modal.h"
 
-#include "main/core/programdb.h"
 #include "common/session/session.h"
 #include "common/stock/stockrebuild.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "main/core/programdb.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -37,7 +37,8 @@ protected:
     // Current stock of the item without warehouse.
     double openingStock(int item, const char *column = "fqty")
     {
-        return value(u"SELECT sum(%1) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS NULL"_s.arg(QLatin1String(column)), {item})
+        return value(u"SELECT sum(%1) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS NULL"_s.arg(QLatin1String(column)),
+                     {item})
             .toDouble();
     }
     // Current stock as stored, and as a rebuild from balances and bills computes it.
@@ -97,10 +98,8 @@ TEST_F(InitWindow, FiveOpeningBalancesReachCurrentStock)
         double expectedAmount;
     };
     const Entry entries[] = {
-        {u"01.006"_s, 115, 10, 4300, 0, 4300, 43000},
-        {u"02.003"_s, 118, 8, 0, 100, 12.5, 100},
-        {u"02.004"_s, 119, 3, 485, 0, 485, 1455},
-        {u"05.002"_s, 126, 12, 320, 3900, 325, 3900},
+        {u"01.006"_s, 115, 10, 4300, 0, 4300, 43000},    {u"02.003"_s, 118, 8, 0, 100, 12.5, 100},
+        {u"02.004"_s, 119, 3, 485, 0, 485, 1455},        {u"05.002"_s, 126, 12, 320, 3900, 325, 3900},
         {u"06.002"_s, 128, 250.5, 6.5, 0, 6.5, 1628.25},
     };
     for (const Entry &e : entries) {

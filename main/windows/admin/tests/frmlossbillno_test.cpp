@@ -3,9 +3,9 @@
 #include "main/windows/admin/tests/admintesting.h"
 
 #include "bills/core/freedserials.h"
+#include "common/ui/sheet.h"
 #include "main/core/programdb.h"
 #include "testsupport/testenvironment.h"
-#include "common/ui/sheet.h"
 
 using namespace Dovrak;
 using namespace Dovrak::Testing;
@@ -45,7 +45,8 @@ TEST_F(FreedNumberWindow, MovesStayWithinTheTypeAndPersist)
 {
     frmLossBillNo window;
     EXPECT_EQ(window.windowTitle(), u"断号设置"_s);
-    ASSERT_EQ(shown(window), (QStringList{u"采购入库单 RK0003"_s, u"采购入库单 RK0005"_s, u"采购入库单 RK0008"_s, u"生产领料单 LL0001"_s}));
+    ASSERT_EQ(shown(window),
+              (QStringList{u"采购入库单 RK0003"_s, u"采购入库单 RK0005"_s, u"采购入库单 RK0008"_s, u"生产领料单 LL0001"_s}));
     Sheet *fps1 = window.grid();
     EXPECT_TRUE(fps1->isColumnHidden(frmLossBillNo::ColKey));
     const QString firstKey = fps1->sheetModel()->text(0, frmLossBillNo::ColKey);

@@ -7,8 +7,8 @@
 #include "common/platform/profile.h"
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
-#include "testsupport/testenvironment.h"
 #include "common/ui/sheet.h"
+#include "testsupport/testenvironment.h"
 
 #include <QLineEdit>
 
@@ -27,7 +27,10 @@ protected:
     static Sheet *grid(QWidget *w) { return w->findChild<Sheet *>(u"fps1"_s); }
     static QLineEdit *box(QWidget *w, int i) { return w->findChild<QLineEdit *>(u"txt(%1)"_s.arg(i)); }
     static QString setting(const QString &key) { return SettingsStore::get(u"Dovrak"_s, u"SystemSetup"_s, key); }
-    QString systemValue(int typeId) { return value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"_s, {typeId}).toString(); }
+    QString systemValue(int typeId)
+    {
+        return value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"_s, {typeId}).toString();
+    }
 };
 
 } // namespace
