@@ -13,6 +13,12 @@ set(DOVRAK_COMPILE_DEFINITIONS
 # the compile time of a test source at -O2 went into optimising GoogleTest's and QTest's expansions).
 set(DOVRAK_TEST_COMPILE_OPTIONS -O0)
 
+# The sources of each test executable are compiled as one unit (a unity build): a test source is mostly
+# the headers it reads (GoogleTest, Qt Widgets, the code under test), and read once they serve every test
+# of the executable. Names local to one test file (anonymous namespaces, static functions) must therefore
+# differ between the files of one executable. Switch it off to find which file a compile error comes from.
+option(DOVRAK_UNITY_BUILD "Compile the sources of each test executable together" ON)
+
 # dovrak_apply_flags(target [TEST]): TEST for test executables and test-support libraries.
 function(dovrak_apply_flags target)
     cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
@@ -241,6 +247,9 @@ function(dovrak_add_test name)
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${dataFiles})
     endif()
     dovrak_apply_flags(${name} TEST)
+    if(DOVRAK_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    endif()
     # GoogleTest's assertions expand to an if-else of their own: inside an unbraced if they trip this
     # warning without anything being ambiguous.
     target_compile_options(${name} PRIVATE -Wno-dangling-else)

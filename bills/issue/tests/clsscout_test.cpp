@@ -198,10 +198,10 @@ struct CaptionCase
     const char16_t *queryCaption;
 };
 
-class IssueWindows : public IssueClass, public ::testing::WithParamInterface<CaptionCase>
+class IssueClassWindows : public IssueClass, public ::testing::WithParamInterface<CaptionCase>
 { };
 
-TEST_P(IssueWindows, NewInfoAndFindInfoOpenTheIssueWindowsUntilTheyAreClosed)
+TEST_P(IssueClassWindows, NewInfoAndFindInfoOpenTheIssueWindowsUntilTheyAreClosed)
 {
     exec(QString::fromUtf16(GetParam().statement));
     const Component<ISCOut> scout = create();
@@ -225,7 +225,7 @@ TEST_P(IssueWindows, NewInfoAndFindInfoOpenTheIssueWindowsUntilTheyAreClosed)
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Captions, IssueWindows,
+INSTANTIATE_TEST_SUITE_P(Captions, IssueClassWindows,
                          ::testing::Values(CaptionCase{"default_name", u"DELETE FROM tblMaxBillNo WHERE ftypeid = 3",
                                                        u"新增生产领料单", u"生产领料单查询"},
                                            CaptionCase{"renamed",

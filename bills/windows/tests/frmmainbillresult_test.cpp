@@ -503,7 +503,7 @@ TEST_F(ListWindow, ExportWritesEveryRowButTheBillIdWithNumbersAsNumbers)
     EXPECT_FALSE(rows->at(5).at(0).isValid()) << "the totals have no line id";
 }
 
-struct LockCase
+struct ListLockCase
 {
     const char *name;
     QString answer;
@@ -511,7 +511,7 @@ struct LockCase
     QString kept;
 };
 
-class LockedColumns : public ListWindow, public ::testing::WithParamInterface<LockCase>
+class LockedColumns : public ListWindow, public ::testing::WithParamInterface<ListLockCase>
 { };
 
 TEST_P(LockedColumns, AreProposedCheckedAndKept)
@@ -534,11 +534,12 @@ TEST_P(LockedColumns, AreProposedCheckedAndKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LockedColumns,
-                         ::testing::Values(LockCase{"Zero", u"0"_s, 2, u"0"_s}, LockCase{"Two", u" 2 "_s, 4, u"2"_s},
-                                           LockCase{"HalfGoesToEven", u"2.5"_s, 4, u"2"_s},
-                                           LockCase{"Negative", u"-1"_s, 5, u"3"_s}, LockCase{"TooMany", u"19"_s, 5, u"3"_s},
-                                           LockCase{"Text", u"abc"_s, 5, u"3"_s}, LockCase{"Empty", u""_s, 5, u"3"_s}),
-                         [](const ::testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });
+                         ::testing::Values(ListLockCase{"Zero", u"0"_s, 2, u"0"_s}, ListLockCase{"Two", u" 2 "_s, 4, u"2"_s},
+                                           ListLockCase{"HalfGoesToEven", u"2.5"_s, 4, u"2"_s},
+                                           ListLockCase{"Negative", u"-1"_s, 5, u"3"_s},
+                                           ListLockCase{"TooMany", u"19"_s, 5, u"3"_s}, ListLockCase{"Text", u"abc"_s, 5, u"3"_s},
+                                           ListLockCase{"Empty", u""_s, 5, u"3"_s}),
+                         [](const ::testing::TestParamInfo<ListLockCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ListWindow, StoredLockedColumnsApplyOnlyWhenTheyFit)
 {

@@ -34,7 +34,7 @@ QString stored(const QString &section, const QString &key)
 }
 
 // Logs in through the login window as soon as it shows.
-void loginWhenShown(const QString &path, const QString &user, const QString &password = QString())
+void loginToSetWhenShown(const QString &path, const QString &user, const QString &password = QString())
 {
     whenOpen<frmLogin>([=](frmLogin *login) {
         login->findChild<QLineEdit *>(u"txt(0)"_s)->setText(path);
@@ -106,7 +106,7 @@ TEST_F(Startup, CancelledFirstLoginEndsTheProgram)
 TEST_F(Startup, LoginOpensTheFrameWithTheMainWindow)
 {
     const QString path = accountSetWithoutWarnings();
-    loginWhenShown(path, u"管理员"_s);
+    loginToSetWhenShown(path, u"管理员"_s);
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(Program::gRunMode(), 1);
     mdiMain *frame = mdiMain::frame();
@@ -128,7 +128,7 @@ TEST_F(Startup, WarningListIsShownWhenItHasRowsAndTheSwitchAllowsIt)
     const QString path = makeAccountSet();
     int shown = 0;
     int rows = 0;
-    loginWhenShown(path, u"管理员"_s);
+    loginToSetWhenShown(path, u"管理员"_s);
     whenOpen<frmNotice>([&](frmNotice *notice) {
         ++shown;
         EXPECT_EQ(notice->windowTitle(), u"库存预警"_s);
@@ -148,7 +148,7 @@ TEST_F(Startup, WarningListIsShownWhenItHasRowsAndTheSwitchAllowsIt)
 TEST_F(Startup, EmptyWarningSwitchGetsItsDefaultBack)
 {
     SetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, QString());
-    loginWhenShown(accountSetWithoutWarnings(), u"管理员"_s);
+    loginToSetWhenShown(accountSetWithoutWarnings(), u"管理员"_s);
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(GetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, u"-"_s), u"1"_s);
 }
@@ -159,7 +159,7 @@ TEST_F(Startup, WarningListStaysHiddenWhenSwitchedOffOrEmpty)
         SCOPED_TRACE(rows ? "switched off" : "no rows");
         SetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, rows ? u"0"_s : u"1"_s);
         const QString path = rows ? makeAccountSet() : accountSetWithoutWarnings();
-        loginWhenShown(path, u"管理员"_s);
+        loginToSetWhenShown(path, u"管理员"_s);
         ModalCloser closer(u"frmNotice"_s);
         ASSERT_TRUE(startProgram());
         EXPECT_EQ(closer.closed(), 0);
@@ -173,7 +173,7 @@ TEST_F(Startup, CancelledOrRefusedReloginKeepsTheRunningSession)
 {
     const QString path = accountSetWithoutWarnings();
     const QString other = makeAccountSet(u"另一个.kx"_s);
-    loginWhenShown(path, u"管理员"_s);
+    loginToSetWhenShown(path, u"管理员"_s);
     ASSERT_TRUE(startProgram());
     mdiMain *frame = mdiMain::frame();
     const Session before = session();
@@ -202,7 +202,7 @@ TEST_F(Startup, ReloginAsAnotherUserReplacesFrameAndRights)
 {
     const QString path = accountSetWithoutWarnings();
     addUser(path, u"李四"_s, u"pw"_s, {u"A01"_s});
-    loginWhenShown(path, u"管理员"_s);
+    loginToSetWhenShown(path, u"管理员"_s);
     ASSERT_TRUE(startProgram());
     QPointer<mdiMain> first = mdiMain::frame();
 
@@ -230,7 +230,7 @@ TEST_F(Startup, ReloginAsAnotherUserReplacesFrameAndRights)
 
 TEST_F(Startup, ClosingTheFrameOrExitEndsTheProgram)
 {
-    loginWhenShown(accountSetWithoutWarnings(), u"管理员"_s);
+    loginToSetWhenShown(accountSetWithoutWarnings(), u"管理员"_s);
     ASSERT_TRUE(startProgram());
     mdiMain::frame()->findChild<QAction *>(u"MenuFileExit"_s)->trigger();
     EXPECT_EQ(m_ended, 1);
