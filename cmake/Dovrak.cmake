@@ -13,11 +13,14 @@ set(DOVRAK_COMPILE_DEFINITIONS
 # the compile time of a test source at -O2 went into optimising GoogleTest's and QTest's expansions).
 set(DOVRAK_TEST_COMPILE_OPTIONS -O0)
 
-# The sources of each test executable are compiled as one unit (a unity build): a test source is mostly
-# the headers it reads (GoogleTest, Qt Widgets, the code under test), and read once they serve every test
-# of the executable. Names local to one test file (anonymous namespaces, static functions) must therefore
-# differ between the files of one executable. Switch it off to find which file a compile error comes from.
-option(DOVRAK_UNITY_BUILD "Compile the sources of each test executable together" ON)
+# Unity builds: the sources of each target are compiled in units of up to eight files. Most of the time a
+# source takes goes into reading its headers (Qt, GoogleTest, the code it uses) and loading the precompiled
+# header; read once, they serve every file of the unit: compiling a library's or a test's files together
+# took a fifth of the time of compiling them one by one. Names local to one file (anonymous namespaces,
+# static functions and constants) must therefore differ between the files of one target. Switch it off to
+# see which file a compile error comes from.
+option(DOVRAK_UNITY_BUILD "Compile the sources of each target in units of several files" ON)
+set(DOVRAK_UNITY_BATCH_SIZE 8)
 
 # dovrak_apply_flags(target [TEST]): TEST for test executables and test-support libraries.
 function(dovrak_apply_flags target)
@@ -30,6 +33,9 @@ function(dovrak_apply_flags target)
     # Includes are written by their path from the repository root, and only the root is searched, so
     # that two components may each have a header of the same name.
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(DOVRAK_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOVRAK_UNITY_BATCH_SIZE})
+    endif()
     # Lean precompiled headers shared by every target (built once, see common/CMakeLists.txt).
     if(ARG_TEST)
         target_compile_options(${target} PRIVATE ${DOVRAK_TEST_COMPILE_OPTIONS})
@@ -247,9 +253,6 @@ function(dovrak_add_test name)
         set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${dataFiles})
     endif()
     dovrak_apply_flags(${name} TEST)
-    if(DOVRAK_UNITY_BUILD)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
-    endif()
     # GoogleTest's assertions expand to an if-else of their own: inside an unbraced if they trip this
     # warning without anything being ambiguous.
     target_compile_options(${name} PRIVATE -Wno-dangling-else)

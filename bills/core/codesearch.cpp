@@ -8,9 +8,9 @@ namespace Dovrak::Bills {
 
 namespace {
 
-constexpr int ItemClass = 3;
+constexpr int SearchItemClass = 3;
 
-QString textOr(const QVariant &value, const QString &empty)
+QString searchTextOr(const QVariant &value, const QString &empty)
 {
     return value.isNull() || value.toString().isEmpty() ? empty : value.toString();
 }
@@ -24,7 +24,7 @@ Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int 
     const QString pattern = u'%' + Db::escapeLike(text) + u'%';
     const QString matching = QStringLiteral(" AND (t.fnumber LIKE ?") + Db::LikeEscapeClause
         + QStringLiteral(" OR t.fname LIKE ?") + Db::LikeEscapeClause + QStringLiteral(") ");
-    const bool items = kind == CodeKind::ClassRecord && classId == ItemClass;
+    const bool items = kind == CodeKind::ClassRecord && classId == SearchItemClass;
     QString sql;
     if (items) {
         sql = QStringLiteral(
@@ -86,22 +86,22 @@ Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &us
         CodeRecord &item = input.item;
         item.id = row.value(0).isNull() ? QStringLiteral("0") : row.value(0).toString();
         input.qty = row.value(1).toDouble();
-        item.number = textOr(row.value(2), QString());
-        item.name = textOr(row.value(3), QString());
-        item.model = textOr(row.value(4), QString());
-        item.unit = textOr(row.value(5), QString());
+        item.number = searchTextOr(row.value(2), QString());
+        item.name = searchTextOr(row.value(3), QString());
+        item.model = searchTextOr(row.value(4), QString());
+        item.unit = searchTextOr(row.value(5), QString());
         item.inPrice = row.value(6).toDouble();
         item.outPrice = row.value(7).toDouble();
-        item.fieldA = textOr(row.value(8), QString());
-        item.fieldB = textOr(row.value(9), QString());
-        item.fieldC = textOr(row.value(10), QString());
+        item.fieldA = searchTextOr(row.value(8), QString());
+        item.fieldB = searchTextOr(row.value(9), QString());
+        item.fieldC = searchTextOr(row.value(10), QString());
         item.fieldD = row.value(11).toDouble();
         item.fieldE = row.value(12).toDouble();
-        item.fieldF = textOr(row.value(13), item.fieldF);
-        item.fieldG = textOr(row.value(14), item.fieldG);
-        item.fieldH = textOr(row.value(15), item.fieldH);
-        item.fieldHNumber = textOr(row.value(16), QString());
-        item.fieldHName = textOr(row.value(17), QString());
+        item.fieldF = searchTextOr(row.value(13), item.fieldF);
+        item.fieldG = searchTextOr(row.value(14), item.fieldG);
+        item.fieldH = searchTextOr(row.value(15), item.fieldH);
+        item.fieldHNumber = searchTextOr(row.value(16), QString());
+        item.fieldHName = searchTextOr(row.value(17), QString());
         rows.append(input);
     }
     return rows;

@@ -43,7 +43,7 @@ Result<QString> absoluteText(const QVariant &value, double factor, const QString
     return QString::number(std::fabs(number) * factor, 'g', 15);
 }
 
-bool isAbsoluteRole(int role)
+bool isAbsolutePullRole(int role)
 {
     return role == Role::Qty || role == Role::Price || role == Role::PriceWithTax || role == Role::Amount
         || role == Role::AmountWithTax;
@@ -198,7 +198,7 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
                                     valueText(value(row, name + QStringLiteral("Name"))));
                 continue;
             }
-            if (definition.role == Role::Rate || isAbsoluteRole(definition.role)) {
+            if (definition.role == Role::Rate || isAbsolutePullRole(definition.role)) {
                 const Result<QString> shown = absoluteText(value(row, name), definition.role == Role::Rate ? 100 : 1, name);
                 if (!shown) {
                     outcome.error = shown.error();

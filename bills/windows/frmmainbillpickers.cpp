@@ -17,7 +17,7 @@ namespace Dovrak::Bills {
 
 namespace {
 
-constexpr int ItemClass = 3;
+constexpr int PickerItemClass = 3;
 const QString HandedOver = QStringLiteral("-1");
 
 template<typename Picker> void forgetPick(Picker *picker)
@@ -122,7 +122,7 @@ void frmMainBill::getBasicInfoEntry(int column)
         picker->setUserRight(session().rights);
         picker->setFitemClassId(definition.classId);
         // Items are always handed over in tblItemInput, one or several.
-        const bool items = definition.classId == ItemClass;
+        const bool items = definition.classId == PickerItemClass;
         picker->mainInterface(definition.classId, settings.seekItem, sheet->text(row, column), settings.connectionString, 1,
                               CallerToken::BasicInfo_mainInterface, items ? 1 : 0, QString());
         const QString picked = picker->fItemId();

@@ -27,7 +27,7 @@ QString listFolder()
     return SettingsStore::folder() + QStringLiteral("/workfiles");
 }
 
-QString systemError(int error)
+QString workFileSystemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -96,7 +96,7 @@ WorkFile::WorkFile(const QString &target) : m_target(QFileInfo(target).absoluteF
             if (error == EEXIST)
                 continue;
             m_errno = error;
-            m_error = path + QStringLiteral(": ") + systemError(error);
+            m_error = path + QStringLiteral(": ") + workFileSystemError(error);
             return;
         }
         // The lock tells the next start that this file's program is still running. Another
@@ -140,7 +140,7 @@ Status WorkFile::commit(QFileDevice::Permissions permissions, Placement placemen
         return Status::failure(m_error);
     const auto failed = [this](const QString &path) {
         m_errno = errno;
-        m_error = path + QStringLiteral(": ") + systemError(m_errno);
+        m_error = path + QStringLiteral(": ") + workFileSystemError(m_errno);
         return Status::failure(m_error);
     };
     if (!QFile::setPermissions(m_path, permissions))

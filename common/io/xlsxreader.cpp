@@ -15,13 +15,13 @@ namespace Dovrak::SpreadsheetDetail {
 
 namespace {
 
-using Rows = QList<QVariantList>;
+using XlsxRows = QList<QVariantList>;
 
 // A sheet part larger than this is not a workbook that this system wrote or should read.
 constexpr uLong MaxPartSize = 512u * 1024u * 1024u;
 // The most rows and columns a sheet of the format has.
-constexpr int MaxRows = 1048576;
-constexpr int MaxColumns = 16384;
+constexpr int XlsxMaxRows = 1048576;
+constexpr int XlsxMaxColumns = 16384;
 
 class Archive
 {
@@ -190,7 +190,7 @@ std::optional<int> columnOf(QStringView reference)
     }
     bool ok = false;
     const int row = reference.mid(letters).toInt(&ok);
-    if (letters == 0 || column > MaxColumns || !ok || row < 1 || row > MaxRows || !reference.at(letters).isDigit())
+    if (letters == 0 || column > XlsxMaxColumns || !ok || row < 1 || row > XlsxMaxRows || !reference.at(letters).isDigit())
         return std::nullopt;
     return column - 1;
 }
@@ -213,7 +213,7 @@ struct SheetContext
     bool datesFrom1904 = false;
 };
 
-QVariant cellValue(const QString &type, const QString &raw, int style, const SheetContext &context)
+QVariant xlsxCellValue(const QString &type, const QString &raw, int style, const SheetContext &context)
 {
     if (type == QLatin1String("s")) {
         const int index = raw.toInt();
@@ -257,14 +257,14 @@ QVariant readCell(QXmlStreamReader &xml, const SheetContext &context)
     }
     if (type == QLatin1String("inlineStr"))
         return inlineText;
-    return cellValue(type, raw, style, context);
+    return xlsxCellValue(type, raw, style, context);
 }
 
 // The values of the sheet part, or why it cannot be read: a cell or row outside the format's grid,
 // or more data than MaxSheetCells.
-Result<Rows> readSheet(const QByteArray &part, const SheetContext &context, const QString &path)
+Result<XlsxRows> readSheet(const QByteArray &part, const SheetContext &context, const QString &path)
 {
-    const auto refuse = [&path](const QString &why) { return Result<Rows>::failure(why + path); };
+    const auto refuse = [&path](const QString &why) { return Result<XlsxRows>::failure(why + path); };
     SheetCells cells;
     QXmlStreamReader xml(part);
     int row = -1;
@@ -277,7 +277,7 @@ Result<Rows> readSheet(const QByteArray &part, const SheetContext &context, cons
             const QStringView number = attribute(xml, QLatin1String("r"));
             bool ok = true;
             const int rowNumber = number.isEmpty() ? row + 2 : number.toInt(&ok);
-            if (!ok || rowNumber < 1 || rowNumber > MaxRows)
+            if (!ok || rowNumber < 1 || rowNumber > XlsxMaxRows)
                 return refuse(QStringLiteral("电子表格中的行号无效 (%1): ")
                                   .arg(number.isEmpty() ? QString::number(rowNumber) : number.toString()));
             row = rowNumber - 1;
@@ -289,11 +289,11 @@ Result<Rows> readSheet(const QByteArray &part, const SheetContext &context, cons
                 if (!at)
                     return refuse(QStringLiteral("电子表格中的单元格位置无效 (%1): ").arg(reference.toString()));
                 column = *at;
-            } else if (column >= MaxColumns) {
-                return refuse(QStringLiteral("电子表格中的一行超过 %1 列: ").arg(MaxColumns));
+            } else if (column >= XlsxMaxColumns) {
+                return refuse(QStringLiteral("电子表格中的一行超过 %1 列: ").arg(XlsxMaxColumns));
             }
             if (!cells.add(row, column, readCell(xml, context)))
-                return Result<Rows>::failure(cells.tooLarge(path));
+                return Result<XlsxRows>::failure(cells.tooLarge(path));
             ++column;
         }
     }
@@ -302,9 +302,9 @@ Result<Rows> readSheet(const QByteArray &part, const SheetContext &context, cons
 
 } // namespace
 
-Result<Rows> readXlsx(const QString &path)
+Result<XlsxRows> readXlsx(const QString &path)
 {
-    const auto fail = [&path](const QString &why) { return Result<Rows>::failure(why + path); };
+    const auto fail = [&path](const QString &why) { return Result<XlsxRows>::failure(why + path); };
     Archive archive(path);
     if (!archive.isOpen())
         return fail(QStringLiteral("无法读取电子表格文件 (文件已损坏): "));

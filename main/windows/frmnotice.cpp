@@ -13,7 +13,7 @@
 
 namespace Dovrak {
 
-static const QString IniSection = QStringLiteral("Dovrak");
+static const QString NoticeIniSection = QStringLiteral("Dovrak");
 static const QString IniKey = QStringLiteral("IsNoticeAA");
 
 frmNotice::frmNotice(QList<StockWarning> rows, QWidget *parent) : QDialog(parent)
@@ -57,12 +57,12 @@ int frmNotice::rowCount() const
 
 bool frmNotice::showAtStart()
 {
-    return GetIniS(IniSection, IniKey, QStringLiteral("1")).trimmed().toInt() == 1;
+    return GetIniS(NoticeIniSection, IniKey, QStringLiteral("1")).trimmed().toInt() == 1;
 }
 
 void frmNotice::cmdOK_Click()
 {
-    SetIniS(IniSection, IniKey, m_check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    SetIniS(NoticeIniSection, IniKey, m_check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     accept();
 }
 

@@ -16,7 +16,7 @@
 
 namespace Dovrak {
 
-static const QString MsgSaved = QStringLiteral("权限保存成功！");
+static const QString MsgRightsSaved = QStringLiteral("权限保存成功！");
 static const QString MsgSaveChanges = QStringLiteral("权限已经修改,是否保存?");
 static const QString RootKey = QStringLiteral("D0");
 
@@ -160,7 +160,7 @@ bool frmPrivillenge::saveUserRight()
 void frmPrivillenge::Save_Click()
 {
     if (saveUserRight())
-        information(MsgSaved);
+        information(MsgRightsSaved);
 }
 
 bool frmPrivillenge::settleUnsavedTicks()

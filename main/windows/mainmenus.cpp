@@ -19,7 +19,7 @@ MenuEntry separator(bool isHidden = false)
     return {QString(), QString(), {}, isHidden};
 }
 
-QList<TopMenu> buildTable()
+QList<TopMenu> buildMenuTable()
 {
     return {
         {QStringLiteral("MenuSystem"),
@@ -89,7 +89,7 @@ QList<TopMenu> buildTable()
 
 const QList<TopMenu> &mainMenuTable()
 {
-    static const QList<TopMenu> table = buildTable();
+    static const QList<TopMenu> table = buildMenuTable();
     return table;
 }
 

@@ -30,7 +30,7 @@ namespace Dovrak::TimeStock {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
+constexpr int FindTwipsPerPixel = 15;
 
 QStringList fieldList(const QList<FindField> &fields, QString FindField::*member)
 {
@@ -55,7 +55,7 @@ frmTimeStockFind::frmTimeStockFind(const TimeStockCall &call, QWidget *parent) :
     setObjectName(QStringLiteral("frmTimeStockFind"));
     setWindowTitle(QStringLiteral("即时库存查询"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(6300 / TwipsPerPixel, 4950 / TwipsPerPixel);
+    setFixedSize(6300 / FindTwipsPerPixel, 4950 / FindTwipsPerPixel);
     buildWindow();
 }
 

@@ -27,15 +27,15 @@ namespace Dovrak::TimeStock {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-const QString WindowName = QStringLiteral("frmTimeStockResult");
+constexpr int ResultTwipsPerPixel = 15;
+const QString ResultWindowName = QStringLiteral("frmTimeStockResult");
 const QString ExcelFilter = QStringLiteral("Excel文件(*.xlsx)");
 
-class WaitCursor
+class ResultWaitCursor
 {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    ResultWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ResultWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 } // namespace
@@ -43,10 +43,10 @@ public:
 frmTimeStockResult::frmTimeStockResult(frmTimeStockFind &find, QWidget *parent)
     : QDialog(parent), m_find(&find), m_call(find.call())
 {
-    setObjectName(WindowName);
+    setObjectName(ResultWindowName);
     setWindowTitle(QStringLiteral("即时库存"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(12000 / TwipsPerPixel, 8000 / TwipsPerPixel);
+    resize(12000 / ResultTwipsPerPixel, 8000 / ResultTwipsPerPixel);
     buildWindow();
 }
 
@@ -105,7 +105,7 @@ void frmTimeStockResult::buildWindow()
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
     m_vsf1->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(162, 162, 162); }"
                                          "QHeaderView::section { background-color: rgb(174, 198, 230); }"));
-    m_vsf1->horizontalHeader()->setMinimumHeight(410 / TwipsPerPixel);
+    m_vsf1->horizontalHeader()->setMinimumHeight(410 / ResultTwipsPerPixel);
     connect(m_vsf1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_menuEdit->popup(m_vsf1->viewport()->mapToGlobal(at)); });
 
@@ -153,7 +153,7 @@ void frmTimeStockResult::showEvent(QShowEvent *event)
     m_activated = true;
     DbScope scope;
     if (scope.ok())
-        getWidth(scope.db(), WindowName, *m_vsf1, ColumnWidths::User, m_vsf1->layoutWidths());
+        getWidth(scope.db(), ResultWindowName, *m_vsf1, ColumnWidths::User, m_vsf1->layoutWidths());
 }
 
 void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
@@ -171,7 +171,7 @@ void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
             error(condition.error());
             return;
         }
-        WaitCursor wait;
+        ResultWaitCursor wait;
         find->cFind(*condition, find->IntType);
     } else if (key == QStringLiteral("Preview")) {
         MenuPreview_Click();
@@ -204,7 +204,7 @@ void frmTimeStockResult::MenuRestoreColWidth_Click()
         plainMessage(scope.error());
         return;
     }
-    getWidth(scope.db(), WindowName, *m_vsf1, ColumnWidths::Preset, m_vsf1->layoutWidths());
+    getWidth(scope.db(), ResultWindowName, *m_vsf1, ColumnWidths::Preset, m_vsf1->layoutWidths());
 }
 
 Result<bool> frmTimeStockResult::exportToExcel()
@@ -244,7 +244,7 @@ void frmTimeStockResult::MenuEditExcel_Click()
 {
     Result<bool> exported = false;
     {
-        WaitCursor wait;
+        ResultWaitCursor wait;
         exported = exportToExcel();
     }
     if (!exported)
@@ -290,7 +290,7 @@ void frmTimeStockResult::done(int result)
         m_report.reset();
         DbScope scope;
         if (scope.ok())
-            saveWidth(scope.db(), WindowName, *m_vsf1, ColumnWidths::User, m_vsf1->layoutWidths());
+            saveWidth(scope.db(), ResultWindowName, *m_vsf1, ColumnWidths::User, m_vsf1->layoutWidths());
     }
     QDialog::done(result);
 }

@@ -11,7 +11,7 @@ namespace Dovrak::TimeStock {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
+constexpr int GridTwipsPerPixel = 15;
 
 Qt::Alignment alignmentOf(ColumnAlign align)
 {
@@ -130,7 +130,7 @@ void StockGridView::fill(StockGrid grid)
     if (newLayout) {
         m_layoutWidths = widths;
         for (int column = 0; column < widths.size(); ++column)
-            setColumnWidth(column, widths.at(column) / TwipsPerPixel);
+            setColumnWidth(column, widths.at(column) / GridTwipsPerPixel);
     }
 }
 

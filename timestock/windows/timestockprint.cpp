@@ -15,14 +15,14 @@ namespace Dovrak::TimeStock {
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
+constexpr int PrintTwipsPerPixel = 15;
 const QString PageFooterText = QStringLiteral("第 {page} 页  共 {pages} 页");
 
 QList<int> visibleWidthsTwips(const StockGridView &grid)
 {
     QList<int> widths;
     for (int column : visibleColumns(grid))
-        widths.append(grid.columnWidth(column) * TwipsPerPixel);
+        widths.append(grid.columnWidth(column) * PrintTwipsPerPixel);
     return widths;
 }
 
