@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace Dovrak::Report {
@@ -171,7 +172,7 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
     query.from = from;
     query.to = to;
     query.withDetail = true;
-    std::vector<Stock::Movement> lines;
+    std::deque<Stock::Movement> lines; // stays where it is as it grows: the order below points into it
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
         lines.push_back(movement);
         return true;
@@ -180,17 +181,35 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
         return Result<Table>(read.problem());
 
     // By date, bill type, bill number and item code; the bill, the line and the side keep the order
-    // of rows that agree on all four.
-    std::sort(lines.begin(), lines.end(), [&](const Stock::Movement &a, const Stock::Movement &b) {
+    // of rows that agree on all four. Items are ranked by code once, so that rows compare by numbers.
+    QList<qint64> byCode = ids;
+    std::sort(byCode.begin(), byCode.end(),
+              [&](qint64 a, qint64 b) { return QString::compare(items[a].number, items[b].number, Qt::CaseInsensitive) < 0; });
+    QHash<qint64, int> codeRank;
+    codeRank.reserve(byCode.size());
+    for (int rank = 0; rank < byCode.size(); ++rank)
+        codeRank.insert(byCode.at(rank), rank);
+    struct Sorted
+    {
+        const Stock::Movement *line;
+        int codeRank;
+        QString billNo; // folded once, so that comparing needs no folding
+    };
+    std::vector<Sorted> order;
+    order.reserve(lines.size());
+    for (const Stock::Movement &line : lines)
+        order.push_back({&line, codeRank.value(line.itemId), line.billNo.toCaseFolded()});
+    std::sort(order.begin(), order.end(), [](const Sorted &x, const Sorted &y) {
+        const Stock::Movement &a = *x.line;
+        const Stock::Movement &b = *y.line;
         if (const int byDate = QString::compare(a.date, b.date); byDate != 0)
             return byDate < 0;
         if (a.type != b.type)
             return a.type < b.type;
-        if (const int byNumber = QString::compare(a.billNo, b.billNo, Qt::CaseInsensitive); byNumber != 0)
+        if (const int byNumber = QString::compare(x.billNo, y.billNo); byNumber != 0)
             return byNumber < 0;
-        if (const int byCode = QString::compare(items.value(a.itemId).number, items.value(b.itemId).number, Qt::CaseInsensitive);
-            byCode != 0)
-            return byCode < 0;
+        if (x.codeRank != y.codeRank)
+            return x.codeRank < y.codeRank;
         if (a.billId != b.billId)
             return a.billId < b.billId;
         return a.lineId < b.lineId;
@@ -208,12 +227,14 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
     NameLookup projects(db, u"tblGC"_s);
     NameLookup units(db, u"tblMeasureUnit"_s);
 
-    table.reserveRows(int(lines.size()) + 1);
+    table.reserveRows(int(lines.size()) + 1, 12);
+    QHash<QString, QString> shownDates; // a few hundred days for any number of lines
     double sumInQty = 0;
     double sumInAmount = 0;
     double sumOutQty = 0;
     double sumOutAmount = 0;
-    for (const Stock::Movement &line : lines) {
+    for (const Sorted &sorted : order) {
+        const Stock::Movement &line = *sorted.line;
         const Result<QString> stock = stocks.name(line.stockId);
         const Result<QString> project = projects.name(line.projectId);
         const Result<QString> unitName = units.name(line.unitId);
@@ -227,7 +248,10 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
 
         const int r = table.appendRow(RowKind::Data, DrillKeys{{}, {}, {}, line.billId});
         table.setText(r, Col::BillId, QString::number(line.billId));
-        table.setText(r, Col::Date, shownDate(line.date));
+        auto shown = shownDates.constFind(line.date);
+        if (shown == shownDates.constEnd())
+            shown = shownDates.insert(line.date, shownDate(line.date));
+        table.setText(r, Col::Date, *shown);
         table.setText(r, Col::BillNo, line.billNo);
         const QString typeName = typeNames.value(line.type);
         table.setText(r, Col::BillType, typeName.isEmpty() ? u"调拨单"_s : typeName);

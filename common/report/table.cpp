@@ -41,14 +41,16 @@ const HeaderSpan *Table::spanAt(int headerRow, int column) const
 int Table::appendRow(RowKind kind, DrillKeys drill)
 {
     m_rows.push_back(RowInfo{kind, false, std::move(drill)});
-    m_cells.resize(m_cells.size() + size_t(columnCount()));
+    m_cells.insert(m_cells.end(), size_t(columnCount()), Cell());
     return rowCount() - 1;
 }
 
-void Table::reserveRows(int count)
+void Table::reserveRows(int count, int textsPerRow)
 {
-    m_rows.reserve(size_t(count));
-    m_cells.reserve(size_t(count) * size_t(columnCount()));
+    m_rows.reserve(m_rows.size() + size_t(count));
+    m_cells.reserve(m_cells.size() + size_t(count) * size_t(columnCount()));
+    if (textsPerRow > 0)
+        m_texts.reserve(m_texts.size() + qsizetype(count) * textsPerRow);
 }
 
 void Table::clearRows()

@@ -114,7 +114,8 @@ public:
     // Rows below the header rows, numbered from 0.
     int rowCount() const { return int(m_rows.size()); }
     int appendRow(RowKind kind = RowKind::Data, DrillKeys drill = {});
-    void reserveRows(int count);
+    // Room for `count` more rows, and for `textsPerRow` text cells in each.
+    void reserveRows(int count, int textsPerRow = 0);
     void clearRows();
     const RowInfo &row(int r) const { return m_rows[size_t(r)]; }
     RowInfo &row(int r) { return m_rows[size_t(r)]; }
