@@ -163,10 +163,10 @@ TEST(FifoEngine, StockOnHandBelowZeroAtTheShownDecimalsIsRefused)
     item.receipts = {receipt(jan(1), 5, 50, 101)};
     item.issues = {issue(jan(2), 5.004, 201)};
     EXPECT_TRUE(priceFifo(item, January, TwoDecimals).ok()) << "-0.004 shows as 0.00";
+    EXPECT_TRUE(priceFifo(item, January, Stock::ZeroRule(3)).is(FifoRefusal::NegativeStock)) << "-0.004 at three decimals";
     item.issues = {issue(jan(2), 5.01, 201)};
-    const Result<FifoPricing> refused = priceFifo(item, January, TwoDecimals);
-    EXPECT_TRUE(refused.is(FifoRefusal::NegativeStock));
-    EXPECT_FALSE(priceFifo(item, January, Stock::ZeroRule(1)).ok()) << "-0.01 at one decimal";
+    EXPECT_TRUE(priceFifo(item, January, TwoDecimals).is(FifoRefusal::NegativeStock));
+    EXPECT_TRUE(priceFifo(item, January, Stock::ZeroRule(1)).ok()) << "-0.01 shows as 0.0 at one decimal";
 
     FifoItem nothingToPriceBy;
     nothingToPriceBy.issues = {issue(jan(2), -2, 201)};
