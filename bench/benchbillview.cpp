@@ -7,7 +7,9 @@
 //     values read;
 //   - the viewer's rules: the bill's type, name and view, the layout, the cells and the totals;
 //   - the viewer: frmMainBill1 opened on the bill (offscreen) until it is shown, filled and painted,
-//     as 本月未审核的单据, the stock ledger and the detail list open it. The aim is 150 ms.
+//     as 本月未审核的单据, the stock ledger and the detail list open it. The aim is 150 ms. The
+//     program that opens it already shows windows: the first window of this process (its fonts and
+//     style loaded) is opened on another receipt before, and its time reported apart.
 
 #include "bench/synthetic.h"
 #include "common/billview/billview.h"
@@ -182,6 +184,12 @@ int main(int argc, char **argv)
         }
         std::printf("account set: %lld bill lines; a receipt of %d lines added (%.1f s to have it)\n", qint64(size.lines),
                     BillLines, made.nsecsElapsed() / 1e9);
+        const Result<QVariant> other = Db::scalar(*db, u"SELECT min(finterid) FROM icstockbill WHERE ftrantype = 1"_s);
+        QElapsedTimer startUp;
+        startUp.start();
+        if (!other || viewer(*db, other->toInt()) < 0)
+            return 1;
+        std::printf("first viewer of the process (start-up, another receipt): %.1f ms\n", startUp.nsecsElapsed() / 1e6);
         ok = measure("receipt of 200 lines, bare SQL:", [&] { return bareSql(*db, *billId); })
             && measure("receipt of 200 lines, viewer's rules:", [&] { return viewerRules(*db, *billId); })
             && measure("receipt of 200 lines, viewer shown:", [&] { return viewer(*db, *billId); });
