@@ -142,8 +142,7 @@ void ResultHeaderView::paintSection(QPainter *painter, const QRect &rect, int lo
         painter->setPen(BorderColor);
         painter->drawRect(cell.adjusted(0, 0, -1, -1));
         painter->setPen(palette().color(QPalette::WindowText));
-        painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                          t->column(titleColumn).title(titleRow));
+        painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, t->column(titleColumn).title(titleRow));
     }
     painter->restore();
 }

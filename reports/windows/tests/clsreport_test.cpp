@@ -1,8 +1,10 @@
 // clsReport: the caller tokens, the openers its reports install, the settings read at creation.
 
+#include "reports/core/reportdb.h"
 #include "reports/core/reportstate.h"
 #include "reports/windows/clsreport.h"
 #include "reports/windows/reportopeners.h"
+#include "reports/windows/reportwindows.h"
 
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
@@ -24,10 +26,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QList<ReportEntry> AllEntries = {
-    ReportEntry::InOutDaily,   ReportEntry::InOutDateReport,  ReportEntry::InOutSum, ReportEntry::GoodsBillInOutSum,
-    ReportEntry::GoodsNotice,  ReportEntry::GoodsNotice2,     ReportEntry::GoodsInOutDetail,
-    ReportEntry::GoodsDetailByItem, ReportEntry::Report1, ReportEntry::Report3, ReportEntry::Report5,
-    ReportEntry::Report7,      ReportEntry::Report9,
+    ReportEntry::InOutDaily,  ReportEntry::InOutDateReport, ReportEntry::InOutSum,         ReportEntry::GoodsBillInOutSum,
+    ReportEntry::GoodsNotice, ReportEntry::GoodsNotice2,    ReportEntry::GoodsInOutDetail, ReportEntry::GoodsDetailByItem,
+    ReportEntry::Report1,     ReportEntry::Report3,         ReportEntry::Report5,          ReportEntry::Report7,
+    ReportEntry::Report9,
 };
 
 class ClsReportTest : public ::testing::Test
@@ -60,19 +62,20 @@ struct TokenCase
 };
 
 const QList<TokenCase> TokenCases = {
-    {"inOutDaily", [](IReport &r, QStringView t) { return r.inOutDaily(t); }, CallerToken::Report_inOutDaily, ReportEntry::InOutDaily},
+    {"inOutDaily", [](IReport &r, QStringView t) { return r.inOutDaily(t); }, CallerToken::Report_inOutDaily,
+     ReportEntry::InOutDaily},
     {"inOutDateReport", [](IReport &r, QStringView t) { return r.inOutDateReport(t); }, CallerToken::Report_inOutDateReport,
      ReportEntry::InOutDateReport},
-    {"goodsBillInOutSum", [](IReport &r, QStringView t) { return r.goodsBillInOutSum(t); },
-     CallerToken::Report_goodsBillInOutSum, ReportEntry::GoodsBillInOutSum},
+    {"goodsBillInOutSum", [](IReport &r, QStringView t) { return r.goodsBillInOutSum(t); }, CallerToken::Report_goodsBillInOutSum,
+     ReportEntry::GoodsBillInOutSum},
     {"goodsNotice", [](IReport &r, QStringView t) { return r.goodsNotice(t); }, CallerToken::Report_goodsNotice,
      ReportEntry::GoodsNotice},
     {"goodsInOutDetail", [](IReport &r, QStringView t) { return r.goodsInOutDetail(t); }, CallerToken::Report_goodsInOutDetail,
      ReportEntry::GoodsInOutDetail},
     {"inOutSumDate", [](IReport &r, QStringView t) { return r.inOutSumDate(u"book.avi"_s, t); }, CallerToken::Report_inOutSumDate,
      ReportEntry::InOutSum},
-    {"goodsDetailByItem", [](IReport &r, QStringView t) { return r.goodsDetailByItem(t); },
-     CallerToken::Report_goodsDetailByItem, ReportEntry::GoodsDetailByItem},
+    {"goodsDetailByItem", [](IReport &r, QStringView t) { return r.goodsDetailByItem(t); }, CallerToken::Report_goodsDetailByItem,
+     ReportEntry::GoodsDetailByItem},
     {"report1", [](IReport &r, QStringView t) { return r.report1(t); }, CallerToken::Report_summaries, ReportEntry::Report1},
     {"report3", [](IReport &r, QStringView t) { return r.report3(t); }, CallerToken::Report_summaries, ReportEntry::Report3},
     {"report5", [](IReport &r, QStringView t) { return r.report5(t); }, CallerToken::Report_summaries, ReportEntry::Report5},
@@ -88,7 +91,7 @@ TEST_F(ClsReportTest, EachCheckedMethodOpensItsEntryOnItsOwnTokenOnlyAndReturnsF
         opened.clear();
         const QString token = c.token.toString();
         // Letter case differs, a character short, a blank more, empty: each is refused without a word.
-        for (const QString &wrong : {token.toUpper(), token.toLower(), token.chopped(1), token + u" "_s, QString()}) {
+        for (const QString &wrong : QStringList{token.toUpper(), token.toLower(), token.chopped(1), token + u" "_s, QString()}) {
             if (wrong == token)
                 continue;
             EXPECT_FALSE(c.call(report, wrong));
@@ -207,6 +210,14 @@ TEST_F(ClsReportTest, EachCreationRereadsTheSettings)
         EXPECT_EQ(moduleState().gLoginUserName, u"张三"_s);
         EXPECT_EQ(moduleState().DBConnectionString, u"/data/a.kx"_s);
     }
+    // The result windows the library opens work with these settings and the library's connection.
+    const Report::Context context = resultContext();
+    EXPECT_EQ(context.connection, &mdlReport::connection());
+    EXPECT_EQ(context.connectionString, u"/data/a.kx"_s);
+    EXPECT_EQ(context.loginUserName, u"张三"_s);
+    EXPECT_EQ(context.itemAllName, u"物料"_s);
+    EXPECT_EQ(context.intPriceNumber, 4);
+    EXPECT_EQ(context.intZeroNumber, 3);
     // The period was closed in the main program meanwhile: the next creation sees the new period.
     SettingsStore::save(App, SectionSetup, u"gCurrentPeriod"_s, u"12"_s);
     clsReport second;
