@@ -44,7 +44,8 @@ DetailListFiller &detailListFiller();
 // Installs the detail list's filler (nullptr: back to the stand-in). The caller keeps it alive.
 void installDetailListFiller(DetailListFiller *filler);
 
-// The detail compute the result windows use; set once the compute is linked in.
+// The detail compute the result windows use: getDetail (common/report/detail.h) unless another is
+// installed (tests); an empty one puts getDetail back.
 const DetailCompute &detailCompute();
 void installDetailCompute(DetailCompute compute);
 

@@ -2,6 +2,8 @@
 
 #include "common/report/windows/resultgrid.h"
 
+#include "common/report/detail.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -12,9 +14,19 @@ namespace {
 
 DetailListFiller *installedFiller = nullptr;
 
+// The receive and issue detail list of the movements (getDetail).
+Result<Table> detailOfMovements(const QSqlDatabase &db, const DetailQuery &query)
+{
+    DetailSettings settings;
+    settings.quantityDecimals = query.intZeroNumber;
+    settings.priceDecimals = query.intPriceNumber;
+    settings.itemWord = query.itemAllName;
+    return getDetail(db, query.from, query.to, query.code, settings);
+}
+
 DetailCompute &computeSlot()
 {
-    static DetailCompute compute;
+    static DetailCompute compute = detailOfMovements;
     return compute;
 }
 
@@ -73,7 +85,7 @@ const DetailCompute &detailCompute()
 
 void installDetailCompute(DetailCompute compute)
 {
-    computeSlot() = std::move(compute);
+    computeSlot() = compute ? std::move(compute) : DetailCompute(detailOfMovements);
 }
 
 } // namespace Dovrak::Report

@@ -430,3 +430,40 @@ TEST_F(ResultWindow, ARightClickOffersTheDrillDownMenu)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResultWindow, DrillDownWithTheMovementsListsTheItemsLinesInTheRunsDates)
+{
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (71, '002', '砂子', '方')"_s);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (72, '0021', '细砂', '方')"_s);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (73, '001', '水泥', '吨')"_s);
+    const auto receipt = [this](int id, int itemId, const QString &date, double qty, double amount) {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 1, ?, 0)"_s,
+             {id, u"R%1"_s.arg(id), date});
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+             u"VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
+             {id, itemId, qty, amount / qty, amount});
+    };
+    receipt(1, 71, u"2024-03-01"_s, 2, 40);
+    receipt(2, 72, u"2024-03-31"_s, 1, 25);
+    receipt(3, 73, u"2024-03-10"_s, 5, 50);  // another code
+    receipt(4, 71, u"2024-04-01"_s, 9, 900); // after the run's dates
+    frmDetailStandIn list;
+    installDetailListFiller(&list);
+    frmReportResult *w = open(u"frmResult1"_s);
+    w->grid()->setCurrentIndex(w->grid()->model()->index(1, 1)); // item 002
+    w->MenuRelationReport_Click();
+    ASSERT_TRUE(list.isVisible());
+    const Table &rows = list.grid()->table();
+    // Both lines of codes beginning with 002 within March, both dates included, then the total.
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.cellText(0, 6), u"002"_s);
+    EXPECT_EQ(rows.cellText(1, 6), u"0021"_s);
+    EXPECT_EQ(rows.cellText(2, 1), u"合计"_s);
+    EXPECT_DOUBLE_EQ(rows.number(2, 11), 3);
+    EXPECT_DOUBLE_EQ(rows.number(2, 13), 65);
+    EXPECT_EQ(list.tip(), purchaseRun().tip);
+}
+
+} // namespace
