@@ -467,3 +467,67 @@ TEST_F(ResultWindow, DrillDownWithTheMovementsListsTheItemsLinesInTheRunsDates)
 }
 
 } // namespace
+
+namespace {
+
+// The receive-issue-stock summary as its query window leaves it: 25 columns, two header rows, a
+// single column's title down both rows, group titles over three columns.
+Table inOutSummary()
+{
+    QList<Column> columns;
+    for (int c = 0; c < 25; ++c)
+        columns.append(Column{{u"c"_s + QString::number(c), u"c"_s + QString::number(c)}, 800});
+    columns[8].titles = {u"期初结存"_s, u"数量"_s};
+    columns[9].titles = {QString(), u"单价"_s};
+    columns[10].titles = {QString(), u"金额"_s};
+    for (int c : {1, 5, 6, 22, 23, 24})
+        columns[c].hidden = true;
+    Table table(columns, 2);
+    table.addSpan({0, 2, 2, 1});
+    table.addSpan({0, 8, 1, 3});
+    const int r = table.appendRow(RowKind::Data, {u"01.001"_s, QDate(2024, 1, 1), QDate(2024, 1, 31)});
+    table.setText(r, 2, u"01.001"_s);
+    table.setNumber(r, 8, 12);
+    return table;
+}
+
+TEST_F(ResultWindow, TheReceiveIssueStockSummaryShowsTwoHeaderRowsAndKeepsItsOwnFrozenCount)
+{
+    SetIniS(u"LockCols"_s, u"ReportA7"_s, u"24"_s);
+    SetIniS(u"LockCols"_s, u"ReportA711"_s, u"3"_s);
+    Report::Run run;
+    run.kind = 68;
+    frmReportResult *w = open(u"ItemInOutDateResult"_s, inOutSummary(), run);
+    EXPECT_EQ(w->windowTitle(), u"收发存汇总表"_s);
+    EXPECT_EQ(w->grid()->resultHeader()->headerRows(), 2);
+    EXPECT_GT(w->grid()->resultHeader()->sizeHint().height(), w->grid()->resultHeader()->firstRowHeight());
+    EXPECT_EQ(w->grid()->frozenColumns(), 24);
+    EXPECT_TRUE(w->grid()->isColumnHidden(0));
+    EXPECT_TRUE(w->grid()->isColumnHidden(23));
+    // The merged header cells paint.
+    EXPECT_FALSE(w->grid()->grab().isNull());
+    w->reject();
+
+    SetIniS(u"LockCols"_s, u"ReportA7"_s, u"25"_s);
+    frmReportResult *again = open(u"ItemInOutDateResult"_s, inOutSummary(), run);
+    EXPECT_EQ(again->grid()->frozenColumns(), 0);
+    again->reject();
+    EXPECT_EQ(GetIniS(u"LockCols"_s, u"ReportA7"_s, u"?"_s), u"25"_s);
+    EXPECT_EQ(GetIniS(u"LockCols"_s, u"ReportA711"_s, u"?"_s), u"3"_s);
+}
+
+TEST_F(ResultWindow, EachMemberKeepsItsWidthsUnderItsOwnKey)
+{
+    open(u"frmResult3"_s)->reject();
+    Report::Run run;
+    run.kind = 200;
+    QList<Column> columns;
+    for (int c = 0; c < 10; ++c)
+        columns.append(Column{{u"c"_s + QString::number(c)}, 1000});
+    open(u"frmResult5"_s, Table(columns), run)->reject();
+    EXPECT_EQ(ColumnWidths::readWidths(m_db, u"RfrmResult3"_s, ColumnWidths::User).value().size(), 8);
+    EXPECT_EQ(ColumnWidths::readWidths(m_db, u"RfrmResult5"_s, ColumnWidths::User).value().size(), 10);
+    EXPECT_TRUE(ColumnWidths::readWidths(m_db, u"RfrmResult1"_s, ColumnWidths::User).value().isEmpty());
+}
+
+} // namespace
