@@ -118,7 +118,7 @@ void frmReportResult::buildWindow()
 
     m_vsf1 = new ResultGridView(this);
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
-    m_vsf1->resultHeader()->setFirstRowHeight(m_definition.firstHeaderRowHeight / TwipsPerPixel);
+    m_vsf1->setFirstHeaderRowHeight(m_definition.firstHeaderRowHeight / TwipsPerPixel);
     connect(m_vsf1, &ResultGridView::rowActivated, this, [this] { MenuRelationReport_Click(); });
     connect(m_vsf1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_menuReport->popup(m_vsf1->viewport()->mapToGlobal(at)); });

@@ -151,6 +151,14 @@ ResultGridView::ResultGridView(QWidget *parent)
     : FrozenTableView(parent), m_model(new ResultModel(this)), m_header(new ResultHeaderView(this))
 {
     setHorizontalHeader(m_header);
+    // The frozen columns show the same fixed rows, and follow the widths the user drags in the header
+    // that took the place of the view's own.
+    auto *frozenHeader = new ResultHeaderView(frozenView());
+    frozenView()->setHorizontalHeader(frozenHeader);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (column < frozenColumns())
+            setFrozenColumns(frozenColumns());
+    });
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -183,6 +191,15 @@ void ResultGridView::showTable(Table table, bool keepWidths)
             setRowHidden(r, true);
     }
     m_header->updateGeometry();
+    if (auto *frozenHeader = qobject_cast<ResultHeaderView *>(frozenView()->horizontalHeader()))
+        frozenHeader->updateGeometry();
+}
+
+void ResultGridView::setFirstHeaderRowHeight(int pixels)
+{
+    m_header->setFirstRowHeight(pixels);
+    if (auto *frozenHeader = qobject_cast<ResultHeaderView *>(frozenView()->horizontalHeader()))
+        frozenHeader->setFirstRowHeight(pixels);
 }
 
 QList<int> ResultGridView::columnWidthsTwipsAll() const

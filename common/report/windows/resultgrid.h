@@ -73,6 +73,8 @@ public:
 
     ResultModel *resultModel() const { return m_model; }
     ResultHeaderView *resultHeader() const { return m_header; }
+    // Sets the first header row's height in both the view and its frozen columns.
+    void setFirstHeaderRowHeight(int pixels);
     const Table &table() const { return m_model->table(); }
 
     // Shows a table: its columns (widths, hidden ones) and rows. `keepWidths` keeps the widths the

@@ -531,3 +531,18 @@ TEST_F(ResultWindow, EachMemberKeepsItsWidthsUnderItsOwnKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResultWindow, FrozenColumnsFollowTheWidthsTheUserSetsAndShowTheSameHeader)
+{
+    SetIniS(u"LockCols"_s, u"ReportA711"_s, u"3"_s);
+    frmReportResult *w = open(u"frmResult1"_s);
+    auto *frozen = w->grid()->findChild<QTableView *>(u"qt_frozenColumns"_s);
+    ASSERT_TRUE(frozen);
+    EXPECT_TRUE(qobject_cast<ResultHeaderView *>(frozen->horizontalHeader()));
+    w->grid()->horizontalHeader()->resizeSection(2, 123);
+    EXPECT_EQ(frozen->columnWidth(2), 123);
+}
+
+} // namespace
