@@ -178,7 +178,7 @@ int main(int argc, char **argv)
                 u"SELECT a.finterid, a.ftrantype, b.fNewBillName, a.fbillno, a.fdate FROM icstockbill a LEFT JOIN tblMaxBillNo b "
                 "ON b.ftypeid = a.ftrantype WHERE a.fdate >= ? AND a.fdate < ? AND a.fcancellation = 0 AND a.fstatus = 0 "
                 "AND a.ftrantype <> 0"_s,
-                {QString::number(year) + u"-09-01"_s, QString::number(year) + u"-10-01"_s});
+                {QVariant(QString::number(year) + u"-09-01"_s), QVariant(QString::number(year) + u"-10-01"_s)});
             if (!query)
                 return false;
             while (query->next()) {
