@@ -111,6 +111,7 @@ TEST_F(PeriodCommandsTest, AdjustTimeStockRebuildsAfterTheQuestionAndKeepsTheOld
 
     exec(u"CREATE TRIGGER refuse BEFORE INSERT ON tblTimeStock BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"_s);
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::AdjustTimeStock)->trigger();
     ASSERT_EQ(messages().messages().size(), 2);
     EXPECT_TRUE(messages().messages().at(1).text.contains(u"refused by the test"_s));
@@ -119,6 +120,7 @@ TEST_F(PeriodCommandsTest, AdjustTimeStockRebuildsAfterTheQuestionAndKeepsTheOld
 
     exec(u"DROP TRIGGER refuse"_s);
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::AdjustTimeStock)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskAdjust, PeriodCommands::MsgAdjusted}));
     // 10 + 5 - 4 + 1 (the unchecked bill counts): 12 at 10, amount 100 + 60 - 40 + 1.
@@ -140,6 +142,7 @@ TEST_F(PeriodCommandsTest, CloseAndReverseCloseMoveTheSessionOnlyAfterTheCommit)
     exec(u"CREATE TRIGGER refuse BEFORE INSERT ON tblSystemInfo WHEN NEW.ftypeid = 5 "
          "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"_s);
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::CloseStock)->trigger();
     ASSERT_EQ(messages().messages().size(), 2);
     EXPECT_TRUE(messages().messages().at(1).text.contains(u"refused by the test"_s));
@@ -149,12 +152,14 @@ TEST_F(PeriodCommandsTest, CloseAndReverseCloseMoveTheSessionOnlyAfterTheCommit)
     exec(u"DROP TRIGGER refuse"_s);
 
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::CloseStock)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskClose, PeriodCommands::MsgClosed}));
     EXPECT_EQ(periodShown(main), u"2024/4 2024/4 2024年第4期"_s);
     EXPECT_EQ(balances(), u"2024/3/2:1.0 2024/4/1:1.0"_s);
 
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::UnCloseStock)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskUnClose, PeriodCommands::MsgUnClosed}));
     EXPECT_EQ(periodShown(main), u"2024/3 2024/3 2024年第3期"_s);
@@ -162,9 +167,11 @@ TEST_F(PeriodCommandsTest, CloseAndReverseCloseMoveTheSessionOnlyAfterTheCommit)
 
     // Back in the start period the reverse close is refused.
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::UnCloseStock)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskUnClose, PeriodCommands::MsgUnClosed}));
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::UnCloseStock)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskUnClose, Period::MsgStartPeriod}));
     EXPECT_EQ(periodShown(main), u"2024/2 2024/2 2024年第2期"_s);
@@ -251,6 +258,7 @@ TEST_F(PeriodCommandsTest, CarryForwardCopiesTheSetThenDeletesWhatLiesBeforeTheP
     // No, then a cancelled dialog: nothing happens.
     messages().answerNext(MessageAnswer::No);
     main.action(ProgramWindows::ExportData)->trigger();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::ExportData)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskCarryForward, PeriodCommands::MsgAskCarryForward}));
     ASSERT_EQ(requests.size(), 1);
@@ -261,6 +269,7 @@ TEST_F(PeriodCommandsTest, CarryForwardCopiesTheSetThenDeletesWhatLiesBeforeTheP
     // The open account set itself is refused.
     answer = m_path;
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::ExportData)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskCarryForward, PeriodCommands::MsgOpenSetChosen}));
 
@@ -284,6 +293,8 @@ TEST_F(PeriodCommandsTest, CarryForwardCopiesTheSetThenDeletesWhatLiesBeforeTheP
          "VALUES (2024, 2, 2, 10, 7, 1, 10, 100, 0), (2024, 3, 1, 10, 7, 1, 10, 100, 0)"_s);
     exec(u"UPDATE tblSystemInfo SET fvalue = '3' WHERE ftypeid = 5"_s);
     messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
+    messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::ExportData)->trigger();
     EXPECT_EQ(
         messages().texts(),
