@@ -4,6 +4,7 @@
 #include "main/core/programdb.h"
 #include "main/windows/frmmain.h"
 
+#include "common/billview/frmmainbill1.h"
 #include "common/db/setlock.h"
 #include "common/platform/apppath.h"
 #include "common/platform/clock.h"
@@ -43,9 +44,19 @@ QPointer<frmUnCheckBill> &listWindow()
     return window;
 }
 
+// The read-only bill viewer on the program's connection, modally.
+void viewBillReadOnly(QWidget *parent, qint64 billId)
+{
+    const Status shown = withProgramDB([&](const QSqlDatabase &db) {
+        BillView::viewBill({.db = db, .billId = int(billId), .variant = BillView::ViewerVariant::Program}, parent);
+        return Status();
+    });
+    showIfFailed(shown);
+}
+
 frmUnCheckBill::BillViewer &billViewer()
 {
-    static frmUnCheckBill::BillViewer viewer;
+    static frmUnCheckBill::BillViewer viewer = viewBillReadOnly;
     return viewer;
 }
 
@@ -215,8 +226,6 @@ void unCheckBill(QWidget *caller)
             [](QWidget *parent, qint64 billId) {
                 if (billViewer())
                     billViewer()(parent, billId);
-                else
-                    information(QStringLiteral("此功能模块尚未安装！"));
             },
             caller);
         window->setWindowFlag(Qt::Window);
@@ -235,7 +244,7 @@ frmUnCheckBill *openUnCheckBillWindow()
 
 void setBillViewer(frmUnCheckBill::BillViewer viewer)
 {
-    billViewer() = std::move(viewer);
+    billViewer() = viewer ? std::move(viewer) : viewBillReadOnly;
 }
 
 } // namespace Dovrak::PeriodCommands

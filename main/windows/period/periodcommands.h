@@ -36,8 +36,8 @@ void unCheckBill(QWidget *caller);     // 本月未审核的单据
 // The list window that 本月未审核的单据 shows, while it is open.
 frmUnCheckBill *openUnCheckBillWindow();
 
-// How the list opens a bill: the bill viewer. Until one is set, opening a bill tells the user that
-// the viewer is not installed.
+// How the list opens a bill: by default the read-only bill viewer (frmMainBill1) on the program's
+// connection; tests put a recorder in its place. An empty function restores the viewer.
 void setBillViewer(frmUnCheckBill::BillViewer viewer);
 
 } // namespace Dovrak::PeriodCommands

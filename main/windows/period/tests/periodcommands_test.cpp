@@ -21,6 +21,7 @@
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -232,6 +233,21 @@ TEST_F(PeriodCommandsTest, TheUnauditedListOpensTheCurrentBillAndIsFilledAgainOn
     window->findChild<QAction *>(u"Exit"_s)->trigger();
     flushDeletes();
     EXPECT_EQ(PeriodCommands::openUnCheckBillWindow(), nullptr);
+}
+
+TEST_F(PeriodCommandsTest, TheUnauditedListOpensTheBillInTheViewer)
+{
+    frmMain main;
+    main.action(ProgramWindows::UnCheckBill)->trigger();
+    frmUnCheckBill *window = PeriodCommands::openUnCheckBillWindow();
+    ASSERT_NE(window, nullptr);
+    QString opened;
+    whenOpen<QDialog>([&opened](QDialog *viewer) {
+        opened = viewer->objectName();
+        viewer->reject();
+    });
+    window->findChild<QAction *>(u"MenuSeekBill"_s)->trigger();
+    EXPECT_EQ(opened, u"frmMainBill1"_s);
 }
 
 TEST_F(PeriodCommandsTest, TheUnauditedListNeedsTheRight)
