@@ -3,6 +3,7 @@
 #include "main/windows/period/frmfifo.h"
 #include "main/windows/period/frmhsdate.h"
 #include "main/windows/period/frmhsoutprice.h"
+#include "main/windows/period/periodcommands.h"
 #include "main/windows/programwindows.h"
 
 namespace Dovrak {
@@ -31,6 +32,11 @@ void installPeriodWindows()
 {
     ProgramWindows::install(ProgramWindows::HSOutPrice, showAverageRun);
     ProgramWindows::install(ProgramWindows::HSDate, showFifoRun);
+    ProgramWindows::install(ProgramWindows::AdjustTimeStock, PeriodCommands::adjustTimeStock);
+    ProgramWindows::install(ProgramWindows::CloseStock, PeriodCommands::closeStock);
+    ProgramWindows::install(ProgramWindows::UnCloseStock, PeriodCommands::unCloseStock);
+    ProgramWindows::install(ProgramWindows::ExportData, PeriodCommands::exportData);
+    ProgramWindows::install(ProgramWindows::UnCheckBill, PeriodCommands::unCheckBill);
 }
 
 } // namespace Dovrak
