@@ -4,4 +4,4 @@
 -- the index the lines are read from the index alone, without a visit to every line's row. The covering
 -- index takes the place of the plain one on fitemid, which it serves as well.
 DROP INDEX IF EXISTS ix_icstockbillentry_fitemid;
-CREATE INDEX ix_icstockbillentry_item ON icstockbillentry (fitemid, finterid, fentryid, fqty, famount);
+CREATE INDEX IF NOT EXISTS ix_icstockbillentry_item ON icstockbillentry (fitemid, finterid, fentryid, fqty, famount);
