@@ -12,6 +12,7 @@
 #include "common/print/templatestore.h"
 #include "common/ui/columnwidthstore.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/twips.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -25,8 +26,6 @@
 namespace Dovrak::Report {
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 class WaitCursor
 {

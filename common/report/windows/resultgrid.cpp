@@ -1,14 +1,12 @@
 #include "common/report/windows/resultgrid.h"
 
+#include "common/ui/twips.h"
+
 #include <QFont>
 #include <QKeyEvent>
 #include <QPainter>
 
 namespace Dovrak::Report {
-
-namespace {
-constexpr int TwipsPerPixel = 15;
-}
 
 ResultModel::ResultModel(QObject *parent) : QAbstractTableModel(parent) { }
 

@@ -5,6 +5,7 @@
 #include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
 #include "common/stock/billmovements.h"
+#include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
 #include "common/stock/stockrebuild.h"
 #include "common/stock/zerorule.h"
@@ -16,10 +17,6 @@ namespace Dovrak::Costing {
 namespace {
 
 const QString MsgNoEndDate = QStringLiteral("请输入核算截止日期!");
-
-constexpr int ReceiptType = 1;
-constexpr int IssueType = 3;
-constexpr int StocktakeType = 5;
 
 struct Pool
 {
@@ -59,15 +56,15 @@ Status readPools(const QSqlDatabase &db, const DateRange &range, QHash<qint64, P
     query.bills = opening->billCondition(QStringLiteral("a"));
     return Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
         const QDate date = movementDate(line);
-        const bool pooled = line.type == ReceiptType || line.type == StocktakeType
-            || (line.type == IssueType && range.start.isValid() && date < range.start);
+        const bool pooled = line.type == Stock::BillTypeId::Receipt || line.type == Stock::BillTypeId::Stocktake
+            || (line.type == Stock::BillTypeId::Issue && range.start.isValid() && date < range.start);
         if (pooled) {
             // Movements are signed as they move stock: an issue line already counts negated.
             Pool &pool = pools[line.itemId];
             pool.qty += line.qty;
             pool.amount += line.amount;
         }
-        if (line.type == IssueType && (!range.start.isValid() || date >= range.start))
+        if (line.type == Stock::BillTypeId::Issue && (!range.start.isValid() || date >= range.start))
             issues.append({line.itemId, line.billId, line.lineId});
         return true;
     });

@@ -20,10 +20,6 @@ namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 
-// Bill types the run reads: receipts form layers, issues are priced.
-constexpr int ReceiptType = 1;
-constexpr int IssueType = 3;
-
 QString idList(const QList<qint64> &ids)
 {
     QStringList texts;
@@ -70,9 +66,9 @@ Result<QHash<qint64, FifoItem>> readItems(const QSqlDatabase &db, const QList<qi
     query.bills = opening->billCondition(QStringLiteral("a"));
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
         const QDate date = QDate::fromString(line.date.left(10), Qt::ISODate);
-        if (line.type == ReceiptType)
+        if (line.type == Stock::BillTypeId::Receipt)
             items[line.itemId].receipts.append({date, line.qty, line.amount, line.billId, line.lineId});
-        else if (line.type == IssueType)
+        else if (line.type == Stock::BillTypeId::Issue)
             items[line.itemId].issues.append({date, line.billId, line.lineId, -line.qty}); // the movement is the stock taken
         return true;
     });
@@ -154,7 +150,7 @@ Result<QList<IssuedItem>> issuedItems(const QSqlDatabase &db, const DateRange &r
     query.to = range.end;
     QList<qint64> ids;
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
-        if (line.type == IssueType && !ids.contains(line.itemId))
+        if (line.type == Stock::BillTypeId::Issue && !ids.contains(line.itemId))
             ids.append(line.itemId);
         return true;
     });
