@@ -9,6 +9,7 @@
 //   line of the year updated by its key, the rebuild (no layers walked).
 // Prints one line per measurement and the ratios.
 
+#include "bench/benchtiming.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
@@ -31,19 +32,11 @@
 #include <functional>
 
 using namespace Dovrak;
+using Dovrak::Bench::timed;
 
 namespace {
 
 const QString Connection = QStringLiteral("bench-costruns");
-
-double timed(const std::function<bool()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!work())
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
-}
 
 bool failed(const QString &what, const QString &why)
 {

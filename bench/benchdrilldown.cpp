@@ -9,6 +9,7 @@
 // - the save of 20-line bills through the bill engine with either cache, in alternating blocks.
 // Prints one line per measurement.
 
+#include "bench/benchtiming.h"
 #include "bench/synthetic.h"
 #include "bills/core/billengine.h"
 #include "common/db/connection.h"
@@ -35,6 +36,7 @@
 #include <functional>
 
 using namespace Dovrak;
+using Dovrak::Bench::timed;
 
 namespace {
 
@@ -55,15 +57,6 @@ void report(const QString &what, QList<double> milliseconds)
         return;
     std::printf("%-52s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
                 milliseconds.first(), median(milliseconds), milliseconds.last());
-}
-
-double timed(const std::function<bool()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!work())
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
 }
 
 // The bare SQL of the detail rows: the lines of the items whose code begins with `prefix`, through

@@ -58,11 +58,11 @@ Print::Template defaultResultTemplate(const Definition &definition, const GridSn
         widths.append(widthOf(grid, c));
         numeric.append(column.printType == PrintType::Number);
     }
-    QList<Print::ColumnSpec> specs = Print::gridColumns(captions, widths, numeric);
+    QList<Print::ColumnSpec> printColumns = Print::gridColumns(captions, widths, numeric);
     // Every field prints the text the row holds: an empty cell prints empty.
-    for (Print::ColumnSpec &spec : specs)
-        spec.type = 1;
-    Print::Template layout = Print::defaultTemplateForColumns(definition.title, specs);
+    for (Print::ColumnSpec &printed : printColumns)
+        printed.type = 1;
+    Print::Template layout = Print::defaultTemplateForColumns(definition.title, printColumns);
     for (qsizetype k = 0; k < layout.table.columns.size() && k < columns.size(); ++k) {
         layout.table.columns[k].format = grid.table->column(columns.at(k)).format;
         if (isHidden(grid, columns.at(k)))
