@@ -2,6 +2,7 @@
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/chineselocale.h"
 #include "main/windows/mdlmain.h"
+#include "main/windows/period/periodwindows.h"
 
 #include "common/db/workfile.h"
 #include "common/platform/singleinstance.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     Dovrak::installMessageBoxes();
     Dovrak::installAccountSetWindows();
     Dovrak::installAdminWindows();
+    Dovrak::installPeriodWindows();
 
     // Copies that a killed run of the program left half made are removed before anything else.
     Dovrak::Db::removeLeftoverWorkFiles();

@@ -21,6 +21,7 @@ const QStringList UpgradeSteps = {
     QStringLiteral(":/schema/v3-category-index.sql"),
     QStringLiteral(":/schema/v4-stock-residue-index.sql"),
     QStringLiteral(":/schema/v5-bill-change-stamp.sql"),
+    QStringLiteral(":/schema/v6-covering-item-index.sql"),
 };
 
 const QStringList StandardRowScripts = {

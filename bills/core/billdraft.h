@@ -73,8 +73,8 @@ enum class BillRefusal {
     ChangedMeanwhile, // "单据已经被其他用户修改，请重新打开！": saved by someone else since it was loaded
 };
 
-// The icon the windows show a refusal with (the Parts' icons; `typedNumberClashIsCritical` for the
-// few that differ). A database error takes the error icon.
+// The icon the windows show a refusal with (each refusal's own icon; `typedNumberClashIsCritical`
+// for the few kinds that differ). A database error takes the error icon.
 MessageIcon refusalIcon(const Problem &problem, bool typedNumberClashIsCritical = true);
 
 // The negative-stock list of a save (frmTip): the rows to list and whether 继续 is offered (not when

@@ -1,6 +1,6 @@
 #include "bills/core/billkind.h"
 
-#include "bills/core/billlayout.h"
+#include "common/billlayout/billlayout.h"
 #include "common/platform/interfaces/icgin.h"
 #include "common/platform/interfaces/ipd.h"
 #include "common/platform/interfaces/iscout.h"

@@ -2,7 +2,7 @@
 
 #include "bills/core/billcontext.h"
 #include "bills/core/billdraft.h"
-#include "bills/core/billlayout.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/billsettings.h"
 #include "bills/core/itemprice.h"
 
@@ -42,7 +42,7 @@ struct HeaderValue
 // bill type's layout, the number, date, red flag and state. The window only shows and edits it; every
 // rule of a bill lives here or in the engine, so it can be tested without a window:
 //
-//   Bills::BillModel model(*Bills::BillLayout::read(db, 3));
+//   Bills::BillModel model(*Bills::readEntryLayout(db, 3));
 //   model.setDate(today());
 //   model.setHeaderRecord(model.layout().headerFieldIndex(u"fstockid1"_s), u"200"_s, u"001"_s, u"主仓库"_s);
 //   model.setRowCount(1);

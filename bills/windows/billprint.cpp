@@ -77,7 +77,7 @@ QVariant firstValue(const Lines &lines, const QString &name)
 
 Print::Template defaultBillTemplate(const QString &billName, const BillLayout &layout)
 {
-    QList<Print::ColumnSpec> specs;
+    QList<Print::ColumnSpec> printColumns;
     QList<bool> summed;
     for (int c = 1; c <= layout.columnCount(); ++c) {
         const GridColumn &column = layout.column(c);
@@ -85,11 +85,11 @@ Print::Template defaultBillTemplate(const QString &billName, const BillLayout &l
         if (!column.visible || column.spare || field.isEmpty())
             continue;
         const bool numeric = column.isNumeric();
-        specs.append(Print::ColumnSpec{field, column.caption, column.width > 0 ? column.width : 1000,
-                                       numeric ? NumberField : TextField, numeric});
+        printColumns.append(Print::ColumnSpec{field, column.caption, column.width > 0 ? column.width : 1000,
+                                              numeric ? NumberField : TextField, numeric});
         summed.append(column.summed && numeric);
     }
-    Print::Template tmpl = Print::defaultTemplateForColumns(billName, specs);
+    Print::Template tmpl = Print::defaultTemplateForColumns(billName, printColumns);
     for (int k = 0; k < int(summed.size()) && k < int(tmpl.table.columns.size()); ++k)
         tmpl.table.columns[k].sum = summed.at(k);
     tmpl.table.totalRow = summed.contains(true);

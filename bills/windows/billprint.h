@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bills/core/billlayout.h"
+#include "common/billlayout/billlayout.h"
 #include "common/platform/result.h"
 #include "common/print/report.h"
 

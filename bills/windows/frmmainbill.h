@@ -3,6 +3,7 @@
 #include "bills/core/billcontext.h"
 #include "bills/core/billdraft.h"
 #include "bills/core/billmodel.h"
+#include "common/billlayout/billlayoutwidgets.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
 #include "common/platform/interfaces/ijczl.h"
@@ -129,6 +130,7 @@ private:
     void addGridColumns();
     void setPos();
     void recordLayout();
+    BillHead billHead() const;
 
     // Lifecycle (frmmainbill.cpp)
     void initForm();
@@ -230,6 +232,7 @@ private:
     QList<QLineEdit *> m_teB;
     QList<int> m_comboField; // the header field (layout index) of td(i)
     QList<int> m_editField;  // … of teB(i)
+    HeaderFields m_fields;
     ControlPositions m_positions;
 
     // Lines

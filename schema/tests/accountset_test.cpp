@@ -186,6 +186,8 @@ TEST_F(AccountSet, VersionTwoReachesEmptyStockRowsThroughAnIndex)
     exec(u"DROP INDEX ix_tblTimeStock_zero"_s);
     exec(u"DROP INDEX ix_tblItem_categories"_s);
     exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
+    exec(u"DROP INDEX ix_icstockbillentry_item"_s);
+    exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
     exec(u"PRAGMA user_version = 1"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (1, 1, 0, 0), (2, 1, 5, 0), (3, 1, 0, 1e-12)"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
@@ -209,6 +211,8 @@ TEST_F(AccountSet, VersionThreeReadsTheCategoryTreeThroughAnIndex)
 {
     exec(u"DROP INDEX ix_tblItem_categories"_s);
     exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
+    exec(u"DROP INDEX ix_icstockbillentry_item"_s);
+    exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
     exec(u"PRAGMA user_version = 2"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
     EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
@@ -230,6 +234,8 @@ TEST_F(AccountSet, VersionFourReachesTheResiduesOfSumsThroughTheIndex)
     exec(u"CREATE INDEX ix_tblTimeStock_zero ON tblTimeStock (fitemid) "
          "WHERE abs(ifnull(fqty, 0)) < 1e-9 AND abs(ifnull(famount, 0)) < 1e-9"_s);
     exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
+    exec(u"DROP INDEX ix_icstockbillentry_item"_s);
+    exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
     exec(u"PRAGMA user_version = 3"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES "
          "(1, 1, 0, 3.725290298461914e-09), (2, 1, -1.862645149230957e-9, 0), (3, 1, 5, 0), (4, 1, 0.01, 0)"_s);
@@ -249,6 +255,8 @@ TEST_F(AccountSet, VersionFourReachesTheResiduesOfSumsThroughTheIndex)
 TEST_F(AccountSet, VersionFiveGivesEveryBillAChangeStamp)
 {
     exec(u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
+    exec(u"DROP INDEX ix_icstockbillentry_item"_s);
+    exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
     exec(u"PRAGMA user_version = 4"_s);
     exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (1, 'RK-1', 1, '2024-03-01')"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
@@ -258,6 +266,30 @@ TEST_F(AccountSet, VersionFiveGivesEveryBillAChangeStamp)
     exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate) VALUES (2, 'RK-2', 1, '2024-03-02')"_s);
     EXPECT_EQ(value(u"SELECT fChangeStamp FROM icstockbill WHERE finterid = 2"_s).toInt(), 0);
     EXPECT_FALSE(Db::execute(m_db, u"UPDATE icstockbill SET fChangeStamp = NULL WHERE finterid = 1"_s).ok()) << "never empty";
+}
+
+// Version 6 replaces the plain item index of the bill lines by one that covers what the movement
+// layer reads of a line: the lines of an item come from the index alone.
+TEST_F(AccountSet, VersionSixReadsTheLinesOfAnItemFromTheCoveringIndex)
+{
+    exec(u"DROP INDEX ix_icstockbillentry_item"_s);
+    exec(u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
+    exec(u"PRAGMA user_version = 5"_s);
+    exec(
+        u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES (1, 1, 7, 2, 20), (1, 2, 8, 3, 30)"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+    EXPECT_EQ(
+        value(u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_icstockbillentry_fitemid'"_s).toInt(), 0);
+
+    QSqlQuery plan(m_db);
+    ASSERT_TRUE(
+        plan.exec(u"EXPLAIN QUERY PLAN SELECT finterid, fentryid, fqty, famount FROM icstockbillentry WHERE fitemid = 7"_s));
+    QString steps;
+    while (plan.next())
+        steps += plan.value(3).toString() + u'\n';
+    EXPECT_TRUE(steps.contains(u"USING COVERING INDEX ix_icstockbillentry_item"_s)) << qPrintable(steps);
+    EXPECT_EQ(value(u"SELECT famount FROM icstockbillentry WHERE fitemid = 8"_s).toDouble(), 30.0);
 }
 
 } // namespace

@@ -38,10 +38,10 @@ Print::Template defaultTimeStockTemplate(const StockGridView &grid)
         numeric.append(!grid.stockModel()->column(column).format.isEmpty());
     }
     // Every field is text: it prints what the grid holds, an empty cell empty.
-    QList<Print::ColumnSpec> specs = Print::gridColumns(captions, visibleWidthsTwips(grid), numeric);
-    for (Print::ColumnSpec &printed : specs)
+    QList<Print::ColumnSpec> printColumns = Print::gridColumns(captions, visibleWidthsTwips(grid), numeric);
+    for (Print::ColumnSpec &printed : printColumns)
         printed.type = 1;
-    Print::Template layout = Print::defaultTemplateForColumns(ReportTitle, specs);
+    Print::Template layout = Print::defaultTemplateForColumns(ReportTitle, printColumns);
     for (qsizetype k = 0; k < layout.table.columns.size() && k < columns.size(); ++k)
         layout.table.columns[k].format = grid.stockModel()->column(columns.at(k)).format;
     for (Print::Band &band : layout.bands) {

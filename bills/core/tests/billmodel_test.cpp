@@ -1,5 +1,5 @@
 #include "bills/core/billengine.h"
-#include "bills/core/billlayout.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/tests/billfixtures.h"
@@ -32,7 +32,7 @@ protected:
     }
     Bills::BillModel model(int type)
     {
-        const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, type);
+        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, type);
         EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
         return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout());
     }
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(BillModelTest, TheLayoutComesFromTheDefinitionsWithRolesAndTheAmountFormula)
 {
-    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Testing::Receipt);
+    const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Testing::Receipt);
     ASSERT_TRUE(layout.ok());
     ASSERT_EQ(layout->headerFields().size(), 6);
     EXPECT_EQ(layout->headerFields().at(0).fieldName, u"fstockid1"_s);
@@ -87,7 +87,7 @@ TEST_F(BillModelTest, TheLayoutComesFromTheDefinitionsWithRolesAndTheAmountFormu
     EXPECT_TRUE(layout->column(5).nonNegative);
     EXPECT_TRUE(layout->column(1).isLookUp());
 
-    const Result<Bills::BillLayout> stocktake = Bills::BillLayout::read(m_db, Testing::Stocktake);
+    const Result<Bills::BillLayout> stocktake = Bills::readEntryLayout(m_db, Testing::Stocktake);
     EXPECT_FALSE(stocktake->column(5).nonNegative) << "gains and losses are signed";
 }
 

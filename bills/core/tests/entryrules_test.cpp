@@ -1,7 +1,7 @@
 // The rules of typing a bill that the entry window calls: search lists, items handed over, the item
 // cell's look-up and refusal, the amount that sets the price, new and copied bills.
 
-#include "bills/core/billlayout.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/codesearch.h"
@@ -41,7 +41,7 @@ protected:
     }
     Bills::BillModel model(int type = Testing::Transfer)
     {
-        const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, type);
+        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, type);
         EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
         return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout::empty(type));
     }
@@ -75,7 +75,7 @@ TEST_F(EntryRules, FormulasNameColumnsPastZ)
             {c, u"列%1"_s.arg(c), u"f%1"_s.arg(c), role == 0 ? QVariant() : QVariant(role)});
     }
     exec(u"DELETE FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol > 100"_s);
-    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Testing::Transfer);
+    const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Testing::Transfer);
     ASSERT_TRUE(layout.ok());
     EXPECT_EQ(layout->column(29).formula, u"AA#*AB#"_s);
 }

@@ -3,7 +3,7 @@
 // that every line is taken out of, the negative-stock list, numbering and freed serials.
 
 #include "bills/core/billengine.h"
-#include "bills/core/billlayout.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
@@ -57,7 +57,7 @@ protected:
 
     Bills::BillModel model()
     {
-        const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Issue);
+        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Issue);
         EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
         return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout());
     }

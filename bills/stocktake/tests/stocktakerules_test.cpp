@@ -1,5 +1,5 @@
 #include "bills/core/billengine.h"
-#include "bills/core/billlayout.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/codesearch.h"
@@ -35,7 +35,7 @@ protected:
     }
     Bills::BillModel model()
     {
-        const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Stocktake);
+        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Stocktake);
         EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
         return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout());
     }
@@ -194,7 +194,7 @@ TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
             EXPECT_FALSE(kind.pricesAtBookCost) << kind.type;
         }
     }
-    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Testing::Transfer);
+    const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Testing::Transfer);
     ASSERT_TRUE(layout.ok()) << qPrintable(layout.error());
     Bills::BillModel transfer(*layout);
     transfer.setRowCount(2);
@@ -281,7 +281,7 @@ TEST_P(StocktakeFormula, IsBuiltFromTheRolesOnly)
     exec(u"UPDATE tblBillInfoEntry SET fFormula = '' WHERE ftypeid = 5"_s);
     if (!GetParam().change.isEmpty())
         exec(GetParam().change);
-    const Result<Bills::BillLayout> layout = Bills::BillLayout::read(m_db, Stocktake);
+    const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Stocktake);
     ASSERT_TRUE(layout.ok()) << qPrintable(layout.error());
     const int amount = layout->roleColumn(Amount);
     ASSERT_GT(amount, 0);

@@ -644,7 +644,7 @@ TEST_F(EntryCommands, ABillSavedByAnotherUserSinceItWasOpenedIsNotOverwritten)
     typeCell(0, 5, u"3"_s);
 
     // Another user opens the same bill and saves 4 before this window saves.
-    BillModel theirs(*BillLayout::read(m_db, 9));
+    BillModel theirs(*readEntryLayout(m_db, 9));
     BillContext context(9, BillMode::Modify, id, {id}, true);
     ASSERT_TRUE(theirs.load(m_db, context).ok());
     theirs.setCellText(0, 5, u"4"_s);

@@ -7,17 +7,21 @@
 
 namespace Dovrak {
 
-// clsReport of DovrakReport: the standard reports. Every method always returns false.
+// clsReport of DovrakReport: the standard reports, fifteen methods. Those with a caller token open
+// nothing on a wrong one (report1 … report9 share one token). Every method always returns false.
 class IReport
 {
 public:
     virtual ~IReport() = default;
 
-    virtual bool goodsBillInOutSum(QStringView strSerialNo) = 0;
-    virtual bool goodsNotice(QStringView strSerialNo) = 0;
-    virtual bool goodsInOutDetail(QStringView strSerialNo) = 0;
     virtual bool inOutDaily(QStringView strSerialNo) = 0;
     virtual bool inOutDateReport(QStringView strSerialNo) = 0;
+    virtual bool inOutSum() = 0;
+    virtual bool goodsInOutSum() = 0;
+    virtual bool goodsBillInOutSum(QStringView strSerialNo) = 0;
+    virtual bool goodsNotice(QStringView strSerialNo) = 0;
+    virtual bool goodsNotice2() = 0;
+    virtual bool goodsInOutDetail(QStringView strSerialNo) = 0;
     virtual bool inOutSumDate(const QString &strPath, QStringView strSerialNo) = 0;
     virtual bool goodsDetailByItem(QStringView strSerialNo) = 0;
     virtual bool report1(QStringView strSerialNo) = 0;

@@ -155,6 +155,8 @@ TEST(CheckLogin, BringsAnOlderSchemaUpToDate)
     run(path, u"DROP INDEX ix_tblTimeStock_zero"_s);
     run(path, u"DROP INDEX ix_tblItem_categories"_s);
     run(path, u"ALTER TABLE icstockbill DROP COLUMN fChangeStamp"_s);
+    run(path, u"DROP INDEX ix_icstockbillentry_item"_s);
+    run(path, u"CREATE INDEX ix_icstockbillentry_fitemid ON icstockbillentry (fitemid)"_s);
     run(path, u"PRAGMA user_version = 1"_s);
 
     const Result<Session> outcome = Login::checkLogin(path, u"管理员"_s, QString(), Session());
@@ -162,6 +164,10 @@ TEST(CheckLogin, BringsAnOlderSchemaUpToDate)
     EXPECT_EQ(queryText(path, u"PRAGMA user_version"_s), QString::number(Schema::latestSchemaVersion()));
     EXPECT_EQ(queryText(path, u"SELECT count(*) FROM sqlite_master WHERE name = 'ix_tblTimeStock_zero'"_s), u"1"_s);
     EXPECT_EQ(queryText(path, u"SELECT count(*) FROM pragma_table_info('icstockbill') WHERE name = 'fChangeStamp'"_s), u"1"_s);
+    EXPECT_EQ(queryText(path,
+                        u"SELECT group_concat(name) FROM sqlite_master WHERE name IN "
+                        "('ix_icstockbillentry_item', 'ix_icstockbillentry_fitemid')"_s),
+              u"ix_icstockbillentry_item"_s);
 }
 
 TEST(CheckLogin, AccountSetWithoutStartInformationAsksForItFirst)

@@ -1,6 +1,5 @@
-#include "bills/core/billlayout.h"
+#include "common/billlayout/billlayout.h"
 
-#include "bills/core/billkind.h"
 #include "common/db/query.h"
 
 #include <QSqlQuery>
@@ -9,12 +8,15 @@ namespace Dovrak::Bills {
 
 namespace {
 
-constexpr int SpareColumns = 5;
-
 FieldKind fieldKindOf(const QVariant &value)
 {
     const int kind = value.toInt();
     return kind == 1 ? FieldKind::ClassRecord : kind == 2 ? FieldKind::ListEntry : FieldKind::Plain;
+}
+
+QString tagPart(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
 }
 
 CellKind cellKindOf(const QVariant &value)
@@ -47,11 +49,11 @@ QString BillLayout::columnLetters(int column)
     return letters;
 }
 
-BillLayout BillLayout::empty(int billType)
+BillLayout BillLayout::empty(int billType, int spareColumns)
 {
     BillLayout layout;
     layout.m_billType = billType;
-    for (int c = 1; c <= SpareColumns; ++c) {
+    for (int c = 1; c <= spareColumns; ++c) {
         GridColumn column;
         column.column = c;
         column.spare = true;
@@ -61,7 +63,7 @@ BillLayout BillLayout::empty(int billType)
     return layout;
 }
 
-Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType)
+Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType, const LayoutRules &rules)
 {
     BillLayout layout;
     layout.m_billType = billType;
@@ -69,7 +71,8 @@ Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType)
     Result<QSqlQuery> header = Db::select(
         db,
         QStringLiteral("SELECT findex, fcaption, fFieldName, ifnull(fitemclassid, 0), fFieldType, ifnull(fCanNull, 1), "
-                       "ifnull(fleft, 0), ifnull(ftop, 0), ifnull(fwidth, 0), ifnull(ftabindex, 0), fisvisible "
+                       "ifnull(fleft, 0), ifnull(ftop, 0), ifnull(fwidth, 0), ifnull(ftabindex, 0), fisvisible, "
+                       "fitemclassid, fCanNull "
                        "FROM tblBillInfo WHERE ftypeid = ? ORDER BY findex"),
         {billType});
     if (!header)
@@ -88,6 +91,9 @@ Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType)
         field.width = row.value(8).toDouble();
         field.tabIndex = row.value(9).toInt();
         field.visible = !row.value(10).isNull() && row.value(10).toInt() == 1;
+        field.definitionTag =
+            QStringList{tagPart(row.value(2)), tagPart(row.value(11)), tagPart(row.value(4)), tagPart(row.value(12))}.join(
+                QStringLiteral("&*&"));
         layout.m_header.append(field);
     }
 
@@ -108,14 +114,13 @@ Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType)
         rows.append(values);
     }
     const int defined = int(rows.size());
-    for (int c = 1; c <= defined + SpareColumns; ++c) {
+    for (int c = 1; c <= defined + rules.spareColumns; ++c) {
         GridColumn column;
         column.column = c;
         column.spare = c > defined;
         column.visible = !column.spare;
         layout.m_columns.append(column);
     }
-    const BillKind *kind = findBillKind(billType);
     for (const QVariantList &row : std::as_const(rows)) {
         const int c = row.at(0).toInt();
         if (c < 1 || c > layout.columnCount())
@@ -128,16 +133,21 @@ Result<BillLayout> BillLayout::read(const QSqlDatabase &db, int billType)
         column.decimals = column.cellKind == CellKind::Integer ? 0 : row.at(5).toInt();
         column.multiLine = row.at(6).toInt() == 1;
         column.classId = row.at(7).toInt();
-        column.summed = row.at(8).toInt() == 1;
+        column.summed = column.summed || row.at(8).toInt() == 1;
         column.red = row.at(9).toInt() == 1;
         column.locked = row.at(10).toInt() == 1;
         column.formula = row.at(11).toString();
-        column.stored = row.at(12).toInt() != 0;
+        column.insertFlag = row.at(12).toInt();
+        column.stored = column.insertFlag != 0;
         column.role = row.at(13).isNull() ? 0 : row.at(13).toInt();
+        if (column.role != 0)
+            layout.m_roleColumns.insert(column.role, c);
         column.width = row.at(14).toDouble();
         column.visible = !column.spare && (row.at(15).isNull() || row.at(15).toInt() != 0);
-        column.nonNegative = kind && kind->nonNegativeRoles.contains(column.role);
+        column.nonNegative = rules.nonNegativeRoles.contains(column.role);
     }
+    if (!rules.amountIsQtyTimesPrice)
+        return layout;
 
     // The amount column computes quantity times price, whatever formula it was given; the letters
     // go on past "Z" ("AA", "AB" …), so that a quantity or price far to the right is still named.
@@ -170,13 +180,7 @@ QList<int> BillLayout::storedColumns() const
 
 int BillLayout::roleColumn(int role) const
 {
-    // The last column of a role wins, as the layout builder records each in turn.
-    int found = 0;
-    for (const GridColumn &column : m_columns) {
-        if (role != 0 && column.role == role)
-            found = column.column;
-    }
-    return found;
+    return role == 0 ? 0 : m_roleColumns.value(role, 0);
 }
 
 QList<int> BillLayout::summedColumns() const

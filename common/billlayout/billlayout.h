@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -9,16 +10,19 @@
 
 namespace Dovrak::Bills {
 
-// The layout of a bill type's entry window as the bill-window definitions give it: one header
-// field per tblBillInfo row, one grid column per tblBillInfoEntry row, and which column plays which
-// standard role. The bill model and the entry window find fields and columns only through it.
+// The layout of a bill type's window as the bill-window definitions give it: one header field per
+// tblBillInfo row, one grid column per tblBillInfoEntry row, and which column plays which standard
+// role. The bill model, the entry window and the bill viewer find fields and columns only through it.
+// The windows that show a bill differ in a few rules (LayoutRules): the entry window of a kind reads
+// it through Bills::readEntryLayout, the viewer with its own rules.
 //
-//   const Result<BillLayout> layout = BillLayout::read(db, 9);
+//   const Result<BillLayout> layout = BillLayout::read(db, 9, {.spareColumns = 4});
 //   const int qty = layout->roleColumn(Role::Qty);            // the 数量 column, or 0
 //   for (const HeaderField &field : layout->headerFields()) ...
 //
 // Columns are numbered as the grids number them: 1 is the first column after the row headers.
-// A layout of n definition rows has n + 5 columns; the last five are spare (hidden, never stored).
+// A layout of n definition rows has n + spareColumns columns; the last ones are spare (hidden,
+// never stored).
 
 // SystemColumnRole (fSystemTypeId).
 namespace Role {
@@ -59,6 +63,9 @@ struct HeaderField
     double width = 0;
     int tabIndex = 0;
     bool visible = false; // fisvisible 1
+    // The definition as the field's label keeps it: fFieldName, fitemclassid, fFieldType and
+    // fCanNull as stored, joined by "&*&" (an empty part for an empty value).
+    QString definitionTag;
 
     bool isLookUp() const { return classId != 0; }
     // The caption without its last character, as the messages name the field ("收货仓库").
@@ -77,11 +84,12 @@ struct GridColumn
     int decimals = 0;       // fNumberDec (0 for integer cells)
     bool multiLine = false; // fIsMultiRows
     int classId = 0;        // fColId: not 0 for a look-up column (record id and code per cell)
-    bool summed = false;    // fIsSum
+    bool summed = false;    // fIsSum (of any definition row of the column)
     bool red = false;       // fIsRed: stored negated on a red bill
     bool locked = false;    // fIsLock
     QString formula;        // fFormula; the amount column gets quantity * price
     bool stored = false;    // fIsInsert: a column of icstockbillentry, written and loaded
+    int insertFlag = 0;     // fIsInsert as stored (0 when empty): 1 names a column of the bill view
     int role = 0;           // fSystemTypeId, 0 none
     double width = 0;
     bool visible = true;      // fisvisible not 0, and not a spare column
@@ -100,14 +108,24 @@ struct GridColumn
     QString fieldName() const { return fieldNames.join(u','); }
 };
 
+// What the windows that lay a bill out differ in.
+struct LayoutRules
+{
+    int spareColumns = 5;             // hidden columns after the defined ones
+    QList<int> nonNegativeRoles = {}; // the number cells of columns of these roles take no negative values
+    // The amount column computes quantity times price, whatever formula it was given (the entry
+    // window); otherwise every column keeps its own formula.
+    bool amountIsQtyTimesPrice = false;
+};
+
 class BillLayout
 {
 public:
-    // Reads the definitions of `billType` (the kind decides which roles take no negative values).
-    static Result<BillLayout> read(const QSqlDatabase &db, int billType);
+    // Reads the definitions of `billType`.
+    static Result<BillLayout> read(const QSqlDatabase &db, int billType, const LayoutRules &rules);
     // The layout of a bill type without definitions (or whose definitions cannot be read): no header
-    // fields, and only the five spare columns.
-    static BillLayout empty(int billType);
+    // fields, and only the spare columns.
+    static BillLayout empty(int billType, int spareColumns = LayoutRules().spareColumns);
 
     BillLayout() = default;
 
@@ -121,7 +139,8 @@ public:
     const GridColumn &column(int column) const { return m_columns.at(column - 1); }
     // The columns a save writes and a load fills: stored, named, in column order.
     QList<int> storedColumns() const;
-    // The column of a role, or 0.
+    // The column of a role, or 0. Definition rows are taken in column order and a later row of a
+    // role replaces an earlier one, also when two rows share a column.
     int roleColumn(int role) const;
     // The summed columns.
     QList<int> summedColumns() const;
@@ -133,6 +152,7 @@ private:
     int m_billType = 0;
     QList<HeaderField> m_header;
     QList<GridColumn> m_columns;
+    QHash<int, int> m_roleColumns;
 };
 
 } // namespace Dovrak::Bills

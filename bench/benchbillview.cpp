@@ -1,0 +1,199 @@
+// Times the bill viewer on a synthetic account set:
+//   dovrak_bench_billview [--lines N] [--cache FOLDER]
+// The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines) is made once and kept in
+// the cache folder; the copy measured gets one receipt of 200 lines. Measured, each several times,
+// for that receipt:
+//   - the bare SQL: the viewer's statement on the receipt view, every row stepped through with its
+//     values read;
+//   - the viewer's rules: the bill's type, name and view, the layout, the cells and the totals;
+//   - the viewer: frmMainBill1 opened on the bill (offscreen) until it is shown, filled and painted,
+//     as 本月未审核的单据, the stock ledger and the detail list open it. The aim is 150 ms. The
+//     program that opens it already shows windows: the first window of this process (its fonts and
+//     style loaded) is opened on another receipt before, and its time reported apart.
+
+#include "bench/synthetic.h"
+#include "common/billview/billview.h"
+#include "common/billview/frmmainbill1.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int Runs = 7;
+constexpr int BillLines = 200;
+constexpr int Receipt = 1;
+
+void report(const char *what, QList<double> milliseconds, qint64 rows)
+{
+    const double first = milliseconds.first();
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%-36s rows %4lld  first %7.1f ms  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, rows, first,
+                milliseconds.first(), milliseconds.at(milliseconds.size() / 2), milliseconds.last());
+}
+
+bool measure(const char *what, const std::function<qint64()> &work)
+{
+    QList<double> times;
+    qint64 rows = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        rows = work();
+        times.append(timer.nsecsElapsed() / 1e6);
+        if (rows < 0)
+            return false;
+    }
+    report(what, times, rows);
+    return true;
+}
+
+// A receipt of BillLines lines: the header of the first receipt and lines of other receipts.
+Result<int> addLongReceipt(const QSqlDatabase &db)
+{
+    const Result<QVariant> first = Db::scalar(db, u"SELECT min(finterid) FROM icstockbill WHERE ftrantype = ?"_s, {Receipt});
+    const Result<QVariant> last = Db::scalar(db, u"SELECT max(finterid) FROM icstockbill"_s);
+    if (!first || !last || first->isNull())
+        return Result<int>::failure(u"the account set holds no receipt"_s);
+    const int id = last->toInt() + 1;
+    const QStringList statements = {
+        u"CREATE TEMP TABLE benchBill AS SELECT * FROM icstockbill WHERE finterid = ?"_s,
+        u"UPDATE benchBill SET finterid = ?, fbillno = 'BENCH200'"_s,
+        u"INSERT INTO icstockbill SELECT * FROM benchBill"_s,
+        u"CREATE TEMP TABLE benchLines AS SELECT e.* FROM icstockbillentry e JOIN icstockbill b ON b.finterid = e.finterid "
+        "WHERE b.ftrantype = 1 LIMIT 200"_s,
+        u"UPDATE benchLines SET finterid = ?, fentryid = rowid, forderid = rowid"_s,
+        u"INSERT INTO icstockbillentry SELECT * FROM benchLines"_s,
+    };
+    const QList<QVariantList> values = {{*first}, {id}, {}, {}, {id}, {}};
+    for (int i = 0; i < statements.size(); ++i) {
+        const Status done = Db::execute(db, statements.at(i), values.at(i));
+        if (!done)
+            return done.problem();
+    }
+    return id;
+}
+
+qint64 bareSql(const QSqlDatabase &db, int billId)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(u"SELECT * FROM \"vGIn\" WHERE finterid = ? ORDER BY forderid"_s))
+        return -1;
+    q.addBindValue(billId);
+    if (!q.exec())
+        return -1;
+    const int fields = q.record().count();
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int f = 0; f < fields; ++f)
+            q.value(f);
+        ++rows;
+    }
+    return rows;
+}
+
+qint64 viewerRules(const QSqlDatabase &db, int billId)
+{
+    const Result<BillView::BillIdentity> bill = BillView::findBill(db, billId);
+    if (!bill)
+        return -1;
+    const Result<BillView::BillLayout> layout = BillView::readViewerLayout(db, bill->billType);
+    if (!layout)
+        return -1;
+    Result<BillView::ViewedBill> viewed = BillView::loadBill(db, *bill, *layout);
+    if (!viewed) {
+        std::fprintf(stderr, "%s\n", qPrintable(viewed.error()));
+        return -1;
+    }
+    BillView::ViewedBillLines lines(*viewed);
+    BillView::setSumCell(lines, *layout, 1);
+    return viewed->lines.size();
+}
+
+qint64 viewer(const QSqlDatabase &db, int billId)
+{
+    BillView::frmMainBill1 window({.db = db, .billId = billId, .variant = BillView::ViewerVariant::Program});
+    if (!window.isLoaded())
+        return -1;
+    window.show();
+    window.repaint();
+    QApplication::processEvents();
+    window.hide();
+    return BillLines;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
+    const QCommandLineOption cacheOption(
+        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
+    parser.addOptions({linesOption, cacheOption});
+    parser.addHelpOption();
+    parser.process(app);
+
+    Bench::SyntheticSize size;
+    size.lines = parser.value(linesOption).toLongLong();
+    QElapsedTimer made;
+    made.start();
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+        return 1;
+    }
+    QTemporaryDir scratch;
+    const QString path = QDir(scratch.path()).filePath(u"bench.kx"_s);
+    if (!QFile::copy(*cached, path)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(*cached));
+        return 1;
+    }
+    bool ok = false;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, u"bench"_s);
+        if (!db) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+            return 1;
+        }
+        const Result<int> billId = addLongReceipt(*db);
+        if (!billId) {
+            std::fprintf(stderr, "%s\n", qPrintable(billId.error()));
+            return 1;
+        }
+        std::printf("account set: %lld bill lines; a receipt of %d lines added (%.1f s to have it)\n", qint64(size.lines),
+                    BillLines, made.nsecsElapsed() / 1e9);
+        const Result<QVariant> other = Db::scalar(*db, u"SELECT min(finterid) FROM icstockbill WHERE ftrantype = 1"_s);
+        QElapsedTimer startUp;
+        startUp.start();
+        if (!other || viewer(*db, other->toInt()) < 0)
+            return 1;
+        std::printf("first viewer of the process (start-up, another receipt): %.1f ms\n", startUp.nsecsElapsed() / 1e6);
+        ok = measure("receipt of 200 lines, bare SQL:", [&] { return bareSql(*db, *billId); })
+            && measure("receipt of 200 lines, viewer's rules:", [&] { return viewerRules(*db, *billId); })
+            && measure("receipt of 200 lines, viewer shown:", [&] { return viewer(*db, *billId); });
+    }
+    Db::closeConnection(u"bench"_s);
+    return ok ? 0 : 1;
+}

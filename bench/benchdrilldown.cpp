@@ -1,0 +1,332 @@
+// Times the drill-down detail list and the reading page cache on the synthetic account set:
+//   dovrak_bench_drilldown [--lines N] [--items N] [--warehouses N] [--runs N] [--bills N] [--cache FOLDER]
+// The set (by default 10,000 items in ten categories, 20 warehouses, 1,000,000 bill lines over 2024)
+// is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
+// - getDetail of one item over the year (target <= 30 ms) and of a category (a tenth of the items),
+//   each beside the bare SQL of the same rows read to the end (the ratio: target <= 1.5);
+// - the year's movements summed by item and warehouse, on a connection with SQLite's default page
+//   cache and on one with the reading cache of 64 MiB;
+// - the save of 20-line bills through the bill engine with either cache, in alternating blocks.
+// Prints one line per measurement.
+
+#include "bench/benchtiming.h"
+#include "bench/synthetic.h"
+#include "bills/core/billengine.h"
+#include "common/db/connection.h"
+#include "common/db/dates.h"
+#include "common/db/query.h"
+#include "common/query/condition.h"
+#include "common/report/detail.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/readingconnection.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Dovrak;
+using Dovrak::Bench::timed;
+
+namespace {
+
+const QString Connection = QStringLiteral("bench-drilldown");
+constexpr int FirstItemId = 1000;
+constexpr int FirstWarehouseId = 100;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+void report(const QString &what, QList<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    if (milliseconds.isEmpty())
+        return;
+    std::printf("%-52s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
+                milliseconds.first(), median(milliseconds), milliseconds.last());
+}
+
+// The bare SQL of the detail rows: the lines of the items whose code begins with `prefix`, through
+// the item-code index, each with the names the list shows and the sending side of a transfer as a
+// row of its own, in the list's order; every column of every row read.
+bool bareDetail(const QSqlDatabase &db, const QString &prefix, const QDate &from, const QDate &to, qint64 *rows)
+{
+    // CROSS JOIN keeps SQLite to this order: the items by code first, then their lines through the item
+    // index. Left to itself it starts from the year's bills by date (a thousand times slower for one item).
+    const Query::Condition codes(QStringLiteral("i.fnumber >= ? COLLATE NOCASE AND i.fnumber < ? COLLATE NOCASE"),
+                                 {prefix, Query::pastPrefix(prefix)});
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const QString sql =
+        QStringLiteral(
+            "SELECT a.finterid, a.fdate, a.fbillno, CASE WHEN m.sending = 1 THEN 10 ELSE a.ftrantype END AS ftype,"
+            "       ifnull(t.fNewBillName, ''), ifnull(s.fname, ''), ifnull(g.fname, ''), i.fnumber, i.fname, i.fmodel,"
+            "       ifnull(b.fmemory, ''), coalesce(u.fname, i.funit, ''), b.fqty, b.fprice, b.famount"
+            "  FROM icitem AS i"
+            "  CROSS JOIN icstockbillentry AS b ON b.fitemid = i.fitemid"
+            "  CROSS JOIN icstockbill AS a ON a.finterid = b.finterid"
+            "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
+            "  LEFT JOIN tblMaxBillNo AS t ON t.ftypeid = a.ftrantype AND m.sending = 0"
+            "  LEFT JOIN tblStock AS s ON s.fitemid = CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END"
+            "  LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId"
+            "  LEFT JOIN tblMeasureUnit AS u ON u.fitemid = b.funitid"
+            " WHERE %1 AND a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate >= ? AND a.fdate < ?"
+            " ORDER BY a.fdate, ftype, a.fbillno, i.fnumber")
+            .arg(codes.sql());
+    if (!query.prepare(sql)) {
+        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
+        return false;
+    }
+    int i = 0;
+    for (const QVariant &value : codes.values())
+        query.bindValue(i++, value);
+    query.bindValue(i++, Db::isoDate(from));
+    query.bindValue(i++, Db::dayAfter(to));
+    if (!query.exec()) {
+        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
+        return false;
+    }
+    qint64 count = 0;
+    while (query.next()) {
+        for (int c = 0; c < 15; ++c)
+            (void)query.value(c);
+        ++count;
+    }
+    *rows = count;
+    return true;
+}
+
+bool timeDrillDown(const QSqlDatabase &db, const QString &what, const QString &prefix, int runs, double target)
+{
+    const QDate from(2024, 1, 1);
+    const QDate to(2024, 12, 31);
+    QList<double> layer;
+    QList<double> bare;
+    qint64 layerRows = 0;
+    qint64 bareRows = 0;
+    // One warm-up of each, then the two in turn.
+    for (int run = -1; run < runs; ++run) {
+        const double l = timed([&] {
+            const Result<Report::Table> table = Report::getDetail(db, from, to, prefix, {});
+            if (!table)
+                std::fprintf(stderr, "getDetail: %s\n", qPrintable(table.error()));
+            layerRows = table ? table->rowCount() : 0;
+            return table.ok();
+        });
+        const double b = timed([&] { return bareDetail(db, prefix, from, to, &bareRows); });
+        if (l < 0 || b < 0)
+            return false;
+        if (run >= 0) {
+            layer.append(l);
+            bare.append(b);
+        }
+    }
+    report(QStringLiteral("getDetail, %1 (%2 rows + total)").arg(what).arg(layerRows - (layerRows > 0 ? 1 : 0)), layer);
+    report(QStringLiteral("bare SQL, %1 (%2 rows)").arg(what).arg(bareRows), bare);
+    const double ratio = median(bare) > 0 ? median(layer) / median(bare) : 0;
+    std::printf("%s: getDetail median %.3f ms%s, ratio to bare SQL %.2f (target <= 1.5)\n", qPrintable(what), median(layer),
+                target > 0 ? qPrintable(QStringLiteral(" (target <= %1 ms)").arg(target)) : "", ratio);
+    return true;
+}
+
+// Sums the year's movements twice on a new connection, with SQLite's default page cache and with the
+// reading cache in turn: once for every item (one pass over the lines) and once for a category (the
+// lines of each item through the item index).
+bool timeSummaries(const QString &path, const QString &what, const Stock::ItemSelection &items, int runs)
+{
+    Stock::MovementQuery year;
+    year.items = items;
+    year.from = QDate(2024, 1, 1);
+    year.to = QDate(2024, 12, 31);
+    QList<double> plain;
+    QList<double> cached;
+    qint64 groups = 0;
+    for (int run = -1; run < runs; ++run) {
+        for (const bool reading : {false, true}) {
+            double ms = -1;
+            {
+                const Result<QSqlDatabase> db = reading ? Stock::openReadingConnection(path, Connection)
+                                                        : Db::openAccountSet(path, Connection);
+                if (!db) {
+                    std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+                    return false;
+                }
+                // The first pass fills the cache the second one reads: a report run again, or the
+                // movements after the opening stock of the same items.
+                ms = timed([&] {
+                    for (int pass = 0; pass < 2; ++pass) {
+                        const Result<Stock::StockSums> sums = Stock::sumMovements(*db, year);
+                        if (!sums)
+                            return false;
+                        groups = sums->size();
+                    }
+                    return true;
+                });
+            }
+            Db::closeConnection(Connection);
+            if (ms < 0)
+                return false;
+            if (run >= 0)
+                (reading ? cached : plain).append(ms);
+        }
+    }
+    report(QStringLiteral("%1 summed twice, default page cache").arg(what), plain);
+    report(QStringLiteral("%1 summed twice, 64 MiB page cache").arg(what), cached);
+    std::printf("%s (%lld item-warehouse groups): 64 MiB cache / default %.2f\n", qPrintable(what), groups,
+                median(plain) > 0 ? median(cached) / median(plain) : 0.0);
+    return true;
+}
+
+Bills::BillDraft plannedBill(QRandomGenerator &random, int round, const Bench::SyntheticSize &size)
+{
+    const int types[] = {1, 3, 5, 9};
+    Bills::BillDraft draft;
+    draft.billType = types[round % 4];
+    draft.date = QDate(2024, 12, 30);
+    const int stock1 = FirstWarehouseId + int(random.bounded(size.warehouses));
+    const int stock2 = draft.billType == 9 ? FirstWarehouseId + int(random.bounded(size.warehouses)) : 0;
+    draft.headerFields = {{QStringLiteral("fstockid1"), stock1}, {QStringLiteral("fstockid2"), stock2}};
+    draft.lineColumns = {QStringLiteral("fitemid"), QStringLiteral("fqty"), QStringLiteral("fprice"), QStringLiteral("famount")};
+    for (int i = 0; i < 20; ++i) {
+        const int item = FirstItemId + int(random.bounded(size.items));
+        const double qty = 1 + random.bounded(20);
+        draft.lines.append({0, {item, qty, 10.0, qty * 10.0}});
+    }
+    return draft;
+}
+
+// Saves on one connection in alternating blocks, with SQLite's default page cache and with the reading
+// cache; the first bills of each block are not counted (the cache has just changed).
+bool timeSaves(const QString &path, const Bench::SyntheticSize &size, int bills)
+{
+    const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
+    if (!db) {
+        std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+        return false;
+    }
+    const Result<QVariant> defaultCache = Db::scalar(*db, QStringLiteral("PRAGMA cache_size"));
+    Bills::BillEngine engine(*db);
+    Bills::SaveOptions options;
+    options.operatorId = 1;
+    options.year = 2024;
+    options.period = 12;
+    const auto keep = [](const Bills::NegativeStockWarning &) { return true; };
+    QRandomGenerator random(11);
+    QList<double> plain;
+    QList<double> cached;
+    const int blocks = 6;
+    const int warmUp = 5;
+    const int perBlock = qMax(warmUp + 2, bills / blocks);
+    int round = 0;
+    for (int block = 0; block < blocks; ++block) {
+        const bool reading = block % 2 == 1;
+        const QString pragma = reading
+            ? QStringLiteral("PRAGMA cache_size = -%1").arg(Stock::ReadingCacheKiB)
+            : QStringLiteral("PRAGMA cache_size = %1").arg(defaultCache ? defaultCache->toInt() : -2000);
+        if (!Db::execute(*db, pragma)) {
+            std::fprintf(stderr, "cannot set the cache\n");
+            return false;
+        }
+        for (int i = 0; i < perBlock; ++i) {
+            const Bills::BillDraft draft = plannedBill(random, round++, size);
+            QString error;
+            const double ms = timed([&] {
+                const Result<Bills::SavedBill> saved = engine.insertBill(draft, options, keep);
+                if (!saved)
+                    error = saved.error();
+                return saved.ok();
+            });
+            if (ms < 0) {
+                std::fprintf(stderr, "save: %s\n", qPrintable(error));
+                return false;
+            }
+            if (i >= warmUp)
+                (reading ? cached : plain).append(ms);
+        }
+    }
+    report(QStringLiteral("engine save, 20 lines, default page cache"), plain);
+    report(QStringLiteral("engine save, 20 lines, 64 MiB page cache"), cached);
+    std::printf("saves: 64 MiB cache / default %.2f\n", median(plain) > 0 ? median(cached) / median(plain) : 0.0);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line as it is measured, also into a file
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
+                                         QStringLiteral("1000000"));
+    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
+                                         QStringLiteral("10000"));
+    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
+                                              QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
+                                        QStringLiteral("n"), QStringLiteral("7"));
+    const QCommandLineOption billsOption(QStringLiteral("bills"), QStringLiteral("bills saved in all"), QStringLiteral("n"),
+                                         QStringLiteral("240"));
+    const QCommandLineOption cacheOption(
+        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
+    const QCommandLineOption drillDownOnlyOption(QStringLiteral("drilldown-only"), QStringLiteral("time the drill-down alone"));
+    parser.addOptions({linesOption, itemsOption, warehousesOption, runsOption, billsOption, cacheOption, drillDownOnlyOption});
+    parser.process(app);
+
+    Bench::SyntheticSize size;
+    size.lines = parser.value(linesOption).toLongLong();
+    size.items = parser.value(itemsOption).toInt();
+    size.warehouses = parser.value(warehousesOption).toInt();
+    const int runs = qMax(1, parser.value(runsOption).toInt());
+
+    QElapsedTimer timer;
+    timer.start();
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+        return 1;
+    }
+    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
+                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
+    QTemporaryDir scratch;
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
+    if (!QFile::copy(*cached, path)) {
+        std::fprintf(stderr, "cannot copy the synthetic set\n");
+        return 1;
+    }
+
+    bool ok = false;
+    {
+        const Result<QSqlDatabase> db = Stock::openReadingConnection(path, Connection);
+        if (!db) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+            return 1;
+        }
+        // Item 1 of category 03, and category 03 itself (the synthetic set's codes are "cc.nnnnn").
+        ok = timeDrillDown(*db, QStringLiteral("one item over the year"), QStringLiteral("03.00001"), runs * 3, 30)
+            && timeDrillDown(*db, QStringLiteral("a category (a tenth of the items) over the year"), QStringLiteral("03"), runs,
+                             0);
+    }
+    Db::closeConnection(Connection);
+    if (!parser.isSet(drillDownOnlyOption))
+        ok = ok && timeSummaries(path, QStringLiteral("year, every item"), {}, runs)
+            && timeSummaries(path, QStringLiteral("year, a category"), {.prefix = QStringLiteral("03")}, runs)
+            && timeSaves(path, size, parser.value(billsOption).toInt());
+    Db::closeConnection(Connection);
+    return ok ? 0 : 1;
+}

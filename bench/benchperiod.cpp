@@ -1,0 +1,282 @@
+// Times the period work on a synthetic account set, each beside the bare SQL of the same result:
+//   dovrak_bench_period [--lines N] [--cache FOLDER] [--runs N]
+// The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines over one year, the second
+// half unchecked) is made once and kept in the cache folder; every measurement works on a fresh copy.
+//   - 调整即时库存: updateStock, beside the bare delete and grouped INSERT … SELECT of the posting rules;
+//   - the list of September's unaudited bills, beside its bare statement stepped through;
+//   - the close of June: closeStock, beside the bare grouped insert of the closing rows (both rolled
+//     back or reversed between runs);
+//   - the carry-forward at December after eleven closes: carryForward, beside the bare deletes plus
+//     two grouped stock sums.
+// At the end the peak memory of the process.
+
+#include "bench/synthetic.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/db/systeminfo.h"
+#include "common/stock/stockrebuild.h"
+#include "main/core/period/periodwork.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int g_runs = 3;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// Runs `prepare` (not timed) and `work` (timed) g_runs times; returns the median in milliseconds.
+double measure(const std::function<bool()> &prepare, const std::function<bool()> &work)
+{
+    QList<double> times;
+    for (int run = 0; run < g_runs; ++run) {
+        if (prepare && !prepare())
+            return -1;
+        QElapsedTimer timer;
+        timer.start();
+        if (!work())
+            return -1;
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+void compare(const char *what, double procedure, double bare)
+{
+    std::printf("%-36s procedure %9.1f ms   bare SQL %9.1f ms   ratio %.2f\n", what, procedure, bare,
+                bare > 0 ? procedure / bare : 0.0);
+}
+
+bool check(const Status &status, const char *what)
+{
+    if (!status)
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(status.error()));
+    return status.ok();
+}
+
+bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    return check(Db::execute(db, sql, values), qPrintable(sql.left(60)));
+}
+
+// The posting rules as bare SQL: opening data, receipts and stocktakes at fstockid1, issues taken
+// from it, transfers from fstockid2 to fstockid1, cancelled bills left out.
+const QString BareStock = uR"(
+SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM (
+  SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)
+  UNION ALL
+  SELECT b.fitemid, a.fstockid1, CASE WHEN a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END,
+         CASE WHEN a.ftrantype = 3 THEN -b.famount ELSE b.famount END
+    FROM icstockbill a JOIN icstockbillentry b ON b.finterid = a.finterid
+   WHERE a.ftrantype IN (1, 3, 5, 9) AND a.fcancellation = 0 %1
+  UNION ALL
+  SELECT b.fitemid, a.fstockid2, -b.fqty, -b.famount
+    FROM icstockbill a JOIN icstockbillentry b ON b.finterid = a.finterid
+   WHERE a.ftrantype = 9 AND a.fcancellation = 0 %1
+) GROUP BY fitemid, fstockid)"_s;
+
+void setPeriod(const QSqlDatabase &db, int year, int period)
+{
+    Db::SystemInfo::write(db, Db::SystemInfo::CurrentYear, QString::number(year));
+    Db::SystemInfo::write(db, Db::SystemInfo::CurrentPeriod, QString::number(period));
+}
+
+struct Copy
+{
+    QString path;
+    QSqlDatabase db;
+};
+
+Result<Copy> freshCopy(const QString &source, const QString &folder, const QString &name)
+{
+    const QString path = QDir(folder).filePath(name);
+    Db::closeConnection(name);
+    QFile::remove(path);
+    if (!QFile::copy(source, path))
+        return Result<Copy>::failure(u"cannot copy "_s + source);
+    const Result<QSqlDatabase> db = Db::openAccountSet(path, name);
+    if (!db)
+        return Result<Copy>(db.problem());
+    return Copy{path, *db};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
+    const QCommandLineOption runsOption(u"runs"_s, u"runs of each measurement"_s, u"N"_s, u"3"_s);
+    const QCommandLineOption cacheOption(
+        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
+    parser.addOptions({linesOption, runsOption, cacheOption});
+    parser.addHelpOption();
+    parser.process(app);
+    g_runs = qMax(1, parser.value(runsOption).toInt());
+
+    Bench::SyntheticSize size;
+    size.lines = parser.value(linesOption).toLongLong();
+    const int year = size.year;
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+        return 1;
+    }
+    QTemporaryDir scratch;
+    bool ok = true;
+    {
+        Result<Copy> set = freshCopy(*cached, scratch.path(), u"period"_s);
+        if (!set) {
+            std::fprintf(stderr, "%s\n", qPrintable(set.error()));
+            return 1;
+        }
+        const QSqlDatabase db = set->db;
+        Db::SystemInfo::write(db, Db::SystemInfo::StartYear, QString::number(year));
+        Db::SystemInfo::write(db, Db::SystemInfo::StartPeriod, u"1"_s);
+        std::printf("account set: %lld bill lines\n", Db::scalar(db, u"SELECT count(*) FROM icstockbillentry"_s)->toLongLong());
+
+        // 调整即时库存
+        const double rebuild = measure({}, [&] { return check(Stock::updateStock(db), "updateStock"); });
+        const double bareRebuild = measure({}, [&] {
+            return exec(db, u"BEGIN IMMEDIATE"_s) && exec(db, u"DELETE FROM tblTimeStock"_s)
+                && exec(db, u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) "_s + BareStock.arg(QString()))
+                && exec(db, u"COMMIT"_s);
+        });
+        compare("调整即时库存", rebuild, bareRebuild);
+
+        // 本月未审核的单据 of September
+        qint64 listed = 0;
+        const double list = measure({}, [&] {
+            const auto bills = Period::unCheckedBills(db, QDate(year, 9, 15));
+            listed = bills ? bills->size() : -1;
+            return bills.ok();
+        });
+        const double bareList = measure({}, [&] {
+            Result<QSqlQuery> query = Db::select(
+                db,
+                u"SELECT a.finterid, a.ftrantype, b.fNewBillName, a.fbillno, a.fdate FROM icstockbill a LEFT JOIN tblMaxBillNo b "
+                "ON b.ftypeid = a.ftrantype WHERE a.fdate >= ? AND a.fdate < ? AND a.fcancellation = 0 AND a.fstatus = 0 "
+                "AND a.ftrantype <> 0"_s,
+                {QVariant(QString::number(year) + u"-09-01"_s), QVariant(QString::number(year) + u"-10-01"_s)});
+            if (!query)
+                return false;
+            while (query->next()) {
+                for (int i = 0; i < 5; ++i)
+                    query->value(i);
+            }
+            return true;
+        });
+        std::printf("unaudited bills of September: %lld\n", listed);
+        compare("本月未审核的单据", list, bareList);
+
+        // The close of June, reversed after each run; the bare insert rolled back.
+        exec(db, u"UPDATE icstockbill SET fstatus = 1"_s);
+        setPeriod(db, year, 6);
+        const double close = measure([&] { return true; },
+                                     [&] {
+                                         const bool closed = check(Period::closeStock(db).status(), "closeStock");
+                                         return closed && check(Period::unCloseStock(db).status(), "unCloseStock");
+                                     });
+        const double reopen = measure([&] { return check(Period::closeStock(db).status(), "closeStock"); },
+                                      [&] { return check(Period::unCloseStock(db).status(), "unCloseStock"); });
+        const double bareClose = measure({}, [&] {
+            const QString june = QString::number(year) + u"-06-01"_s;
+            const QString july = QString::number(year) + u"-07-01"_s;
+            const bool done =
+                exec(db, u"BEGIN IMMEDIATE"_s)
+                && exec(
+                    db,
+                    u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, funitid, fqty, famount, famounttax) "
+                    "SELECT 2024, 6, 2, st, it, un, sum(q), sum(m), sum(t) FROM ("
+                    " SELECT fstockid st, fitemid it, funitid un, fqty q, famount m, famounttax t FROM tblStockbal"
+                    "  WHERE ftypeid = 1 AND fyear = 2024 AND fperiod = 6"
+                    " UNION ALL SELECT a.fstockid1, b.fitemid, b.funitid,"
+                    "  CASE WHEN a.ftrantype IN (3, 4, 8) THEN (CASE WHEN a.frob = 1 THEN abs(b.fqty) ELSE -b.fqty END) ELSE "
+                    "b.fqty END,"
+                    "  CASE WHEN a.ftrantype IN (3, 4, 8) THEN (CASE WHEN a.frob = 1 THEN abs(b.famount) ELSE -b.famount END) "
+                    "ELSE b.famount END,"
+                    "  b.famountTax FROM icstockbill a JOIN icstockbillentry b ON b.finterid = a.finterid"
+                    "  WHERE a.fdate >= ? AND a.fdate < ? AND a.fcancellation = 0"
+                    " UNION ALL SELECT a.fstockid2, b.fitemid, b.funitid, -b.fqty, -b.famount, -b.famountTax"
+                    "  FROM icstockbill a JOIN icstockbillentry b ON b.finterid = a.finterid"
+                    "  WHERE a.ftrantype = 9 AND a.fdate >= ? AND a.fdate < ? AND a.fcancellation = 0"
+                    ") GROUP BY st, it, un"_s,
+                    {june, july, june, july});
+            exec(db, u"ROLLBACK"_s);
+            return done;
+        });
+        compare("期末结账 + 反结账 of June", close, bareClose + reopen);
+        compare("期末结账 of June (close alone)", close - reopen, bareClose);
+
+        // Eleven closes, then the carry-forward at December on a fresh copy each run.
+        setPeriod(db, year, 1);
+        for (int month = 1; ok && month <= 11; ++month)
+            ok = check(Period::closeStock(db).status(), "closeStock");
+        Db::closeConnection(u"period"_s);
+        const QString closedSet = set->path;
+        QSqlDatabase work;
+        const double carry = measure(
+            [&] {
+                work = QSqlDatabase();
+                const Result<Copy> copy = freshCopy(closedSet, scratch.path(), u"carry"_s);
+                work = copy ? copy->db : QSqlDatabase();
+                return copy.ok();
+            },
+            [&] { return check(Period::carryForward(work), "carryForward"); });
+        const double bareCarry = measure(
+            [&] {
+                work = QSqlDatabase();
+                const Result<Copy> copy = freshCopy(closedSet, scratch.path(), u"carry"_s);
+                work = copy ? copy->db : QSqlDatabase();
+                return copy.ok();
+            },
+            [&] {
+                const QString first = QString::number(year) + u"-12-01"_s;
+                const auto sum = [&](const QString &bills) {
+                    Result<QSqlQuery> query = Db::select(work, BareStock.arg(bills), {});
+                    if (!query)
+                        return false;
+                    while (query->next())
+                        query->value(2);
+                    return true;
+                };
+                return exec(work, u"BEGIN IMMEDIATE"_s) && sum(QString())
+                    && exec(
+                           work,
+                           u"DELETE FROM icstockbillentry WHERE finterid IN (SELECT finterid FROM icstockbill WHERE fdate < ?)"_s,
+                           {first})
+                    && exec(work, u"DELETE FROM icstockbill WHERE fdate < ?"_s, {first})
+                    && exec(work, u"DELETE FROM tblStockbal WHERE fyear < ? OR (fyear = ? AND fperiod < ?)"_s, {year, year, 12})
+                    && sum(u" AND a.fdate >= '"_s + first + u"'"_s) && exec(work, u"COMMIT"_s);
+            });
+        compare("账套结转 of eleven months", carry, bareCarry);
+        work = QSqlDatabase();
+        Db::closeConnection(u"carry"_s);
+    }
+    struct rusage usage
+    { };
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,191 @@
+#include "common/billview/frmmainbill1.h"
+
+#include "common/ui/sheet.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+using namespace Dovrak;
+using namespace Dovrak::BillView;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Bills of the demonstration account set: 1 a checked receipt of three lines (20 × 3950, 25 × 3900,
+// 15 × 3880), 9 a red receipt of one line (-5 × 420), 11 a checked issue (30 × 3900, 35 × 3860),
+// 23 a checked transfer from 总仓库 to 滨江花园工地仓库 (10 × 3900, 20 × 418). Columns of the standard
+// layouts: 1 货品代码, 2 货品名称, 3 规格型号, 4 单位, 5 数量, 6 单价, 7 金额 (summed with 数量).
+class ViewerWindow : public Testing::AccountSetTest
+{
+protected:
+    ViewerWindow() : AccountSetTest(Testing::AccountSetSource::Demonstration) { }
+
+    std::unique_ptr<frmMainBill1> open(int billId, ViewerVariant variant = ViewerVariant::Program)
+    {
+        auto viewer = std::make_unique<frmMainBill1>(ViewerContext{m_db, billId, variant});
+        viewer->show();
+        QTest::qWait(1);
+        return viewer;
+    }
+    template<typename T> static T *control(QWidget *window, const QString &name) { return Testing::control<T>(window, name); }
+    static SheetModel *lines(QWidget *window) { return control<Sheet>(window, u"fps1"_s)->sheetModel(); }
+    static SheetModel *totals(QWidget *window) { return control<Sheet>(window, u"fps2"_s)->sheetModel(); }
+    static QStringList visibleButtons(QWidget *window)
+    {
+        QStringList shown;
+        for (QAction *action : control<QToolBar>(window, u"Toolbar1"_s)->actions()) {
+            if (action->isVisible())
+                shown.append(action->objectName());
+        }
+        return shown;
+    }
+};
+
+TEST_F(ViewerWindow, ShowsACheckedReceiptLockedWithOnlyClose)
+{
+    const auto viewer = open(1);
+    ASSERT_TRUE(viewer->isLoaded());
+    EXPECT_EQ(viewer->windowTitle(), u"采购入库单查看"_s);
+    EXPECT_TRUE(viewer->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(viewer->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(control<QLabel>(viewer.get(), u"lblTitle"_s)->text(), u"采购入库单"_s);
+    EXPECT_TRUE(control<QLineEdit>(viewer.get(), u"txtBillNo"_s)->text().startsWith(u"RK"_s));
+    EXPECT_EQ(control<QComboBox>(viewer.get(), u"td(1)"_s)->currentText(), u"总仓库"_s);
+    EXPECT_EQ(control<QLabel>(viewer.get(), u"lblA(1)"_s)->text(), u"收货仓库:"_s);
+    EXPECT_EQ(control<QLabel>(viewer.get(), u"lblA(1)"_s)->property("headerFieldInfo").toString(), u"fstockid1&*&4&*&1&*&0"_s);
+    EXPECT_EQ(control<QLineEdit>(viewer.get(), u"teB(1)"_s)->text(), u"黄志强"_s);
+
+    SheetModel *fps1 = lines(viewer.get());
+    EXPECT_EQ(fps1->text(0, 1), u"01.001"_s);
+    EXPECT_EQ(fps1->text(0, 2), u"螺纹钢"_s);
+    EXPECT_EQ(fps1->text(0, 4), u"吨"_s);
+    EXPECT_DOUBLE_EQ(fps1->number(2, 5), 15);
+    EXPECT_DOUBLE_EQ(fps1->number(2, 7), 58200);
+    EXPECT_TRUE(fps1->value(3, 1).toString().isEmpty()) << "rows below the lines are empty";
+    EXPECT_EQ(fps1->columnCount(), 1 + 9 + 4);
+    for (int spare = 10; spare <= 13; ++spare)
+        EXPECT_TRUE(fps1->isColumnHidden(spare)) << spare;
+    EXPECT_DOUBLE_EQ(totals(viewer.get())->number(0, 5), 60);
+    EXPECT_DOUBLE_EQ(totals(viewer.get())->number(0, 7), 234700);
+
+    EXPECT_TRUE(control<QLabel>(viewer.get(), u"ImgCheck"_s)->isVisible());
+    EXPECT_FALSE(control<QLabel>(viewer.get(), u"ImgRed"_s)->isVisible());
+    EXPECT_EQ(visibleButtons(viewer.get()), QStringList{u"Exit"_s});
+    EXPECT_FALSE(control<QMenu>(viewer.get(), u"MenuEdit"_s)->menuAction()->isVisible());
+    EXPECT_TRUE(control<Sheet>(viewer.get(), u"fps1"_s)->isReadOnly());
+    EXPECT_FALSE(control<QComboBox>(viewer.get(), u"td(1)"_s)->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>(viewer.get(), u"txtBillNo"_s)->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(viewer.get(), u"teB(1)"_s)->isEnabled()) << "plain fields stay editable; nothing is saved";
+    QAction *blue = viewer->findChild<QAction *>(u"Blue"_s);
+    ASSERT_TRUE(blue);
+    EXPECT_TRUE(blue->isChecked());
+    EXPECT_FALSE(blue->isEnabled());
+    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << qPrintable(Testing::messages().lastText());
+}
+
+TEST_F(ViewerWindow, ACheckedRedReceiptShowsBothStampsAndRedPositiveFigures)
+{
+    exec(u"UPDATE icstockbill SET fstatus = 1 WHERE finterid = 9"_s);
+    const auto viewer = open(9);
+    ASSERT_TRUE(viewer->isLoaded());
+    EXPECT_TRUE(control<QLabel>(viewer.get(), u"ImgCheck"_s)->isVisible());
+    EXPECT_TRUE(control<QLabel>(viewer.get(), u"ImgRed"_s)->isVisible());
+    EXPECT_DOUBLE_EQ(lines(viewer.get())->number(0, 5), 5);
+    EXPECT_DOUBLE_EQ(lines(viewer.get())->number(0, 7), 2100);
+    EXPECT_DOUBLE_EQ(totals(viewer.get())->number(0, 5), 5);
+    EXPECT_DOUBLE_EQ(totals(viewer.get())->number(0, 7), 2100);
+    EXPECT_EQ(control<Sheet>(viewer.get(), u"fps1"_s)->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_TRUE(viewer->findChild<QAction *>(u"Red"_s)->isChecked());
+    EXPECT_FALSE(viewer->findChild<QAction *>(u"Red"_s)->isEnabled());
+}
+
+TEST_F(ViewerWindow, ShowsATransferAndAnIssueAsEntered)
+{
+    const auto transfer = open(23);
+    ASSERT_TRUE(transfer->isLoaded());
+    EXPECT_EQ(transfer->windowTitle(), u"仓库调拨单查看"_s);
+    EXPECT_EQ(control<QComboBox>(transfer.get(), u"td(1)"_s)->currentText(), u"总仓库"_s);
+    EXPECT_EQ(control<QComboBox>(transfer.get(), u"td(2)"_s)->currentText(), u"滨江花园工地仓库"_s);
+    EXPECT_DOUBLE_EQ(totals(transfer.get())->number(0, 5), 30);
+    EXPECT_DOUBLE_EQ(totals(transfer.get())->number(0, 7), 47360);
+
+    const auto issue = open(11);
+    ASSERT_TRUE(issue->isLoaded());
+    EXPECT_EQ(issue->windowTitle(), u"生产领料单查看"_s);
+    EXPECT_EQ(lines(issue.get())->text(1, 1), u"01.002"_s);
+    EXPECT_EQ(lines(issue.get())->text(1, 3), u"HRB400 Φ16"_s);
+    EXPECT_DOUBLE_EQ(totals(issue.get())->number(0, 5), 65);
+    EXPECT_DOUBLE_EQ(totals(issue.get())->number(0, 7), 252100);
+}
+
+TEST_F(ViewerWindow, ABillThatIsGoneSaysSoAndStillCloses)
+{
+    const auto viewer = open(999);
+    EXPECT_FALSE(viewer->isLoaded());
+    ASSERT_EQ(Testing::messages().messages().size(), 1);
+    EXPECT_EQ(Testing::messages().lastText(), u"数据读取错误!"_s);
+    EXPECT_EQ(Testing::messages().messages().last().icon, MessageIcon::Error);
+    EXPECT_FALSE(control<QToolBar>(viewer.get(), u"Toolbar1"_s)->isVisible());
+    EXPECT_TRUE(control<Sheet>(viewer.get(), u"fps1"_s)->sheetModel()->columnCount() == 1 + 4) << "an empty layout";
+    EXPECT_FALSE(control<Sheet>(viewer.get(), u"fps1"_s)->isReadOnly()) << "nothing locked";
+    viewer->findChild<QAction *>(u"MenuExit"_s)->trigger();
+    EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST_F(ViewerWindow, CtrlQAndTheCloseButtonClose)
+{
+    int shown = 0;
+    bool closedByKeys = false;
+    Testing::whenOpen<frmMainBill1>([&](frmMainBill1 *viewer) {
+        ++shown;
+        viewer->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(viewer));
+        QTest::keyClick(viewer, Qt::Key_Q, Qt::ControlModifier);
+        closedByKeys = !viewer->isVisible();
+        if (!closedByKeys)
+            viewer->reject();
+    });
+    viewBill({m_db, 1, ViewerVariant::Program}, nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(closedByKeys);
+
+    const auto viewer = open(1);
+    viewer->findChild<QAction *>(u"Exit"_s)->trigger();
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid = 1 AND fstatus = 1"_s).toInt(), 1);
+}
+
+TEST_F(ViewerWindow, TheReportComponentsViewerPlacesFieldsAfterTheirLabelsOnResize)
+{
+    const auto viewer = open(1, ViewerVariant::Report);
+    ASSERT_TRUE(viewer->isLoaded());
+    EXPECT_EQ(control<QToolBar>(viewer.get(), u"Toolbar1"_s)->height(), 630 / 15);
+    QMenu *tools = control<QMenu>(viewer.get(), u"MenuToolbar"_s);
+    ASSERT_TRUE(tools);
+    EXPECT_FALSE(tools->menuAction()->isVisible());
+    EXPECT_TRUE(viewer->findChild<QAction *>(u"MenuTimeStock"_s));
+    viewer->showNormal();
+    viewer->resize(700, 500);
+    QTest::qWait(20);
+    viewer->resize(1300, 700);
+    QTest::qWait(20);
+    for (const QString &index : {u"1"_s, u"2"_s}) {
+        QLabel *label = control<QLabel>(viewer.get(), u"lblA("_s + index + u')');
+        QWidget *combo = control<QComboBox>(viewer.get(), u"td("_s + index + u')');
+        EXPECT_EQ(combo->x(), label->geometry().right() + 1 + qRound(50 / 15.0)) << qPrintable(index);
+        EXPECT_GE(combo->width(), 0);
+    }
+    EXPECT_EQ(control<QDateEdit>(viewer.get(), u"thdate"_s)->height(), 315 / 15);
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+#include "common/report/detail.h"
+
+#include "common/db/dates.h"
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+#include "common/query/condition.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/billtypes.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace Dovrak::Report {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+namespace Col {
+enum : int {
+    BillId,
+    Date,
+    BillNo,
+    BillType,
+    Stock,
+    Project,
+    ItemCode,
+    ItemName,
+    Model,
+    Memo,
+    InUnit,
+    InQty,
+    InPrice,
+    InAmount,
+    OutUnit,
+    OutQty,
+    OutPrice,
+    OutAmount,
+    Count
+};
+}
+
+struct ItemRow
+{
+    QString number;
+    QString name;
+    QString model;
+    QString unit;
+};
+
+// Names of the small tables a detail row shows (warehouses, projects, units), read once per id.
+class NameLookup
+{
+public:
+    NameLookup(const QSqlDatabase &db, const QString &table) : m_query(db)
+    {
+        m_query.setForwardOnly(true);
+        m_prepared = m_query.prepare(QStringLiteral("SELECT fname FROM %1 WHERE fitemid = ?").arg(table));
+    }
+
+    // The name of `id`; empty when there is none. Fails with the database's error.
+    Result<QString> name(qint64 id)
+    {
+        if (id == 0)
+            return QString();
+        if (const auto found = m_names.constFind(id); found != m_names.constEnd())
+            return *found;
+        if (!m_prepared)
+            return Result<QString>::failure(m_query.lastError().text());
+        m_query.bindValue(0, id);
+        if (!m_query.exec())
+            return Result<QString>::failure(m_query.lastError().text());
+        const QString found = m_query.next() ? m_query.value(0).toString() : QString();
+        m_query.finish();
+        m_names.insert(id, found);
+        return found;
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+    QHash<qint64, QString> m_names;
+};
+
+QString quantityFormat(int decimals)
+{
+    return decimals <= 0 ? u"#,###"_s : decimalsPattern(decimals);
+}
+
+QString priceFormat(int decimals)
+{
+    return decimals <= 0 ? u"#,###.##"_s : decimalsPattern(decimals);
+}
+
+QString shownDate(const QString &stored)
+{
+    const QDate date = Db::parseDate(stored);
+    return date.isValid() ? Db::isoDate(date) : stored;
+}
+
+} // namespace
+
+Table detailTable(const DetailSettings &settings)
+{
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto same = [](const QString &title, int width) {
+        Column column;
+        column.titles = {title, title};
+        column.width = width;
+        return column;
+    };
+    const auto side = [&](const QString &group) {
+        Column unit{{group, u"计量单位"_s}, 900};
+        Column qty{{group, u"数量"_s}, 1000, quantityFormat(settings.quantityDecimals), right, false, PrintType::Number};
+        Column price{{group, u"单价"_s}, 1000, priceFormat(settings.priceDecimals), right, false, PrintType::Number};
+        Column amount{{group, u"金额"_s}, 1200, u"#,###.##"_s, right, false, PrintType::Number};
+        return QList<Column>{unit, qty, price, amount};
+    };
+
+    QList<Column> columns;
+    Column id = same(QString(), 0);
+    id.hidden = true;
+    columns << id << same(u"日期"_s, 1100) << same(u"单据编号"_s, 1300) << same(u"单据类型"_s, 1100) << same(u"仓库"_s, 1000)
+            << same(u"工程"_s, 1000) << same(settings.itemWord + u"代码"_s, 1200) << same(settings.itemWord + u"名称"_s, 1500)
+            << same(u"规格型号"_s, 1100) << same(u"备注"_s, 1200);
+    columns << side(u"入库"_s) << side(u"出库"_s);
+
+    Table table(columns, 2);
+    for (int c = Col::Date; c <= Col::Memo; ++c)
+        table.addSpan({0, c, 2, 1});
+    table.addSpan({0, Col::InUnit, 1, 4});
+    table.addSpan({0, Col::OutUnit, 1, 4});
+    return table;
+}
+
+Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
+                        const DetailSettings &settings)
+{
+    Table table = detailTable(settings);
+    const QString prefix = key.trimmed();
+    if (prefix.isEmpty())
+        return table;
+
+    // The items whose code begins with the key, through the item-code index.
+    const Query::Condition codes = Query::startsWith(u"fnumber"_s, prefix);
+    Result<QSqlQuery> itemQuery = Db::select(db, u"SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"_s + codes.where(),
+                                             codes.values());
+    if (!itemQuery)
+        return Result<Table>(itemQuery.problem());
+    QHash<qint64, ItemRow> items;
+    QList<qint64> ids;
+    while (itemQuery->next()) {
+        const qint64 id = itemQuery->value(0).toLongLong();
+        ids.append(id);
+        items.insert(id,
+                     ItemRow{itemQuery->value(1).toString(), itemQuery->value(2).toString(), itemQuery->value(3).toString(),
+                             itemQuery->value(4).toString()});
+    }
+    if (itemQuery->lastError().isValid())
+        return Result<Table>::failure(itemQuery->lastError().text());
+    itemQuery->finish();
+    if (ids.isEmpty())
+        return table;
+
+    Stock::MovementQuery query;
+    query.items.ids = ids;
+    query.from = from;
+    query.to = to;
+    query.withDetail = true;
+    std::deque<Stock::Movement> lines; // stays where it is as it grows: the order below points into it
+    const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
+        lines.push_back(movement);
+        return true;
+    });
+    if (!read)
+        return Result<Table>(read.problem());
+
+    // By date, bill type, bill number and item code; the bill, the line and the side keep the order
+    // of rows that agree on all four. Items are ranked by code once, so that rows compare by numbers.
+    QList<qint64> byCode = ids;
+    std::sort(byCode.begin(), byCode.end(),
+              [&](qint64 a, qint64 b) { return QString::compare(items[a].number, items[b].number, Qt::CaseInsensitive) < 0; });
+    QHash<qint64, int> codeRank;
+    codeRank.reserve(byCode.size());
+    for (int rank = 0; rank < byCode.size(); ++rank)
+        codeRank.insert(byCode.at(rank), rank);
+    struct Sorted
+    {
+        const Stock::Movement *line;
+        int codeRank;
+        QString billNo; // folded once, so that comparing needs no folding
+    };
+    std::vector<Sorted> order;
+    order.reserve(lines.size());
+    for (const Stock::Movement &line : lines)
+        order.push_back({&line, codeRank.value(line.itemId), line.billNo.toCaseFolded()});
+    std::sort(order.begin(), order.end(), [](const Sorted &x, const Sorted &y) {
+        const Stock::Movement &a = *x.line;
+        const Stock::Movement &b = *y.line;
+        if (const int byDate = QString::compare(a.date, b.date); byDate != 0)
+            return byDate < 0;
+        if (a.type != b.type)
+            return a.type < b.type;
+        if (const int byNumber = QString::compare(x.billNo, y.billNo); byNumber != 0)
+            return byNumber < 0;
+        if (x.codeRank != y.codeRank)
+            return x.codeRank < y.codeRank;
+        if (a.billId != b.billId)
+            return a.billId < b.billId;
+        return a.lineId < b.lineId;
+    });
+
+    QHash<int, QString> typeNames;
+    {
+        Result<QSqlQuery> names = Db::select(db, u"SELECT ftypeid, fNewBillName FROM tblMaxBillNo"_s);
+        if (!names)
+            return Result<Table>(names.problem());
+        while (names->next())
+            typeNames.insert(names->value(0).toInt(), names->value(1).toString());
+    }
+    NameLookup stocks(db, u"tblStock"_s);
+    NameLookup projects(db, u"tblGC"_s);
+    NameLookup units(db, u"tblMeasureUnit"_s);
+
+    table.reserveRows(int(lines.size()) + 1, 12);
+    QHash<QString, QString> shownDates; // a few hundred days for any number of lines
+    double sumInQty = 0;
+    double sumInAmount = 0;
+    double sumOutQty = 0;
+    double sumOutAmount = 0;
+    for (const Sorted &sorted : order) {
+        const Stock::Movement &line = *sorted.line;
+        const Result<QString> stock = stocks.name(line.stockId);
+        const Result<QString> project = projects.name(line.projectId);
+        const Result<QString> unitName = units.name(line.unitId);
+        if (!stock)
+            return Result<Table>(stock.problem());
+        if (!project)
+            return Result<Table>(project.problem());
+        if (!unitName)
+            return Result<Table>(unitName.problem());
+        const ItemRow &item = items[line.itemId];
+
+        const int r = table.appendRow(RowKind::Data, DrillKeys{{}, {}, {}, line.billId});
+        table.setText(r, Col::BillId, QString::number(line.billId));
+        auto shown = shownDates.constFind(line.date);
+        if (shown == shownDates.constEnd())
+            shown = shownDates.insert(line.date, shownDate(line.date));
+        table.setText(r, Col::Date, *shown);
+        table.setText(r, Col::BillNo, line.billNo);
+        const QString typeName = typeNames.value(line.type);
+        table.setText(r, Col::BillType, typeName.isEmpty() ? u"调拨单"_s : typeName);
+        table.setText(r, Col::Stock, *stock);
+        table.setText(r, Col::Project, *project);
+        table.setText(r, Col::ItemCode, item.number);
+        table.setText(r, Col::ItemName, item.name);
+        table.setText(r, Col::Model, item.model);
+        table.setText(r, Col::Memo, line.memo);
+
+        // The layer signs what leaves a warehouse negative; the list shows each line as the bill
+        // stores it, on its side.
+        const Stock::BillSide side = Stock::billType(line.type).side;
+        if (side == Stock::BillSide::None)
+            continue;
+        const bool receive = side == Stock::BillSide::Receive;
+        const int first = receive ? Col::InUnit : Col::OutUnit;
+        const double storedQty = receive ? line.qty : -line.qty;
+        const double storedAmount = receive ? line.amount : -line.amount;
+        table.setText(r, first, unitName->isEmpty() ? item.unit : *unitName);
+        table.setNumber(r, first + 1, storedQty);
+        table.setNumber(r, first + 2, line.price);
+        table.setNumber(r, first + 3, storedAmount);
+        (receive ? sumInQty : sumOutQty) += storedQty;
+        (receive ? sumInAmount : sumOutAmount) += storedAmount;
+    }
+
+    if (lines.empty())
+        return table;
+    const int total = table.appendRow(RowKind::Total);
+    table.setText(total, Col::Date, u"合计"_s);
+    const auto putSums = [&](int first, double qty, double amount) {
+        if (!isZero(qty))
+            table.setNumber(total, first + 1, qty);
+        if (!isZero(amount))
+            table.setNumber(total, first + 3, amount);
+        if (!isZero(qty))
+            table.setNumber(total, first + 2, Round(amount / qty, settings.priceDecimals));
+    };
+    putSums(Col::InUnit, sumInQty, sumInAmount);
+    putSums(Col::OutUnit, sumOutQty, sumOutAmount);
+    return table;
+}
+
+} // namespace Dovrak::Report

@@ -1,0 +1,139 @@
+// The drill-down detail list: its columns, the key taken literally, the rows' bills and the names
+// of bill types.
+
+#include "common/report/detail.h"
+#include "testsupport/accountsetfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Detail : public Testing::AccountSetTest
+{
+protected:
+    void item(int id, const QString &code)
+    {
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (?, ?, ?, '个')"_s,
+             {id, code, QString(u"物料"_s + code)});
+    }
+    void receipt(int id, int itemId, const QString &date, double qty = 1, double amount = 1)
+    {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, 1, ?, 0)"_s,
+             {id, u"R%1"_s.arg(id), date});
+        exec(
+            u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, 1, 1, ?, ?, ?, ?)"_s,
+            {id, itemId, qty, amount / qty, amount});
+    }
+    Report::Table detail(const QString &key, const QDate &from = QDate(2024, 3, 1), const QDate &to = QDate(2024, 3, 31))
+    {
+        const Result<Report::Table> table = Report::getDetail(m_db, from, to, key, {});
+        EXPECT_TRUE(table.ok()) << qPrintable(table.error());
+        return table.ok() ? *table : Report::Table();
+    }
+    static QStringList codes(const Report::Table &table)
+    {
+        QStringList list;
+        for (int r = 0; r < table.rowCount(); ++r)
+            list.append(table.cellText(r, 6));
+        return list;
+    }
+};
+
+TEST_F(Detail, HasTheColumnsOfTheDetailList)
+{
+    Report::DetailSettings settings;
+    settings.itemWord = u"物料"_s;
+    settings.quantityDecimals = 0;
+    settings.priceDecimals = 0;
+    const Report::Table none = Report::detailTable(settings);
+    ASSERT_EQ(none.columnCount(), 18);
+    EXPECT_EQ(none.headerRows(), 2);
+    EXPECT_TRUE(none.column(0).hidden);
+    EXPECT_EQ(none.column(6).title(0), u"物料代码"_s);
+    EXPECT_EQ(none.column(7).title(1), u"物料名称"_s);
+    EXPECT_EQ(none.column(15).title(0), u"出库"_s);
+    EXPECT_EQ(none.column(15).title(1), u"数量"_s);
+    ASSERT_NE(none.spanAt(0, 16), nullptr);
+    EXPECT_EQ(none.spanAt(0, 16)->column, 14);
+    ASSERT_NE(none.spanAt(1, 2), nullptr); // 单据编号 fills both header rows
+    EXPECT_EQ(none.spanAt(1, 2)->rowCount, 2);
+
+    const QList<std::array<int, 3>> decimals{{0, 0, 0}, {2, 3, 1}};
+    for (const auto &[qtyDecimals, priceDecimals, row] : decimals) {
+        settings.quantityDecimals = qtyDecimals;
+        settings.priceDecimals = priceDecimals;
+        const Report::Table table = Report::detailTable(settings);
+        const QStringList formats{table.column(11).format, table.column(12).format, table.column(13).format,
+                                  table.column(15).format, table.column(16).format, table.column(17).format};
+        const QStringList expected = row == 0
+            ? QStringList{u"#,###"_s, u"#,###.##"_s, u"#,###.##"_s, u"#,###"_s, u"#,###.##"_s, u"#,###.##"_s}
+            : QStringList{u"#,###0.##"_s, u"#,###0.###"_s, u"#,###.##"_s, u"#,###0.##"_s, u"#,###0.###"_s, u"#,###.##"_s};
+        EXPECT_EQ(formats, expected) << qtyDecimals << "/" << priceDecimals;
+    }
+}
+
+TEST_F(Detail, TakesTheKeyLiterallyAsTheBeginningOfCodes)
+{
+    item(1, u"B%1"_s);
+    item(2, u"BX1"_s);
+    item(3, u"B_1"_s);
+    item(4, u"O'1"_s);
+    item(5, u"b%2"_s);
+    for (int id = 1; id <= 5; ++id)
+        receipt(id, id, u"2024-03-10"_s);
+
+    const QList<std::pair<QString, QStringList>> cases{
+        {u"B%"_s, {u"B%1"_s, u"b%2"_s, QString()}}, // the total row has no code
+        {u"B_"_s, {u"B_1"_s, QString()}},
+        {u"O'"_s, {u"O'1"_s, QString()}},
+        {u" BX "_s, {u"BX1"_s, QString()}},
+        {u"%"_s, {}},
+        {u"'"_s, {}},
+    };
+    for (const auto &[key, expected] : cases)
+        EXPECT_EQ(codes(detail(key)), expected) << qPrintable(key);
+}
+
+TEST_F(Detail, AnEmptyKeyListsNothing)
+{
+    item(1, u"01"_s);
+    receipt(1, 1, u"2024-03-10"_s);
+    for (const QString &key : {QString(), u"  "_s}) {
+        const Report::Table table = detail(key);
+        EXPECT_EQ(table.columnCount(), 18);
+        EXPECT_EQ(table.rowCount(), 0) << "key [" << qPrintable(key) << "]";
+    }
+}
+
+TEST_F(Detail, TakesBothDaysOfTheRangeAndLeadsToEachBill)
+{
+    item(1, u"01"_s);
+    receipt(11, 1, u"2024-02-29 23:00:00"_s);
+    receipt(12, 1, u"2024-03-01"_s);
+    receipt(13, 1, u"2024-03-31 23:59:59"_s);
+    receipt(14, 1, u"2024-04-01"_s);
+    const Report::Table table = detail(u"01"_s);
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.row(0).drill.billId, 12);
+    EXPECT_EQ(table.cellText(0, 0), u"12"_s);
+    EXPECT_EQ(table.cellText(1, 1), u"2024-03-31"_s);
+    EXPECT_EQ(table.row(1).drill.billId, 13);
+    EXPECT_EQ(table.row(1).kind, Report::RowKind::Data);
+    EXPECT_EQ(table.row(2).kind, Report::RowKind::Total);
+    EXPECT_EQ(table.row(2).drill.billId, 0);
+}
+
+TEST_F(Detail, ShowsABillTypeByItsNameInTheNumberingRules)
+{
+    item(1, u"01"_s);
+    receipt(1, 1, u"2024-03-10"_s);
+    exec(u"UPDATE tblMaxBillNo SET fNewBillName = '进货单' WHERE ftypeid = 1"_s);
+    EXPECT_EQ(detail(u"01"_s).cellText(0, 3), u"进货单"_s);
+    exec(u"UPDATE tblMaxBillNo SET fNewBillName = NULL WHERE ftypeid = 1"_s);
+    EXPECT_EQ(detail(u"01"_s).cellText(0, 3), u"调拨单"_s);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// The report table: typed cells, rows with their kinds and drill-down keys, header spans.
+
+#include "common/report/table.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak::Report;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Table twoColumnTable()
+{
+    return Table({Column{{u"代码"_s}}, Column{{u"数量"_s}, 1200, u"#,###0.00"_s, Qt::AlignRight | Qt::AlignVCenter}});
+}
+
+TEST(ReportTable, CellsKeepTheirTypeAndShowThroughTheColumnFormat)
+{
+    Table table = twoColumnTable();
+    const int r = table.appendRow();
+    table.setText(r, 0, u"001"_s);
+    table.setNumber(r, 1, 1234.5);
+    EXPECT_EQ(table.cell(r, 0).type(), Cell::Type::Text);
+    EXPECT_EQ(table.value(r, 0), QVariant(u"001"_s)); // a code stays a text
+    EXPECT_EQ(table.cell(r, 1).type(), Cell::Type::Number);
+    EXPECT_EQ(table.displayText(r, 1), u"1,234.50"_s);
+    EXPECT_EQ(table.displayText(r, 0), u"001"_s);
+    EXPECT_DOUBLE_EQ(table.number(r, 1), 1234.5);
+    EXPECT_DOUBLE_EQ(table.number(r, 0), 0.0);
+}
+
+TEST(ReportTable, EmptyValuesEmptyTheCell)
+{
+    Table table = twoColumnTable();
+    const int r = table.appendRow();
+    table.setValue(r, 1, 3);
+    EXPECT_EQ(table.cell(r, 1).type(), Cell::Type::Number);
+    table.setValue(r, 1, QVariant());
+    EXPECT_TRUE(table.cell(r, 1).isEmpty());
+    table.setText(r, 0, u"x"_s);
+    table.setText(r, 0, QString());
+    EXPECT_TRUE(table.cell(r, 0).isEmpty());
+    EXPECT_FALSE(table.value(r, 0).isValid());
+    EXPECT_EQ(table.displayText(r, 0), QString());
+}
+
+TEST(ReportTable, RowsCarryKindHiddenFlagAndDrillKeys)
+{
+    Table table = twoColumnTable();
+    table.appendRow(RowKind::Data, DrillKeys{u"0101"_s, QDate(2024, 1, 1), QDate(2024, 1, 31)});
+    table.appendRow(RowKind::Subtotal);
+    const int total = table.appendRow(RowKind::Total);
+    table.row(1).hidden = true;
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.row(0).drill.code, u"0101"_s);
+    EXPECT_EQ(table.row(0).drill.to, QDate(2024, 1, 31));
+    EXPECT_TRUE(table.row(1).hidden);
+    EXPECT_EQ(table.row(1).drill.code, QString());
+    EXPECT_EQ(table.row(total).kind, RowKind::Total);
+    // Cells of one row do not reach into the next.
+    table.setNumber(0, 1, 5);
+    EXPECT_TRUE(table.cell(1, 1).isEmpty());
+}
+
+TEST(ReportTable, SpansCoverTheirHeaderCells)
+{
+    Table table(QList<Column>(5), 2);
+    table.addSpan({0, 2, 1, 3}); // a group title over columns 2–4 of row 0
+    table.addSpan({0, 1, 2, 1}); // column 1's title over both rows
+    EXPECT_EQ(table.headerRows(), 2);
+    ASSERT_NE(table.spanAt(0, 3), nullptr);
+    EXPECT_EQ(table.spanAt(0, 3)->column, 2);
+    EXPECT_EQ(table.spanAt(1, 3), nullptr);
+    ASSERT_NE(table.spanAt(1, 1), nullptr);
+    EXPECT_EQ(table.spanAt(1, 1)->row, 0);
+    EXPECT_EQ(table.spanAt(0, 0), nullptr);
+    table.setHeaderRows(3);
+    EXPECT_EQ(table.headerRows(), 2);
+}
+
+TEST(ReportTable, NewColumnsDropTheRows)
+{
+    Table table = twoColumnTable();
+    table.appendRow();
+    table.setColumns(QList<Column>(3));
+    EXPECT_EQ(table.rowCount(), 0);
+    EXPECT_EQ(table.columnCount(), 3);
+}
+
+} // namespace

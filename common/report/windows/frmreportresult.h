@@ -1,0 +1,111 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/print/report.h"
+#include "common/report/definition.h"
+#include "common/report/table.h"
+#include "common/report/windows/reportcontext.h"
+#include "common/report/windows/resultprint.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+namespace Dovrak::Report {
+
+class ResultGridView;
+
+// The one result window of the standard reports: a member (Definition) shows the Report::Table its
+// query window computed, with the run that query left (kind, criteria texts, dates, by-warehouse
+// choice, tip). Each window prints, designs and drills down with its own run, whatever other report
+// windows have run since.
+//
+//   frmReportResult *result = new frmReportResult(*definition(u"frmResult1"_s), context);
+//   result->setQueryWindow(find);
+//   result->fill(std::move(table), run);
+//   result->show();
+//
+// Column widths are kept in t_QV_tableInfo under the member's width key (the user's set restored at
+// the first activation, saved on closing; 恢复预设列宽 puts the preset back), the frozen-column count
+// in setupInfo.ini, section "LockCols", under the member's key: read at the first activation, applied
+// when it is a whole number n with 0 < n < columns, written back on closing as it was read unless the
+// user set another with 设置锁定列 (0 to columns − 1).
+class frmReportResult : public QDialog
+{
+    Q_OBJECT
+public:
+    frmReportResult(const Definition &definition, Context context, QWidget *parent = nullptr);
+    ~frmReportResult() override;
+
+    // The query window that 过滤 shows modeless and that closing this window closes for good.
+    void setQueryWindow(QWidget *query) { m_query = query; }
+    QWidget *queryWindow() const { return m_query; }
+
+    // What the query window does after its query: the rows, its run, the criteria label. A refill keeps
+    // the widths and frozen columns the window has.
+    void fill(Table table, Run run);
+    const Run &run() const { return m_run; }
+    const Definition &definition() const { return m_definition; }
+
+    ResultGridView *grid() const { return m_vsf1; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    QLabel *tipLabel() const { return m_lblTip; }
+    Print::Report *report() const { return m_report.get(); }
+    const QString &lockColumns() const { return m_lockCols; }
+
+    // The toolbar by its button's key: "Exit", "Filter", "Preview", "Print"; "Refresh" and "Check" do nothing.
+    void Toolbar1_ButtonClick(const QString &key);
+    void MenuPreview_Click();
+    void MenuPrint_Click();
+    void MenuPrintModle_Click();
+    void MenuRestoreColWidth_Click();
+    void MenuExportExcel_Click();
+    void MenuLockCols_Click();
+    void MenuRelationReport_Click();
+
+    // Writes the grid to the file the user chooses (.xlsx): true when written, false when the user
+    // cancelled; a failure says why.
+    Result<bool> exportGridToExcel();
+    // A new report object for a print or preview, over the run's template.
+    std::unique_ptr<Print::Report> newReport();
+    GridSnapshot snapshot() const;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildWindow();
+    void firstActivation();
+    std::optional<QByteArray> storedTemplate();
+
+    Definition m_definition;
+    Context m_context;
+    Run m_run;
+    QPointer<QWidget> m_query;
+    std::unique_ptr<Print::Report> m_report;
+    QToolBar *m_toolbar = nullptr;
+    QMenu *m_menuReport = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLabel *m_lblTip = nullptr;
+    ResultGridView *m_vsf1 = nullptr;
+    QStatusBar *m_stb1 = nullptr;
+    QString m_lockCols;
+    QString m_lastExportFile;
+    bool m_activated = false;
+    bool m_unloaded = false;
+};
+
+inline const QString MsgExported = QStringLiteral("导出成功!");
+inline const QString LockColsPrompt = QStringLiteral("请输入锁定列数(整型)");
+inline const QString LockColsSection = QStringLiteral("LockCols");
+
+} // namespace Dovrak::Report

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/report/table.h"
+
+#include <QList>
+#include <QVariantList>
+
+// 导出到Excel of a result window: one sheet holding every header row, then every row (subtotals,
+// the total and rows hidden by a display choice included), every column but 0 (hidden ones
+// included), from the sheet's first column. Numbers stay numbers, shown in their column's format;
+// texts stay texts, so codes such as "001" keep their zeros. A merged header title is written once,
+// in its first cell.
+namespace Dovrak::Report {
+
+// The sheet's rows, as writeSpreadsheet takes them.
+QList<QVariantList> exportRows(const Table &table);
+// The number format of each sheet column.
+QStringList exportFormats(const Table &table);
+
+// Writes the file; it exists under `path` only once it is complete. A failure says why.
+Status exportTable(const Table &table, const QString &path);
+
+} // namespace Dovrak::Report

@@ -1,0 +1,245 @@
+#include "common/report/windows/resultgrid.h"
+
+#include "common/ui/twips.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace Dovrak::Report {
+
+ResultModel::ResultModel(QObject *parent) : QAbstractTableModel(parent) { }
+
+void ResultModel::setTable(Table table)
+{
+    beginResetModel();
+    m_table = std::move(table);
+    endResetModel();
+}
+
+int ResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table.rowCount();
+}
+
+int ResultModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table.columnCount();
+}
+
+QVariant ResultModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_table.displayText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_table.column(index.column()).alignment);
+    case Qt::FontRole:
+        if (m_table.row(index.row()).kind != RowKind::Data) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_table.columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_table.column(section).title(m_table.headerRows() - 1);
+    return {};
+}
+
+ResultHeaderView::ResultHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+void ResultHeaderView::setFirstRowHeight(int pixels)
+{
+    m_firstRowHeight = pixels > 0 ? pixels : m_rowHeight;
+    updateGeometry();
+    viewport()->update();
+}
+
+const Table *ResultHeaderView::table() const
+{
+    const auto *resultModel = qobject_cast<const ResultModel *>(model());
+    return resultModel ? &resultModel->table() : nullptr;
+}
+
+int ResultHeaderView::headerRows() const
+{
+    const Table *t = table();
+    return t ? t->headerRows() : 1;
+}
+
+QSize ResultHeaderView::sizeHint() const
+{
+    QSize hint = QHeaderView::sizeHint();
+    hint.setHeight(m_firstRowHeight + (headerRows() - 1) * m_rowHeight);
+    return hint;
+}
+
+QRect ResultHeaderView::cellRect(int row, int column, const QRect &sectionRect) const
+{
+    const Table *t = table();
+    int firstColumn = column;
+    int lastColumn = column;
+    int firstRow = row;
+    int lastRow = row;
+    if (const HeaderSpan *span = t ? t->spanAt(row, column) : nullptr) {
+        firstColumn = span->column;
+        lastColumn = span->column + span->columnCount - 1;
+        firstRow = span->row;
+        lastRow = span->row + span->rowCount - 1;
+    }
+    int left = sectionRect.left();
+    int right = sectionRect.right();
+    for (int c = firstColumn; c < column; ++c) {
+        if (!isSectionHidden(c))
+            left -= sectionSize(c);
+    }
+    for (int c = column + 1; c <= lastColumn && c < count(); ++c) {
+        if (!isSectionHidden(c))
+            right += sectionSize(c);
+    }
+    const auto rowTop = [this](int r) { return r == 0 ? 0 : m_firstRowHeight + (r - 1) * m_rowHeight; };
+    const int top = rowTop(firstRow);
+    const int bottom = rowTop(lastRow + 1) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void ResultHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    const Table *t = table();
+    if (!t || logicalIndex < 0 || logicalIndex >= t->columnCount()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    painter->save();
+    painter->setClipping(false);
+    for (int row = 0; row < t->headerRows(); ++row) {
+        const HeaderSpan *span = t->spanAt(row, logicalIndex);
+        const int titleRow = span ? span->row : row;
+        const int titleColumn = span ? span->column : logicalIndex;
+        // A cell covered by the span of the row above was painted with that row.
+        if (span && span->row < row)
+            continue;
+        const QRect cell = cellRect(row, logicalIndex, rect);
+        painter->fillRect(cell, FixedCellColor);
+        painter->setPen(BorderColor);
+        painter->drawRect(cell.adjusted(0, 0, -1, -1));
+        painter->setPen(palette().color(QPalette::WindowText));
+        painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, t->column(titleColumn).title(titleRow));
+    }
+    painter->restore();
+}
+
+ResultGridView::ResultGridView(QWidget *parent)
+    : FrozenTableView(parent), m_model(new ResultModel(this)), m_header(new ResultHeaderView(this))
+{
+    setHorizontalHeader(m_header);
+    // The frozen columns show the same fixed rows, and follow the widths the user drags in the header
+    // that took the place of the view's own.
+    auto *frozenHeader = new ResultHeaderView(frozenView());
+    frozenView()->setHorizontalHeader(frozenHeader);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (column < frozenColumns())
+            setFrozenColumns(frozenColumns());
+    });
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(162, 162, 162); }"));
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT rowActivated(index.row());
+    });
+}
+
+void ResultGridView::showTable(Table table, bool keepWidths)
+{
+    const QList<int> previous = columnWidthsTwipsAll();
+    const bool same = keepWidths && previous.size() == table.columnCount();
+    m_model->setTable(std::move(table));
+    const Table &t = m_model->table();
+    QList<int> widths;
+    for (int c = 0; c < t.columnCount(); ++c) {
+        setColumnHidden(c, t.column(c).hidden);
+        widths.append(same ? previous.at(c) : t.column(c).width);
+    }
+    setColumnWidthsTwips(widths);
+    for (int r = 0; r < t.rowCount(); ++r) {
+        if (t.row(r).hidden)
+            setRowHidden(r, true);
+    }
+    m_header->updateGeometry();
+    if (auto *frozenHeader = qobject_cast<ResultHeaderView *>(frozenView()->horizontalHeader()))
+        frozenHeader->updateGeometry();
+}
+
+void ResultGridView::setFirstHeaderRowHeight(int pixels)
+{
+    m_header->setFirstRowHeight(pixels);
+    if (auto *frozenHeader = qobject_cast<ResultHeaderView *>(frozenView()->horizontalHeader()))
+        frozenHeader->setFirstRowHeight(pixels);
+}
+
+QList<int> ResultGridView::columnWidthsTwipsAll() const
+{
+    QList<int> widths;
+    const Table &t = m_model->table();
+    for (int c = 0; c < t.columnCount(); ++c)
+        widths.append(isColumnHidden(c) ? t.column(c).width : columnWidth(c) * TwipsPerPixel);
+    return widths;
+}
+
+QList<int> ResultGridView::hiddenTwips() const
+{
+    QList<int> widths;
+    const Table &t = m_model->table();
+    for (int c = 0; c < t.columnCount(); ++c)
+        widths.append(t.column(c).width);
+    return widths;
+}
+
+QList<int> ResultGridView::shownColumns() const
+{
+    QList<int> columns;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (!isColumnHidden(c))
+            columns.append(c);
+    }
+    return columns;
+}
+
+int ResultGridView::currentDataRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void ResultGridView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT rowActivated(currentDataRow());
+        return;
+    }
+    FrozenTableView::keyPressEvent(event);
+}
+
+} // namespace Dovrak::Report

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "common/report/table.h"
+#include "common/ui/frozentableview.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHeaderView>
+
+namespace Dovrak::Report {
+
+// The colours of the result grids: fixed (header) cells and cell borders.
+inline const QColor FixedCellColor(174, 198, 230);
+inline const QColor BorderColor(162, 162, 162);
+
+// The rows of a Report::Table below its header rows, as a read-only model: the shown text of each cell
+// (numbers through their column's format), the column's alignment, subtotal and total rows in bold.
+// The header rows are the view's header (ResultHeaderView). Texts are made on demand for the rows in
+// view, so a table of 200,000 rows costs only its cells.
+class ResultModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ResultModel(QObject *parent = nullptr);
+
+    void setTable(Table table);
+    const Table &table() const { return m_table; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The title in the last header row (the one a column shows alone when the rows are not merged).
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    Table m_table;
+};
+
+// The fixed rows of a result grid above its rows: one or two header rows on the fixed-cell colour,
+// the first one `firstRowHeight` pixels high, merged cells across their span (a group title over its
+// columns, a single column's title down both rows).
+class ResultHeaderView : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit ResultHeaderView(QWidget *parent = nullptr);
+
+    void setFirstRowHeight(int pixels);
+    int firstRowHeight() const { return m_firstRowHeight; }
+    int headerRows() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    const Table *table() const;
+    // The rectangle of header cell (row, column) with its span, in viewport coordinates.
+    QRect cellRect(int row, int column, const QRect &sectionRect) const;
+
+    int m_firstRowHeight = 27;
+    int m_rowHeight = 22;
+};
+
+// The grid of a result window: a frozen-column table view over a ResultModel with its header view.
+// Column widths start at the table's (twips); hidden columns and rows are hidden in the view.
+class ResultGridView : public FrozenTableView
+{
+    Q_OBJECT
+public:
+    explicit ResultGridView(QWidget *parent = nullptr);
+
+    ResultModel *resultModel() const { return m_model; }
+    ResultHeaderView *resultHeader() const { return m_header; }
+    // Sets the first header row's height in both the view and its frozen columns.
+    void setFirstHeaderRowHeight(int pixels);
+    const Table &table() const { return m_model->table(); }
+
+    // Shows a table: its columns (widths, hidden ones) and rows. `keepWidths` keeps the widths the
+    // view has when the columns are the same in number (a refill from 过滤 keeps what the user set).
+    void showTable(Table table, bool keepWidths = false);
+
+    // Widths of every column in twips as the window holds them: a shown column's view width, a hidden
+    // one's width from the table (what the column-width store keeps for it).
+    QList<int> columnWidthsTwipsAll() const;
+    // The widths of hidden columns as the store keeps them (the table's).
+    QList<int> hiddenTwips() const;
+    // Indexes of the columns not hidden, in order.
+    QList<int> shownColumns() const;
+
+    int currentDataRow() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+Q_SIGNALS:
+    // Double click or Enter on a row.
+    void rowActivated(int row);
+
+private:
+    ResultModel *m_model;
+    ResultHeaderView *m_header;
+};
+
+} // namespace Dovrak::Report

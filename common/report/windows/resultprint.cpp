@@ -1,0 +1,135 @@
+#include "common/report/windows/resultprint.h"
+
+#include "common/db/numbers.h"
+#include "common/platform/messages.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/recordfeed.h"
+
+namespace Dovrak::Report {
+
+namespace {
+
+bool isHidden(const GridSnapshot &grid, int column)
+{
+    return grid.hiddenColumns.value(column, false);
+}
+
+int widthOf(const GridSnapshot &grid, int column)
+{
+    return grid.widthsTwips.value(column, 0);
+}
+
+} // namespace
+
+QList<int> printedColumns(const Definition &definition, const GridSnapshot &grid)
+{
+    const int count = grid.table ? grid.table->columnCount() : 0;
+    QList<int> columns;
+    switch (definition.fieldMap) {
+    case FieldMap::VisibleColumns:
+        for (int c = 0; c < count; ++c) {
+            if (!isHidden(grid, c))
+                columns.append(c);
+        }
+        break;
+    case FieldMap::ByPosition:
+        for (int c = 1; c < count; ++c)
+            columns.append(c);
+        break;
+    case FieldMap::Listed:
+        for (int c : definition.fieldColumns) {
+            if (c >= 0 && c < count)
+                columns.append(c);
+        }
+        break;
+    }
+    return columns;
+}
+
+Print::Template defaultResultTemplate(const Definition &definition, const GridSnapshot &grid)
+{
+    const QList<int> columns = printedColumns(definition, grid);
+    QStringList captions;
+    QList<int> widths;
+    QList<bool> numeric;
+    for (int c : columns) {
+        const Column &column = grid.table->column(c);
+        captions.append(column.title(grid.table->headerRows() - 1));
+        widths.append(widthOf(grid, c));
+        numeric.append(column.printType == PrintType::Number);
+    }
+    QList<Print::ColumnSpec> printColumns = Print::gridColumns(captions, widths, numeric);
+    // Every field prints the text the row holds: an empty cell prints empty.
+    for (Print::ColumnSpec &printed : printColumns)
+        printed.type = 1;
+    Print::Template layout = Print::defaultTemplateForColumns(definition.title, printColumns);
+    for (qsizetype k = 0; k < layout.table.columns.size() && k < columns.size(); ++k) {
+        layout.table.columns[k].format = grid.table->column(columns.at(k)).format;
+        if (isHidden(grid, columns.at(k)))
+            layout.table.columns[k].visible = false;
+    }
+    return layout;
+}
+
+void initializeResultReport(Print::Report &report, const Definition &definition, const Run &run, const GridSnapshot &grid,
+                            const QString &userName, const std::optional<QByteArray> &stored)
+{
+    bool loaded = false;
+    if (stored && !stored->isEmpty()) {
+        const Status read = report.loadFromBytes(*stored);
+        if (!read)
+            error(read.error());
+        loaded = read.ok();
+    }
+    if (!loaded)
+        report.setTemplate(defaultResultTemplate(definition, grid));
+    // A template short of a control leaves that text out; it is no reason to stop the print.
+    for (const HeaderText &header : definition.headerTexts) {
+        const QString text = run.criteriaText(header.criteriaText);
+        if (header.replace)
+            report.setControlText(Print::BandKind::ReportHeader, header.control, text);
+        else
+            report.appendControlText(Print::BandKind::ReportHeader, header.control, text);
+    }
+    if (definition.footerUserControl > 0)
+        report.appendControlText(Print::BandKind::ReportFooter, definition.footerUserControl, userName);
+    for (const std::array<int, 2> &hidden : definition.hiddenDetailColumnByKind) {
+        if (hidden[0] == run.kind)
+            report.setDetailColumnVisible(hidden[1], false);
+    }
+    if (definition.hiddenDetailColumnUnlessByWarehouse > 0 && !run.byWarehouse)
+        report.setDetailColumnVisible(definition.hiddenDetailColumnUnlessByWarehouse, false);
+    report.setTitle(definition.title);
+}
+
+void fetchResultRecords(Print::Report &report, const Definition &definition, const GridSnapshot &grid)
+{
+    if (!grid.table)
+        return;
+    const Table &table = *grid.table;
+    const QList<int> columns = printedColumns(definition, grid);
+
+    qint64 gridTotal = 0;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (!isHidden(grid, c))
+            gridTotal += widthOf(grid, c);
+    }
+    double reportTotal = 0;
+    for (int k = 1; k <= report.detailColumnCount(); ++k)
+        reportTotal += report.detailColumnWidth(k);
+    const double ratio = gridTotal != 0 ? Round(reportTotal / double(gridTotal), 8) : 0.0;
+    for (int k = 1; k <= columns.size() && k <= report.detailColumnCount(); ++k)
+        report.setDetailColumnWidth(k, ratio * widthOf(grid, columns.at(k - 1)));
+
+    for (int r = 0; r < table.rowCount(); ++r) {
+        if (!definition.printHiddenRows && table.row(r).hidden)
+            continue;
+        QStringList texts;
+        texts.reserve(columns.size());
+        for (int c : columns)
+            texts.append(table.cellText(r, c));
+        Print::appendGridRecord(report.records(), texts);
+    }
+}
+
+} // namespace Dovrak::Report

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/print/designer/designtarget.h"
+#include "common/print/report.h"
+#include "common/report/definition.h"
+#include "common/report/table.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <optional>
+
+// Printing a result window: a new Print::Report per preview or print, over the template of the run's
+// own kind (Report::templateKind: the issue summaries' kinds print with 200), its header and footer
+// filled from the run and the user, its detail columns scaled to the grid, one record per row.
+// Nothing passes through a work file: the template's bytes go from the row into the report.
+namespace Dovrak::Report {
+
+// What the grid holds at the time of the print: the table, every column's width in twips and which
+// columns are hidden.
+struct GridSnapshot
+{
+    const Table *table = nullptr;
+    QList<int> widthsTwips;
+    QList<bool> hiddenColumns;
+};
+
+// The grid column behind field "f<k>" and detail column k, for k = 1 … (index k − 1): by the
+// member's field map — the visible columns in order, every column from 1 by position, or its list.
+QList<int> printedColumns(const Definition &definition, const GridSnapshot &grid);
+
+// The layout a kind prints with while it has no template: the member's title, the printed columns
+// with their captions and widths (those hidden in the grid invisible), the four criteria controls, the
+// print date and "制表人:".
+Print::Template defaultResultTemplate(const Definition &definition, const GridSnapshot &grid);
+
+// Report_Initialize. `stored` is the kind's template (nothing: the default layout; bytes that are not
+// a template: the reason is shown and the default layout prints). Header controls take the run's
+// criteria texts as the member says, the report footer's control the user's name; controls the
+// template lacks are passed over. Detail columns are hidden by kind and by the by-warehouse choice.
+void initializeResultReport(Print::Report &report, const Definition &definition, const Run &run, const GridSnapshot &grid,
+                            const QString &userName, const std::optional<QByteArray> &stored);
+
+// Report_FetchRecord: ratio = total width of the detail columns / total width of the grid's shown
+// columns, rounded to 8 decimals (0 when the grid's is 0); detail column k gets ratio × the width of
+// its grid column (a hidden one counts with its width). Then one record per row, every row or the
+// shown rows only as the member says, fields set from the rows' texts by their type codes.
+void fetchResultRecords(Print::Report &report, const Definition &definition, const GridSnapshot &grid);
+
+// The design target of the run's template row, starting from the default layout.
+class ResultPrintTarget : public Print::ReportPrintTarget
+{
+public:
+    ResultPrintTarget(Db::Connection &connection, int kind, Print::Template starting)
+        : Print::ReportPrintTarget(connection, kind), m_starting(std::move(starting))
+    { }
+    Print::Template startingTemplate() const override { return m_starting; }
+
+private:
+    Print::Template m_starting;
+};
+
+} // namespace Dovrak::Report

@@ -1,0 +1,235 @@
+// Printing a result grid through a template: the columns that reach the fields, the widths, the
+// header and footer texts, the records.
+
+#include "common/report/windows/resultprint.h"
+#include "common/report/windows/tests/resultfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Dovrak::Report;
+using namespace Dovrak::Report::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Print::Item textItem(const QString &text)
+{
+    Print::Item item;
+    item.text = text;
+    return item;
+}
+
+// A template of `columns` detail columns of the given widths, fields f1 … fN of the given types (text
+// unless listed), report header controls 1–5 reading "H1" … "H5" and footer controls "F1", "F2".
+Print::Template handMade(const QList<double> &widths, const QList<int> &types = {})
+{
+    Print::Template t;
+    t.title = u"模板标题"_s;
+    Print::Band &header = t.ensureBand(Print::BandKind::ReportHeader);
+    for (int k = 1; k <= 5; ++k)
+        header.items.append(textItem(u"H"_s + QString::number(k)));
+    Print::Band &footer = t.ensureBand(Print::BandKind::ReportFooter);
+    footer.items.append(textItem(u"F1"_s));
+    footer.items.append(textItem(u"制表人:"_s));
+    for (qsizetype k = 0; k < widths.size(); ++k) {
+        const QString field = u"f"_s + QString::number(k + 1);
+        t.table.columns.append(detailColumn(field, field, widths.at(k)));
+        t.fields.append(Print::FieldDef{field, types.value(k, 1)});
+    }
+    return t;
+}
+
+GridSnapshot snapshotOf(const Table &table, const QList<int> &widths, const QList<bool> &hidden)
+{
+    return GridSnapshot{&table, widths, hidden};
+}
+
+QString field(const Print::Report &report, int row, int k)
+{
+    return report.records().value(row, u"f"_s + QString::number(k)).toString();
+}
+
+TEST(ResultPrint, TheStandardWindowFeedsItsVisibleColumnsInOrder)
+{
+    const Table table = purchaseSummary();
+    // Column 0 hidden as the window hides it; seven visible columns of 8,000 twips together.
+    const GridSnapshot grid = snapshotOf(table, {600, 1200, 1200, 1200, 1200, 1000, 1000, 1200},
+                                         {true, false, false, false, false, false, false, false});
+    const Definition &member = *definition(u"frmResult1"_s);
+    EXPECT_EQ(printedColumns(member, grid), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+
+    Print::Report report;
+    report.setTemplate(handMade({3, 3, 3, 3, 3, 2, 2}, {1, 1, 1, 1, 1, 3, 3}));
+    initializeResultReport(report, member, purchaseRun(), grid, u"张三"_s, report.toBytes());
+    fetchResultRecords(report, member, grid);
+
+    // Detail columns of 19 units over 8,000 twips: ratio 0.002375; 1,200 twips print 2.85 wide.
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(1), 2.85);
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(6), 2.375);
+    // Every row below the header, subtotal and total included; f1 holds grid column 1.
+    ASSERT_EQ(report.records().count(), 4);
+    EXPECT_EQ(field(report, 0, 1), u"华北建材"_s);
+    EXPECT_EQ(field(report, 0, 2), u"001"_s);
+    EXPECT_EQ(field(report, 2, 1), u"华北建材(小计)"_s);
+    EXPECT_EQ(field(report, 3, 1), u"合计"_s);
+    // An empty number cell of a numeric field arrives as "0"; an empty text stays empty.
+    EXPECT_EQ(field(report, 2, 6), u"0"_s);
+    EXPECT_EQ(field(report, 2, 2), QString());
+    // Header controls 2–5: their text, a blank and criteria texts 1–4; footer control 2 the user.
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 1).value(), u"H1"_s);
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 2).value(), u"H2 2024-03-01"_s);
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 4).value(), u"H4  全部"_s);
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 5).value(), u"H5 001--009"_s);
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportFooter, 2).value(), u"制表人: 张三"_s);
+    EXPECT_EQ(report.title(), u"供应商采购汇总表"_s);
+}
+
+TEST(ResultPrint, RatioIsRoundedToEightDecimalsAndAZeroGridGivesZeroWidths)
+{
+    Table table({{{u"k"_s}}, {{u"a"_s}}, {{u"b"_s}}, {{u"c"_s}}});
+    const Definition &member = *definition(u"frmResult1"_s);
+    Print::Report report;
+    // R = 10 over G = 3: 3.33333333.
+    report.setTemplate(handMade({4, 3, 3}));
+    fetchResultRecords(report, member, snapshotOf(table, {0, 1, 1, 1}, {true, false, false, false}));
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(1), 3.33333333);
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(3), 3.33333333);
+    // A fourth detail column beyond the three visible grid columns keeps its width.
+    report.setTemplate(handMade({2, 2, 2, 4}));
+    fetchResultRecords(report, member, snapshotOf(table, {0, 1, 1, 1}, {true, false, false, false}));
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(1), 3.33333333);
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(4), 4);
+
+    report.setTemplate(handMade({4, 3, 3}));
+    fetchResultRecords(report, member, snapshotOf(table, {0, 0, 0, 0}, {true, false, false, false}));
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(1), 0);
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(3), 0);
+}
+
+TEST(ResultPrint, ATemplateShortOfControlsAndFieldsPrintsWhatItHas)
+{
+    const Table table = purchaseSummary();
+    const GridSnapshot grid = snapshotOf(table, {600, 1200, 1200, 1200, 1200, 1000, 1000, 1200},
+                                         {true, false, false, false, false, false, false, false});
+    Print::Template small = handMade({5, 5});
+    small.bands.clear();
+    small.ensureBand(Print::BandKind::ReportHeader).items.append(textItem(u"only"_s));
+    Print::Report report;
+    report.setTemplate(small);
+    const Definition &member = *definition(u"frmResult1"_s);
+    initializeResultReport(report, member, purchaseRun(), grid, u"张三"_s, report.toBytes());
+    fetchResultRecords(report, member, grid);
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 1).value(), u"only"_s);
+    ASSERT_EQ(report.records().count(), 4);
+    EXPECT_EQ(field(report, 1, 2), u"002"_s);
+    EXPECT_FALSE(report.records().value(1, u"f3"_s).isValid());
+}
+
+TEST(ResultPrint, TheIssueSummaryFeedsByPositionAndHidesItsGroupColumnByKind)
+{
+    // Ten columns; kind 200 leaves the department (2) hidden in the grid.
+    QList<Column> columns;
+    for (int c = 0; c < 10; ++c)
+        columns.append(Column{{u"c"_s + QString::number(c)}, 1000});
+    Table table(columns);
+    int r = table.appendRow(RowKind::Data, {u"01.001"_s});
+    for (int c = 0; c < 10; ++c)
+        table.setText(r, c, u"v"_s + QString::number(c));
+    table.clear(r, 2);
+    QList<bool> hidden(10, false);
+    hidden[0] = true;
+    hidden[2] = true;
+    const GridSnapshot grid = snapshotOf(table, {500, 1600, 2000, 1000, 1000, 1000, 1000, 800, 800, 800}, hidden);
+    const Definition &member = *definition(u"frmResult5"_s);
+    EXPECT_EQ(printedColumns(member, grid), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    Report::Run run;
+    run.kind = 200;
+    Print::Report report;
+    report.setTemplate(handMade({2, 2, 2, 2, 2, 2, 2, 3, 3}));
+    initializeResultReport(report, member, run, grid, QString(), report.toBytes());
+    fetchResultRecords(report, member, grid);
+    EXPECT_FALSE(report.layout().table.columns.at(1).visible);
+    EXPECT_TRUE(report.layout().table.columns.at(0).visible);
+    // Shown grid columns: 8,000 twips; 20 units: ratio 0.0025; the hidden column 2 still gets its share.
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(1), 4);
+    EXPECT_DOUBLE_EQ(report.detailColumnWidth(2), 5);
+    EXPECT_EQ(field(report, 0, 1), u"v1"_s);
+    EXPECT_EQ(field(report, 0, 2), QString());
+    EXPECT_EQ(field(report, 0, 3), u"v3"_s);
+    EXPECT_EQ(report.title(), u"领料汇总表"_s);
+
+    run.kind = 201;
+    report.setTemplate(handMade({2, 2, 2, 2, 2, 2, 2, 3, 3}));
+    initializeResultReport(report, member, run, grid, QString(), report.toBytes());
+    EXPECT_FALSE(report.layout().table.columns.at(0).visible);
+    EXPECT_TRUE(report.layout().table.columns.at(1).visible);
+
+    run.kind = 202;
+    report.setTemplate(handMade({2, 2, 2, 2, 2, 2, 2, 3, 3}));
+    initializeResultReport(report, member, run, grid, QString(), report.toBytes());
+    for (const Print::Column &column : report.layout().table.columns)
+        EXPECT_TRUE(column.visible);
+}
+
+TEST(ResultPrint, TheReceiveIssueStockSummaryPrintsItsListedColumnsOfShownRows)
+{
+    QList<Column> columns;
+    for (int c = 0; c < 25; ++c)
+        columns.append(Column{{u"c"_s + QString::number(c)}, 1000});
+    Table table(columns, 2);
+    for (int n = 0; n < 3; ++n) {
+        const int r = table.appendRow(n == 1 ? RowKind::Subtotal : RowKind::Data);
+        for (int c = 0; c < 25; ++c)
+            table.setText(r, c, QString::number(n) + u":"_s + QString::number(c));
+    }
+    table.row(1).hidden = true; // 只显示明细
+    QList<bool> hidden(25, false);
+    for (int c : {0, 1, 5, 6, 22, 23, 24})
+        hidden[c] = true;
+    QList<int> widths(25, 500);
+    const GridSnapshot grid = snapshotOf(table, widths, hidden);
+    const Definition &member = *definition(u"ItemInOutDateResult"_s);
+
+    Report::Run run;
+    run.kind = 68;
+    run.criteriaTexts[0] = u" 全部"_s;
+    run.criteriaTexts[1] = u"日期：2024-01-01至2024-03-31"_s;
+    Print::Report report;
+    report.setTemplate(handMade(QList<double>(17, 1.0)));
+    initializeResultReport(report, member, run, grid, u"李四"_s, report.toBytes());
+    fetchResultRecords(report, member, grid);
+
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 2).value(), u"H2  全部"_s);
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 3).value(), u"日期：2024-01-01至2024-03-31"_s);
+    EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 4).value(), u"H4"_s);
+    // Not by warehouse: detail column 1 is not printed, f1 still gets the (hidden) warehouse text.
+    EXPECT_FALSE(report.layout().table.columns.at(0).visible);
+    ASSERT_EQ(report.records().count(), 2);
+    EXPECT_EQ(field(report, 0, 1), u"0:1"_s);
+    EXPECT_EQ(field(report, 0, 5), u"0:7"_s);
+    EXPECT_EQ(field(report, 1, 17), u"2:19"_s);
+    EXPECT_EQ(report.title(), u"收发存汇总表"_s);
+}
+
+TEST(ResultPrint, AKindWithoutTemplatePrintsTheDefaultLayoutOfItsVisibleColumns)
+{
+    const Table table = purchaseSummary();
+    const GridSnapshot grid = snapshotOf(table, {600, 1200, 1200, 1200, 1200, 1000, 1000, 1200},
+                                         {true, false, false, false, true, false, false, false});
+    Print::Report report;
+    initializeResultReport(report, *definition(u"frmResult1"_s), purchaseRun(), grid, u"张三"_s, std::nullopt);
+    QStringList titles;
+    for (const Print::Column &column : report.layout().table.columns)
+        titles.append(column.title);
+    EXPECT_EQ(titles, (QStringList{u"供应商"_s, u"货品代码"_s, u"货品名称"_s, u"数量"_s, u"单价"_s, u"金额"_s}));
+    EXPECT_EQ(report.title(), u"供应商采购汇总表"_s);
+    // Bytes that are not a template: the reason is shown and the default layout prints.
+    Print::Report broken;
+    initializeResultReport(broken, *definition(u"frmResult1"_s), purchaseRun(), grid, u"张三"_s, QByteArray("not a template"));
+    EXPECT_EQ(broken.layout().table.columns.size(), 6);
+    EXPECT_FALSE(Dovrak::Testing::messages().messages().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/query/condition.h"
+#include "common/query/ranges.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The one movement layer: how reports, cost runs and the period close read what bills moved. They
+// read the bill tables themselves (icstockbill, icstockbillentry) through these functions and never
+// with SQL of their own. A line moves stock as the bill-type table says (billtypes.h): a receipt (1)
+// and a stocktake (5) at fstockid1 with their own signs, an issue (3) out of fstockid1, a transfer (9)
+// into fstockid1 and, as type 10, out of fstockid2. Cancelled bills never count.
+//
+// Items are chosen by code through the item-code index first (icitem.fnumber): a range or a prefix
+// becomes a list of item ids, and the lines of each item are read through the covering item index of
+// the bill lines. Sums by item and warehouse are made in a hash while the rows stream by.
+//
+//   Stock::MovementQuery query;
+//   query.items.codes = {u"01"_s, u"02"_s};
+//   query.from = from;
+//   query.to = to;
+//   Result<Stock::StockSums> moved = Stock::sumMovements(db, query);
+//   Result<Stock::StockSums> opening = Stock::openingSums(db, query.items, from);
+namespace Dovrak::Stock {
+
+// Which items: every item, or those whose code lies in a range, begins with a prefix, or is one of
+// a list of ids; the conditions given must all hold.
+struct ItemSelection
+{
+    Query::CodeRange codes{};
+    Query::CodeRangeForm form = Query::CodeRangeForm::PrefixInclusive;
+    QString prefix{}; // codes that begin with it (blanks around it do not count); ', % and _ are plain
+    std::optional<QList<qint64>> ids{};
+
+    bool isAll() const { return codes.isEmpty() && prefix.trimmed().isEmpty() && !ids; }
+};
+
+// The ids of the selected items, in ascending order, found through the item-code index. Every item
+// when the selection is all.
+Result<QList<qint64>> selectedItemIds(const QSqlDatabase &db, const ItemSelection &items);
+
+// One movement of stock: a bill line at one warehouse.
+struct Movement
+{
+    qint64 itemId = 0;
+    qint64 stockId = 0;
+    QString date;   // the bill's date as stored (ISO text)
+    int type = 0;   // the bill type; 10 for the sending side of a transfer
+    double qty = 0; // signed as the line moves the warehouse's stock
+    double amount = 0;
+    qint64 billId = 0; // icstockbill.finterid
+    qint64 lineId = 0; // icstockbillentry.fentryid
+
+    // Filled only when MovementQuery::withDetail is set.
+    QString billNo{};
+    int status = 0;       // the bill's audit flag (1 audited)
+    qint64 projectId = 0; // the bill's project
+    qint64 unitId = 0;    // the line's unit
+    double price = 0;     // the line's price as stored
+    QString memo{};       // the line's memo
+    QString batchNo{};
+};
+
+struct MovementQuery
+{
+    ItemSelection items{};
+    QDate from{}; // bill dates from … to, both included; an invalid end leaves that side open
+    QDate to{};
+    bool checkedOnly = false; // audited bills only
+    bool withDetail = false;  // read the detail fields of Movement as well
+    // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
+    Query::Condition bills{};
+};
+
+// Hands every movement of the query to `visit`, bill line by bill line (the lines of one item
+// together when the items are chosen); `visit` returns false to stop early.
+Status forEachMovement(const QSqlDatabase &db, const MovementQuery &query, const std::function<bool(const Movement &)> &visit);
+
+struct ItemStock
+{
+    qint64 itemId = 0;
+    qint64 stockId = 0;
+    friend bool operator==(const ItemStock &, const ItemStock &) = default;
+};
+inline size_t qHash(const ItemStock &key, size_t seed = 0)
+{
+    return ::qHash(std::pair<qint64, qint64>(key.itemId, key.stockId), seed);
+}
+
+struct QtyAmount
+{
+    double qty = 0;
+    double amount = 0;
+};
+
+using StockSums = QHash<ItemStock, QtyAmount>;
+
+// The movements of the query, summed by item and warehouse.
+Result<StockSums> sumMovements(const QSqlDatabase &db, const MovementQuery &query);
+
+// Stock of the selected items at the start of `day`, by item and warehouse, from the one opening-stock
+// rule (openingstock.h): the opening rows, plus the movements of the bills that count after them
+// dated before `day` (`checkedOnly`: of audited bills only). An invalid day gives the opening rows alone.
+Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly = false);
+
+} // namespace Dovrak::Stock

@@ -1,0 +1,245 @@
+// The movement layer: bill lines as signed movements by the bill-type table, items chosen by code
+// through the item-code index, dates of whole days, sums by item and warehouse, and opening stock.
+
+#include "common/db/connection.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/readingconnection.h"
+#include "testsupport/accountsetfixture.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Movements : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        item(7, u"01.007"_s);
+        item(8, u"01.008"_s);
+        item(9, u"02.001"_s);
+        item(10, u"B%1"_s);
+        item(11, u"B_1"_s);
+        item(12, u"BX1"_s);
+        item(13, u"O'1"_s);
+    }
+    void item(int id, const QString &code)
+    {
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname) VALUES (?, ?, ?)"_s, {id, code, code});
+    }
+    // A bill of one line (or more: further lines through line()).
+    void bill(int id, int type, int stock1, int stock2, const QString &date, int cancelled = 0, int status = 0)
+    {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2, fcancellation, fstatus) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+             {id, u"B%1"_s.arg(id), type, date, stock1, stock2, cancelled, status});
+    }
+    void line(int bill, int entry, int itemId, double qty, double amount)
+    {
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, ?, ?, ?, ?, ?)"_s,
+             {bill, entry, entry, itemId, qty, amount});
+    }
+    // Every movement of the query as "item@stock type qty/amount bill.line", in the order given.
+    QStringList movements(const Stock::MovementQuery &query)
+    {
+        QStringList list;
+        const Status done = Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
+            list.append(
+                u"%1@%2 t%3 %4/%5 %6.%7"_s.arg(m.itemId).arg(m.stockId).arg(m.type).arg(m.qty).arg(m.amount).arg(m.billId).arg(
+                    m.lineId));
+            return true;
+        });
+        EXPECT_TRUE(done.ok()) << qPrintable(done.error());
+        list.sort();
+        return list;
+    }
+    static QStringList sums(const Stock::StockSums &sums)
+    {
+        QStringList list;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            list.append(u"%1@%2 %3/%4"_s.arg(it.key().itemId).arg(it.key().stockId).arg(it->qty).arg(it->amount));
+        list.sort();
+        return list;
+    }
+};
+
+TEST_F(Movements, SignsEveryLineByItsBillTypeAndSplitsATransfer)
+{
+    bill(1, 1, 1, 0, u"2024-03-01"_s); // receipt into 1
+    line(1, 1, 7, 20, 200);
+    line(1, 2, 8, 3, 30);
+    bill(2, 3, 1, 0, u"2024-03-02"_s); // issue out of 1
+    line(2, 1, 7, 5, 50);
+    bill(3, 9, 2, 1, u"2024-03-03"_s); // transfer from 1 to 2
+    line(3, 1, 7, 4, 40);
+    bill(4, 5, 2, 0, u"2024-03-04"_s); // stocktake loss at 2, as stored
+    line(4, 1, 7, -1, -10);
+    bill(5, 7, 1, 0, u"2024-03-05"_s); // a type that moves nothing
+    line(5, 1, 7, 99, 990);
+    bill(6, 1, 1, 0, u"2024-03-06"_s, 1); // cancelled
+    line(6, 1, 7, 50, 500);
+
+    EXPECT_EQ(movements({}),
+              (QStringList{u"7@1 t1 20/200 1.1"_s, u"7@1 t10 -4/-40 3.1"_s, u"7@1 t3 -5/-50 2.1"_s, u"7@2 t5 -1/-10 4.1"_s,
+                           u"7@2 t9 4/40 3.1"_s, u"8@1 t1 3/30 1.2"_s}));
+
+    const Result<Stock::StockSums> summed = Stock::sumMovements(m_db, {});
+    ASSERT_TRUE(summed.ok());
+    EXPECT_EQ(sums(*summed), (QStringList{u"7@1 11/110"_s, u"7@2 3/30"_s, u"8@1 3/30"_s}));
+}
+
+TEST_F(Movements, ChoosesItemsByCodeWithoutWildcards)
+{
+    int id = 1;
+    for (const int itemId : {7, 8, 9, 10, 11, 12, 13}) {
+        bill(id, 1, 1, 0, u"2024-03-01"_s);
+        line(id, 1, itemId, 1, itemId);
+        ++id;
+    }
+    struct Case
+    {
+        Stock::ItemSelection items;
+        QList<qint64> ids;
+    };
+    const QList<Case> cases{
+        {{.prefix = u"01"_s}, {7, 8}},
+        {{.prefix = u" 01.00 "_s}, {7, 8}}, // blanks around the key do not count
+        {{.prefix = u"B%"_s}, {10}},        // % is a plain character
+        {{.prefix = u"B_"_s}, {11}},        // and so is _
+        {{.prefix = u"b"_s}, {10, 11, 12}}, // codes compare without regard to case
+        {{.prefix = u"O'"_s}, {13}},        // a quotation mark is a character of the code
+        {{.prefix = u"03"_s}, {}},
+        {{.codes = {u"01.008"_s, u"02"_s}}, {8, 9}},
+        {{.codes = {u"01"_s, u"02"_s}, .prefix = u"02"_s}, {9}},
+        {{.ids = QList<qint64>{9, 7, 9}}, {7, 9}},
+        {{.prefix = u"01"_s, .ids = QList<qint64>{8, 9}}, {8}},
+    };
+    for (const Case &c : cases) {
+        const Result<QList<qint64>> ids = Stock::selectedItemIds(m_db, c.items);
+        ASSERT_TRUE(ids.ok());
+        EXPECT_EQ(*ids, c.ids) << qPrintable(c.items.prefix) << " " << qPrintable(c.items.codes.from);
+        Stock::MovementQuery query;
+        query.items = c.items;
+        QList<qint64> moved;
+        ASSERT_TRUE(Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
+                        moved.append(m.itemId);
+                        return true;
+                    }).ok());
+        std::sort(moved.begin(), moved.end());
+        EXPECT_EQ(moved, c.ids) << qPrintable(c.items.prefix);
+    }
+}
+
+TEST_F(Movements, TakesWholeDaysAndAuditedBillsWhenAsked)
+{
+    bill(1, 1, 1, 0, u"2024-02-29 23:59:59"_s);
+    line(1, 1, 7, 1, 1);
+    bill(2, 1, 1, 0, u"2024-03-01"_s, 0, 1);
+    line(2, 1, 7, 2, 2);
+    bill(3, 1, 1, 0, u"2024-03-31 18:00:00"_s);
+    line(3, 1, 7, 4, 4);
+    bill(4, 1, 1, 0, u"2024-04-01"_s, 0, 1);
+    line(4, 1, 7, 8, 8);
+
+    Stock::MovementQuery march;
+    march.from = QDate(2024, 3, 1);
+    march.to = QDate(2024, 3, 31);
+    EXPECT_EQ(movements(march), (QStringList{u"7@1 t1 2/2 2.1"_s, u"7@1 t1 4/4 3.1"_s}));
+    march.items.prefix = u"01.007"_s; // through the item index, the same lines
+    EXPECT_EQ(movements(march), (QStringList{u"7@1 t1 2/2 2.1"_s, u"7@1 t1 4/4 3.1"_s}));
+    march.checkedOnly = true;
+    EXPECT_EQ(movements(march), (QStringList{u"7@1 t1 2/2 2.1"_s}));
+
+    Stock::MovementQuery fromApril;
+    fromApril.from = QDate(2024, 4, 1);
+    EXPECT_EQ(movements(fromApril), (QStringList{u"7@1 t1 8/8 4.1"_s}));
+}
+
+TEST_F(Movements, ReadsTheDetailOfALineWhenAsked)
+{
+    bill(1, 3, 2, 0, u"2024-03-01"_s, 0, 1);
+    exec(u"UPDATE icstockbill SET fProjectId = 30 WHERE finterid = 1"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, fprice, famount, fmemory, "
+         u"fbatchno) "
+         "VALUES (1, 4, 1, 8, 40, 3, 2.5, 7.5, 'note', 'L1')"_s);
+    Stock::MovementQuery query;
+    query.withDetail = true;
+    QList<Stock::Movement> read;
+    ASSERT_TRUE(Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
+                    read.append(m);
+                    return true;
+                }).ok());
+    ASSERT_EQ(read.size(), 1);
+    const Stock::Movement &m = read.first();
+    EXPECT_EQ(m.billNo, u"B1"_s);
+    EXPECT_EQ(m.status, 1);
+    EXPECT_EQ(m.projectId, 30);
+    EXPECT_EQ(m.unitId, 40);
+    EXPECT_EQ(m.price, 2.5);
+    EXPECT_EQ(m.memo, u"note"_s);
+    EXPECT_EQ(m.batchNo, u"L1"_s);
+    EXPECT_EQ(m.qty, -3);
+    EXPECT_EQ(m.date, u"2024-03-01"_s);
+}
+
+TEST_F(Movements, OpeningStockFollowsTheOneOpeningRule)
+{
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) VALUES "
+         "(0, 0, 0, 1, 7, 10, 100), "      // opening data
+         "(2024, 1, 2, 1, 7, 99, 990), "   // a period close row: never added
+         "(2024, 1, 1, 1, 8, 99, 990)"_s); // a period opening row without a carry-forward: not counted
+    bill(1, 1, 1, 0, u"2024-01-15"_s);
+    line(1, 1, 7, 5, 50);
+    bill(2, 3, 1, 0, u"2024-02-10"_s);
+    line(2, 1, 7, 2, 20);
+    line(2, 2, 8, 1, 10);
+
+    const Result<Stock::StockSums> atFebruary = Stock::openingSums(m_db, {}, QDate(2024, 2, 10));
+    ASSERT_TRUE(atFebruary.ok());
+    EXPECT_EQ(sums(*atFebruary), (QStringList{u"7@1 15/150"_s}));
+    const Result<Stock::StockSums> afterIt = Stock::openingSums(m_db, {.prefix = u"01.008"_s}, QDate(2024, 2, 11));
+    ASSERT_TRUE(afterIt.ok());
+    EXPECT_EQ(sums(*afterIt), (QStringList{u"8@1 -1/-10"_s}));
+
+    // After a carry-forward to period 2 of 2024, the period's opening rows hold what came before;
+    // the bills before it no longer count.
+    exec(
+        u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) VALUES (2024, 2, 1, 1, 7, 15, 150)"_s);
+    exec(u"DELETE FROM tblStockbal WHERE ftypeid = 0"_s);
+    exec(u"INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue, fdescription) VALUES (46, '结转年度', '2024', "
+         u"'结转年度'), "
+         "(47, '结转期间', '2', '结转期间')"_s);
+    const Result<Stock::StockSums> carried = Stock::openingSums(m_db, {.prefix = u"01.007"_s}, QDate(2024, 3, 1));
+    ASSERT_TRUE(carried.ok());
+    EXPECT_EQ(sums(*carried), (QStringList{u"7@1 13/130"_s}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Movements, TheReadingConnectionHasAPageCacheOf64MiB)
+{
+    const QString name = u"reading-connection-test"_s;
+    {
+        const Result<QSqlDatabase> reading = Stock::openReadingConnection(m_path, name);
+        ASSERT_TRUE(reading.ok()) << qPrintable(reading.error());
+        QSqlQuery cache(*reading);
+        ASSERT_TRUE(cache.exec(u"PRAGMA cache_size"_s) && cache.next());
+        EXPECT_EQ(cache.value(0).toInt(), -65536);
+        QSqlQuery journal(*reading);
+        ASSERT_TRUE(journal.exec(u"PRAGMA journal_mode"_s) && journal.next());
+        EXPECT_EQ(journal.value(0).toString(), u"wal"_s) << "opened as every connection to an account set";
+    }
+    Db::closeConnection(name);
+    EXPECT_FALSE(Stock::openReadingConnection(m_path + u".missing"_s, name).ok());
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "main/core/costing/averagerun.h"
+
+#include "common/db/query.h"
+#include "common/db/statements.h"
+#include "common/db/systeminfo.h"
+#include "common/db/transaction.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/billtypes.h"
+#include "common/stock/openingstock.h"
+#include "common/stock/stockrebuild.h"
+#include "common/stock/zerorule.h"
+
+#include <QHash>
+
+namespace Dovrak::Costing {
+
+namespace {
+
+const QString MsgNoEndDate = QStringLiteral("请输入核算截止日期!");
+
+struct Pool
+{
+    double qty = 0;
+    double amount = 0;
+};
+
+struct IssueToPrice
+{
+    qint64 itemId = 0;
+    qint64 billId = 0;
+    qint64 lineId = 0;
+};
+
+QDate movementDate(const Stock::Movement &line)
+{
+    return QDate::fromString(line.date.left(10), Qt::ISODate);
+}
+
+// The pools of every item and the issue lines to price, from one pass over the bills that count.
+Status readPools(const QSqlDatabase &db, const DateRange &range, QHash<qint64, Pool> &pools, QList<IssueToPrice> &issues)
+{
+    const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
+    if (!opening)
+        return opening.status();
+    const Result<Stock::StockSums> openings = Stock::openingSums(db, {}, QDate());
+    if (!openings)
+        return openings.status();
+    for (auto it = openings->cbegin(); it != openings->cend(); ++it) {
+        Pool &pool = pools[it.key().itemId];
+        pool.qty += it.value().qty;
+        pool.amount += it.value().amount;
+    }
+
+    Stock::MovementQuery query;
+    query.to = range.end;
+    query.bills = opening->billCondition(QStringLiteral("a"));
+    return Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
+        const QDate date = movementDate(line);
+        const bool pooled = line.type == Stock::BillTypeId::Receipt || line.type == Stock::BillTypeId::Stocktake
+            || (line.type == Stock::BillTypeId::Issue && range.start.isValid() && date < range.start);
+        if (pooled) {
+            // Movements are signed as they move stock: an issue line already counts negated.
+            Pool &pool = pools[line.itemId];
+            pool.qty += line.qty;
+            pool.amount += line.amount;
+        }
+        if (line.type == Stock::BillTypeId::Issue && (!range.start.isValid() || date >= range.start))
+            issues.append({line.itemId, line.billId, line.lineId});
+        return true;
+    });
+}
+
+// Removes the current-stock rows whose quantity shows as 0 at the quantity decimals.
+Status removeZeroQuantityRows(const QSqlDatabase &db, const Stock::ZeroRule &zero)
+{
+    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < ?"),
+                       {Stock::ZeroRule::zeroBound(zero.quantityDecimals())});
+}
+
+} // namespace
+
+Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range)
+{
+    if (!range.end.isValid())
+        return Status::refused(MsgNoEndDate);
+    const Result<Stock::ZeroRule> zero = Stock::ZeroRule::read(db);
+    if (!zero)
+        return zero.status();
+    return Db::inTransaction(db, [&]() -> Status {
+        QHash<qint64, Pool> pools;
+        QList<IssueToPrice> issues;
+        if (const Status read = readPools(db, range, pools, issues); !read)
+            return read;
+        Db::Statements statements(db);
+        for (const IssueToPrice &line : issues) {
+            const Pool pool = pools.value(line.itemId);
+            if (zero->isZeroQuantity(pool.qty))
+                continue;
+            const double price = pool.amount / pool.qty;
+            const Status priced = statements.execute(
+                QStringLiteral("UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? WHERE finterid = ? AND fentryid = ?"),
+                {price, price, line.billId, line.lineId});
+            if (!priced)
+                return priced;
+        }
+        if (const Status rebuilt = Stock::rebuildTimeStock(db); !rebuilt)
+            return rebuilt;
+        if (const Status removed = removeZeroQuantityRows(db, *zero); !removed)
+            return removed;
+        return Db::SystemInfo::write(db, Db::SystemInfo::LastCostRunDate, range.end.toString(QStringLiteral("yyyy-MM-dd")));
+    });
+}
+
+} // namespace Dovrak::Costing

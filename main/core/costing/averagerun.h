@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "main/core/costing/fifoengine.h"
+
+#include <QSqlDatabase>
+
+namespace Dovrak::Costing {
+
+// The weighted-average cost run: every uncancelled issue line dated within the range (up to the end
+// when the range has no start) gets, per item over all warehouses, the price
+//
+//     pool amount ÷ pool quantity
+//
+// where the pool is the opening stock (the one opening-stock rule) plus the receipt (1) and stocktake
+// (5) lines dated up to the end, less the issue lines dated before the start when there is one.
+// Transfers never count. The price is kept unrounded and the line's amount is its own quantity ×
+// price, so a red line gets a negative amount. An item whose pool quantity shows as 0 at the quantity
+// decimals keeps its prices. Then current stock is rebuilt per item and warehouse, its rows whose
+// quantity shows as 0 are removed, and the end is recorded as the date of the last cost run
+// (tblSystemInfo 最后一次核算日期, yyyy-MM-dd) — all in one transaction: a failure changes nothing.
+// An end before the start prices nothing but still rebuilds and records the date.
+//
+// Refused with "请输入核算截止日期!" when the range has no end.
+Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range);
+
+} // namespace Dovrak::Costing

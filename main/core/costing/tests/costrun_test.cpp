@@ -1,0 +1,133 @@
+// The cost runs on an account set: what a failure leaves, what a repeated run gives, and the items a
+// first-in-first-out run cannot price.
+
+#include "main/core/costing/averagerun.h"
+#include "main/core/costing/fiforun.h"
+
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+#include "common/db/systeminfo.h"
+#include "testsupport/goldentable.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Cement is received twice and issued in March; rebar is issued beyond what was received (negative
+// stock kept), so first-in-first-out cannot price it.
+const QString Bills = uR"(
+item      | 7   | 01.007 | 螺纹钢
+item      | 8   | 01.008 | 水泥
+warehouse | 200 | 001    | 主仓库
+bill | receipt | 2024-03-01 | 200
+line | 8 | 10 | 100
+line | 7 | 2  | 80
+bill | receipt | 2024-03-02 | 200
+line | 8 | 10 | 300
+bill | issue   | 2024-03-05 | 200
+line | 8 | 12 | 1
+line | 7 | 3  | 1
+)"_s;
+
+const Costing::DateRange March{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+
+class CostRun : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        const Result<Testing::Scenario> scenario = Testing::parseScenario(Bills);
+        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
+        const Status built = Testing::buildScenario(m_db, *scenario);
+        ASSERT_TRUE(built.ok()) << qPrintable(built.error());
+    }
+
+    QString text(const QString &sql)
+    {
+        const Result<QVariant> value = Db::scalar(m_db, sql);
+        EXPECT_TRUE(value.ok()) << qPrintable(value.error());
+        return value ? value->toString() : QString();
+    }
+    // Every priced figure and the run's date, to compare a state before and after.
+    QString state()
+    {
+        return text(u"SELECT group_concat(fprice || '/' || famount, ' ') FROM icstockbillentry"_s) + u'|'
+            + text(u"SELECT group_concat(fitemid || ':' || fqty || ':' || famount, ' ') FROM tblTimeStock"_s) + u'|'
+            + text(u"SELECT group_concat(fvalue) FROM tblSystemInfo WHERE ftypeid = 45"_s);
+    }
+};
+
+TEST_F(CostRun, AFailedWeightedAverageRunChangesNothing)
+{
+    ASSERT_TRUE(Db::execute(m_db,
+                            u"CREATE TRIGGER refuse BEFORE UPDATE OF fprice ON icstockbillentry "
+                            "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"_s)
+                    .ok());
+    ASSERT_TRUE(Db::SystemInfo::write(m_db, Db::SystemInfo::LastCostRunDate, u"2024-02-29"_s).ok());
+    const QString before = state();
+    const Status failed = Costing::calcAverageOutPrice(m_db, March);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error().contains(u"refused by the test"_s)) << qPrintable(failed.error());
+    EXPECT_EQ(state(), before);
+
+    EXPECT_EQ(Costing::calcAverageOutPrice(m_db, {March.start, QDate()}).error(), u"请输入核算截止日期!"_s);
+}
+
+TEST_F(CostRun, ARunRepeatedGivesTheSamePrices)
+{
+    ASSERT_TRUE(Costing::calcAverageOutPrice(m_db, March).ok());
+    const QString once = state();
+    ASSERT_TRUE(Costing::calcAverageOutPrice(m_db, March).ok());
+    EXPECT_EQ(state(), once);
+    EXPECT_EQ(text(u"SELECT count(*) FROM tblSystemInfo WHERE ftypeid = 45"_s), u"1"_s);
+
+    const Costing::FifoRunRequest request{{8}, March, 1};
+    ASSERT_TRUE(Costing::runFifo(m_db, request).ok());
+    const QString fifo = state();
+    EXPECT_NE(fifo, once) << "first-in-first-out prices cement otherwise";
+    ASSERT_TRUE(Costing::runFifo(m_db, request).ok());
+    EXPECT_EQ(state(), fifo);
+}
+
+// Rebar is short (2 received, 3 issued): it fails and keeps its price, cement is priced and written,
+// and the work rows show cement's walk for the user who ran it.
+TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
+{
+    const Result<QList<Costing::IssuedItem>> items = Costing::issuedItems(m_db, March);
+    ASSERT_TRUE(items.ok()) << qPrintable(items.error());
+    ASSERT_EQ(items->size(), 2);
+    EXPECT_EQ(items->at(0).number, u"01.007"_s) << "by code";
+    EXPECT_EQ(items->at(1).name, u"水泥"_s);
+
+    const QString RebarIssue =
+        u"SELECT fprice || '/' || famount FROM icstockbillentry WHERE fitemid = 7 AND finterid = (SELECT max(finterid) FROM icstockbill)"_s;
+    const QString rebarBefore = text(RebarIssue);
+    QList<Costing::FifoStep> steps;
+    const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, {{7, 8}, March, 5},
+                                                                [&](const Costing::FifoStep &step) { steps.append(step); });
+    ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+    EXPECT_EQ(run->failed, QList<qint64>{7});
+    EXPECT_EQ(run->priced, QList<qint64>{8});
+    ASSERT_GE(steps.size(), 3);
+    EXPECT_FALSE(steps.at(0).priced);
+    EXPECT_TRUE(steps.at(1).priced);
+    EXPECT_EQ(steps.last().phase, Costing::FifoStep::Phase::Writing);
+    EXPECT_EQ(steps.last().done, steps.last().total);
+
+    // Cement: on hand 8, issued 12: layers 10 at 30 (newest) and 10 at 10; the 12 take 10 at 10 and 2
+    // at 30: 160 ÷ 12.
+    EXPECT_EQ(
+        text(u"SELECT fprice FROM icstockbillentry WHERE fitemid = 8 AND finterid = (SELECT max(finterid) FROM icstockbill)"_s)
+            .toDouble(),
+        Round(160.0 / 12.0, 9));
+    EXPECT_EQ(text(RebarIssue), rebarBefore) << "rebar keeps its price and amount";
+    EXPECT_EQ(text(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 45"_s), u"2024-03-31"_s);
+    EXPECT_EQ(text(u"SELECT count(*) FROM tblInInfo WHERE fuserid = 5"_s), u"2"_s);
+    EXPECT_EQ(text(u"SELECT group_concat(foldqty) FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
+}
+
+} // namespace

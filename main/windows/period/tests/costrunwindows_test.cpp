@@ -1,0 +1,180 @@
+// The cost-run windows on an account set: the dates they propose, their refusals, and a run as the
+// user starts it from the main window's commands.
+
+#include "main/windows/period/frmfifo.h"
+#include "main/windows/period/frmhsdate.h"
+#include "main/windows/period/frmhsoutprice.h"
+#include "main/windows/period/periodwindows.h"
+
+#include "common/db/query.h"
+#include "common/db/systeminfo.h"
+#include "common/platform/clock.h"
+#include "common/ui/sheet.h"
+#include "common/ui/sheetmodel.h"
+#include "main/core/login.h"
+#include "main/core/programdb.h"
+#include "main/windows/programwindows.h"
+#include "testsupport/goldentable.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Dovrak;
+using namespace Dovrak::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Cement received twice and issued in March; rebar issued beyond what was received.
+const QString Bills = uR"(
+item      | 7   | 01.007 | 螺纹钢 | HRB400
+item      | 8   | 01.008 | 水泥
+warehouse | 200 | 001    | 主仓库
+bill | receipt | 2024-03-01 | 200
+line | 8 | 10 | 100
+line | 7 | 2  | 80
+bill | receipt | 2024-03-02 | 200
+line | 8 | 10 | 300
+bill | issue   | 2024-03-05 | 200
+line | 8 | 12 | 1
+line | 7 | 3  | 1
+)"_s;
+
+class CostRunWindows : public AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        const Result<Scenario> scenario = parseScenario(Bills);
+        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
+        ASSERT_TRUE(buildScenario(m_db, *scenario).ok());
+        const Result<Session> login = Login::checkLogin(m_path, u"管理员"_s, QString(), Session());
+        ASSERT_TRUE(login.ok()) << qPrintable(login.error());
+        Login::startSession(*login);
+        messages().clear();
+    }
+    void TearDown() override
+    {
+        ProgramWindows::clear();
+        closeDB();
+        AccountSetTest::TearDown();
+    }
+    QString text(const QString &sql)
+    {
+        const Result<QVariant> value = Db::scalar(m_db, sql);
+        return value ? value->toString() : value.error();
+    }
+    static void click(QWidget *window, const QString &name)
+    {
+        auto *button = window->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << qPrintable(name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(CostRunWindows, TheWeightedAverageWindowShowsTheLastRunAndRunsAfterTheQuestion)
+{
+    {
+        frmHSOutPrice window;
+        const SheetModel &sheet = *window.findChild<Sheet *>(u"fps1"_s)->sheetModel();
+        EXPECT_EQ(sheet.text(0, 0), u"您没有做过出库核算！"_s);
+        EXPECT_TRUE(sheet.value(1, 1).toString().isEmpty());
+        EXPECT_EQ(sheet.value(2, 1).toDate(), Clock::today());
+    }
+    ASSERT_TRUE(Db::SystemInfo::write(m_db, Db::SystemInfo::LastCostRunDate, u"2024-03-01"_s).ok());
+    frmHSOutPrice window;
+    SheetModel &sheet = *window.findChild<Sheet *>(u"fps1"_s)->sheetModel();
+    EXPECT_EQ(sheet.text(0, 0), u"最近一次核算日期："_s);
+    EXPECT_EQ(sheet.value(0, 1).toDate(), QDate(2024, 3, 1));
+    EXPECT_TRUE(sheet.isCellLocked(0, 1));
+    EXPECT_EQ(sheet.value(1, 1).toDate(), QDate(2024, 3, 1));
+
+    sheet.setValue(2, 1, QDate(2024, 3, 31));
+    messages().answerNext(MessageAnswer::No);
+    click(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"确定要核算吗？"_s});
+    EXPECT_EQ(text(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 45"_s), u"2024-03-01"_s) << "No runs nothing";
+
+    messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
+    click(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(messages().texts(), (QStringList{u"确定要核算吗？"_s, u"核算成功！"_s}));
+    // Cement: 20 for 400, so 20 each; the 12 issued come to 240.
+    EXPECT_EQ(text(u"SELECT famount FROM icstockbillentry WHERE fitemid = 8 AND fqty = 12"_s).toDouble(), 240.0);
+    EXPECT_EQ(text(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 45"_s), u"2024-03-31"_s);
+}
+
+TEST_F(CostRunWindows, TheDateDialogProposesARangeAndRefusesAStartAfterTheEnd)
+{
+    frmHSDate dates;
+    EXPECT_EQ(dates.findChild<QDateEdit *>(u"dtp1"_s)->date(), QDate(2024, 3, 1)) << "the earliest bill without a last run";
+    EXPECT_EQ(dates.findChild<QDateEdit *>(u"dtp2"_s)->date(), Clock::today());
+    dates.findChild<QDateEdit *>(u"dtp1"_s)->setDate(Clock::today().addDays(1));
+    click(&dates, u"cmdOK"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"核算起始日期不能大于截止日期!"_s});
+    EXPECT_EQ(dates.result(), int(QDialog::Rejected)) << "the dialog stays";
+}
+
+TEST_F(CostRunWindows, TheRunPricesTheTickedItemsAndSumsUpInRed)
+{
+    frmFIFO window({QDate(2024, 3, 1), QDate(2024, 3, 31)});
+    SheetModel &list = *window.findChild<Sheet *>(u"fps1"_s)->sheetModel();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.text(0, 2), u"01.007"_s);
+    EXPECT_EQ(list.text(0, 4), u"HRB400"_s);
+
+    click(&window, u"cmdHS"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"请选择需核算的物料!"_s});
+
+    click(&window, u"Command4"_s);
+    EXPECT_TRUE(list.value(0, 0).toBool() && list.value(1, 0).toBool()) << "反选 of nothing ticked ticks all";
+    messages().clear();
+    click(&window, u"cmdHS"_s);
+    EXPECT_TRUE(messages().texts().isEmpty()) << qPrintable(messages().texts().join(u'|'));
+    EXPECT_EQ(list.text(0, 1), QString()) << "rebar is short and fails";
+    EXPECT_EQ(list.text(1, 1), u"完成"_s);
+    auto *bar = window.findChild<QProgressBar *>(u"pb"_s);
+    EXPECT_EQ(bar->maximum(), 2);
+    EXPECT_EQ(bar->value(), 1);
+    auto *hint = window.findChild<QLabel *>(u"Label1"_s);
+    EXPECT_EQ(hint->text(), u"提示：共计核算2个物料，其中1个物料成功，1个物料失败！,请重新调整即时库存！"_s);
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    // Cement: layers 10 at 30 (newest) and 10 at 10; the 12 take 10 at 10 and 2 at 30.
+    EXPECT_NEAR(text(u"SELECT famount FROM icstockbillentry WHERE fitemid = 8 AND fqty = 12"_s).toDouble(), 160.0, 1e-6);
+
+    click(&window, u"Command3"_s);
+    EXPECT_FALSE(list.value(0, 0).toBool() || list.value(1, 0).toBool());
+}
+
+TEST_F(CostRunWindows, TheMainWindowsCommandsOpenTheRuns)
+{
+    installPeriodWindows();
+    QStringList opened;
+    whenOpen<QDialog>([&](QDialog *window) {
+        opened.append(window->objectName());
+        window->reject();
+    });
+    ProgramWindows::show(ProgramWindows::HSOutPrice, nullptr);
+    whenOpen<QDialog>(
+        [&](QDialog *window) {
+            opened.append(window->objectName());
+            click(window, u"cmdOK"_s);
+        },
+        u"frmHSDate"_s);
+    whenOpen<QDialog>(
+        [&](QDialog *window) {
+            opened.append(window->objectName());
+            window->reject();
+        },
+        u"frmFIFO"_s);
+    ProgramWindows::show(ProgramWindows::HSDate, nullptr);
+    EXPECT_EQ(opened, (QStringList{u"frmHSOutPrice"_s, u"frmHSDate"_s, u"frmFIFO"_s}));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/report/windows/reportcontext.h"
+
+namespace Dovrak::Reports {
+
+// What the report library's result windows work with: its connection and the settings clsReport
+// read at its last creation.
+//
+//   auto *result = new Report::frmReportResult(*Report::definition(u"frmResult1"_s), resultContext());
+Report::Context resultContext();
+
+} // namespace Dovrak::Reports
