@@ -35,6 +35,9 @@ function(dovrak_apply_flags target)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     if(DOVRAK_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DOVRAK_UNITY_BATCH_SIZE})
+        # A unit includes its sources, so GCC takes a test fixture in an anonymous namespace, which the
+        # test classes derive from, for one declared in a header and warns; in a unit it is still local.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
     # Lean precompiled headers shared by every target (built once, see common/CMakeLists.txt).
     if(ARG_TEST)
@@ -296,6 +299,8 @@ function(dovrak_add_extra_tests)
     endif()
     get_property(libs GLOBAL PROPERTY DOVRAK_LIBRARIES)
     dovrak_add_test(dovrak_extra_tests GUI SOURCES ${extra_sources} LIBS ${libs})
+    # Written apart from this tree, their files may share names local to a file: compiled one by one.
+    set_target_properties(dovrak_extra_tests PROPERTIES UNITY_BUILD OFF)
     # Suites written when headers were included by their path below common/ keep compiling.
     target_include_directories(dovrak_extra_tests PRIVATE ${DOVRAK_EXTRA_TESTS}
         ${PROJECT_SOURCE_DIR}/common ${PROJECT_SOURCE_DIR}/testsupport)

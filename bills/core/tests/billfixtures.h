@@ -4,6 +4,7 @@
 #include "bills/core/billengine.h"
 #include "bills/core/billsettings.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/qstringprinting.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -13,11 +14,6 @@
 #include <memory>
 #include <ostream>
 
-// Failures show texts as text.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace Dovrak::Testing {
 

@@ -13,11 +13,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace Dovrak::Bills::Testing {
 
 using namespace Qt::Literals::StringLiterals;

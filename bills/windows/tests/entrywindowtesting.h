@@ -4,6 +4,7 @@
 #include "bills/windows/frmmainbill.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
+#include "testsupport/qstringprinting.h"
 
 #include <memory>
 
@@ -12,9 +13,6 @@ class QAction;
 namespace Dovrak {
 class Sheet;
 }
-
-// Failures show texts as text.
-void PrintTo(const QString &text, std::ostream *out);
 
 namespace Dovrak::Bills::Testing {
 

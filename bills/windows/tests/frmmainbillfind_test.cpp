@@ -21,7 +21,7 @@ using Bills::frmMainBillResult;
 
 namespace {
 
-class QueryWindow : public Testing::BillWindowsTest
+class QueryWindow : public Dovrak::Testing::BillWindowsTest
 {
 protected:
     static QComboBox *pc(QWidget *window, int index) { return control<QComboBox>(window, u"PC(%1)"_s.arg(index)); }
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(QueryWindow, OpensWithTheTransferFormAndItsPresets)
 {
-    frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     EXPECT_EQ(window.windowTitle(), component().billName() + u"查询"_s);
     const QStringList tags = {u"4,1,fStockid1name"_s, u"4,1,fstockid2name"_s, u"3,0,fitemidnumber"_s,
                               u"3,1,fitemidname"_s,   u"0,0,fmodel"_s,        u"0,0,fmemory"_s};
@@ -78,22 +78,22 @@ TEST_F(QueryWindow, OpensWithTheTransferFormAndItsPresets)
 
 TEST_F(QueryWindow, ReceiptsShowTheirOwnFormAndSelectionsFixTheStates)
 {
-    component(Testing::Receipt).initialise();
+    component(Dovrak::Testing::Receipt).initialise();
     SetIniS(u"DovrakStock"_s, u"A1"_s, u"1"_s);
-    frmMainBillFind normal(Bills::QueryContext(Testing::Receipt));
+    frmMainBillFind normal(Bills::QueryContext(Dovrak::Testing::Receipt));
     EXPECT_EQ(pc(&normal, 1)->currentText(), u"本月"_s) << "receipts keep their period under A1";
     EXPECT_FALSE(pc(&normal, 4)->isHidden());
     EXPECT_EQ(pc(&normal, 4)->itemText(0), u"红字"_s);
     EXPECT_EQ(txt(&normal, 6)->property("tag").toString(), u"4,1,fstockid1name"_s);
     EXPECT_TRUE(pc(&normal, 2)->isEnabled());
 
-    frmMainBillFind selection(Bills::QueryContext(Testing::Receipt, Bills::ListMode::PushDown));
+    frmMainBillFind selection(Bills::QueryContext(Dovrak::Testing::Receipt, Bills::ListMode::PushDown));
     EXPECT_EQ(pc(&selection, 2)->currentText(), u"审核"_s);
     EXPECT_EQ(pc(&selection, 3)->currentText(), u"正常"_s);
     EXPECT_FALSE(pc(&selection, 2)->isEnabled());
     EXPECT_FALSE(pc(&selection, 3)->isEnabled());
 
-    frmMainBillFind transferSelection(Bills::QueryContext(Testing::Transfer, Bills::ListMode::PushDown));
+    frmMainBillFind transferSelection(Bills::QueryContext(Dovrak::Testing::Transfer, Bills::ListMode::PushDown));
     EXPECT_TRUE(pc(&transferSelection, 2)->isEnabled()) << "the transfer window is the same in a selection";
     EXPECT_EQ(pc(&transferSelection, 2)->currentText(), u"全部"_s);
 }
@@ -111,7 +111,7 @@ class PeriodChoice : public QueryWindow, public ::testing::WithParamInterface<Pe
 TEST_P(PeriodChoice, ComesFromTheIniFileAndGoesBackOnClosing)
 {
     SetIniS(u"DovrakStock"_s, u"A3"_s, GetParam().stored);
-    frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     EXPECT_EQ(pc(&window, 1)->currentText(), GetParam().shown);
     pc(&window, 1)->setCurrentIndex(1);
     window.unload();
@@ -128,14 +128,14 @@ INSTANTIATE_TEST_SUITE_P(Stored, PeriodChoice,
 
 TEST_F(QueryWindow, ChoosingAFieldSetsUpItsRow)
 {
-    frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     SheetModel *model = grid(&window);
 
     choose(&window, 1, 2, u"数量"_s);
     EXPECT_EQ(model->text(0, 3), u"fqty"_s);
     EXPECT_EQ(model->text(0, 4), u"1"_s);
     EXPECT_EQ(model->cellType(0, 5).items, Bills::comparisonCaptions(Bills::FieldType::Number));
-    EXPECT_EQ(model->cellType(0, 7).kind, CellKind::Number);
+    EXPECT_EQ(model->cellType(0, 7).kind, Dovrak::CellKind::Number);
     EXPECT_EQ(model->value(0, 7).toDouble(), 0.0);
     choose(&window, 1, 5, u"大于"_s);
     EXPECT_TRUE(model->text(0, 6).isEmpty());
@@ -143,7 +143,7 @@ TEST_F(QueryWindow, ChoosingAFieldSetsUpItsRow)
     // Another field empties the comparison and resets the value.
     choose(&window, 1, 2, u"单据日期"_s);
     EXPECT_TRUE(model->text(0, 5).isEmpty());
-    EXPECT_EQ(model->cellType(0, 7).kind, CellKind::Date);
+    EXPECT_EQ(model->cellType(0, 7).kind, Dovrak::CellKind::Date);
     EXPECT_EQ(model->value(0, 7).toDate(), QDate(2024, 3, 20));
     choose(&window, 1, 5, u"大于等于"_s);
     EXPECT_EQ(model->text(0, 6), u">="_s);
@@ -152,11 +152,11 @@ TEST_F(QueryWindow, ChoosingAFieldSetsUpItsRow)
     choose(&window, 1, 2, u"调出仓库代码"_s);
     EXPECT_EQ(model->text(0, 8), u"4"_s);
     EXPECT_EQ(model->text(0, 10), u"0"_s);
-    EXPECT_EQ(model->cellType(0, 7).kind, CellKind::Combo);
+    EXPECT_EQ(model->cellType(0, 7).kind, Dovrak::CellKind::Combo);
     EXPECT_TRUE(model->cellType(0, 7).editableCombo);
     EXPECT_TRUE(model->text(0, 7).isEmpty());
     choose(&window, 1, 2, u"规格型号"_s);
-    EXPECT_EQ(model->cellType(0, 7).kind, CellKind::Text);
+    EXPECT_EQ(model->cellType(0, 7).kind, Dovrak::CellKind::Text);
 
     choose(&window, 1, 2, u"无"_s);
     EXPECT_TRUE(model->text(0, 3).isEmpty());
@@ -165,7 +165,7 @@ TEST_F(QueryWindow, ChoosingAFieldSetsUpItsRow)
 
 TEST_F(QueryWindow, TheGridsConditionsFindTheirLines)
 {
-    frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     SheetModel *model = grid(&window);
     choose(&window, 1, 2, u"数量"_s);
     choose(&window, 1, 5, u"大于"_s);
@@ -176,25 +176,25 @@ TEST_F(QueryWindow, TheGridsConditionsFindTheirLines)
     model->setValue(1, 7, u"%"_s);
     const Result<Query::Condition> criteria = window.buildSeekSQL();
     ASSERT_TRUE(criteria.ok()) << qPrintable(criteria.error());
-    EXPECT_EQ(find(*criteria), Testing::lines({"A1", "B1"}));
+    EXPECT_EQ(find(*criteria), Dovrak::Testing::lines({"A1", "B1"}));
     choose(&window, 2, 2, u"备注"_s);
     choose(&window, 2, 5, u"包含"_s);
     model->setValue(1, 7, u"x' or '1'='1"_s);
-    EXPECT_EQ(find(*window.buildSeekSQL()), Testing::lines({"A1", "A2"})) << "a quote in a value matches itself";
+    EXPECT_EQ(find(*window.buildSeekSQL()), Dovrak::Testing::lines({"A1", "A2"})) << "a quote in a value matches itself";
 
     // The simple criteria and the choice lists.
     control<QDateEdit>(&window, u"dtp(0)"_s)->setDate(QDate(2024, 3, 1));
     txt(&window, 3)->setText(u"水泥"_s);
     const Result<Query::Condition> simple = window.buildSeekSQLB();
     ASSERT_TRUE(simple.ok());
-    EXPECT_EQ(find(*simple, window.buildMainSQL()), Testing::lines({"A2", "B1"}));
+    EXPECT_EQ(find(*simple, window.buildMainSQL()), Dovrak::Testing::lines({"A2", "B1"}));
     pc(&window, 1)->setCurrentIndex(0);
-    EXPECT_EQ(find(*simple, window.buildMainSQL()), Testing::lines({"B1"})) << "今天 is 20 March";
+    EXPECT_EQ(find(*simple, window.buildMainSQL()), Dovrak::Testing::lines({"B1"})) << "今天 is 20 March";
 }
 
 TEST_F(QueryWindow, TheGridIsFilledFromTheTopDown)
 {
-    frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     window.show();
     auto *sheet = control<Sheet>(&window, u"fps1"_s);
     ASSERT_TRUE(sheet->setCurrentCell(0, 2));
@@ -205,12 +205,12 @@ TEST_F(QueryWindow, TheGridIsFilledFromTheTopDown)
     EXPECT_TRUE(sheet->setCurrentCell(1, 1));
     EXPECT_FALSE(sheet->setCurrentCell(2, 2)) << "the second row is not complete";
     EXPECT_TRUE(sheet->setCurrentCell(0, 7)) << "going up is always allowed";
-    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << "a refused move says nothing";
+    EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty()) << "a refused move says nothing";
 }
 
 TEST_F(QueryWindow, ClearEmptiesTheCriteriaAndKeepsTheRest)
 {
-    frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     choose(&window, 1, 2, u"数量"_s);
     choose(&window, 1, 5, u"大于"_s);
     txt(&window, 2)->setText(u"01.007"_s);
@@ -251,20 +251,20 @@ void pickInOpenList(const QString &number)
 
 TEST_F(QueryWindow, PickersFillTheBoxesAndTheValueCell)
 {
-    frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     window.show();
 
     // F7 in the receiving warehouse box writes the warehouse's name.
-    Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"002"_s); });
+    Dovrak::Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"002"_s); });
     txt(&window, 0)->setFocus();
     QTest::keyClick(txt(&window, 0), Qt::Key_F7);
     EXPECT_EQ(txt(&window, 0)->text(), u"工地仓库"_s);
 
     // The picture beside the item code box writes the code; a picker closed without a choice keeps the text.
-    Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"01.008"_s); });
+    Dovrak::Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"01.008"_s); });
     QTest::mouseClick(control<QToolButton>(&window, u"ImgSeek(2)"_s), Qt::LeftButton);
     EXPECT_EQ(txt(&window, 2)->text(), u"01.008"_s);
-    Testing::whenOpen<QDialog>([](QDialog *picker) { picker->reject(); });
+    Dovrak::Testing::whenOpen<QDialog>([](QDialog *picker) { picker->reject(); });
     QTest::keyClick(txt(&window, 2), Qt::Key_F7);
     EXPECT_EQ(txt(&window, 2)->text(), u"01.008"_s);
 
@@ -279,10 +279,10 @@ TEST_F(QueryWindow, PickersFillTheBoxesAndTheValueCell)
     choose(&window, 1, 2, u"调出仓库代码"_s);
     choose(&window, 1, 5, u"等于"_s);
     ASSERT_TRUE(sheet->setCurrentCell(0, 7));
-    Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"001"_s); });
+    Dovrak::Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"001"_s); });
     QTest::keyClick(sheet, Qt::Key_F7);
     EXPECT_EQ(grid(&window)->text(0, 7), u"001"_s);
-    EXPECT_EQ(find(*window.buildSeekSQL()), Testing::lines({"A1", "A2", "B1"}));
+    EXPECT_EQ(find(*window.buildSeekSQL()), Dovrak::Testing::lines({"A1", "A2", "B1"}));
 
     // The name field writes names; a picker closed without a choice empties the cell.
     choose(&window, 1, 2, u"调入仓库名称"_s);
@@ -290,12 +290,12 @@ TEST_F(QueryWindow, PickersFillTheBoxesAndTheValueCell)
     sheet->edit(sheet->model()->index(0, 7));
     auto *editor = sheet->findChild<QComboBox *>();
     ASSERT_TRUE(editor);
-    Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"001"_s); });
+    Dovrak::Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"001"_s); });
     editor->showPopup();
     EXPECT_EQ(grid(&window)->text(0, 7), u"主仓库"_s);
     sheet->commitEditing();
     EXPECT_EQ(grid(&window)->text(0, 7), u"主仓库"_s) << "the editor stores what the picker chose";
-    Testing::whenOpen<QDialog>([](QDialog *picker) { picker->reject(); });
+    Dovrak::Testing::whenOpen<QDialog>([](QDialog *picker) { picker->reject(); });
     QTest::keyClick(sheet, Qt::Key_F7);
     EXPECT_TRUE(grid(&window)->text(0, 7).isEmpty());
 }
@@ -303,10 +303,10 @@ TEST_F(QueryWindow, PickersFillTheBoxesAndTheValueCell)
 TEST_F(QueryWindow, OkShowsTheListAndClosingTheListEndsTheQuery)
 {
     bool listShown = false;
-    Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *window) {
+    Dovrak::Testing::whenOpen<frmMainBillFind>([&](frmMainBillFind *window) {
         control<QDateEdit>(window, u"dtp(0)"_s)->setDate(QDate(2024, 3, 1));
         txt(window, 2)->setText(u"01.008"_s);
-        Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
+        Dovrak::Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
             listShown = true;
             EXPECT_TRUE(window->isHidden()) << "the query window waits hidden";
             EXPECT_EQ(list->windowTitle(), component().billName());
@@ -318,7 +318,7 @@ TEST_F(QueryWindow, OkShowsTheListAndClosingTheListEndsTheQuery)
         });
         click(window, u"cmdXPOK"_s);
     });
-    Bills::showQueryWindow({Testing::Transfer});
+    Bills::showQueryWindow({Dovrak::Testing::Transfer});
     EXPECT_TRUE(listShown);
     EXPECT_EQ(GetIniS(u"LockCols"_s, u"A2"_s, u"missing"_s), u"0"_s);
     EXPECT_GT(value(u"SELECT count(*) FROM t_QV_tableInfo WHERE ftablename = 'frmMainBillResult9CC' AND ftype = 1"_s).toInt(), 0);
@@ -326,25 +326,25 @@ TEST_F(QueryWindow, OkShowsTheListAndClosingTheListEndsTheQuery)
 
 TEST_F(QueryWindow, CloseWithoutAListEndsTheQuery)
 {
-    Testing::whenOpen<frmMainBillFind>([](frmMainBillFind *window) {
+    Dovrak::Testing::whenOpen<frmMainBillFind>([](frmMainBillFind *window) {
         control<QComboBox>(window, u"PC(1)"_s)->setCurrentIndex(2);
         click(window, u"cmdXPClose"_s);
     });
-    Bills::showQueryWindow({Testing::Transfer});
+    Bills::showQueryWindow({Dovrak::Testing::Transfer});
     EXPECT_EQ(GetIniS(u"DovrakStock"_s, u"A3"_s, QString()), u"2"_s);
 }
 
 TEST_F(QueryWindow, AQueryThatFailsKeepsTheQueryWindowOpen)
 {
     exec(u"UPDATE tblFindInfoEntry SET fFieldName = 'fnosuch' WHERE ftypeid = 9 AND fEntryId = 1"_s);
-    frmMainBillFind window(Bills::QueryContext(Testing::Transfer));
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     window.show();
     click(&window, u"cmdXPOK"_s);
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(window.listWindow());
     EXPECT_FALSE(window.listWindow()->isVisible());
-    ASSERT_EQ(Testing::messages().messages().size(), 1);
-    const Message shown = Testing::messages().messages().first();
+    ASSERT_EQ(Dovrak::Testing::messages().messages().size(), 1);
+    const Message shown = Dovrak::Testing::messages().messages().first();
     EXPECT_TRUE(shown.text.contains(u"fnosuch"_s)) << qPrintable(shown.text);
     EXPECT_EQ(shown.icon, MessageIcon::None) << "the transfer window shows it in a plain box";
     EXPECT_TRUE(shown.title.isEmpty());
