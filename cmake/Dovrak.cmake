@@ -212,7 +212,7 @@ function(dovrak_check_gui_free)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_check_gui_free)
 
-# dovrak_add_test(name [GUI] SOURCES ... [LIBS ...] [DATA folder])
+# dovrak_add_test(name [GUI] [CASE_BY_CASE] SOURCES ... [LIBS ...] [DATA folder])
 # A GoogleTest executable registered with CTest; it runs offscreen with its own program and settings folders.
 # The main is chosen by what the test links: the tests of GUI-free rules run under a QCoreApplication;
 # tests that link Qt Gui but no Widgets (painting, PDFs) under a QGuiApplication, so that they show
@@ -227,7 +227,7 @@ function(dovrak_add_test name)
     if(NOT DOVRAK_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "GUI" "DATA" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;CASE_BY_CASE" "DATA" "SOURCES;LIBS" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "dovrak_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -260,11 +260,21 @@ function(dovrak_add_test name)
     # warning without anything being ambiguous.
     target_compile_options(${name} PRIVATE -Wno-dangling-else)
     set_property(GLOBAL APPEND PROPERTY DOVRAK_TESTS ${name})
-    include(GoogleTest)
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${DOVRAK_BIN_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    # One CTest test per executable, which runs all its cases in one process: a process per case spent
+    # more time starting the program and loading Qt than running the cases (the whole suite took a tenth
+    # of the time run this way). A failure prints only the failing cases; run one case with
+    # bin/<test> --gtest_filter=Suite.Case.
+    # CASE_BY_CASE runs each case in a process of its own, for suites that may rely on a fresh process.
+    if(ARG_CASE_BY_CASE)
+        include(GoogleTest)
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            WORKING_DIRECTORY ${DOVRAK_BIN_DIR}
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    else()
+        add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${DOVRAK_BIN_DIR})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)
+    endif()
 endfunction()
 
 # Once every folder is read: each test depends on every component plugin (tests create components by
@@ -298,7 +308,7 @@ function(dovrak_add_extra_tests)
         return()
     endif()
     get_property(libs GLOBAL PROPERTY DOVRAK_LIBRARIES)
-    dovrak_add_test(dovrak_extra_tests GUI SOURCES ${extra_sources} LIBS ${libs})
+    dovrak_add_test(dovrak_extra_tests GUI CASE_BY_CASE SOURCES ${extra_sources} LIBS ${libs})
     # Written apart from this tree, their files may share names local to a file: compiled one by one.
     set_target_properties(dovrak_extra_tests PROPERTIES UNITY_BUILD OFF)
     # Suites written when headers were included by their path below common/ keep compiling.

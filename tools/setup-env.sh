@@ -28,7 +28,6 @@ dovrak_build() {
     export CCACHE_BASEDIR="$root"
     export CCACHE_NOHASHDIR=1
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-    export CCACHE_DEPEND=1
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$build" --parallel "${DOVRAK_JOBS:-$(nproc)}"
