@@ -1,8 +1,11 @@
 #include "setup/windows/clsqombsetup.h"
 #include "setup/windows/frmmainbillself.h"
+#include "setup/windows/frmmainbillselfa.h"
+#include "setup/windows/frmmainbillselfb.h"
 
 #include "common/platform/callertokens.h"
 #include "common/session/session.h"
+#include "common/ui/sheet.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
@@ -212,6 +215,37 @@ TEST_F(DesignerWindow, AFailedSaveShowsTheCauseAndTheStatementAndStaysEnabled)
     EXPECT_EQ(shown.at(1).title, QString());
     EXPECT_TRUE(designer.saveButton()->isEnabled());
     EXPECT_EQ(designer.design().header().size(), 5) << "the design stays";
+}
+
+TEST_F(DesignerWindow, DoubleClicksAndTheMenuOpenTheSheetOfTheFocusedItem)
+{
+    Setup::frmMainBillSelf designer(transfer(), m_path);
+    designer.show();
+    Testing::activate(&designer);
+    bool sheetA = false;
+    Testing::whenOpen<Setup::frmMainBillSelfA>([&sheetA](Setup::frmMainBillSelfA *sheet) {
+        sheetA = true;
+        SheetModel *model = sheet->grid()->sheetModel();
+        model->setData(model->index(0, 1), u"附注:"_s, Qt::EditRole);
+        Testing::control<QAction>(sheet, u"Save"_s)->trigger();
+    });
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), designer.box(4)->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(designer.box(4), &click);
+    EXPECT_TRUE(sheetA);
+    EXPECT_EQ(Testing::messages().lastText(), u"保存成功!"_s);
+    EXPECT_EQ(designer.box(4)->text(), u"附注:"_s);
+
+    int sheetColumn = 0;
+    Testing::whenOpen<Setup::frmMainBillSelfB>([&sheetColumn](Setup::frmMainBillSelfB *sheet) {
+        sheetColumn = sheet->currentColumn();
+        Testing::control<QAction>(sheet, u"Exit"_s)->trigger();
+    });
+    Testing::activate(&designer);
+    designer.grid()->setFocus();
+    designer.grid()->setCurrentCell(0, 4);
+    designer.MenuSetupInfo_Click();
+    EXPECT_EQ(sheetColumn, 5);
 }
 
 TEST_F(DesignerWindow, ClosingDropsTheChangesWithoutAsking)
