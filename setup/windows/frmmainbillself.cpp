@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -49,6 +50,19 @@ DesignBox::DesignBox(int index, QWidget *parent) : QLineEdit(parent), m_index(in
     font.setPointSizeF(10.5);
     setFont(font);
     setMouseTracking(true);
+}
+
+bool DesignBox::event(QEvent *event)
+{
+    // The designer's own commands (新增主表信息 Ctrl+A, 关闭 Ctrl+X) come before the box's select-all and cut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_A || key->key() == Qt::Key_X)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
 }
 
 void DesignBox::mousePressEvent(QMouseEvent *event)

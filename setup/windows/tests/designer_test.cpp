@@ -113,6 +113,14 @@ TEST_F(DesignerWindow, AddingAHeaderFieldAsksAndPlacesItAtTheSameSpot)
     EXPECT_EQ(fifth->pos(), QPoint(13, 53)) << "200 and 800 twips";
     EXPECT_EQ(sixth->pos(), fifth->pos());
     EXPECT_EQ(designer.design().header().at(5).fieldName, u"fMainSelfAD6"_s);
+
+    // Ctrl+A in a header box is the command, not the box's select-all.
+    designer.show();
+    Testing::activate(&designer);
+    designer.box(1)->setFocus();
+    answer(MessageAnswer::Yes);
+    QTest::keyClick(designer.box(1), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_NE(designer.box(7), nullptr);
 }
 
 TEST_F(DesignerWindow, DraggingABoxMovesTheFieldInTwips)
