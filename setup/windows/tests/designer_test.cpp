@@ -1,3 +1,4 @@
+#include "setup/core/mdlmain.h"
 #include "setup/windows/clsqombsetup.h"
 #include "setup/windows/frmmainbillself.h"
 #include "setup/windows/frmmainbillselfa.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSqlDatabase>
 #include <QTableWidget>
 #include <QTest>
 
@@ -81,6 +83,7 @@ TEST_F(DesignerWindow, AMissingAccountSetIsReportedAndNotCreated)
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(designer.grid()->columnCount(), 0);
     EXPECT_FALSE(designer.saveButton()->isEnabled()) << "nothing loaded, nothing to save";
+    EXPECT_FALSE(QSqlDatabase::contains(Setup::mdlMain::ConnectionName)) << "no dead connection is left behind";
 }
 
 TEST_F(DesignerWindow, AFailedLoadKeepsWhatLoadedAndDisablesTheSave)
