@@ -73,7 +73,7 @@ Result<QList<BillField>> headerFields(const QSqlDatabase &db, int billType)
     QList<BillField> fields;
     for (const QVariantList &row : *rows) {
         const FieldKind kind = fieldKind(row[2]);
-        fields.append({row[0].toString(), captionWithoutColon(row[1].toString()), kind, row[3].toInt(),
+        fields.append({row[0].toString(), row[1].toString(), kind, row[3].toInt(),
                        kind == FieldKind::Plain ? QStringLiteral("''") : QStringLiteral("0"), false});
     }
     return fields;
@@ -204,30 +204,42 @@ Status rebuildBillView(const QSqlDatabase &db, int billType)
 
 Status rebuildBillViewDescription(const QSqlDatabase &db, int billType)
 {
-    const Result<QList<BillField>> gridColumns = storedGridColumns(db, billType);
-    if (!gridColumns)
-        return Status::failure(gridColumns.error());
-    const Result<QList<BillField>> header = headerFields(db, billType);
-    if (!header)
-        return Status::failure(header.error());
-
     QList<ViewColumnDescription> rows = {{u"fbillno"_s, u"单据编号"_s, false},    {u"fdate"_s, u"单据日期"_s, false},
                                          {u"fstatusName"_s, u"状态"_s, false},    {u"fcancellationName"_s, u"作废情况"_s, false},
                                          {u"fcheckername"_s, u"审核人"_s, false}, {u"fOperatorName"_s, u"制单人"_s, false},
                                          {u"fModel"_s, u"规格型号"_s, false},     {u"fUnit"_s, u"计量单位"_s, false},
                                          {u"frobname"_s, u"红蓝字"_s, false}};
-    const auto describe = [&rows](const BillField &field) {
-        if (field.kind == FieldKind::Plain) {
-            rows.append({field.name, field.caption, field.numeric});
+    // A field whose class id is 0 is described by itself; one with another class id by its code and
+    // its name; one without a class id not at all. Captions stay as stored: the windows that list
+    // the descriptions strip a colon for display.
+    const auto describe = [&rows](const QVariant &classId, const QString &name, const QString &caption, bool numeric) {
+        if (classId.isNull() || classId.toString().trimmed().isEmpty())
+            return;
+        if (classId.toInt() == 0) {
+            rows.append({name, caption, numeric});
             return;
         }
-        rows.append({field.name + QStringLiteral("Number"), field.caption + QStringLiteral("编码")});
-        rows.append({field.name + QStringLiteral("Name"), field.caption + QStringLiteral("名称")});
+        rows.append({name + QStringLiteral("Number"), caption + QStringLiteral("编码")});
+        rows.append({name + QStringLiteral("Name"), caption + QStringLiteral("名称")});
     };
-    for (const BillField &field : *gridColumns)
-        describe(field);
-    for (const BillField &field : *header)
-        describe(field);
+    const Result<QList<QVariantList>> grid = readRows(
+        db,
+        QStringLiteral("SELECT fColId, fType, fFieldName, fcaption FROM tblBillInfoEntry WHERE ftypeid = ? AND fIsInsert = 1 "
+                       "ORDER BY fSystemType DESC, fSystemTypeId, fCol"),
+        {billType});
+    if (!grid)
+        return Status::failure(grid.error());
+    for (const QVariantList &row : *grid) {
+        const int dataType = row[1].toInt();
+        describe(row[0], row[2].toString(), row[3].toString(), dataType == 1 || dataType == 2);
+    }
+    const Result<QList<QVariantList>> header = readRows(
+        db, QStringLiteral("SELECT fitemclassid, fFieldName, fcaption FROM tblBillInfo WHERE ftypeid = ? ORDER BY findex"),
+        {billType});
+    if (!header)
+        return Status::failure(header.error());
+    for (const QVariantList &row : *header)
+        describe(row[0], row[1].toString(), row[2].toString(), false);
 
     return writeViewDescription(db, billType, rows);
 }

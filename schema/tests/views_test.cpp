@@ -70,7 +70,8 @@ TEST_F(Views, LookedUpFieldsBringTheirCodeAndName)
 
     ASSERT_TRUE(Schema::rebuildBillViewDescription(m_db, 1).ok());
     EXPECT_EQ(value(u"SELECT fFieldDesc FROM tblViewDesc WHERE ftypeid = 1 AND fFieldName = 'fMainSelfAA1Name'"_s).toString(),
-              u"用途名称"_s);
+              u"用途:名称"_s)
+        << "the caption keeps its colon";
     EXPECT_EQ(value(u"SELECT fFieldType FROM tblViewDesc WHERE ftypeid = 1 AND fFieldName = 'fqty'"_s).toInt(), 1);
 }
 

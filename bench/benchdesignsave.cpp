@@ -1,0 +1,254 @@
+// Times the save of the bill-window designer on a synthetic account set:
+//   dovrak_bench_designsave [--lines N] [--cache FOLDER] [--list-cache FOLDER]
+// The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines) is made once and kept in
+// the cache folder. Measured, on fresh copies, each several times:
+//   - the designer's save of the transfer design with two header fields and two grid columns added
+//     (the statements it runs are recorded);
+//   - the same statements, as recorded with their values, run bare on the SQLite C API in one
+//     BEGIN IMMEDIATE … COMMIT on another fresh copy.
+// Both are measured again on a set of 10,000 lines: adding a column rewrites no rows, so the times
+// should not grow with the lines. With --list-cache, a copy of the set whose transfers have three
+// more reference header fields (工程, 部门, 职员, filled on every transfer) is kept there under the
+// cache's file name, for dovrak_bench_billlist --cache FOLDER to time the list against it.
+
+#include "bench/synthetic.h"
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "setup/core/billdesign.h"
+#include "setup/core/designsave.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int DesignSaveRuns = 5;
+
+struct DesignSaveTimes
+{
+    QList<double> save;
+    QList<double> bare;
+};
+
+void reportDesignSave(const char *what, QList<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%-44s min %8.1f ms  median %8.1f ms  max %8.1f ms\n", what, milliseconds.first(),
+                milliseconds.at(milliseconds.size() / 2), milliseconds.last());
+}
+
+int traceStatement(unsigned type, void *context, void *statement, void *)
+{
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
+    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    if (sql) {
+        static_cast<QStringList *>(context)->append(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+}
+
+// The transfer design with two header fields and two grid columns added: a 工程 look-up and a text
+// field, a floating-point and a date column.
+Setup::BillDesign widenedTransferDesign(const QSqlDatabase &db, bool *ok)
+{
+    Setup::BillDesign design({9, u"仓库调拨单"_s, u"vDB"_s, u"D"_s});
+    *ok = Setup::loadDesign(db, design).ok();
+    design.addHeaderField();
+    design.header().last().kind = u"1"_s;
+    design.header().last().classId = u"8"_s;
+    design.addHeaderField();
+    design.addGridColumn();
+    design.columns().last().dataType = u"2"_s;
+    design.addGridColumn();
+    design.columns().last().dataType = u"6"_s;
+    return design;
+}
+
+// The designer's save on a copy of `source`; the statements it ran go to `statements`.
+double timedDesignSave(const QString &source, const QString &copy, QStringList *statements)
+{
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy))
+        return -1;
+    double elapsed = -1;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(copy, u"designsave"_s);
+        if (!db)
+            return -1;
+        bool loaded = false;
+        const Setup::BillDesign design = widenedTransferDesign(*db, &loaded);
+        sqlite3 *handle = handleOf(*db);
+        if (!loaded || !handle)
+            return -1;
+        statements->clear();
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, traceStatement, statements);
+        QElapsedTimer timer;
+        timer.start();
+        const Status saved = Setup::saveDesign(*db, design);
+        elapsed = timer.nsecsElapsed() / 1e6;
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        if (!saved) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(saved.error()), qPrintable(saved.details()));
+            elapsed = -1;
+        }
+    }
+    Db::closeConnection(u"designsave"_s);
+    return elapsed;
+}
+
+// The recorded statements on a copy of `source`, bare: one connection as the program sets it up,
+// every statement prepared, stepped to its end and finalised.
+double timedBareStatements(const QString &source, const QString &copy, const QStringList &statements)
+{
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy))
+        return -1;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return -1;
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = true;
+    for (const QString &statement : statements) {
+        const QByteArray sql = statement.toUtf8();
+        sqlite3_stmt *prepared = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            ok = false;
+            break;
+        }
+        int step = SQLITE_ROW;
+        while (step == SQLITE_ROW)
+            step = sqlite3_step(prepared);
+        sqlite3_finalize(prepared);
+        if (step != SQLITE_DONE) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            ok = false;
+            break;
+        }
+    }
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return ok ? elapsed : -1;
+}
+
+bool measureDesignSave(const QString &source, const QString &scratch, qint64 lines)
+{
+    DesignSaveTimes times;
+    QStringList statements;
+    for (int run = 0; run < DesignSaveRuns; ++run) {
+        const double saved = timedDesignSave(source, QDir(scratch).filePath(u"save.kx"_s), &statements);
+        const double bare = timedBareStatements(source, QDir(scratch).filePath(u"bare.kx"_s), statements);
+        if (saved < 0 || bare < 0)
+            return false;
+        times.save.append(saved);
+        times.bare.append(bare);
+    }
+    std::printf("%lld bill lines, %lld statements in the save:\n", lines, qint64(statements.size()));
+    reportDesignSave("  designer's save (2 header, 2 grid fields):", times.save);
+    reportDesignSave("  the same statements, bare SQLite:", times.bare);
+    return true;
+}
+
+// A copy of `source` whose transfers have three more reference header fields, each filled.
+bool keepWidenedListSet(const QString &source, const QString &target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(source, target))
+        return false;
+    bool ok = false;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(target, u"designlist"_s);
+        if (!db)
+            return false;
+        Setup::BillDesign design({9, u"仓库调拨单"_s, u"vDB"_s, u"D"_s});
+        ok = Setup::loadDesign(*db, design).ok();
+        const std::pair<int, QString> classes[] = {{8, u"tblGC"_s}, {5, u"tblDepartment"_s}, {9, u"tblEmp"_s}};
+        for (const auto &[classId, table] : classes) {
+            design.addHeaderField();
+            design.header().last().kind = u"1"_s;
+            design.header().last().classId = QString::number(classId);
+        }
+        const Status saved = ok ? Setup::saveDesign(*db, design) : Status::failure(u"load"_s);
+        ok = saved.ok();
+        if (!saved)
+            std::fprintf(stderr, "%s\n", qPrintable(saved.error()));
+        for (qsizetype i = 0; ok && i < 3; ++i) {
+            const Setup::HeaderItem &field = design.header().at(design.header().size() - 3 + i);
+            const QString table = classes[i].second;
+            // Records for the look-ups to find, then every transfer names one of them.
+            ok = Db::execute(
+                     *db,
+                     u"INSERT OR IGNORE INTO %1 (fitemid, fnumber, fname) VALUES (900001, 'B1', '甲'), (900002, 'B2', '乙')"_s
+                         .arg(table))
+                     .ok()
+                && Db::execute(
+                       *db, u"UPDATE icstockbill SET \"%1\" = 900001 + finterid % 2 WHERE ftrantype = 9"_s.arg(field.fieldName))
+                       .ok();
+        }
+    }
+    Db::closeConnection(u"designlist"_s);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
+    const QCommandLineOption cacheOption(
+        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
+    const QCommandLineOption listOption(u"list-cache"_s, u"folder to keep the set with three more transfer fields in"_s,
+                                        u"FOLDER"_s);
+    parser.addOptions({linesOption, cacheOption, listOption});
+    parser.addHelpOption();
+    parser.process(app);
+
+    QTemporaryDir scratch;
+    for (const qint64 lines : {parser.value(linesOption).toLongLong(), qint64(10000)}) {
+        Bench::SyntheticSize size;
+        size.lines = lines;
+        const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+        if (!cached) {
+            std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+            return 1;
+        }
+        if (!measureDesignSave(*cached, scratch.path(), lines))
+            return 1;
+        if (parser.isSet(listOption) && lines == parser.value(linesOption).toLongLong()) {
+            const QString target = QDir(parser.value(listOption)).filePath(QFileInfo(*cached).fileName());
+            if (!keepWidenedListSet(*cached, target))
+                return 1;
+            std::printf("kept %s\n", qPrintable(target));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,248 @@
+#include "setup/core/designsave.h"
+
+#include "common/db/query.h"
+#include "testsupport/accountsetfixture.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class DesignSave : public Testing::AccountSetTest
+{
+protected:
+    Setup::BillDesign transferDesign()
+    {
+        Setup::BillDesign design({9, u"仓库调拨单"_s, u"vDB"_s, u"D"_s});
+        const Status status = Setup::loadDesign(m_db, design);
+        EXPECT_TRUE(status.ok()) << qPrintable(status.error());
+        return design;
+    }
+
+    QString columnType(const QString &table, const QString &column)
+    {
+        return value(u"SELECT type FROM pragma_table_info(?) WHERE name = ?"_s, {table, column}).toString();
+    }
+
+    // Every definition row of the type and of its description, as text, in a fixed order.
+    QStringList definitionRows(int typeId)
+    {
+        QStringList rows;
+        const QString queries[] = {
+            u"SELECT * FROM tblBillInfo WHERE ftypeid = ? ORDER BY findex"_s,
+            u"SELECT * FROM tblBillInfoEntry WHERE ftypeid = ? ORDER BY fCol"_s,
+            u"SELECT * FROM tblViewDesc WHERE ftypeid = ? ORDER BY rowid"_s,
+        };
+        for (const QString &sql : queries) {
+            Result<QSqlQuery> query = Db::select(m_db, sql, {typeId});
+            EXPECT_TRUE(query.ok());
+            while (query.ok() && query->next()) {
+                QStringList values;
+                for (int i = 0; i < query->record().count(); ++i)
+                    values.append(query->value(i).toString());
+                rows.append(values.join(u'|'));
+            }
+        }
+        return rows;
+    }
+};
+
+TEST_F(DesignSave, AddedFieldsBecomeColumnsDefinitionRowsAndViewColumns)
+{
+    Setup::BillDesign design = transferDesign();
+    design.addHeaderField();
+    Setup::HeaderItem &project = design.header().last();
+    project.kind = u"1"_s;
+    project.classId = u"8"_s;
+    project.caption = u"工程:"_s;
+    project.left = 7000;
+    project.top = 1140;
+    design.addHeaderField();
+    design.header().last().caption = u"车号:"_s;
+    design.addGridColumn();
+    Setup::ColumnItem &weight = design.columns().last();
+    weight.caption = u"重量"_s;
+    weight.dataType = u"2"_s;
+    weight.numberDec = u"2"_s;
+    weight.formula = u"E#*2"_s;
+    design.addGridColumn();
+    design.columns().last().dataType = u"6"_s;
+    ASSERT_TRUE(design.moveColumn(10, -1));
+
+    const Status saved = Setup::saveDesign(m_db, design);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error()) << qPrintable(saved.details());
+
+    EXPECT_EQ(columnType(u"icstockbill"_s, u"fMainSelfAD5"_s), u"INTEGER"_s);
+    EXPECT_EQ(columnType(u"icstockbill"_s, u"fMainSelfAD6"_s), u"VARCHAR(200)"_s);
+    EXPECT_EQ(columnType(u"icstockbillentry"_s, u"fEntrySelfBD10"_s), u"REAL"_s);
+    EXPECT_EQ(columnType(u"icstockbillentry"_s, u"fEntrySelfBD11"_s), u"DATETIME"_s);
+
+    EXPECT_EQ(value(u"SELECT fcaption || '|' || fFieldType || '|' || fitemclassid || '|' || fleft || '|' || ftop || '|' || "
+                    "ftabindex || '|' || fsystemtype || '|' || fisinsert || '|' || fisvisible || '|' || fCanNull "
+                    "FROM tblBillInfo WHERE ftypeid = 9 AND findex = 5"_s)
+                  .toString(),
+              u"工程:|1|8|7000.0|1140.0|4|0|1|1|0"_s);
+    // The moved column is stored at its new place with the width of that place; the last one keeps
+    // the width of the place it came from.
+    EXPECT_EQ(value(u"SELECT fFieldName || '|' || fWidth || '|' || fType || '|' || fNumberDec || '|' || fFormula "
+                    "FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = 9"_s)
+                  .toString(),
+              u"fEntrySelfBD10|2400.0|2|2|E#*2"_s);
+    EXPECT_EQ(value(u"SELECT fcaption || '|' || fWidth FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = 10"_s).toString(),
+              u"备注|1200.0"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblBillInfoEntry WHERE ftypeid = 9"_s).toInt(), 11);
+
+    exec(u"INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (70, 'G01', '滨江花园')"_s);
+    exec(
+        u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fMainSelfAD5, fMainSelfAD6) VALUES (1, 9, '2024-03-01', 70, '沪A')"_s);
+    exec(
+        u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fEntrySelfBD10) VALUES (1, 1, 1, 0, 5, 1.25)"_s);
+    EXPECT_EQ(
+        value(u"SELECT fMainSelfAD5Number || '/' || fMainSelfAD5Name || '/' || fMainSelfAD6 || '/' || fEntrySelfBD10 || '/' || "
+              "fEntrySelfBD11 FROM vDB"_s)
+            .toString(),
+        u"G01/滨江花园/沪A/1.25/1900-01-01"_s);
+
+    // The description keeps the captions as typed, colons included.
+    EXPECT_EQ(value(u"SELECT fFieldDesc FROM tblViewDesc WHERE ftypeid = 9 AND fFieldName = 'fMainSelfAD5Name'"_s).toString(),
+              u"工程:名称"_s);
+    EXPECT_EQ(value(u"SELECT fFieldType FROM tblViewDesc WHERE ftypeid = 9 AND fFieldName = 'fEntrySelfBD10'"_s).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT fFieldDesc FROM tblViewDesc WHERE ftypeid = 9 AND fFieldName = 'fstockid2Number'"_s).toString(),
+              u"调出仓库:编码"_s);
+
+    // The next opening takes the added fields as loaded ones.
+    const Setup::BillDesign reopened = transferDesign();
+    EXPECT_EQ(reopened.mainLoaded(), 6);
+    EXPECT_EQ(reopened.entryNo(), 12);
+    EXPECT_EQ(reopened.header().at(4).fieldName, u"fMainSelfAD5"_s);
+}
+
+TEST_F(DesignSave, AnUnchangedDesignRewritesTheSameRowsAndAddsNoColumn)
+{
+    const int columnsBefore = value(u"SELECT count(*) FROM pragma_table_info('icstockbill')"_s).toInt();
+    ASSERT_TRUE(Setup::saveDesign(m_db, transferDesign()).ok());
+    const QStringList first = definitionRows(9);
+    ASSERT_TRUE(Setup::saveDesign(m_db, transferDesign()).ok());
+    EXPECT_EQ(definitionRows(9), first);
+    EXPECT_EQ(value(u"SELECT count(*) FROM pragma_table_info('icstockbill')"_s).toInt(), columnsBefore);
+    // The nine fixed rows of the description come first.
+    EXPECT_EQ(value(u"SELECT group_concat(fFieldName, ',') FROM (SELECT fFieldName FROM tblViewDesc WHERE ftypeid = 9 "
+                    "ORDER BY rowid LIMIT 9)"_s)
+                  .toString(),
+              u"fbillno,fdate,fstatusName,fcancellationName,fcheckername,fOperatorName,fModel,fUnit,frobname"_s);
+}
+
+TEST_F(DesignSave, AFailureAtTheViewUndoesTheRowsTheAddedColumnsAndTheView)
+{
+    const QStringList before = definitionRows(9);
+    Setup::BillDesign design = transferDesign();
+    design.addHeaderField();
+    design.addGridColumn();
+    // A stored column naming no column of the line table: the view cannot be built.
+    design.columns()[8].fieldName = u"fNoSuchColumn"_s;
+
+    const Status saved = Setup::saveDesign(m_db, design);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_FALSE(saved.wasRefused());
+    EXPECT_FALSE(saved.error().isEmpty());
+    EXPECT_FALSE(saved.details().isEmpty()) << "the statement in hand";
+
+    EXPECT_EQ(definitionRows(9), before);
+    EXPECT_EQ(value(u"SELECT count(*) FROM pragma_table_info('icstockbill') WHERE name = 'fMainSelfAD5'"_s).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM pragma_table_info('icstockbillentry') WHERE name = 'fEntrySelfBD10'"_s).toInt(), 0);
+    EXPECT_TRUE(Db::execute(m_db, u"SELECT fmemory FROM vDB"_s).ok()) << "the old view stays";
+}
+
+TEST_F(DesignSave, AnExistingColumnNameFailsAtItsAlterAndNothingIsKept)
+{
+    Setup::BillDesign design = transferDesign();
+    design.addHeaderField();
+    // Another window added the same column meanwhile.
+    exec(u"ALTER TABLE icstockbill ADD COLUMN fMainSelfAD5 TEXT"_s);
+    const QStringList before = definitionRows(9);
+    const Status saved = Setup::saveDesign(m_db, design);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.details().contains(u"ALTER TABLE icstockbill"_s)) << qPrintable(saved.details());
+    EXPECT_EQ(definitionRows(9), before);
+}
+
+TEST_F(DesignSave, ReferenceFieldsWithoutAUsableClassAreRefusedBeforeAnythingIsWritten)
+{
+    exec(
+        u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType) VALUES (30, '设备', 'tblNoSuchTable', '0')"_s);
+    struct ClassCase
+    {
+        QString kind;
+        QString classId;
+        QString message;
+    };
+    const ClassCase cases[] = {
+        {u"1"_s, QString(), Setup::MsgChooseClassRecord}, {u"1"_s, u"0"_s, Setup::MsgChooseClassRecord},
+        {u"1"_s, u"30"_s, Setup::MsgChooseClassRecord},   {u"1"_s, u"11"_s, Setup::MsgChooseClassRecord},
+        {u"2"_s, u"4"_s, Setup::MsgChooseListEntry},      {u"2"_s, QString(), Setup::MsgChooseListEntry},
+    };
+    const QStringList before = definitionRows(9);
+    for (const ClassCase &c : cases) {
+        Setup::BillDesign design = transferDesign();
+        design.addGridColumn();
+        design.columns().last().kind = c.kind;
+        design.columns().last().classId = c.classId;
+        const Status saved = Setup::saveDesign(m_db, design);
+        EXPECT_TRUE(saved.is(Setup::SaveRefusal::NoClass)) << qPrintable(c.kind + u'/' + c.classId);
+        EXPECT_TRUE(saved.error().contains(c.message)) << qPrintable(saved.error());
+        EXPECT_TRUE(saved.error().contains(u"fEntrySelfBD10"_s)) << "names the field";
+    }
+    EXPECT_EQ(definitionRows(9), before);
+}
+
+TEST_F(DesignSave, ABlankCaptionIsRefusedWithItsField)
+{
+    Setup::BillDesign design = transferDesign();
+    design.header()[1].caption = u"  "_s;
+    const Status saved = Setup::saveDesign(m_db, design);
+    EXPECT_TRUE(saved.is(Setup::SaveRefusal::NoCaption));
+    EXPECT_EQ(saved.error(), u"项目名称不能为空!"_s);
+    EXPECT_EQ(saved.place().field, 2);
+}
+
+TEST_F(DesignSave, CaptionsWithQuotesAreStoredAsTyped)
+{
+    Setup::BillDesign design = transferDesign();
+    design.header()[3].caption = u"  O'Brien's 摘要: "_s;
+    design.columns()[8].caption = u"备注'); DROP TABLE tblUser; --"_s;
+    ASSERT_TRUE(Setup::saveDesign(m_db, design).ok());
+    EXPECT_EQ(value(u"SELECT fcaption FROM tblBillInfo WHERE ftypeid = 9 AND findex = 4"_s).toString(), u"O'Brien's 摘要:"_s);
+    EXPECT_EQ(value(u"SELECT fcaption FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = 9"_s).toString(),
+              u"备注'); DROP TABLE tblUser; --"_s);
+    EXPECT_TRUE(Db::execute(m_db, u"SELECT * FROM tblUser"_s).ok());
+}
+
+TEST(DesignSaveColumnTypes, FollowKindAndDataType)
+{
+    struct TypeCase
+    {
+        QString kind;
+        QString dataType;
+        QString expected;
+    };
+    const TypeCase cases[] = {
+        {u"0"_s, u"1"_s, u"INTEGER"_s},      {u"0"_s, u"2"_s, u"REAL"_s},     {u"0"_s, u"7"_s, u"REAL"_s},
+        {u"0"_s, u"3"_s, u"VARCHAR(200)"_s}, {u"0"_s, u"6"_s, u"DATETIME"_s}, {u"1"_s, u"3"_s, u"INTEGER"_s},
+        {u"2"_s, u"6"_s, u"INTEGER"_s},
+    };
+    for (const TypeCase &c : cases) {
+        Setup::ColumnItem column;
+        column.kind = c.kind;
+        column.dataType = c.dataType;
+        EXPECT_EQ(Setup::gridColumnType(column), c.expected) << qPrintable(c.kind + u'/' + c.dataType);
+    }
+    Setup::HeaderItem field;
+    EXPECT_EQ(Setup::headerColumnType(field), u"VARCHAR(200)"_s) << "a field just added has no kind";
+    field.kind = u"2"_s;
+    EXPECT_EQ(Setup::headerColumnType(field), u"INTEGER"_s);
+}
+
+} // namespace

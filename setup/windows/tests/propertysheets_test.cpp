@@ -1,0 +1,160 @@
+#include "setup/windows/frmmainbillself.h"
+#include "setup/windows/frmmainbillselfa.h"
+#include "setup/windows/frmmainbillselfb.h"
+
+#include "common/session/session.h"
+#include "common/ui/sheet.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
+
+#include <QAction>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class PropertySheets : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        session() = Session();
+        session().connectionString = m_path;
+        session().userType = 1;
+        m_designer = std::make_unique<Setup::frmMainBillSelf>(Setup::DesignTarget{9, u"仓库调拨单"_s, u"vDB"_s, u"D"_s}, m_path);
+    }
+    void TearDown() override
+    {
+        m_designer.reset();
+        AccountSetTest::TearDown();
+    }
+
+    // Types or picks a value in column 2 of row `row` (numbered from 1) as the user does.
+    static void enter(Setup::PropertySheet *sheet, int row, const QVariant &value)
+    {
+        SheetModel *model = sheet->grid()->sheetModel();
+        ASSERT_TRUE(model->setData(model->index(row - 1, 1), value, Qt::EditRole)) << row;
+    }
+    static QString shown(Setup::PropertySheet *sheet, int row) { return sheet->grid()->sheetModel()->text(row - 1, 1); }
+    static QList<int> hiddenRows(Setup::PropertySheet *sheet)
+    {
+        QList<int> rows;
+        for (int r = 0; r < sheet->grid()->sheetModel()->rowCount(); ++r) {
+            if (sheet->grid()->isRowHidden(r))
+                rows.append(r + 1);
+        }
+        return rows;
+    }
+    static bool locked(Setup::PropertySheet *sheet, int row) { return sheet->grid()->sheetModel()->isCellLocked(row - 1, 1); }
+
+    std::unique_ptr<Setup::frmMainBillSelf> m_designer;
+};
+
+TEST_F(PropertySheets, HeaderSheetShowsAFieldAndSavesItsKindAndClass)
+{
+    std::unique_ptr<Setup::frmMainBillSelfA> sheet(m_designer->setupInfoA(4));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), u"单据自定义(主表)"_s);
+    EXPECT_EQ(shown(sheet.get(), 1), u"摘要:"_s);
+    EXPECT_EQ(shown(sheet.get(), 2), u"fexplanation"_s);
+    EXPECT_TRUE(locked(sheet.get(), 2));
+    EXPECT_EQ(shown(sheet.get(), 4), u"无"_s);
+    EXPECT_EQ(hiddenRows(sheet.get()), QList<int>({5, 6, 8}));
+
+    enter(sheet.get(), 4, u"核算项目"_s);
+    EXPECT_EQ(hiddenRows(sheet.get()), QList<int>({6, 8}));
+    EXPECT_EQ(shown(sheet.get(), 5), u"客户"_s) << "the first tree class";
+    enter(sheet.get(), 5, u"工程"_s);
+    enter(sheet.get(), 1, u"工程:"_s);
+    Testing::control<QAction>(sheet.get(), u"Save"_s)->trigger();
+    EXPECT_EQ(Testing::messages().lastText(), u"保存成功!"_s);
+    const Setup::HeaderItem &field = m_designer->design().header().at(3);
+    EXPECT_EQ(field.kind, u"1"_s);
+    EXPECT_EQ(field.classId, u"8"_s);
+    EXPECT_EQ(field.caption, u"工程:"_s);
+}
+
+TEST_F(PropertySheets, HeaderSheetOfAnAddedFieldStoresKindZeroAndRefusesAClassWithoutTable)
+{
+    exec(
+        u"INSERT INTO tblItemClass (fitemclassid, fItemName, fItemTable, fItemType) VALUES (6, '设备', 'tblNoSuchTable', '0')"_s);
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    m_designer->MenuAddMainInfo_Click();
+    {
+        std::unique_ptr<Setup::frmMainBillSelfA> sheet(m_designer->setupInfoA(5));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(shown(sheet.get(), 4), QString()) << "no kind selected";
+        EXPECT_EQ(hiddenRows(sheet.get()), QList<int>({5, 6, 8}));
+        EXPECT_TRUE(sheet->saveSelfItem());
+        EXPECT_EQ(m_designer->design().header().at(4).kind, u"0"_s);
+        EXPECT_EQ(m_designer->design().header().at(4).classId, u"0"_s);
+    }
+    std::unique_ptr<Setup::frmMainBillSelfA> sheet(m_designer->setupInfoA(5));
+    enter(sheet.get(), 4, u"核算项目"_s);
+    enter(sheet.get(), 5, u"设备"_s);
+    EXPECT_FALSE(sheet->saveSelfItem());
+    EXPECT_EQ(Testing::messages().lastText(), u"请选择核算项目!"_s);
+    EXPECT_EQ(m_designer->design().header().at(4).kind, u"0"_s) << "nothing written back";
+}
+
+TEST_F(PropertySheets, ColumnSheetStepsThroughTheColumnsWithoutWritingBack)
+{
+    std::unique_ptr<Setup::frmMainBillSelfB> sheet(m_designer->setupInfoB(7));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), u"单据自定义(分录)"_s);
+    EXPECT_EQ(shown(sheet.get(), 1), u"金额"_s);
+    EXPECT_EQ(shown(sheet.get(), 6), u"浮点数"_s);
+    EXPECT_EQ(shown(sheet.get(), 9), u"E#*F#"_s);
+    EXPECT_EQ(hiddenRows(sheet.get()), QList<int>({4, 5, 8}));
+    EXPECT_TRUE(locked(sheet.get(), 17)) << "role 9";
+    EXPECT_TRUE(locked(sheet.get(), 18));
+
+    sheet->showNext();
+    EXPECT_EQ(sheet->currentColumn(), 8);
+    EXPECT_EQ(shown(sheet.get(), 1), u"批号"_s);
+    EXPECT_EQ(hiddenRows(sheet.get()), QList<int>({4, 5, 7, 10, 11}));
+    sheet->showLast();
+    EXPECT_EQ(sheet->currentColumn(), 9);
+    EXPECT_FALSE(locked(sheet.get(), 17)) << "role 0: a refill unlocks";
+    enter(sheet.get(), 1, u"说明"_s);
+    sheet->showNext();
+    EXPECT_EQ(sheet->currentColumn(), 9) << "nothing after the last column";
+    sheet->showPrevious();
+    EXPECT_EQ(m_designer->design().columns().at(8).caption, u"备注"_s) << "the column left is not written back";
+    sheet->showFirst();
+    EXPECT_EQ(sheet->currentColumn(), 1);
+    sheet->showPrevious();
+    EXPECT_EQ(sheet->currentColumn(), 1);
+}
+
+TEST_F(PropertySheets, ColumnSheetForcesValuesOnAKindOrADataTypeAndSavesWithoutAMessage)
+{
+    std::unique_ptr<Setup::frmMainBillSelfB> sheet(m_designer->setupInfoB(6));
+    ASSERT_NE(sheet, nullptr);
+    enter(sheet.get(), 6, u"日期"_s);
+    EXPECT_EQ(hiddenRows(sheet.get()), QList<int>({4, 5, 7, 8, 10, 11}));
+    Testing::messages().clear();
+    Testing::control<QAction>(sheet.get(), u"Save"_s)->trigger();
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+    EXPECT_TRUE(sheet->isVisible() || !sheet->result()) << "stays open";
+    const Setup::ColumnItem &price = m_designer->design().columns().at(5);
+    EXPECT_EQ(price.dataType, u"6"_s);
+    EXPECT_EQ(price.numberDec + price.isSum + price.isRed, u"000"_s);
+
+    sheet->showLast();
+    enter(sheet.get(), 3, u"核算项目"_s);
+    EXPECT_EQ(shown(sheet.get(), 4), u"客户"_s);
+    EXPECT_EQ(hiddenRows(sheet.get()), QList<int>({5, 6, 7, 8, 9, 10, 11}));
+    ASSERT_TRUE(sheet->saveSelfItem());
+    const Setup::ColumnItem &memo = m_designer->design().columns().at(8);
+    EXPECT_EQ(memo.kind + u'|' + memo.classId + u'|' + memo.dataType + u'|' + memo.formula, u"1|1|3|"_s);
+    EXPECT_EQ(m_designer->grid()->horizontalHeaderItem(8)->text(), u"备注"_s);
+}
+
+} // namespace
