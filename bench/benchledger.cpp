@@ -52,19 +52,19 @@ void ledgerBenchReport(const QString &what, QList<double> milliseconds)
 }
 
 // The resident memory of the process in KiB (VmRSS), 0 when unknown.
-qint64 residentKiB()
+qint64 ledgerBenchResidentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
+    for (const QByteArray &line : status.ledgerBenchReadAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
 }
 
-bool readAll(QSqlQuery &query, int columns, qint64 *rows)
+bool ledgerBenchReadAll(QSqlQuery &query, int columns, qint64 *rows)
 {
     if (!query.exec()) {
         std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
@@ -104,7 +104,7 @@ bool bareLedger(const QSqlDatabase &db, qint64 itemId, const QDate &to, qint64 *
     lines.bindValue(0, itemId);
     lines.bindValue(1, Dovrak::Db::dayAfter(to));
     *rows = 0;
-    return readAll(balances, 5, rows) && readAll(lines, 12, rows);
+    return ledgerBenchReadAll(balances, 5, rows) && ledgerBenchReadAll(lines, 12, rows);
 }
 
 // The bare SQL of the detail list's rows over the dates, every item: the lines with the names the
@@ -130,7 +130,7 @@ bool bareDetailList(const QSqlDatabase &db, const QDate &from, const QDate &to, 
     query.bindValue(0, Dovrak::Db::isoDate(from));
     query.bindValue(1, Dovrak::Db::dayAfter(to));
     *rows = 0;
-    return readAll(query, 15, rows);
+    return ledgerBenchReadAll(query, 15, rows);
 }
 
 bool timeLedgerPaging(const QSqlDatabase &db, int pages)
@@ -187,7 +187,7 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
     qint64 bareRows = 0;
     qint64 heldKiB = 0;
     for (int run = -1; run < runs; ++run) {
-        const qint64 before = residentKiB();
+        const qint64 before = ledgerBenchResidentKiB();
         Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Report::Table();
         const double l = Dovrak::Bench::timed([&] {
             table = Dovrak::Report::listDetail(db, {.from = from, .to = to}, {});
@@ -198,7 +198,7 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
         if (l < 0)
             return false;
         listRows = table->rowCount();
-        heldKiB = qMax(heldKiB, residentKiB() - before);
+        heldKiB = qMax(heldKiB, ledgerBenchResidentKiB() - before);
         table = Dovrak::Report::Table();
         const double b = Dovrak::Bench::timed([&] { return bareDetailList(db, from, to, &bareRows); });
         if (b < 0)

@@ -138,7 +138,7 @@ TEST_F(Detail, ShowsABillTypeByItsNameInTheNumberingRules)
 
 // The detail list's own query: prefix-inclusive ranges of items, warehouses and projects, the kinds
 // ticked, the status, the order by bill id within a type.
-class DetailQuery : public Testing::AccountSetTest
+class DetailQueryList : public Testing::AccountSetTest
 {
 protected:
     void SetUp() override
@@ -181,7 +181,7 @@ protected:
     static Report::DetailCriteria march() { return {.from = QDate(2024, 3, 1), .to = QDate(2024, 3, 31)}; }
 };
 
-TEST_F(DetailQuery, CodeRangesArePrefixInclusive)
+TEST_F(DetailQueryList, CodeRangesArePrefixInclusive)
 {
     bill(1, 1, 10);
     for (int item = 1; item <= 6; ++item)
@@ -197,7 +197,7 @@ TEST_F(DetailQuery, CodeRangesArePrefixInclusive)
     EXPECT_EQ(rows(criteria), (QStringList{u"1 采购入库单 a'%"_s, u"合计"_s}));
 }
 
-TEST_F(DetailQuery, KindsStatusWarehousesAndProjectsNarrowTheLines)
+TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)
 {
     bill(1, 1, 10, 0, 1); // checked receipt at 甲库
     line(1, 1, 1, 1, 1);
@@ -228,7 +228,7 @@ TEST_F(DetailQuery, KindsStatusWarehousesAndProjectsNarrowTheLines)
     EXPECT_EQ(rows(criteria), (QStringList{u"2 仓库调拨单 01"_s, u"2 调拨单 01"_s, u"合计"_s}));
 }
 
-TEST_F(DetailQuery, WithinADateAndTypeBillsFollowTheirIdsAndTheTotalKeepsItsSums)
+TEST_F(DetailQueryList, WithinADateAndTypeBillsFollowTheirIdsAndTheTotalKeepsItsSums)
 {
     // Bill 1 has the larger number; the list goes by id within the same date and type.
     bill(1, 1, 10);
