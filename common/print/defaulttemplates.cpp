@@ -289,4 +289,33 @@ Template stockLedgerTemplate()
     return t;
 }
 
+Template detailListTemplate()
+{
+    const QStringList captions{QStringLiteral("日期"),     QStringLiteral("单据编号"), QStringLiteral("单据类型"),
+                               QStringLiteral("仓库"),     QStringLiteral("工程"),     QStringLiteral("货品代码"),
+                               QStringLiteral("货品名称"), QStringLiteral("规格型号"), QStringLiteral("备注"),
+                               QStringLiteral("入库单位"), QStringLiteral("入库数量"), QStringLiteral("入库单价"),
+                               QStringLiteral("入库金额"), QStringLiteral("出库单位"), QStringLiteral("出库数量"),
+                               QStringLiteral("出库单价"), QStringLiteral("出库金额")};
+    const QList<int> widths{18, 22, 16, 16, 16, 18, 22, 18, 14, 10, 14, 14, 16, 10, 14, 14, 16};
+    QList<bool> numeric(captions.size(), false);
+    for (const int k : {10, 11, 12, 14, 15, 16})
+        numeric[k] = true;
+    Template t = defaultTemplateForColumns(QStringLiteral("收发存明细表"), gridColumns(captions, widths, numeric));
+    Band &header = t.ensureBand(BandKind::ReportHeader);
+    header.items[1].text = QStringLiteral("起始日期:");
+    header.items[2].text = QStringLiteral("截止日期:");
+    header.items[3].text = QStringLiteral("货品代码:");
+    header.items[3].width *= 2;
+    header.items.removeLast();
+    // Seventeen columns on one landscape page: a smaller type keeps large amounts whole.
+    t.table.contentFont.pointSize = 8;
+    t.table.titleFont.pointSize = 8;
+    for (Column &c : t.table.columns) {
+        if (c.align == HAlign::Right)
+            c.format = c.title.endsWith(QStringLiteral("数量")) ? QtyFormat : MoneyFormat;
+    }
+    return t;
+}
+
 } // namespace Dovrak::Print

@@ -20,6 +20,11 @@ Template billTemplate(int billType);
 // 2 to 4 take the dates and the item line, report footer control 2 the user's name.
 Template stockLedgerTemplate();
 
+// The receive–issue detail list (收发存明细表, report kind 63): fields f1 to f17 in the list's order
+// (日期 to 出库 金额); report header controls 2 to 4 take the dates and the item range, report footer
+// control 2 the user's name.
+Template detailListTemplate();
+
 // A column of a default layout.
 struct ColumnSpec
 {
@@ -43,5 +48,6 @@ QList<ColumnSpec> gridColumns(const QStringList &captions, const QList<int> &wid
 // template of the ledger's report kind (74), which its result window prints with.
 QString billTemplateFileName(int billType);
 inline const QStringList StockLedgerFileNames{QStringLiteral("report-1000.grf"), QStringLiteral("report-74.grf")};
+inline const QString DetailListFileName = QStringLiteral("report-63.grf");
 
 } // namespace Dovrak::Print

@@ -8,11 +8,13 @@
 #include "common/stock/billtypes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace Dovrak::Report {
@@ -138,16 +140,45 @@ Table detailTable(const DetailSettings &settings)
     return table;
 }
 
-Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
-                        const DetailSettings &settings)
+namespace {
+
+// What the two lists of bill lines select: the items (a condition on icitem.fnumber), the dates, the
+// warehouses and projects (ids; none: every one), the types as the list sides them, the status.
+struct DetailSelection
+{
+    Query::Condition itemCodes;
+    QDate from;
+    QDate to;
+    std::optional<QSet<qint64>> stocks;
+    std::optional<QSet<qint64>> projects;
+    std::optional<QSet<int>> types;
+    bool checkedOnly = false;
+    // The detail query's order: date, type, bill id, bill number, item code. Else the drill-down's:
+    // date, type, bill number, item code, bill id.
+    bool billIdBeforeNumber = false;
+};
+
+// The ids of the records of a basic-data table whose code lies in the range (prefix-inclusive).
+Result<QSet<qint64>> detailIdsInRange(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
+{
+    const Query::Condition codes = range.condition(u"fnumber"_s, Query::CodeRangeForm::PrefixInclusive);
+    Result<QSqlQuery> query = Db::select(db, u"SELECT fitemid FROM "_s + table + codes.where(), codes.values());
+    if (!query)
+        return Result<QSet<qint64>>(query.problem());
+    QSet<qint64> ids;
+    while (query->next())
+        ids.insert(query->value(0).toLongLong());
+    if (query->lastError().isValid())
+        return Result<QSet<qint64>>::failure(query->lastError().text());
+    return ids;
+}
+
+Result<Table> fillDetail(const QSqlDatabase &db, const DetailSelection &selection, const DetailSettings &settings)
 {
     Table table = detailTable(settings);
-    const QString prefix = key.trimmed();
-    if (prefix.isEmpty())
-        return table;
 
-    // The items whose code begins with the key, through the item-code index.
-    const Query::Condition codes = Query::startsWith(u"fnumber"_s, prefix);
+    // The items whose code the selection takes, through the item-code index.
+    const Query::Condition &codes = selection.itemCodes;
     Result<QSqlQuery> itemQuery = Db::select(db, u"SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"_s + codes.where(),
                                              codes.values());
     if (!itemQuery)
@@ -168,12 +199,21 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
         return table;
 
     Stock::MovementQuery query;
-    query.items.ids = ids;
-    query.from = from;
-    query.to = to;
+    // Every item: the lines are read by date rather than item by item.
+    if (!codes.isEmpty())
+        query.items.ids = ids;
+    query.from = selection.from;
+    query.to = selection.to;
+    query.checkedOnly = selection.checkedOnly;
     query.withDetail = true;
     std::deque<Stock::Movement> lines; // stays where it is as it grows: the order below points into it
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
+        if (selection.types && !selection.types->contains(movement.type))
+            return true;
+        if (selection.stocks && !selection.stocks->contains(movement.stockId))
+            return true;
+        if (selection.projects && !selection.projects->contains(movement.projectId))
+            return true;
         lines.push_back(movement);
         return true;
     });
@@ -199,13 +239,16 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
     order.reserve(lines.size());
     for (const Stock::Movement &line : lines)
         order.push_back({&line, codeRank.value(line.itemId), line.billNo.toCaseFolded()});
-    std::sort(order.begin(), order.end(), [](const Sorted &x, const Sorted &y) {
+    const bool billIdFirst = selection.billIdBeforeNumber;
+    std::sort(order.begin(), order.end(), [billIdFirst](const Sorted &x, const Sorted &y) {
         const Stock::Movement &a = *x.line;
         const Stock::Movement &b = *y.line;
         if (const int byDate = QString::compare(a.date, b.date); byDate != 0)
             return byDate < 0;
         if (a.type != b.type)
             return a.type < b.type;
+        if (billIdFirst && a.billId != b.billId)
+            return a.billId < b.billId;
         if (const int byNumber = QString::compare(x.billNo, y.billNo); byNumber != 0)
             return byNumber < 0;
         if (x.codeRank != y.codeRank)
@@ -294,6 +337,62 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
     putSums(Col::InUnit, sumInQty, sumInAmount);
     putSums(Col::OutUnit, sumOutQty, sumOutAmount);
     return table;
+}
+
+} // namespace
+
+Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
+                        const DetailSettings &settings)
+{
+    const QString prefix = key.trimmed();
+    if (prefix.isEmpty())
+        return detailTable(settings);
+    DetailSelection selection;
+    selection.itemCodes = Query::startsWith(u"fnumber"_s, prefix);
+    selection.from = from;
+    selection.to = to;
+    return fillDetail(db, selection, settings);
+}
+
+QList<int> DetailCriteria::types() const
+{
+    QList<int> types;
+    if (receipts)
+        types << Stock::BillTypeId::Receipt;
+    if (stocktakes)
+        types << Stock::BillTypeId::Stocktake;
+    if (issues)
+        types << Stock::BillTypeId::Issue;
+    if (transfers)
+        types << Stock::BillTypeId::Transfer << Stock::BillTypeId::TransferSending;
+    return types;
+}
+
+Result<Table> listDetail(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings)
+{
+    const QList<int> types = criteria.types();
+    if (types.isEmpty())
+        return detailTable(settings);
+    DetailSelection selection;
+    selection.itemCodes = criteria.items.condition(u"fnumber"_s, Query::CodeRangeForm::PrefixInclusive);
+    selection.from = criteria.from;
+    selection.to = criteria.to;
+    selection.types = QSet<int>(types.cbegin(), types.cend());
+    selection.checkedOnly = criteria.checkedOnly;
+    selection.billIdBeforeNumber = true;
+    if (!criteria.warehouses.isEmpty()) {
+        Result<QSet<qint64>> stocks = detailIdsInRange(db, u"tblStock"_s, criteria.warehouses);
+        if (!stocks)
+            return Result<Table>(stocks.problem());
+        selection.stocks = std::move(*stocks);
+    }
+    if (!criteria.projects.isEmpty()) {
+        Result<QSet<qint64>> projects = detailIdsInRange(db, u"tblGC"_s, criteria.projects);
+        if (!projects)
+            return Result<Table>(projects.problem());
+        selection.projects = std::move(*projects);
+    }
+    return fillDetail(db, selection, settings);
 }
 
 } // namespace Dovrak::Report

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/query/ranges.h"
 #include "common/report/table.h"
 
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -35,5 +37,32 @@ Table detailTable(const DetailSettings &settings);
 // average prices, amount ÷ quantity rounded to the price decimals. An empty key lists nothing.
 Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                         const DetailSettings &settings);
+
+// The criteria of the detail list's own query window (收发明细表).
+struct DetailCriteria
+{
+    QDate from{}; // bill dates, both included
+    QDate to{};
+    // Codes of items, of the line's warehouse (of a transfer's sending half the sending warehouse) and
+    // of the bill's project, prefix-inclusive (an upper code takes in the codes beneath it); an empty
+    // range takes every line, a given one only lines that have such a record.
+    Query::CodeRange items{};
+    Query::CodeRange warehouses{};
+    Query::CodeRange projects{};
+    // The bill kinds to list: receipts (1), stocktakes (5), issues (3), transfers (both halves, 9 and 10).
+    bool receipts = true;
+    bool stocktakes = true;
+    bool issues = true;
+    bool transfers = true;
+    bool checkedOnly = false; // 审核: lines of checked bills only; else 全部
+
+    // The bill types the kinds ask for, in the order 1, 5, 3, 9, 10.
+    QList<int> types() const;
+};
+
+// The detail list of the query window: the lines of the criteria, as getDetail lists them (sides, names,
+// total row), ordered by date, bill type, bill id, bill number and item code. No kind asked for lists
+// nothing.
+Result<Table> listDetail(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings);
 
 } // namespace Dovrak::Report

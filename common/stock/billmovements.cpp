@@ -14,12 +14,13 @@ namespace Dovrak::Stock {
 
 namespace {
 
-// The stored bill types whose lines move stock, as SQL text ("1, 3, 5, 9").
-QString movingTypes()
+// The stored bill types whose lines move stock, as SQL text ("1, 3, 5, 9"); with `sided`, also
+// those that only stand on a side of the receive–issue reports.
+QString movingTypes(bool sided)
 {
     QStringList types;
     for (const BillType &type : BillTypes) {
-        if (type.stored && type.movesStock())
+        if (type.stored && (type.movesStock() || (sided && type.side != BillSide::None)))
             types.append(QString::number(type.type));
     }
     return types.join(u", ");
@@ -43,7 +44,10 @@ enum : int {
     UnitId,
     Price,
     Memo,
-    BatchNo
+    BatchNo,
+    Supplier,
+    Customer,
+    Department
 };
 }
 
@@ -52,10 +56,11 @@ QString lineStatement(const MovementQuery &query, bool perItem, const Query::Con
     QString sql = QStringLiteral("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.fdate, a.ftrantype, b.fqty, b.famount,"
                                  " a.finterid, b.fentryid");
     if (query.withDetail)
-        sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, b.funitid, b.fprice, b.fmemory, b.fbatchno");
+        sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, b.funitid, b.fprice, b.fmemory, b.fbatchno,"
+                              " a.fsupplyid, a.fcustomerid, a.fdeptid");
     sql += QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                           " WHERE a.fcancellation = 0 AND a.ftrantype IN (")
-        + movingTypes() + u')';
+        + movingTypes(query.sidedTypes) + u')';
     if (perItem)
         sql += QStringLiteral(" AND b.fitemid = ?");
     return sql + bills.andClause();
@@ -79,12 +84,17 @@ Status failedQuery(const QSqlQuery &query)
 bool visitRow(const QSqlQuery &row, bool withDetail, const std::function<bool(const Movement &)> &visit)
 {
     const int type = row.value(Field::Type).toInt();
-    const BillType billTypeRow = billType(type);
+    BillType billTypeRow = billType(type);
+    // Only the sided types are read without moving stock: they count at fstockid1 on their side.
+    if (!billTypeRow.movesStock())
+        billTypeRow.signStock1 = billTypeRow.side == BillSide::Issue ? -1 : +1;
     Movement movement;
     movement.itemId = row.value(Field::ItemId).toLongLong();
     movement.date = row.value(Field::Date).toString();
     movement.billId = row.value(Field::BillId).toLongLong();
     movement.lineId = row.value(Field::LineId).toLongLong();
+    movement.stock1 = row.value(Field::Stock1).toLongLong();
+    movement.stock2 = row.value(Field::Stock2).toLongLong();
     const double qty = row.value(Field::Qty).toDouble();
     const double amount = row.value(Field::Amount).toDouble();
     if (withDetail) {
@@ -95,6 +105,9 @@ bool visitRow(const QSqlQuery &row, bool withDetail, const std::function<bool(co
         movement.price = row.value(Field::Price).toDouble();
         movement.memo = row.value(Field::Memo).toString();
         movement.batchNo = row.value(Field::BatchNo).toString();
+        movement.supplierId = row.value(Field::Supplier).toLongLong();
+        movement.customerId = row.value(Field::Customer).toLongLong();
+        movement.departmentId = row.value(Field::Department).toLongLong();
     }
     if (billTypeRow.signStock1 != 0) {
         movement.stockId = row.value(Field::Stock1).toLongLong();
@@ -190,6 +203,35 @@ Status forEachMovement(const QSqlDatabase &db, const MovementQuery &movementQuer
             return failedQuery(query);
     }
     return Status();
+}
+
+Result<QList<qint64>> itemsWithLines(const QSqlDatabase &db, const MovementQuery &query)
+{
+    const Query::Condition bills = billConditionOf(query);
+    QList<qint64> wanted;
+    if (!query.items.isAll()) {
+        Result<QList<qint64>> selected = selectedItemIds(db, query.items);
+        if (!selected)
+            return selected;
+        wanted = std::move(*selected);
+        if (wanted.isEmpty())
+            return wanted;
+    }
+    const QString sql = QStringLiteral("SELECT DISTINCT b.fitemid FROM icstockbillentry AS b INNER JOIN icstockbill AS a"
+                                       " ON a.finterid = b.finterid WHERE a.fcancellation = 0 AND a.ftrantype IN (")
+        + movingTypes(query.sidedTypes) + u')' + bills.andClause();
+    Result<QSqlQuery> lines = Db::select(db, sql, bills.values());
+    if (!lines)
+        return Result<QList<qint64>>(lines.problem());
+    QList<qint64> ids;
+    while (lines->next())
+        ids.append(lines->value(0).toLongLong());
+    if (lines->lastError().isValid())
+        return Result<QList<qint64>>::failure(lines->lastError().text());
+    std::sort(ids.begin(), ids.end());
+    if (!query.items.isAll())
+        ids.removeIf([&](qint64 id) { return !std::binary_search(wanted.cbegin(), wanted.cend(), id); });
+    return ids;
 }
 
 Result<StockSums> sumMovements(const QSqlDatabase &db, const MovementQuery &query)

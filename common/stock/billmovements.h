@@ -58,6 +58,8 @@ struct Movement
     double amount = 0;
     qint64 billId = 0; // icstockbill.finterid
     qint64 lineId = 0; // icstockbillentry.fentryid
+    qint64 stock1 = 0; // the bill's warehouses as stored: receiving (or only) one, and a transfer's sending one
+    qint64 stock2 = 0;
 
     // Filled only when MovementQuery::withDetail is set.
     QString billNo{};
@@ -67,6 +69,9 @@ struct Movement
     double price = 0;     // the line's price as stored
     QString memo{};       // the line's memo
     QString batchNo{};
+    qint64 supplierId = 0; // the bill's supplier, customer and department
+    qint64 customerId = 0;
+    qint64 departmentId = 0;
 };
 
 struct MovementQuery
@@ -76,6 +81,10 @@ struct MovementQuery
     QDate to{};
     bool checkedOnly = false; // audited bills only
     bool withDetail = false;  // read the detail fields of Movement as well
+    // Also the stored types that move no current stock (2, 4, 6, 7, 8; no component writes them), each
+    // at fstockid1 on its side of the bill-type table: a receiving type with the line's own sign, an
+    // issuing one negated. The receive–issue reports count them so.
+    bool sidedTypes = false;
     // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
     Query::Condition bills{};
 };
@@ -83,6 +92,10 @@ struct MovementQuery
 // Hands every movement of the query to `visit`, bill line by bill line (the lines of one item
 // together when the items are chosen); `visit` returns false to stop early.
 Status forEachMovement(const QSqlDatabase &db, const MovementQuery &query, const std::function<bool(const Movement &)> &visit);
+
+// The ids of the items that stand on at least one line of the query (its items, dates, bill
+// condition and types; the lines' quantities do not matter), ascending.
+Result<QList<qint64>> itemsWithLines(const QSqlDatabase &db, const MovementQuery &query);
 
 struct ItemStock
 {

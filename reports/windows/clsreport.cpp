@@ -22,6 +22,7 @@ bool openChecked(QStringView given, QStringView expected, ReportEntry entry)
 clsReport::clsReport()
 {
     loadSettings();
+    installDetailList();
 }
 
 bool clsReport::inOutDaily(QStringView strSerialNo)

@@ -27,7 +27,7 @@ void installOpener(ReportEntry entry, Opener opener)
 void runOpener(ReportEntry entry)
 {
     // A copy: the opener may install another while it runs.
-    const Opener opener = openers().value(int(entry));
+    const Opener opener = openers().contains(int(entry)) ? openers().value(int(entry)) : builtInOpener(entry);
     if (opener)
         opener();
     else

@@ -32,7 +32,15 @@ using Opener = std::function<void()>;
 
 // Installs (or, with an empty opener, removes) the opener of an entry.
 void installOpener(ReportEntry entry, Opener opener);
-// Runs the entry's opener; without one shows that the function is not installed.
+// Runs the entry's opener (an installed one, else the library's own); without one shows that the
+// function is not installed.
 void runOpener(ReportEntry entry);
+
+// The library's own opener of an entry whose windows are built; empty for the others.
+Opener builtInOpener(ReportEntry entry);
+
+// Makes the one detail list the target of every result window's drill-down, with the settings of the
+// last creation of clsReport.
+void installDetailList();
 
 } // namespace Dovrak::Reports

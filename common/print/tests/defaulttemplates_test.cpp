@@ -24,6 +24,7 @@ TEST(ShippedTemplates, FilesParseAndMatchTheBuilders)
         expected.append({billTemplateFileName(type), billTemplate(type)});
     for (const QString &name : StockLedgerFileNames)
         expected.append({name, stockLedgerTemplate()});
+    expected.append({DetailListFileName, detailListTemplate()});
     for (const auto &[name, tmpl] : expected) {
         const Dovrak::Result<Template> read = readTemplateFile(shippedFile(name));
         ASSERT_TRUE(read.ok()) << name.toStdString() << ": " << read.error().toStdString();
@@ -60,6 +61,19 @@ TEST(ShippedTemplates, LedgerOffersWhatItsWindowAddresses)
     EXPECT_TRUE(report.setControlText(BandKind::ReportHeader, 4, QStringLiteral("货品: 钢管")).ok());
     EXPECT_TRUE(report.appendControlText(BandKind::ReportFooter, 2, QStringLiteral("张三")).ok());
     EXPECT_EQ(report.controlText(BandKind::ReportFooter, 2).value(), QStringLiteral("制表人: 张三"));
+}
+
+TEST(ShippedTemplates, DetailListOffersWhatItsWindowAddresses)
+{
+    Report report;
+    report.setTemplate(detailListTemplate());
+    EXPECT_EQ(report.detailColumnCount(), 17);
+    for (int k = 1; k <= 17; ++k)
+        EXPECT_GE(report.layout().fieldIndex(u'f' + QString::number(k)), 0) << k;
+    EXPECT_LT(report.layout().fieldIndex(QStringLiteral("f18")), 0);
+    EXPECT_TRUE(report.appendControlText(BandKind::ReportHeader, 4, QStringLiteral("01--02")).ok());
+    EXPECT_EQ(report.controlText(BandKind::ReportHeader, 4).value(), QStringLiteral("货品代码: 01--02"));
+    EXPECT_TRUE(report.appendControlText(BandKind::ReportFooter, 2, QStringLiteral("张三")).ok());
 }
 
 TEST(DefaultLayout, BuiltFromColumnsForAKindWithoutTemplate)

@@ -36,6 +36,8 @@ std::optional<Template> builtinTemplate(const QString &name)
 {
     if (name == u"report-1000" || name == u"report-74")
         return stockLedgerTemplate();
+    if (name == u"report-63")
+        return detailListTemplate();
     for (int type : shippedBillTypes()) {
         if (name == QStringLiteral("bill-%1").arg(type))
             return billTemplate(type);
@@ -54,6 +56,8 @@ int writeDefaults(const QString &folder)
         if (Dovrak::Status s = writeTemplateFile(folder + u'/' + name, stockLedgerTemplate()); !s)
             return fail(s.error());
     }
+    if (Dovrak::Status s = writeTemplateFile(folder + u'/' + DetailListFileName, detailListTemplate()); !s)
+        return fail(s.error());
     return 0;
 }
 

@@ -136,4 +136,123 @@ TEST_F(Detail, ShowsABillTypeByItsNameInTheNumberingRules)
     EXPECT_EQ(detail(u"01"_s).cellText(0, 3), u"调拨单"_s);
 }
 
+// The detail list's own query: prefix-inclusive ranges of items, warehouses and projects, the kinds
+// ticked, the status, the order by bill id within a type.
+class DetailQueryList : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        exec(u"DELETE FROM icitem"_s);
+        for (const auto &[id, code] : QList<std::pair<int, QString>>{
+                 {1, u"01"_s}, {2, u"0101"_s}, {3, u"02"_s}, {4, u"0201"_s}, {5, u"03"_s}, {6, u"a'%"_s}}) {
+            exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (?, ?, ?, '个')"_s, {id, code, code});
+        }
+        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (10, 'W1', '甲库'), (11, 'W2', '乙库')"_s);
+        exec(u"INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (20, 'P1', '一号工地')"_s);
+    }
+    void bill(int id, int type, int stock1, int stock2 = 0, int status = 0, int project = 0,
+              const QString &date = u"2024-03-10"_s)
+    {
+        exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2, fstatus, fProjectId) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+             {id, u"N%1"_s.arg(100 - id), type, date, stock1, stock2, status, project});
+    }
+    void line(int billId, int entry, int itemId, double qty, double amount)
+    {
+        exec(
+            u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+            {billId, entry, entry, itemId, qty, amount / qty, amount});
+    }
+    // Each row as "bill id type-name code", the total as "合计".
+    QStringList rows(const Report::DetailCriteria &criteria)
+    {
+        const Result<Report::Table> table = Report::listDetail(m_db, criteria, {});
+        EXPECT_TRUE(table.ok()) << qPrintable(table.error());
+        QStringList list;
+        for (int r = 0; table.ok() && r < table->rowCount(); ++r) {
+            list.append(table->row(r).kind == Report::RowKind::Total
+                            ? table->cellText(r, 1)
+                            : table->cellText(r, 0) + u' ' + table->cellText(r, 3) + u' ' + table->cellText(r, 6));
+        }
+        return list;
+    }
+    static Report::DetailCriteria march() { return {.from = QDate(2024, 3, 1), .to = QDate(2024, 3, 31)}; }
+};
+
+TEST_F(DetailQueryList, CodeRangesArePrefixInclusive)
+{
+    bill(1, 1, 10);
+    for (int item = 1; item <= 6; ++item)
+        line(1, item, item, 1, 1);
+    Report::DetailCriteria criteria = march();
+    criteria.items = {u"01"_s, u"01"_s};
+    EXPECT_EQ(rows(criteria), (QStringList{u"1 采购入库单 01"_s, u"1 采购入库单 0101"_s, u"合计"_s}));
+    criteria.items = {u"02"_s, QString()};
+    EXPECT_EQ(
+        rows(criteria),
+        (QStringList{u"1 采购入库单 02"_s, u"1 采购入库单 0201"_s, u"1 采购入库单 03"_s, u"1 采购入库单 a'%"_s, u"合计"_s}));
+    criteria.items = {u"A'%"_s, u"a'%"_s};
+    EXPECT_EQ(rows(criteria), (QStringList{u"1 采购入库单 a'%"_s, u"合计"_s}));
+}
+
+TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)
+{
+    bill(1, 1, 10, 0, 1); // checked receipt at 甲库
+    line(1, 1, 1, 1, 1);
+    bill(2, 9, 11, 10, 0, 20); // transfer 甲库 -> 乙库, project 一号工地
+    line(2, 1, 1, 1, 1);
+    bill(3, 3, 11); // issue at 乙库
+    line(3, 1, 1, 1, 1);
+    bill(4, 5, 10); // stocktake at 甲库
+    line(4, 1, 1, -1, -1);
+
+    Report::DetailCriteria criteria = march();
+    EXPECT_EQ(rows(criteria),
+              (QStringList{u"1 采购入库单 01"_s, u"3 生产领料单 01"_s, u"4 盘点单 01"_s, u"2 仓库调拨单 01"_s, u"2 调拨单 01"_s,
+                           u"合计"_s}));
+    criteria.receipts = criteria.issues = criteria.stocktakes = false;
+    EXPECT_EQ(rows(criteria), (QStringList{u"2 仓库调拨单 01"_s, u"2 调拨单 01"_s, u"合计"_s}));
+    criteria.transfers = false;
+    EXPECT_EQ(rows(criteria), QStringList());
+
+    criteria = march();
+    criteria.checkedOnly = true;
+    EXPECT_EQ(rows(criteria), (QStringList{u"1 采购入库单 01"_s, u"合计"_s}));
+    criteria = march();
+    criteria.warehouses = {u"W2"_s, u"W2"_s}; // the transfer's receiving half and the issue stand at 乙库
+    EXPECT_EQ(rows(criteria), (QStringList{u"3 生产领料单 01"_s, u"2 仓库调拨单 01"_s, u"合计"_s}));
+    criteria = march();
+    criteria.projects = {QString(), u"P"_s}; // only lines of a bill with a project
+    EXPECT_EQ(rows(criteria), (QStringList{u"2 仓库调拨单 01"_s, u"2 调拨单 01"_s, u"合计"_s}));
+}
+
+TEST_F(DetailQueryList, WithinADateAndTypeBillsFollowTheirIdsAndTheTotalKeepsItsSums)
+{
+    // Bill 1 has the larger number; the list goes by id within the same date and type.
+    bill(1, 1, 10);
+    line(1, 1, 1, 3, 10);
+    bill(2, 1, 10);
+    line(2, 1, 1, -3, -10);
+    bill(3, 1, 10);
+    line(3, 1, 1, 2, 5);
+    const Result<Report::Table> table = Report::listDetail(m_db, march(), {});
+    ASSERT_TRUE(table.ok());
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->cellText(0, 0), u"1"_s);
+    EXPECT_EQ(table->cellText(1, 0), u"2"_s);
+    // Received 3 - 3 + 2 = 2, amount 10 - 10 + 5 = 5, price 2.5.
+    EXPECT_EQ(table->number(3, 11), 2);
+    EXPECT_EQ(table->number(3, 13), 5);
+    EXPECT_EQ(table->number(3, 12), 2.5);
+    EXPECT_TRUE(table->cell(3, 15).isEmpty());
+}
+
+TEST(DetailQueryKinds, TypesFollowTheTickedKindsInTheirOrder)
+{
+    EXPECT_EQ(Report::DetailCriteria{}.types(), (QList<int>{1, 5, 3, 9, 10}));
+    EXPECT_EQ((Report::DetailCriteria{.receipts = false, .stocktakes = false, .issues = true}.types()), (QList<int>{3, 9, 10}));
+}
+
 } // namespace

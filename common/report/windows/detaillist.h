@@ -37,6 +37,13 @@ public:
     virtual ~DetailListFiller() = default;
     // Fills the one detail list with the rows, prepared for a drill-down, and shows it modeless.
     virtual void showDrillDown(Table rows, const QString &tip) = 0;
+    // The same, knowing the drill-down's dates and code (for a list that can print them); by default
+    // it only shows the rows.
+    virtual void showDrillDownOf(Table rows, const QString &tip, const DetailQuery &query)
+    {
+        Q_UNUSED(query);
+        showDrillDown(std::move(rows), tip);
+    }
 };
 
 // The filler the result windows use: the installed one, else the stand-in list.

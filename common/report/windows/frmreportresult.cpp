@@ -345,7 +345,7 @@ void frmReportResult::MenuRelationReport_Click()
         error(rows.error());
         return;
     }
-    detailListFiller().showDrillDown(std::move(*rows), m_lblTip->text());
+    detailListFiller().showDrillDownOf(std::move(*rows), m_lblTip->text(), query);
 }
 
 void frmReportResult::done(int result)

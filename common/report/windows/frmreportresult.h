@@ -68,7 +68,8 @@ public:
     void MenuRestoreColWidth_Click();
     void MenuExportExcel_Click();
     void MenuLockCols_Click();
-    void MenuRelationReport_Click();
+    // The drill-down of the current row; a member that opens something else (a bill) overrides it.
+    virtual void MenuRelationReport_Click();
 
     // Writes the grid to the file the user chooses (.xlsx): true when written, false when the user
     // cancelled; a failure says why.

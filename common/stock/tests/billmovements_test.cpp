@@ -189,6 +189,71 @@ TEST_F(Movements, ReadsTheDetailOfALineWhenAsked)
     EXPECT_EQ(m.date, u"2024-03-01"_s);
 }
 
+TEST_F(Movements, TypesWithoutPostingAreReadOnTheirSideWhenAsked)
+{
+    bill(1, 2, 1, 0, u"2024-03-01"_s); // finished goods in
+    line(1, 1, 7, 6, 60);
+    bill(2, 4, 1, 0, u"2024-03-02"_s); // sales issue
+    line(2, 1, 7, 2, 20);
+    bill(3, 8, 2, 1, u"2024-03-03"_s); // other issue: only fstockid1 counts
+    line(3, 1, 7, 1, 10);
+    bill(4, 0, 1, 0, u"2024-03-04"_s); // opening data: never a movement
+    line(4, 1, 7, 9, 90);
+    bill(5, 6, 1, 0, u"2024-03-05"_s, 1); // cancelled
+    line(5, 1, 7, 5, 50);
+
+    EXPECT_EQ(movements({}), QStringList());
+    Stock::MovementQuery sided;
+    sided.sidedTypes = true;
+    EXPECT_EQ(movements(sided), (QStringList{u"7@1 t2 6/60 1.1"_s, u"7@1 t4 -2/-20 2.1"_s, u"7@2 t8 -1/-10 3.1"_s}));
+}
+
+TEST_F(Movements, ReadsTheBillsWarehousesAndPartiesOfALine)
+{
+    bill(1, 9, 2, 1, u"2024-03-01"_s);
+    exec(u"UPDATE icstockbill SET fsupplyid = 51, fcustomerid = 52, fdeptid = 53 WHERE finterid = 1"_s);
+    line(1, 1, 7, 4, 40);
+    Stock::MovementQuery query;
+    query.withDetail = true;
+    QStringList read;
+    ASSERT_TRUE(Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
+                    read.append(u"t%1 %2>%3 %4/%5/%6"_s.arg(m.type)
+                                    .arg(m.stock2)
+                                    .arg(m.stock1)
+                                    .arg(m.supplierId)
+                                    .arg(m.customerId)
+                                    .arg(m.departmentId));
+                    return true;
+                }).ok());
+    EXPECT_EQ(read, (QStringList{u"t9 1>2 51/52/53"_s, u"t10 1>2 51/52/53"_s}));
+}
+
+TEST_F(Movements, ItemsWithLinesAreThoseOnAnUncancelledBillOfTheQuery)
+{
+    bill(1, 1, 1, 0, u"2024-03-01"_s);
+    line(1, 1, 9, 0, 0); // a line of no quantity still names its item
+    bill(2, 9, 2, 1, u"2024-03-02"_s);
+    line(2, 1, 7, 1, 10);
+    bill(3, 3, 1, 0, u"2024-03-03"_s, 1); // cancelled
+    line(3, 1, 8, 1, 10);
+    bill(4, 1, 1, 0, u"2024-04-01"_s); // after the range
+    line(4, 1, 10, 1, 10);
+
+    const auto ids = [&](const Stock::MovementQuery &query) {
+        const Result<QList<qint64>> found = Stock::itemsWithLines(m_db, query);
+        EXPECT_TRUE(found.ok()) << qPrintable(found.error());
+        return found ? *found : QList<qint64>{};
+    };
+    Stock::MovementQuery march;
+    march.from = QDate(2024, 3, 1);
+    march.to = QDate(2024, 3, 31);
+    EXPECT_EQ(ids(march), (QList<qint64>{7, 9}));
+    march.bills = Query::Condition(u"a.ftrantype <> 9"_s, {}, {}, Query::Condition::Form::Term);
+    EXPECT_EQ(ids(march), (QList<qint64>{9}));
+    march.items.codes = {u"01"_s, u"01.999"_s};
+    EXPECT_EQ(ids(march), QList<qint64>{});
+}
+
 TEST_F(Movements, OpeningStockFollowsTheOneOpeningRule)
 {
     exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) VALUES "

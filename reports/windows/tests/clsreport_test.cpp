@@ -15,7 +15,9 @@
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 
 #include <functional>
 
@@ -235,3 +237,47 @@ TEST_F(ClsReportTest, TheComponentServesTheClassThroughItsInterface)
 }
 
 } // namespace
+
+// Without an opener installed by a test, 库存台账 and 收发明细表 open their own query windows.
+class ClsReportOwnWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetModuleState();
+        session() = Session();
+        installOpener(ReportEntry::GoodsDetailByItem, {});
+        installOpener(ReportEntry::GoodsInOutDetail, {});
+    }
+    void TearDown() override
+    {
+        Testing::flushDeletes();
+        resetModuleState();
+    }
+};
+
+TEST_F(ClsReportOwnWindows, TheLedgerAndTheDetailQueryOpenModallyAndStartAfreshEachTime)
+{
+    clsReport report;
+    for (const auto &[name, title] :
+         {std::pair{u"frmGoodsDetailByItemFind"_s, u"库存台账"_s}, std::pair{u"frmGoodsInOutDetailFind"_s, u"收发明细表"_s}}) {
+        QString seen;
+        Testing::whenOpen<QDialog>(
+            [&seen](QDialog *find) {
+                seen = find->windowTitle();
+                find->findChild<QPushButton *>(u"cmdXPClose"_s)->click();
+            },
+            name);
+        if (name == u"frmGoodsDetailByItemFind"_s)
+            EXPECT_FALSE(report.goodsDetailByItem(CallerToken::Report_goodsDetailByItem));
+        else
+            EXPECT_FALSE(report.goodsInOutDetail(CallerToken::Report_goodsInOutDetail));
+        EXPECT_EQ(seen, title);
+        Testing::flushDeletes();
+        // Closed without a result window: nothing of it is left.
+        EXPECT_EQ(qApp->findChild<QDialog *>(name), nullptr);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_NE(w->objectName(), name);
+    }
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}

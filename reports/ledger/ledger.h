@@ -1,0 +1,112 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/query/ranges.h"
+#include "common/report/table.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The stock ledger (库存台账): for one item at a time, its opening balance at the start date by
+// warehouse and project, every bill line that moved it up to the end date with the running balance
+// after it, and the period's totals. GUI-free; the ledger window pages through the items its query
+// selected and shows each page's table.
+//
+//   const Ledger::LedgerCriteria criteria{.from = from, .to = to, .items = {u"01"_s, u"02"_s}};
+//   Result<QList<qint64>> ids = Ledger::selectLedgerItems(db, criteria);    // in code order
+//   Result<Ledger::LedgerPage> page = Ledger::computeLedger(db, ids->first(), from, to, settings);
+//   label->setText(page->itemLine);
+//
+// Opening stock is the one opening-stock rule (common/stock/openingstock.h): the opening rows, plus the
+// bills that count after them dated before the start. Bills are read through the one movement layer
+// (common/stock/billmovements.h). Cancelled bills never count; unchecked ones do. Every bill type but
+// the opening data (0) moves the ledger on its side of the bill-type table: a transfer stands twice,
+// received (9) at its receiving warehouse and sent (10) from its sending one.
+namespace Dovrak::Ledger {
+
+struct LedgerSettings
+{
+    int quantityDecimals = 0;                  // intZeroNumber
+    int priceDecimals = 2;                     // intPriceNumber
+    QString itemWord = QStringLiteral("货品"); // gItemAllName
+};
+
+// The ledger's 22 columns.
+namespace LedgerCol {
+enum : int {
+    BillId,     // the bill's id on movement rows, 0 on the others (shown)
+    Period,     // hidden, 0
+    ItemId,     // hidden
+    YearPeriod, // hidden, "0,0"
+    Date,
+    Voucher, // hidden, empty
+    BillName,
+    Summary,
+    BillNo,
+    Unit,
+    Warehouse,
+    Project,
+    InQty,
+    InPrice,
+    InAmount,
+    OutQty,
+    OutPrice,
+    OutAmount,
+    BalanceQty,
+    BalancePrice,
+    BalanceAmount,
+    Memo,
+    Count
+};
+} // namespace LedgerCol
+
+// The ledger grid without rows: two header rows ("收入", "发出" and "结余" each over 数量, 单价, 金额),
+// columns 1, 2, 3 and 5 hidden, the number formats of the settings.
+Report::Table ledgerTable(const LedgerSettings &settings);
+
+struct LedgerCriteria
+{
+    QDate from{};
+    QDate to{};
+    Query::CodeRange items{};      // whole codes, both ends included
+    Query::CodeRange warehouses{}; // offered and printed, but they narrow nothing
+    Query::CodeRange projects{};   // offered, but they narrow nothing
+    bool movedOnly = false;        // 本期未发生不显示
+};
+
+// The items of the ledger, in code order: those whose code lies in the item range (whole codes); with
+// movedOnly, only those on a line of an uncancelled bill dated within the range whose type is neither
+// the opening data (0) nor a transfer (9), checked or not.
+Result<QList<qint64>> selectLedgerItems(const QSqlDatabase &db, const LedgerCriteria &criteria);
+
+// The criteria texts the ledger prints: start and end date, the item range's and the warehouse
+// range's text.
+QStringList ledgerCriteriaTexts(const LedgerCriteria &criteria);
+
+struct LedgerPage
+{
+    Report::Table table;
+    // The item line above the grid: item word "代码：" code "，" item word "名称：" name "，规格型号："
+    // model; empty when the item is no longer in the basic data.
+    QString itemLine;
+};
+
+// The ledger of one item from `from` to `to` (both included).
+Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
+                                 const LedgerSettings &settings);
+
+// Which of the paging commands (首页, 后退, 前进, 末页) can be used on item `index` of `count`.
+struct LedgerNavigation
+{
+    bool first = false;
+    bool back = false;
+    bool next = false;
+    bool end = false;
+    friend bool operator==(const LedgerNavigation &, const LedgerNavigation &) = default;
+};
+LedgerNavigation ledgerNavigation(int index, int count);
+
+} // namespace Dovrak::Ledger

@@ -1,0 +1,209 @@
+// The stock ledger beside its golden cases: which items it lists, the item line, the bill id of a
+// row, the types no component writes, the layout, and paging.
+
+#include "reports/ledger/ledger.h"
+
+#include "testsupport/accountsetfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Dovrak::Ledger::LedgerCol::BalanceAmount;
+using Dovrak::Ledger::LedgerCol::BalanceQty;
+using Dovrak::Ledger::LedgerCol::BillId;
+using Dovrak::Ledger::LedgerCol::InQty;
+using Dovrak::Ledger::LedgerCol::OutQty;
+using Dovrak::Ledger::LedgerCol::Summary;
+
+class LedgerRows : public Dovrak::Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        exec(QStringLiteral("DELETE FROM icitem"));
+        item(1, QStringLiteral("01"));
+        item(2, QStringLiteral("0101"));
+        item(3, QStringLiteral("02"));
+        item(4, QStringLiteral("03"));
+        item(5, QStringLiteral("04"));
+        item(6, QStringLiteral("05"));
+        exec(QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (10, 'W1', '甲库'), (11, 'W2', '乙库')"));
+        exec(QStringLiteral("INSERT INTO tblOrganization (fitemid, fnumber, fname) VALUES (20, 'C1', '客户甲')"));
+    }
+    void item(int id, const QString &code)
+    {
+        exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (?, ?, ?, '', '个')"),
+             {id, code, QString(QStringLiteral("名") + code)});
+    }
+    void bill(int id, int type, const QString &date, int stock1, int stock2 = 0, int cancelled = 0)
+    {
+        exec(QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2, fcancellation, "
+                            "fstatus) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+             {id, QStringLiteral("B%1").arg(id), type, date, stock1, stock2, cancelled});
+    }
+    void line(int bill, int entry, int itemId, const QVariant &qty, const QVariant &amount)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, ?, ?, ?, "
+                 "?, ?)"),
+             {bill, entry, entry, itemId, qty, amount});
+    }
+    QList<qint64> selected(const Dovrak::Ledger::LedgerCriteria &criteria)
+    {
+        const Dovrak::Result<QList<qint64>> ids = Dovrak::Ledger::selectLedgerItems(m_db, criteria);
+        EXPECT_TRUE(ids.ok()) << qPrintable(ids.error());
+        return ids ? *ids : QList<qint64>{};
+    }
+    Dovrak::Ledger::LedgerPage ledger(qint64 itemId)
+    {
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> page = Dovrak::Ledger::computeLedger(m_db, itemId, QDate(2024, 3, 1),
+                                                                                              QDate(2024, 3, 31), {});
+        EXPECT_TRUE(page.ok()) << qPrintable(page.error());
+        return page ? *page : Dovrak::Ledger::LedgerPage{};
+    }
+};
+
+TEST_F(LedgerRows, ItemsAreWholeCodesInCodeOrder)
+{
+    const QDate from(2024, 3, 1);
+    const QDate to(2024, 3, 31);
+    EXPECT_EQ(selected({.from = from, .to = to}), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(selected({.from = from, .to = to, .items = {QStringLiteral("01"), QStringLiteral("02")}}),
+              (QList<qint64>{1, 2, 3}));
+    // The upper code takes in no code beneath it; warehouse and project ranges narrow nothing.
+    EXPECT_EQ(selected({.from = from,
+                        .to = to,
+                        .items = {QString(), QStringLiteral("01")},
+                        .warehouses = {QStringLiteral("ZZ"), QStringLiteral("ZZ")},
+                        .projects = {QStringLiteral("ZZ"), QString()}}),
+              (QList<qint64>{1}));
+}
+
+TEST_F(LedgerRows, NotMovedItemsAreLeftOutWhenAsked)
+{
+    bill(1, 1, QStringLiteral("2024-03-01"), 10); // an unchecked receipt on the start date: moved
+    line(1, 1, 1, 1, 10);
+    bill(2, 9, QStringLiteral("2024-03-05"), 11, 10); // a transfer only: not moved
+    line(2, 1, 2, 1, 10);
+    bill(3, 3, QStringLiteral("2024-03-06"), 10, 0, 1); // a cancelled issue only: not moved
+    line(3, 1, 3, 1, 10);
+    bill(4, 0, QStringLiteral("2024-03-07"), 10); // opening data only: not moved
+    line(4, 1, 4, 1, 10);
+    bill(5, 3, QStringLiteral("2024-02-29"), 10); // before the start only: not moved
+    line(5, 1, 5, 1, 10);
+    bill(6, 8, QStringLiteral("2024-03-31"), 10); // a type no component writes, on the end date: moved
+    line(6, 1, 6, 0, 0);
+
+    EXPECT_EQ(selected({.from = QDate(2024, 3, 1), .to = QDate(2024, 3, 31), .movedOnly = true}), (QList<qint64>{1, 6}));
+    EXPECT_EQ(
+        selected(
+            {.from = QDate(2024, 3, 1), .to = QDate(2024, 3, 31), .items = {QStringLiteral("02"), QString()}, .movedOnly = true}),
+        (QList<qint64>{6}));
+}
+
+TEST_F(LedgerRows, TheItemLineNamesTheItemAndAMissingItemClearsIt)
+{
+    exec(QStringLiteral("UPDATE icitem SET fmodel = 'M8' WHERE fitemid = 1"));
+    EXPECT_EQ(ledger(1).itemLine, QStringLiteral("货品代码：01，货品名称：名01，规格型号：M8"));
+    EXPECT_EQ(ledger(2).itemLine, QStringLiteral("货品代码：0101，货品名称：名0101，规格型号："));
+    const Dovrak::Ledger::LedgerPage missing = ledger(99);
+    EXPECT_EQ(missing.itemLine, QString());
+    ASSERT_EQ(missing.table.rowCount(), 2);
+    EXPECT_EQ(missing.table.displayText(0, Dovrak::Ledger::LedgerCol::Unit), QString());
+}
+
+TEST_F(LedgerRows, MovementRowsCarryTheirBillAndTypesNoComponentWritesStandOnTheirSide)
+{
+    bill(1, 7, QStringLiteral("2024-02-10"), 10); // other receipt before the start: opening
+    line(1, 1, 1, 5, 50);
+    bill(2, 4, QStringLiteral("2024-02-11"), 10); // sales issue before the start: opening
+    line(2, 1, 1, 1, 10);
+    bill(3, 4, QStringLiteral("2024-03-02"), 10); // sales issue: 发出, summary the customer
+    exec(QStringLiteral("UPDATE icstockbill SET fcustomerid = 20 WHERE finterid = 3"));
+    line(3, 1, 1, 2, 20);
+    bill(4, 6, QStringLiteral("2024-03-03"), 10); // stocktake gain: 收入; a NULL amount counts 0
+    line(4, 1, 1, 1, QVariant());
+
+    const Dovrak::Ledger::LedgerPage page = ledger(1);
+    const Dovrak::Report::Table &t = page.table;
+    // Opening rows ("" and 甲库), two movements, the total.
+    ASSERT_EQ(t.rowCount(), 5);
+    EXPECT_EQ(t.cellText(0, BillId), QStringLiteral("0"));
+    EXPECT_EQ(t.number(1, BalanceQty), 4);
+    EXPECT_EQ(t.number(1, BalanceAmount), 40);
+    EXPECT_EQ(t.cellText(2, BillId), QStringLiteral("3"));
+    EXPECT_EQ(t.row(2).drill.billId, 3);
+    EXPECT_EQ(t.number(2, OutQty), 2);
+    EXPECT_EQ(t.cellText(2, Summary), QStringLiteral("客户甲"));
+    EXPECT_EQ(t.number(2, BalanceQty), 2);
+    EXPECT_EQ(t.number(3, InQty), 1);
+    EXPECT_TRUE(t.cell(3, Dovrak::Ledger::LedgerCol::InAmount).isEmpty());
+    EXPECT_TRUE(t.cell(3, Dovrak::Ledger::LedgerCol::InPrice).isEmpty());
+    EXPECT_EQ(t.number(3, BalanceQty), 3);
+    EXPECT_EQ(t.number(3, BalanceAmount), 20);
+    EXPECT_EQ(t.row(4).kind, Dovrak::Report::RowKind::Total);
+    EXPECT_EQ(t.cellText(4, BillId), QStringLiteral("0"));
+}
+
+TEST_F(LedgerRows, ABalanceBackToZeroWithinRoundingShowsEmptyCells)
+{
+    bill(1, 1, QStringLiteral("2024-03-02"), 10);
+    line(1, 1, 1, 0.1, 0.1);
+    line(1, 2, 1, 0.2, 0.2);
+    bill(2, 3, QStringLiteral("2024-03-03"), 10);
+    line(2, 1, 1, 0.3, 0.3);
+    const Dovrak::Report::Table t = ledger(1).table;
+    ASSERT_EQ(t.rowCount(), 5);
+    EXPECT_TRUE(t.cell(3, BalanceQty).isEmpty());
+    EXPECT_TRUE(t.cell(3, BalanceAmount).isEmpty());
+    EXPECT_TRUE(t.cell(4, BalanceQty).isEmpty());
+}
+
+TEST(LedgerLayout, TwentyTwoColumnsUnderTwoHeaderRowsWithTheSettingsFormats)
+{
+    const Dovrak::Report::Table t = Dovrak::Ledger::ledgerTable({.quantityDecimals = 3, .priceDecimals = 0});
+    ASSERT_EQ(t.columnCount(), 22);
+    EXPECT_EQ(t.headerRows(), 2);
+    QList<int> hidden;
+    for (int c = 0; c < t.columnCount(); ++c) {
+        if (t.column(c).hidden)
+            hidden.append(c);
+    }
+    EXPECT_EQ(hidden, (QList<int>{1, 2, 3, 5}));
+    EXPECT_EQ(t.column(12).format, QStringLiteral("#,###0.###"));
+    EXPECT_EQ(t.column(13).format, QStringLiteral("#,###.##"));
+    EXPECT_EQ(t.column(14).format, QStringLiteral("#,###.##"));
+    EXPECT_EQ(t.column(18).title(0), QStringLiteral("结余"));
+    EXPECT_EQ(t.column(19).title(1), QStringLiteral("单价"));
+    ASSERT_NE(t.spanAt(0, 16), nullptr);
+    EXPECT_EQ(t.spanAt(0, 16)->column, 15);
+    EXPECT_EQ(t.spanAt(0, 16)->columnCount, 3);
+    ASSERT_NE(t.spanAt(1, 21), nullptr);
+    EXPECT_EQ(t.spanAt(1, 21)->rowCount, 2);
+    EXPECT_EQ(t.spanAt(0, 0), nullptr);
+}
+
+struct LedgerPagingCase
+{
+    int index;
+    int count;
+    Dovrak::Ledger::LedgerNavigation expected;
+};
+
+class LedgerPaging : public ::testing::TestWithParam<LedgerPagingCase>
+{ };
+
+TEST_P(LedgerPaging, CommandsFollowThePlaceInTheList)
+{
+    EXPECT_EQ(Dovrak::Ledger::ledgerNavigation(GetParam().index, GetParam().count), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LedgerPaging,
+                         ::testing::Values(LedgerPagingCase{0, 1, {false, false, false, false}},
+                                           LedgerPagingCase{0, 3, {false, false, true, true}},
+                                           LedgerPagingCase{1, 3, {true, true, true, true}},
+                                           LedgerPagingCase{2, 3, {true, true, false, false}}));
+
+} // namespace

@@ -1,0 +1,271 @@
+// The stock ledger's and the detail list's windows driven as a user drives them: the query windows'
+// defaults and checks, paging, 跳转, opening a line's bill, the detail list's kinds and its drill-down
+// form.
+
+#include "reports/ledger/windows/detailwindows.h"
+#include "reports/ledger/windows/ledgerwindows.h"
+
+#include "common/db/connection.h"
+#include "common/platform/clock.h"
+#include "common/platform/componentregistry.h"
+#include "common/report/windows/resultgrid.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LedgerWindowsTest : public Dovrak::Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        const QString bin = QCoreApplication::applicationDirPath();
+        Dovrak::ComponentRegistry::instance().setSearchFolders(
+            {bin + QStringLiteral("/components"), bin + QStringLiteral("/test-components")});
+        Dovrak::Clock::setNow(QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
+        m_context.connection = &m_connection;
+        m_context.connectionString = m_path;
+        m_context.loginUserName = QStringLiteral("管理员");
+        exec(QStringLiteral("DELETE FROM icitem"));
+        item(1, QStringLiteral("01"));
+        item(2, QStringLiteral("02"));
+        item(3, QStringLiteral("03"));
+        exec(QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (10, 'W1', '甲库'), (11, 'W2', '乙库')"));
+        bill(1, 1, QStringLiteral("2024-03-05"), 10); // receipt of item 1
+        line(1, 1, 5, 50);
+        bill(2, 9, QStringLiteral("2024-03-06"), 11, 10); // transfer of item 2 only
+        line(2, 2, 1, 10);
+        bill(3, 3, QStringLiteral("2024-03-07"), 10); // issue of item 3
+        line(3, 3, 1, 10);
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QDialog"))
+                w->deleteLater();
+        }
+        Dovrak::Testing::flushDeletes();
+        m_connection.close();
+        Dovrak::Clock::reset();
+        Dovrak::ComponentRegistry::instance().setSearchFolders(
+            {QCoreApplication::applicationDirPath() + QStringLiteral("/components")});
+        qApp->setProperty("fixturePick", QVariant());
+        AccountSetTest::TearDown();
+    }
+    void item(int id, const QString &code)
+    {
+        exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (?, ?, ?, 'M', '个')"),
+             {id, code, QString(QStringLiteral("名") + code)});
+    }
+    void bill(int id, int type, const QString &date, int stock1, int stock2 = 0)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2) VALUES (?, ?, ?, ?, "
+                 "?, ?)"),
+             {id, QStringLiteral("B%1").arg(id), type, date, stock1, stock2});
+    }
+    void line(int billId, int itemId, double qty, double amount)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, 1, 1, ?, "
+                 "?, ?)"),
+             {billId, itemId, qty, amount});
+    }
+    static QAction *toolAction(QWidget *window, const QString &key)
+    {
+        auto *found = window->findChild<QAction *>(key);
+        if (!found)
+            ADD_FAILURE() << "no action " << key.toStdString();
+        return found;
+    }
+
+    Dovrak::Db::Connection m_connection{QStringLiteral("ledger-window-test")};
+    Dovrak::Report::Context m_context;
+};
+
+TEST_F(LedgerWindowsTest, TheQueryOpensOnThisMonthAndRefusesDatesOutOfOrderOrNoItems)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    find->show();
+    auto *from = Dovrak::Testing::control<QDateEdit>(find, QStringLiteral("DTPicker1"));
+    auto *to = Dovrak::Testing::control<QDateEdit>(find, QStringLiteral("DTPicker2"));
+    EXPECT_EQ(from->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(to->date(), QDate(2024, 3, 31));
+    EXPECT_EQ(Dovrak::Testing::control<QLabel>(find, QStringLiteral("Label5(0)"))->text(), QStringLiteral("货品代码："));
+    EXPECT_FALSE(Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("Check3"))->isChecked());
+
+    from->setDate(QDate(2024, 4, 1));
+    find->cmdXPOK_Click();
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{QStringLiteral("起始日期应小于或等于截止日期!")});
+    from->setDate(QDate(2024, 3, 1));
+    Dovrak::Testing::control<QLineEdit>(find, QStringLiteral("txt(0)"))->setText(QStringLiteral("09"));
+    find->cmdXPOK_Click();
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), QStringLiteral("没有符合条件的数据!"));
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_EQ(find->resultWindow(), nullptr);
+}
+
+TEST_F(LedgerWindowsTest, OkShowsTheFirstLedgerAndPagingFollowsTheList)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    find->show();
+    // Only moved items, transfers aside: 01 and 03.
+    Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("Check3"))->setChecked(true);
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_TRUE(ledger->isVisible());
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_EQ(ledger->listIds(), (QList<qint64>{1, 3}));
+    EXPECT_EQ(ledger->windowTitle(), QStringLiteral("库存台账"));
+    auto *itemLine = Dovrak::Testing::control<QLabel>(ledger, QStringLiteral("Label2"));
+    EXPECT_EQ(itemLine->text(), QStringLiteral("货品代码：01，货品名称：名01，规格型号：M"));
+    EXPECT_FALSE(ledger->grid()->isColumnHidden(0));
+    EXPECT_TRUE(ledger->grid()->isColumnHidden(1));
+    EXPECT_FALSE(toolAction(ledger, QStringLiteral("First"))->isEnabled());
+    EXPECT_TRUE(toolAction(ledger, QStringLiteral("End"))->isEnabled());
+    EXPECT_EQ(ledger->run().kind, 74);
+
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Next"));
+    EXPECT_EQ(ledger->listIndex(), 1);
+    EXPECT_EQ(itemLine->text(), QStringLiteral("货品代码：03，货品名称：名03，规格型号：M"));
+    EXPECT_TRUE(toolAction(ledger, QStringLiteral("Back"))->isEnabled());
+    EXPECT_FALSE(toolAction(ledger, QStringLiteral("Next"))->isEnabled());
+    // 明细账 does nothing.
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Detail"));
+    EXPECT_EQ(ledger->listIndex(), 1);
+
+    // 取消 of the query while the ledger is open only hides it; closing the ledger discards it.
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Filter"));
+    EXPECT_TRUE(find->isVisible());
+    Dovrak::Testing::control<QPushButton>(find, QStringLiteral("cmdXPClose"))->click();
+    EXPECT_FALSE(find->isVisible());
+    QPointer<Dovrak::Ledger::frmGoodsDetailByItemFind> watched = find;
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+    Dovrak::Testing::flushDeletes();
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(LedgerWindowsTest, SkipToAnItemOutsideTheListWarnsAndKeepsTheLedger)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    find->setPickerIdentity(QStringLiteral("Fixture.clsPicker"));
+    Dovrak::Testing::control<QLineEdit>(find, QStringLiteral("txt(1)"))->setText(QStringLiteral("02"));
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->listIds(), (QList<qint64>{1, 2}));
+    // The stand-in picker hands back id 1 for any code it picks.
+    qApp->setProperty("fixturePick", QStringLiteral("01"));
+    ledger->Toolbar2_ButtonClick(QStringLiteral("End"));
+    EXPECT_EQ(ledger->listIndex(), 1);
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Skip"));
+    EXPECT_EQ(ledger->listIndex(), 0);
+    qApp->setProperty("fixturePick", QString());
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Skip"));
+    EXPECT_EQ(ledger->listIndex(), 0);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), QStringLiteral("当前货品不在选定的范围内!"));
+}
+
+TEST_F(LedgerWindowsTest, AMovementLineOpensItsBillAndOpeningAndTotalRowsNothing)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    QList<qint64> viewed;
+    find->setBillViewer([&viewed](QWidget *, qint64 billId) { viewed.append(billId); });
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    Dovrak::Report::ResultGridView *grid = ledger->grid();
+    // Rows: the opening row, the receipt, the total.
+    ASSERT_EQ(grid->table().rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        grid->setCurrentIndex(grid->model()->index(row, 4));
+        ASSERT_EQ(grid->currentDataRow(), row);
+        ledger->MenuRelationReport_Click();
+    }
+    EXPECT_EQ(viewed, QList<qint64>{1});
+}
+
+TEST_F(LedgerWindowsTest, TheDetailQueryListsOnlyTheTickedKindsAndOpensOnAMonthBack)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    EXPECT_EQ(Dovrak::Testing::control<QDateEdit>(find, QStringLiteral("dtp1(0)"))->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(Dovrak::Testing::control<QComboBox>(find, QStringLiteral("PC(0)"))->currentText(), QStringLiteral("全部"));
+    EXPECT_EQ(Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("chk(6)"))->text(), QStringLiteral("仓库调拨单"));
+    EXPECT_FALSE(Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("chk(8)"))->isVisible());
+    for (const QString &box : {QStringLiteral("chk(0)"), QStringLiteral("chk(5)"), QStringLiteral("chk(7)")})
+        Dovrak::Testing::control<QCheckBox>(find, box)->setChecked(false);
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsInOutDetailResult *list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(find->isVisible());
+    const Dovrak::Report::Table &rows = list->grid()->table();
+    // Both halves of the transfer and the total.
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.cellText(0, 3), QStringLiteral("仓库调拨单"));
+    EXPECT_EQ(rows.cellText(1, 3), QStringLiteral("调拨单"));
+    EXPECT_EQ(list->run().kind, 63);
+    EXPECT_EQ(list->tipLabel()->text(),
+              QStringLiteral("起始日期: 2024-02-29  截止日期: 2024-03-31\r\n货品代码: 全部 仓库代码： 全部 工程代码： 全部"));
+    EXPECT_TRUE(toolAction(list, QStringLiteral("MenuPreview"))->isVisible());
+
+    // A second run replaces every row.
+    list->Toolbar1_ButtonClick(QStringLiteral("Filter"));
+    Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("chk(6)"))->setChecked(false);
+    Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("chk(7)"))->setChecked(true);
+    find->cmdXPOK_Click();
+    ASSERT_EQ(list->grid()->table().rowCount(), 2);
+    EXPECT_EQ(list->grid()->table().cellText(0, 6), QStringLiteral("03"));
+
+    QPointer<Dovrak::Ledger::frmGoodsInOutDetailFind> watched = find;
+    list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
+    Dovrak::Testing::flushDeletes();
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(Dovrak::Ledger::openDetailList(), nullptr);
+}
+
+TEST_F(LedgerWindowsTest, ADrillDownLoadsTheListWithoutPrintCommandsOrFilter)
+{
+    Dovrak::Ledger::DetailListDrillDown filler(m_context);
+    Dovrak::Report::Table rows = Dovrak::Report::detailTable({});
+    filler.showDrillDownOf(std::move(rows), QStringLiteral("提示"),
+                           {.from = QDate(2024, 3, 1), .to = QDate(2024, 3, 31), .code = QStringLiteral("01")});
+    Dovrak::Ledger::frmGoodsInOutDetailResult *list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->isPreparedForDrillDown());
+    for (const QString &name : {QStringLiteral("MenuPreview"), QStringLiteral("MenuPrint"), QStringLiteral("MenuPrintModle"),
+                                QStringLiteral("Preview"), QStringLiteral("Print"), QStringLiteral("Filter")})
+        EXPECT_FALSE(toolAction(list, name)->isVisible()) << name.toStdString();
+    EXPECT_TRUE(toolAction(list, QStringLiteral("Exit"))->isVisible());
+    EXPECT_EQ(toolAction(list, QStringLiteral("MenuRelationBillSeek"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(list->tipLabel()->text(), QStringLiteral("提示"));
+    EXPECT_EQ(list->run().kind, 63);
+    EXPECT_EQ(list->run().criteriaText(3), QStringLiteral("01"));
+    // An empty list opens nothing.
+    QList<qint64> viewed;
+    list->setBillViewer([&viewed](QWidget *, qint64 billId) { viewed.append(billId); });
+    list->MenuRelationReport_Click();
+    EXPECT_TRUE(viewed.isEmpty());
+    list->close();
+}
+
+} // namespace

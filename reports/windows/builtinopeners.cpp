@@ -1,0 +1,65 @@
+#include "reports/windows/reportopeners.h"
+
+#include "reports/ledger/windows/detailwindows.h"
+#include "reports/ledger/windows/ledgerwindows.h"
+#include "reports/windows/reportwindows.h"
+
+#include <QPointer>
+
+namespace Dovrak::Reports {
+
+namespace {
+
+// 库存台账: the query window, shown modally; it stays (hidden) while its ledger window is open, so that
+// a second call shows the same criteria again.
+void openStockLedger()
+{
+    static QPointer<Ledger::frmGoodsDetailByItemFind> open;
+    if (!open)
+        open = new Ledger::frmGoodsDetailByItemFind(resultContext());
+    QPointer<Ledger::frmGoodsDetailByItemFind> find = open;
+    find->exec();
+    if (find && !(find->resultWindow() && find->resultWindow()->isVisible()))
+        find->deleteLater();
+}
+
+// 收发明细表: the same for the detail list's query window.
+void openDetailQuery()
+{
+    static QPointer<Ledger::frmGoodsInOutDetailFind> open;
+    if (!open)
+        open = new Ledger::frmGoodsInOutDetailFind(resultContext());
+    QPointer<Ledger::frmGoodsInOutDetailFind> find = open;
+    find->exec();
+    Ledger::frmGoodsInOutDetailResult *list = Ledger::openDetailList();
+    if (find && !(list && list->isVisible() && list->queryWindow() == find))
+        find->deleteLater();
+}
+
+Ledger::DetailListDrillDown &drillDownList()
+{
+    static Ledger::DetailListDrillDown filler{Report::Context{}};
+    return filler;
+}
+
+} // namespace
+
+Opener builtInOpener(ReportEntry entry)
+{
+    switch (entry) {
+    case ReportEntry::GoodsDetailByItem:
+        return openStockLedger;
+    case ReportEntry::GoodsInOutDetail:
+        return openDetailQuery;
+    default:
+        return {};
+    }
+}
+
+void installDetailList()
+{
+    drillDownList().setContext(resultContext());
+    Report::installDetailListFiller(&drillDownList());
+}
+
+} // namespace Dovrak::Reports
