@@ -157,6 +157,11 @@ TEST_F(ClassDesignerWindows, TheDesignerListsTreeClassesAndTheFieldsOfTheOneClic
     trigger(&designer, u"MenuDetailSetup"_s);
     EXPECT_EQ(closer.closed(), 0);
     EXPECT_FALSE(control<QAction>(&designer, u"MenuHSXMUpdate"_s)->isVisible());
+    // A right click on the grid pops up 明细管理.
+    auto *detailMenu = control<QMenu>(&designer, u"MenuDetail"_s);
+    Q_EMIT grid->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(detailMenu->isVisible());
+    detailMenu->hide();
     EXPECT_EQ(control<QAction>(&designer, u"MenuHSXMNew"_s)->shortcut(), QKeySequence(u"Ctrl+H"_s));
     EXPECT_EQ(control<QAction>(&designer, u"MenuDetailNew"_s)->shortcut(), QKeySequence(u"Ctrl+A"_s));
     EXPECT_EQ(control<QAction>(&designer, u"MenuExit"_s)->shortcut(), QKeySequence(u"Ctrl+X"_s));
