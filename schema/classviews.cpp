@@ -23,21 +23,34 @@ QString emptyFieldValue(int fieldType)
     return u"''"_s;
 }
 
+// fItemType of a definition row: NULL, '' or -1 a plain field, '0' valued from a tree class (tblItem),
+// '1' valued from a simple list (tblSubType).
+enum class ClassFieldValues { Plain, TreeRecords, ListEntries };
+
+ClassFieldValues valuesOf(const QVariant &itemType)
+{
+    const QString kind = itemType.isNull() ? QString() : itemType.toString().trimmed();
+    if (kind == u"0")
+        return ClassFieldValues::TreeRecords;
+    if (kind == u"1")
+        return ClassFieldValues::ListEntries;
+    return ClassFieldValues::Plain;
+}
+
 struct ClassField
 {
     QString name;
     QString caption;
     int fieldType = 1;
-    int valueClassId = 0; // class or list the values come from; 0 none
-    bool valueIsList = false;
-    bool valued() const { return valueClassId > 0; }
+    ClassFieldValues values = ClassFieldValues::Plain;
+    bool valued() const { return values != ClassFieldValues::Plain; }
 };
 
 Result<QList<ClassField>> visibleFields(const QSqlDatabase &db, int classId)
 {
     const Result<QList<QVariantList>> rows = readRows(
         db,
-        u"SELECT fFieldName, fname, fFieldType, ifnull(fValueItemID, -1), ifnull(fItemType, -1) FROM tblTableInfo "
+        u"SELECT fFieldName, fname, fFieldType, fItemType FROM tblTableInfo "
         "WHERE fitemclassid = ? AND fisvisible = 1 AND ifnull(fFieldName, '') <> '' "
         "AND fFieldName <> 'fShortNumber' COLLATE NOCASE ORDER BY finterid"_s,
         {classId});
@@ -45,7 +58,7 @@ Result<QList<ClassField>> visibleFields(const QSqlDatabase &db, int classId)
         return Result<QList<ClassField>>::failure(rows.error());
     QList<ClassField> fields;
     for (const QVariantList &row : *rows)
-        fields.append({row[0].toString(), row[1].toString(), row[2].toInt(), row[3].toInt(), row[4].toInt() == 1});
+        fields.append({row[0].toString().trimmed(), row[1].toString(), row[2].toInt(), valuesOf(row[3])});
     return fields;
 }
 
@@ -60,17 +73,13 @@ Result<std::pair<QString, QString>> classTableAndView(const QSqlDatabase &db, in
     return std::pair{rows->first()[0].toString(), rows->first()[1].toString()};
 }
 
+// The record's tree columns pass NULL through: a record at the top has no parent name, depth or code.
 Status addTreeColumns(ViewSelect &view)
 {
     const std::pair<QString, QString> columns[] = {
-        {u"b.fshortnumber"_s, u"fShortNumber"_s},
-        {u"b.fitemid"_s, u"fItemid"_s},
-        {orElse(u"b.fislock"_s, u"0"_s), u"fIslock"_s},
-        {u"b.fparentid"_s, u"fParentid"_s},
-        {orElse(u"c.fname"_s, u"''"_s), u"fParentidname"_s},
-        {orElse(u"c.fdepth"_s, u"0"_s), u"fParentDepth"_s},
-        {u"b.fNBNumber"_s, u"fNBNumber"_s},
-        {orElse(u"c.fnumber"_s, u"''"_s), u"fParentidNumber"_s},
+        {u"b.fshortnumber"_s, u"fShortNumber"_s}, {u"b.fitemid"_s, u"fItemid"_s},         {u"b.fislock"_s, u"fIslock"_s},
+        {u"b.fparentid"_s, u"fParentid"_s},       {u"c.fname"_s, u"fParentidname"_s},     {u"c.fdepth"_s, u"fParentDepth"_s},
+        {u"b.fNBNumber"_s, u"fNBNumber"_s},       {u"c.fnumber"_s, u"fParentidNumber"_s},
     };
     for (const auto &[expression, name] : columns) {
         const Status added = view.addColumn(expression, name);
@@ -92,7 +101,8 @@ Status addClassField(const QSqlDatabase &db, ViewSelect &view, const QString &ta
     if (!added || !field.valued())
         return added;
     const QString alias = u"A%1"_s.arg(++*joins);
-    view.addLeftJoin(field.valueIsList ? u"tblSubType"_s : u"tblItem"_s, alias, alias + u".fitemid = "_s + qualified);
+    view.addLeftJoin(field.values == ClassFieldValues::ListEntries ? u"tblSubType"_s : u"tblItem"_s, alias,
+                     alias + u".fitemid = "_s + qualified);
     added = view.addColumn(orElse(alias + u".fnumber"_s, u"''"_s), field.name + u"Number"_s);
     if (!added)
         return added;
@@ -157,6 +167,12 @@ Result<QString> classViewSelect(const QSqlDatabase &db, int classId)
         built = addClassField(db, view, names->first, fields->at(i), &joins);
     if (built && classId == ItemClass)
         built = addItemLookupColumns(view);
+    // Lists, pickers and bill look-ups read every class view by code and name, so hiding the name
+    // field of a class never takes these columns away.
+    for (const QString &kept : {u"fnumber"_s, u"fname"_s}) {
+        if (built && !view.hasColumn(kept))
+            built = view.addColumn(u"a."_s + kept, kept);
+    }
     if (!built)
         return Result<QString>::failure(built.error());
     return view.sql();
@@ -184,7 +200,7 @@ Status rebuildClassViewDescription(const QSqlDatabase &db, int classId)
             rows.append({field.name, field.caption, field.fieldType == 12 || field.fieldType == 13});
             continue;
         }
-        rows.append({field.name + u"Number"_s, field.caption + u"编码"_s});
+        rows.append({field.name + u"Number"_s, field.caption + u"代码"_s});
         rows.append({field.name + u"Name"_s, field.caption + u"名称"_s});
     }
     return writeViewDescription(db, classId + ClassListOffset, rows);

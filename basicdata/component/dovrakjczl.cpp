@@ -1,8 +1,8 @@
 // The component DovrakJCZL: the factory that creates its public classes by class identity.
 
 #include "basicdata/component/classids.h"
-#include "basicdata/component/stubclasses.h"
 #include "basicdata/windows/clsbasicinfo.h"
+#include "basicdata/windows/clshsxmmanage.h"
 #include "basicdata/windows/clsjczl.h"
 
 #include "common/platform/interfaces/componentfactory.h"
@@ -25,7 +25,7 @@ public:
         if (identity == ClassIds::DovrakJCZL::clsJCZL)
             return new BasicData::clsJCZL;
         if (identity == ClassIds::DovrakJCZL::clsHSXMManage)
-            return new clsHSXMManage;
+            return new BasicData::clsHSXMManage;
         return nullptr;
     }
 };

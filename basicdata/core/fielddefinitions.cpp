@@ -20,7 +20,8 @@ FieldDefinition definitionFrom(const QSqlQuery &row)
     field.bounds = {row.value(6).toDouble(), row.value(5).toDouble()};
     field.valueClassId = std::max(0, row.value(7).toInt());
     field.required = row.value(8).toString().trimmed() == u"1";
-    field.valueClassKind = row.value(9).toInt();
+    const QString kind = row.value(9).isNull() ? QString() : row.value(9).toString().trimmed();
+    field.valueClassKind = kind == u"0" ? 0 : kind == u"1" ? 1 : -1;
     return field;
 }
 
@@ -57,6 +58,24 @@ Result<QList<FieldDefinition>> readFieldDefinitions(const QSqlDatabase &db, cons
     if (fields.size() <= NameRow)
         return Outcome::failure(QStringLiteral("基础资料字段定义不完整!"));
     return fields;
+}
+
+Result<QSet<QString>> hiddenFieldColumns(const QSqlDatabase &db, int classId)
+{
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT fFieldName FROM tblTableInfo WHERE fitemclassid = ? AND fisvisible = 0"), {classId});
+    if (!query)
+        return Result<QSet<QString>>::failure(query.error());
+    QSet<QString> columns;
+    while (query.value().next()) {
+        const QString name = query.value().value(0).toString().trimmed().toLower();
+        if (name.isEmpty())
+            continue;
+        columns.insert(name);
+        columns.insert(name + QStringLiteral("number"));
+        columns.insert(name + QStringLiteral("name"));
+    }
+    return columns;
 }
 
 Result<QList<LookupEntry>> readLookupEntries(const QSqlDatabase &db, const FieldDefinition &field)

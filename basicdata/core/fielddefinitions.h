@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <optional>
 
@@ -20,11 +21,12 @@ struct FieldDefinition
     bool locked = false;
     int decimals = 0;
     NumberBounds bounds;
-    int valueClassId = 0;   // the class or simple list giving the values; 0 = a typed value
-    int valueClassKind = 0; // 1 = simple code list (tblSubType), otherwise a tree class (tblItem)
+    int valueClassId = 0;    // the class or simple list giving the values
+    int valueClassKind = -1; // fItemType: 0 records of a tree class (tblItem), 1 entries of a simple list
+                             // (tblSubType); NULL, '' or -1 (stored as -1 here) a typed value
     bool required = false;
 
-    bool isLookup() const { return valueClassId > 0; }
+    bool isLookup() const { return valueClassKind == 0 || valueClassKind == 1; }
 };
 
 inline constexpr int ShortNumberRow = 0;
@@ -34,6 +36,11 @@ inline constexpr int NameRow = 2;
 // The visible fields of the class in order. Every field but the short code must be a column of the
 // class table; a class needs at least its short code, code and name.
 Result<QList<FieldDefinition>> readFieldDefinitions(const QSqlDatabase &db, const ItemClass &itemClass);
+
+// The view columns of the class's hidden fields (fisvisible 0), in lower case: the field's column and,
+// for a field valued from another class, its code and name columns. Hiding a field drops these
+// columns from the class view but keeps its list and search rows, which the readers then pass over.
+Result<QSet<QString>> hiddenFieldColumns(const QSqlDatabase &db, int classId);
 
 // An entry of a drop-down list of the record window: a look-up value or a category.
 struct LookupEntry

@@ -1,5 +1,7 @@
 #include "basicdata/core/listdefinition.h"
 
+#include "basicdata/core/fielddefinitions.h"
+
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
 
@@ -49,10 +51,15 @@ Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClas
         {itemClass.id + 6000});
     if (!query)
         return Result<ListDefinition>::failure(query.error());
+    const Result<QSet<QString>> hidden = hiddenFieldColumns(db, itemClass.id);
+    if (!hidden)
+        return Result<ListDefinition>::failure(hidden.error());
     ListDefinition definition;
     while (query.value().next()) {
         ListColumn column;
         column.fieldName = query.value().value(0).toString().trimmed();
+        if (hidden->contains(column.fieldName.toLower()) && !Db::columnExists(db, itemClass.view, column.fieldName))
+            continue;
         if (!Db::isValidIdentifier(column.fieldName) || !Db::columnExists(db, itemClass.view, column.fieldName))
             return Result<ListDefinition>::failure(QStringLiteral("列表字段不存在: %1").arg(column.fieldName));
         column.title = query.value().value(1).toString();

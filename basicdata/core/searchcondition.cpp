@@ -1,5 +1,6 @@
 #include "basicdata/core/searchcondition.h"
 
+#include "basicdata/core/fielddefinitions.h"
 #include "basicdata/core/typedvalue.h"
 
 #include <algorithm>
@@ -22,9 +23,13 @@ Result<QList<SearchField>> readSearchFields(const QSqlDatabase &db, int classId)
     const Result<QList<Query::CriteriaField>> rows = Query::readCriteriaFields(db, classId + 6000, MaxSearchFields);
     if (!rows)
         return Result<QList<SearchField>>::failure(rows.error());
+    // A hidden field keeps its search rows, but its view column is gone: it is not offered.
+    const Result<QSet<QString>> hidden = hiddenFieldColumns(db, classId);
+    if (!hidden)
+        return Result<QList<SearchField>>::failure(hidden.error());
     QList<SearchField> fields{SearchField{NoSearchField, {}, {}, {}, {}, {}}};
     for (const Query::CriteriaField &row : *rows) {
-        if (!row.title.isEmpty())
+        if (!row.title.isEmpty() && !hidden->contains(row.fieldName.trimmed().toLower()))
             fields.append(
                 SearchField{row.title, row.fieldName.trimmed(), row.numType, row.classId, row.numberName, row.classKind});
     }

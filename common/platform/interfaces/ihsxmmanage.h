@@ -13,6 +13,8 @@ class IHSXMManage
 public:
     virtual ~IHSXMManage() = default;
 
+    virtual QString UserRight() const = 0;
+    virtual void setUserRight(const QString &value) = 0;
     virtual QString DBConnection() const = 0;
     virtual void setDBConnection(const QString &value) = 0;
     virtual bool mainInterface(QStringView strSerialNo) = 0;
