@@ -1,15 +1,17 @@
 // Times the two cost runs on the synthetic account set:
 //   dovrak_bench_costruns [--lines N] [--items N] [--warehouses N] [--cache FOLDER]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024) is made once and
-// kept in the cache folder; each run works on a fresh copy. Measured, in one run:
+// kept in the cache folder, with a copy whose receipts vary in price (so that the runs change what
+// they price); each run works on a fresh copy of that. Measured, in one run:
 // - the weighted-average run of one month (target <= 2 s) beside the bare SQL of the same result: the
 //   pool as one grouped SELECT, the month's issue lines updated by their key, the rebuild;
-// - the first-in-first-out run over every issued item of the year (target <= 5 s) beside the bare SQL
-//   of its reads and writes: the items' receipt and issue lines in one ordered read, every issue
-//   line of the year updated by its key, the rebuild (no layers walked).
+// - the first-in-first-out run over every issued item of the year (target <= 5 s) beside a plain
+//   prototype on the SQLite C API doing the same reads, walk and writes (fifoprototype.h); what each
+//   leaves is printed summed, to show they did the same work.
 // Prints one line per measurement and the ratios.
 
 #include "bench/benchtiming.h"
+#include "bench/fifoprototype.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
@@ -89,39 +91,51 @@ bool bareAverage(const QSqlDatabase &db, const QString &from, const QString &to)
         .ok();
 }
 
-// The first-in-first-out run's reads and writes as bare SQL, without the walk.
-bool bareFifoReadsAndWrites(const QSqlDatabase &db)
+// The synthetic set prices every receipt of an item alike, so both runs would find the prices the
+// lines already hold. This copy varies the receipts' prices by bill (80 % to 120 %) and rebuilds current
+// stock to match, so that the runs change what they price, as they do on a real set. Made once, kept
+// beside the set.
+Result<QString> variedPriceSet(const QString &source)
 {
-    return Db::inTransaction(
-               db,
-               [&]() -> Status {
-                   QSqlQuery read(db);
-                   read.setForwardOnly(true);
-                   if (!read.exec(
-                           QStringLiteral("SELECT b.fitemid, a.fdate, a.ftrantype, b.fqty, b.famount, a.finterid, b.fentryid"
-                                          " FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
-                                          " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3) ORDER BY b.fitemid, a.fdate")))
-                       return Status::failure(read.lastError().text());
-                   QList<std::pair<qint64, qint64>> issues;
-                   while (read.next()) {
-                       if (read.value(2).toInt() == 3)
-                           issues.append({read.value(5).toLongLong(), read.value(6).toLongLong()});
-                   }
-                   std::sort(issues.begin(), issues.end());
-                   QSqlQuery update(db);
-                   update.prepare(QStringLiteral(
-                       "UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? WHERE finterid = ? AND fentryid = ?"));
-                   for (const auto &[bill, line] : issues) {
-                       update.addBindValue(1.0);
-                       update.addBindValue(1.0);
-                       update.addBindValue(bill);
-                       update.addBindValue(line);
-                       if (!update.exec())
-                           return Status::failure(update.lastError().text());
-                   }
-                   return Stock::rebuildTimeStock(db);
-               })
-        .ok();
+    const QString path = source.chopped(3) + QStringLiteral("-varied-receipts.kx");
+    if (QFile::exists(path))
+        return path;
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial))
+        return Result<QString>::failure(QStringLiteral("copy ") + partial);
+    Status done;
+    {
+        Db::Connection connection(QStringLiteral("bench-costruns-vary"));
+        connection.setConnectionString(partial);
+        done = connection.open();
+        if (done)
+            done = Db::inTransaction(connection.database(), [&]() -> Status {
+                const Status varied = Db::execute(
+                    connection.database(),
+                    QStringLiteral("UPDATE icstockbillentry SET fprice = fprice * (0.8 + (finterid % 41) / 100.0),"
+                                   " famount = fqty * fprice * (0.8 + (finterid % 41) / 100.0)"
+                                   " WHERE finterid IN (SELECT finterid FROM icstockbill WHERE ftrantype = 1)"));
+                return varied ? Stock::rebuildTimeStock(connection.database()) : varied;
+            });
+        connection.close();
+    }
+    if (!done || !QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return Result<QString>::failure(done ? QStringLiteral("cannot keep ") + path : done.error());
+    }
+    return path;
+}
+
+// What a run leaves, summed: the issue lines' prices and amounts, current stock's quantity and amount.
+QString runResult(const QSqlDatabase &db)
+{
+    QSqlQuery sums(db);
+    if (!sums.exec(QStringLiteral("SELECT (SELECT total(fprice) || ' / ' || total(famount) FROM icstockbillentry),"
+                                  " (SELECT count(*) || ' rows ' || total(fqty) || ' / ' || total(famount) FROM tblTimeStock)"))
+        || !sums.next())
+        return sums.lastError().text();
+    return QStringLiteral("lines %1, stock %2").arg(sums.value(0).toString(), sums.value(1).toString());
 }
 
 // A fresh copy of the set, opened as the program opens an account set.
@@ -136,9 +150,9 @@ bool openCopy(const QString &source, const QTemporaryDir &folder, Db::Connection
     return opened ? true : failed(QStringLiteral("open"), opened.error());
 }
 
-void ratio(const QString &what, double run, double bare, double targetMs)
+void ratio(const QString &what, double run, const char *reference, double bare, double targetMs)
 {
-    std::printf("%-44s %9.1f ms (target <= %.0f ms); bare SQL %9.1f ms; ratio %.2f\n", qPrintable(what), run, targetMs, bare,
+    std::printf("%-44s %9.1f ms (target <= %.0f ms); %s %9.1f ms; ratio %.2f\n", qPrintable(what), run, targetMs, reference, bare,
                 bare > 0 ? run / bare : 0);
 }
 
@@ -159,9 +173,12 @@ int main(int argc, char **argv)
     size.lines = parser.value(QStringLiteral("lines")).toLongLong();
     size.items = parser.value(QStringLiteral("items")).toInt();
     size.warehouses = parser.value(QStringLiteral("warehouses")).toInt();
-    const Result<QString> source = Bench::cachedSyntheticAccountSet(parser.value(QStringLiteral("cache")), size);
+    const Result<QString> synthetic = Bench::cachedSyntheticAccountSet(parser.value(QStringLiteral("cache")), size);
+    if (!synthetic)
+        return failed(QStringLiteral("synthetic set"), synthetic.error()) ? 0 : 1;
+    const Result<QString> source = variedPriceSet(*synthetic);
     if (!source)
-        return failed(QStringLiteral("synthetic set"), source.error()) ? 0 : 1;
+        return failed(QStringLiteral("varied prices"), source.error()) ? 0 : 1;
     QTemporaryDir folder;
     Db::Connection connection(Connection);
 
@@ -179,7 +196,7 @@ int main(int argc, char **argv)
     const double bareMonth = timed(
         [&] { return bareAverage(connection.database(), from.toString(Qt::ISODate), to.toString(Qt::ISODate)); });
     connection.close();
-    ratio(QStringLiteral("weighted average, June"), average, bareMonth, 2000);
+    ratio(QStringLiteral("weighted average, June"), average, "bare SQL", bareMonth, 2000);
 
     if (!openCopy(*source, folder, connection))
         return 1;
@@ -196,11 +213,34 @@ int main(int argc, char **argv)
         const Result<Costing::FifoRunResult> run = Costing::runFifo(connection.database(), request);
         return run ? true : failed(QStringLiteral("first in, first out"), run.error());
     });
+    const QString runLeft = runResult(connection.database());
     connection.close();
-    if (!openCopy(*source, folder, connection))
+
+    QString error;
+    int priced = 0;
+    int failedItems = 0;
+    const QString copy = folder.filePath(QStringLiteral("prototype.kx"));
+    QFile::remove(copy);
+    if (!QFile::copy(*source, copy))
+        return failed(QStringLiteral("copy"), copy) ? 0 : 1;
+    double prototypeYear = -1;
+    {
+        Bench::FifoPrototype prototype;
+        if (!prototype.open(copy, &error))
+            return failed(QStringLiteral("prototype"), error) ? 0 : 1;
+        prototypeYear = timed([&] {
+            return prototype.run(year.start.toString(Qt::ISODate), year.end.toString(Qt::ISODate), 1, &priced, &failedItems,
+                                 &error)
+                || failed(QStringLiteral("prototype"), error);
+        });
+    }
+    connection.setConnectionString(copy);
+    if (!connection.open())
         return 1;
-    const double bareYear = timed([&] { return bareFifoReadsAndWrites(connection.database()); });
+    const QString prototypeLeft = runResult(connection.database());
     connection.close();
-    ratio(QStringLiteral("first in, first out, year (%1 items)").arg(items), fifo, bareYear, 5000);
+    ratio(QStringLiteral("first in, first out, year (%1 items)").arg(items), fifo, "C prototype", prototypeYear, 5000);
+    std::printf("  run leaves       %s\n  prototype leaves %s (%d items priced, %d failed)\n", qPrintable(runLeft),
+                qPrintable(prototypeLeft), priced, failedItems);
     return 0;
 }

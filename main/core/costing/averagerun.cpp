@@ -1,16 +1,19 @@
 #include "main/core/costing/averagerun.h"
 
 #include "common/db/query.h"
-#include "common/db/statements.h"
 #include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
-#include "common/stock/stockrebuild.h"
 #include "common/stock/zerorule.h"
+#include "main/core/costing/runsupport.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 namespace Dovrak::Costing {
 
@@ -29,12 +32,10 @@ struct IssueToPrice
     qint64 itemId = 0;
     qint64 billId = 0;
     qint64 lineId = 0;
+    qint64 stockId = 0;
+    double qty = 0;    // as on the line
+    double amount = 0; // as on the line before the run
 };
-
-QDate movementDate(const Stock::Movement &line)
-{
-    return QDate::fromString(line.date.left(10), Qt::ISODate);
-}
 
 // The pools of every item and the issue lines to price, from one pass over the bills that count.
 Status readPools(const QSqlDatabase &db, const DateRange &range, QHash<qint64, Pool> &pools, QList<IssueToPrice> &issues)
@@ -53,9 +54,11 @@ Status readPools(const QSqlDatabase &db, const DateRange &range, QHash<qint64, P
 
     Stock::MovementQuery query;
     query.to = range.end;
-    query.bills = opening->billCondition(QStringLiteral("a"));
+    // Transfers never count.
+    query.bills = opening->billCondition(QStringLiteral("a"))
+        && billsOfTypes({Stock::BillTypeId::Receipt, Stock::BillTypeId::Stocktake, Stock::BillTypeId::Issue});
     return Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
-        const QDate date = movementDate(line);
+        const QDate date = billDay(line.date);
         const bool pooled = line.type == Stock::BillTypeId::Receipt || line.type == Stock::BillTypeId::Stocktake
             || (line.type == Stock::BillTypeId::Issue && range.start.isValid() && date < range.start);
         if (pooled) {
@@ -65,7 +68,7 @@ Status readPools(const QSqlDatabase &db, const DateRange &range, QHash<qint64, P
             pool.amount += line.amount;
         }
         if (line.type == Stock::BillTypeId::Issue && (!range.start.isValid() || date >= range.start))
-            issues.append({line.itemId, line.billId, line.lineId});
+            issues.append({line.itemId, line.billId, line.lineId, line.stockId, -line.qty, -line.amount});
         return true;
     });
 }
@@ -77,6 +80,35 @@ Status removeZeroQuantityRows(const QSqlDatabase &db, const Stock::ZeroRule &zer
                        {Stock::ZeroRule::zeroBound(zero.quantityDecimals())});
 }
 
+// Writes the price of every issue line whose item has a pool, in bill-line order, and brings current
+// stock along with the new amounts.
+Status writePrices(const QSqlDatabase &db, const QHash<qint64, Pool> &pools, QList<IssueToPrice> &issues,
+                   const Stock::ZeroRule &zero)
+{
+    std::sort(issues.begin(), issues.end(), [](const IssueToPrice &a, const IssueToPrice &b) {
+        return std::pair(a.billId, a.lineId) < std::pair(b.billId, b.lineId);
+    });
+    QSqlQuery update(db);
+    if (!update.prepare(
+            QStringLiteral("UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? WHERE finterid = ? AND fentryid = ?")))
+        return Status::failure(update.lastError().text());
+    IssueAmountChanges changes;
+    for (const IssueToPrice &line : std::as_const(issues)) {
+        const auto pool = pools.constFind(line.itemId);
+        if (pool == pools.cend() || zero.isZeroQuantity(pool->qty))
+            continue;
+        const double price = pool->amount / pool->qty;
+        update.bindValue(0, price);
+        update.bindValue(1, price);
+        update.bindValue(2, line.billId);
+        update.bindValue(3, line.lineId);
+        if (!update.exec())
+            return Status::failure(update.lastError().text());
+        changes.add(line.itemId, line.stockId, line.amount, line.qty * price);
+    }
+    return changes.post(db);
+}
+
 } // namespace
 
 Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range)
@@ -86,25 +118,14 @@ Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range)
     const Result<Stock::ZeroRule> zero = Stock::ZeroRule::read(db);
     if (!zero)
         return zero.status();
+    const RunPageCache cache(db);
     return Db::inTransaction(db, [&]() -> Status {
         QHash<qint64, Pool> pools;
         QList<IssueToPrice> issues;
         if (const Status read = readPools(db, range, pools, issues); !read)
             return read;
-        Db::Statements statements(db);
-        for (const IssueToPrice &line : issues) {
-            const Pool pool = pools.value(line.itemId);
-            if (zero->isZeroQuantity(pool.qty))
-                continue;
-            const double price = pool.amount / pool.qty;
-            const Status priced = statements.execute(
-                QStringLiteral("UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? WHERE finterid = ? AND fentryid = ?"),
-                {price, price, line.billId, line.lineId});
-            if (!priced)
-                return priced;
-        }
-        if (const Status rebuilt = Stock::rebuildTimeStock(db); !rebuilt)
-            return rebuilt;
+        if (const Status priced = writePrices(db, pools, issues, *zero); !priced)
+            return priced;
         if (const Status removed = removeZeroQuantityRows(db, *zero); !removed)
             return removed;
         return Db::SystemInfo::write(db, Db::SystemInfo::LastCostRunDate, range.end.toString(QStringLiteral("yyyy-MM-dd")));

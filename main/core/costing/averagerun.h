@@ -16,10 +16,11 @@ namespace Dovrak::Costing {
 // (5) lines dated up to the end, less the issue lines dated before the start when there is one.
 // Transfers never count. The price is kept unrounded and the line's amount is its own quantity ×
 // price, so a red line gets a negative amount. An item whose pool quantity shows as 0 at the quantity
-// decimals keeps its prices. Then current stock is rebuilt per item and warehouse, its rows whose
-// quantity shows as 0 are removed, and the end is recorded as the date of the last cost run
-// (tblSystemInfo 最后一次核算日期, yyyy-MM-dd) — all in one transaction: a failure changes nothing.
-// An end before the start prices nothing but still rebuilds and records the date.
+// decimals keeps its prices. Then current stock is brought to what a rebuild per item and warehouse
+// gives (the changed amounts of the issue lines are posted to the warehouses they were taken from),
+// its rows whose quantity shows as 0 are removed, and the end is recorded as the date of the last
+// cost run (tblSystemInfo 最后一次核算日期, yyyy-MM-dd) — all in one transaction: a failure changes
+// nothing. An end before the start prices nothing but still removes those rows and records the date.
 //
 // Refused with "请输入核算截止日期!" when the range has no end.
 Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range);

@@ -7,9 +7,11 @@
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
-#include "common/stock/stockrebuild.h"
+#include "main/core/costing/runsupport.h"
 
 #include <QHash>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -29,47 +31,88 @@ QString idList(const QList<qint64> &ids)
     return texts.join(u',');
 }
 
+// Where an issue line takes its stock from and what it held before the run: how its new amount
+// reaches current stock. Kept beside the item's issue lines, in the same order.
+struct FifoRunIssue
+{
+    qint64 stockId = 0;
+    double amount = 0;
+};
+
+// What the run reads of one item.
+struct FifoRunItem
+{
+    FifoItem lines;
+    QList<FifoRunIssue> issues; // one per lines.issues, in the same order
+};
+
 // Every opening row of the items is a layer of its own, the oldest.
-Status readOpenings(const QSqlDatabase &db, const Stock::OpeningStock &opening, const QList<qint64> &itemIds,
-                    QHash<qint64, FifoItem> &items)
+Status readOpenings(const QSqlDatabase &db, const Stock::OpeningStock &opening, QHash<qint64, FifoRunItem> &items)
 {
     const Query::Condition rows = opening.balanceCondition(QStringLiteral("s"));
-    // The ids are numbers the program made, written as numbers; the rest is bound.
     Result<QSqlQuery> query = Db::select(db,
                                          QStringLiteral("SELECT s.fitemid, ifnull(s.fqty, 0), ifnull(s.famount, 0), s.rowid "
-                                                        "FROM tblStockbal AS s WHERE s.fitemid IN (%1)%2 ORDER BY s.rowid")
-                                             .arg(idList(itemIds), rows.andClause()),
+                                                        "FROM tblStockbal AS s WHERE %1 ORDER BY s.rowid")
+                                             .arg(rows.sql()),
                                          rows.values());
     if (!query)
         return query.status();
     while (query->next()) {
-        items[query->value(0).toLongLong()].openings.append(
-            {QDate(), query->value(1).toDouble(), query->value(2).toDouble(), 0, query->value(3).toLongLong()});
+        const auto item = items.find(query->value(0).toLongLong());
+        if (item != items.end())
+            item->lines.openings.append(
+                {QDate(), query->value(1).toDouble(), query->value(2).toDouble(), 0, query->value(3).toLongLong()});
     }
     return {};
 }
 
-// The receipt and issue lines of the items, of every date, from the bills that count after the openings.
-Result<QHash<qint64, FifoItem>> readItems(const QSqlDatabase &db, const QList<qint64> &itemIds)
+// Whether the chosen items are better read in one pass over every bill line than item by item:
+// reading an item's lines through the item index visits their bills one by one, about three times
+// the work per line of a pass in bill order, so the pass wins once the items are a good part of all.
+Result<bool> readsEveryLine(const QSqlDatabase &db, const QList<qint64> &itemIds)
 {
-    QHash<qint64, FifoItem> items;
+    const Result<QVariant> all = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem"));
+    if (!all)
+        return all.problem();
+    return qint64(itemIds.size()) * 4 >= all->toLongLong();
+}
+
+// The receipt and issue lines of the items, of every date, from the bills that count after the openings.
+Result<QHash<qint64, FifoRunItem>> readItems(const QSqlDatabase &db, const QList<qint64> &itemIds)
+{
+    QHash<qint64, FifoRunItem> items;
     if (itemIds.isEmpty())
         return items;
+    for (const qint64 id : itemIds)
+        items.insert(id, {});
     const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
     if (!opening)
         return opening.problem();
-    if (const Status read = readOpenings(db, *opening, itemIds, items); !read)
+    if (const Status read = readOpenings(db, *opening, items); !read)
         return read.problem();
+    const Result<bool> everyLine = readsEveryLine(db, itemIds);
+    if (!everyLine)
+        return everyLine.problem();
 
     Stock::MovementQuery query;
-    query.items.ids = itemIds;
-    query.bills = opening->billCondition(QStringLiteral("a"));
+    if (!*everyLine)
+        query.items.ids = itemIds;
+    query.bills = opening->billCondition(QStringLiteral("a"))
+        && billsOfTypes({Stock::BillTypeId::Receipt, Stock::BillTypeId::Issue});
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
-        const QDate date = QDate::fromString(line.date.left(10), Qt::ISODate);
-        if (line.type == Stock::BillTypeId::Receipt)
-            items[line.itemId].receipts.append({date, line.qty, line.amount, line.billId, line.lineId});
-        else if (line.type == Stock::BillTypeId::Issue)
-            items[line.itemId].issues.append({date, line.billId, line.lineId, -line.qty}); // the movement is the stock taken
+        if (line.type != Stock::BillTypeId::Receipt && line.type != Stock::BillTypeId::Issue)
+            return true;
+        const auto item = items.find(line.itemId);
+        if (item == items.end())
+            return true;
+        const QDate date = billDay(line.date);
+        if (line.type == Stock::BillTypeId::Receipt) {
+            item->lines.receipts.append({date, line.qty, line.amount, line.billId, line.lineId});
+        } else {
+            // The movement is the stock taken: the line's own quantity and amount negated.
+            item->lines.issues.append({date, line.billId, line.lineId, -line.qty});
+            item->issues.append({line.stockId, -line.amount});
+        }
         return true;
     });
     if (!read)
@@ -80,9 +123,28 @@ Result<QHash<qint64, FifoItem>> readItems(const QSqlDatabase &db, const QList<qi
 struct Priced
 {
     QList<FifoPrice> prices;
+    IssueAmountChanges changes;
     FifoPricing lastItem;
     bool any = false;
 };
+
+// Adds the item's prices to the run and its lines' new amounts to the changes of current stock.
+void addPriced(qint64 itemId, const FifoRunItem &item, FifoPricing &&pricing, Priced &priced)
+{
+    QHash<std::pair<qint64, qint64>, double> prices;
+    prices.reserve(pricing.prices.size());
+    for (const FifoPrice &line : std::as_const(pricing.prices))
+        prices.insert({line.billId, line.entryId}, line.price);
+    for (qsizetype k = 0; k < item.lines.issues.size(); ++k) {
+        const IssueLine &line = item.lines.issues.at(k);
+        const auto price = prices.constFind({line.billId, line.entryId});
+        if (price != prices.cend())
+            priced.changes.add(itemId, item.issues.at(k).stockId, item.issues.at(k).amount, line.qty * *price);
+    }
+    priced.prices += pricing.prices;
+    priced.lastItem = std::move(pricing);
+    priced.any = true;
+}
 
 // The work rows of the user: what the walk left of the last item priced, as a record to look at.
 Status writeWorkRows(Db::Statements &statements, int userId, const FifoPricing &last)
@@ -110,7 +172,8 @@ Status writeWorkRows(Db::Statements &statements, int userId, const FifoPricing &
     return {};
 }
 
-// Every price of the run in bill-line order, the work rows, the run's date and the rebuilt stock.
+// Every price of the run in bill-line order, the work rows, the run's date and current stock brought
+// along with the new amounts.
 Status writeRun(const QSqlDatabase &db, const FifoRunRequest &request, Priced &priced, const FifoProgress &progress)
 {
     std::sort(priced.prices.begin(), priced.prices.end(), [](const FifoPrice &a, const FifoPrice &b) {
@@ -118,14 +181,19 @@ Status writeRun(const QSqlDatabase &db, const FifoRunRequest &request, Priced &p
     });
     return Db::inTransaction(db, [&]() -> Status {
         Db::Statements statements(db);
+        QSqlQuery update(db);
+        if (!update.prepare(QStringLiteral("UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? "
+                                           "WHERE finterid = ? AND fentryid = ?")))
+            return Status::failure(update.lastError().text());
         const int total = int(priced.prices.size());
         for (int k = 0; k < total; ++k) {
             const FifoPrice &line = priced.prices.at(k);
-            const Status written = statements.execute(QStringLiteral("UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? "
-                                                                     "WHERE finterid = ? AND fentryid = ?"),
-                                                      {line.price, line.price, line.billId, line.entryId});
-            if (!written)
-                return written;
+            update.bindValue(0, line.price);
+            update.bindValue(1, line.price);
+            update.bindValue(2, line.billId);
+            update.bindValue(3, line.entryId);
+            if (!update.exec())
+                return Status::failure(update.lastError().text());
             if (progress && (k % 1000 == 999 || k + 1 == total))
                 progress({FifoStep::Phase::Writing, 0, true, k + 1, total});
         }
@@ -137,7 +205,7 @@ Status writeRun(const QSqlDatabase &db, const FifoRunRequest &request, Priced &p
             if (!dated)
                 return dated;
         }
-        return Stock::rebuildTimeStock(db);
+        return priced.changes.post(db);
     });
 }
 
@@ -148,10 +216,14 @@ Result<QList<IssuedItem>> issuedItems(const QSqlDatabase &db, const DateRange &r
     Stock::MovementQuery query;
     query.from = range.start;
     query.to = range.end;
+    query.bills = billsOfTypes({Stock::BillTypeId::Issue});
     QList<qint64> ids;
+    QSet<qint64> seen;
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
-        if (line.type == Stock::BillTypeId::Issue && !ids.contains(line.itemId))
+        if (line.type == Stock::BillTypeId::Issue && !seen.contains(line.itemId)) {
+            seen.insert(line.itemId);
             ids.append(line.itemId);
+        }
         return true;
     });
     if (!read)
@@ -198,19 +270,24 @@ Result<FifoRunResult> runFifo(const QSqlDatabase &db, const FifoRunRequest &requ
     const Result<Stock::ZeroRule> zero = Stock::ZeroRule::read(db);
     if (!zero)
         return zero.problem();
-    const Result<QHash<qint64, FifoItem>> items = readItems(db, request.itemIds);
+    const RunPageCache cache(db);
+    Result<QHash<qint64, FifoRunItem>> items = readItems(db, request.itemIds);
     if (!items)
         return items.problem();
 
     FifoRunResult result;
     Priced priced;
+    QSet<qint64> added;
     for (int index = 0; index < request.itemIds.size(); ++index) {
         const qint64 itemId = request.itemIds.at(index);
-        const Result<FifoPricing> pricing = priceFifo(items->value(itemId), request.range, *zero);
+        const FifoRunItem item = items->value(itemId);
+        Result<FifoPricing> pricing = priceFifo(item.lines, request.range, *zero);
         if (pricing) {
-            priced.prices += pricing->prices;
-            priced.lastItem = *pricing;
-            priced.any = true;
+            // An item listed twice is priced the same both times and written once.
+            if (!added.contains(itemId)) {
+                added.insert(itemId);
+                addPriced(itemId, item, std::move(*pricing), priced);
+            }
             result.priced.append(itemId);
         } else {
             result.failed.append(itemId);

@@ -1,0 +1,81 @@
+#include "main/core/costing/runsupport.h"
+
+#include "common/db/query.h"
+#include "common/stock/readingconnection.h"
+#include "common/stock/stockposting.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace Dovrak::Costing {
+
+RunPageCache::RunPageCache(const QSqlDatabase &db) : m_db(db)
+{
+    const Result<QVariant> previous = Db::scalar(m_db, QStringLiteral("PRAGMA cache_size"));
+    if (!previous || !previous->isValid())
+        return;
+    m_previous = QString::number(previous->toLongLong());
+    // A cache that cannot be raised only costs time.
+    Stock::useReadingCache(m_db);
+}
+
+RunPageCache::~RunPageCache()
+{
+    if (!m_previous.isEmpty())
+        Db::execute(m_db, QStringLiteral("PRAGMA cache_size = %1").arg(m_previous));
+}
+
+Query::Condition billsOfTypes(std::initializer_list<int> types)
+{
+    QStringList marks;
+    QVariantList values;
+    for (const int type : types) {
+        marks.append(QStringLiteral("?"));
+        values.append(type);
+    }
+    return Query::Condition(QStringLiteral("a.ftrantype IN (%1)").arg(marks.join(QStringLiteral(", "))), values, {},
+                            Query::Condition::Form::Term);
+}
+
+QDate billDay(const QString &stored)
+{
+    const auto digit = [&stored](qsizetype at) { return stored.at(at).unicode() - u'0'; };
+    const auto isDigit = [&stored](qsizetype at) { return stored.at(at) >= u'0' && stored.at(at) <= u'9'; };
+    // The stored form, read without the general parser: bills are read by the hundred thousand.
+    if (stored.size() >= 10 && stored.at(4) == u'-' && stored.at(7) == u'-' && isDigit(0) && isDigit(1) && isDigit(2)
+        && isDigit(3) && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9)) {
+        const QDate day(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                        digit(8) * 10 + digit(9));
+        if (day.isValid())
+            return day;
+    }
+    return QDate::fromString(stored.left(10), Qt::ISODate);
+}
+
+void IssueAmountChanges::add(qint64 itemId, qint64 stockId, double oldAmount, double newAmount)
+{
+    if (oldAmount != newAmount)
+        m_changes[{itemId, stockId}] += oldAmount - newAmount;
+}
+
+Status IssueAmountChanges::post(const QSqlDatabase &db) const
+{
+    if (m_changes.isEmpty())
+        return {};
+    QList<Stock::StockMovement> movements;
+    movements.reserve(m_changes.size());
+    for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
+        movements.append({int(it.key().first), QVariant(it.key().second), 0.0, it.value()});
+    // In the order of the current-stock index, so that its pages are visited once.
+    std::sort(movements.begin(), movements.end(), [](const Stock::StockMovement &a, const Stock::StockMovement &b) {
+        return std::pair(a.itemId, a.stockId.toLongLong()) < std::pair(b.itemId, b.stockId.toLongLong());
+    });
+    Stock::StockPoster poster(db);
+    if (const Status posted = poster.post(movements); !posted)
+        return posted;
+    return poster.removeZeroRows();
+}
+
+} // namespace Dovrak::Costing

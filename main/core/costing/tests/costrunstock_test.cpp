@@ -1,0 +1,135 @@
+// Current stock after a cost run: the runs post the changed amounts of the issue lines they price
+// instead of rebuilding everything, and what they leave must be what a rebuild gives.
+
+#include "main/core/costing/averagerun.h"
+#include "main/core/costing/fiforun.h"
+
+#include "common/db/numbers.h"
+#include "common/stock/stockrebuild.h"
+#include "common/stock/zerorule.h"
+#include "testsupport/goldentable.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Cement (8) is received at 10 in the main warehouse and at 30 in the second, 4 sent from the second
+// to the main one, 14 issued in the main warehouse at a stale 200 (which leaves no row there: quantity
+// and amount both 0) and 2 given back to the second by a red issue. Rebar (7) leaves a row of
+// quantity 0 and amount 49 that a price of 10 empties. Sand (9) is issued in February only.
+const QString CostRunStockBills = uR"(
+item      | 7   | 01.007 | 螺纹钢
+item      | 8   | 01.008 | 水泥
+item      | 9   | 01.009 | 砂
+warehouse | 200 | 001    | 主仓库
+warehouse | 201 | 002    | 二号仓库
+bill | receipt  | 2024-02-01 | 200
+line | 9 | 10 | 70
+bill | issue    | 2024-02-10 | 200
+line | 9 | 4  | 1
+bill | receipt  | 2024-03-01 | 200
+line | 8 | 10 | 100
+line | 7 | 5  | 50
+bill | receipt  | 2024-03-02 | 201
+line | 8 | 10 | 300
+bill | transfer | 2024-03-03 | 200 | 201
+line | 8 | 4  | 100
+bill | issue    | 2024-03-05 | 200
+line | 8 | 14 | 200
+line | 7 | 5  | 1
+bill | issue    | 2024-03-06 | 201 | | red
+line | 8 | -2 | -1
+)"_s;
+
+const Dovrak::Costing::DateRange CostRunStockMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+
+using CostRunStockRows = QMap<std::pair<int, qint64>, std::pair<double, double>>;
+
+CostRunStockRows costRunStockRows(const QList<Dovrak::Stock::StockRow> &rows)
+{
+    CostRunStockRows byKey;
+    for (const Dovrak::Stock::StockRow &row : rows)
+        byKey.insert({row.itemId, row.stockId.toLongLong()}, {row.qty, row.amount});
+    return byKey;
+}
+
+class CostRunCurrentStock : public Dovrak::Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        const Dovrak::Result<Dovrak::Testing::Scenario> scenario = Dovrak::Testing::parseScenario(CostRunStockBills);
+        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
+        const Dovrak::Status built = Dovrak::Testing::buildScenario(m_db, *scenario);
+        ASSERT_TRUE(built.ok()) << qPrintable(built.error());
+        m_before = held();
+        ASSERT_EQ(m_before, rebuilt()) << "posting keeps current stock equal to a rebuild";
+        ASSERT_FALSE(m_before.contains({8, 200})) << "cement holds nothing in the main warehouse before the run";
+        ASSERT_TRUE(m_before.contains({7, 200}));
+    }
+
+    CostRunStockRows held()
+    {
+        const Dovrak::Result<QList<Dovrak::Stock::StockRow>> rows = Dovrak::Stock::readTimeStock(m_db);
+        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
+        return rows ? costRunStockRows(*rows) : CostRunStockRows();
+    }
+    CostRunStockRows rebuilt()
+    {
+        const Dovrak::Result<QList<Dovrak::Stock::StockRow>> rows = Dovrak::Stock::computeCurrentStock(m_db);
+        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
+        return rows ? costRunStockRows(*rows) : CostRunStockRows();
+    }
+
+    // The same rows, quantities and amounts to the cent (posted differences and fresh sums may differ
+    // in their last bits).
+    static void expectSameStock(const CostRunStockRows &actual, const CostRunStockRows &expected)
+    {
+        EXPECT_EQ(actual.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const std::pair<double, double> found = actual.value(it.key());
+            EXPECT_NEAR(found.first, it->first, 1e-9) << "item " << it.key().first << " in " << it.key().second;
+            EXPECT_NEAR(found.second, it->second, 1e-6) << "item " << it.key().first << " in " << it.key().second;
+        }
+    }
+
+    CostRunStockRows m_before;
+};
+
+// FIFO: cement's 14 cost 10 × 10 + 4 × 30 = 220 (the line's price 220 ÷ 14 to nine decimals), so the
+// main warehouse keeps a row of quantity 0 and amount about −20; the red line is costed at the layer of 30 it meets (−60), so the second warehouse holds
+// 300 − 100 + 60 = 260; rebar's 5 cost 50 and its row goes; sand is not touched.
+TEST_F(CostRunCurrentStock, AfterAFifoRunCurrentStockIsWhatARebuildGives)
+{
+    const Dovrak::Result<Dovrak::Costing::FifoRunResult> run = Dovrak::Costing::runFifo(m_db, {{7, 8, 8}, CostRunStockMarch, 1});
+    ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+    EXPECT_TRUE(run->failed.isEmpty());
+    const CostRunStockRows after = held();
+    expectSameStock(after, rebuilt());
+    EXPECT_NEAR(after.value({8, 200}).second, 200 - 14 * Dovrak::Round(220.0 / 14, 9), 1e-9);
+    EXPECT_NEAR(after.value({8, 201}).second, 260, 1e-9);
+    EXPECT_FALSE(after.contains({7, 200}));
+    EXPECT_EQ(after.value({9, 200}), m_before.value({9, 200}));
+}
+
+// Weighted average: cement's pool is 400 for 20, so the 14 cost 280 and the red 2 give back 40; the
+// rows whose quantity is 0 go, as after a rebuild.
+TEST_F(CostRunCurrentStock, AfterAWeightedAverageRunCurrentStockIsWhatARebuildGivesLessItsEmptyQuantities)
+{
+    ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, CostRunStockMarch).ok());
+    const Dovrak::Result<Dovrak::Stock::ZeroRule> zero = Dovrak::Stock::ZeroRule::read(m_db);
+    ASSERT_TRUE(zero.ok()) << qPrintable(zero.error());
+    CostRunStockRows expected = rebuilt();
+    expected.removeIf([&](const auto &row) { return zero->isZeroQuantity(row.value().first); });
+    const CostRunStockRows after = held();
+    expectSameStock(after, expected);
+    EXPECT_NEAR(after.value({8, 201}).second, 240, 1e-9);
+    EXPECT_FALSE(after.contains({8, 200}));
+}
+
+} // namespace
