@@ -68,12 +68,12 @@ bool beginsAsQuery(const QString &sql)
     return start.match(sql).hasMatch();
 }
 
-QString sqliteError(sqlite3 *handle)
+QString reportSqliteError(sqlite3 *handle)
 {
     return QString::fromUtf8(sqlite3_errmsg(handle));
 }
 
-QVariant columnValue(sqlite3_stmt *stmt, int column)
+QVariant reportColumnValue(sqlite3_stmt *stmt, int column)
 {
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER:
@@ -92,7 +92,7 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
     }
 }
 
-int bindValue(sqlite3_stmt *stmt, int place, const QVariant &value)
+int bindReportValue(sqlite3_stmt *stmt, int place, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return sqlite3_bind_null(stmt, place);
@@ -110,7 +110,7 @@ int bindValue(sqlite3_stmt *stmt, int place, const QVariant &value)
 }
 
 // Runs the checked statement on an open read-only handle.
-Result<QueryResult> runOnHandle(sqlite3 *handle, const BoundStatement &statement, const KeepGoing &keepGoing)
+Result<QueryResult> runReportOnHandle(sqlite3 *handle, const BoundStatement &statement, const KeepGoing &keepGoing)
 {
     using R = Result<QueryResult>;
     const QByteArray sql = statement.sql.toUtf8();
@@ -120,7 +120,7 @@ Result<QueryResult> runOnHandle(sqlite3 *handle, const BoundStatement &statement
     sqlite3_set_authorizer(handle, &authorizeReportStatement, &denied);
     const int prepared = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, &tail);
     if (prepared != SQLITE_OK) {
-        const QString reason = sqliteError(handle);
+        const QString reason = reportSqliteError(handle);
         sqlite3_finalize(stmt);
         sqlite3_set_authorizer(handle, nullptr, nullptr);
         if (prepared == SQLITE_AUTH || denied)
@@ -147,8 +147,8 @@ Result<QueryResult> runOnHandle(sqlite3 *handle, const BoundStatement &statement
                               .arg(sqlite3_bind_parameter_count(stmt))
                               .arg(statement.values.size()));
     for (int i = 0; i < statement.values.size(); ++i) {
-        if (bindValue(stmt, i + 1, statement.values.at(i)) != SQLITE_OK)
-            return R::failure(sqliteError(handle));
+        if (bindReportValue(stmt, i + 1, statement.values.at(i)) != SQLITE_OK)
+            return R::failure(reportSqliteError(handle));
     }
 
     ReportRunProgress progress;
@@ -169,12 +169,12 @@ Result<QueryResult> runOnHandle(sqlite3 *handle, const BoundStatement &statement
         if (step != SQLITE_ROW) {
             if (progress.stopped)
                 return R::cancelled();
-            return R::failure(sqliteError(handle));
+            return R::failure(reportSqliteError(handle));
         }
         QVariantList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row.append(columnValue(stmt, c));
+            row.append(reportColumnValue(stmt, c));
         result.rows.append(std::move(row));
     }
     return result;
@@ -208,7 +208,7 @@ Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundSta
         if (!handle)
             outcome = R::failure(QStringLiteral("no SQLite handle"));
         else
-            outcome = runOnHandle(handle, statement, keepGoing);
+            outcome = runReportOnHandle(handle, statement, keepGoing);
     }
     Db::closeConnection(connectionName);
     return outcome;

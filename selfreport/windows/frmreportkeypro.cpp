@@ -13,11 +13,11 @@ namespace Dovrak::SelfReport {
 
 namespace {
 
-const QStringList SourceCaptions{QStringLiteral("手工录入"), QStringLiteral("核算项目"), QStringLiteral("基础资料")};
-const QStringList SourceCodes{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
-const QStringList TypeCaptions{QStringLiteral("数字型"), QStringLiteral("字符串"), QStringLiteral("日期型")};
-const QStringList TypeCodes{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("6")};
-const QStringList PartCaptions{QStringLiteral("代码"), QStringLiteral("名称")};
+const QStringList KeySourceCaptions{QStringLiteral("手工录入"), QStringLiteral("核算项目"), QStringLiteral("基础资料")};
+const QStringList KeySourceCodes{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+const QStringList KeyTypeCaptions{QStringLiteral("数字型"), QStringLiteral("字符串"), QStringLiteral("日期型")};
+const QStringList KeyTypeCodes{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("6")};
+const QStringList KeyPartCaptions{QStringLiteral("代码"), QStringLiteral("名称")};
 
 QStringList keyClassNames(const QList<KeyClass> &classes)
 {
@@ -79,11 +79,11 @@ frmReportKeyPro::frmReportKeyPro(SelfReportContext &context, int keyId, QWidget 
         if (row != RowClass && row != RowList)
             model->setCellLocked(row, ColPart, true);
     }
-    model->setCellType(RowSource, ColValue, CellType::combo(SourceCaptions));
-    model->setCellType(RowType, ColValue, CellType::combo(TypeCaptions));
+    model->setCellType(RowSource, ColValue, CellType::combo(KeySourceCaptions));
+    model->setCellType(RowType, ColValue, CellType::combo(KeyTypeCaptions));
     for (const int row : {int(RowClass), int(RowList)}) {
-        model->setCellType(row, ColPart, CellType::combo(PartCaptions));
-        model->setValue(row, ColPart, PartCaptions.at(0));
+        model->setCellType(row, ColPart, CellType::combo(KeyPartCaptions));
+        model->setValue(row, ColPart, KeyPartCaptions.at(0));
     }
     m_fps1->setColumnWidth(ColLabel, 150);
     m_fps1->setColumnWidth(ColValue, 170);
@@ -105,9 +105,9 @@ void frmReportKeyPro::selectEntry(int row, int index)
     model->setComboIndex(row, ColValue, index);
     QStringList codes;
     if (row == RowSource)
-        codes = SourceCodes;
+        codes = KeySourceCodes;
     else if (row == RowType)
-        codes = TypeCodes;
+        codes = KeyTypeCodes;
     else if (row == RowClass)
         codes = keyClassCodes(m_lists.classes);
     else if (row == RowList)
@@ -144,7 +144,7 @@ bool frmReportKeyPro::getReportKey()
     SheetModel *model = m_fps1->sheetModel();
     model->setValue(RowKey, ColValue, k.key);
     model->setValue(RowKeyName, ColValue, k.keyName);
-    selectEntry(RowSource, int(SourceCodes.indexOf(QString::number(k.source))));
+    selectEntry(RowSource, int(KeySourceCodes.indexOf(QString::number(k.source))));
     const int pickRow = k.source == int(KeySource::ClassRecord) ? RowClass : k.source == int(KeySource::ListEntry) ? RowList : -1;
     if (pickRow >= 0) {
         const QList<KeyClass> &classes = pickRow == RowClass ? m_lists.classes : m_lists.lists;
@@ -154,10 +154,10 @@ bool frmReportKeyPro::getReportKey()
                 index = i;
         }
         selectEntry(pickRow, index);
-        model->setValue(pickRow, ColPart, PartCaptions.at(k.numberName == int(KeyValuePart::Code) ? 0 : 1));
+        model->setValue(pickRow, ColPart, KeyPartCaptions.at(k.numberName == int(KeyValuePart::Code) ? 0 : 1));
         m_fps1->setRowHidden(pickRow, false);
     }
-    selectEntry(RowType, int(TypeCodes.indexOf(QString::number(k.fieldType))));
+    selectEntry(RowType, int(KeyTypeCodes.indexOf(QString::number(k.fieldType))));
     return true;
 }
 
@@ -189,7 +189,7 @@ KeyInput frmReportKeyPro::input() const
     in.fieldType = model->text(RowType, ColCode).toInt();
     const int pickRow = in.source == int(KeySource::ListEntry) ? RowList : RowClass;
     in.classId = model->text(pickRow, ColCode).toInt();
-    in.numberName = model->text(pickRow, ColPart) == PartCaptions.at(1) ? int(KeyValuePart::Name) : int(KeyValuePart::Code);
+    in.numberName = model->text(pickRow, ColPart) == KeyPartCaptions.at(1) ? int(KeyValuePart::Name) : int(KeyValuePart::Code);
     return in;
 }
 

@@ -9,7 +9,7 @@ namespace Dovrak::SelfReport {
 namespace {
 
 // Whether the first value of the column that is not null is a number.
-bool isNumericColumn(const QueryResult &result, int column)
+bool resultColumnIsNumeric(const QueryResult &result, int column)
 {
     for (const QVariantList &row : result.rows) {
         const QVariant &value = row.at(column);
@@ -28,7 +28,7 @@ void fillReport(Print::Report &report, const QueryResult &result)
     if (report.layout().table.columns.isEmpty()) {
         QList<Print::ColumnSpec> columns;
         for (int c = 0; c < result.columns.size(); ++c) {
-            const bool numeric = isNumericColumn(result, c);
+            const bool numeric = resultColumnIsNumeric(result, c);
             columns.append({result.columns.at(c), result.columns.at(c), 20, numeric ? 3 : 1, numeric});
         }
         report.setTemplate(Print::defaultTemplateForColumns(ReportTitle, columns));

@@ -16,7 +16,7 @@ KeyValue textKey(const QString &key, const QString &value)
     return {key, key, 3, value};
 }
 
-TEST(KeySubstitution, TheKeysOfAStatementAreFoundCaseSensitivelyInTheirOwnOrder)
+TEST(SelfReportKeySubstitution, TheKeysOfAStatementAreFoundCaseSensitivelyInTheirOwnOrder)
 {
     QList<ReportKey> keys;
     const QStringList words{u"{货品}"_s, u"{Item}"_s, u""_s, u"{起始日期}"_s, u"{d}"_s};
@@ -30,7 +30,7 @@ TEST(KeySubstitution, TheKeysOfAStatementAreFoundCaseSensitivelyInTheirOwnOrder)
     EXPECT_EQ(foundWords, (QStringList{u"{货品}"_s, u"{起始日期}"_s, u"{d}"_s}));
 }
 
-TEST(KeySubstitution, ValuesBecomeParametersInsideAndOutsideLiterals)
+TEST(SelfReportKeySubstitution, ValuesBecomeParametersInsideAndOutsideLiterals)
 {
     const struct
     {
@@ -105,7 +105,7 @@ TEST(KeySubstitution, ValuesBecomeParametersInsideAndOutsideLiterals)
     }
 }
 
-TEST(KeySubstitution, AShorterKeyWithALowerNumberBreaksALongerOne)
+TEST(SelfReportKeySubstitution, AShorterKeyWithALowerNumberBreaksALongerOne)
 {
     const QString sql = u"select '@date', @d"_s;
     const Result<BoundStatement> shortFirst = substituteKeys(sql, {{u"@d"_s, u"D"_s, 1, u"7"_s}, textKey(u"@date"_s, u"2024"_s)});
@@ -119,7 +119,7 @@ TEST(KeySubstitution, AShorterKeyWithALowerNumberBreaksALongerOne)
     EXPECT_EQ(longFirst->values, (QVariantList{u"2024"_s, qlonglong(7)}));
 }
 
-TEST(KeySubstitution, BadNumbersAndDatesAreRefusedWithTheKeysCaption)
+TEST(SelfReportKeySubstitution, BadNumbersAndDatesAreRefusedWithTheKeysCaption)
 {
     const struct
     {

@@ -14,7 +14,7 @@ using namespace Dovrak;
 using namespace Dovrak::SelfReport;
 using namespace Qt::StringLiterals;
 
-class ReportRun : public Testing::AccountSetTest
+class SelfReportQueryRun : public Testing::AccountSetTest
 {
 protected:
     void SetUp() override
@@ -25,7 +25,7 @@ protected:
     int reportCount() const { return value(u"SELECT count(*) FROM tblSelfReport"_s).toInt(); }
 };
 
-TEST_F(ReportRun, AQueryRunsWithItsParametersAndGivesColumnsAndTypedValues)
+TEST_F(SelfReportQueryRun, AQueryRunsWithItsParametersAndGivesColumnsAndTypedValues)
 {
     const Result<QueryResult> result = runReportQuery(
         m_path,
@@ -40,7 +40,7 @@ TEST_F(ReportRun, AQueryRunsWithItsParametersAndGivesColumnsAndTypedValues)
     EXPECT_EQ(result->rows.at(1).at(2).metaType().id(), QMetaType::Double);
 }
 
-TEST_F(ReportRun, AnythingButOneReadOnlyQueryIsRefusedAndRunsNot)
+TEST_F(SelfReportQueryRun, AnythingButOneReadOnlyQueryIsRefusedAndRunsNot)
 {
     const QString statements[] = {
         u"delete from tblSelfReport"_s,
@@ -64,7 +64,7 @@ TEST_F(ReportRun, AnythingButOneReadOnlyQueryIsRefusedAndRunsNot)
     EXPECT_EQ(value(u"SELECT fsql FROM tblSelfReport WHERE noid = 1"_s).toString(), u"a"_s);
 }
 
-TEST_F(ReportRun, KeyValuesCannotInjectSql)
+TEST_F(SelfReportQueryRun, KeyValuesCannotInjectSql)
 {
     const struct
     {
@@ -87,7 +87,7 @@ TEST_F(ReportRun, KeyValuesCannotInjectSql)
     EXPECT_EQ(reportCount(), 3);
 }
 
-TEST_F(ReportRun, PasswordsReadAsNull)
+TEST_F(SelfReportQueryRun, PasswordsReadAsNull)
 {
     exec(u"UPDATE tblUser SET fPassword = 'secret-hash'"_s);
     const QString statements[] = {
@@ -111,7 +111,7 @@ TEST_F(ReportRun, PasswordsReadAsNull)
     EXPECT_FALSE(names->rows.at(0).at(0).toString().isEmpty());
 }
 
-TEST_F(ReportRun, ARunawayStatementStopsWhenAskedAndTheFailureSaysWhy)
+TEST_F(SelfReportQueryRun, ARunawayStatementStopsWhenAskedAndTheFailureSaysWhy)
 {
     int asked = 0;
     QElapsedTimer clock;
