@@ -1,27 +1,12 @@
 // The component DovrakSelfReport: the factory that creates its public classes by class identity.
 
-#include "common/platform/callertokens.h"
-#include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/componentfactory.h"
-#include "common/platform/interfaces/iselfreport.h"
 #include "selfreport/component/classids.h"
+#include "selfreport/windows/clsselfreport.h"
 
 #include <QObject>
 
 namespace Dovrak {
-
-// clsSelfReport: its windows are not part of this installation yet; the methods say so.
-class clsSelfReport : public QObject, public ISelfReport
-{
-    Q_OBJECT
-    Q_INTERFACES(Dovrak::ISelfReport)
-
-public:
-    bool selfReport(const QString &, const QString &, QStringView strSerialNo, const QString &) override
-    {
-        return notInstalledCall(strSerialNo, CallerToken::SelfReport_selfReport);
-    }
-};
 
 class DovrakSelfReportFactory : public QObject, public IComponentFactory
 {
@@ -33,7 +18,7 @@ public:
     QObject *create(const QString &identity) override
     {
         if (identity == ClassIds::DovrakSelfReport::clsSelfReport)
-            return new clsSelfReport;
+            return new SelfReport::clsSelfReport;
         return nullptr;
     }
 };

@@ -92,8 +92,8 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
         {u"李四"_s, u"MenuInitItemSeek"_s, QString()}, // k20: checked, nothing more
         {u"王五"_s, u"MenuInitItemSeek"_s, NoRight},
         {u"王五"_s, u"MenuTimeStock"_s, NoRight},
-        {u"王五"_s, u"MenuStockBackup"_s, NotInstalled},  // no right needed
-        {u"管理员"_s, u"MenuSelfReport"_s, NotInstalled}, // administrators pass every check
+        {u"王五"_s, u"MenuStockBackup"_s, NotInstalled},     // no right needed
+        {u"管理员"_s, u"MenuSelfReport"_s, QString(), true}, // administrators pass every check: the catalogue opens
         {u"管理员"_s, u"MenuStockRestore"_s, NotInstalled},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,176 @@
+// Times a user-defined report on the synthetic account set:
+//   dovrak_bench_selfreport [--lines N] [--items N] [--runs N] [--cache FOLDER]
+// The report sums the year's bill lines per item between two date keys. Measured, in one run:
+// - the report's whole run (keys put in, the statement checked and run on its own read-only
+//   connection with the authorizer and the cancel handler, the records filled into the report)
+//   beside the same statement run bare on the SQLite C API, every column of every row read
+//   (the ratio: target <= 1.5);
+// - how long a runaway statement takes to stop once its cancel is asked for (target < 1 s);
+// - the peak memory of the process (target < 200 MiB).
+// Prints one line per measurement.
+
+#include "bench/benchtiming.h"
+#include "bench/synthetic.h"
+#include "common/print/report.h"
+#include "selfreport/core/keysubstitution.h"
+#include "selfreport/core/reportrun.h"
+#include "selfreport/windows/reportfill.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using namespace Dovrak;
+
+const QString ReportSql = QStringLiteral("select i.fnumber as 代码, i.fname as 名称, sum(e.fqty) as 数量, sum(e.famount) as 金额 "
+                                         "from icstockbillentry as e join icstockbill as b on b.finterid = e.finterid "
+                                         "join icitem as i on i.fitemid = e.fitemid "
+                                         "where b.fcancellation = 0 and b.fdate >= '{起始日期}' and b.fdate < '{截止日期}' "
+                                         "group by i.fnumber, i.fname order by i.fnumber");
+
+double selfReportMedian(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+void printTimes(const char *what, QList<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    if (milliseconds.isEmpty())
+        return;
+    std::printf("%-44s runs %3lld  min %9.1f ms  median %9.1f ms  max %9.1f ms\n", what, qint64(milliseconds.size()),
+                milliseconds.first(), selfReportMedian(milliseconds), milliseconds.last());
+}
+
+// The statement with the dates written in, on a bare read-only connection; every value read.
+bool bareRun(const QString &path, qint64 *rows)
+{
+    QString sql = ReportSql;
+    sql.replace(QStringLiteral("{起始日期}"), QStringLiteral("2024-01-01"));
+    sql.replace(QStringLiteral("{截止日期}"), QStringLiteral("2025-01-01"));
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    bool ok = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) == SQLITE_OK;
+    qint64 count = 0;
+    while (ok && sqlite3_step(stmt) == SQLITE_ROW) {
+        (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        (void)QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        (void)sqlite3_column_double(stmt, 2);
+        (void)sqlite3_column_double(stmt, 3);
+        ++count;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    *rows = count;
+    return ok;
+}
+
+bool reportRun(const QString &path, qint64 *rows)
+{
+    const Result<SelfReport::BoundStatement> bound = SelfReport::substituteKeys(
+        ReportSql,
+        {{QStringLiteral("{起始日期}"), QStringLiteral("起始日期"), 6, QStringLiteral("2024-01-01")},
+         {QStringLiteral("{截止日期}"), QStringLiteral("截止日期"), 6, QStringLiteral("2025-01-01")}});
+    if (!bound)
+        return false;
+    const Result<SelfReport::QueryResult> result = SelfReport::runReportQuery(path, *bound, [] {
+        QCoreApplication::processEvents();
+        return true;
+    });
+    if (!result) {
+        std::fprintf(stderr, "report: %s\n", qPrintable(result.error()));
+        return false;
+    }
+    Print::Report report;
+    SelfReport::fillReport(report, *result);
+    *rows = report.records().count();
+    return true;
+}
+
+double peakMemoryMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("lines"), QStringLiteral("bill lines"), QStringLiteral("n"), QStringLiteral("1000000")});
+    parser.addOption({QStringLiteral("items"), QStringLiteral("items"), QStringLiteral("n"), QStringLiteral("10000")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("5")});
+    parser.addOption({QStringLiteral("cache"), QStringLiteral("cache folder"), QStringLiteral("folder"),
+                      QStandardPaths::writableLocation(QStandardPaths::CacheLocation)});
+    parser.process(app);
+
+    Bench::SyntheticSize size;
+    size.lines = parser.value(QStringLiteral("lines")).toLongLong();
+    size.items = parser.value(QStringLiteral("items")).toInt();
+    const Result<QString> path = Bench::cachedSyntheticAccountSet(parser.value(QStringLiteral("cache")), size);
+    if (!path) {
+        std::fprintf(stderr, "%s\n", qPrintable(path.error()));
+        return 1;
+    }
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+
+    QList<double> bare;
+    QList<double> full;
+    qint64 bareRows = 0;
+    qint64 reportRows = 0;
+    Bench::timed([&] { return bareRun(*path, &bareRows); });
+    Bench::timed([&] { return reportRun(*path, &reportRows); });
+    for (int i = 0; i < runs; ++i) {
+        bare.append(Bench::timed([&] { return bareRun(*path, &bareRows); }));
+        full.append(Bench::timed([&] { return reportRun(*path, &reportRows); }));
+    }
+    printTimes("bare statement (C API)", bare);
+    printTimes("user report (checks, run, records)", full);
+    std::printf("rows: bare %lld, report %lld; ratio of medians %.2f (target <= 1.5)\n", bareRows, reportRows,
+                selfReportMedian(full) / std::max(0.001, selfReportMedian(bare)));
+
+    // A runaway statement: asked to stop after 300 ms, how long until the run returns.
+    QElapsedTimer sinceStart;
+    QElapsedTimer sinceCancel;
+    sinceStart.start();
+    const Result<SelfReport::QueryResult> stopped = SelfReport::runReportQuery(
+        *path, {QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"), {}},
+        [&] {
+            if (sinceStart.elapsed() < 300)
+                return true;
+            if (!sinceCancel.isValid())
+                sinceCancel.start();
+            return false;
+        });
+    std::printf("runaway statement stopped: %s, %.1f ms after the cancel (target < 1000 ms)\n",
+                stopped.wasCancelled() ? "yes" : "no", sinceCancel.isValid() ? sinceCancel.nsecsElapsed() / 1e6 : -1.0);
+    std::printf("peak memory: %.1f MiB (target < 200 MiB)\n", peakMemoryMiB());
+    return 0;
+}

@@ -1,0 +1,263 @@
+#include "selfreport/windows/frmreportfind.h"
+
+#include "selfreport/core/keysubstitution.h"
+#include "selfreport/core/reportdefinitions.h"
+#include "selfreport/core/reportkeys.h"
+#include "selfreport/core/reportrun.h"
+#include "selfreport/windows/reportfill.h"
+#include "selfreport/windows/selfreportcontext.h"
+
+#include "common/platform/callertokens.h"
+#include "common/platform/clock.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/ibasicinfo.h"
+#include "common/platform/interfaces/ijczl.h"
+#include "common/print/report.h"
+#include "common/print/reportwindows.h"
+#include "common/print/templatestore.h"
+#include "common/ui/sheet.h"
+#include "common/ui/twips.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace Dovrak::SelfReport {
+
+// The window shown while a long statement runs; 取消 stops it.
+class RunWaitWindow : public QDialog
+{
+public:
+    explicit RunWaitWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint)
+    {
+        setObjectName(QStringLiteral("frmReportWait"));
+        setWindowTitle(ReportTitle);
+        setWindowModality(Qt::ApplicationModal);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(MsgRunning, this));
+        auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+        cancel->setObjectName(QStringLiteral("cmdCancel"));
+        layout->addWidget(cancel, 0, Qt::AlignHCenter);
+        connect(cancel, &QPushButton::clicked, this, [this] { cancelled = true; });
+    }
+    bool cancelled = false;
+
+protected:
+    void reject() override { cancelled = true; }
+};
+
+frmReportFind::frmReportFind(SelfReportContext &context, int reportId, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_context(context), m_reportId(reportId)
+{
+    setObjectName(QStringLiteral("frmReportFind"));
+    setWindowTitle(QStringLiteral("自定义报表查询"));
+    auto *layout = new QVBoxLayout(this);
+    auto *tabs = new QTabWidget(this);
+    m_fps1 = new Sheet;
+    m_fps1->setObjectName(QStringLiteral("fps1"));
+    m_fps1->setColumns({{QString(), CellType::text(), true, true},
+                        {QStringLiteral("关键字"), CellType::text(), true, true},
+                        {QStringLiteral("关键字代码"), CellType::text(), true, false},
+                        {QStringLiteral("fitemclassid"), CellType::text(), true, true},
+                        {QStringLiteral("值"), CellType::text(), false, false},
+                        {QStringLiteral("类别"), CellType::text(), true, true},
+                        {QStringLiteral("数据类型"), CellType::text(), true, true},
+                        {QStringLiteral("取代码或名称"), CellType::text(), true, true}});
+    m_fps1->setColumnWidth(ColCaption, 160);
+    m_fps1->setColumnWidth(ColValue, 220);
+    m_fps1->setMinimumSize(twipsSize(6300, 3600));
+    m_fps1->setKeyHandler([this](QKeyEvent *event, int row, int) {
+        if (event->key() != Qt::Key_F7)
+            return false;
+        pickKeyValue(row);
+        return true;
+    });
+    tabs->addTab(m_fps1, QStringLiteral("参数"));
+    layout->addWidget(tabs, 1);
+    m_text1 = new QPlainTextEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setReadOnly(true);
+    m_text1->hide();
+    layout->addWidget(m_text1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
+    m_cmdXPOK->setObjectName(QStringLiteral("cmdXPOK"));
+    m_cmdXPOK->setAutoDefault(false);
+    m_cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
+    m_cmdXPClose->setObjectName(QStringLiteral("cmdXPClose"));
+    m_cmdXPClose->setAutoDefault(false);
+    buttons->addWidget(m_cmdXPOK);
+    buttons->addWidget(m_cmdXPClose);
+    layout->addLayout(buttons);
+    connect(m_cmdXPOK, &QPushButton::clicked, this, &frmReportFind::cmdXPOK_Click);
+    connect(m_cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    showPreview = [](Print::Report &report, QWidget *owner) { Print::printPreview(report, owner); };
+    loadReportParameters();
+}
+
+QString frmReportFind::statement() const
+{
+    return m_text1->toPlainText();
+}
+
+bool frmReportFind::loadReportParameters()
+{
+    const int id = m_reportId;
+    struct Loaded
+    {
+        QString sql;
+        QList<ReportKey> keys;
+    };
+    const Result<Loaded> loaded = m_context.withDatabase([id](const QSqlDatabase &db) -> Result<Loaded> {
+        const Result<std::optional<ReportDefinition>> definition = loadReportDefinition(db, id);
+        if (!definition)
+            return definition.problem();
+        const Result<QList<ReportKey>> keys = getReportKeys(db);
+        if (!keys)
+            return keys.problem();
+        const QString sql = definition->has_value() ? (*definition)->sql : QString();
+        return Loaded{sql, keysInStatement(*keys, sql)};
+    });
+    if (!m_context.showIfFailed(loaded))
+        return false;
+    m_text1->setPlainText(loaded->sql);
+    SheetModel *model = m_fps1->sheetModel();
+    model->setRowCount(int(loaded->keys.size()));
+    for (int row = 0; row < loaded->keys.size(); ++row) {
+        const ReportKey &key = loaded->keys.at(row);
+        model->setValue(row, ColKey, key.key);
+        model->setValue(row, ColCaption, key.keyName);
+        model->setValue(row, ColClass, QString::number(key.classId));
+        model->setValue(row, ColSource, QString::number(key.source));
+        model->setValue(row, ColType, QString::number(key.fieldType));
+        model->setValue(row, ColPart, QString::number(key.numberName));
+        if (key.fieldType == int(KeyValueType::Number))
+            model->setCellType(row, ColValue, CellType::fullNumber(4));
+        else if (key.fieldType == int(KeyValueType::Date)) {
+            model->setCellType(row, ColValue, CellType::date());
+            model->setValue(row, ColValue, Clock::today());
+        }
+    }
+    if (!loaded->keys.isEmpty())
+        m_fps1->setCurrentCell(0, ColValue);
+    return true;
+}
+
+void frmReportFind::pickKeyValue(int row)
+{
+    SheetModel *model = m_fps1->sheetModel();
+    if (row < 0 || row >= model->rowCount())
+        return;
+    m_fps1->commitEditing();
+    const QString source = model->text(row, ColSource);
+    const int classId = model->text(row, ColClass).toInt();
+    const bool code = model->text(row, ColPart) == u"1";
+    if (source.isEmpty() || source == u"0" || classId == 0)
+        return;
+    QString number, name;
+    if (source == u"1") {
+        Component<IBasicInfo> picker = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
+        if (!picker)
+            return;
+        picker->setFitemClassId(classId);
+        picker->setUserRight(QString());
+        picker->mainInterface(classId, code ? QStringLiteral("fNumber") : QStringLiteral("fName"),
+                              model->text(row, ColValue).trimmed(), m_context.connectionString(), 1,
+                              CallerToken::BasicInfo_mainInterface, 0, QString());
+        number = picker->fNumber();
+        name = picker->fName();
+        picker->setFItemId(QString());
+        picker->setFNumber(QString());
+        picker->setFName(QString());
+    } else if (source == u"2") {
+        Component<IJCZL> picker = createObject(ClassIds::DovrakJCZL::clsJCZL);
+        if (!picker)
+            return;
+        picker->mainSingleInterface(1, classId, m_context.connectionString(), CallerToken::JCZL_mainSingleInterface);
+        number = picker->fNumber();
+        name = picker->fName();
+        picker->setFItemId(QString());
+        picker->setFNumber(QString());
+        picker->setFName(QString());
+    } else {
+        return;
+    }
+    if (!number.isEmpty())
+        model->setValue(row, ColValue, code ? number : name);
+}
+
+bool frmReportFind::keepGoing()
+{
+    if (!m_wait && QDateTime::currentMSecsSinceEpoch() - m_runStarted >= 300) {
+        m_wait = new RunWaitWindow(this);
+        m_wait->show();
+    }
+    QApplication::processEvents();
+    return !(m_wait && m_wait->cancelled);
+}
+
+bool frmReportFind::cmdXPOK_Click()
+{
+    if (m_running)
+        return false;
+    m_fps1->commitEditing();
+    const SheetModel *model = m_fps1->sheetModel();
+    QList<KeyValue> values;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int type = model->text(row, ColType).toInt();
+        const QVariant value = model->value(row, ColValue);
+        QString text;
+        if (type == int(KeyValueType::Number))
+            text = value.isValid() && !value.isNull() ? QString::number(value.toDouble(), 'g', 15) : QString();
+        else if (value.typeId() == QMetaType::QDate)
+            text = value.toDate().toString(Qt::ISODate);
+        else
+            text = model->text(row, ColValue);
+        values.append({model->text(row, ColKey), model->text(row, ColCaption), type, text});
+    }
+    const Result<BoundStatement> bound = substituteKeys(statement(), values);
+    if (!m_context.showIfFailed(bound))
+        return false;
+
+    const int id = m_reportId;
+    const Result<std::optional<QByteArray>> stored = m_context.withDatabase(
+        [id](const QSqlDatabase &db) { return Print::loadSelfReportTemplate(db, id); });
+    if (!m_context.showIfFailed(stored, MessageIcon::Error, MessageIcon::Error))
+        return false;
+    Print::Report report;
+    if (stored->has_value() && !(*stored)->isEmpty()) {
+        if (const Status read = report.loadFromBytes(**stored); !read) {
+            m_context.message(read.error(), MessageIcon::Error, MessageButtons::Ok, read.details());
+            return false;
+        }
+    }
+
+    m_running = true;
+    m_cmdXPOK->setEnabled(false);
+    m_runStarted = QDateTime::currentMSecsSinceEpoch();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result<QueryResult> result = runReportQuery(m_context.connectionString(), *bound, [this] { return keepGoing(); });
+    QApplication::restoreOverrideCursor();
+    delete m_wait;
+    m_wait = nullptr;
+    m_running = false;
+    m_cmdXPOK->setEnabled(true);
+    if (!m_context.showIfFailed(result, MessageIcon::Warning, MessageIcon::Error))
+        return false;
+
+    fillReport(report, *result);
+    showPreview(report, this);
+    accept();
+    return true;
+}
+
+} // namespace Dovrak::SelfReport

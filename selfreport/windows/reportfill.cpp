@@ -1,0 +1,41 @@
+#include "selfreport/windows/reportfill.h"
+
+#include "common/print/defaulttemplates.h"
+#include "common/print/recordfeed.h"
+#include "common/print/report.h"
+
+namespace Dovrak::SelfReport {
+
+namespace {
+
+// Whether the first value of the column that is not null is a number.
+bool resultColumnIsNumeric(const QueryResult &result, int column)
+{
+    for (const QVariantList &row : result.rows) {
+        const QVariant &value = row.at(column);
+        if (value.isNull())
+            continue;
+        const int type = value.metaType().id();
+        return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
+    }
+    return false;
+}
+
+} // namespace
+
+void fillReport(Print::Report &report, const QueryResult &result)
+{
+    if (report.layout().table.columns.isEmpty()) {
+        QList<Print::ColumnSpec> columns;
+        for (int c = 0; c < result.columns.size(); ++c) {
+            const bool numeric = resultColumnIsNumeric(result, c);
+            columns.append({result.columns.at(c), result.columns.at(c), 20, numeric ? 3 : 1, numeric});
+        }
+        report.setTemplate(Print::defaultTemplateForColumns(ReportTitle, columns));
+    }
+    report.setTitle(ReportTitle);
+    report.records().clear();
+    Print::fetchRecordsFromRows(report.records(), result.columns, result.rows);
+}
+
+} // namespace Dovrak::SelfReport

@@ -1,0 +1,242 @@
+// Running a report: the keys asked for, F7 pickers, the run with its checks, the preview's records,
+// stopping a long run.
+
+#include "selfreport/windows/frmreportfind.h"
+#include "selfreport/windows/tests/selfreportwindowtest.h"
+
+#include "common/platform/clock.h"
+#include "common/print/report.h"
+#include "common/print/templateformat.h"
+#include "common/ui/sheet.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace selfreport_run_window_test {
+
+using namespace Dovrak;
+using namespace Dovrak::SelfReport;
+using namespace Dovrak::Testing;
+using namespace Qt::StringLiterals;
+
+using Col = frmReportFind::Column;
+
+class SelfReportRunWindow : public SelfReport::Testing::SelfReportWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SelfReportWindowTest::SetUp();
+        exec(u"INSERT INTO tblReportKey (noid, fkey, fkeyName, ftypeid, fFieldType, fitemclassid, fNumberName) VALUES "
+             "(1, '{起始日期}', '起始日期', 0, 6, 0, 0), (2, '{货品}', '货品', 1, 3, 3, 1), (3, '{n}', '倍数', 0, 1, 0, 0), "
+             "(4, '{unused}', '不用', 0, 3, 0, 0), (5, '{Item}', '大小写', 0, 3, 0, 0), (6, '{无类}', '无类', 1, 3, 0, 1)"_s);
+    }
+    void addReport(int noid, const QString &sql, const QVariant &module = QVariant(QMetaType(QMetaType::QByteArray)))
+    {
+        exec(u"INSERT INTO tblSelfReport (noid, freportname, freporttype, fsql, fModuleName) VALUES (?, 'r', '1', ?, ?)"_s,
+             {noid, sql, module});
+    }
+    // A template whose detail table shows three fields, named in a case of their own.
+    static QByteArray threeFieldTemplate()
+    {
+        Print::Template t;
+        t.fields = {{u"FNUMBER"_s, 1}, {u"fName"_s, 1}, {u"Total"_s, 3}};
+        for (const Print::FieldDef &f : t.fields) {
+            Print::Column column;
+            column.field = f.name;
+            column.title = f.name;
+            t.table.columns.append(column);
+        }
+        return Print::serializeTemplate(t);
+    }
+    static QStringList sheetColumn(frmReportFind &window, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < window.grid()->sheetModel()->rowCount(); ++row)
+            texts.append(window.grid()->sheetModel()->text(row, column));
+        return texts;
+    }
+    // Records what the preview would show.
+    struct PreviewSeen
+    {
+        int shown = 0;
+        QString title;
+        QStringList fields;
+        QList<QVariantList> rows;
+    };
+    static void capturePreview(frmReportFind &window, PreviewSeen &seen)
+    {
+        window.showPreview = [&seen](Print::Report &report, QWidget *) {
+            ++seen.shown;
+            seen.title = report.title();
+            for (const Print::FieldDef &f : report.records().fields())
+                seen.fields.append(f.name);
+            for (int r = 0; r < report.records().count(); ++r)
+                seen.rows.append(QVariantList(report.records().row(r).begin(), report.records().row(r).end()));
+        };
+    }
+    static void pickCode(QWidget *picker, const QString &code)
+    {
+        auto *grid = control<ListGrid>(picker, u"vsf1"_s);
+        if (!grid)
+            return;
+        int codeColumn = -1;
+        for (int column = 0; column < grid->listModel()->columnCount(); ++column) {
+            if (grid->listModel()->column(column).title == u"代码"_s)
+                codeColumn = column;
+        }
+        for (int row = 0; row < grid->listModel()->rowCount(); ++row) {
+            if (grid->listModel()->value(row, codeColumn).toString() == code) {
+                grid->setCurrentRow(row);
+                QTest::keyClick(grid, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no record " << code.toStdString();
+    }
+};
+
+TEST_F(SelfReportRunWindow, TheKeysOfTheStatementAreAskedForInTheirOrderWithEditorsByType)
+{
+    addReport(1, u"select '{n}', '{货品}', '{起始日期}', '{item}', '{起始日期}'"_s);
+    frmReportFind window(*m_context, 1);
+    EXPECT_EQ(window.windowTitle(), u"自定义报表查询"_s);
+    EXPECT_EQ(sheetColumn(window, Col::ColKey), (QStringList{u"{起始日期}"_s, u"{货品}"_s, u"{n}"_s}));
+    EXPECT_EQ(sheetColumn(window, Col::ColCaption), (QStringList{u"起始日期"_s, u"货品"_s, u"倍数"_s}));
+    const SheetModel *model = window.grid()->sheetModel();
+    EXPECT_EQ(model->cellType(0, Col::ColValue).kind, CellKind::Date);
+    EXPECT_EQ(model->value(0, Col::ColValue).toDate(), Clock::today());
+    EXPECT_EQ(model->cellType(1, Col::ColValue).kind, CellKind::Text);
+    EXPECT_EQ(model->cellType(2, Col::ColValue).kind, CellKind::Number);
+    for (int column : {int(Col::ColKey), int(Col::ColClass), int(Col::ColSource), int(Col::ColType), int(Col::ColPart)})
+        EXPECT_TRUE(window.grid()->isColumnHidden(column)) << column;
+    EXPECT_FALSE(window.grid()->isColumnHidden(Col::ColCaption));
+    EXPECT_FALSE(window.grid()->isColumnHidden(Col::ColValue));
+}
+
+TEST_F(SelfReportRunWindow, OkRunsTheStatementWithTheValuesAndPreviewsTheRecordsPairedByName)
+{
+    const QString sql = u"select fnumber, fname as FNAME, {n} * 2 as total, 'x' as extra from icitem "
+                        "where fnumber = '{货品}' and '{起始日期}' <> ''"_s;
+    addReport(1, sql, threeFieldTemplate());
+    frmReportFind window(*m_context, 1);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    window.show();
+    SheetModel *model = window.grid()->sheetModel();
+    model->setValue(1, Col::ColValue, u"01.002"_s);
+    model->setValue(2, Col::ColValue, 1.5);
+    EXPECT_TRUE(window.cmdXPOK_Click());
+    EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_EQ(seen.title, u"自定义报表"_s);
+    EXPECT_EQ(seen.fields, (QStringList{u"FNUMBER"_s, u"fName"_s, u"Total"_s}));
+    ASSERT_EQ(seen.rows.size(), 1);
+    // 01.002 is 螺纹钢 in the demonstration set; 1.5 × 2 = 3.
+    EXPECT_EQ(seen.rows.at(0), (QVariantList{u"01.002"_s, u"螺纹钢"_s, 3.0}));
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(value(u"SELECT fsql FROM tblSelfReport WHERE noid = 1"_s).toString(), sql);
+}
+
+TEST_F(SelfReportRunWindow, AReportWithoutTableColumnsPrintsTheResultsColumns)
+{
+    addReport(1, u"select fnumber as 代码, fname as 名称 from icitem where fnumber in ('01.002', '{货品}') order by fnumber"_s);
+    frmReportFind window(*m_context, 1);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    window.grid()->sheetModel()->setValue(0, Col::ColValue, u"01.001"_s);
+    ASSERT_TRUE(window.cmdXPOK_Click());
+    EXPECT_EQ(seen.fields, (QStringList{u"代码"_s, u"名称"_s}));
+    ASSERT_EQ(seen.rows.size(), 2);
+    EXPECT_EQ(seen.rows.at(1).at(0), u"01.002"_s);
+}
+
+TEST_F(SelfReportRunWindow, AStatementThatWritesIsRefusedAndNothingIsGone)
+{
+    const int bills = count(u"icstockbill"_s);
+    ASSERT_GT(bills, 0);
+    addReport(1, u"delete from icstockbill"_s);
+    addReport(2, u"select 1; delete from icstockbill"_s);
+    for (int id : {1, 2}) {
+        recorder().clear();
+        frmReportFind window(*m_context, id);
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        window.show();
+        EXPECT_FALSE(window.cmdXPOK_Click());
+        EXPECT_EQ(recorder().texts(), QStringList{u"报表SQL语句只能是一条查询语句!"_s});
+        EXPECT_EQ(seen.shown, 0);
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_EQ(count(u"icstockbill"_s), bills);
+}
+
+TEST_F(SelfReportRunWindow, AFailingStatementSaysWhyShowsNoPreviewAndCancelRunsNothing)
+{
+    addReport(1, u"select * from no_such_table"_s);
+    frmReportFind window(*m_context, 1);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    window.show();
+    EXPECT_FALSE(window.cmdXPOK_Click());
+    ASSERT_EQ(recorder().messages().size(), 1);
+    EXPECT_TRUE(recorder().lastText().contains(u"no_such_table"_s));
+    EXPECT_EQ(recorder().messages().at(0).icon, MessageIcon::Error);
+    EXPECT_TRUE(window.isVisible());
+
+    click(&window, u"cmdXPClose"_s);
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(seen.shown, 0);
+}
+
+TEST_F(SelfReportRunWindow, ALongRunShowsAWaitWindowWhoseCancelStopsItAndNoSecondRunStarts)
+{
+    addReport(1, u"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"_s);
+    frmReportFind window(*m_context, 1);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    window.show();
+    bool secondRunRefused = false;
+    whenOpen<QDialog>(
+        [&window, &secondRunRefused](QDialog *wait) {
+            secondRunRefused = window.isRunning() && !window.cmdXPOK_Click()
+                && !control<QPushButton>(&window, u"cmdXPOK"_s)->isEnabled();
+            click(wait, u"cmdCancel"_s);
+        },
+        u"frmReportWait"_s);
+    EXPECT_FALSE(window.cmdXPOK_Click());
+    EXPECT_TRUE(secondRunRefused);
+    EXPECT_EQ(seen.shown, 0);
+    EXPECT_TRUE(recorder().messages().isEmpty());
+    EXPECT_FALSE(window.isRunning());
+    EXPECT_TRUE(control<QPushButton>(&window, u"cmdXPOK"_s)->isEnabled());
+}
+
+TEST_F(SelfReportRunWindow, F7PicksTheCodeIntoAPickedKeysRowAndNothingElsewhere)
+{
+    addReport(1, u"select '{起始日期}', '{货品}', '{无类}'"_s);
+    frmReportFind window(*m_context, 1);
+    window.show();
+    activate(&window);
+    Sheet *sheet = window.grid();
+    sheet->sheetModel()->setValue(1, Col::ColValue, u"螺纹"_s);
+    whenOpen<QDialog>([](QDialog *picker) { pickCode(picker, u"01.002"_s); });
+    sheet->setCurrentCell(1, Col::ColValue);
+    QTest::keyClick(sheet, Qt::Key_F7);
+    EXPECT_EQ(sheet->sheetModel()->text(1, Col::ColValue), u"01.002"_s);
+
+    // Closed without a choice: the cell keeps its text.
+    whenOpen<QDialog>([](QDialog *picker) { picker->reject(); });
+    QTest::keyClick(sheet, Qt::Key_F7);
+    EXPECT_EQ(sheet->sheetModel()->text(1, Col::ColValue), u"01.002"_s);
+
+    // A typed key and a picked key without a class open nothing.
+    for (int row : {0, 2}) {
+        sheet->setCurrentCell(row, Col::ColValue);
+        QTest::keyClick(sheet, Qt::Key_F7);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << row;
+    }
+}
+
+} // namespace selfreport_run_window_test
