@@ -2,6 +2,7 @@
 
 #include "reports/component/classids.h"
 #include "reports/windows/clsreport.h"
+#include "reports/windows/reportwindows.h"
 
 #include "common/platform/interfaces/componentfactory.h"
 
@@ -16,6 +17,8 @@ class DovrakReportFactory : public QObject, public IComponentFactory
     Q_INTERFACES(Dovrak::IComponentFactory)
 
 public:
+    DovrakReportFactory() { Reports::installReportWindows(); }
+
     QObject *create(const QString &identity) override
     {
         if (identity == ClassIds::DovrakReport::clsReport)

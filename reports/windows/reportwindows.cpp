@@ -2,6 +2,8 @@
 
 #include "reports/core/reportdb.h"
 #include "reports/core/reportstate.h"
+#include "reports/stocksummary/windows/iteminoutdatefind.h"
+#include "reports/windows/reportopeners.h"
 
 namespace Dovrak::Reports {
 
@@ -16,6 +18,14 @@ Report::Context resultContext()
     context.intZeroNumber = state.intZeroNumber;
     context.intPriceNumber = state.intPriceNumber;
     return context;
+}
+
+void installReportWindows()
+{
+    // clsReport.inOutSum and inOutSumDate: the receive–issue–stock summary's query window, with the
+    // animation the last inOutSumDate named.
+    installOpener(ReportEntry::InOutSum,
+                  [] { StockSummary::showItemInOutDateFind(resultContext(), moduleState().animationPath); });
 }
 
 } // namespace Dovrak::Reports

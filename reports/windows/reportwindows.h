@@ -10,4 +10,8 @@ namespace Dovrak::Reports {
 //   auto *result = new Report::frmReportResult(*Report::definition(u"frmResult1"_s), resultContext());
 Report::Context resultContext();
 
+// Installs the openers of the reports whose windows are built (reportopeners.h): the component does
+// it when it is loaded.
+void installReportWindows();
+
 } // namespace Dovrak::Reports
