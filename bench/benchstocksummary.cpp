@@ -69,25 +69,27 @@ bool bareSummary(const QSqlDatabase &db, const QDate &from, const QDate &to, qin
     query.setForwardOnly(true);
     const QString sql = QStringLiteral(
         "SELECT b.fitemid, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS fstock,"
-        "       sum(CASE WHEN a.fdate < ?1 THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END) ELSE 0 "
+        "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END) ELSE 0 "
         "END),"
-        "       sum(CASE WHEN a.fdate < ?1 THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.famount ELSE b.famount END) "
+        "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.famount ELSE b.famount END) "
         "ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ?1 AND m.sending = 0 AND a.ftrantype <> 3 THEN b.fqty ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ?1 AND m.sending = 0 AND a.ftrantype <> 3 THEN b.famount ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ?1 AND (m.sending = 1 OR a.ftrantype = 3) THEN b.fqty ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ?1 AND (m.sending = 1 OR a.ftrantype = 3) THEN b.famount ELSE 0 END)"
+        "       sum(CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.fqty ELSE 0 END),"
+        "       sum(CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.famount ELSE 0 END),"
+        "       sum(CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.fqty ELSE 0 END),"
+        "       sum(CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.famount ELSE 0 END)"
         "  FROM icstockbillentry AS b"
         "  JOIN icstockbill AS a ON a.finterid = b.finterid"
         "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
-        " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate < ?2"
+        " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate < ?"
         " GROUP BY b.fitemid, fstock");
     if (!query.prepare(sql)) {
         std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
         return false;
     }
-    query.bindValue(0, Db::isoDate(from));
-    query.bindValue(1, Db::dayAfter(to));
+    // The start in each of the six sums, then the day after the end.
+    for (int i = 0; i < 6; ++i)
+        query.bindValue(i, Db::isoDate(from));
+    query.bindValue(6, Db::dayAfter(to));
     if (!query.exec()) {
         std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
         return false;
@@ -136,6 +138,27 @@ bool timeSummary(const QSqlDatabase &db, int runs)
             summary.append(s);
             bare.append(b);
         }
+    }
+    // One more run in its steps: the records, the grid rows, the grid's model.
+    {
+        QList<StockSummary::SummaryRecord> records;
+        const double r = timed([&] {
+            Result<QList<StockSummary::SummaryRecord>> read = StockSummary::summaryRecords(db, criteria, settings);
+            if (read)
+                records = std::move(*read);
+            return read.ok();
+        });
+        Report::Table table;
+        const double t = timed([&] {
+            table = StockSummary::summaryTable(records, criteria, settings);
+            return true;
+        });
+        records.clear();
+        const double g = timed([&] {
+            grid.showTable(std::move(table), true);
+            return true;
+        });
+        std::printf("steps: records %.1f ms, grid rows %.1f ms, grid model %.1f ms\n", r, t, g);
     }
     summaryReport(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary);
     summaryReport(QStringLiteral("bare GROUP BY of the item rows (%1 rows)").arg(bareRows), bare);

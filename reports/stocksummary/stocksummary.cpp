@@ -26,9 +26,13 @@ constexpr int AmountDecimalsOfClosing = 3;
 // Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
 QString summaryFoldedCode(const QString &code)
 {
+    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    // Most codes hold no capital: they are shared, not copied.
+    if (std::none_of(code.cbegin(), code.cend(), upper))
+        return code;
     QString folded = code;
     for (QChar &c : folded) {
-        if (c >= u'A' && c <= u'Z')
+        if (upper(c))
             c = QChar(c.unicode() + (u'a' - u'A'));
     }
     return folded;
@@ -378,7 +382,9 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         return key;
     };
     for (auto it = collector.sums.cbegin(); it != collector.sums.cend(); ++it) {
-        const StockSummaryItem item = items->value(it.key().itemId);
+        static const StockSummaryItem unknownItem;
+        const auto found = items->constFind(it.key().itemId);
+        const StockSummaryItem &item = found != items->cend() ? *found : unknownItem;
         const QString folded = summaryFoldedCode(item.code);
         if (!prefixesOfCode.contains(folded)) {
             QList<QString> keys;
@@ -439,7 +445,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
             subtotal.qty4 += record.qty4;
             subtotal.amount4 += record.amount4;
         }
-        records.append(record);
+        records.append(std::move(record));
     }
     // Subtotals stand with their items: none when no item row is left.
     if (!records.isEmpty()) {
