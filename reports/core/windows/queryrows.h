@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/ui/coderangeedit.h"
+
+#include <QDate>
+#include <QString>
+
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+
+// The rows every report query window is built of. A code-range row is a caption and the two code
+// boxes of common/ui's CodeRangeEdit, with the pictures that open the basic-data list of the row's
+// class (clsBasicInfo of DovrakJCZL): F7 or a click opens the picker, a cancelled pick empties the box,
+// Enter moves on as Tab does, and entering a box selects its text. The boxes and pictures are named as
+// the report windows number them: txt(i) and txt(i + 1), ImgSeek(i) and ImgSeek(i + 1).
+//
+//   auto *grid = new QGridLayout(page);
+//   Reports::addDateRow(grid, 0, {.caption = u"日  期："_s, .from = monthBack(today), .to = today});
+//   CodeRangeEdit *items = Reports::addCodeRangeRow(grid, 1, {.caption = itemCodeCaption(word),
+//                                                             .classId = CodeClass::Items, .firstIndex = 0});
+namespace Dovrak::Reports {
+
+struct CodeRangeRowSpec
+{
+    QString caption;                         // the label left of the boxes
+    int classId = 0;                         // the basic-data class the pictures open
+    int firstIndex = 0;                      // the number of the first box: txt(firstIndex)
+    QString joinText = QStringLiteral("至"); // the label between the boxes
+    QString captionName{};                   // objectName of the caption label, when the window names it
+};
+
+// Puts the caption in column 0 and the range's boxes in column 1 of grid row `row`, and returns the
+// range (its parent is the grid's widget).
+CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSpec &spec);
+
+// A date picker as the report query windows show it: year-month-day, with a calendar.
+QDateEdit *makeDateEdit(QWidget *parent, const QString &objectName, const QDate &date);
+
+struct DateRowSpec
+{
+    QString caption; // the label left of the pickers
+    QString fromName = QStringLiteral("DTPicker1");
+    QString toName = QStringLiteral("DTPicker2");
+    QDate from{};
+    QDate to{};
+    QString joinText = QStringLiteral("至"); // the label between the pickers; empty: none
+};
+
+struct DateRow
+{
+    QDateEdit *from = nullptr;
+    QDateEdit *to = nullptr;
+};
+
+// The start and end date pickers of a query window in grid row `row` (caption in column 0).
+DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &spec);
+
+} // namespace Dovrak::Reports
