@@ -2,9 +2,11 @@
 
 #include "reports/stocksummary/windows/frmstatus.h"
 
+#include "reports/core/querypieces.h"
+#include "reports/core/windows/queryrows.h"
+
 #include "common/db/connectionscope.h"
 #include "common/platform/clock.h"
-#include "common/platform/interfaces/ibasicinfo.h"
 #include "common/platform/messages.h"
 #include "common/report/definition.h"
 #include "common/report/windows/frmreportresult.h"
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolButton>
 
 namespace Dovrak::StockSummary {
 
@@ -32,10 +33,10 @@ QPointer<ItemInOutDateFind> &itemInOutDateFindInstance()
     return instance;
 }
 
-const QString SummaryResultWindow = QStringLiteral("ItemInOutDateResult");
-constexpr int SummaryKind = 68;
+const QString StockSummaryResultWindow = QStringLiteral("ItemInOutDateResult");
+constexpr int StockSummaryKind = 68;
 
-QComboBox *codeList(QWidget *parent, const QString &name, const QList<std::pair<QString, int>> &rows, int selected)
+QComboBox *summaryCodeList(QWidget *parent, const QString &name, const QList<std::pair<QString, int>> &rows, int selected)
 {
     auto *list = new QComboBox(parent);
     list->setObjectName(name);
@@ -65,60 +66,48 @@ ItemInOutDateFind::~ItemInOutDateFind() = default;
 void ItemInOutDateFind::buildWindow()
 {
     auto *grid = new QGridLayout(this);
-    int row = 0;
-    const auto label = [this](const QString &text, const QString &name = QString()) {
-        auto *l = new QLabel(text, this);
-        if (!name.isEmpty())
-            l->setObjectName(name);
-        return l;
-    };
+    const auto label = [this](const QString &text) { return new QLabel(text, this); };
 
-    m_DTPicker1 = new QDateEdit(this);
-    m_DTPicker2 = new QDateEdit(this);
-    m_DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    m_DTPicker2->setObjectName(QStringLiteral("DTPicker2"));
-    for (QDateEdit *picker : {m_DTPicker1, m_DTPicker2}) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    // The period: a calendar month back from today, to today.
     const QDate today = Clock::today();
-    m_DTPicker1->setDate(today.addMonths(-1));
-    m_DTPicker2->setDate(today);
-    grid->addWidget(label(QStringLiteral("起始日期:")), row, 0);
-    grid->addWidget(m_DTPicker1, row, 1);
-    grid->addWidget(label(QStringLiteral("截止期间:")), row, 2);
-    grid->addWidget(m_DTPicker2, row, 3);
-    ++row;
+    m_DTPicker1 = Reports::makeDateEdit(this, QStringLiteral("DTPicker1"), Reports::monthBack(today));
+    m_DTPicker2 = Reports::makeDateEdit(this, QStringLiteral("DTPicker2"), today);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(m_DTPicker1, 1);
+    dates->addWidget(label(QStringLiteral("截止期间:")));
+    dates->addWidget(m_DTPicker2, 1);
+    grid->addWidget(label(QStringLiteral("起始日期:")), 0, 0);
+    grid->addLayout(dates, 0, 1);
 
-    // Code ranges: items (class 3), warehouses (class 4), projects (class 8); boxes txt(0) … txt(5).
-    m_Label5 = label(m_context.itemAllName + QStringLiteral("代码："), QStringLiteral("Label5"));
-    const QList<std::pair<QLabel *, int>> ranges{
-        {m_Label5, 3}, {label(QStringLiteral("仓库代码:")), 4}, {label(QStringLiteral("工程代码:")), 8}};
-    for (int i = 0; i < ranges.size(); ++i) {
-        auto *range = new CodeRangeEdit(this);
-        range->setPicker(ClassIds::DovrakJCZL::clsBasicInfo.toString(), ranges[i].second);
-        for (const CodeRangeEdit::Box box : {CodeRangeEdit::From, CodeRangeEdit::To}) {
-            range->box(box)->setObjectName(QStringLiteral("txt(%1)").arg(2 * i + int(box)));
-            range->picture(box)->setObjectName(QStringLiteral("ImgSeek(%1)").arg(2 * i + int(box)));
-        }
-        if (i > 0)
-            range->joinLabel()->setText(QStringLiteral("至:"));
-        m_ranges[i] = range;
-        grid->addWidget(ranges[i].first, row, 0);
-        grid->addWidget(range, row, 1, 1, 3);
-        ++row;
-    }
+    // Code ranges: items, warehouses, projects; boxes txt(0) … txt(5).
+    m_ranges[0] = Reports::addCodeRangeRow(grid, 1,
+                                           {.caption = Reports::itemCodeCaption(m_context.itemAllName),
+                                            .classId = Reports::CodeClass::Items,
+                                            .firstIndex = 0,
+                                            .captionName = QStringLiteral("Label5")});
+    m_ranges[1] = Reports::addCodeRangeRow(grid, 2,
+                                           {.caption = QStringLiteral("仓库代码:"),
+                                            .classId = Reports::CodeClass::Warehouses,
+                                            .firstIndex = 2,
+                                            .joinText = QStringLiteral("至:")});
+    m_ranges[2] = Reports::addCodeRangeRow(grid, 3,
+                                           {.caption = QStringLiteral("工程代码:"),
+                                            .classId = Reports::CodeClass::Projects,
+                                            .firstIndex = 4,
+                                            .joinText = QStringLiteral("至:")});
+    m_Label5 = findChild<QLabel *>(QStringLiteral("Label5"));
 
-    m_status = codeList(this, QStringLiteral("PC(1)"),
-                        {{QStringLiteral("未审核"), 0}, {QStringLiteral("审核"), 1}, {QStringLiteral("全部"), 10}}, 2);
-    m_display = codeList(
+    m_status = summaryCodeList(this, QStringLiteral("PC(1)"),
+                               {{QStringLiteral("未审核"), 0}, {QStringLiteral("审核"), 1}, {QStringLiteral("全部"), 10}}, 2);
+    m_display = summaryCodeList(
         this, QStringLiteral("PC(0)"),
         {{QStringLiteral("明细+小计"), 10}, {QStringLiteral("只显示明细"), 1}, {QStringLiteral("只显示小计"), 0}}, 0);
-    grid->addWidget(label(QStringLiteral("单据状态:")), row, 0);
-    grid->addWidget(m_status, row, 1);
-    grid->addWidget(label(QStringLiteral("显示列表：")), row, 2);
-    grid->addWidget(m_display, row, 3);
-    ++row;
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(m_status, 1);
+    lists->addWidget(label(QStringLiteral("显示列表：")));
+    lists->addWidget(m_display, 1);
+    grid->addWidget(label(QStringLiteral("单据状态:")), 4, 0);
+    grid->addLayout(lists, 4, 1);
 
     const auto check = [this](const QString &name, const QString &text, bool checked) {
         auto *box = new QCheckBox(text, this);
@@ -130,20 +119,20 @@ void ItemInOutDateFind::buildWindow()
     m_Check4 = check(QStringLiteral("Check4"), QStringLiteral("余额为零不显示"), false);
     m_Check5 = check(QStringLiteral("Check5"), QStringLiteral("按仓库汇总"), true);
     m_Check6 = check(QStringLiteral("Check6"), QStringLiteral("包括调拨单"), true);
-    grid->addWidget(m_Check2, row, 0, 1, 2);
-    grid->addWidget(m_Check4, row, 2, 1, 2);
-    ++row;
-    grid->addWidget(m_Check5, row, 0, 1, 2);
-    grid->addWidget(m_Check6, row, 2, 1, 2);
-    ++row;
+    auto *checks = new QGridLayout;
+    checks->addWidget(m_Check2, 0, 0);
+    checks->addWidget(m_Check4, 0, 1);
+    checks->addWidget(m_Check5, 1, 0);
+    checks->addWidget(m_Check6, 1, 1);
+    grid->addLayout(checks, 5, 1);
 
     // Hidden: the graded summary and its level lists, which the user cannot change.
     m_Check1 = check(QStringLiteral("Check1"), QStringLiteral("分级汇总"), true);
     QList<std::pair<QString, int>> levels;
     for (int level = 1; level <= 10; ++level)
         levels.append({QString::number(level), level});
-    m_levelFrom = codeList(this, QStringLiteral("PC(3)"), levels, 0);
-    m_levelTo = codeList(this, QStringLiteral("PC(4)"), levels, 9);
+    m_levelFrom = summaryCodeList(this, QStringLiteral("PC(3)"), levels, 0);
+    m_levelTo = summaryCodeList(this, QStringLiteral("PC(4)"), levels, 9);
     for (QWidget *hidden : std::initializer_list<QWidget *>{m_Check1, m_levelFrom, m_levelTo})
         hidden->hide();
 
@@ -157,7 +146,7 @@ void ItemInOutDateFind::buildWindow()
     buttons->addStretch(1);
     buttons->addWidget(m_cmdXPOK);
     buttons->addWidget(m_cmdXPClose);
-    grid->addLayout(buttons, row, 0, 1, 4);
+    grid->addLayout(buttons, 6, 0, 1, 2);
     connect(m_cmdXPOK, &QPushButton::clicked, this, &ItemInOutDateFind::cmdXPOK_Click);
     connect(m_cmdXPClose, &QPushButton::clicked, this, &ItemInOutDateFind::cmdXPClose_Click);
 }
@@ -237,7 +226,7 @@ bool ItemInOutDateFind::find()
     }
 
     Report::Run run;
-    run.kind = SummaryKind;
+    run.kind = StockSummaryKind;
     run.criteriaTexts[0] = itemRangeText(criteria);
     run.criteriaTexts[1] = dateRangeText(criteria);
     run.from = criteria.from;
@@ -245,7 +234,7 @@ bool ItemInOutDateFind::find()
     run.byWarehouse = criteria.byWarehouse;
     run.tip = tipText(criteria, m_context.itemAllName);
     if (!m_result) {
-        m_result = new Report::frmReportResult(*Report::definition(SummaryResultWindow), m_context);
+        m_result = new Report::frmReportResult(*Report::definition(StockSummaryResultWindow), m_context);
         m_result->setQueryWindow(this);
         connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
     }
