@@ -131,9 +131,12 @@ bool timeSummary(const QSqlDatabase &db, int runs)
             grid.showTable(std::move(*table), run > -1);
             return true;
         });
+        if (run == -1)
+            std::printf("peak memory after the first summary and its grid: %.0f MiB\n", peakMiB());
         const double b = timed([&] { return bareSummary(db, criteria.from, criteria.to, &bareRows); });
         if (s < 0 || b < 0)
             return false;
+
         if (run >= 0) {
             summary.append(s);
             bare.append(b);

@@ -171,15 +171,6 @@ private:
     qint64 m_seen = 0;
 };
 
-bool summaryRecordBefore(const SummaryRecord &a, const QString &foldedA, const SummaryRecord &b, const QString &foldedB)
-{
-    if (foldedA != foldedB)
-        return foldedA < foldedB;
-    if (a.level != b.level)
-        return a.level < b.level;
-    return summaryFoldedCode(a.stockCode) < summaryFoldedCode(b.stockCode);
-}
-
 QString summaryQuantityFormat(int decimals)
 {
     return decimals <= 0 ? QStringLiteral("#,###") : decimalsPattern(decimals);
@@ -453,20 +444,53 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
             records.append(subtotal);
     }
 
-    QList<QString> folded;
-    folded.reserve(records.size());
-    QList<int> order(records.size());
+    // What the sort does not need goes first: the sums, the item and category tables.
+    collector.sums = {};
+    prefixesOfCode = {};
+    subtotals = {};
+
+    // Sort an order of the records by their keys, then put the records into that order in place (each
+    // record moves once; no second list of records is held).
+    struct SummarySortKey
+    {
+        QString code;
+        int level;
+        QString stockCode;
+        int index;
+    };
+    std::vector<SummarySortKey> keys;
+    keys.reserve(size_t(records.size()));
     for (int i = 0; i < records.size(); ++i) {
-        folded.append(summaryFoldedCode(records.at(i).code));
-        order[i] = i;
+        const SummaryRecord &record = records.at(i);
+        keys.push_back({summaryFoldedCode(record.code), record.level, summaryFoldedCode(record.stockCode), i});
     }
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return summaryRecordBefore(records.at(a), folded.at(a), records.at(b), folded.at(b)); });
-    QList<SummaryRecord> sorted;
-    sorted.reserve(records.size());
-    for (const int i : std::as_const(order))
-        sorted.append(std::move(records[i]));
-    return sorted;
+    std::sort(keys.begin(), keys.end(), [](const SummarySortKey &a, const SummarySortKey &b) {
+        if (a.code != b.code)
+            return a.code < b.code;
+        if (a.level != b.level)
+            return a.level < b.level;
+        return a.stockCode < b.stockCode;
+    });
+    QList<int> source(records.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        source[qsizetype(k)] = keys[k].index;
+    keys = {};
+    // Position k takes the record at source[k]: follow each cycle of the permutation once.
+    for (int start = 0; start < source.size(); ++start) {
+        if (source[start] == start || source[start] < 0)
+            continue;
+        SummaryRecord held = std::move(records[start]);
+        int k = start;
+        while (source[k] != start) {
+            const int from = source[k];
+            records[k] = std::move(records[from]);
+            source[k] = -1;
+            k = from;
+        }
+        records[k] = std::move(held);
+        source[k] = -1;
+    }
+    return records;
 }
 
 Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCriteria &criteria, const SummarySettings &settings)
