@@ -248,6 +248,57 @@ Result<StockSums> sumMovements(const QSqlDatabase &db, const MovementQuery &quer
     return sums;
 }
 
+Status forEachOpeningRow(const QSqlDatabase &db, const ItemSelection &items, const std::function<bool(const OpeningRow &)> &visit)
+{
+    const Result<OpeningStock> opening = OpeningStock::read(db);
+    if (!opening)
+        return opening.problem();
+    const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
+    const QString sql = QStringLiteral(
+                            "SELECT s.fitemid, s.fstockid, s.fqty, s.famount, s.fProjectId FROM tblStockbal AS s WHERE ")
+        + balances.sql();
+    // Returns false once `visit` asked to stop.
+    const auto visitRows = [&](QSqlQuery &query) {
+        while (query.next()) {
+            OpeningRow row;
+            row.itemId = query.value(0).toLongLong();
+            row.stockId = query.value(1).toLongLong();
+            row.qty = query.value(2).toDouble();
+            row.amount = query.value(3).toDouble();
+            row.projectId = query.value(4).toLongLong();
+            if (!visit(row))
+                return false;
+        }
+        return true;
+    };
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (items.isAll()) {
+        if (!query.prepare(sql))
+            return failedQuery(query);
+        bindAll(query, balances.values(), 0);
+        if (!query.exec())
+            return failedQuery(query);
+        if (!visitRows(query))
+            return Status();
+    } else {
+        const Result<QList<qint64>> ids = selectedItemIds(db, items);
+        if (!ids)
+            return ids.problem();
+        if (!query.prepare(sql + QStringLiteral(" AND s.fitemid = ?")))
+            return failedQuery(query);
+        bindAll(query, balances.values(), 0);
+        for (const qint64 id : *ids) {
+            query.bindValue(int(balances.values().size()), id);
+            if (!query.exec())
+                return failedQuery(query);
+            if (!visitRows(query))
+                return Status();
+        }
+    }
+    return query.lastError().isValid() ? failedQuery(query) : Status();
+}
+
 Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly)
 {
     const Result<OpeningStock> opening = OpeningStock::read(db);
@@ -255,41 +306,14 @@ Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items
         return Result<StockSums>(opening.problem());
 
     StockSums sums;
-    const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
-    const QString sql = QStringLiteral("SELECT s.fitemid, s.fstockid, s.fqty, s.famount FROM tblStockbal AS s WHERE ")
-        + balances.sql();
-    const auto addRows = [&](QSqlQuery &query) {
-        while (query.next()) {
-            QtyAmount &sum = sums[ItemStock{query.value(0).toLongLong(), query.value(1).toLongLong()}];
-            sum.qty += query.value(2).toDouble();
-            sum.amount += query.value(3).toDouble();
-        }
-    };
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (items.isAll()) {
-        if (!query.prepare(sql))
-            return Result<StockSums>::failure(query.lastError().text());
-        bindAll(query, balances.values(), 0);
-        if (!query.exec())
-            return Result<StockSums>::failure(query.lastError().text());
-        addRows(query);
-    } else {
-        const Result<QList<qint64>> ids = selectedItemIds(db, items);
-        if (!ids)
-            return Result<StockSums>(ids.problem());
-        if (!query.prepare(sql + QStringLiteral(" AND s.fitemid = ?")))
-            return Result<StockSums>::failure(query.lastError().text());
-        bindAll(query, balances.values(), 0);
-        for (const qint64 id : *ids) {
-            query.bindValue(int(balances.values().size()), id);
-            if (!query.exec())
-                return Result<StockSums>::failure(query.lastError().text());
-            addRows(query);
-        }
-    }
-    if (query.lastError().isValid())
-        return Result<StockSums>::failure(query.lastError().text());
+    const Status rows = forEachOpeningRow(db, items, [&](const OpeningRow &row) {
+        QtyAmount &sum = sums[ItemStock{row.itemId, row.stockId}];
+        sum.qty += row.qty;
+        sum.amount += row.amount;
+        return true;
+    });
+    if (!rows)
+        return Result<StockSums>(rows.problem());
     if (!day.isValid())
         return sums;
 

@@ -119,6 +119,21 @@ using StockSums = QHash<ItemStock, QtyAmount>;
 // The movements of the query, summed by item and warehouse.
 Result<StockSums> sumMovements(const QSqlDatabase &db, const MovementQuery &query);
 
+// One opening row of the opening-stock rule (openingstock.h): a tblStockbal row, as stored.
+struct OpeningRow
+{
+    qint64 itemId = 0;
+    qint64 stockId = 0;
+    qint64 projectId = 0;
+    double qty = 0;
+    double amount = 0;
+};
+
+// Hands every opening row of the selected items to `visit`, row by row (for reports that judge each
+// row on its own before they sum); `visit` returns false to stop early.
+Status forEachOpeningRow(const QSqlDatabase &db, const ItemSelection &items,
+                         const std::function<bool(const OpeningRow &)> &visit);
+
 // Stock of the selected items at the start of `day`, by item and warehouse, from the one opening-stock
 // rule (openingstock.h): the opening rows, plus the movements of the bills that count after them
 // dated before `day` (`checkedOnly`: of audited bills only). An invalid day gives the opening rows alone.

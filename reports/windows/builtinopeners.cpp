@@ -1,7 +1,9 @@
 #include "reports/windows/reportopeners.h"
 
+#include "reports/core/reportstate.h"
 #include "reports/ledger/windows/detailwindows.h"
 #include "reports/ledger/windows/ledgerwindows.h"
+#include "reports/stocksummary/windows/iteminoutdatefind.h"
 #include "reports/windows/reportwindows.h"
 
 #include <QPointer>
@@ -36,6 +38,13 @@ void openDetailQuery()
         find->deleteLater();
 }
 
+// 收发存汇总表 (inOutSum and inOutSumDate): the summary's query window, with the animation the last
+// inOutSumDate named.
+void openStockSummary()
+{
+    StockSummary::showItemInOutDateFind(resultContext(), moduleState().animationPath);
+}
+
 Ledger::DetailListDrillDown &drillDownList()
 {
     static Ledger::DetailListDrillDown filler{Report::Context{}};
@@ -51,6 +60,8 @@ Opener builtInOpener(ReportEntry entry)
         return openStockLedger;
     case ReportEntry::GoodsInOutDetail:
         return openDetailQuery;
+    case ReportEntry::InOutSum:
+        return openStockSummary;
     default:
         return {};
     }

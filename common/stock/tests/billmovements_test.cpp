@@ -290,6 +290,29 @@ TEST_F(Movements, OpeningStockFollowsTheOneOpeningRule)
 
 namespace {
 
+TEST_F(Movements, OpeningRowsAreVisitedOneByOneWithTheirProject)
+{
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount, fProjectId) VALUES "
+         "(0, 0, 0, 1, 7, 10, 100, 300), "      // opening data of a project
+         "(0, 0, 0, 1, 7, 0.4, 4, NULL), "      // a second row of the same item and warehouse, kept apart
+         "(0, 0, 0, 2, 9, 3, 30, NULL), "       // another item, outside the prefix below
+         "(2024, 1, 2, 1, 7, 99, 990, 300)"_s); // a period close row: never an opening row
+    QStringList rows;
+    const Status done = Stock::forEachOpeningRow(m_db, {.prefix = u"01"_s}, [&](const Stock::OpeningRow &row) {
+        rows.append(u"%1@%2 p%3 %4/%5"_s.arg(row.itemId).arg(row.stockId).arg(row.projectId).arg(row.qty).arg(row.amount));
+        return true;
+    });
+    ASSERT_TRUE(done.ok()) << qPrintable(done.error());
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{u"7@1 p0 0.4/4"_s, u"7@1 p300 10/100"_s}));
+
+    // Stopping early ends the walk without a failure.
+    int visited = 0;
+    const Status stopped = Stock::forEachOpeningRow(m_db, {}, [&](const Stock::OpeningRow &) { return ++visited < 1; });
+    EXPECT_TRUE(stopped.ok());
+    EXPECT_EQ(visited, 1);
+}
+
 TEST_F(Movements, TheReadingConnectionHasAPageCacheOf64MiB)
 {
     const QString name = u"reading-connection-test"_s;

@@ -16,6 +16,7 @@
 #include "common/session/sessionsettings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 
@@ -151,6 +152,27 @@ TEST_F(ClsReportTest, TheAnimationPathIsStoredByInOutSumDateOnly)
     seen.clear();
     later.inOutSum();
     EXPECT_EQ(seen, u"/opt/dovrak/book.avi"_s);
+}
+
+TEST_F(ClsReportTest, TheLoadedComponentOpensTheSummaryQueryWindowModally)
+{
+    installOpener(ReportEntry::InOutSum, {}); // the library's own opener
+    QString title;
+    bool modal = false;
+    Testing::whenOpen<QDialog>(
+        [&](QDialog *dialog) {
+            title = dialog->windowTitle();
+            modal = dialog->isModal();
+            dialog->reject(); // 取消 without a result window closes it
+        },
+        u"ItemInOutDateFind"_s);
+    clsReport report;
+    EXPECT_FALSE(report.inOutSumDate(u"/opt/dovrak/book.avi"_s, CallerToken::Report_inOutSumDate));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(title, u"收发存汇总表"_s);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
 TEST_F(ClsReportTest, GoodsInOutSumShowsTheEmptyFixedDialog)

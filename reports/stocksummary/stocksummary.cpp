@@ -1,0 +1,604 @@
+#include "reports/stocksummary/stocksummary.h"
+
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+#include "common/query/condition.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/billtypes.h"
+#include "common/stock/openingstock.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
+
+namespace Dovrak::StockSummary {
+
+namespace {
+
+// How often the run lets the wait window paint: every so many lines read or rows written.
+constexpr int StockSummaryTickEvery = 8192;
+
+constexpr int AmountDecimalsOfClosing = 3;
+
+// Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
+QString summaryFoldedCode(const QString &code)
+{
+    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    // Most codes hold no capital: they are shared, not copied.
+    if (std::none_of(code.cbegin(), code.cend(), upper))
+        return code;
+    QString folded = code;
+    for (QChar &c : folded) {
+        if (upper(c))
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
+}
+
+struct StockSummaryItem
+{
+    QString code;
+    QString name;
+    QString model;
+    QString unit;
+    double minQty = 0;
+    double maxQty = 0;
+};
+
+struct StockSummaryWarehouse
+{
+    QString code;
+    QString name;
+};
+
+struct StockSummaryCategory
+{
+    QString code;
+    QString name;
+    int depth = 0;
+};
+
+struct StockSummarySums
+{
+    double qty1 = 0;
+    double amount1 = 0;
+    double qty2 = 0;
+    double amount2 = 0;
+    double qty3 = 0;
+    double amount3 = 0;
+};
+
+Result<QHash<qint64, StockSummaryItem>> readSummaryItems(const QSqlDatabase &db)
+{
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty FROM icitem"));
+    if (!query)
+        return Result<QHash<qint64, StockSummaryItem>>(query.problem());
+    QHash<qint64, StockSummaryItem> items;
+    while (query->next()) {
+        StockSummaryItem &item = items[query->value(0).toLongLong()];
+        item.code = query->value(1).toString();
+        item.name = query->value(2).toString();
+        item.model = query->value(3).toString();
+        item.unit = query->value(4).toString();
+        item.minQty = query->value(5).toDouble();
+        item.maxQty = query->value(6).toDouble();
+    }
+    return items;
+}
+
+Result<QHash<qint64, StockSummaryWarehouse>> readSummaryWarehouses(const QSqlDatabase &db)
+{
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM tblStock"));
+    if (!query)
+        return Result<QHash<qint64, StockSummaryWarehouse>>(query.problem());
+    QHash<qint64, StockSummaryWarehouse> warehouses;
+    while (query->next())
+        warehouses.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
+    return warehouses;
+}
+
+// The ids of `table` whose code lies in the range (prefix-inclusive), the codes bound.
+Result<QSet<qint64>> summaryIdsInRange(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
+{
+    const Query::Condition codes = range.condition(QStringLiteral("fnumber"), Query::CodeRangeForm::PrefixInclusive);
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid FROM ") + table + codes.where(), codes.values());
+    if (!query)
+        return Result<QSet<qint64>>(query.problem());
+    QSet<qint64> ids;
+    while (query->next())
+        ids.insert(query->value(0).toLongLong());
+    return ids;
+}
+
+// The category nodes of the item class, by folded code.
+Result<QMultiHash<QString, StockSummaryCategory>> readSummaryCategories(const QSqlDatabase &db)
+{
+    Result<QSqlQuery> query = Db::select(
+        db,
+        QStringLiteral("SELECT fnumber, fname, fdepth FROM tblItem WHERE fitemclassid = 3 AND fisdetail = 0"
+                       " AND fnumber IS NOT NULL"));
+    if (!query)
+        return Result<QMultiHash<QString, StockSummaryCategory>>(query.problem());
+    QMultiHash<QString, StockSummaryCategory> categories;
+    while (query->next()) {
+        StockSummaryCategory category{query->value(0).toString(), query->value(1).toString(), query->value(2).toInt()};
+        categories.insert(summaryFoldedCode(category.code), category);
+    }
+    return categories;
+}
+
+bool summaryRoundsToZero(double qty, int decimals)
+{
+    return isZero(Round(qty, decimals));
+}
+
+// Collects the sums per item, or item and warehouse, while the lines stream by.
+class StockSummaryCollector
+{
+public:
+    StockSummaryCollector(const SummaryCriteria &criteria, const SummarySettings &settings)
+        : m_criteria(criteria), m_settings(settings)
+    { }
+
+    std::optional<QSet<qint64>> warehouses;
+    std::optional<QSet<qint64>> projects;
+    QHash<Stock::ItemStock, StockSummarySums> sums;
+
+    // A row passes the warehouse and project ranges, and its quantity does not round to 0.
+    bool counts(qint64 stockId, qint64 projectId, double qty)
+    {
+        if (++m_seen % StockSummaryTickEvery == 0 && m_settings.tick)
+            m_settings.tick();
+        if (warehouses && !warehouses->contains(stockId))
+            return false;
+        if (projects && !projects->contains(projectId))
+            return false;
+        return !summaryRoundsToZero(qty, m_settings.quantityDecimals);
+    }
+
+    StockSummarySums &sumsOf(qint64 itemId, qint64 stockId)
+    {
+        return sums[Stock::ItemStock{itemId, m_criteria.byWarehouse ? stockId : 0}];
+    }
+
+private:
+    const SummaryCriteria &m_criteria;
+    const SummarySettings &m_settings;
+    qint64 m_seen = 0;
+};
+
+QString summaryQuantityFormat(int decimals)
+{
+    return decimals <= 0 ? QStringLiteral("#,###") : decimalsPattern(decimals);
+}
+
+QString summaryPriceFormat(int decimals)
+{
+    return decimals <= 0 ? QStringLiteral("#,###.##") : decimalsPattern(decimals);
+}
+
+// Grid columns of the values.
+namespace SummaryColumn {
+enum : int {
+    Level = 0,
+    Warehouse = 1,
+    Code = 2,
+    Name = 3,
+    Model = 4,
+    StockCode = 5,
+    StockName = 6,
+    Unit = 7,
+    Qty1 = 8,
+    Amount1 = 10,
+    Qty2 = 11,
+    Amount2 = 13,
+    Qty3 = 14,
+    Amount3 = 16,
+    Qty4 = 17,
+    Amount4 = 19,
+    MinQty = 20,
+    MaxQty = 21,
+    Dates = 22,
+    DrillCode = 23,
+    DrillStock = 24,
+    Count = 25,
+};
+}
+
+QList<Report::Column> summaryColumns(const SummaryCriteria &criteria, const SummarySettings &settings)
+{
+    const auto text = [](const QString &top, const QString &below) {
+        Report::Column column;
+        column.titles = {top, below};
+        return column;
+    };
+    const auto number = [](const QString &top, const QString &below, const QString &format) {
+        Report::Column column;
+        column.titles = {top, below};
+        column.format = format;
+        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        column.printType = Report::PrintType::Number;
+        return column;
+    };
+    const QString q = summaryQuantityFormat(settings.quantityDecimals);
+    const QString p = summaryPriceFormat(settings.priceDecimals);
+    const QString a = QStringLiteral("#,###0.00");
+    QList<Report::Column> columns;
+    columns.append(text(QStringLiteral("flevel"), QString()));
+    columns.last().hidden = true;
+    columns.append(text(QStringLiteral("仓库"), QStringLiteral("仓库")));
+    columns.last().hidden = !criteria.byWarehouse;
+    columns.append(text(settings.itemWord + QStringLiteral("代码"), settings.itemWord + QStringLiteral("代码")));
+    columns.append(text(settings.itemWord + QStringLiteral("名称"), settings.itemWord + QStringLiteral("名称")));
+    columns.append(text(QStringLiteral("规格型号"), QStringLiteral("规格型号")));
+    columns.append(text(QStringLiteral("仓库代码"), QStringLiteral("仓库代码")));
+    columns.last().hidden = true;
+    columns.append(text(QStringLiteral("仓库名称"), QStringLiteral("仓库名称")));
+    columns.last().hidden = true;
+    columns.append(text(QStringLiteral("计量单位"), QStringLiteral("计量单位")));
+    for (const QString &group :
+         {QStringLiteral("期初结存"), QStringLiteral("本期收入"), QStringLiteral("本期发出"), QStringLiteral("期末结存")}) {
+        columns.append(number(group, QStringLiteral("数量"), q));
+        columns.append(number(group, QStringLiteral("单价"), p));
+        columns.append(number(group, QStringLiteral("金额"), a));
+    }
+    columns.append(number(QStringLiteral("最低库存"), QStringLiteral("最低库存"), q));
+    columns.append(number(QStringLiteral("最高库存"), QStringLiteral("最高库存"), q));
+    columns.append(text(QStringLiteral("年*100+月"), QString()));
+    columns.append(text(QStringLiteral("物料代码"), QString()));
+    columns.append(text(QStringLiteral("仓库代码"), QString()));
+    for (int c = SummaryColumn::Dates; c < SummaryColumn::Count; ++c) {
+        columns[c].hidden = true;
+        columns[c].alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+    columns[SummaryColumn::Level].alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return columns;
+}
+
+} // namespace
+
+Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const SummaryCriteria &criteria,
+                                            const SummarySettings &settings)
+{
+    using Records = Result<QList<SummaryRecord>>;
+    const int decimals = settings.quantityDecimals;
+
+    const Result<QHash<qint64, StockSummaryItem>> items = readSummaryItems(db);
+    if (!items)
+        return Records(items.problem());
+    const Result<QHash<qint64, StockSummaryWarehouse>> warehouses = readSummaryWarehouses(db);
+    if (!warehouses)
+        return Records(warehouses.problem());
+    const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
+    if (!opening)
+        return Records(opening.problem());
+
+    StockSummaryCollector collector(criteria, settings);
+    if (!criteria.warehouses.isEmpty()) {
+        Result<QSet<qint64>> ids = summaryIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
+        if (!ids)
+            return Records(ids.problem());
+        collector.warehouses = std::move(*ids);
+    }
+    if (!criteria.projects.isEmpty()) {
+        Result<QSet<qint64>> ids = summaryIdsInRange(db, QStringLiteral("tblGC"), criteria.projects);
+        if (!ids)
+            return Records(ids.problem());
+        collector.projects = std::move(*ids);
+    }
+
+    Stock::ItemSelection selection;
+    selection.codes = criteria.items;
+    selection.form = Query::CodeRangeForm::PrefixInclusive;
+
+    // Opening: the opening rows, then every counted line before the start, whatever its status.
+    Status done = Stock::forEachOpeningRow(db, selection, [&](const Stock::OpeningRow &row) {
+        if (collector.counts(row.stockId, row.projectId, row.qty)) {
+            StockSummarySums &sums = collector.sumsOf(row.itemId, row.stockId);
+            sums.qty1 += row.qty;
+            sums.amount1 += row.amount;
+        }
+        return true;
+    });
+    if (!done)
+        return Records(done.problem());
+
+    Stock::MovementQuery before;
+    before.items = selection;
+    before.to = criteria.from.addDays(-1);
+    before.withDetail = collector.projects.has_value();
+    before.bills = opening->billCondition(QStringLiteral("a"));
+    done = Stock::forEachMovement(db, before, [&](const Stock::Movement &movement) {
+        if (collector.counts(movement.stockId, movement.projectId, movement.qty)) {
+            StockSummarySums &sums = collector.sumsOf(movement.itemId, movement.stockId);
+            sums.qty1 += movement.qty;
+            sums.amount1 += movement.amount;
+        }
+        return true;
+    });
+    if (!done)
+        return Records(done.problem());
+
+    // The period: receipts (stocktakes with their signs, and transfers in at the receiving
+    // warehouse when asked) and issues (transfers out at the sending warehouse when asked), as stored.
+    Stock::MovementQuery period;
+    period.items = selection;
+    period.from = criteria.from;
+    period.to = criteria.to;
+    period.withDetail = collector.projects.has_value();
+    period.bills = opening->billCondition(QStringLiteral("a"));
+    if (criteria.status == BillStatus::Checked)
+        period.checkedOnly = true;
+    else if (criteria.status == BillStatus::Unchecked)
+        period.bills &= Query::Condition(QStringLiteral("ifnull(a.fstatus, 0) <> 1"), {}, {}, Query::Condition::Form::Term);
+    done = Stock::forEachMovement(db, period, [&](const Stock::Movement &movement) {
+        const bool transfer = movement.type == Stock::BillTypeId::Transfer || movement.type == Stock::BillTypeId::TransferSending;
+        if (transfer && !criteria.withTransfers)
+            return true;
+        if (!collector.counts(movement.stockId, movement.projectId, movement.qty))
+            return true;
+        StockSummarySums &sums = collector.sumsOf(movement.itemId, movement.stockId);
+        if (movement.type == Stock::BillTypeId::Issue || movement.type == Stock::BillTypeId::TransferSending) {
+            sums.qty3 -= movement.qty;
+            sums.amount3 -= movement.amount;
+        } else {
+            sums.qty2 += movement.qty;
+            sums.amount2 += movement.amount;
+        }
+        return true;
+    });
+    if (!done)
+        return Records(done.problem());
+
+    const Result<QMultiHash<QString, StockSummaryCategory>> categories = readSummaryCategories(db);
+    if (!categories)
+        return Records(categories.problem());
+
+    // Item rows, and the categories whose code begins a listed item's code (also of items whose row
+    // is dropped below for holding nothing).
+    QList<SummaryRecord> records;
+    records.reserve(collector.sums.size());
+    QHash<QString, SummaryRecord> subtotals;       // by folded category code and depth
+    QHash<QString, QList<QString>> prefixesOfCode; // folded item code → keys of its categories
+    const auto categoryKey = [](const StockSummaryCategory &category) {
+        QString key = summaryFoldedCode(category.code);
+        key.append(QChar(0));
+        key.append(category.name);
+        key.append(QChar(0));
+        key.append(QString::number(category.depth));
+        return key;
+    };
+    for (auto it = collector.sums.cbegin(); it != collector.sums.cend(); ++it) {
+        static const StockSummaryItem unknownItem;
+        const auto found = items->constFind(it.key().itemId);
+        const StockSummaryItem &item = found != items->cend() ? *found : unknownItem;
+        const QString folded = summaryFoldedCode(item.code);
+        if (!prefixesOfCode.contains(folded)) {
+            QList<QString> keys;
+            for (qsizetype length = 0; length <= folded.size(); ++length) {
+                const QString prefix = folded.left(length);
+                for (auto c = categories->constFind(prefix); c != categories->cend() && c.key() == prefix; ++c) {
+                    const QString key = categoryKey(*c);
+                    if (keys.contains(key))
+                        continue;
+                    keys.append(key);
+                    if (!subtotals.contains(key)) {
+                        SummaryRecord subtotal;
+                        subtotal.level = c->depth;
+                        subtotal.code = c->code;
+                        subtotal.name = c->name;
+                        subtotals.insert(key, subtotal);
+                    }
+                }
+            }
+            prefixesOfCode.insert(folded, keys);
+        }
+
+        const StockSummarySums &sums = it.value();
+        SummaryRecord record;
+        record.code = item.code;
+        record.name = item.name;
+        record.model = item.model;
+        record.unit = item.unit;
+        record.minQty = item.minQty;
+        record.maxQty = item.maxQty;
+        if (criteria.byWarehouse) {
+            const StockSummaryWarehouse warehouse = warehouses->value(it.key().stockId);
+            record.stockCode = warehouse.code;
+            record.stockName = warehouse.name;
+        }
+        record.qty1 = sums.qty1;
+        record.amount1 = sums.amount1;
+        record.qty2 = sums.qty2;
+        record.amount2 = sums.amount2;
+        record.qty3 = sums.qty3;
+        record.amount3 = sums.amount3;
+        record.qty4 = Round(sums.qty1, decimals) + Round(sums.qty2, decimals) - Round(sums.qty3, decimals);
+        record.amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
+            - Round(sums.amount3, AmountDecimalsOfClosing);
+        const bool empty = summaryRoundsToZero(record.qty1, decimals) && isZero(record.amount1)
+            && summaryRoundsToZero(record.qty2, decimals) && summaryRoundsToZero(record.qty3, decimals)
+            && summaryRoundsToZero(record.qty4, decimals);
+        if (empty)
+            continue;
+        for (const QString &key : prefixesOfCode.value(folded)) {
+            SummaryRecord &subtotal = subtotals[key];
+            subtotal.qty1 += record.qty1;
+            subtotal.amount1 += record.amount1;
+            subtotal.qty2 += record.qty2;
+            subtotal.amount2 += record.amount2;
+            subtotal.qty3 += record.qty3;
+            subtotal.amount3 += record.amount3;
+            subtotal.qty4 += record.qty4;
+            subtotal.amount4 += record.amount4;
+        }
+        records.append(std::move(record));
+    }
+    // Subtotals stand with their items: none when no item row is left.
+    if (!records.isEmpty()) {
+        for (const SummaryRecord &subtotal : std::as_const(subtotals))
+            records.append(subtotal);
+    }
+
+    // What the sort does not need goes first: the sums, the item and category tables.
+    collector.sums = {};
+    prefixesOfCode = {};
+    subtotals = {};
+
+    // Sort an order of the records by their keys, then put the records into that order in place (each
+    // record moves once; no second list of records is held).
+    struct SummarySortKey
+    {
+        QString code;
+        int level;
+        QString stockCode;
+        int index;
+    };
+    std::vector<SummarySortKey> keys;
+    keys.reserve(size_t(records.size()));
+    for (int i = 0; i < records.size(); ++i) {
+        const SummaryRecord &record = records.at(i);
+        keys.push_back({summaryFoldedCode(record.code), record.level, summaryFoldedCode(record.stockCode), i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const SummarySortKey &a, const SummarySortKey &b) {
+        if (a.code != b.code)
+            return a.code < b.code;
+        if (a.level != b.level)
+            return a.level < b.level;
+        return a.stockCode < b.stockCode;
+    });
+    QList<int> source(records.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        source[qsizetype(k)] = keys[k].index;
+    keys = {};
+    // Position k takes the record at source[k]: follow each cycle of the permutation once.
+    for (int start = 0; start < source.size(); ++start) {
+        if (source[start] == start || source[start] < 0)
+            continue;
+        SummaryRecord held = std::move(records[start]);
+        int k = start;
+        while (source[k] != start) {
+            const int from = source[k];
+            records[k] = std::move(records[from]);
+            source[k] = -1;
+            k = from;
+        }
+        records[k] = std::move(held);
+        source[k] = -1;
+    }
+    return records;
+}
+
+Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCriteria &criteria, const SummarySettings &settings)
+{
+    Report::Table table(summaryColumns(criteria, settings), 2);
+    for (const int first : {SummaryColumn::Qty1, SummaryColumn::Qty2, SummaryColumn::Qty3, SummaryColumn::Qty4})
+        table.addSpan({0, first, 1, 3});
+    for (const int c : {1, 2, 3, 4, 5, 6, 7, int(SummaryColumn::MinQty), int(SummaryColumn::MaxQty)})
+        table.addSpan({0, c, 2, 1});
+
+    if (settings.writingRows)
+        settings.writingRows();
+    const QString dates = Query::dateText(criteria.from) + u',' + Query::dateText(criteria.to);
+    table.reserveRows(int(records.size()) + 1, 8);
+    int written = 0;
+    for (const SummaryRecord &record : records) {
+        if (++written % StockSummaryTickEvery == 0 && settings.tick)
+            settings.tick();
+        const bool subtotal = record.isSubtotal();
+        if (subtotal && !criteria.graded)
+            continue;
+        if (criteria.hideWithoutMovement && isZero(record.qty2) && isZero(record.qty3))
+            continue;
+        if (criteria.hideZeroBalance && isZero(record.qty4))
+            continue;
+        const int r = table.appendRow(subtotal ? Report::RowKind::Subtotal : Report::RowKind::Data,
+                                      Report::DrillKeys{record.code, criteria.from, criteria.to, 0});
+        table.row(r).hidden = (subtotal && criteria.display == Display::DetailOnly)
+            || (!subtotal && criteria.display == Display::SubtotalsOnly);
+        table.setNumber(r, SummaryColumn::Level, record.level);
+        if (subtotal) {
+            table.setText(r, SummaryColumn::Name, record.name + QStringLiteral("(小计)"));
+        } else {
+            table.setText(r, SummaryColumn::Warehouse, record.stockName);
+            table.setText(r, SummaryColumn::Code, record.code);
+            table.setText(r, SummaryColumn::Name, record.name);
+            table.setText(r, SummaryColumn::Model, record.model);
+            table.setText(r, SummaryColumn::Unit, record.unit);
+        }
+        table.setNumber(r, SummaryColumn::Qty1, record.qty1);
+        table.setNumber(r, SummaryColumn::Amount1, record.amount1);
+        table.setNumber(r, SummaryColumn::Qty2, record.qty2);
+        table.setNumber(r, SummaryColumn::Amount2, record.amount2);
+        table.setNumber(r, SummaryColumn::Qty3, record.qty3);
+        table.setNumber(r, SummaryColumn::Amount3, record.amount3);
+        table.setNumber(r, SummaryColumn::Qty4, record.qty4);
+        table.setNumber(r, SummaryColumn::Amount4, record.amount4);
+        table.setNumber(r, SummaryColumn::MinQty, record.minQty);
+        table.setNumber(r, SummaryColumn::MaxQty, record.maxQty);
+        table.setText(r, SummaryColumn::Dates, dates);
+        table.setText(r, SummaryColumn::DrillCode, record.code);
+    }
+
+    static constexpr int SummedColumns[] = {SummaryColumn::Qty1,    SummaryColumn::Amount1, SummaryColumn::Qty2,
+                                            SummaryColumn::Amount2, SummaryColumn::Qty3,    SummaryColumn::Amount3,
+                                            SummaryColumn::Qty4,    SummaryColumn::Amount4};
+    if (table.rowCount() > 0) {
+        const int dataRows = table.rowCount();
+        const int total = table.appendRow(Report::RowKind::Total);
+        table.setText(total, SummaryColumn::Name, QStringLiteral("合计"));
+        for (const int c : SummedColumns) {
+            double sum = 0;
+            for (int r = 0; r < dataRows; ++r) {
+                if (table.row(r).kind == Report::RowKind::Data)
+                    sum += table.number(r, c);
+            }
+            table.setNumber(total, c, sum);
+        }
+    }
+
+    // Unit prices: the amount over the quantity, to 9 decimals, where the quantity is not 0.
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (const int qtyColumn : {SummaryColumn::Qty1, SummaryColumn::Qty2, SummaryColumn::Qty3, SummaryColumn::Qty4}) {
+            const double qty = table.number(r, qtyColumn);
+            if (table.cell(r, qtyColumn).isEmpty() || isZero(qty))
+                continue;
+            table.setNumber(r, qtyColumn + 1, Round(table.number(r, qtyColumn + 2) / qty, 9));
+        }
+        // Zero shows as an empty cell.
+        for (int c = SummaryColumn::Qty1; c <= SummaryColumn::MaxQty; ++c) {
+            if (table.cell(r, c).type() == Report::Cell::Type::Number && isZero(table.number(r, c)))
+                table.clear(r, c);
+        }
+    }
+    return table;
+}
+
+Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings)
+{
+    const Result<QList<SummaryRecord>> records = summaryRecords(db, criteria, settings);
+    if (!records)
+        return Result<Report::Table>(records.problem());
+    return summaryTable(*records, criteria, settings);
+}
+
+QString itemRangeText(const SummaryCriteria &criteria)
+{
+    return criteria.items.text();
+}
+
+QString dateRangeText(const SummaryCriteria &criteria)
+{
+    return Query::DateRange{criteria.from, criteria.to}.text();
+}
+
+QString tipText(const SummaryCriteria &criteria, const QString &itemWord)
+{
+    return itemWord + QStringLiteral("代码:") + itemRangeText(criteria) + QStringLiteral("  ") + dateRangeText(criteria);
+}
+
+} // namespace Dovrak::StockSummary

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/query/ranges.h"
+#include "common/report/table.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+// The receive–issue–stock summary (收发存汇总表): per item, or per item and warehouse, the opening
+// stock at the start of a period, the receipts and issues within it and the closing stock, in
+// quantity and amount, with a subtotal row for every item category whose code begins the code of a
+// listed item. GUI-free: the query window calls it and hands the table to the result window.
+//
+//   StockSummary::SummaryCriteria criteria;
+//   criteria.from = QDate(2024, 3, 1);
+//   criteria.to = QDate(2024, 3, 31);
+//   criteria.items = Query::CodeRange{u"01"_s, u"02"_s};
+//   const Result<Report::Table> table = StockSummary::inOutSum(db, criteria, settings);
+//
+// Opening stock is the one opening-stock rule (common/stock/openingstock.h) plus every counted bill
+// line before the start; the lines are read through the movement layer (common/stock/billmovements.h)
+// and summed while they stream by.
+namespace Dovrak::StockSummary {
+
+// Column 0 of an item row; a subtotal row holds its category's depth there.
+inline constexpr int ItemLevel = 1000;
+
+// The bill-status list (单据状态), by the codes the list holds.
+enum class BillStatus : int { Unchecked = 0, Checked = 1, All = 10 };
+// The display list (显示列表), by its codes.
+enum class Display : int { SubtotalsOnly = 0, DetailOnly = 1, DetailAndSubtotals = 10 };
+
+struct SummaryCriteria
+{
+    QDate from;
+    QDate to;
+    Query::CodeRange items{};      // prefix-inclusive: an upper code 01 takes in 0105
+    Query::CodeRange warehouses{}; // the same, on the warehouse of each movement
+    Query::CodeRange projects{};   // the same, on the project of each bill and opening row
+    BillStatus status = BillStatus::All;
+    Display display = Display::DetailAndSubtotals;
+    bool hideWithoutMovement = false; // 无发生额不显示: receipt and issue quantity both 0
+    bool hideZeroBalance = false;     // 余额为零不显示: closing quantity 0
+    bool byWarehouse = true;          // 按仓库汇总
+    bool withTransfers = true;        // 包括调拨单: transfers within the period count as receipts and issues
+    bool graded = true;               // 分级汇总: the subtotal rows are listed
+};
+
+struct SummarySettings
+{
+    int quantityDecimals = 0; // intZeroNumber
+    int priceDecimals = 2;    // intPriceNumber
+    QString itemWord = QStringLiteral("货品");
+    // Called now and then while the run reads and while it writes rows (the wait window paints).
+    std::function<void()> tick{};
+    // Called once, when the rows are written (the wait window says so).
+    std::function<void()> writingRows{};
+};
+
+// One result record: an item row (level ItemLevel) or a subtotal row (the category's depth).
+struct SummaryRecord
+{
+    int level = ItemLevel;
+    QString code;  // the item's or the category's
+    QString name;  // the item's, or the category's
+    QString model; // item rows only
+    QString unit;
+    QString stockCode; // item rows by warehouse only
+    QString stockName;
+    double qty1 = 0; // opening
+    double amount1 = 0;
+    double qty2 = 0; // receipts
+    double amount2 = 0;
+    double qty3 = 0; // issues
+    double amount3 = 0;
+    double qty4 = 0; // closing
+    double amount4 = 0;
+    double minQty = 0;
+    double maxQty = 0;
+
+    bool isSubtotal() const { return level != ItemLevel; }
+};
+
+// The records of the summary in the order shown: by code, then level (a category before its items),
+// then warehouse code (none first). Quantities of single lines and rows that round half to even to 0
+// at `quantityDecimals` count nowhere; item rows left with nothing are dropped.
+Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const SummaryCriteria &criteria,
+                                            const SummarySettings &settings);
+
+// The 25 columns and the rows of the result grid: the display choices, the total row, the unit
+// prices and the emptied zero cells.
+Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCriteria &criteria, const SummarySettings &settings);
+
+// Both: the summary as the result window shows it.
+Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings);
+
+// The criteria texts of a run: the item range (" 全部", " 小于等于01", "01--02" …), the dates
+// ("日期：" start "至" end), and the criteria label: the item word, "代码:", the item range text, two
+// blanks and the date text.
+QString itemRangeText(const SummaryCriteria &criteria);
+QString dateRangeText(const SummaryCriteria &criteria);
+QString tipText(const SummaryCriteria &criteria, const QString &itemWord);
+
+} // namespace Dovrak::StockSummary

@@ -1,0 +1,479 @@
+// The receive–issue–stock summary: rules the golden cases do not show one by one (rounding of single
+// lines, the warehouse, project and status choices, literal codes) and the grid rows made from
+// records written by hand.
+
+#include "reports/stocksummary/stocksummary.h"
+
+#include "bills/core/billengine.h"
+#include "testsupport/accountsetfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace SS = Dovrak::StockSummary;
+
+struct SummaryTestLine
+{
+    qint64 item = 0;
+    double qty = 0;
+    double amount = 0;
+};
+
+class StockSummaryTest : public Dovrak::Testing::AccountSetTest
+{
+protected:
+    void addItem(qint64 id, const QString &number, const QString &name)
+    {
+        exec(QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth) "
+                            "VALUES (?, ?, ?, 3, 0, 1, 1)"),
+             {id, number, name});
+        exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (?, ?, ?, '个')"), {id, number, name});
+    }
+
+    void addCategory(qint64 id, const QString &number, const QString &name, int depth = 1)
+    {
+        exec(QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth) "
+                            "VALUES (?, ?, ?, 3, 0, 0, ?)"),
+             {id, number, name, depth});
+    }
+
+    void addWarehouse(qint64 id, const QString &number)
+    {
+        exec(QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (?, ?, ?, 4, 1)"),
+             {id, number, number});
+        exec(QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (?, ?, ?)"), {id, number, number});
+    }
+
+    void addProject(qint64 id, const QString &number)
+    {
+        exec(QStringLiteral("INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (?, ?, ?)"), {id, number, number});
+    }
+
+    void addBalance(qint64 item, qint64 stock, double qty, double amount, const QVariant &project = QVariant())
+    {
+        exec(QStringLiteral("INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount, fProjectId) "
+                            "VALUES (2024, 1, 0, ?, ?, ?, ?, ?)"),
+             {item, stock, qty, amount, project});
+    }
+
+    // Saves a bill through the bill engine; returns its id.
+    int saveBill(int type, const QDate &date, qint64 stock1, qint64 stock2, const QList<SummaryTestLine> &lines)
+    {
+        Dovrak::Bills::BillDraft draft;
+        draft.billType = type;
+        draft.date = date;
+        draft.headerFields = {{QStringLiteral("fstockid1"), stock1}, {QStringLiteral("fstockid2"), stock2}};
+        draft.lineColumns = {QStringLiteral("fitemid"), QStringLiteral("fqty"), QStringLiteral("fprice"),
+                             QStringLiteral("famount")};
+        for (const SummaryTestLine &line : lines)
+            draft.lines.append({0, {line.item, line.qty, line.qty == 0 ? 0.0 : line.amount / line.qty, line.amount}});
+        Dovrak::Bills::SaveOptions options;
+        options.operatorId = 1;
+        options.year = date.year();
+        options.period = date.month();
+        Dovrak::Bills::BillEngine engine(m_db);
+        const Dovrak::Result<Dovrak::Bills::SavedBill> saved = engine.insertBill(
+            draft, options, [](const Dovrak::Bills::NegativeStockWarning &) { return true; });
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
+        return saved.ok() ? saved->interId : 0;
+    }
+
+    SS::SummaryCriteria march() const
+    {
+        SS::SummaryCriteria criteria;
+        criteria.from = QDate(2024, 3, 1);
+        criteria.to = QDate(2024, 3, 31);
+        return criteria;
+    }
+
+    QList<SS::SummaryRecord> records(const SS::SummaryCriteria &criteria, int quantityDecimals = 0)
+    {
+        SS::SummarySettings settings;
+        settings.quantityDecimals = quantityDecimals;
+        const Dovrak::Result<QList<SS::SummaryRecord>> result = SS::summaryRecords(m_db, criteria, settings);
+        EXPECT_TRUE(result.ok()) << qPrintable(result.error());
+        return result.ok() ? *result : QList<SS::SummaryRecord>();
+    }
+};
+
+TEST_F(StockSummaryTest, ALineOfHalfAUnitRoundsHalfToEvenAndCountsNowhere)
+{
+    addItem(1, u"01"_qs, u"甲"_qs);
+    addWarehouse(200, u"001"_qs);
+    // At 0 decimals 0.5 rounds to 0 (even) and goes with its amount; 1.5 rounds to 2 and stays as stored.
+    saveBill(1, QDate(2024, 3, 5), 200, 0, {{1, 0.5, 5}, {1, 1.5, 15}});
+    const QList<SS::SummaryRecord> rows = records(march());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0].qty2, 1.5);
+    EXPECT_DOUBLE_EQ(rows[0].amount2, 15);
+    // The closing rounds each part first: RHE(1.5) = 2.
+    EXPECT_DOUBLE_EQ(rows[0].qty4, 2);
+    EXPECT_DOUBLE_EQ(rows[0].amount4, 15);
+}
+
+TEST_F(StockSummaryTest, TheClosingAmountAddsThePartsRoundedToThreeDecimals)
+{
+    addItem(1, u"01"_qs, u"甲"_qs);
+    addWarehouse(200, u"001"_qs);
+    addBalance(1, 200, 1, 1.0005);                            // RHE to 3 decimals: 1.000
+    saveBill(1, QDate(2024, 3, 5), 200, 0, {{1, 1, 2.0015}}); // 2.002
+    saveBill(3, QDate(2024, 3, 6), 200, 0, {{1, 1, 0.0025}}); // 0.002
+    const QList<SS::SummaryRecord> rows = records(march());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_NEAR(rows[0].amount4, 1.000 + 2.002 - 0.002, 1e-12);
+    EXPECT_DOUBLE_EQ(rows[0].qty4, 1);
+}
+
+TEST_F(StockSummaryTest, WarehouseRangesArePrefixInclusiveOnTheWarehouseOfEachMovement)
+{
+    addItem(1, u"01"_qs, u"甲"_qs);
+    addWarehouse(200, u"001"_qs);
+    addWarehouse(201, u"0011"_qs);
+    addWarehouse(202, u"002"_qs);
+    saveBill(1, QDate(2024, 3, 2), 200, 0, {{1, 1, 10}});
+    saveBill(1, QDate(2024, 3, 3), 201, 0, {{1, 2, 20}});
+    saveBill(1, QDate(2024, 3, 4), 202, 0, {{1, 4, 40}});
+    // A transfer from 002 to 001: a receipt at 001, an issue at 002.
+    saveBill(9, QDate(2024, 3, 5), 200, 202, {{1, 1, 10}});
+
+    struct WarehouseCase
+    {
+        QString from;
+        QString to;
+        double receipts;
+        double issues;
+    };
+    const WarehouseCase cases[] = {
+        {QString(), QString(), 8, 1}, // all three, and both sides of the transfer
+        {QString(), u"001"_qs, 4, 0}, // 001 and 0011, which begins with 001
+        {u"002"_qs, QString(), 4, 1}, // 002 only
+        {u"0011"_qs, u"0011"_qs, 2, 0},
+    };
+    for (const WarehouseCase &c : cases) {
+        SCOPED_TRACE(qPrintable(c.from + u".."_qs + c.to));
+        SS::SummaryCriteria criteria = march();
+        criteria.byWarehouse = false;
+        criteria.warehouses = {c.from, c.to};
+        const QList<SS::SummaryRecord> rows = records(criteria);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_DOUBLE_EQ(rows[0].qty2, c.receipts);
+        EXPECT_DOUBLE_EQ(rows[0].qty3, c.issues);
+    }
+}
+
+TEST_F(StockSummaryTest, AProjectRangeTakesOnlyRowsOfProjectsInIt)
+{
+    addItem(1, u"01"_qs, u"甲"_qs);
+    addWarehouse(200, u"001"_qs);
+    addProject(300, u"P1"_qs);
+    addProject(301, u"P2"_qs);
+    addBalance(1, 200, 5, 50, 300);
+    addBalance(1, 200, 7, 70); // no project: outside any project range
+    const int p1 = saveBill(1, QDate(2024, 3, 2), 200, 0, {{1, 1, 10}});
+    const int p2 = saveBill(1, QDate(2024, 3, 3), 200, 0, {{1, 2, 20}});
+    saveBill(1, QDate(2024, 3, 4), 200, 0, {{1, 4, 40}});
+    exec(u"UPDATE icstockbill SET fProjectId = ? WHERE finterid = ?"_qs, {300, p1});
+    exec(u"UPDATE icstockbill SET fProjectId = ? WHERE finterid = ?"_qs, {301, p2});
+
+    SS::SummaryCriteria criteria = march();
+    QList<SS::SummaryRecord> rows = records(criteria);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0].qty1, 12);
+    EXPECT_DOUBLE_EQ(rows[0].qty2, 7);
+
+    criteria.projects = {u"P1"_qs, u"P1"_qs};
+    rows = records(criteria);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0].qty1, 5);
+    EXPECT_DOUBLE_EQ(rows[0].qty2, 1);
+
+    criteria.projects = {u"P2"_qs, QString()};
+    rows = records(criteria);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0].qty1, 0);
+    EXPECT_DOUBLE_EQ(rows[0].qty2, 2);
+}
+
+TEST_F(StockSummaryTest, TheStatusChoiceNarrowsThePeriodOnlyAndTheOpeningTakesEveryStatus)
+{
+    addItem(1, u"01"_qs, u"甲"_qs);
+    addWarehouse(200, u"001"_qs);
+    saveBill(1, QDate(2024, 2, 10), 200, 0, {{1, 3, 30}}); // unaudited, before the start
+    const int audited = saveBill(1, QDate(2024, 3, 2), 200, 0, {{1, 1, 10}});
+    saveBill(1, QDate(2024, 3, 3), 200, 0, {{1, 2, 20}});
+    Dovrak::Bills::BillEngine engine(m_db);
+    ASSERT_TRUE(engine.checkBill({audited}, 1).ok());
+
+    struct StatusCase
+    {
+        SS::BillStatus status;
+        double receipts;
+    };
+    for (const StatusCase &c :
+         {StatusCase{SS::BillStatus::All, 3}, StatusCase{SS::BillStatus::Checked, 1}, StatusCase{SS::BillStatus::Unchecked, 2}}) {
+        SS::SummaryCriteria criteria = march();
+        criteria.status = c.status;
+        const QList<SS::SummaryRecord> rows = records(criteria);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_DOUBLE_EQ(rows[0].qty1, 3) << int(c.status);
+        EXPECT_DOUBLE_EQ(rows[0].qty2, c.receipts) << int(c.status);
+    }
+}
+
+TEST_F(StockSummaryTest, UnderscoreAndPercentInCodesAreLiteralInRangesAndCategoryPrefixes)
+{
+    addItem(1, u"A_1"_qs, u"甲"_qs);
+    addItem(2, u"Az9"_qs, u"乙"_qs); // 'z' lies above '_': inside only if "_" were a wildcard
+    addItem(3, u"A%"_qs, u"丙"_qs);
+    addCategory(10, u"A_"_qs, u"下划线类"_qs);
+    addCategory(11, u"A%"_qs, u"百分号类"_qs);
+    addWarehouse(200, u"001"_qs);
+    saveBill(1, QDate(2024, 3, 2), 200, 0, {{1, 1, 10}, {2, 2, 20}, {3, 4, 40}});
+
+    SS::SummaryCriteria criteria = march();
+    criteria.items = {u"A_"_qs, u"A_"_qs};
+    QList<SS::SummaryRecord> rows = records(criteria);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].code, u"A_"_qs);
+    EXPECT_TRUE(rows[0].isSubtotal());
+    EXPECT_DOUBLE_EQ(rows[0].qty2, 1);
+    EXPECT_EQ(rows[1].code, u"A_1"_qs);
+
+    // Every item: each category sums only the codes that truly begin with its own.
+    rows = records(march());
+    QHash<QString, double> receipts;
+    for (const SS::SummaryRecord &row : rows)
+        receipts.insert(row.code, row.qty2);
+    EXPECT_EQ(rows.size(), 5);
+    EXPECT_DOUBLE_EQ(receipts.value(u"A_"_qs), 1);
+    int percentRows = 0;
+    for (const SS::SummaryRecord &row : rows) {
+        if (row.code == u"A%"_qs) {
+            ++percentRows;
+            EXPECT_DOUBLE_EQ(row.qty2, 4);
+        }
+    }
+    EXPECT_EQ(percentRows, 2); // the category and the item of the same code, the category first
+}
+
+TEST_F(StockSummaryTest, CategoryCodesMatchItemCodesWithoutRegardToLetterCase)
+{
+    addItem(1, u"ab01"_qs, u"甲"_qs);
+    addCategory(10, u"AB"_qs, u"大写类"_qs);
+    addWarehouse(200, u"001"_qs);
+    saveBill(1, QDate(2024, 3, 2), 200, 0, {{1, 2, 20}});
+    const QList<SS::SummaryRecord> rows = records(march());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].code, u"AB"_qs);
+    EXPECT_DOUBLE_EQ(rows[0].qty2, 2);
+}
+
+// Grid rows from records written by hand.
+class StockSummaryGridTest : public ::testing::Test
+{
+protected:
+    static SS::SummaryRecord item(const QString &code, double qty1, double amount1, double qty2, double amount2, double qty3,
+                                  double amount3)
+    {
+        SS::SummaryRecord record;
+        record.code = code;
+        record.name = u"名"_qs + code;
+        record.stockName = u"主仓库"_qs;
+        record.qty1 = qty1;
+        record.amount1 = amount1;
+        record.qty2 = qty2;
+        record.amount2 = amount2;
+        record.qty3 = qty3;
+        record.amount3 = amount3;
+        record.qty4 = qty1 + qty2 - qty3;
+        record.amount4 = amount1 + amount2 - amount3;
+        return record;
+    }
+
+    static SS::SummaryRecord subtotal(const QString &code, int depth, const QList<SS::SummaryRecord> &items)
+    {
+        SS::SummaryRecord record;
+        record.level = depth;
+        record.code = code;
+        record.name = u"类"_qs + code;
+        for (const SS::SummaryRecord &i : items) {
+            record.qty1 += i.qty1;
+            record.amount1 += i.amount1;
+            record.qty2 += i.qty2;
+            record.amount2 += i.amount2;
+            record.qty3 += i.qty3;
+            record.amount3 += i.amount3;
+            record.qty4 += i.qty4;
+            record.amount4 += i.amount4;
+        }
+        return record;
+    }
+
+    static SS::SummaryCriteria criteria()
+    {
+        SS::SummaryCriteria c;
+        c.from = QDate(2024, 3, 1);
+        c.to = QDate(2024, 3, 31);
+        return c;
+    }
+};
+
+TEST_F(StockSummaryGridTest, TheGridHasTwentyFiveColumnsTwoHeaderRowsAndTheDrillKeys)
+{
+    const SS::SummaryRecord a = item(u"0101"_qs, 3, 10, 0, 0, 0, 0);
+    const Dovrak::Report::Table table = SS::summaryTable({subtotal(u"01"_qs, 1, {a}), a}, criteria(), SS::SummarySettings());
+    ASSERT_EQ(table.columnCount(), 25);
+    EXPECT_EQ(table.headerRows(), 2);
+    for (const int hidden : {0, 5, 6, 22, 23, 24})
+        EXPECT_TRUE(table.column(hidden).hidden) << hidden;
+    EXPECT_FALSE(table.column(1).hidden); // by warehouse
+    EXPECT_EQ(table.column(8).title(0), u"期初结存"_qs);
+    EXPECT_EQ(table.column(9).title(1), u"单价"_qs);
+    EXPECT_EQ(table.column(2).title(0), u"货品代码"_qs);
+    ASSERT_NE(table.spanAt(0, 12), nullptr);
+    EXPECT_EQ(table.spanAt(0, 12)->column, 11);
+    ASSERT_NE(table.spanAt(1, 20), nullptr);
+    EXPECT_EQ(table.spanAt(1, 20)->row, 0);
+
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.cellText(0, 3), u"类01(小计)"_qs);
+    EXPECT_EQ(table.cellText(0, 23), u"01"_qs);
+    EXPECT_EQ(table.cellText(1, 22), u"2024-03-01,2024-03-31"_qs);
+    EXPECT_EQ(table.cellText(1, 1), u"主仓库"_qs);
+    EXPECT_EQ(table.row(0).drill.code, u"01"_qs);
+    EXPECT_EQ(table.row(1).drill.to, QDate(2024, 3, 31));
+    EXPECT_EQ(table.row(2).kind, Dovrak::Report::RowKind::Total);
+    EXPECT_TRUE(table.row(2).drill.code.isEmpty());
+    // 10 ÷ 3 to 9 decimals, shown to the price decimals.
+    EXPECT_DOUBLE_EQ(table.number(1, 9), 3.333333333);
+    EXPECT_EQ(table.displayText(1, 9), u"3.33"_qs);
+    EXPECT_DOUBLE_EQ(table.number(2, 9), 3.333333333);
+}
+
+TEST_F(StockSummaryGridTest, NotByWarehouseHidesTheWarehouseColumn)
+{
+    SS::SummaryCriteria c = criteria();
+    c.byWarehouse = false;
+    const Dovrak::Report::Table table = SS::summaryTable({}, c, SS::SummarySettings());
+    EXPECT_TRUE(table.column(1).hidden);
+    EXPECT_EQ(table.rowCount(), 0); // no rows, no total row
+}
+
+TEST_F(StockSummaryGridTest, FiltersSkipRecordsAndDisplayChoicesHideRowsThatStayInTheGrid)
+{
+    const SS::SummaryRecord idle = item(u"0101"_qs, 5, 50, 0, 0, 0, 0);     // no movement
+    const SS::SummaryRecord emptied = item(u"0102"_qs, 2, 20, 0, 0, 2, 20); // closing 0
+    const SS::SummaryRecord moved = item(u"0103"_qs, 0, 0, 4, 40, 1, 10);
+    const SS::SummaryRecord sub = subtotal(u"01"_qs, 1, {idle, emptied, moved});
+    const SS::SummaryRecord zeroSub = subtotal(u"02"_qs, 1, {});
+    const QList<SS::SummaryRecord> records{sub, idle, emptied, moved, zeroSub};
+
+    struct GridCase
+    {
+        const char *name;
+        bool hideWithoutMovement;
+        bool hideZeroBalance;
+        bool graded;
+        SS::Display display;
+        QStringList codes; // column 23 of each row, the total row last ("")
+        QList<bool> hidden;
+        double totalQty1;
+    };
+    const GridCase cases[] = {
+        {"everything",
+         false,
+         false,
+         true,
+         SS::Display::DetailAndSubtotals,
+         {u"01"_qs, u"0101"_qs, u"0102"_qs, u"0103"_qs, u"02"_qs, QString()},
+         {false, false, false, false, false, false},
+         7},
+        {"without movement",
+         true,
+         false,
+         true,
+         SS::Display::DetailAndSubtotals,
+         {u"01"_qs, u"0102"_qs, u"0103"_qs, QString()},
+         {false, false, false, false},
+         2},
+        {"zero balance",
+         false,
+         true,
+         true,
+         SS::Display::DetailAndSubtotals,
+         {u"01"_qs, u"0101"_qs, u"0103"_qs, QString()},
+         {false, false, false, false},
+         5},
+        {"not graded",
+         false,
+         false,
+         false,
+         SS::Display::DetailAndSubtotals,
+         {u"0101"_qs, u"0102"_qs, u"0103"_qs, QString()},
+         {false, false, false, false},
+         7},
+        {"detail only",
+         false,
+         false,
+         true,
+         SS::Display::DetailOnly,
+         {u"01"_qs, u"0101"_qs, u"0102"_qs, u"0103"_qs, u"02"_qs, QString()},
+         {true, false, false, false, true, false},
+         7},
+        {"subtotals only",
+         false,
+         false,
+         true,
+         SS::Display::SubtotalsOnly,
+         {u"01"_qs, u"0101"_qs, u"0102"_qs, u"0103"_qs, u"02"_qs, QString()},
+         {false, true, true, true, false, false},
+         7},
+    };
+    for (const GridCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SS::SummaryCriteria crit = criteria();
+        crit.hideWithoutMovement = c.hideWithoutMovement;
+        crit.hideZeroBalance = c.hideZeroBalance;
+        crit.graded = c.graded;
+        crit.display = c.display;
+        const Dovrak::Report::Table table = SS::summaryTable(records, crit, SS::SummarySettings());
+        QStringList codes;
+        QList<bool> hidden;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            codes.append(table.cellText(r, 23));
+            hidden.append(table.row(r).hidden);
+        }
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(hidden, c.hidden);
+        ASSERT_GT(table.rowCount(), 0);
+        EXPECT_DOUBLE_EQ(table.number(table.rowCount() - 1, 8), c.totalQty1);
+    }
+}
+
+TEST_F(StockSummaryGridTest, ZeroCellsAreEmptyAndAnAmountWithoutQuantityHasNoPrice)
+{
+    SS::SummaryRecord record = item(u"0101"_qs, 0, 50, 0, 0, 0, 0);
+    record.qty4 = 0;
+    record.amount4 = 50;
+    const Dovrak::Report::Table table = SS::summaryTable({record}, criteria(), SS::SummarySettings());
+    EXPECT_TRUE(table.cell(0, 8).isEmpty());
+    EXPECT_TRUE(table.cell(0, 9).isEmpty());
+    EXPECT_EQ(table.displayText(0, 10), u"50.00"_qs);
+    EXPECT_TRUE(table.cell(0, 20).isEmpty()); // lowest stock 0
+    EXPECT_TRUE(table.cell(0, 11).isEmpty());
+}
+
+TEST(StockSummaryTexts, CriteriaTextsAndTheTip)
+{
+    SS::SummaryCriteria criteria;
+    criteria.from = QDate(2024, 2, 29);
+    criteria.to = QDate(2024, 3, 29);
+    EXPECT_EQ(SS::itemRangeText(criteria), u" 全部"_qs);
+    EXPECT_EQ(SS::dateRangeText(criteria), u"日期：2024-02-29至2024-03-29"_qs);
+    EXPECT_EQ(SS::tipText(criteria, u"物料"_qs), u"物料代码: 全部  日期：2024-02-29至2024-03-29"_qs);
+    criteria.items = {u" 01 "_qs, u"02"_qs};
+    EXPECT_EQ(SS::itemRangeText(criteria), u"01--02"_qs);
+}
+
+} // namespace
