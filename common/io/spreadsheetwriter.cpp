@@ -125,9 +125,15 @@ void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVar
     }
 }
 
-Status writeWorkbook(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats)
+Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats)
 {
-    lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
+    // Rows go to a work file beside the target as they are written (the library's constant-memory
+    // mode), so that a sheet of millions of cells does not stay in memory until the end.
+    const QByteArray workFolder = QFile::encodeName(QFileInfo(path).absolutePath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(workFolder.constData());
+    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!workbook)
         return Status::failure(QStringLiteral("无法创建文件: ") + path);
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
@@ -141,8 +147,13 @@ Status writeWorkbook(const QString &path, const QList<QVariantList> &rows, const
     formats.dateTime = workbook_add_format(workbook);
     format_set_num_format(formats.dateTime, "yyyy-mm-dd hh:mm:ss");
 
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantList &row = rows.at(r);
+    for (int r = 0; r < rowCount; ++r) {
+        const QVariantList row = rowAt(r);
+        if (row.size() > MaxColumns) {
+            // The work file is left half written and goes with its owner; the target stays as it was.
+            workbook_close(workbook);
+            return Status::failure(QStringLiteral("列数超过电子表格的上限 %1 列").arg(MaxColumns));
+        }
         for (int c = 0; c < row.size(); ++c)
             writeCell(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c), formats);
     }
@@ -180,6 +191,14 @@ Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, co
         if (row.size() > MaxColumns)
             return Status::failure(QStringLiteral("列数超过电子表格的上限 %1 列").arg(MaxColumns));
     }
+    return writeSpreadsheet(
+        path, int(rows.size()), [&rows](int row) { return rows.at(row); }, numberFormats);
+}
+
+Status writeSpreadsheet(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats)
+{
+    if (rowCount > MaxRows)
+        return Status::failure(QStringLiteral("行数超过电子表格的上限 %1 行").arg(MaxRows));
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         return Status::failure(QStringLiteral("文件夹不存在: ") + target.absolutePath());
@@ -190,7 +209,7 @@ Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, co
         return Status::failure(QStringLiteral("无法写入文件夹: ") + target.absolutePath() + QStringLiteral(" (")
                                + work.errorString() + u')');
     work.close();
-    if (Status written = writeWorkbook(work.fileName(), rows, numberFormats); !written)
+    if (Status written = writeWorkbook(work.fileName(), rowCount, rowAt, numberFormats); !written)
         return written;
     // rename() replaces an earlier file in one step: there is never a moment without a file.
     if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(path).constData()) != 0)

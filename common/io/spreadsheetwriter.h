@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace Dovrak {
 
 // Writes rows to a new workbook of one sheet (.xlsx). Each value becomes one cell, row by row from
@@ -24,6 +26,13 @@ namespace Dovrak {
 //   if (Status written = writeSpreadsheet(fileName, rows); !written)
 //       error(written.error());
 Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats = {});
+
+// The same for `rowCount` rows that `rowAt` gives one at a time, each asked for once, from row 0 on:
+// a large table is written without a second copy of it in memory. (Both forms write the sheet row by
+// row to a work file, so that the workbook's size costs no memory.)
+using SpreadsheetRowSource = std::function<QVariantList(int row)>;
+Status writeSpreadsheet(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt,
+                        const QStringList &numberFormats = {});
 
 // True for the value types that writeSpreadsheet writes as numbers (integers and floating point).
 bool isSpreadsheetNumber(const QVariant &value);

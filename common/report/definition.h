@@ -68,11 +68,21 @@ struct Definition
     FieldMap fieldMap = FieldMap::VisibleColumns;
     QList<int> fieldColumns;     // FieldMap::Listed: the grid column of f1, f2, …
     bool printHiddenRows = true; // false: rows hidden by a display choice never reach the report
+    // The field type codes a record's field takes a row's text as a number in (an empty cell gives "0");
+    // fields of other number types stay unset (see Print::appendGridRecord).
+    QList<int> numberFieldTypes{3, 5, 6};
+    QString pageNumberText; // the default layout's page number text; empty: the layouts' own
     // Detail columns (counted from 1) made invisible in the print, by kind; for the kinds not listed none.
     QList<std::array<int, 2>> hiddenDetailColumnByKind; // {kind, detail column}
     int hiddenDetailColumnUnlessByWarehouse = 0;        // 0: none
 
     DrillDown drillDown = DrillDown::RunDates;
+
+    // Export: every cell as the text the row holds (the current-stock windows), or typed (numbers as
+    // numbers in their column's format, texts as texts).
+    bool exportCellsAsText = false;
+    // The frozen-column count is kept (under lockColsKey) only for members that have one: without a
+    // key, 设置锁定列 is not offered and nothing is read or written.
 };
 
 // The members of the family: frmResult1 (100), frmResult3 (102/110), frmResult5 (200–202) and

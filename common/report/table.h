@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/report/tablesource.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -91,7 +93,7 @@ struct RowInfo
     DrillKeys drill{};
 };
 
-class Table
+class Table final : public TableSource
 {
 public:
     Table() = default;
@@ -101,24 +103,27 @@ public:
     const QList<Column> &columns() const { return m_columns; }
     // Replaces the columns; the rows go, since their cells follow the columns.
     void setColumns(QList<Column> columns);
-    int columnCount() const { return int(m_columns.size()); }
-    const Column &column(int c) const { return m_columns.at(c); }
+    int columnCount() const override { return int(m_columns.size()); }
+    const Column &column(int c) const override { return m_columns.at(c); }
     Column &column(int c) { return m_columns[c]; }
-    int headerRows() const { return m_headerRows; }
+    int headerRows() const override { return m_headerRows; }
     void setHeaderRows(int count) { m_headerRows = count < 1 ? 1 : (count > 2 ? 2 : count); }
     const QList<HeaderSpan> &spans() const { return m_spans; }
     void addSpan(const HeaderSpan &span) { m_spans.append(span); }
     // The span that covers header cell (row, column), or nullptr.
-    const HeaderSpan *spanAt(int headerRow, int column) const;
+    const HeaderSpan *spanAt(int headerRow, int column) const override;
 
     // Rows below the header rows, numbered from 0.
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const override { return int(m_rows.size()); }
     int appendRow(RowKind kind = RowKind::Data, DrillKeys drill = {});
     // Room for `count` more rows, and for `textsPerRow` text cells in each.
     void reserveRows(int count, int textsPerRow = 0);
     void clearRows();
     const RowInfo &row(int r) const { return m_rows[size_t(r)]; }
     RowInfo &row(int r) { return m_rows[size_t(r)]; }
+    RowKind rowKind(int r) const override { return row(r).kind; }
+    bool rowHidden(int r) const override { return row(r).hidden; }
+    DrillKeys drillKeys(int r) const override { return row(r).drill; }
 
     const Cell &cell(int r, int c) const { return m_cells[size_t(r) * size_t(columnCount()) + size_t(c)]; }
     void setNumber(int r, int c, double value);
@@ -127,11 +132,11 @@ public:
     // A double, a text or a number type sets the cell as such; an invalid or null value empties it.
     void setValue(int r, int c, const QVariant &value);
 
-    double number(int r, int c) const;    // 0 unless a number
-    QString cellText(int r, int c) const; // the stored text; a number as the shortest text; empty
-    QVariant value(int r, int c) const;   // double, QString, or invalid when empty
+    double number(int r, int c) const;             // 0 unless a number
+    QString cellText(int r, int c) const override; // the stored text; a number as the shortest text; empty
+    QVariant value(int r, int c) const override;   // double, QString, or invalid when empty
     // What the user sees: a number through the column's format, a text as it is, empty for nothing.
-    QString displayText(int r, int c) const;
+    QString displayText(int r, int c) const override;
 
 private:
     Cell &cellRef(int r, int c) { return m_cells[size_t(r) * size_t(columnCount()) + size_t(c)]; }

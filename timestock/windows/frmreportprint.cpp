@@ -8,6 +8,7 @@
 #include "timestock/windows/timestockwindows.h"
 
 #include "common/platform/messages.h"
+#include "common/report/windows/resultgrid.h"
 
 #include <QAction>
 #include <QPointer>

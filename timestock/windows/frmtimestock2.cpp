@@ -324,13 +324,13 @@ void frmTimeStock2::showEvent(QShowEvent *event)
 
 void frmTimeStock2::MenuPreview_Click()
 {
-    m_report = newGridReport(*m_vsf1, PrintSource::Browser, m_call.reportKind);
+    m_report = newGridReport(*m_vsf1, m_call.reportKind);
     Print::printPreview(*m_report, this);
 }
 
 void frmTimeStock2::MenuPrint_Click()
 {
-    m_report = newGridReport(*m_vsf1, PrintSource::Browser, m_call.reportKind);
+    m_report = newGridReport(*m_vsf1, m_call.reportKind);
     Print::print(*m_report, true, this);
 }
 

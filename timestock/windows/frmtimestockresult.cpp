@@ -5,129 +5,104 @@
 #include "timestock/core/timestockstate.h"
 #include "timestock/windows/frmtimestockfind.h"
 #include "timestock/windows/stockgrid.h"
-#include "timestock/windows/timestockprint.h"
+#include "timestock/windows/stocktable.h"
 #include "timestock/windows/timestockwindows.h"
 
-#include "common/io/spreadsheetwriter.h"
 #include "common/platform/messages.h"
-#include "common/print/reportwindows.h"
-#include "common/ui/columnwidthstore.h"
-#include "common/ui/filedialogs.h"
+#include "common/report/windows/resultgrid.h"
+#include "common/ui/twips.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QFileInfo>
-#include <QHeaderView>
-#include <QLabel>
-#include <QMenuBar>
-#include <QStatusBar>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace Dovrak::TimeStock {
 
 namespace {
 
-constexpr int ResultTwipsPerPixel = 15;
-const QString ResultWindowName = QStringLiteral("frmTimeStockResult");
-const QString ExcelFilter = QStringLiteral("Excel文件(*.xlsx)");
+const QString TimeStockResultName = QStringLiteral("frmTimeStockResult");
 
-class ResultWaitCursor
+class TimeStockWaitCursor
 {
 public:
-    ResultWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ResultWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TimeStockWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TimeStockWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+Report::Context timeStockContext()
+{
+    const auto &state = moduleState();
+    Report::Context context;
+    context.connection = &mdlMain::connection();
+    context.connectionString = state.DBConnectionString;
+    context.loginUserName = state.gLoginUserName;
+    context.itemAllName = state.gItemAllName;
+    context.intZeroNumber = state.intZeroNumber;
+    context.intPriceNumber = state.intPriceNumber;
+    return context;
+}
 
 } // namespace
 
-frmTimeStockResult::frmTimeStockResult(frmTimeStockFind &find, QWidget *parent)
-    : QDialog(parent), m_find(&find), m_call(find.call())
+const Report::Definition &timeStockResultDefinition()
 {
-    setObjectName(ResultWindowName);
-    setWindowTitle(QStringLiteral("即时库存"));
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(12000 / ResultTwipsPerPixel, 8000 / ResultTwipsPerPixel);
-    buildWindow();
+    static const Report::Definition member = [] {
+        Report::Definition d;
+        d.name = TimeStockResultName;
+        d.title = QStringLiteral("即时库存");
+        d.widthKey = TimeStockResultName;
+        d.queryWindow = QStringLiteral("frmTimeStockFind");
+        // The print takes every visible cell as the text the grid holds; fields of number type 3
+        // stay unset in this window (the browser fills them).
+        d.numberFieldTypes = {5, 6};
+        d.pageNumberText = QStringLiteral("第 {page} 页  共 {pages} 页");
+        d.drillDown = Report::DrillDown::None;
+        d.exportCellsAsText = true;
+        return d;
+    }();
+    return member;
 }
 
-frmTimeStockResult::~frmTimeStockResult() = default;
-
-void frmTimeStockResult::buildWindow()
+frmTimeStockResult::frmTimeStockResult(frmTimeStockFind &find, QWidget *parent)
+    : Report::frmReportResult(timeStockResultDefinition(), timeStockContext(), parent), m_find(&find), m_call(find.call())
 {
-    auto *menuBar = new QMenuBar(this);
-    menuBar->setNativeMenuBar(false);
-    QMenu *menuFile = menuBar->addMenu(QStringLiteral("文件(&F)"));
-    menuFile->setObjectName(QStringLiteral("MenuFile"));
-    menuFile->addAction(QStringLiteral("打印预览"), this, &frmTimeStockResult::MenuPreview_Click)
-        ->setObjectName(QStringLiteral("MenuPreview"));
-    menuFile->addAction(QStringLiteral("打印"), this, &frmTimeStockResult::MenuPrint_Click)
-        ->setObjectName(QStringLiteral("MenuPrint"));
-    menuFile->addAction(QStringLiteral("打印模板设计"), this, &frmTimeStockResult::MenuPrintModle_Click)
-        ->setObjectName(QStringLiteral("MenuPrintModle"));
-    menuFile->addSeparator();
-    menuFile->addAction(QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("MenuExit"));
-    m_menuEdit = menuBar->addMenu(QStringLiteral("编辑(&E)"));
-    m_menuEdit->setObjectName(QStringLiteral("MenuEdit"));
-    m_menuEdit->addAction(QStringLiteral("恢复预设列宽"), this, &frmTimeStockResult::MenuRestoreColWidth_Click)
-        ->setObjectName(QStringLiteral("MenuRestoreColWidth"));
-    m_menuEdit->addAction(QStringLiteral("导出到Excel"), this, &frmTimeStockResult::MenuEditExcel_Click)
-        ->setObjectName(QStringLiteral("MenuEditExcel"));
-    m_menuEditDown = m_menuEdit->addAction(QStringLiteral("下推"), QKeySequence(Qt::CTRL | Qt::Key_D), this,
+    setWindowState(Qt::WindowNoState);
+    resize(12000 / TwipsPerPixel, 8000 / TwipsPerPixel);
+    setRunKind(m_call.reportKind);
+
+    // What this member's Part gives it: no 审核 and no 关联报表; 关闭 on Ctrl+Q; 导出到Excel named
+    // MenuEditExcel; 下推 in a pick; the right click pops up 编辑.
+    for (const QString &name : {QStringLiteral("Check"), QStringLiteral("CheckSeparator")}) {
+        if (QAction *action = toolbar()->findChild<QAction *>(name))
+            action->setVisible(false);
+    }
+    relationMenu()->menuAction()->setVisible(false);
+    if (QAction *close = findChild<QAction *>(QStringLiteral("MenuFileClose"))) {
+        close->setObjectName(QStringLiteral("MenuExit"));
+        close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+    if (QAction *excel = findChild<QAction *>(QStringLiteral("MenuExportExcel")))
+        excel->setObjectName(QStringLiteral("MenuEditExcel"));
+    m_menuEditDown = editMenu()->addAction(QStringLiteral("下推"), QKeySequence(Qt::CTRL | Qt::Key_D), this,
                                            &frmTimeStockResult::MenuEditDown_Click);
     m_menuEditDown->setObjectName(QStringLiteral("MenuEditDown"));
     m_menuEditDown->setVisible(false);
+    setContextMenu(editMenu());
 
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto button = [this](const QString &key, const QString &caption) {
-        QAction *action = m_toolbar->addAction(caption, this, [this, key] { Toolbar1_ButtonClick(key); });
-        action->setObjectName(key);
-    };
-    button(QStringLiteral("Refresh"), QStringLiteral("刷新"));
-    button(QStringLiteral("Filter"), QStringLiteral("过滤"));
-    m_toolbar->addSeparator();
-    button(QStringLiteral("Preview"), QStringLiteral("预览"));
-    button(QStringLiteral("Print"), QStringLiteral("打印"));
-    m_toolbar->addSeparator()->setObjectName(QStringLiteral("PrintSeparator"));
-    button(QStringLiteral("Exit"), QStringLiteral("关闭"));
-
-    auto *banner = new QLabel(QStringLiteral("即时库存"), this);
-    banner->setObjectName(QStringLiteral("Label1"));
-    QFont bannerFont(QStringLiteral("宋体"));
-    bannerFont.setPointSizeF(15.75);
-    bannerFont.setBold(true);
-    banner->setFont(bannerFont);
-    banner->setAlignment(Qt::AlignCenter);
-
-    m_vsf1 = new StockGridView(this);
-    m_vsf1->setObjectName(QStringLiteral("vsf1"));
-    m_vsf1->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(162, 162, 162); }"
-                                         "QHeaderView::section { background-color: rgb(174, 198, 230); }"));
-    m_vsf1->horizontalHeader()->setMinimumHeight(410 / ResultTwipsPerPixel);
-    connect(m_vsf1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_menuEdit->popup(m_vsf1->viewport()->mapToGlobal(at)); });
-
-    m_stb1 = new QStatusBar(this);
-    m_stb1->setObjectName(QStringLiteral("stb1"));
-    m_stb1->setSizeGripEnabled(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(m_toolbar);
-    layout->addWidget(banner);
-    layout->addWidget(m_vsf1, 1);
-    layout->addWidget(m_stb1);
+    // Rows are picked whole, several at a time.
+    grid()->setExtendedRowSelection();
+    // The current stock has no drill-down: a double click or Enter does nothing.
 }
+
+frmTimeStockResult::~frmTimeStockResult() = default;
 
 void frmTimeStockResult::load()
 {
     const bool picking = m_call.mode == CallMode::Pick;
     for (const QString &name : {QStringLiteral("Preview"), QStringLiteral("Print"), QStringLiteral("PrintSeparator")}) {
-        if (QAction *action = m_toolbar->findChild<QAction *>(name))
+        if (QAction *action = toolbar()->findChild<QAction *>(name))
             action->setVisible(!picking);
     }
     m_menuEditDown->setVisible(picking);
@@ -135,25 +110,32 @@ void frmTimeStockResult::load()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void frmTimeStockResult::setReportKind(int reportKind)
+{
+    m_call.reportKind = reportKind;
+    setRunKind(reportKind);
+}
+
 void frmTimeStockResult::fill(StockGrid result)
 {
     const bool byItem = result.member == Member::Find;
-    m_vsf1->fill(std::move(result));
     const QString item = moduleState().gItemAllName;
-    StockGridModel *model = m_vsf1->stockModel();
-    model->setColumnTitle(byItem ? int(RItemNumber) : int(BItemNumber), item + QStringLiteral("代码"));
-    model->setColumnTitle(byItem ? int(RItemName) : int(BItemName), item + QStringLiteral("名称"));
+    const int codeColumn = byItem ? int(RItemNumber) : int(BItemNumber);
+    const int nameColumn = byItem ? int(RItemName) : int(BItemName);
+    if (codeColumn < result.columns.size())
+        result.columns[codeColumn].title = item + QStringLiteral("代码");
+    if (nameColumn < result.columns.size())
+        result.columns[nameColumn].title = item + QStringLiteral("名称");
+    Report::Run run;
+    run.kind = m_call.reportKind;
+    fillSource(std::make_unique<StockTableSource>(std::move(result)), run);
 }
 
-void frmTimeStockResult::showEvent(QShowEvent *event)
+const StockGrid &frmTimeStockResult::rows() const
 {
-    QDialog::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
-    DbScope scope;
-    if (scope.ok())
-        getWidth(scope.db(), ResultWindowName, *m_vsf1, ColumnWidths::User, m_vsf1->layoutWidths());
+    static const StockGrid none;
+    const auto *shown = dynamic_cast<const StockTableSource *>(&grid()->source());
+    return shown ? shown->grid() : none;
 }
 
 void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
@@ -161,105 +143,37 @@ void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
     frmTimeStockFind *find = m_find;
     if (!find)
         return;
-    const Result<Query::Condition> condition = find->addMainSql();
-    if (key == QStringLiteral("Exit")) {
-        reject();
-    } else if (key == QStringLiteral("Filter")) {
+    if (key == QStringLiteral("Filter")) {
         find->exec();
     } else if (key == QStringLiteral("Refresh")) {
+        const Result<Query::Condition> condition = find->addMainSql();
         if (!condition) {
             error(condition.error());
             return;
         }
-        ResultWaitCursor wait;
+        TimeStockWaitCursor wait;
         find->cFind(*condition, find->IntType);
-    } else if (key == QStringLiteral("Preview")) {
-        MenuPreview_Click();
-    } else if (key == QStringLiteral("Print")) {
-        MenuPrint_Click();
+    } else {
+        Report::frmReportResult::Toolbar1_ButtonClick(key);
     }
 }
 
-void frmTimeStockResult::MenuPreview_Click()
+QList<int> frmTimeStockResult::selectedRows() const
 {
-    m_report = newGridReport(*m_vsf1, PrintSource::ResultWindow, m_call.reportKind);
-    Print::printPreview(*m_report, this);
-}
-
-void frmTimeStockResult::MenuPrint_Click()
-{
-    m_report = newGridReport(*m_vsf1, PrintSource::ResultWindow, m_call.reportKind);
-    Print::print(*m_report, true, this);
-}
-
-void frmTimeStockResult::MenuPrintModle_Click()
-{
-    designTemplate(this, *m_vsf1, m_call.reportKind);
-}
-
-void frmTimeStockResult::MenuRestoreColWidth_Click()
-{
-    DbScope scope;
-    if (!scope.ok()) {
-        plainMessage(scope.error());
-        return;
-    }
-    getWidth(scope.db(), ResultWindowName, *m_vsf1, ColumnWidths::Preset, m_vsf1->layoutWidths());
-}
-
-Result<bool> frmTimeStockResult::exportToExcel()
-{
-    FileDialogs::Request request;
-    request.kind = FileDialogs::Request::Save;
-    request.title = QStringLiteral("导出到Excel");
-    request.fileName = m_lastExportFile;
-    request.filter = ExcelFilter;
-    QString path = FileDialogs::choose(this, request).trimmed();
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
-    m_lastExportFile = path;
-
-    // The caption row and every row, from grid column 1 on (column 0 has no sheet column), all as text.
-    const StockGridModel *model = m_vsf1->stockModel();
-    QList<QVariantList> rows;
-    QVariantList header;
-    for (int column = 1; column < model->columnCount(); ++column)
-        header.append(model->column(column).title);
-    rows.append(header);
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QVariantList cells;
-        for (int column = 1; column < model->columnCount(); ++column)
-            cells.append(model->storedText(row, column));
-        rows.append(cells);
-    }
-    const Status written = writeSpreadsheet(path, rows);
-    if (!written)
-        return Result<bool>::failure(written.error());
-    return true;
-}
-
-void frmTimeStockResult::MenuEditExcel_Click()
-{
-    Result<bool> exported = false;
-    {
-        ResultWaitCursor wait;
-        exported = exportToExcel();
-    }
-    if (!exported)
-        error(exported.error());
-    else if (*exported)
-        information(MsgExported);
+    QList<int> rows;
+    for (const QModelIndex &index : grid()->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 Status frmTimeStockResult::pushStockRows()
 {
     QList<qint64> items;
-    const StockGridModel *model = m_vsf1->stockModel();
-    for (int row : m_vsf1->selectedRows()) {
-        if (!model->isTotalRow(row))
-            items.append(model->grid().itemId(row));
+    const StockGrid &shown = rows();
+    for (int row : selectedRows()) {
+        if (shown.kind(row) != StockRowKind::Total)
+            items.append(shown.itemId(row));
     }
     DbScope scope;
     if (!scope.ok())
@@ -283,16 +197,12 @@ void frmTimeStockResult::MenuEditDown_Click()
 
 void frmTimeStockResult::done(int result)
 {
-    if (!m_unloaded) {
-        m_unloaded = true;
+    if (!m_findUnloaded) {
+        m_findUnloaded = true;
         // Closing the result window closes its find dialog for good; the dialog releases this window.
         unloadFindDialog(m_find);
-        m_report.reset();
-        DbScope scope;
-        if (scope.ok())
-            saveWidth(scope.db(), ResultWindowName, *m_vsf1, ColumnWidths::User, m_vsf1->layoutWidths());
     }
-    QDialog::done(result);
+    Report::frmReportResult::done(result);
 }
 
 } // namespace Dovrak::TimeStock

@@ -4,30 +4,25 @@
 #include "timestock/core/timestockcall.h"
 
 #include "common/platform/result.h"
-#include "common/print/report.h"
+#include "common/report/windows/frmreportresult.h"
 
-#include <QDialog>
 #include <QPointer>
 
-#include <memory>
-
 class QAction;
-class QMenu;
-class QStatusBar;
-class QToolBar;
 
 namespace Dovrak::TimeStock {
 
-class StockGridView;
+class StockTableSource;
 class frmTimeStockFind;
 
-// The result window 即时库存: the stock found through its find dialog, one row per item (or per item
-// and warehouse after timeStock2) and the total row; 刷新 and 过滤 query again through that dialog, 预览
-// and 打印 print under the report kind of the window's call, 导出到Excel writes the grid to a
-// spreadsheet. In a call of timeStock2 (CallMode::Pick) it is a picker: 下推 hands the items of the
-// chosen rows to the bill through the user's rows of tblItemInput and leaves PushedRows in the
-// window's call, where timeStock2 reads it after the window has closed.
-class frmTimeStockResult : public QDialog
+// The result window 即时库存, a member of the one result window (Report::frmReportResult): the stock
+// found through its find dialog, one row per item (or per item and warehouse after timeStock2) and the
+// total row, shown from the query's compact rows (StockTableSource). 刷新 and 过滤 query again through
+// that dialog; 预览, 打印 and 打印模板设计 use the report kind of the window's call; 导出到Excel writes
+// every cell as the text the grid holds. In a call of timeStock2 (CallMode::Pick) it is a picker: 下推
+// hands the items of the chosen rows to the bill through the user's rows of tblItemInput and leaves
+// PushedRows in the window's call, where timeStock2 reads it after the window has closed.
+class frmTimeStockResult : public Report::frmReportResult
 {
     Q_OBJECT
 public:
@@ -35,56 +30,39 @@ public:
     explicit frmTimeStockResult(frmTimeStockFind &find, QWidget *parent = nullptr);
     ~frmTimeStockResult() override;
 
-    // Form_Load: the pick mode's commands, the grid's header, the push-down result PushedNothing.
+    // Form_Load: the pick mode's commands, the push-down result PushedNothing.
     void load();
 
     const TimeStockCall &call() const { return m_call; }
     // The report kind of the next print, as the find dialog sets it after its OK.
-    void setReportKind(int reportKind) { m_call.reportKind = reportKind; }
+    void setReportKind(int reportKind);
     // The query's result into the grid, the item word in the code and name captions.
     void fill(StockGrid result);
+    // The rows shown (empty before the first fill).
+    const StockGrid &rows() const;
 
     // The toolbar by the key of its button: "Refresh", "Filter", "Preview", "Print", "Exit".
-    void Toolbar1_ButtonClick(const QString &key);
-    void MenuPreview_Click();
-    void MenuPrint_Click();
-    void MenuPrintModle_Click();
-    void MenuRestoreColWidth_Click();
-    void MenuEditExcel_Click();
+    void Toolbar1_ButtonClick(const QString &key) override;
+    void MenuEditExcel_Click() { MenuExportExcel_Click(); }
     void MenuEditDown_Click();
 
-    // Writes the grid to a spreadsheet file the user chooses: the caption row and every row, columns 1
-    // to the last (hidden ones included), every cell as the text the grid holds. Nothing when the
-    // user cancels (an empty file name); the failure's reason when the file could not be written.
-    Result<bool> exportToExcel();
-    // Writes the items of the selected rows (caption and total rows excluded) into tblItemInput.
+    // Writes the items of the selected rows (the total row excluded) into tblItemInput.
     Status pushStockRows();
-
-    StockGridView *grid() const { return m_vsf1; }
-    QToolBar *toolbar() const { return m_toolbar; }
-    Print::Report *report() const { return m_report.get(); }
+    // Selected rows, ascending.
+    QList<int> selectedRows() const;
 
     void done(int result) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void buildWindow();
-
     QPointer<frmTimeStockFind> m_find;
     TimeStockCall m_call;
-    std::unique_ptr<Print::Report> m_report;
-    QToolBar *m_toolbar = nullptr;
-    QMenu *m_menuEdit = nullptr;
     QAction *m_menuEditDown = nullptr;
-    StockGridView *m_vsf1 = nullptr;
-    QStatusBar *m_stb1 = nullptr;
-    QString m_lastExportFile;
-    bool m_activated = false;
-    bool m_unloaded = false;
+    bool m_findUnloaded = false;
 };
 
-inline const QString MsgExported = QStringLiteral("导出成功!");
+// The member the current-stock result window is.
+const Report::Definition &timeStockResultDefinition();
+
+using Report::MsgExported;
 
 } // namespace Dovrak::TimeStock

@@ -69,13 +69,15 @@ void frmReportResult::buildWindow()
     menuFile->addSeparator();
     entry(menuFile, QStringLiteral("MenuFileClose"), QStringLiteral("关闭"), &QDialog::reject,
           QKeySequence(Qt::CTRL | Qt::Key_X));
-    QMenu *menuEdit = menuBar->addMenu(QStringLiteral("编辑(&E)"));
-    menuEdit->setObjectName(QStringLiteral("MenuEdit"));
-    entry(menuEdit, QStringLiteral("MenuRestoreColWidth"), QStringLiteral("恢复预设列宽"),
+    m_menuEdit = menuBar->addMenu(QStringLiteral("编辑(&E)"));
+    m_menuEdit->setObjectName(QStringLiteral("MenuEdit"));
+    entry(m_menuEdit, QStringLiteral("MenuRestoreColWidth"), QStringLiteral("恢复预设列宽"),
           &frmReportResult::MenuRestoreColWidth_Click);
-    entry(menuEdit, QStringLiteral("MenuExportExcel"), QStringLiteral("导出到Excel"), &frmReportResult::MenuExportExcel_Click);
-    entry(menuEdit, QStringLiteral("MenuLockCols"), QStringLiteral("设置锁定列"), &frmReportResult::MenuLockCols_Click,
-          QKeySequence(Qt::CTRL | Qt::Key_L));
+    entry(m_menuEdit, QStringLiteral("MenuExportExcel"), QStringLiteral("导出到Excel"), &frmReportResult::MenuExportExcel_Click);
+    // Only a member that keeps a frozen-column count offers to set it.
+    entry(m_menuEdit, QStringLiteral("MenuLockCols"), QStringLiteral("设置锁定列"), &frmReportResult::MenuLockCols_Click,
+          QKeySequence(Qt::CTRL | Qt::Key_L))
+        ->setVisible(!m_definition.lockColsKey.isEmpty());
     m_menuReport = menuBar->addMenu(QStringLiteral("关联报表(&V)"));
     m_menuReport->setObjectName(QStringLiteral("MenuReport"));
     entry(m_menuReport, QStringLiteral("MenuRelationReport"), QStringLiteral("关联报表查看"),
@@ -91,10 +93,10 @@ void frmReportResult::buildWindow()
     button(QStringLiteral("Filter"), QStringLiteral("过滤"));
     m_toolbar->addSeparator();
     button(QStringLiteral("Check"), QStringLiteral("审核"));
-    m_toolbar->addSeparator();
+    m_toolbar->addSeparator()->setObjectName(QStringLiteral("CheckSeparator"));
     button(QStringLiteral("Preview"), QStringLiteral("预览"));
     button(QStringLiteral("Print"), QStringLiteral("打印"));
-    m_toolbar->addSeparator();
+    m_toolbar->addSeparator()->setObjectName(QStringLiteral("PrintSeparator"));
     button(QStringLiteral("Exit"), QStringLiteral("关闭"));
 
     m_label1 = new QLabel(m_definition.title, this);
@@ -119,8 +121,11 @@ void frmReportResult::buildWindow()
     m_vsf1->setObjectName(QStringLiteral("vsf1"));
     m_vsf1->setFirstHeaderRowHeight(m_definition.firstHeaderRowHeight / TwipsPerPixel);
     connect(m_vsf1, &ResultGridView::rowActivated, this, [this] { MenuRelationReport_Click(); });
-    connect(m_vsf1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_menuReport->popup(m_vsf1->viewport()->mapToGlobal(at)); });
+    m_contextMenu = m_menuReport;
+    connect(m_vsf1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (m_contextMenu)
+            m_contextMenu->popup(m_vsf1->viewport()->mapToGlobal(at));
+    });
 
     m_stb1 = new QStatusBar(this);
     m_stb1->setObjectName(QStringLiteral("stb1"));
@@ -146,6 +151,16 @@ void frmReportResult::fill(Table table, Run run)
     m_lblTip->setText(m_run.tip);
 }
 
+void frmReportResult::fillSource(std::unique_ptr<TableSource> rows, Run run)
+{
+    m_vsf1->showSource(std::move(rows), m_activated);
+    // Column 0 carries the rows' own keys: never shown.
+    if (m_vsf1->source().columnCount() > 0)
+        m_vsf1->setColumnHidden(0, true);
+    m_run = std::move(run);
+    m_lblTip->setText(m_run.tip);
+}
+
 void frmReportResult::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -162,8 +177,10 @@ void frmReportResult::firstActivation()
         if (scope.ok())
             getWidth(scope.db(), m_definition.widthKey, *m_vsf1, ColumnWidths::User, m_vsf1->hiddenTwips());
     }
+    if (m_definition.lockColsKey.isEmpty())
+        return;
     m_lockCols = GetIniS(LockColsSection, m_definition.lockColsKey, QStringLiteral("0"));
-    if (const std::optional<int> frozen = storedFrozenColumns(m_lockCols, m_vsf1->table().columnCount()))
+    if (const std::optional<int> frozen = storedFrozenColumns(m_lockCols, m_vsf1->source().columnCount()))
         m_vsf1->setFrozenColumns(*frozen);
 }
 
@@ -187,7 +204,7 @@ void frmReportResult::Toolbar1_ButtonClick(const QString &key)
 GridSnapshot frmReportResult::snapshot() const
 {
     GridSnapshot grid;
-    grid.table = &m_vsf1->table();
+    grid.table = &m_vsf1->source();
     grid.widthsTwips = m_vsf1->columnWidthsTwipsAll();
     for (int c = 0; c < grid.table->columnCount(); ++c)
         grid.hiddenColumns.append(m_vsf1->isColumnHidden(c));
@@ -266,6 +283,8 @@ void frmReportResult::MenuRestoreColWidth_Click()
 
 void frmReportResult::MenuLockCols_Click()
 {
+    if (m_definition.lockColsKey.isEmpty())
+        return;
     const std::optional<int> present = wholeNumber(m_lockCols);
     QInputDialog box(this);
     box.setObjectName(QStringLiteral("InputBox"));
@@ -274,7 +293,7 @@ void frmReportResult::MenuLockCols_Click()
     box.setTextValue(present ? QString::number(*present) : QString());
     // A cancelled box answers nothing, which changes nothing.
     const QString answer = box.exec() == QDialog::Accepted ? box.textValue() : QString();
-    const std::optional<int> frozen = answeredFrozenColumns(answer, m_vsf1->table().columnCount());
+    const std::optional<int> frozen = answeredFrozenColumns(answer, m_vsf1->source().columnCount());
     if (!frozen)
         return;
     m_vsf1->setFrozenColumns(*frozen);
@@ -294,7 +313,8 @@ Result<bool> frmReportResult::exportGridToExcel()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
     m_lastExportFile = path;
-    const Status written = exportTable(m_vsf1->table(), path);
+    const Status written = exportTable(m_vsf1->source(), path,
+                                       m_definition.exportCellsAsText ? ExportCells::AsText : ExportCells::Typed);
     if (!written)
         return Result<bool>::failure(written.error());
     return true;
@@ -315,11 +335,11 @@ void frmReportResult::MenuExportExcel_Click()
 
 void frmReportResult::MenuRelationReport_Click()
 {
-    const Table &table = m_vsf1->table();
+    const TableSource &table = m_vsf1->source();
     const int row = m_vsf1->currentDataRow();
     if (m_definition.drillDown == DrillDown::None || table.rowCount() < 1 || row < 0 || row >= table.rowCount())
         return;
-    const DrillKeys &keys = table.row(row).drill;
+    const DrillKeys keys = table.drillKeys(row);
     DetailQuery query;
     query.code = keys.code.trimmed();
     if (query.code.isEmpty())
@@ -365,7 +385,7 @@ void frmReportResult::done(int result)
                 saveWidth(scope.db(), m_definition.widthKey, *m_vsf1, ColumnWidths::User, m_vsf1->hiddenTwips());
         }
         m_report.reset();
-        if (m_activated)
+        if (m_activated && !m_definition.lockColsKey.isEmpty())
             SetIniS(LockColsSection, m_definition.lockColsKey, m_lockCols);
     }
     QDialog::done(result);

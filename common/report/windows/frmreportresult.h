@@ -51,6 +51,8 @@ public:
     // What the query window does after its query: the rows, its run, the criteria label. A refill keeps
     // the widths and frozen columns the window has.
     void fill(Table table, Run run);
+    // The same for rows kept in a source of their own.
+    void fillSource(std::unique_ptr<TableSource> rows, Run run);
     const Run &run() const { return m_run; }
     const Definition &definition() const { return m_definition; }
 
@@ -61,7 +63,7 @@ public:
     const QString &lockColumns() const { return m_lockCols; }
 
     // The toolbar by its button's key: "Exit", "Filter", "Preview", "Print"; "Refresh" and "Check" do nothing.
-    void Toolbar1_ButtonClick(const QString &key);
+    virtual void Toolbar1_ButtonClick(const QString &key);
     void MenuPreview_Click();
     void MenuPrint_Click();
     void MenuPrintModle_Click();
@@ -82,6 +84,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The menu a right click on the grid pops up (关联报表(&V) here).
+    void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
+    QMenu *relationMenu() const { return m_menuReport; }
+    QMenu *editMenu() const { return m_menuEdit; }
+    // The run the next print uses (a member that changes its kind between queries).
+    void setRunKind(int kind) { m_run.kind = kind; }
 
 private:
     void buildWindow();
@@ -95,6 +103,8 @@ private:
     std::unique_ptr<Print::Report> m_report;
     QToolBar *m_toolbar = nullptr;
     QMenu *m_menuReport = nullptr;
+    QMenu *m_menuEdit = nullptr;
+    QMenu *m_contextMenu = nullptr;
     QLabel *m_label1 = nullptr;
     QLabel *m_lblTip = nullptr;
     ResultGridView *m_vsf1 = nullptr;

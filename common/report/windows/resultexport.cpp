@@ -4,38 +4,61 @@
 
 namespace Dovrak::Report {
 
-QList<QVariantList> exportRows(const Table &table)
+namespace {
+
+QVariantList exportHeaderRow(const TableSource &table, int h)
+{
+    QVariantList header;
+    for (int c = 1; c < table.columnCount(); ++c) {
+        const HeaderSpan *span = table.spanAt(h, c);
+        // A merged block shows its title once, in its top-left cell.
+        if (span && (span->row != h || span->column != c)) {
+            // Column 0 is not in the sheet: a block starting there begins in the sheet's first column.
+            if (span->row == h && span->column == 0 && c == 1)
+                header.append(table.column(0).title(h));
+            else
+                header.append(QVariant());
+            continue;
+        }
+        header.append(table.column(c).title(h));
+    }
+    return header;
+}
+
+QVariantList exportDataRow(const TableSource &table, int r, ExportCells cells)
+{
+    QVariantList row;
+    row.reserve(table.columnCount() - 1);
+    for (int c = 1; c < table.columnCount(); ++c) {
+        if (cells == ExportCells::AsText) {
+            const QString text = table.cellText(r, c);
+            row.append(text.isEmpty() ? QVariant() : QVariant(text));
+        } else {
+            row.append(table.value(r, c));
+        }
+    }
+    return row;
+}
+
+// Sheet row `row`: the header rows first, then the table's rows.
+QVariantList exportSheetRow(const TableSource &table, int row, ExportCells cells)
+{
+    return row < table.headerRows() ? exportHeaderRow(table, row) : exportDataRow(table, row - table.headerRows(), cells);
+}
+
+} // namespace
+
+QList<QVariantList> exportRows(const TableSource &table, ExportCells cells)
 {
     QList<QVariantList> rows;
-    rows.reserve(table.headerRows() + table.rowCount());
-    for (int h = 0; h < table.headerRows(); ++h) {
-        QVariantList header;
-        for (int c = 1; c < table.columnCount(); ++c) {
-            const HeaderSpan *span = table.spanAt(h, c);
-            // A merged block shows its title once, in its top-left cell.
-            if (span && (span->row != h || span->column != c)) {
-                // Column 0 is not in the sheet: a block starting there begins in the sheet's first column.
-                if (span->row == h && span->column == 0 && c == 1)
-                    header.append(table.column(0).title(h));
-                else
-                    header.append(QVariant());
-                continue;
-            }
-            header.append(table.column(c).title(h));
-        }
-        rows.append(header);
-    }
-    for (int r = 0; r < table.rowCount(); ++r) {
-        QVariantList cells;
-        cells.reserve(table.columnCount() - 1);
-        for (int c = 1; c < table.columnCount(); ++c)
-            cells.append(table.value(r, c));
-        rows.append(cells);
-    }
+    const int count = table.headerRows() + table.rowCount();
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row)
+        rows.append(exportSheetRow(table, row, cells));
     return rows;
 }
 
-QStringList exportFormats(const Table &table)
+QStringList exportFormats(const TableSource &table)
 {
     QStringList formats;
     for (int c = 1; c < table.columnCount(); ++c)
@@ -43,9 +66,12 @@ QStringList exportFormats(const Table &table)
     return formats;
 }
 
-Status exportTable(const Table &table, const QString &path)
+Status exportTable(const TableSource &table, const QString &path, ExportCells cells)
 {
-    return writeSpreadsheet(path, exportRows(table), exportFormats(table));
+    // Row by row from the table: a large table is never copied whole into the sheet's values.
+    return writeSpreadsheet(
+        path, table.headerRows() + table.rowCount(), [&](int row) { return exportSheetRow(table, row, cells); },
+        cells == ExportCells::Typed ? exportFormats(table) : QStringList());
 }
 
 } // namespace Dovrak::Report

@@ -13,12 +13,16 @@
 // in its first cell.
 namespace Dovrak::Report {
 
+// How the cells go into the sheet: typed (numbers as numbers, texts as texts), or every cell as the
+// text the row holds (the current-stock windows write their grids so).
+enum class ExportCells { Typed, AsText };
+
 // The sheet's rows, as writeSpreadsheet takes them.
-QList<QVariantList> exportRows(const Table &table);
+QList<QVariantList> exportRows(const TableSource &table, ExportCells cells = ExportCells::Typed);
 // The number format of each sheet column.
-QStringList exportFormats(const Table &table);
+QStringList exportFormats(const TableSource &table);
 
 // Writes the file; it exists under `path` only once it is complete. A failure says why.
-Status exportTable(const Table &table, const QString &path);
+Status exportTable(const TableSource &table, const QString &path, ExportCells cells = ExportCells::Typed);
 
 } // namespace Dovrak::Report

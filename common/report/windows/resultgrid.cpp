@@ -2,29 +2,42 @@
 
 #include "common/ui/twips.h"
 
+#include <QColor>
 #include <QFont>
 #include <QKeyEvent>
 #include <QPainter>
 
 namespace Dovrak::Report {
 
-ResultModel::ResultModel(QObject *parent) : QAbstractTableModel(parent) { }
+ResultModel::ResultModel(QObject *parent) : QAbstractTableModel(parent), m_source(std::make_unique<Table>()) { }
 
 void ResultModel::setTable(Table table)
 {
+    setSource(std::make_unique<Table>(std::move(table)));
+}
+
+void ResultModel::setSource(std::unique_ptr<TableSource> source)
+{
     beginResetModel();
-    m_table = std::move(table);
+    m_source = source ? std::move(source) : std::make_unique<Table>();
     endResetModel();
+}
+
+const Table &ResultModel::table() const
+{
+    static const Table none;
+    const auto *shown = dynamic_cast<const Table *>(m_source.get());
+    return shown ? *shown : none;
 }
 
 int ResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table.rowCount();
+    return parent.isValid() ? 0 : m_source->rowCount();
 }
 
 int ResultModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table.columnCount();
+    return parent.isValid() ? 0 : m_source->columnCount();
 }
 
 QVariant ResultModel::data(const QModelIndex &index, int role) const
@@ -33,16 +46,20 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_table.displayText(index.row(), index.column());
+        return m_source->displayText(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(m_table.column(index.column()).alignment);
+        return QVariant::fromValue(m_source->column(index.column()).alignment);
     case Qt::FontRole:
-        if (m_table.row(index.row()).kind != RowKind::Data) {
+        if (m_source->rowKind(index.row()) != RowKind::Data) {
             QFont bold;
             bold.setBold(true);
             return bold;
         }
         return {};
+    case Qt::BackgroundRole: {
+        const qint64 shade = m_source->rowShade(index.row());
+        return shade < 0 ? QVariant() : QVariant(QColor(QRgb(shade)));
+    }
     default:
         return {};
     }
@@ -50,10 +67,10 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
 
 QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_table.columnCount())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_source->columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return m_table.column(section).title(m_table.headerRows() - 1);
+        return m_source->column(section).title(m_source->headerRows() - 1);
     return {};
 }
 
@@ -71,15 +88,15 @@ void ResultHeaderView::setFirstRowHeight(int pixels)
     viewport()->update();
 }
 
-const Table *ResultHeaderView::table() const
+const TableSource *ResultHeaderView::table() const
 {
     const auto *resultModel = qobject_cast<const ResultModel *>(model());
-    return resultModel ? &resultModel->table() : nullptr;
+    return resultModel ? &resultModel->source() : nullptr;
 }
 
 int ResultHeaderView::headerRows() const
 {
-    const Table *t = table();
+    const TableSource *t = table();
     return t ? t->headerRows() : 1;
 }
 
@@ -92,7 +109,7 @@ QSize ResultHeaderView::sizeHint() const
 
 QRect ResultHeaderView::cellRect(int row, int column, const QRect &sectionRect) const
 {
-    const Table *t = table();
+    const TableSource *t = table();
     int firstColumn = column;
     int lastColumn = column;
     int firstRow = row;
@@ -121,7 +138,7 @@ QRect ResultHeaderView::cellRect(int row, int column, const QRect &sectionRect) 
 
 void ResultHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
-    const Table *t = table();
+    const TableSource *t = table();
     if (!t || logicalIndex < 0 || logicalIndex >= t->columnCount()) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
@@ -174,10 +191,15 @@ ResultGridView::ResultGridView(QWidget *parent)
 
 void ResultGridView::showTable(Table table, bool keepWidths)
 {
+    showSource(std::make_unique<Table>(std::move(table)), keepWidths);
+}
+
+void ResultGridView::showSource(std::unique_ptr<TableSource> source, bool keepWidths)
+{
     const QList<int> previous = columnWidthsTwipsAll();
-    const bool same = keepWidths && previous.size() == table.columnCount();
-    m_model->setTable(std::move(table));
-    const Table &t = m_model->table();
+    const bool same = keepWidths && source && previous.size() == source->columnCount();
+    m_model->setSource(std::move(source));
+    const TableSource &t = m_model->source();
     QList<int> widths;
     for (int c = 0; c < t.columnCount(); ++c) {
         setColumnHidden(c, t.column(c).hidden);
@@ -185,12 +207,19 @@ void ResultGridView::showTable(Table table, bool keepWidths)
     }
     setColumnWidthsTwips(widths);
     for (int r = 0; r < t.rowCount(); ++r) {
-        if (t.row(r).hidden)
+        if (t.rowHidden(r))
             setRowHidden(r, true);
     }
     m_header->updateGeometry();
     if (auto *frozenHeader = qobject_cast<ResultHeaderView *>(frozenView()->horizontalHeader()))
         frozenHeader->updateGeometry();
+}
+
+void ResultGridView::setExtendedRowSelection()
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    frozenView()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    frozenView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 void ResultGridView::setFirstHeaderRowHeight(int pixels)
@@ -203,7 +232,7 @@ void ResultGridView::setFirstHeaderRowHeight(int pixels)
 QList<int> ResultGridView::columnWidthsTwipsAll() const
 {
     QList<int> widths;
-    const Table &t = m_model->table();
+    const TableSource &t = m_model->source();
     for (int c = 0; c < t.columnCount(); ++c)
         widths.append(isColumnHidden(c) ? t.column(c).width : columnWidth(c) * TwipsPerPixel);
     return widths;
@@ -212,7 +241,7 @@ QList<int> ResultGridView::columnWidthsTwipsAll() const
 QList<int> ResultGridView::hiddenTwips() const
 {
     QList<int> widths;
-    const Table &t = m_model->table();
+    const TableSource &t = m_model->source();
     for (int c = 0; c < t.columnCount(); ++c)
         widths.append(t.column(c).width);
     return widths;

@@ -7,16 +7,19 @@
 #include <QColor>
 #include <QHeaderView>
 
+#include <memory>
+
 namespace Dovrak::Report {
 
 // The colours of the result grids: fixed (header) cells and cell borders.
 inline const QColor FixedCellColor(174, 198, 230);
 inline const QColor BorderColor(162, 162, 162);
 
-// The rows of a Report::Table below its header rows, as a read-only model: the shown text of each cell
-// (numbers through their column's format), the column's alignment, subtotal and total rows in bold.
-// The header rows are the view's header (ResultHeaderView). Texts are made on demand for the rows in
-// view, so a table of 200,000 rows costs only its cells.
+// The rows of a Report::Table (or of another TableSource) below its header rows, as a read-only model:
+// the shown text of each cell (numbers through their column's format), the column's alignment,
+// subtotal and total rows in bold, a row's own shade where the source gives one. The header rows are
+// the view's header (ResultHeaderView). Texts are made on demand for the rows in view, so a table of
+// 200,000 rows costs only its cells.
 class ResultModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -24,7 +27,10 @@ public:
     explicit ResultModel(QObject *parent = nullptr);
 
     void setTable(Table table);
-    const Table &table() const { return m_table; }
+    void setSource(std::unique_ptr<TableSource> source);
+    const TableSource &source() const { return *m_source; }
+    // The Report::Table shown; an empty one while another kind of source is shown.
+    const Table &table() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -33,7 +39,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    Table m_table;
+    std::unique_ptr<TableSource> m_source;
 };
 
 // The fixed rows of a result grid above its rows: one or two header rows on the fixed-cell colour,
@@ -55,7 +61,7 @@ protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 
 private:
-    const Table *table() const;
+    const TableSource *table() const;
     // The rectangle of header cell (row, column) with its span, in viewport coordinates.
     QRect cellRect(int row, int column, const QRect &sectionRect) const;
 
@@ -76,10 +82,16 @@ public:
     // Sets the first header row's height in both the view and its frozen columns.
     void setFirstHeaderRowHeight(int pixels);
     const Table &table() const { return m_model->table(); }
+    const TableSource &source() const { return m_model->source(); }
+
+    // Lets the user choose several rows at once (Shift, Ctrl), in the frozen columns too; a pick of
+    // rows works on them.
+    void setExtendedRowSelection();
 
     // Shows a table: its columns (widths, hidden ones) and rows. `keepWidths` keeps the widths the
     // view has when the columns are the same in number (a refill from 过滤 keeps what the user set).
     void showTable(Table table, bool keepWidths = false);
+    void showSource(std::unique_ptr<TableSource> source, bool keepWidths = false);
 
     // Widths of every column in twips as the window holds them: a shown column's view width, a hidden
     // one's width from the table (what the column-width store keeps for it).

@@ -63,6 +63,14 @@ Print::Template defaultResultTemplate(const Definition &definition, const GridSn
     for (Print::ColumnSpec &printed : printColumns)
         printed.type = 1;
     Print::Template layout = Print::defaultTemplateForColumns(definition.title, printColumns);
+    if (!definition.pageNumberText.isEmpty()) {
+        for (Print::Band &band : layout.bands) {
+            for (Print::Item &item : band.items) {
+                if (item.kind == Print::ItemKind::PageNumber)
+                    item.text = definition.pageNumberText;
+            }
+        }
+    }
     for (qsizetype k = 0; k < layout.table.columns.size() && k < columns.size(); ++k) {
         layout.table.columns[k].format = grid.table->column(columns.at(k)).format;
         if (isHidden(grid, columns.at(k)))
@@ -106,7 +114,7 @@ void fetchResultRecords(Print::Report &report, const Definition &definition, con
 {
     if (!grid.table)
         return;
-    const Table &table = *grid.table;
+    const TableSource &table = *grid.table;
     const QList<int> columns = printedColumns(definition, grid);
 
     qint64 gridTotal = 0;
@@ -122,13 +130,13 @@ void fetchResultRecords(Print::Report &report, const Definition &definition, con
         report.setDetailColumnWidth(k, ratio * widthOf(grid, columns.at(k - 1)));
 
     for (int r = 0; r < table.rowCount(); ++r) {
-        if (!definition.printHiddenRows && table.row(r).hidden)
+        if (!definition.printHiddenRows && table.rowHidden(r))
             continue;
         QStringList texts;
         texts.reserve(columns.size());
         for (int c : columns)
             texts.append(table.cellText(r, c));
-        Print::appendGridRecord(report.records(), texts);
+        Print::appendGridRecord(report.records(), texts, definition.numberFieldTypes);
     }
 }
 

@@ -20,7 +20,7 @@ namespace Dovrak::Report {
 // columns are hidden.
 struct GridSnapshot
 {
-    const Table *table = nullptr;
+    const TableSource *table = nullptr;
     QList<int> widthsTwips;
     QList<bool> hiddenColumns;
 };

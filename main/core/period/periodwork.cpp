@@ -8,6 +8,9 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -99,7 +102,10 @@ Result<YearPeriod> closeInTransaction(const QSqlDatabase &db)
         return Result<YearPeriod>::refused(MsgUncheckedBills);
 
     // The closing stock is computed once into a temporary table of this connection (never a work
-    // table of the account set, which other users share) and written twice.
+    // table of the account set, which other users share) and written twice. It is grouped by item
+    // first, the order of tblStockbal's item index, so that both writes add to that index in order:
+    // measured on a month of 83,000 lines, the two writes then cost about what one write in warehouse
+    // order does.
     const QString drop = QStringLiteral("DROP TABLE IF EXISTS temp.dovrak_closing_stock");
     if (const Status dropped = Db::execute(db, drop); !dropped)
         return Result<YearPeriod>(dropped.problem());
@@ -107,7 +113,7 @@ Result<YearPeriod> closeInTransaction(const QSqlDatabase &db)
         db,
         QStringLiteral("CREATE TEMP TABLE dovrak_closing_stock AS "
                        "SELECT fstockid, fitemid, funitid, sum(fqty) AS fqty, sum(famount) AS famount,"
-                       "       sum(famounttax) AS famounttax FROM (%1) GROUP BY fstockid, fitemid, funitid")
+                       "       sum(famounttax) AS famounttax FROM (%1) GROUP BY fitemid, fstockid, funitid")
             .arg(closingContributions()),
         QVariantList{current->year, current->period} + range + range);
     if (!computed)
@@ -195,11 +201,56 @@ bool sameStock(const StockSums &a, const StockSums &b)
     return covered(a, b) && covered(b, a);
 }
 
-Status carryForwardInTransaction(const QSqlDatabase &db)
+// Calls `tick` every few thousand virtual-machine steps of the statements that run on the connection
+// while it lives (SQLite's progress handler), and once more whenever step() is called.
+class PeriodStatementTicks
+{
+public:
+    PeriodStatementTicks(const QSqlDatabase &db, const std::function<void()> &tick) : m_tick(tick)
+    {
+        if (!m_tick || !db.driver())
+            return;
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, TicksEvery, &PeriodStatementTicks::onProgress, this);
+    }
+    ~PeriodStatementTicks()
+    {
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    PeriodStatementTicks(const PeriodStatementTicks &) = delete;
+    PeriodStatementTicks &operator=(const PeriodStatementTicks &) = delete;
+
+    void step() const
+    {
+        if (m_tick)
+            m_tick();
+    }
+
+private:
+    // About a millisecond of work between two calls: often enough for a window to stay painted, rare
+    // enough to cost nothing measurable.
+    static constexpr int TicksEvery = 20000;
+
+    static int onProgress(void *self)
+    {
+        static_cast<PeriodStatementTicks *>(self)->m_tick();
+        return 0; // never interrupts the statement
+    }
+
+    std::function<void()> m_tick;
+    sqlite3 *m_handle = nullptr;
+};
+
+Status carryForwardInTransaction(const QSqlDatabase &db, const PeriodStatementTicks &ticks)
 {
     const Result<YearPeriod> current = currentPeriod(db);
     if (!current)
         return current.status();
+    ticks.step();
     const Result<StockSums> before = stockSums(db);
     if (!before)
         return before.status();
@@ -212,6 +263,7 @@ Status carryForwardInTransaction(const QSqlDatabase &db)
          {current->year, current->year, current->period}},
     };
     for (const auto &[sql, values] : deletes) {
+        ticks.step();
         if (const Status done = Db::execute(db, sql, values); !done)
             return done;
     }
@@ -220,6 +272,7 @@ Status carryForwardInTransaction(const QSqlDatabase &db)
     if (const Status period = Db::SystemInfo::write(db, Db::SystemInfo::CarryForwardPeriod, QString::number(current->period));
         !period)
         return period;
+    ticks.step();
     const Result<StockSums> after = stockSums(db);
     if (!after)
         return after.status();
@@ -252,7 +305,13 @@ Result<YearPeriod> unCloseStock(const QSqlDatabase &db)
 
 Status carryForward(const QSqlDatabase &db)
 {
-    return Db::inTransaction(db, [&] { return carryForwardInTransaction(db); });
+    return carryForwardKeepingAlive(db, {});
+}
+
+Status carryForwardKeepingAlive(const QSqlDatabase &db, const std::function<void()> &keepAlive)
+{
+    const PeriodStatementTicks ticks(db, keepAlive);
+    return Db::inTransaction(db, [&] { return carryForwardInTransaction(db, ticks); });
 }
 
 Result<QList<UnCheckedBill>> unCheckedBills(const QSqlDatabase &db, const QDate &today)

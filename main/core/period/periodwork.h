@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // The month's and the year's end on an account set: the period close and its reverse, the
 // carry-forward that deletes what lies before the current period, and the list of this month's
 // unaudited bills. Each procedure reads the periods it works on (tblSystemInfo rows 1, 2, 4, 5) inside
@@ -69,6 +71,12 @@ Result<YearPeriod> unCloseStock(const QSqlDatabase &db);
 // before and after; a difference (bills of a period that was never closed, or dated before the
 // start) is refused with MsgStockWouldChange and nothing is deleted.
 Status carryForward(const QSqlDatabase &db);
+
+// The same, calling `keepAlive` now and then while it works: before each step and, during the long
+// statements (the deletes take seconds on a year of bills), every few thousand steps of the database
+// engine. A window uses it to keep its hourglass and status text painted; it must not use this
+// connection, ask anything or end the work.
+Status carryForwardKeepingAlive(const QSqlDatabase &db, const std::function<void()> &keepAlive);
 
 // One bill of the unaudited list.
 struct UnCheckedBill

@@ -17,6 +17,7 @@
 #include "main/core/accountsets/backuprestore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -36,6 +37,27 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Keeps the windows painted while a long unit of work runs on this thread (the hourglass and the
+// status text stay as they are, covered windows are drawn again): called often by the work, it lets
+// the paint and other events that are not the user's through now and then. The user's clicks and keys
+// wait until the work has ended, so nothing is asked and nothing else starts meanwhile.
+class PeriodPaintKeeper
+{
+public:
+    PeriodPaintKeeper() { m_since.start(); }
+    void operator()()
+    {
+        if (m_since.elapsed() < IntervalMs)
+            return;
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_since.restart();
+    }
+
+private:
+    static constexpr int IntervalMs = 25;
+    QElapsedTimer m_since;
 };
 
 QPointer<frmUnCheckBill> &listWindow()
@@ -183,7 +205,10 @@ void exportData(QWidget *caller)
         if (copied.ok()) {
             connected = withProgramDB([](const QSqlDatabase &) { return Status(); });
             if (connected)
-                carried = withProgramDB(Period::carryForward);
+                carried = withProgramDB([](const QSqlDatabase &db) {
+                    PeriodPaintKeeper keeper;
+                    return Period::carryForwardKeepingAlive(db, [&keeper] { keeper(); });
+                });
         }
     }
     if (main)

@@ -139,9 +139,9 @@ TEST_F(FindAndResult, OkFindsTheItemsBelowAQuantityAndShowsTheResultWindow)
     EXPECT_FALSE(result->isModal());
     // Rows of the work site under 10, summed per item.
     EXPECT_EQ(codes(result->grid(), RItemNumber), (QStringList{u"01.01.001"_s, u"02.001"_s, u"合计"_s}));
-    const StockGridModel *model = result->grid()->stockModel();
-    EXPECT_EQ(model->text(0, RQty), u"3"_s);
-    EXPECT_EQ(model->text(0, RPrice), u"420"_s);
+    const Report::ResultModel *model = result->grid()->resultModel();
+    EXPECT_EQ(shownText(model, 0, RQty), u"3"_s);
+    EXPECT_EQ(shownText(model, 0, RPrice), u"420"_s);
     EXPECT_EQ(model->headerData(RItemNumber, Qt::Horizontal).toString(), u"物料代码"_s);
     EXPECT_EQ(model->headerData(RItemName, Qt::Horizontal).toString(), u"物料名称"_s);
     EXPECT_EQ(model->data(model->index(0, RQty), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 218));
@@ -152,7 +152,7 @@ TEST_F(FindAndResult, OkFindsTheItemsBelowAQuantityAndShowsTheResultWindow)
     // 刷新 runs the same conditions again; 取消 in the dialog only hides it while the result is shown.
     exec(u"UPDATE tblTimeStock SET fqty = 1 WHERE fitemid = 1003"_s);
     result->Toolbar1_ButtonClick(u"Refresh"_s);
-    EXPECT_EQ(model->text(1, RQty), u"1"_s);
+    EXPECT_EQ(shownText(model, 1, RQty), u"1"_s);
     find->show();
     find->cmdXPClose_Click();
     EXPECT_EQ(loadedFindDialog(), find);
@@ -283,7 +283,7 @@ TEST_F(FindAndResult, ThePickModeHandsTheChosenRowsToTheBill)
         printHidden = !result->toolbar()->findChild<QAction *>(u"Print"_s)->isVisible();
         // Rows 0, 2 and 3 of item and warehouse, and the total row, which is never handed over.
         QItemSelectionModel *selection = result->grid()->selectionModel();
-        const StockGridModel *model = result->grid()->stockModel();
+        const Report::ResultModel *model = result->grid()->resultModel();
         for (int row : {0, 2, 3, 4})
             selection->select(model->index(row, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         result->findChild<QAction *>(u"MenuEditDown"_s)->trigger();

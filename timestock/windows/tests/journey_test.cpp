@@ -16,6 +16,7 @@
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/itimestock.h"
+#include "common/report/windows/resultgrid.h"
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
 #include "testsupport/testenvironment.h"
@@ -69,13 +70,23 @@ protected:
         return texts;
     }
 
-    static bool printsToPdf(const StockGridView *grid, PrintSource source, int reportKind, const QString &name)
+    static QStringList column(const Report::ResultGridView *grid, int column)
+    {
+        QStringList texts;
+        const Report::TableSource &rows = grid->source();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            if (rows.rowKind(row) == Report::RowKind::Data)
+                texts.append(rows.displayText(row, column));
+        }
+        return texts;
+    }
+
+    static bool printsToPdf(std::unique_ptr<Print::Report> report, int rowCount, const QString &name)
     {
         const QString pdf = Dovrak::Testing::programFolder() + u'/' + name;
-        std::unique_ptr<Print::Report> report = newGridReport(*grid, source, reportKind);
         const Status written = report->exportPdf(pdf);
         EXPECT_TRUE(written) << qPrintable(written.error());
-        return written && QFile(pdf).size() > 1000 && report->records().count() == grid->stockModel()->rowCount();
+        return written && QFile(pdf).size() > 1000 && report->records().count() == rowCount;
     }
 
     Component<ITimeStock> stock;
@@ -93,7 +104,8 @@ TEST_F(Journey, NarrowByCategoryAndWarehouseThenFindSmallQuantitiesAndPrint)
         browser->tv1_NodeClick(steel.first());
         codes = column(browser->grid(), BItemNumber);
         warehouses = column(browser->grid(), BStock);
-        printed = printsToPdf(browser->grid(), PrintSource::Browser, browser->call().reportKind, u"钢材.pdf"_s);
+        printed = printsToPdf(newGridReport(*browser->grid(), browser->call().reportKind),
+                              browser->grid()->stockModel()->rowCount(), u"钢材.pdf"_s);
         browser->reject();
     });
     stock->timeStock3(CallerToken::TimeStock_timeStock3);
@@ -114,7 +126,8 @@ TEST_F(Journey, NarrowByCategoryAndWarehouseThenFindSmallQuantitiesAndPrint)
     ASSERT_TRUE(result);
     EXPECT_EQ(column(result->grid(), RItemNumber), (QStringList{u"01.001"_s, u"01.003"_s, u"01.004"_s, u"01.006"_s}));
     EXPECT_EQ(column(result->grid(), RQty), (QStringList{u"5"_s, u"5"_s, u"8"_s, u"2"_s}));
-    EXPECT_TRUE(printsToPdf(result->grid(), PrintSource::ResultWindow, result->call().reportKind, u"小数量.pdf"_s));
+    EXPECT_EQ(result->run().kind, result->call().reportKind);
+    EXPECT_TRUE(printsToPdf(result->newReport(), result->grid()->source().rowCount(), u"小数量.pdf"_s));
     result->reject();
 }
 

@@ -69,7 +69,7 @@ protected:
 TEST_F(Printing, AKindWithoutTemplatePrintsTheGridInTheDefaultLayout)
 {
     const QString pdf = Dovrak::Testing::programFolder() + u"/即时库存.pdf"_s;
-    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), browser->call().reportKind);
     ASSERT_TRUE(report->exportPdf(pdf));
     EXPECT_EQ(report->title(), u"即时库存"_s);
     EXPECT_EQ(report->detailColumnCount(), 10) << "the visible columns";
@@ -98,7 +98,7 @@ TEST_F(Printing, TheKindsTemplateIsUsedAndNumberFieldsFollowTheWindow)
 {
     storeTemplate(ReportKindByItem, 3);
     ASSERT_EQ(browser->call().reportKind, ReportKindByItem);
-    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), browser->call().reportKind);
     ASSERT_TRUE(report->exportPdf(Dovrak::Testing::programFolder() + u"/a.pdf"_s));
     EXPECT_EQ(report->layout().table.columns.first().title, u"列1"_s);
     EXPECT_EQ(report->title(), u"即时库存"_s) << "the title is the window's";
@@ -108,14 +108,14 @@ TEST_F(Printing, TheKindsTemplateIsUsedAndNumberFieldsFollowTheWindow)
     // The result window leaves fields of that type unset.
     frmTimeStockFind *find = findDialog();
     ASSERT_TRUE(find->cFind({}, 0));
-    std::unique_ptr<Print::Report> result = newGridReport(*loadedResultWindow()->grid(), PrintSource::ResultWindow,
-                                                          ReportKindByItem);
+    loadedResultWindow()->setReportKind(ReportKindByItem);
+    std::unique_ptr<Print::Report> result = loadedResultWindow()->newReport();
     ASSERT_TRUE(result->exportPdf(Dovrak::Testing::programFolder() + u"/b.pdf"_s));
     ASSERT_EQ(result->records().count(), 4);
     EXPECT_FALSE(result->records().value(0, u"f1"_s).isValid());
 
     // The batch kind has no template: the default layout, not kind 60's.
-    std::unique_ptr<Print::Report> batch = newGridReport(*browser->grid(), PrintSource::Browser, ReportKindByBatch);
+    std::unique_ptr<Print::Report> batch = newGridReport(*browser->grid(), ReportKindByBatch);
     ASSERT_TRUE(batch->exportPdf(Dovrak::Testing::programFolder() + u"/c.pdf"_s));
     EXPECT_EQ(batch->layout().table.columns.first().title, u"仓库"_s);
 }
@@ -124,7 +124,7 @@ TEST_F(Printing, ATemplateThatCannotBeReadIsReportedAndTheDefaultLayoutPrints)
 {
     exec(u"INSERT INTO tblReportPrint (finterid, fFileName, fReportName, fcontent) VALUES (60, 'x.grf', '即时库存', ?)"_s,
          {QByteArray("not a template")});
-    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), PrintSource::Browser, browser->call().reportKind);
+    std::unique_ptr<Print::Report> report = newGridReport(*browser->grid(), browser->call().reportKind);
     ASSERT_TRUE(report->exportPdf(Dovrak::Testing::programFolder() + u"/d.pdf"_s));
     EXPECT_EQ(messages().messages().size(), 1);
     EXPECT_EQ(report->records().count(), 5);

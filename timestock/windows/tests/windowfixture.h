@@ -8,6 +8,7 @@
 
 #include "testsupport/modal.h"
 
+#include "common/report/windows/resultgrid.h"
 #include "common/session/session.h"
 #include "common/ui/listgrid.h"
 #include "testsupport/testenvironment.h"
@@ -76,6 +77,22 @@ protected:
         for (int row = 0; row < model->rowCount(); ++row)
             list.append(model->isTotalRow(row) ? model->text(row, 1) : model->text(row, codeColumn));
         return list;
+    }
+
+    // The same for the result window's grid.
+    static QStringList codes(const Report::ResultGridView *grid, int codeColumn = BItemNumber)
+    {
+        QStringList list;
+        const Report::TableSource &rows = grid->source();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            list.append(rows.displayText(row, rows.rowKind(row) == Report::RowKind::Total ? 1 : codeColumn));
+        return list;
+    }
+
+    // The text a result grid shows in a cell.
+    static QString shownText(const Report::ResultModel *model, int row, int column)
+    {
+        return model->data(model->index(row, column)).toString();
     }
 
     // Chooses the record with the code in the open basic-data picker (Enter on its row).

@@ -130,4 +130,35 @@ TEST_F(CarryForward, AFailureAfterTheDeletesChangesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+// While the deletes run, the keep-alive is called from inside the statements, not only between the
+// steps: a window that paints from it stays painted during a delete of a year of bills.
+TEST_F(CarryForward, CallsItsKeepAliveDuringTheLongStatementsAndNoLongerAfterwards)
+{
+    setPeriods({2024, 2}, {2024, 2});
+    exec(u"BEGIN"_s);
+    for (int bill = 0; bill < 400; ++bill) {
+        QList<PeriodLine> lines;
+        for (int line = 0; line < 10; ++line)
+            lines.append({1 + line % 3, 1, 1.0, 10, 0});
+        addBill({.type = 1, .date = u"2024-02-%1"_s.arg(1 + bill % 28, 2, 10, QChar(u'0')), .stock1 = 10, .lines = lines});
+    }
+    exec(u"COMMIT"_s);
+    ASSERT_TRUE(Period::closeStock(m_db).ok());
+
+    int calls = 0;
+    const Status carried = Period::carryForwardKeepingAlive(m_db, [&] { ++calls; });
+    ASSERT_TRUE(carried.ok()) << qPrintable(carried.error());
+    // Five calls come from between the steps (before the first sum, before each of the three deletes
+    // and before the last sum); the others came from inside the statements.
+    EXPECT_GT(calls, 5 + 10);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry"_s).toInt(), 0);
+
+    // The handler goes with the work: a long statement afterwards calls nothing.
+    const int after = calls;
+    EXPECT_EQ(value(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) SELECT count(*) FROM n"_s)
+                  .toInt(),
+              200000);
+    EXPECT_EQ(calls, after);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "common/session/sessionsettings.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/listgrid.h"
+#include "main/core/accountsets/backuprestore.h"
 #include "main/core/login.h"
 #include "main/core/programdb.h"
 #include "main/windows/frmmain.h"
@@ -21,12 +22,16 @@
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QTest>
+#include <QTimer>
 
 using namespace Dovrak;
 using namespace Dovrak::Testing;
@@ -322,6 +327,136 @@ TEST_F(PeriodCommandsTest, CarryForwardCopiesTheSetThenDeletesWhatLiesBeforeTheP
     EXPECT_EQ(queryText(target, u"SELECT group_concat(finterid) FROM (SELECT finterid FROM icstockbill ORDER BY finterid)"_s),
               u"1,2,3,4"_s);
     EXPECT_EQ(queryText(target, u"SELECT count(*) FROM tblSystemInfo WHERE ftypeid = 46"_s), u"0"_s);
+}
+
+// Another program with the account set open: period_set_holder in a process of its own.
+class PeriodOtherProgram
+{
+public:
+    ~PeriodOtherProgram() { stop(); }
+
+    // True once it holds the set at `path`.
+    bool start(const QString &path)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(DOVRAK_PERIOD_SET_HOLDER), {path});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(20000))
+                return false;
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed() == u"ready"_s;
+    }
+    // Ends it; true once it has let go of the set.
+    bool stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return true;
+        m_process.closeWriteChannel();
+        if (m_process.waitForFinished(10000))
+            return true;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        return false;
+    }
+
+private:
+    QProcess m_process;
+};
+
+TEST_F(PeriodCommandsTest, CarryForwardIsRefusedWhileAnotherProgramHasTheSetOpen)
+{
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, funitid, fqty, famount, famounttax) "
+         "VALUES (2024, 2, 2, 10, 7, 1, 10, 100, 0), (2024, 3, 1, 10, 7, 1, 10, 100, 0)"_s);
+    frmMain main;
+    const QString target = QFileInfo(m_path).absolutePath() + u"/2024backup.kxb"_s;
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return target; });
+    const QString bills = u"SELECT group_concat(finterid) FROM (SELECT finterid FROM icstockbill ORDER BY finterid)"_s;
+
+    PeriodOtherProgram other;
+    ASSERT_TRUE(other.start(m_path));
+    messages().answerNext(MessageAnswer::Yes);
+    main.action(ProgramWindows::ExportData)->trigger();
+    EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskCarryForward, AccountSets::MsgInUseBackup}));
+    EXPECT_EQ(messages().messages().last().icon, MessageIcon::Warning);
+    EXPECT_FALSE(QFile::exists(target)) << "no copy is made";
+    EXPECT_EQ(text(bills), u"1,2,3,4"_s);
+    EXPECT_EQ(balances(), u"2024/2/2:10.0 2024/3/1:10.0"_s);
+    EXPECT_EQ(text(u"SELECT count(*) FROM tblSystemInfo WHERE ftypeid IN (46, 47)"_s), u"0"_s);
+
+    // Once the other program has let go, the same command goes ahead.
+    ASSERT_TRUE(other.stop());
+    messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
+    main.action(ProgramWindows::ExportData)->trigger();
+    EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskCarryForward, PeriodCommands::MsgCarriedForward}));
+    EXPECT_EQ(text(bills), u"2,3,4"_s);
+    EXPECT_EQ(queryText(target, bills), u"1,2,3,4"_s);
+}
+
+TEST_F(PeriodCommandsTest, CarryForwardKeepsTheHourglassAndTheStatusTextPaintedWhileItDeletes)
+{
+    // February's bill closed into March, and enough old lines that the deletes take a while: pairs of
+    // a receipt and an issue of February that cancel out, so that the stock stays as it is.
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, funitid, fqty, famount, famounttax) "
+         "VALUES (2024, 2, 2, 10, 7, 1, 10, 100, 0), (2024, 3, 1, 10, 7, 1, 10, 100, 0)"_s);
+    exec(u"BEGIN"_s);
+    for (int id = 100; id < 2100; ++id) {
+        exec(
+            u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstatus, fstockid1) VALUES (?, ?, ?, '2024-02-20', 1, 10)"_s,
+            {id, u"P%1"_s.arg(id), id % 2 == 0 ? 1 : 3});
+        for (int entry = 1; entry <= 10; ++entry)
+            exec(
+                u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, funitid, fqty, famount) VALUES (?, ?, 7, 1, 1, 10)"_s,
+                {id, entry});
+    }
+    exec(u"COMMIT"_s);
+
+    frmMain main;
+    main.show();
+    const QString target = QFileInfo(m_path).absolutePath() + u"/painted.kxb"_s;
+    FileDialogs::setChooser([&](const FileDialogs::Request &) { return target; });
+    // Looks in now and then: whether events are handled while the copy exists and the deletes run,
+    // with the hourglass up and the status text shown.
+    int seenDuringTheWork = 0;
+    int repaintsDuringTheWork = 0;
+    QTimer look;
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, &main, [&] {
+        const bool working = QFile::exists(target) && QApplication::overrideCursor()
+            && QApplication::overrideCursor()->shape() == Qt::WaitCursor
+            && main.statusPanel(1) == PeriodCommands::MsgCarryingForward;
+        if (working) {
+            ++seenDuringTheWork;
+            main.update();
+        }
+    });
+    struct PaintCounter : QObject
+    {
+        int *count = nullptr;
+        const QString *target = nullptr;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && QFile::exists(*target) && QApplication::overrideCursor())
+                ++*count;
+            return false;
+        }
+    } painted;
+    painted.count = &repaintsDuringTheWork;
+    painted.target = &target;
+    main.installEventFilter(&painted);
+    look.start();
+    messages().answerNext(MessageAnswer::Yes);
+    main.action(ProgramWindows::ExportData)->trigger();
+    look.stop();
+    main.removeEventFilter(&painted);
+
+    EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskCarryForward, PeriodCommands::MsgCarriedForward}));
+    EXPECT_EQ(text(u"SELECT count(*) FROM icstockbill WHERE fdate < '2024-03-01'"_s), u"0"_s);
+    EXPECT_GT(seenDuringTheWork, 0) << "nothing was handled while the old bills were deleted";
+    EXPECT_GT(repaintsDuringTheWork, 0) << "the main window was not painted during the work";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

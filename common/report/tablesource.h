@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+// What the result window, its print and its export read from a result: the columns and header rows of
+// a Report::Table and, row by row, the kind, the hidden flag, the drill-down keys and the cells.
+// Report::Table is one; a window whose rows are kept in a more compact form of its own (the current
+// stock's StockGrid) gives another, so that its rows are never copied into a second table.
+// GUI-free.
+namespace Dovrak::Report {
+
+struct Column;
+struct HeaderSpan;
+struct DrillKeys;
+enum class RowKind : std::uint8_t;
+
+class TableSource
+{
+public:
+    virtual ~TableSource() = default;
+
+    virtual int columnCount() const = 0;
+    virtual const Column &column(int c) const = 0;
+    virtual int headerRows() const = 0;
+    // The span that covers header cell (row, column), or nullptr.
+    virtual const HeaderSpan *spanAt(int headerRow, int column) const = 0;
+
+    virtual int rowCount() const = 0;
+    virtual RowKind rowKind(int r) const = 0;
+    virtual bool rowHidden(int r) const = 0;
+    virtual DrillKeys drillKeys(int r) const = 0;
+    // A row's background as 0xRRGGBB, or -1 for the grid's own.
+    virtual qint64 rowShade(int r) const
+    {
+        Q_UNUSED(r);
+        return -1;
+    }
+
+    // The cell typed (double, QString; invalid when empty), as stored in text (numbers as the shortest
+    // text), and as shown (numbers through the column's format).
+    virtual QVariant value(int r, int c) const = 0;
+    virtual QString cellText(int r, int c) const = 0;
+    virtual QString displayText(int r, int c) const = 0;
+
+protected:
+    TableSource() = default;
+    TableSource(const TableSource &) = default;
+    TableSource(TableSource &&) = default;
+    TableSource &operator=(const TableSource &) = default;
+    TableSource &operator=(TableSource &&) = default;
+};
+
+} // namespace Dovrak::Report
