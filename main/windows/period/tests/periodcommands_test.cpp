@@ -397,12 +397,13 @@ TEST_F(PeriodCommandsTest, CarryForwardIsRefusedWhileAnotherProgramHasTheSetOpen
 
 TEST_F(PeriodCommandsTest, CarryForwardKeepsTheHourglassAndTheStatusTextPaintedWhileItDeletes)
 {
-    // February's bill closed into March, and enough old lines that the deletes take a while: pairs of
-    // a receipt and an issue of February that cancel out, so that the stock stays as it is.
+    // February's bill closed into March, and enough old lines that the deletes span several rounds of
+    // painting (a repaint asked for in one round is drawn in the next): pairs of a receipt and an issue
+    // of February that cancel out, so that the stock stays as it is.
     exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, funitid, fqty, famount, famounttax) "
          "VALUES (2024, 2, 2, 10, 7, 1, 10, 100, 0), (2024, 3, 1, 10, 7, 1, 10, 100, 0)"_s);
     exec(u"BEGIN"_s);
-    for (int id = 100; id < 2100; ++id) {
+    for (int id = 100; id < 6100; ++id) {
         exec(
             u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstatus, fstockid1) VALUES (?, ?, ?, '2024-02-20', 1, 10)"_s,
             {id, u"P%1"_s.arg(id), id % 2 == 0 ? 1 : 3});
