@@ -1,5 +1,8 @@
 #include "common/report/detail.h"
 
+#include "common/report/columnformats.h"
+#include "common/report/recordnames.h"
+
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
 #include "common/db/query.h"
@@ -55,50 +58,6 @@ struct ItemRow
     QString unit;
 };
 
-// Names of the small tables a detail row shows (warehouses, projects, units), read once per id.
-class NameLookup
-{
-public:
-    NameLookup(const QSqlDatabase &db, const QString &table) : m_query(db)
-    {
-        m_query.setForwardOnly(true);
-        m_prepared = m_query.prepare(QStringLiteral("SELECT fname FROM %1 WHERE fitemid = ?").arg(table));
-    }
-
-    // The name of `id`; empty when there is none. Fails with the database's error.
-    Result<QString> name(qint64 id)
-    {
-        if (id == 0)
-            return QString();
-        if (const auto found = m_names.constFind(id); found != m_names.constEnd())
-            return *found;
-        if (!m_prepared)
-            return Result<QString>::failure(m_query.lastError().text());
-        m_query.bindValue(0, id);
-        if (!m_query.exec())
-            return Result<QString>::failure(m_query.lastError().text());
-        const QString found = m_query.next() ? m_query.value(0).toString() : QString();
-        m_query.finish();
-        m_names.insert(id, found);
-        return found;
-    }
-
-private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
-    QHash<qint64, QString> m_names;
-};
-
-QString quantityFormat(int decimals)
-{
-    return decimals <= 0 ? u"#,###"_s : decimalsPattern(decimals);
-}
-
-QString priceFormat(int decimals)
-{
-    return decimals <= 0 ? u"#,###.##"_s : decimalsPattern(decimals);
-}
-
 QString shownDate(const QString &stored)
 {
     const QDate date = Db::parseDate(stored);
@@ -120,7 +79,7 @@ Table detailTable(const DetailSettings &settings)
         Column unit{{group, u"计量单位"_s}, 900};
         Column qty{{group, u"数量"_s}, 1000, quantityFormat(settings.quantityDecimals), right, false, PrintType::Number};
         Column price{{group, u"单价"_s}, 1000, priceFormat(settings.priceDecimals), right, false, PrintType::Number};
-        Column amount{{group, u"金额"_s}, 1200, u"#,###.##"_s, right, false, PrintType::Number};
+        Column amount{{group, u"金额"_s}, 1200, amountFormat(), right, false, PrintType::Number};
         return QList<Column>{unit, qty, price, amount};
     };
 
@@ -266,9 +225,9 @@ Result<Table> fillDetail(const QSqlDatabase &db, const DetailSelection &selectio
         while (names->next())
             typeNames.insert(names->value(0).toInt(), names->value(1).toString());
     }
-    NameLookup stocks(db, u"tblStock"_s);
-    NameLookup projects(db, u"tblGC"_s);
-    NameLookup units(db, u"tblMeasureUnit"_s);
+    RecordNames stocks(db, u"tblStock"_s);
+    RecordNames projects(db, u"tblGC"_s);
+    RecordNames units(db, u"tblMeasureUnit"_s);
 
     table.reserveRows(int(lines.size()) + 1, 12);
     QHash<QString, QString> shownDates; // a few hundred days for any number of lines

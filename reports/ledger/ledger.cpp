@@ -3,6 +3,8 @@
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
 #include "common/db/query.h"
+#include "common/report/columnformats.h"
+#include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
@@ -18,50 +20,6 @@
 namespace Dovrak::Ledger {
 
 namespace {
-
-// Names of the records of one basic-data table by id, each read once.
-class LedgerNames
-{
-public:
-    LedgerNames(const QSqlDatabase &db, QLatin1StringView table) : m_query(db)
-    {
-        m_query.setForwardOnly(true);
-        m_prepared = m_query.prepare(QStringLiteral("SELECT fname FROM ") + table + QStringLiteral(" WHERE fitemid = ?"));
-    }
-
-    // The name of `id`; empty when there is none.
-    Result<QString> name(qint64 id)
-    {
-        if (id == 0)
-            return QString();
-        if (const auto found = m_names.constFind(id); found != m_names.constEnd())
-            return *found;
-        if (!m_prepared)
-            return Result<QString>::failure(m_query.lastError().text());
-        m_query.bindValue(0, id);
-        if (!m_query.exec())
-            return Result<QString>::failure(m_query.lastError().text());
-        const QString found = m_query.next() ? m_query.value(0).toString() : QString();
-        m_query.finish();
-        m_names.insert(id, found);
-        return found;
-    }
-
-private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
-    QHash<qint64, QString> m_names;
-};
-
-QString ledgerQuantityFormat(int decimals)
-{
-    return decimals <= 0 ? QStringLiteral("#,###") : decimalsPattern(decimals);
-}
-
-QString ledgerPriceFormat(int decimals)
-{
-    return decimals <= 0 ? QStringLiteral("#,###.##") : decimalsPattern(decimals);
-}
 
 // A quantity or amount as the ledger holds it: nothing for zero (the grid blanks a "0").
 void putLedgerNumber(Report::Table &table, int r, int c, double value)
@@ -102,9 +60,9 @@ Report::Table ledgerTable(const LedgerSettings &settings)
         column.printType = Report::PrintType::Number;
         return column;
     };
-    const QString qty = ledgerQuantityFormat(settings.quantityDecimals);
-    const QString price = ledgerPriceFormat(settings.priceDecimals);
-    const QString amount = QStringLiteral("#,###.##");
+    const QString qty = Report::quantityFormat(settings.quantityDecimals);
+    const QString price = Report::priceFormat(settings.priceDecimals);
+    const QString amount = Report::amountFormat();
 
     QList<Report::Column> columns;
     columns << plain(QStringLiteral("finterid"), QString(), 800, left)
@@ -200,8 +158,8 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
     if (!opening)
         return Result<LedgerPage>(opening.problem());
-    LedgerNames stocks(db, QLatin1StringView("tblStock"));
-    LedgerNames projects(db, QLatin1StringView("tblGC"));
+    Report::RecordNames stocks(db, QStringLiteral("tblStock"));
+    Report::RecordNames projects(db, QStringLiteral("tblGC"));
 
     // Opening rows by warehouse and project name; the pair of empty names always has one.
     std::map<std::pair<QString, QString>, LedgerOpening> openings;
@@ -288,9 +246,9 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
         while (names->next())
             typeNames.insert(names->value(0).toInt(), names->value(1).toString());
     }
-    LedgerNames suppliers(db, QLatin1StringView("tblSupply"));
-    LedgerNames customers(db, QLatin1StringView("tblOrganization"));
-    LedgerNames departments(db, QLatin1StringView("tblDepartment"));
+    Report::RecordNames suppliers(db, QStringLiteral("tblSupply"));
+    Report::RecordNames customers(db, QStringLiteral("tblOrganization"));
+    Report::RecordNames departments(db, QStringLiteral("tblDepartment"));
 
     const QString startText = Query::dateText(from);
     const auto fixedCells = [&](int r, qint64 billId, const QString &date, const QString &billName) {

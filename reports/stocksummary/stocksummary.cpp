@@ -3,6 +3,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/report/columnformats.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
@@ -171,16 +172,6 @@ private:
     qint64 m_seen = 0;
 };
 
-QString summaryQuantityFormat(int decimals)
-{
-    return decimals <= 0 ? QStringLiteral("#,###") : decimalsPattern(decimals);
-}
-
-QString summaryPriceFormat(int decimals)
-{
-    return decimals <= 0 ? QStringLiteral("#,###.##") : decimalsPattern(decimals);
-}
-
 // Grid columns of the values.
 namespace SummaryColumn {
 enum : int {
@@ -224,8 +215,8 @@ QList<Report::Column> summaryColumns(const SummaryCriteria &criteria, const Summ
         column.printType = Report::PrintType::Number;
         return column;
     };
-    const QString q = summaryQuantityFormat(settings.quantityDecimals);
-    const QString p = summaryPriceFormat(settings.priceDecimals);
+    const QString q = Report::quantityFormat(settings.quantityDecimals);
+    const QString p = Report::priceFormat(settings.priceDecimals);
     const QString a = QStringLiteral("#,###0.00");
     QList<Report::Column> columns;
     columns.append(text(QStringLiteral("flevel"), QString()));
