@@ -20,19 +20,19 @@ QString queryRowIndexedName(const QString &stem, int index)
 
 } // namespace
 
-CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSpec &spec)
+CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSpec &setup)
 {
     QWidget *parent = grid->parentWidget();
-    auto *caption = new QLabel(spec.caption, parent);
-    if (!spec.captionName.isEmpty())
-        caption->setObjectName(spec.captionName);
+    auto *caption = new QLabel(setup.caption, parent);
+    if (!setup.captionName.isEmpty())
+        caption->setObjectName(setup.captionName);
     auto *range = new CodeRangeEdit(parent);
-    range->setPicker(ClassIds::DovrakJCZL::clsBasicInfo.toString(), spec.classId);
+    range->setPicker(ClassIds::DovrakJCZL::clsBasicInfo.toString(), setup.classId);
     for (const CodeRangeEdit::Box which : {CodeRangeEdit::From, CodeRangeEdit::To}) {
-        range->box(which)->setObjectName(queryRowIndexedName(QStringLiteral("txt"), spec.firstIndex + which));
-        range->picture(which)->setObjectName(queryRowIndexedName(QStringLiteral("ImgSeek"), spec.firstIndex + which));
+        range->box(which)->setObjectName(queryRowIndexedName(QStringLiteral("txt"), setup.firstIndex + which));
+        range->picture(which)->setObjectName(queryRowIndexedName(QStringLiteral("ImgSeek"), setup.firstIndex + which));
     }
-    range->joinLabel()->setText(spec.joinText);
+    range->joinLabel()->setText(setup.joinText);
     caption->setBuddy(range->box(CodeRangeEdit::From));
     grid->addWidget(caption, row, 0);
     grid->addWidget(range, row, 1);
@@ -49,18 +49,18 @@ QDateEdit *makeDateEdit(QWidget *parent, const QString &objectName, const QDate 
     return edit;
 }
 
-DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &spec)
+DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &setup)
 {
     QWidget *parent = grid->parentWidget();
     DateRow dates;
-    dates.from = makeDateEdit(parent, spec.fromName, spec.from);
-    dates.to = makeDateEdit(parent, spec.toName, spec.to);
+    dates.from = makeDateEdit(parent, setup.fromName, setup.from);
+    dates.to = makeDateEdit(parent, setup.toName, setup.to);
     auto *line = new QHBoxLayout;
     line->addWidget(dates.from, 1);
-    if (!spec.joinText.isEmpty())
-        line->addWidget(new QLabel(spec.joinText, parent));
+    if (!setup.joinText.isEmpty())
+        line->addWidget(new QLabel(setup.joinText, parent));
     line->addWidget(dates.to, 1);
-    grid->addWidget(new QLabel(spec.caption, parent), row, 0);
+    grid->addWidget(new QLabel(setup.caption, parent), row, 0);
     grid->addLayout(line, row, 1);
     return dates;
 }

@@ -32,7 +32,7 @@ struct CodeRangeRowSpec
 
 // Puts the caption in column 0 and the range's boxes in column 1 of grid row `row`, and returns the
 // range (its parent is the grid's widget).
-CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSpec &spec);
+CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSpec &setup);
 
 // A date picker as the report query windows show it: year-month-day, with a calendar.
 QDateEdit *makeDateEdit(QWidget *parent, const QString &objectName, const QDate &date);
@@ -54,6 +54,6 @@ struct DateRow
 };
 
 // The start and end date pickers of a query window in grid row `row` (caption in column 0).
-DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &spec);
+DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &setup);
 
 } // namespace Dovrak::Reports
