@@ -5,9 +5,9 @@
 // - paging through the ledgers of the first `pages` items of the year: the ledger computed and put
 //   into the result grid's model (target: median <= 30 ms an item), beside the bare SQL of the same
 //   rows (opening rows and lines of the item, read to the end);
-// - the detail list of a month and of the year, every item, beside the bare SQL of the same rows
-//   (target: a month within 1.5 times its bare query), with the memory the year's table holds
-//   (target: under 200 MiB).
+// - the detail list of a month and of the year, every item, as the list holds its rows (compactly),
+//   beside the bare SQL of the same rows (target: a month within 1.5 times its bare query), with the
+//   memory the year's rows hold (target: under 200 MiB).
 // Prints one line per measurement.
 
 #include "bench/benchtiming.h"
@@ -188,9 +188,9 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
     qint64 heldKiB = 0;
     for (int run = -1; run < runs; ++run) {
         const qint64 before = ledgerBenchResidentKiB();
-        Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Report::Table();
+        Dovrak::Result<Dovrak::Report::DetailRows> table = Dovrak::Report::DetailRows();
         const double l = Dovrak::Bench::timed([&] {
-            table = Dovrak::Report::listDetail(db, {.from = from, .to = to}, {});
+            table = Dovrak::Report::listDetailRows(db, {.from = from, .to = to}, {});
             if (!table)
                 std::fprintf(stderr, "listDetail: %s\n", qPrintable(table.error()));
             return table.ok();
@@ -199,7 +199,7 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
             return false;
         listRows = table->rowCount();
         heldKiB = qMax(heldKiB, ledgerBenchResidentKiB() - before);
-        table = Dovrak::Report::Table();
+        table = Dovrak::Report::DetailRows();
         const double b = Dovrak::Bench::timed([&] { return bareDetailList(db, from, to, &bareRows); });
         if (b < 0)
             return false;

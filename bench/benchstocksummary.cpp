@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace Dovrak;
 using Dovrak::Bench::timed;
@@ -119,7 +120,7 @@ bool timeSummary(const QSqlDatabase &db, int runs)
     Report::ResultGridView grid;
     for (int run = -1; run < runs; ++run) {
         const double s = timed([&] {
-            Result<Report::Table> table = StockSummary::inOutSum(db, criteria, settings);
+            Result<StockSummary::SummaryRows> table = StockSummary::inOutSumRows(db, criteria, settings);
             if (!table) {
                 std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
                 return false;
@@ -127,8 +128,8 @@ bool timeSummary(const QSqlDatabase &db, int runs)
             rows = table->rowCount();
             subtotals = 0;
             for (int r = 0; r < table->rowCount(); ++r)
-                subtotals += table->row(r).kind == Report::RowKind::Subtotal ? 1 : 0;
-            grid.showTable(std::move(*table), run > -1);
+                subtotals += table->rowKind(r) == Report::RowKind::Subtotal ? 1 : 0;
+            grid.showSource(std::make_unique<StockSummary::SummaryRows>(std::move(*table)), run > -1);
             return true;
         });
         if (run == -1)
@@ -151,14 +152,14 @@ bool timeSummary(const QSqlDatabase &db, int runs)
                 records = std::move(*read);
             return read.ok();
         });
-        Report::Table table;
+        std::unique_ptr<StockSummary::SummaryRows> table;
         const double t = timed([&] {
-            table = StockSummary::summaryTable(records, criteria, settings);
+            table = std::make_unique<StockSummary::SummaryRows>(std::move(records), criteria, settings);
             return true;
         });
         records.clear();
         const double g = timed([&] {
-            grid.showTable(std::move(table), true);
+            grid.showSource(std::move(table), true);
             return true;
         });
         std::printf("steps: records %.1f ms, grid rows %.1f ms, grid model %.1f ms\n", r, t, g);

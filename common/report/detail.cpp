@@ -16,7 +16,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <deque>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -132,16 +133,67 @@ Result<QSet<qint64>> detailIdsInRange(const QSqlDatabase &db, const QString &tab
     return ids;
 }
 
-Result<Table> fillDetail(const QSqlDatabase &db, const DetailSelection &selection, const DetailSettings &settings)
-{
-    Table table = detailTable(settings);
+} // namespace
 
+// Builds the compact rows of a detail list: texts kept once each, looked up by what they belong to.
+class DetailRowsBuilder
+{
+public:
+    explicit DetailRowsBuilder(DetailRows &rows) : m_rows(rows) { }
+
+    qint32 text(const QString &text)
+    {
+        if (text.isEmpty())
+            return -1;
+        m_rows.m_texts.append(text);
+        return qint32(m_rows.m_texts.size() - 1);
+    }
+    // The index of a text kept once by its key.
+    template<typename Key> qint32 textOnce(QHash<Key, qint32> &seen, const Key &key, const QString &value)
+    {
+        const auto found = seen.constFind(key);
+        if (found != seen.cend())
+            return *found;
+        const qint32 index = text(value);
+        seen.insert(key, index);
+        return index;
+    }
+
+    Result<DetailRows> fill(const QSqlDatabase &db, const DetailSelection &selection, const DetailSettings &settings);
+
+private:
+    DetailRows &m_rows;
+};
+
+namespace {
+
+// The rank of each of `indexes` (texts of `texts`) in the order `less` gives, alike texts ranked alike.
+QHash<qint32, qint32> detailRanks(QList<qint32> indexes, const QStringList &texts,
+                                  const std::function<int(const QString &, const QString &)> &compare)
+{
+    std::sort(indexes.begin(), indexes.end(), [&](qint32 a, qint32 b) { return compare(texts.value(a), texts.value(b)) < 0; });
+    QHash<qint32, qint32> ranks;
+    ranks.reserve(indexes.size());
+    qint32 rank = 0;
+    for (qsizetype k = 0; k < indexes.size(); ++k) {
+        if (k > 0 && compare(texts.value(indexes.at(k - 1)), texts.value(indexes.at(k))) != 0)
+            ++rank;
+        ranks.insert(indexes.at(k), rank);
+    }
+    return ranks;
+}
+
+} // namespace
+
+Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailSelection &selection,
+                                           const DetailSettings &settings)
+{
     // The items whose code the selection takes, through the item-code index.
     const Query::Condition &codes = selection.itemCodes;
     Result<QSqlQuery> itemQuery = Db::select(db, u"SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"_s + codes.where(),
                                              codes.values());
     if (!itemQuery)
-        return Result<Table>(itemQuery.problem());
+        return Result<DetailRows>(itemQuery.problem());
     QHash<qint64, ItemRow> items;
     QList<qint64> ids;
     while (itemQuery->next()) {
@@ -152,10 +204,31 @@ Result<Table> fillDetail(const QSqlDatabase &db, const DetailSelection &selectio
                              itemQuery->value(4).toString()});
     }
     if (itemQuery->lastError().isValid())
-        return Result<Table>::failure(itemQuery->lastError().text());
+        return Result<DetailRows>::failure(itemQuery->lastError().text());
     itemQuery->finish();
     if (ids.isEmpty())
-        return table;
+        return std::move(m_rows);
+
+    // Items are ranked by code once, so that rows compare by numbers.
+    QList<qint64> byCode = ids;
+    std::sort(byCode.begin(), byCode.end(),
+              [&](qint64 a, qint64 b) { return QString::compare(items[a].number, items[b].number, Qt::CaseInsensitive) < 0; });
+    QHash<qint64, int> codeRank;
+    codeRank.reserve(byCode.size());
+    for (int rank = 0; rank < byCode.size(); ++rank)
+        codeRank.insert(byCode.at(rank), rank);
+
+    QHash<int, QString> typeNames;
+    {
+        Result<QSqlQuery> names = Db::select(db, u"SELECT ftypeid, fNewBillName FROM tblMaxBillNo"_s);
+        if (!names)
+            return Result<DetailRows>(names.problem());
+        while (names->next())
+            typeNames.insert(names->value(0).toInt(), names->value(1).toString());
+    }
+    RecordNames stocks(db, u"tblStock"_s);
+    RecordNames projects(db, u"tblGC"_s);
+    RecordNames units(db, u"tblMeasureUnit"_s);
 
     Stock::MovementQuery query;
     // Every item: the lines are read by date rather than item by item.
@@ -165,7 +238,25 @@ Result<Table> fillDetail(const QSqlDatabase &db, const DetailSelection &selectio
     query.to = selection.to;
     query.checkedOnly = selection.checkedOnly;
     query.withDetail = true;
-    std::deque<Stock::Movement> lines; // stays where it is as it grows: the order below points into it
+
+    // Texts by what they belong to; each kept once.
+    QHash<QString, qint32> storedDates; // the stored date → its index among storedDateTexts
+    QStringList storedDateTexts;
+    QList<qint32> shownDateOf; // by stored date index
+    QHash<qint64, qint32> billNos;
+    QHash<int, qint32> typeTexts;
+    QHash<qint64, qint32> stockTexts;
+    QHash<qint64, qint32> projectTexts;
+    QHash<qint64, qint32> unitTexts;
+    QHash<qint64, qint32> itemUnitTexts;
+    QHash<QString, qint32> memos;
+    QHash<qint64, qint32> itemIndexes;
+    Status failed;
+    const auto failWith = [&failed](const Problem &problem) {
+        failed = Status(problem);
+        return false;
+    };
+
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
         if (selection.types && !selection.types->contains(movement.type))
             return true;
@@ -173,144 +264,290 @@ Result<Table> fillDetail(const QSqlDatabase &db, const DetailSelection &selectio
             return true;
         if (selection.projects && !selection.projects->contains(movement.projectId))
             return true;
-        lines.push_back(movement);
+        DetailRows::Line line;
+        line.billId = movement.billId;
+        line.lineId = movement.lineId;
+        line.type = std::int8_t(movement.type);
+
+        auto storedDate = storedDates.constFind(movement.date);
+        if (storedDate == storedDates.cend()) {
+            storedDate = storedDates.insert(movement.date, qint32(storedDateTexts.size()));
+            storedDateTexts.append(movement.date);
+            shownDateOf.append(text(shownDate(movement.date)));
+        }
+        line.dateRank = *storedDate; // the stored date's index until the ranks are known
+        line.date = shownDateOf.at(*storedDate);
+        line.billNo = textOnce(billNos, movement.billId, movement.billNo);
+        if (!typeTexts.contains(movement.type)) {
+            const QString typeName = typeNames.value(movement.type);
+            typeTexts.insert(movement.type, text(typeName.isEmpty() ? u"调拨单"_s : typeName));
+        }
+        line.typeName = typeTexts.value(movement.type);
+        if (!stockTexts.contains(movement.stockId)) {
+            const Result<QString> stock = stocks.name(movement.stockId);
+            if (!stock)
+                return failWith(stock.problem());
+            stockTexts.insert(movement.stockId, text(*stock));
+        }
+        line.stock = stockTexts.value(movement.stockId);
+        if (!projectTexts.contains(movement.projectId)) {
+            const Result<QString> project = projects.name(movement.projectId);
+            if (!project)
+                return failWith(project.problem());
+            projectTexts.insert(movement.projectId, text(*project));
+        }
+        line.project = projectTexts.value(movement.projectId);
+        if (!unitTexts.contains(movement.unitId)) {
+            const Result<QString> unitName = units.name(movement.unitId);
+            if (!unitName)
+                return failWith(unitName.problem());
+            unitTexts.insert(movement.unitId, text(*unitName));
+        }
+        const qint32 unit = unitTexts.value(movement.unitId);
+        const ItemRow &item = items[movement.itemId];
+        auto itemIndex = itemIndexes.constFind(movement.itemId);
+        if (itemIndex == itemIndexes.cend()) {
+            itemIndex = itemIndexes.insert(movement.itemId, qint32(m_rows.m_items.size()));
+            m_rows.m_items.push_back({text(item.number), text(item.name), text(item.model)});
+        }
+        line.item = *itemIndex;
+        line.codeRank = codeRank.value(movement.itemId);
+        if (!movement.memo.isEmpty())
+            line.memo = textOnce(memos, movement.memo, movement.memo);
+
+        // The layer signs what leaves a warehouse negative; the list shows each line as the bill
+        // stores it, on its side.
+        const Stock::BillSide side = Stock::billType(movement.type).side;
+        if (side != Stock::BillSide::None) {
+            const bool receive = side == Stock::BillSide::Receive;
+            line.side = receive ? 1 : 2;
+            line.unit = unit >= 0 ? unit : textOnce(itemUnitTexts, movement.itemId, item.unit);
+            line.qty = receive ? movement.qty : -movement.qty;
+            line.price = movement.price;
+            line.amount = receive ? movement.amount : -movement.amount;
+        }
+        m_rows.m_lines.push_back(line);
         return true;
     });
     if (!read)
-        return Result<Table>(read.problem());
+        return Result<DetailRows>(read.problem());
+    if (!failed)
+        return Result<DetailRows>(failed.problem());
 
     // By date, bill type, bill number and item code; the bill, the line and the side keep the order
-    // of rows that agree on all four. Items are ranked by code once, so that rows compare by numbers.
-    QList<qint64> byCode = ids;
-    std::sort(byCode.begin(), byCode.end(),
-              [&](qint64 a, qint64 b) { return QString::compare(items[a].number, items[b].number, Qt::CaseInsensitive) < 0; });
-    QHash<qint64, int> codeRank;
-    codeRank.reserve(byCode.size());
-    for (int rank = 0; rank < byCode.size(); ++rank)
-        codeRank.insert(byCode.at(rank), rank);
-    struct Sorted
+    // of rows that agree on all four.
     {
-        const Stock::Movement *line;
-        int codeRank;
-        QString billNo; // folded once, so that comparing needs no folding
-    };
-    std::vector<Sorted> order;
-    order.reserve(lines.size());
-    for (const Stock::Movement &line : lines)
-        order.push_back({&line, codeRank.value(line.itemId), line.billNo.toCaseFolded()});
+        QList<qint32> dateIndexes(storedDateTexts.size());
+        std::iota(dateIndexes.begin(), dateIndexes.end(), 0);
+        const QHash<qint32, qint32> dateRanks = detailRanks(
+            dateIndexes, storedDateTexts, [](const QString &a, const QString &b) { return QString::compare(a, b); });
+        QList<qint32> billNoIndexes;
+        billNoIndexes.reserve(billNos.size());
+        QStringList folded(m_rows.m_texts.size());
+        for (const qint32 index : std::as_const(billNos)) {
+            billNoIndexes.append(index);
+            if (index >= 0)
+                folded[index] = m_rows.m_texts.at(index).toCaseFolded();
+        }
+        const QHash<qint32, qint32> billNoRanks = detailRanks(
+            billNoIndexes, folded, [](const QString &a, const QString &b) { return QString::compare(a, b); });
+        for (DetailRows::Line &line : m_rows.m_lines) {
+            line.dateRank = dateRanks.value(line.dateRank);
+            line.billNoRank = billNoRanks.value(line.billNo);
+        }
+    }
     const bool billIdFirst = selection.billIdBeforeNumber;
-    std::sort(order.begin(), order.end(), [billIdFirst](const Sorted &x, const Sorted &y) {
-        const Stock::Movement &a = *x.line;
-        const Stock::Movement &b = *y.line;
-        if (const int byDate = QString::compare(a.date, b.date); byDate != 0)
-            return byDate < 0;
+    std::sort(m_rows.m_lines.begin(), m_rows.m_lines.end(), [billIdFirst](const DetailRows::Line &a, const DetailRows::Line &b) {
+        if (a.dateRank != b.dateRank)
+            return a.dateRank < b.dateRank;
         if (a.type != b.type)
             return a.type < b.type;
         if (billIdFirst && a.billId != b.billId)
             return a.billId < b.billId;
-        if (const int byNumber = QString::compare(x.billNo, y.billNo); byNumber != 0)
-            return byNumber < 0;
-        if (x.codeRank != y.codeRank)
-            return x.codeRank < y.codeRank;
+        if (a.billNoRank != b.billNoRank)
+            return a.billNoRank < b.billNoRank;
+        if (a.codeRank != b.codeRank)
+            return a.codeRank < b.codeRank;
         if (a.billId != b.billId)
             return a.billId < b.billId;
         return a.lineId < b.lineId;
     });
 
-    QHash<int, QString> typeNames;
-    {
-        Result<QSqlQuery> names = Db::select(db, u"SELECT ftypeid, fNewBillName FROM tblMaxBillNo"_s);
-        if (!names)
-            return Result<Table>(names.problem());
-        while (names->next())
-            typeNames.insert(names->value(0).toInt(), names->value(1).toString());
-    }
-    RecordNames stocks(db, u"tblStock"_s);
-    RecordNames projects(db, u"tblGC"_s);
-    RecordNames units(db, u"tblMeasureUnit"_s);
-
-    table.reserveRows(int(lines.size()) + 1, 12);
-    QHash<QString, QString> shownDates; // a few hundred days for any number of lines
-    double sumInQty = 0;
-    double sumInAmount = 0;
-    double sumOutQty = 0;
-    double sumOutAmount = 0;
-    for (const Sorted &sorted : order) {
-        const Stock::Movement &line = *sorted.line;
-        const Result<QString> stock = stocks.name(line.stockId);
-        const Result<QString> project = projects.name(line.projectId);
-        const Result<QString> unitName = units.name(line.unitId);
-        if (!stock)
-            return Result<Table>(stock.problem());
-        if (!project)
-            return Result<Table>(project.problem());
-        if (!unitName)
-            return Result<Table>(unitName.problem());
-        const ItemRow &item = items[line.itemId];
-
-        const int r = table.appendRow(RowKind::Data, DrillKeys{{}, {}, {}, line.billId});
-        table.setText(r, Col::BillId, QString::number(line.billId));
-        auto shown = shownDates.constFind(line.date);
-        if (shown == shownDates.constEnd())
-            shown = shownDates.insert(line.date, shownDate(line.date));
-        table.setText(r, Col::Date, *shown);
-        table.setText(r, Col::BillNo, line.billNo);
-        const QString typeName = typeNames.value(line.type);
-        table.setText(r, Col::BillType, typeName.isEmpty() ? u"调拨单"_s : typeName);
-        table.setText(r, Col::Stock, *stock);
-        table.setText(r, Col::Project, *project);
-        table.setText(r, Col::ItemCode, item.number);
-        table.setText(r, Col::ItemName, item.name);
-        table.setText(r, Col::Model, item.model);
-        table.setText(r, Col::Memo, line.memo);
-
-        // The layer signs what leaves a warehouse negative; the list shows each line as the bill
-        // stores it, on its side.
-        const Stock::BillSide side = Stock::billType(line.type).side;
-        if (side == Stock::BillSide::None)
+    if (m_rows.m_lines.empty())
+        return std::move(m_rows);
+    double sums[2][2] = {}; // receive, issue: quantity, amount
+    for (const DetailRows::Line &line : m_rows.m_lines) {
+        if (line.side == 0)
             continue;
-        const bool receive = side == Stock::BillSide::Receive;
-        const int first = receive ? Col::InUnit : Col::OutUnit;
-        const double storedQty = receive ? line.qty : -line.qty;
-        const double storedAmount = receive ? line.amount : -line.amount;
-        table.setText(r, first, unitName->isEmpty() ? item.unit : *unitName);
-        table.setNumber(r, first + 1, storedQty);
-        table.setNumber(r, first + 2, line.price);
-        table.setNumber(r, first + 3, storedAmount);
-        (receive ? sumInQty : sumOutQty) += storedQty;
-        (receive ? sumInAmount : sumOutAmount) += storedAmount;
+        sums[line.side - 1][0] += line.qty;
+        sums[line.side - 1][1] += line.amount;
     }
-
-    if (lines.empty())
-        return table;
-    const int total = table.appendRow(RowKind::Total);
-    table.setText(total, Col::Date, u"合计"_s);
-    const auto putSums = [&](int first, double qty, double amount) {
+    m_rows.m_hasTotal = true;
+    m_rows.m_totalCaption = text(u"合计"_s);
+    for (int side = 0; side < 2; ++side) {
+        const double qty = sums[side][0];
+        const double amount = sums[side][1];
+        using Kind = DetailRows::CellValue::Kind;
         if (!isZero(qty))
-            table.setNumber(total, first + 1, qty);
+            m_rows.m_totals[side][0] = {Kind::Number, qty};
+        if (!isZero(qty))
+            m_rows.m_totals[side][1] = {Kind::Number, Round(amount / qty, settings.priceDecimals)};
         if (!isZero(amount))
-            table.setNumber(total, first + 3, amount);
-        if (!isZero(qty))
-            table.setNumber(total, first + 2, Round(amount / qty, settings.priceDecimals));
-    };
-    putSums(Col::InUnit, sumInQty, sumInAmount);
-    putSums(Col::OutUnit, sumOutQty, sumOutAmount);
+            m_rows.m_totals[side][2] = {Kind::Number, amount};
+    }
+    return std::move(m_rows);
+}
+
+DetailRows::DetailRows(const DetailSettings &settings) : m_header(detailTable(settings)) { }
+
+bool DetailRows::rowHidden(int r) const
+{
+    Q_UNUSED(r);
+    return false;
+}
+
+DrillKeys DetailRows::drillKeys(int r) const
+{
+    if (isTotal(r))
+        return {};
+    return DrillKeys{{}, {}, {}, m_lines[size_t(r)].billId};
+}
+
+DetailRows::CellValue DetailRows::cell(int r, int c) const
+{
+    using Kind = CellValue::Kind;
+    const auto textCell = [](qint32 index) { return index < 0 ? CellValue{} : CellValue{Kind::Text, 0, index}; };
+    if (isTotal(r)) {
+        if (c == Col::Date)
+            return textCell(m_totalCaption);
+        if (c >= Col::InQty && c <= Col::InAmount)
+            return m_totals[0][c - Col::InQty];
+        if (c >= Col::OutQty && c <= Col::OutAmount)
+            return m_totals[1][c - Col::OutQty];
+        return {};
+    }
+    const Line &line = m_lines[size_t(r)];
+    switch (c) {
+    case Col::BillId:
+        return CellValue{Kind::Id, 0, -1, line.billId};
+    case Col::Date:
+        return textCell(line.date);
+    case Col::BillNo:
+        return textCell(line.billNo);
+    case Col::BillType:
+        return textCell(line.typeName);
+    case Col::Stock:
+        return textCell(line.stock);
+    case Col::Project:
+        return textCell(line.project);
+    case Col::ItemCode:
+        return textCell(m_items[size_t(line.item)].code);
+    case Col::ItemName:
+        return textCell(m_items[size_t(line.item)].name);
+    case Col::Model:
+        return textCell(m_items[size_t(line.item)].model);
+    case Col::Memo:
+        return textCell(line.memo);
+    default:
+        break;
+    }
+    const int first = line.side == 1 ? Col::InUnit : (line.side == 2 ? Col::OutUnit : -1);
+    if (first < 0 || c < first || c > first + 3)
+        return {};
+    if (c == first)
+        return textCell(line.unit);
+    return CellValue{Kind::Number, c == first + 1 ? line.qty : (c == first + 2 ? line.price : line.amount)};
+}
+
+QVariant DetailRows::value(int r, int c) const
+{
+    const CellValue value = cell(r, c);
+    switch (value.kind) {
+    case CellValue::Kind::Number:
+        return value.number;
+    case CellValue::Kind::Text:
+        return m_texts.at(value.text);
+    case CellValue::Kind::Id:
+        return QString::number(value.id);
+    case CellValue::Kind::Empty:
+        break;
+    }
+    return QVariant();
+}
+
+QString DetailRows::cellText(int r, int c) const
+{
+    const CellValue value = cell(r, c);
+    switch (value.kind) {
+    case CellValue::Kind::Number:
+        return QString::number(cleanZero(value.number), 'g', 15);
+    case CellValue::Kind::Text:
+        return m_texts.at(value.text);
+    case CellValue::Kind::Id:
+        return QString::number(value.id);
+    case CellValue::Kind::Empty:
+        break;
+    }
+    return QString();
+}
+
+QString DetailRows::displayText(int r, int c) const
+{
+    const CellValue value = cell(r, c);
+    // The list's number columns have number formats only (no date patterns).
+    const QString &format = m_header.column(c).format;
+    if (value.kind != CellValue::Kind::Number || format.isEmpty())
+        return cellText(r, c);
+    return formatNumber(cleanZero(value.number), format);
+}
+
+Table DetailRows::toTable() const
+{
+    Table table = m_header;
+    table.reserveRows(rowCount(), 12);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = table.appendRow(rowKind(r), drillKeys(r));
+        for (int c = 0; c < columnCount(); ++c)
+            table.setValue(row, c, value(r, c));
+    }
     return table;
+}
+
+namespace {
+
+Result<DetailRows> fillDetail(const QSqlDatabase &db, const DetailSelection &selection, const DetailSettings &settings)
+{
+    DetailRows rows(settings);
+    DetailRowsBuilder builder(rows);
+    return builder.fill(db, selection, settings);
+}
+
+Result<Table> detailTableOf(const Result<DetailRows> &rows)
+{
+    if (!rows)
+        return Result<Table>(rows.problem());
+    return rows->toTable();
 }
 
 } // namespace
 
-Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
-                        const DetailSettings &settings)
+Result<DetailRows> getDetailRows(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
+                                 const DetailSettings &settings)
 {
     const QString prefix = key.trimmed();
     if (prefix.isEmpty())
-        return detailTable(settings);
+        return DetailRows(settings);
     DetailSelection selection;
     selection.itemCodes = Query::startsWith(u"fnumber"_s, prefix);
     selection.from = from;
     selection.to = to;
     return fillDetail(db, selection, settings);
+}
+
+Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
+                        const DetailSettings &settings)
+{
+    return detailTableOf(getDetailRows(db, from, to, key, settings));
 }
 
 QList<int> DetailCriteria::types() const
@@ -327,11 +564,11 @@ QList<int> DetailCriteria::types() const
     return types;
 }
 
-Result<Table> listDetail(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings)
+Result<DetailRows> listDetailRows(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings)
 {
     const QList<int> types = criteria.types();
     if (types.isEmpty())
-        return detailTable(settings);
+        return DetailRows(settings);
     DetailSelection selection;
     selection.itemCodes = criteria.items.condition(u"fnumber"_s, Query::CodeRangeForm::PrefixInclusive);
     selection.from = criteria.from;
@@ -342,16 +579,21 @@ Result<Table> listDetail(const QSqlDatabase &db, const DetailCriteria &criteria,
     if (!criteria.warehouses.isEmpty()) {
         Result<QSet<qint64>> stocks = detailIdsInRange(db, u"tblStock"_s, criteria.warehouses);
         if (!stocks)
-            return Result<Table>(stocks.problem());
+            return Result<DetailRows>(stocks.problem());
         selection.stocks = std::move(*stocks);
     }
     if (!criteria.projects.isEmpty()) {
         Result<QSet<qint64>> projects = detailIdsInRange(db, u"tblGC"_s, criteria.projects);
         if (!projects)
-            return Result<Table>(projects.problem());
+            return Result<DetailRows>(projects.problem());
         selection.projects = std::move(*projects);
     }
     return fillDetail(db, selection, settings);
+}
+
+Result<Table> listDetail(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings)
+{
+    return detailTableOf(listDetailRows(db, criteria, settings));
 }
 
 } // namespace Dovrak::Report

@@ -8,6 +8,10 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
 
 // The drill-down from a row of a result window into the receive and issue detail list: its rows,
 // computed without a window.
@@ -27,6 +31,89 @@ struct DetailSettings
 // decimals ("#,###" for none), prices with the price decimals ("#,###.##" for none), amounts "#,###.##".
 Table detailTable(const DetailSettings &settings);
 
+// The rows of a detail list kept compactly: a bill line is one record of numbers and indexes into
+// texts kept once each (dates, bill numbers, names, codes), about 80 bytes a line where a Table holds
+// 18 cells and a text object for each text cell. The year's list of a large account set (over a
+// million lines) stays well within memory. The result window shows it as it is (a TableSource); it
+// gives the same cells as the Table of getDetail and listDetail (toTable).
+class DetailRows final : public TableSource
+{
+public:
+    DetailRows() = default;
+    explicit DetailRows(const DetailSettings &settings);
+
+    int columnCount() const override { return m_header.columnCount(); }
+    const Column &column(int c) const override { return m_header.column(c); }
+    int headerRows() const override { return m_header.headerRows(); }
+    const HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
+
+    int rowCount() const override { return int(m_lines.size()) + (m_hasTotal ? 1 : 0); }
+    RowKind rowKind(int r) const override { return isTotal(r) ? RowKind::Total : RowKind::Data; }
+    bool rowHidden(int r) const override;
+    DrillKeys drillKeys(int r) const override;
+
+    QVariant value(int r, int c) const override;
+    QString cellText(int r, int c) const override;
+    QString displayText(int r, int c) const override;
+
+    // The same rows as a Report::Table.
+    Table toTable() const;
+
+private:
+    friend class DetailRowsBuilder;
+
+    // One bill line at one warehouse (a transfer gives two). Texts are indexes into m_texts, -1 for none.
+    struct Line
+    {
+        qint64 billId = 0;
+        qint64 lineId = 0;
+        double qty = 0; // as the bill stores it, on the line's side
+        double price = 0;
+        double amount = 0;
+        qint32 date = -1;
+        qint32 billNo = -1;
+        qint32 typeName = -1;
+        qint32 stock = -1;
+        qint32 project = -1;
+        qint32 item = -1; // into m_items
+        qint32 memo = -1;
+        qint32 unit = -1;
+        // The order of the list: ranks of the stored date, the bill number (case folded) and the item code.
+        qint32 dateRank = 0;
+        qint32 billNoRank = 0;
+        qint32 codeRank = 0;
+        std::int8_t type = 0;
+        std::int8_t side = 0; // 0 none, 1 receive, 2 issue
+    };
+    struct ItemTexts
+    {
+        qint32 code = -1;
+        qint32 name = -1;
+        qint32 model = -1;
+    };
+    // A cell: a number, a text, or nothing.
+    struct CellValue
+    {
+        enum class Kind : std::uint8_t { Empty, Number, Text, Id } kind = Kind::Empty;
+        double number = 0;
+        qint32 text = -1; // Text: into m_texts
+        qint64 id = 0;    // Id: shown as its decimal text
+    };
+
+    bool isTotal(int r) const { return m_hasTotal && r == int(m_lines.size()); }
+    CellValue cell(int r, int c) const;
+
+    Table m_header; // the columns and header rows, without rows
+    std::vector<Line> m_lines;
+    std::vector<ItemTexts> m_items;
+    QStringList m_texts;
+    bool m_hasTotal = false;
+    // The total row: its caption and, per side, the sums of quantity and amount and the average
+    // price (each empty when the sum is zero).
+    qint32 m_totalCaption = -1;
+    CellValue m_totals[2][3];
+};
+
 // getDetail: the detail list of every bill line dated from `from` to `to` (both included) whose item
 // code begins with `key` (blanks around it do not count; ', % and _ are plain characters), ordered by
 // date, bill type, bill number and item code. Each line fills the receive side (bill types 1, 2, 5, 6,
@@ -37,6 +124,9 @@ Table detailTable(const DetailSettings &settings);
 // average prices, amount ÷ quantity rounded to the price decimals. An empty key lists nothing.
 Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                         const DetailSettings &settings);
+// The same rows kept compactly.
+Result<DetailRows> getDetailRows(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
+                                 const DetailSettings &settings);
 
 // The criteria of the detail list's own query window (收发明细表).
 struct DetailCriteria
@@ -64,5 +154,7 @@ struct DetailCriteria
 // total row), ordered by date, bill type, bill id, bill number and item code. No kind asked for lists
 // nothing.
 Result<Table> listDetail(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings);
+// The same rows kept compactly: what the detail list shows.
+Result<DetailRows> listDetailRows(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings);
 
 } // namespace Dovrak::Report

@@ -4,13 +4,120 @@
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace Dovrak::Stock {
+
+// A statement of the movement layer run on the connection's SQLite handle: the rows are read column
+// by column in their stored types, without a variant per value. Bill lines are read by the hundred
+// thousand; the variant and text conversions of QSqlQuery cost more than SQLite's own reading.
+class BillLineStatement
+{
+public:
+    explicit BillLineStatement(const QSqlDatabase &db) : m_handle(sqliteHandle(db)) { }
+    ~BillLineStatement() { sqlite3_finalize(m_statement); }
+    BillLineStatement(const BillLineStatement &) = delete;
+    BillLineStatement &operator=(const BillLineStatement &) = delete;
+
+    Status prepare(const QString &sql)
+    {
+        if (!m_handle)
+            return Status::failure(QStringLiteral("The account set is not an SQLite database."));
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            return failure();
+        return {};
+    }
+    // Binds the values to the places from `first` on (numbered from 0), as the driver binds them.
+    Status bind(int first, const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            if (const Status bound = bind(first + i, values.at(i)); !bound)
+                return bound;
+        }
+        return {};
+    }
+    Status bind(int place, const QVariant &value)
+    {
+        const int at = place + 1;
+        int done = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            done = sqlite3_bind_null(m_statement, at);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                done = sqlite3_bind_int64(m_statement, at, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                done = sqlite3_bind_double(m_statement, at, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                done = sqlite3_bind_blob(m_statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                done = sqlite3_bind_text(m_statement, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        return done == SQLITE_OK ? Status() : failure();
+    }
+    Status bind(int place, qint64 value)
+    {
+        return sqlite3_bind_int64(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
+    }
+    Status bind(int place, double value)
+    {
+        return sqlite3_bind_double(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
+    }
+    // Starts the statement over with the values bound.
+    void reset() { sqlite3_reset(m_statement); }
+    // The next row: SQLITE_ROW, SQLITE_DONE, or an error code.
+    int step() { return sqlite3_step(m_statement); }
+
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    double number(int column) const { return sqlite3_column_double(m_statement, column); }
+    std::string_view text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column))) : std::string_view();
+    }
+
+    Status failure() const { return Status::failure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString()); }
+
+private:
+    static sqlite3 *sqliteHandle(const QSqlDatabase &db)
+    {
+        if (!db.driver())
+            return nullptr;
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            return *static_cast<sqlite3 *const *>(handle.constData());
+        return nullptr;
+    }
+
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
 
 namespace {
 
@@ -75,42 +182,86 @@ Query::Condition billConditionOf(const MovementQuery &query)
     return bills && query.bills;
 }
 
-Status failedQuery(const QSqlQuery &query)
+// Texts that repeat from row to row, each made once: the dates of bills (a few hundred a year), a
+// bill's number on each of its lines. A repeated text is handed on as a shared copy, without a new
+// string for every line.
+class RepeatedTexts
 {
-    return Status::failure(query.lastError().text());
-}
+public:
+    const QString &date(std::string_view stored)
+    {
+        if (m_lastDate && stored == m_lastDateBytes)
+            return *m_lastDate;
+        auto found = m_dates.find(stored);
+        if (found == m_dates.end()) {
+            // Dates with a time of day can be as many as the bills: keep the cache small.
+            if (m_dates.size() >= 4096) {
+                m_dates.clear();
+                m_lastDate = nullptr;
+            }
+            found = m_dates.emplace(std::string(stored), QString::fromUtf8(stored.data(), qsizetype(stored.size()))).first;
+        }
+        m_lastDateBytes = found->first;
+        m_lastDate = &found->second;
+        return found->second;
+    }
+    // The text, the same shared copy as the last one when the bytes are the same.
+    static void keep(QString &last, std::string &lastBytes, std::string_view stored)
+    {
+        if (stored == lastBytes)
+            return;
+        lastBytes.assign(stored);
+        last = QString::fromUtf8(stored.data(), qsizetype(stored.size()));
+    }
+
+    QString billNo;
+    std::string billNoBytes;
+    QString memo;
+    std::string memoBytes;
+    QString batchNo;
+    std::string batchNoBytes;
+
+private:
+    std::map<std::string, QString, std::less<>> m_dates;
+    std::string_view m_lastDateBytes;
+    const QString *m_lastDate = nullptr;
+};
 
 // Turns the current row into its movements (one, or two for a transfer) and hands them on.
-bool visitRow(const QSqlQuery &row, bool withDetail, const std::function<bool(const Movement &)> &visit)
+bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &texts,
+              const std::function<bool(const Movement &)> &visit)
 {
-    const int type = row.value(Field::Type).toInt();
+    const int type = int(row.integer(Field::Type));
     BillType billTypeRow = billType(type);
     // Only the sided types are read without moving stock: they count at fstockid1 on their side.
     if (!billTypeRow.movesStock())
         billTypeRow.signStock1 = billTypeRow.side == BillSide::Issue ? -1 : +1;
     Movement movement;
-    movement.itemId = row.value(Field::ItemId).toLongLong();
-    movement.date = row.value(Field::Date).toString();
-    movement.billId = row.value(Field::BillId).toLongLong();
-    movement.lineId = row.value(Field::LineId).toLongLong();
-    movement.stock1 = row.value(Field::Stock1).toLongLong();
-    movement.stock2 = row.value(Field::Stock2).toLongLong();
-    const double qty = row.value(Field::Qty).toDouble();
-    const double amount = row.value(Field::Amount).toDouble();
+    movement.itemId = row.integer(Field::ItemId);
+    movement.date = texts.date(row.text(Field::Date));
+    movement.billId = row.integer(Field::BillId);
+    movement.lineId = row.integer(Field::LineId);
+    movement.stock1 = row.integer(Field::Stock1);
+    movement.stock2 = row.integer(Field::Stock2);
+    const double qty = row.number(Field::Qty);
+    const double amount = row.number(Field::Amount);
     if (withDetail) {
-        movement.billNo = row.value(Field::BillNo).toString();
-        movement.status = row.value(Field::Status).toInt();
-        movement.projectId = row.value(Field::ProjectId).toLongLong();
-        movement.unitId = row.value(Field::UnitId).toLongLong();
-        movement.price = row.value(Field::Price).toDouble();
-        movement.memo = row.value(Field::Memo).toString();
-        movement.batchNo = row.value(Field::BatchNo).toString();
-        movement.supplierId = row.value(Field::Supplier).toLongLong();
-        movement.customerId = row.value(Field::Customer).toLongLong();
-        movement.departmentId = row.value(Field::Department).toLongLong();
+        RepeatedTexts::keep(texts.billNo, texts.billNoBytes, row.text(Field::BillNo));
+        RepeatedTexts::keep(texts.memo, texts.memoBytes, row.text(Field::Memo));
+        RepeatedTexts::keep(texts.batchNo, texts.batchNoBytes, row.text(Field::BatchNo));
+        movement.billNo = texts.billNo;
+        movement.memo = texts.memo;
+        movement.batchNo = texts.batchNo;
+        movement.status = int(row.integer(Field::Status));
+        movement.projectId = row.integer(Field::ProjectId);
+        movement.unitId = row.integer(Field::UnitId);
+        movement.price = row.number(Field::Price);
+        movement.supplierId = row.integer(Field::Supplier);
+        movement.customerId = row.integer(Field::Customer);
+        movement.departmentId = row.integer(Field::Department);
     }
     if (billTypeRow.signStock1 != 0) {
-        movement.stockId = row.value(Field::Stock1).toLongLong();
+        movement.stockId = movement.stock1;
         movement.type = type;
         movement.qty = billTypeRow.signStock1 * qty;
         movement.amount = billTypeRow.signStock1 * amount;
@@ -118,7 +269,7 @@ bool visitRow(const QSqlQuery &row, bool withDetail, const std::function<bool(co
             return false;
     }
     if (billTypeRow.signStock2 != 0) {
-        movement.stockId = row.value(Field::Stock2).toLongLong();
+        movement.stockId = movement.stock2;
         movement.type = type == BillTypeId::Transfer ? BillTypeId::TransferSending : type;
         movement.qty = billTypeRow.signStock2 * qty;
         movement.amount = billTypeRow.signStock2 * amount;
@@ -128,10 +279,22 @@ bool visitRow(const QSqlQuery &row, bool withDetail, const std::function<bool(co
     return true;
 }
 
-void bindAll(QSqlQuery &query, const QVariantList &values, int first)
+// Hands on every row of the statement as it stands; false once `visit` asked to stop. `failed` holds
+// the error, if any.
+bool visitRows(BillLineStatement &statement, bool withDetail, RepeatedTexts &texts,
+               const std::function<bool(const Movement &)> &visit, Status &failed)
 {
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(first + i, values.at(i));
+    for (;;) {
+        const int stepped = statement.step();
+        if (stepped == SQLITE_DONE)
+            return true;
+        if (stepped != SQLITE_ROW) {
+            failed = statement.failure();
+            return false;
+        }
+        if (!visitRow(statement, withDetail, texts, visit))
+            return false;
+    }
 }
 
 } // namespace
@@ -175,32 +338,26 @@ Status forEachMovement(const QSqlDatabase &db, const MovementQuery &movementQuer
             return Status();
     }
 
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(lineStatement(movementQuery, perItem, bills)))
-        return failedQuery(query);
+    BillLineStatement statement(db);
+    if (const Status prepared = statement.prepare(lineStatement(movementQuery, perItem, bills)); !prepared)
+        return prepared;
+    RepeatedTexts texts;
+    Status failed;
     if (!perItem) {
-        bindAll(query, bills.values(), 0);
-        if (!query.exec())
-            return failedQuery(query);
-        while (query.next()) {
-            if (!visitRow(query, movementQuery.withDetail, visit))
-                return Status();
-        }
-        return query.lastError().isValid() ? failedQuery(query) : Status();
+        if (const Status bound = statement.bind(0, bills.values()); !bound)
+            return bound;
+        visitRows(statement, movementQuery.withDetail, texts, visit, failed);
+        return failed;
     }
     // The lines of one item at a time, through the item index of the bill lines.
-    bindAll(query, bills.values(), 1);
+    if (const Status bound = statement.bind(1, bills.values()); !bound)
+        return bound;
     for (const qint64 id : std::as_const(ids)) {
-        query.bindValue(0, id);
-        if (!query.exec())
-            return failedQuery(query);
-        while (query.next()) {
-            if (!visitRow(query, movementQuery.withDetail, visit))
-                return Status();
-        }
-        if (query.lastError().isValid())
-            return failedQuery(query);
+        statement.reset();
+        if (const Status bound = statement.bind(0, id); !bound)
+            return bound;
+        if (!visitRows(statement, movementQuery.withDetail, texts, visit, failed))
+            return failed;
     }
     return Status();
 }
@@ -257,46 +414,51 @@ Status forEachOpeningRow(const QSqlDatabase &db, const ItemSelection &items, con
     const QString sql = QStringLiteral(
                             "SELECT s.fitemid, s.fstockid, s.fqty, s.famount, s.fProjectId FROM tblStockbal AS s WHERE ")
         + balances.sql();
-    // Returns false once `visit` asked to stop.
-    const auto visitRows = [&](QSqlQuery &query) {
-        while (query.next()) {
+    Status failed;
+    // Returns false once `visit` asked to stop or a row could not be read.
+    const auto visitRows = [&](BillLineStatement &query) {
+        for (;;) {
+            const int stepped = query.step();
+            if (stepped == SQLITE_DONE)
+                return true;
+            if (stepped != SQLITE_ROW) {
+                failed = query.failure();
+                return false;
+            }
             OpeningRow row;
-            row.itemId = query.value(0).toLongLong();
-            row.stockId = query.value(1).toLongLong();
-            row.qty = query.value(2).toDouble();
-            row.amount = query.value(3).toDouble();
-            row.projectId = query.value(4).toLongLong();
+            row.itemId = query.integer(0);
+            row.stockId = query.integer(1);
+            row.qty = query.number(2);
+            row.amount = query.number(3);
+            row.projectId = query.integer(4);
             if (!visit(row))
                 return false;
         }
-        return true;
     };
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
+    BillLineStatement query(db);
     if (items.isAll()) {
-        if (!query.prepare(sql))
-            return failedQuery(query);
-        bindAll(query, balances.values(), 0);
-        if (!query.exec())
-            return failedQuery(query);
-        if (!visitRows(query))
-            return Status();
-    } else {
-        const Result<QList<qint64>> ids = selectedItemIds(db, items);
-        if (!ids)
-            return ids.problem();
-        if (!query.prepare(sql + QStringLiteral(" AND s.fitemid = ?")))
-            return failedQuery(query);
-        bindAll(query, balances.values(), 0);
-        for (const qint64 id : *ids) {
-            query.bindValue(int(balances.values().size()), id);
-            if (!query.exec())
-                return failedQuery(query);
-            if (!visitRows(query))
-                return Status();
-        }
+        if (const Status prepared = query.prepare(sql); !prepared)
+            return prepared;
+        if (const Status bound = query.bind(0, balances.values()); !bound)
+            return bound;
+        visitRows(query);
+        return failed;
     }
-    return query.lastError().isValid() ? failedQuery(query) : Status();
+    const Result<QList<qint64>> ids = selectedItemIds(db, items);
+    if (!ids)
+        return ids.problem();
+    if (const Status prepared = query.prepare(sql + QStringLiteral(" AND s.fitemid = ?")); !prepared)
+        return prepared;
+    if (const Status bound = query.bind(0, balances.values()); !bound)
+        return bound;
+    for (const qint64 id : *ids) {
+        query.reset();
+        if (const Status bound = query.bind(int(balances.values().size()), id); !bound)
+            return bound;
+        if (!visitRows(query))
+            return failed;
+    }
+    return Status();
 }
 
 Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly)
@@ -331,6 +493,35 @@ Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items
     if (!done)
         return Result<StockSums>(done.problem());
     return sums;
+}
+
+class LinePriceWriter::Statement : public BillLineStatement
+{
+public:
+    using BillLineStatement::BillLineStatement;
+};
+
+LinePriceWriter::LinePriceWriter(const QSqlDatabase &db) : m_statement(std::make_unique<Statement>(db))
+{
+    m_prepared = m_statement->prepare(
+        QStringLiteral("UPDATE icstockbillentry SET fprice = ?1, famount = fqty * ?1 WHERE finterid = ?2 AND fentryid = ?3"));
+}
+
+LinePriceWriter::~LinePriceWriter() = default;
+
+Status LinePriceWriter::write(qint64 billId, qint64 lineId, double price)
+{
+    if (!m_prepared)
+        return m_prepared;
+    m_statement->reset();
+    Status bound = m_statement->bind(0, price);
+    if (bound)
+        bound = m_statement->bind(1, billId);
+    if (bound)
+        bound = m_statement->bind(2, lineId);
+    if (!bound)
+        return bound;
+    return m_statement->step() == SQLITE_DONE ? Status() : m_statement->failure();
 }
 
 } // namespace Dovrak::Stock

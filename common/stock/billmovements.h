@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The one movement layer: how reports, cost runs and the period close read what bills moved. They
@@ -138,5 +139,31 @@ Status forEachOpeningRow(const QSqlDatabase &db, const ItemSelection &items,
 // rule (openingstock.h): the opening rows, plus the movements of the bills that count after them
 // dated before `day` (`checkedOnly`: of audited bills only). An invalid day gives the opening rows alone.
 Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items, const QDate &day, bool checkedOnly = false);
+
+// Writes new prices into bill lines, as the cost runs do: a line's price, and its amount as its
+// quantity times that price. One prepared statement on the connection's SQLite handle for all the
+// lines of a run (hundreds of thousands), inside the caller's transaction; write the lines in their
+// key order (bill, line), so that each page of the lines is visited once.
+//
+//   Stock::LinePriceWriter writer(db);
+//   for (const Priced &line : lines)
+//       if (const Status written = writer.write(line.billId, line.lineId, line.price); !written)
+//           return written;
+class LinePriceWriter
+{
+public:
+    explicit LinePriceWriter(const QSqlDatabase &db);
+    ~LinePriceWriter();
+    LinePriceWriter(const LinePriceWriter &) = delete;
+    LinePriceWriter &operator=(const LinePriceWriter &) = delete;
+
+    // Line `lineId` of bill `billId` (icstockbillentry.finterid, fentryid) takes `price`.
+    Status write(qint64 billId, qint64 lineId, double price);
+
+private:
+    class Statement;
+    std::unique_ptr<Statement> m_statement;
+    Status m_prepared;
+};
 
 } // namespace Dovrak::Stock

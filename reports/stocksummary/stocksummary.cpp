@@ -484,22 +484,77 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     return records;
 }
 
-Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCriteria &criteria, const SummarySettings &settings)
+namespace {
+
+// The columns and header rows of the result grid, without rows.
+Report::Table summaryHeader(const SummaryCriteria &criteria, const SummarySettings &settings)
 {
     Report::Table table(summaryColumns(criteria, settings), 2);
     for (const int first : {SummaryColumn::Qty1, SummaryColumn::Qty2, SummaryColumn::Qty3, SummaryColumn::Qty4})
         table.addSpan({0, first, 1, 3});
     for (const int c : {1, 2, 3, 4, 5, 6, 7, int(SummaryColumn::MinQty), int(SummaryColumn::MaxQty)})
         table.addSpan({0, c, 2, 1});
+    return table;
+}
 
+// The columns the total row sums over the item rows (hidden ones included), in the order of
+// SummaryRows::m_totals.
+constexpr int SummedColumns[] = {SummaryColumn::Qty1, SummaryColumn::Amount1, SummaryColumn::Qty2, SummaryColumn::Amount2,
+                                 SummaryColumn::Qty3, SummaryColumn::Amount3, SummaryColumn::Qty4, SummaryColumn::Amount4};
+
+bool isSummaryPriceColumn(int c)
+{
+    return c == SummaryColumn::Qty1 + 1 || c == SummaryColumn::Qty2 + 1 || c == SummaryColumn::Qty3 + 1
+        || c == SummaryColumn::Qty4 + 1;
+}
+
+// A record's number in column c as the row holds it before prices and emptied zeros; nothing for a
+// column that holds no number.
+std::optional<double> summaryRecordNumber(const SummaryRecord &record, int c)
+{
+    switch (c) {
+    case SummaryColumn::Level:
+        return record.level;
+    case SummaryColumn::Qty1:
+        return record.qty1;
+    case SummaryColumn::Amount1:
+        return record.amount1;
+    case SummaryColumn::Qty2:
+        return record.qty2;
+    case SummaryColumn::Amount2:
+        return record.amount2;
+    case SummaryColumn::Qty3:
+        return record.qty3;
+    case SummaryColumn::Amount3:
+        return record.amount3;
+    case SummaryColumn::Qty4:
+        return record.qty4;
+    case SummaryColumn::Amount4:
+        return record.amount4;
+    case SummaryColumn::MinQty:
+        return record.minQty;
+    case SummaryColumn::MaxQty:
+        return record.maxQty;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+SummaryRows::SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &criteria, const SummarySettings &settings)
+    : m_header(summaryHeader(criteria, settings)), m_dates(Query::dateText(criteria.from) + u',' + Query::dateText(criteria.to)),
+      m_from(criteria.from), m_to(criteria.to), m_display(criteria.display)
+{
     if (settings.writingRows)
         settings.writingRows();
-    const QString dates = Query::dateText(criteria.from) + u',' + Query::dateText(criteria.to);
-    table.reserveRows(int(records.size()) + 1, 8);
+    // The records the display choices list stay, in their order, moved within the list.
+    qsizetype kept = 0;
     int written = 0;
-    for (const SummaryRecord &record : records) {
+    for (qsizetype i = 0; i < records.size(); ++i) {
         if (++written % StockSummaryTickEvery == 0 && settings.tick)
             settings.tick();
+        const SummaryRecord &record = records.at(i);
         const bool subtotal = record.isSubtotal();
         if (subtotal && !criteria.graded)
             continue;
@@ -507,66 +562,145 @@ Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCri
             continue;
         if (criteria.hideZeroBalance && isZero(record.qty4))
             continue;
-        const int r = table.appendRow(subtotal ? Report::RowKind::Subtotal : Report::RowKind::Data,
-                                      Report::DrillKeys{record.code, criteria.from, criteria.to, 0});
-        table.row(r).hidden = (subtotal && criteria.display == Display::DetailOnly)
-            || (!subtotal && criteria.display == Display::SubtotalsOnly);
-        table.setNumber(r, SummaryColumn::Level, record.level);
-        if (subtotal) {
-            table.setText(r, SummaryColumn::Name, record.name + QStringLiteral("(小计)"));
-        } else {
-            table.setText(r, SummaryColumn::Warehouse, record.stockName);
-            table.setText(r, SummaryColumn::Code, record.code);
-            table.setText(r, SummaryColumn::Name, record.name);
-            table.setText(r, SummaryColumn::Model, record.model);
-            table.setText(r, SummaryColumn::Unit, record.unit);
-        }
-        table.setNumber(r, SummaryColumn::Qty1, record.qty1);
-        table.setNumber(r, SummaryColumn::Amount1, record.amount1);
-        table.setNumber(r, SummaryColumn::Qty2, record.qty2);
-        table.setNumber(r, SummaryColumn::Amount2, record.amount2);
-        table.setNumber(r, SummaryColumn::Qty3, record.qty3);
-        table.setNumber(r, SummaryColumn::Amount3, record.amount3);
-        table.setNumber(r, SummaryColumn::Qty4, record.qty4);
-        table.setNumber(r, SummaryColumn::Amount4, record.amount4);
-        table.setNumber(r, SummaryColumn::MinQty, record.minQty);
-        table.setNumber(r, SummaryColumn::MaxQty, record.maxQty);
-        table.setText(r, SummaryColumn::Dates, dates);
-        table.setText(r, SummaryColumn::DrillCode, record.code);
+        if (kept != i)
+            records[kept] = std::move(records[i]);
+        ++kept;
     }
-
-    static constexpr int SummedColumns[] = {SummaryColumn::Qty1,    SummaryColumn::Amount1, SummaryColumn::Qty2,
-                                            SummaryColumn::Amount2, SummaryColumn::Qty3,    SummaryColumn::Amount3,
-                                            SummaryColumn::Qty4,    SummaryColumn::Amount4};
-    if (table.rowCount() > 0) {
-        const int dataRows = table.rowCount();
-        const int total = table.appendRow(Report::RowKind::Total);
-        table.setText(total, SummaryColumn::Name, QStringLiteral("合计"));
-        for (const int c : SummedColumns) {
-            double sum = 0;
-            for (int r = 0; r < dataRows; ++r) {
-                if (table.row(r).kind == Report::RowKind::Data)
-                    sum += table.number(r, c);
-            }
-            table.setNumber(total, c, sum);
-        }
+    records.resize(kept);
+    m_records = std::move(records);
+    m_hidden.reserve(size_t(m_records.size()));
+    for (const SummaryRecord &record : std::as_const(m_records)) {
+        const bool subtotal = record.isSubtotal();
+        m_hidden.push_back((subtotal && m_display == Display::DetailOnly) || (!subtotal && m_display == Display::SubtotalsOnly));
     }
+    if (m_records.isEmpty())
+        return;
+    m_hasTotal = true;
+    for (const SummaryRecord &record : std::as_const(m_records)) {
+        if (record.isSubtotal())
+            continue;
+        for (int k = 0; k < 8; ++k)
+            m_totals[k] += *summaryRecordNumber(record, SummedColumns[k]);
+    }
+}
 
-    // Unit prices: the amount over the quantity, to 9 decimals, where the quantity is not 0.
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (const int qtyColumn : {SummaryColumn::Qty1, SummaryColumn::Qty2, SummaryColumn::Qty3, SummaryColumn::Qty4}) {
-            const double qty = table.number(r, qtyColumn);
-            if (table.cell(r, qtyColumn).isEmpty() || isZero(qty))
-                continue;
-            table.setNumber(r, qtyColumn + 1, Round(table.number(r, qtyColumn + 2) / qty, 9));
+Report::RowKind SummaryRows::rowKind(int r) const
+{
+    if (isTotal(r))
+        return Report::RowKind::Total;
+    return m_records.at(r).isSubtotal() ? Report::RowKind::Subtotal : Report::RowKind::Data;
+}
+
+bool SummaryRows::rowHidden(int r) const
+{
+    return !isTotal(r) && m_hidden[size_t(r)];
+}
+
+Report::DrillKeys SummaryRows::drillKeys(int r) const
+{
+    if (isTotal(r))
+        return {};
+    return Report::DrillKeys{m_records.at(r).code, m_from, m_to, 0};
+}
+
+std::optional<double> SummaryRows::number(int r, int c) const
+{
+    const auto raw = [this, r](int column) -> std::optional<double> {
+        if (!isTotal(r))
+            return summaryRecordNumber(m_records.at(r), column);
+        for (int k = 0; k < 8; ++k) {
+            if (SummedColumns[k] == column)
+                return m_totals[k];
         }
-        // Zero shows as an empty cell.
-        for (int c = SummaryColumn::Qty1; c <= SummaryColumn::MaxQty; ++c) {
-            if (table.cell(r, c).type() == Report::Cell::Type::Number && isZero(table.number(r, c)))
-                table.clear(r, c);
-        }
+        return std::nullopt;
+    };
+    std::optional<double> value;
+    if (isSummaryPriceColumn(c)) {
+        // The amount over the quantity, to 9 decimals, where the quantity is not 0.
+        const std::optional<double> qty = raw(c - 1);
+        if (!qty || isZero(*qty))
+            return std::nullopt;
+        value = Round(raw(c + 1).value_or(0) / *qty, 9);
+    } else {
+        value = raw(c);
+    }
+    // Zero shows as an empty cell.
+    if (value && c >= SummaryColumn::Qty1 && c <= SummaryColumn::MaxQty && isZero(*value))
+        return std::nullopt;
+    return value;
+}
+
+QString SummaryRows::text(int r, int c) const
+{
+    if (isTotal(r))
+        return c == SummaryColumn::Name ? QStringLiteral("合计") : QString();
+    const SummaryRecord &record = m_records.at(r);
+    switch (c) {
+    case SummaryColumn::Dates:
+        return m_dates;
+    case SummaryColumn::DrillCode:
+        return record.code;
+    case SummaryColumn::Name:
+        return record.isSubtotal() ? record.name + QStringLiteral("(小计)") : record.name;
+    default:
+        break;
+    }
+    if (record.isSubtotal())
+        return QString();
+    switch (c) {
+    case SummaryColumn::Warehouse:
+        return record.stockName;
+    case SummaryColumn::Code:
+        return record.code;
+    case SummaryColumn::Model:
+        return record.model;
+    case SummaryColumn::Unit:
+        return record.unit;
+    default:
+        return QString();
+    }
+}
+
+QVariant SummaryRows::value(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return *n;
+    const QString t = text(r, c);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QString SummaryRows::cellText(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return QString::number(cleanZero(*n), 'g', 15);
+    return text(r, c);
+}
+
+QString SummaryRows::displayText(int r, int c) const
+{
+    // The number columns have number formats only (no date patterns).
+    const QString &format = m_header.column(c).format;
+    if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
+        return formatNumber(cleanZero(*n), format);
+    return cellText(r, c);
+}
+
+Report::Table SummaryRows::toTable() const
+{
+    Report::Table table = m_header;
+    table.reserveRows(rowCount(), 8);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = table.appendRow(rowKind(r), drillKeys(r));
+        table.row(row).hidden = rowHidden(r);
+        for (int c = 0; c < columnCount(); ++c)
+            table.setValue(row, c, value(r, c));
     }
     return table;
+}
+
+Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCriteria &criteria, const SummarySettings &settings)
+{
+    return SummaryRows(records, criteria, settings).toTable();
 }
 
 Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings)
@@ -575,6 +709,14 @@ Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &cr
     if (!records)
         return Result<Report::Table>(records.problem());
     return summaryTable(*records, criteria, settings);
+}
+
+Result<SummaryRows> inOutSumRows(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings)
+{
+    Result<QList<SummaryRecord>> records = summaryRecords(db, criteria, settings);
+    if (!records)
+        return Result<SummaryRows>(records.problem());
+    return SummaryRows(std::move(*records), criteria, settings);
 }
 
 QString itemRangeText(const SummaryCriteria &criteria)

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 // The receive–issue–stock summary (收发存汇总表): per item, or per item and warehouse, the opening
 // stock at the start of a period, the receipts and issues within it and the closing stock, in
@@ -98,6 +100,53 @@ Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCri
 
 // Both: the summary as the result window shows it.
 Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings);
+
+// The rows of the result grid kept as their records, each cell (the unit prices, the emptied zero
+// cells, the total row) worked out as it is read: the same cells as summaryTable, at about a third of
+// the memory of a Table (200,000 rows of 25 cells).
+class SummaryRows final : public Report::TableSource
+{
+public:
+    SummaryRows() = default;
+    // Keeps the records the display choices list (summaryTable's rows), in their order.
+    SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &criteria, const SummarySettings &settings);
+
+    int columnCount() const override { return m_header.columnCount(); }
+    const Report::Column &column(int c) const override { return m_header.column(c); }
+    int headerRows() const override { return m_header.headerRows(); }
+    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
+
+    int rowCount() const override { return int(m_records.size()) + (m_hasTotal ? 1 : 0); }
+    Report::RowKind rowKind(int r) const override;
+    bool rowHidden(int r) const override;
+    Report::DrillKeys drillKeys(int r) const override;
+
+    QVariant value(int r, int c) const override;
+    QString cellText(int r, int c) const override;
+    QString displayText(int r, int c) const override;
+
+    // The same rows as a Report::Table.
+    Report::Table toTable() const;
+
+private:
+    bool isTotal(int r) const { return m_hasTotal && r == int(m_records.size()); }
+    // A number cell's value, or nothing for an empty cell or a text cell.
+    std::optional<double> number(int r, int c) const;
+    QString text(int r, int c) const;
+
+    Report::Table m_header; // the columns and header rows, without rows
+    QList<SummaryRecord> m_records;
+    std::vector<bool> m_hidden;
+    QString m_dates;
+    QDate m_from;
+    QDate m_to;
+    Display m_display = Display::DetailAndSubtotals;
+    bool m_hasTotal = false;
+    double m_totals[8] = {}; // opening, receipts, issues, closing: quantity and amount each
+};
+
+// The summary as the result window shows it, kept compactly.
+Result<SummaryRows> inOutSumRows(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings);
 
 // The criteria texts of a run: the item range (" 全部", " 小于等于01", "01--02" …), the dates
 // ("日期：" start "至" end), and the criteria label: the item word, "代码:", the item range text, two

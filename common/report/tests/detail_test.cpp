@@ -249,6 +249,75 @@ TEST_F(DetailQueryList, WithinADateAndTypeBillsFollowTheirIdsAndTheTotalKeepsIts
     EXPECT_TRUE(table->cell(3, 15).isEmpty());
 }
 
+TEST_F(DetailQueryList, TheCompactRowsShowWhatTheTableHolds)
+{
+    exec(u"INSERT INTO tblMeasureUnit (fitemid, fname) VALUES (30, '箱')"_s);
+    bill(1, 1, 10);
+    line(1, 1, 2, 3, 10);
+    line(1, 2, 1, 1234.5, 98765.4321);
+    exec(u"UPDATE icstockbillentry SET funitid = 30, fmemory = '急' WHERE finterid = 1 AND fentryid = 1"_s);
+    bill(2, 9, 11, 10, 0, 20);
+    line(2, 1, 1, 2, 7);
+    bill(3, 3, 11);
+    line(3, 1, 6, -1, -2.5);
+    exec(u"UPDATE tblMaxBillNo SET fNewBillName = NULL WHERE ftypeid = 3"_s);
+    const Report::DetailSettings settings{.quantityDecimals = 2, .priceDecimals = 3, .itemWord = u"物料"_s};
+    const Result<Report::DetailRows> rows = Report::listDetailRows(m_db, march(), settings);
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    const Report::Table table = rows->toTable();
+    // Receipt lines (2), the issue, both halves of the transfer, the total.
+    ASSERT_EQ(rows->rowCount(), 6);
+    ASSERT_EQ(table.rowCount(), 6);
+    ASSERT_EQ(rows->columnCount(), 18);
+    EXPECT_EQ(rows->headerRows(), 2);
+    EXPECT_EQ(rows->column(6).title(0), u"物料代码"_s);
+    ASSERT_NE(rows->spanAt(0, 16), nullptr);
+    EXPECT_EQ(rows->spanAt(0, 16)->column, 14);
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        EXPECT_EQ(rows->rowKind(r), table.rowKind(r)) << r;
+        EXPECT_FALSE(rows->rowHidden(r));
+        EXPECT_EQ(rows->drillKeys(r).billId, table.drillKeys(r).billId) << r;
+        for (int c = 0; c < rows->columnCount(); ++c) {
+            EXPECT_EQ(rows->value(r, c), table.value(r, c)) << r << "/" << c;
+            EXPECT_EQ(rows->cellText(r, c), table.cellText(r, c)) << r << "/" << c;
+            EXPECT_EQ(rows->displayText(r, c), table.displayText(r, c)) << r << "/" << c;
+        }
+    }
+    // Worked by hand, in the list's order (date, type, bill, code): item 01 received 1234.5 个 for
+    // 98765.4321; item 0101 received 3 箱 for 10 (price 10 / 3), marked 急; the issue of a type without
+    // a name shows as 调拨单 on the issue side; the transfer's halves at 乙库 and 甲库. The total
+    // receives 1234.5 + 3 + 2 = 1239.5 for 98765.4321 + 10 + 7 and issues -1 + 2 = 1 for -2.5 + 7 = 4.5.
+    EXPECT_EQ(rows->cellText(0, 0), u"1"_s);
+    EXPECT_EQ(rows->cellText(0, 1), u"2024-03-10"_s);
+    EXPECT_EQ(rows->cellText(0, 6), u"01"_s);
+    EXPECT_EQ(rows->cellText(0, 10), u"个"_s);
+    EXPECT_EQ(rows->displayText(0, 13), u"98,765.43"_s);
+    EXPECT_FALSE(rows->value(0, 14).isValid());
+    EXPECT_EQ(rows->cellText(1, 6), u"0101"_s);
+    EXPECT_EQ(rows->cellText(1, 9), u"急"_s);
+    EXPECT_EQ(rows->cellText(1, 10), u"箱"_s);
+    EXPECT_EQ(rows->value(1, 11), QVariant(3.0));
+    EXPECT_EQ(rows->displayText(1, 12), u"3.333"_s);
+    EXPECT_EQ(rows->drillKeys(1).billId, 1);
+    EXPECT_EQ(rows->cellText(2, 3), u"调拨单"_s);
+    EXPECT_EQ(rows->value(2, 15), QVariant(-1.0));
+    EXPECT_FALSE(rows->value(2, 11).isValid());
+    EXPECT_EQ(rows->cellText(3, 4), u"乙库"_s);
+    EXPECT_EQ(rows->cellText(3, 5), u"一号工地"_s);
+    EXPECT_EQ(rows->value(3, 11), QVariant(2.0));
+    EXPECT_EQ(rows->cellText(4, 4), u"甲库"_s);
+    EXPECT_EQ(rows->value(4, 15), QVariant(2.0));
+    EXPECT_EQ(rows->rowKind(5), Report::RowKind::Total);
+    EXPECT_EQ(rows->cellText(5, 1), u"合计"_s);
+    EXPECT_EQ(rows->displayText(5, 11), u"1,239.5"_s);
+    EXPECT_DOUBLE_EQ(rows->value(5, 13).toDouble(), 98782.4321);
+    EXPECT_EQ(rows->value(5, 15), QVariant(1.0));
+    EXPECT_EQ(rows->value(5, 17), QVariant(4.5));
+    EXPECT_EQ(rows->value(5, 16), QVariant(4.5));
+    EXPECT_FALSE(rows->value(5, 0).isValid());
+    EXPECT_EQ(rows->drillKeys(5).billId, 0);
+}
+
 TEST(DetailQueryKinds, TypesFollowTheTickedKindsInTheirOrder)
 {
     EXPECT_EQ(Report::DetailCriteria{}.types(), (QList<int>{1, 5, 3, 9, 10}));

@@ -88,22 +88,15 @@ Status writePrices(const QSqlDatabase &db, const QHash<qint64, Pool> &pools, QLi
     std::sort(issues.begin(), issues.end(), [](const IssueToPrice &a, const IssueToPrice &b) {
         return std::pair(a.billId, a.lineId) < std::pair(b.billId, b.lineId);
     });
-    QSqlQuery update(db);
-    if (!update.prepare(
-            QStringLiteral("UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? WHERE finterid = ? AND fentryid = ?")))
-        return Status::failure(update.lastError().text());
+    Stock::LinePriceWriter update(db);
     IssueAmountChanges changes;
     for (const IssueToPrice &line : std::as_const(issues)) {
         const auto pool = pools.constFind(line.itemId);
         if (pool == pools.cend() || zero.isZeroQuantity(pool->qty))
             continue;
         const double price = pool->amount / pool->qty;
-        update.bindValue(0, price);
-        update.bindValue(1, price);
-        update.bindValue(2, line.billId);
-        update.bindValue(3, line.lineId);
-        if (!update.exec())
-            return Status::failure(update.lastError().text());
+        if (const Status written = update.write(line.billId, line.lineId, price); !written)
+            return written;
         changes.add(line.itemId, line.stockId, line.amount, line.qty * price);
     }
     return changes.post(db);

@@ -181,19 +181,12 @@ Status writeRun(const QSqlDatabase &db, const FifoRunRequest &request, Priced &p
     });
     return Db::inTransaction(db, [&]() -> Status {
         Db::Statements statements(db);
-        QSqlQuery update(db);
-        if (!update.prepare(QStringLiteral("UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? "
-                                           "WHERE finterid = ? AND fentryid = ?")))
-            return Status::failure(update.lastError().text());
+        Stock::LinePriceWriter update(db);
         const int total = int(priced.prices.size());
         for (int k = 0; k < total; ++k) {
             const FifoPrice &line = priced.prices.at(k);
-            update.bindValue(0, line.price);
-            update.bindValue(1, line.price);
-            update.bindValue(2, line.billId);
-            update.bindValue(3, line.entryId);
-            if (!update.exec())
-                return Status::failure(update.lastError().text());
+            if (const Status written = update.write(line.billId, line.entryId, line.price); !written)
+                return written;
             if (progress && (k % 1000 == 999 || k + 1 == total))
                 progress({FifoStep::Phase::Writing, 0, true, k + 1, total});
         }
@@ -217,17 +210,11 @@ Result<QList<IssuedItem>> issuedItems(const QSqlDatabase &db, const DateRange &r
     query.from = range.start;
     query.to = range.end;
     query.bills = billsOfTypes({Stock::BillTypeId::Issue});
-    QList<qint64> ids;
-    QSet<qint64> seen;
-    const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
-        if (line.type == Stock::BillTypeId::Issue && !seen.contains(line.itemId)) {
-            seen.insert(line.itemId);
-            ids.append(line.itemId);
-        }
-        return true;
-    });
-    if (!read)
-        return read.problem();
+    // The items alone, without reading every issue line into a movement.
+    const Result<QList<qint64>> issued = Stock::itemsWithLines(db, query);
+    if (!issued)
+        return issued.problem();
+    const QList<qint64> &ids = *issued;
     QHash<qint64, IssuedItem> known;
     if (!ids.isEmpty()) {
         Result<QSqlQuery> rows = Db::select(

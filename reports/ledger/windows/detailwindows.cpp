@@ -139,6 +139,11 @@ void frmGoodsInOutDetailResult::setRows(Report::Table rows, Report::Run run)
     fill(std::move(rows), std::move(run));
 }
 
+void frmGoodsInOutDetailResult::setRows(Report::DetailRows rows, Report::Run run)
+{
+    fillSource(std::make_unique<Report::DetailRows>(std::move(rows)), std::move(run));
+}
+
 void frmGoodsInOutDetailResult::setTip(const QString &tip)
 {
     tipLabel()->setText(tip);
@@ -157,12 +162,12 @@ void frmGoodsInOutDetailResult::showList(bool modal)
 
 void frmGoodsInOutDetailResult::MenuRelationReport_Click()
 {
-    const Report::Table &table = grid()->table();
+    const Report::TableSource &table = grid()->source();
     const int row = grid()->currentDataRow();
     if (row < 0 || row >= table.rowCount())
         return;
-    const qint64 billId = table.row(row).drill.billId;
-    if (table.row(row).kind != Report::RowKind::Data || billId == 0 || !m_viewer)
+    const qint64 billId = table.drillKeys(row).billId;
+    if (table.rowKind(row) != Report::RowKind::Data || billId == 0 || !m_viewer)
         return;
     m_viewer(this, billId);
 }
@@ -345,15 +350,15 @@ bool frmGoodsInOutDetailFind::findInfo()
 {
     if (!m_context.connection)
         return false;
-    Result<Report::Table> rows = Report::Table();
+    Result<Report::DetailRows> rows = Report::DetailRows();
     {
         Db::ConnectionScope scope(*m_context.connection, m_context.connectionString);
         if (!scope.ok())
             return false;
-        rows = Report::listDetail(scope.db(), criteria(),
-                                  {.quantityDecimals = m_context.intZeroNumber,
-                                   .priceDecimals = m_context.intPriceNumber,
-                                   .itemWord = m_context.itemAllName});
+        rows = Report::listDetailRows(scope.db(), criteria(),
+                                      {.quantityDecimals = m_context.intZeroNumber,
+                                       .priceDecimals = m_context.intPriceNumber,
+                                       .itemWord = m_context.itemAllName});
     }
     if (!rows) {
         error(rows.error());

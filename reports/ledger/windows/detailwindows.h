@@ -39,6 +39,8 @@ public:
     void hideFilter();
     // Replaces every row, the run and the tip.
     void setRows(Report::Table rows, Report::Run run);
+    // The same for rows kept compactly (the detail query's, which can run to a million lines).
+    void setRows(Report::DetailRows rows, Report::Run run);
     void setTip(const QString &tip);
     void showList(bool modal);
 

@@ -464,6 +464,66 @@ TEST_F(StockSummaryGridTest, ZeroCellsAreEmptyAndAnAmountWithoutQuantityHasNoPri
     EXPECT_TRUE(table.cell(0, 11).isEmpty());
 }
 
+TEST_F(StockSummaryGridTest, TheCompactRowsShowWhatTheTableHolds)
+{
+    const SS::SummaryRecord a = item(u"0101"_qs, 3, 10, 2, 7, 1, 4);
+    SS::SummaryRecord b = item(u"0102"_qs, 0, 50, 0, 0, 0, 0);
+    b.minQty = 2;
+    const SS::SummaryRecord still = item(u"0103"_qs, 5, 5, 0, 0, 0, 0);
+    SS::SummaryCriteria crit = criteria();
+    crit.hideWithoutMovement = true; // 0102 and 0103 move nothing
+    crit.display = SS::Display::SubtotalsOnly;
+    const QList<SS::SummaryRecord> records{subtotal(u"01"_qs, 1, {a, b, still}), a, b, still};
+    const SS::SummaryRows rows(records, crit, SS::SummarySettings());
+    const Dovrak::Report::Table table = rows.toTable();
+    // The subtotal, 0101 (hidden: subtotals only) and the total.
+    ASSERT_EQ(rows.rowCount(), 3);
+    ASSERT_EQ(table.rowCount(), 3);
+    ASSERT_EQ(rows.columnCount(), 25);
+    EXPECT_EQ(rows.headerRows(), 2);
+    ASSERT_NE(rows.spanAt(0, 9), nullptr);
+    EXPECT_EQ(rows.spanAt(0, 9)->column, 8);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        EXPECT_EQ(rows.rowKind(r), table.rowKind(r)) << r;
+        EXPECT_EQ(rows.rowHidden(r), table.rowHidden(r)) << r;
+        EXPECT_EQ(rows.drillKeys(r).code, table.drillKeys(r).code) << r;
+        EXPECT_EQ(rows.drillKeys(r).from, table.drillKeys(r).from) << r;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            EXPECT_EQ(rows.value(r, c), table.value(r, c)) << r << "/" << c;
+            EXPECT_EQ(rows.cellText(r, c), table.cellText(r, c)) << r << "/" << c;
+            EXPECT_EQ(rows.displayText(r, c), table.displayText(r, c)) << r << "/" << c;
+        }
+    }
+    // Worked by hand. The subtotal sums all three items: opening 8 for 65, closing 9 for 68.
+    EXPECT_EQ(rows.rowKind(0), Dovrak::Report::RowKind::Subtotal);
+    EXPECT_FALSE(rows.rowHidden(0));
+    EXPECT_EQ(rows.cellText(0, 3), u"类01(小计)"_qs);
+    EXPECT_EQ(rows.value(0, 0), QVariant(1.0));
+    EXPECT_EQ(rows.value(0, 8), QVariant(8.0));
+    EXPECT_EQ(rows.value(0, 19), QVariant(68.0));
+    EXPECT_TRUE(rows.cellText(0, 2).isEmpty());
+    // 0101: opening 3 for 10 (price 10 / 3), receipts 2 for 7 (3.5), issues 1 for 4, closing 4 for 13.
+    EXPECT_TRUE(rows.rowHidden(1));
+    EXPECT_EQ(rows.cellText(1, 1), u"主仓库"_qs);
+    EXPECT_EQ(rows.cellText(1, 2), u"0101"_qs);
+    EXPECT_EQ(rows.displayText(1, 9), u"3.33"_qs);
+    EXPECT_EQ(rows.value(1, 12), QVariant(3.5));
+    EXPECT_EQ(rows.value(1, 15), QVariant(4.0));
+    EXPECT_EQ(rows.value(1, 18), QVariant(3.25));
+    EXPECT_FALSE(rows.value(1, 20).isValid()); // lowest stock 0
+    EXPECT_EQ(rows.cellText(1, 22), u"2024-03-01,2024-03-31"_qs);
+    EXPECT_EQ(rows.cellText(1, 23), u"0101"_qs);
+    EXPECT_EQ(rows.drillKeys(1).to, QDate(2024, 3, 31));
+    // The total sums the item rows left (0101 alone), hidden ones included.
+    EXPECT_EQ(rows.rowKind(2), Dovrak::Report::RowKind::Total);
+    EXPECT_EQ(rows.cellText(2, 3), u"合计"_qs);
+    EXPECT_EQ(rows.value(2, 11), QVariant(2.0));
+    EXPECT_EQ(rows.value(2, 19), QVariant(13.0));
+    EXPECT_FALSE(rows.value(2, 0).isValid());
+    EXPECT_FALSE(rows.value(2, 20).isValid());
+    EXPECT_TRUE(rows.drillKeys(2).code.isEmpty());
+}
+
 TEST(StockSummaryTexts, CriteriaTextsAndTheTip)
 {
     SS::SummaryCriteria criteria;

@@ -211,12 +211,12 @@ bool ItemInOutDateFind::find()
         status.paintNow();
     };
 
-    Result<Report::Table> table = Report::Table();
+    Result<SummaryRows> table = SummaryRows();
     if (!m_context.connection) {
-        table = Result<Report::Table>::failure(QStringLiteral("数据库连接失败!"));
+        table = Result<SummaryRows>::failure(QStringLiteral("数据库连接失败!"));
     } else {
         Db::ConnectionScope scope(*m_context.connection, m_context.connectionString);
-        table = scope.ok() ? inOutSum(scope.db(), criteria, settings) : Result<Report::Table>(scope.status().problem());
+        table = scope.ok() ? inOutSumRows(scope.db(), criteria, settings) : Result<SummaryRows>(scope.status().problem());
     }
     if (!table) {
         status.close();
@@ -238,7 +238,7 @@ bool ItemInOutDateFind::find()
         m_result->setQueryWindow(this);
         connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
     }
-    m_result->fill(std::move(*table), run);
+    m_result->fillSource(std::make_unique<SummaryRows>(std::move(*table)), run);
     status.paintNow();
     status.close();
     m_running = false;

@@ -217,7 +217,9 @@ TEST_F(LedgerWindowsTest, TheDetailQueryListsOnlyTheTickedKindsAndOpensOnAMonthB
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
     EXPECT_FALSE(find->isVisible());
-    const Dovrak::Report::Table &rows = list->grid()->table();
+    const Dovrak::Report::TableSource &rows = list->grid()->source();
+    // The query's rows are kept compactly, not copied into a table.
+    EXPECT_NE(dynamic_cast<const Dovrak::Report::DetailRows *>(&rows), nullptr);
     // Both halves of the transfer and the total.
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.cellText(0, 3), QStringLiteral("仓库调拨单"));
@@ -226,14 +228,22 @@ TEST_F(LedgerWindowsTest, TheDetailQueryListsOnlyTheTickedKindsAndOpensOnAMonthB
     EXPECT_EQ(list->tipLabel()->text(),
               QStringLiteral("起始日期: 2024-02-29  截止日期: 2024-03-31\r\n货品代码: 全部 仓库代码： 全部 工程代码： 全部"));
     EXPECT_TRUE(toolAction(list, QStringLiteral("MenuPreview"))->isVisible());
+    // Both halves open the transfer; the total row opens nothing.
+    QList<qint64> viewed;
+    list->setBillViewer([&viewed](QWidget *, qint64 billId) { viewed.append(billId); });
+    for (int row = 0; row < 3; ++row) {
+        list->grid()->setCurrentIndex(list->grid()->model()->index(row, 4));
+        list->MenuRelationReport_Click();
+    }
+    EXPECT_EQ(viewed, (QList<qint64>{2, 2}));
 
     // A second run replaces every row.
     list->Toolbar1_ButtonClick(QStringLiteral("Filter"));
     Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("chk(6)"))->setChecked(false);
     Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("chk(7)"))->setChecked(true);
     find->cmdXPOK_Click();
-    ASSERT_EQ(list->grid()->table().rowCount(), 2);
-    EXPECT_EQ(list->grid()->table().cellText(0, 6), QStringLiteral("03"));
+    ASSERT_EQ(list->grid()->source().rowCount(), 2);
+    EXPECT_EQ(list->grid()->source().cellText(0, 6), QStringLiteral("03"));
 
     QPointer<Dovrak::Ledger::frmGoodsInOutDetailFind> watched = find;
     list->Toolbar1_ButtonClick(QStringLiteral("Exit"));

@@ -150,7 +150,9 @@ TEST_F(ItemInOutDateFindTest, OkFillsTheResultWindowWithTheRunAndCancelOnlyHides
     EXPECT_EQ(result->run().criteriaText(2), u"日期：2024-02-29至2024-03-31"_qs);
     EXPECT_TRUE(result->run().byWarehouse);
     EXPECT_EQ(result->run().tip, u"货品代码: 大于等于01  日期：2024-02-29至2024-03-31"_qs);
-    const Dovrak::Report::Table &table = result->grid()->table();
+    const Dovrak::Report::TableSource &table = result->grid()->source();
+    // The rows are kept as the summary's records, not copied into a table.
+    EXPECT_NE(dynamic_cast<const SS::SummaryRows *>(&table), nullptr);
     ASSERT_EQ(table.rowCount(), 3); // 钢材(小计), 0101, 合计
     EXPECT_EQ(table.cellText(0, 3), u"钢材(小计)"_qs);
     EXPECT_EQ(table.cellText(1, 2), u"0101"_qs);
@@ -170,7 +172,7 @@ TEST_F(ItemInOutDateFindTest, OkFillsTheResultWindowWithTheRunAndCancelOnlyHides
     find->findChild<QComboBox *>(u"PC(0)"_qs)->setCurrentIndex(2); // 只显示小计
     find->findChild<QPushButton *>(u"cmdXPOK"_qs)->click();
     EXPECT_EQ(find->resultWindow(), result);
-    EXPECT_TRUE(result->grid()->table().row(1).hidden);
+    EXPECT_TRUE(result->grid()->source().rowHidden(1));
 
     // Closing the result window closes the query window for good.
     result->done(0);
