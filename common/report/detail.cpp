@@ -115,6 +115,8 @@ struct DetailSelection
     // The detail query's order: date, type, bill id, bill number, item code. Else the drill-down's:
     // date, type, bill number, item code, bill id.
     bool billIdBeforeNumber = false;
+    // Rows that agree up to the item code go by batch number.
+    bool batchAfterCode = false;
 };
 
 // The ids of the records of a basic-data table whose code lies in the range (prefix-inclusive).
@@ -199,7 +201,8 @@ Result<Table> fillDetail(const QSqlDatabase &db, const DetailSelection &selectio
     for (const Stock::Movement &line : lines)
         order.push_back({&line, codeRank.value(line.itemId), line.billNo.toCaseFolded()});
     const bool billIdFirst = selection.billIdBeforeNumber;
-    std::sort(order.begin(), order.end(), [billIdFirst](const Sorted &x, const Sorted &y) {
+    const bool byBatch = selection.batchAfterCode;
+    std::sort(order.begin(), order.end(), [billIdFirst, byBatch](const Sorted &x, const Sorted &y) {
         const Stock::Movement &a = *x.line;
         const Stock::Movement &b = *y.line;
         if (const int byDate = QString::compare(a.date, b.date); byDate != 0)
@@ -212,6 +215,10 @@ Result<Table> fillDetail(const QSqlDatabase &db, const DetailSelection &selectio
             return byNumber < 0;
         if (x.codeRank != y.codeRank)
             return x.codeRank < y.codeRank;
+        if (byBatch) {
+            if (const int byBatchNo = QString::compare(a.batchNo, b.batchNo, Qt::CaseInsensitive); byBatchNo != 0)
+                return byBatchNo < 0;
+        }
         if (a.billId != b.billId)
             return a.billId < b.billId;
         return a.lineId < b.lineId;
@@ -310,6 +317,20 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
     selection.itemCodes = Query::startsWith(u"fnumber"_s, prefix);
     selection.from = from;
     selection.to = to;
+    return fillDetail(db, selection, settings);
+}
+
+Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
+                            const DetailSettings &settings, bool byBatch)
+{
+    const QString whole = code.trimmed();
+    if (whole.isEmpty())
+        return detailTable(settings);
+    DetailSelection selection;
+    selection.itemCodes = Query::equals(u"fnumber"_s, whole);
+    selection.from = from;
+    selection.to = to;
+    selection.batchAfterCode = byBatch;
     return fillDetail(db, selection, settings);
 }
 

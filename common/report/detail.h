@@ -38,6 +38,13 @@ Table detailTable(const DetailSettings &settings);
 Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                         const DetailSettings &settings);
 
+// The drill-down of one item's row (the daily and date-range receive-issue-stock reports): the lines
+// of the item whose code is `code` (the whole code, trimmed; compared as the code column compares),
+// dated from `from` to `to`, listed as getDetail lists them, ordered by date, bill type, bill number
+// and item code, and with `byBatch` by batch number after them.
+Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
+                            const DetailSettings &settings, bool byBatch);
+
 // The criteria of the detail list's own query window (收发明细表).
 struct DetailCriteria
 {
