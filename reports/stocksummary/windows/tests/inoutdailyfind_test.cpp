@@ -161,6 +161,16 @@ TEST_F(InOutDailyWindowTest, OkShowsTheResultWindowAndASecondOkRefillsIt)
     EXPECT_EQ(result->grid()->source().rowCount(), 0); // nothing moved on the 6th
 }
 
+TEST_F(InOutDailyWindowTest, AFailedRunSaysWhyAndTheQueryWindowStays)
+{
+    m_context.connectionString = Dovrak::Testing::programFolder() + u"/没有这个账套.kx"_qs;
+    SS::InOutDailyFind *find = open(SS::DailyReport::Daily);
+    ok(find);
+    EXPECT_FALSE(Dovrak::Testing::messages().messages().isEmpty());
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_EQ(find->resultWindow(), nullptr);
+}
+
 TEST_F(InOutDailyWindowTest, CancelHidesWhileTheResultIsOpenAndClosingTheResultClosesBoth)
 {
     SS::InOutDailyFind *empty = open(SS::DailyReport::DateRange);
