@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace Dovrak::StockSummary {
 
@@ -130,14 +129,17 @@ bool dailyIsZero(double qty, int decimals)
 }
 
 // Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
-QString dailyFoldedCode(const QString &code)
+int dailyCompareCodes(const QString &a, const QString &b)
 {
-    QString folded = code;
-    for (QChar &c : folded) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode(); };
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int x = folded(a.at(i));
+        const int y = folded(b.at(i));
+        if (x != y)
+            return x < y ? -1 : 1;
     }
-    return folded;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 namespace DailyColumn {
@@ -296,26 +298,13 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
     }
     sums = {};
 
-    struct DailySortKey
-    {
-        QString code;
-        QString stockCode;
-        int index;
-    };
-    std::vector<DailySortKey> keys;
-    keys.reserve(size_t(records.size()));
-    for (int i = 0; i < records.size(); ++i)
-        keys.push_back({dailyFoldedCode(records.at(i).code), dailyFoldedCode(records.at(i).stockCode), i});
-    std::sort(keys.begin(), keys.end(), [](const DailySortKey &a, const DailySortKey &b) {
-        if (a.code != b.code)
-            return a.code < b.code;
-        return a.stockCode < b.stockCode;
+    // In place, by item code, then warehouse code: no second list of records is held.
+    std::sort(records.begin(), records.end(), [](const DailyRecord &a, const DailyRecord &b) {
+        if (const int byCode = dailyCompareCodes(a.code, b.code); byCode != 0)
+            return byCode < 0;
+        return dailyCompareCodes(a.stockCode, b.stockCode) < 0;
     });
-    QList<DailyRecord> sorted;
-    sorted.reserve(records.size());
-    for (const DailySortKey &key : keys)
-        sorted.append(std::move(records[key.index]));
-    return sorted;
+    return records;
 }
 
 Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings)
