@@ -105,6 +105,30 @@ const QList<Definition> &definitions()
         summary.hiddenDetailColumnUnlessByWarehouse = 1;
         summary.drillDown = DrillDown::RowDates;
         list.append(summary);
+
+        // The daily and date-range receive-issue-stock reports: one header row, every column printed
+        // from column 0 (f1 the item code, f2 the date), the criteria texts 2–4 (daily) or 1–4.
+        const auto inOut = [](const QString &name, const QString &title, QList<int> kindCodes, const QString &lockKey,
+                              const QString &queryWindow) {
+            Definition d;
+            d.name = name;
+            d.title = title;
+            d.kinds = std::move(kindCodes);
+            d.widthKey = name;
+            d.lockColsKey = lockKey;
+            d.queryWindow = queryWindow;
+            d.fieldMap = FieldMap::Listed;
+            d.fieldColumns = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+            return d;
+        };
+        Definition daily = inOut(u"frmInOutDailyReportResult"_s, u"收发存日报表"_s, {66, 67}, u"ReportA4"_s,
+                                 u"frmInOutDailyReportFind"_s);
+        daily.headerTexts = {{2, 2, false}, {3, 3, false}, {4, 4, false}};
+        list.append(daily);
+        Definition range = inOut(u"frmInOutDateReportResult"_s, u"收发存时间段报表"_s, {70, 71}, u"ReportA10"_s,
+                                 u"frmInOUtDateReportFind"_s);
+        range.headerTexts = standardHeaderTexts();
+        list.append(range);
         return list;
     }();
     return members;

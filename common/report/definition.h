@@ -85,8 +85,8 @@ struct Definition
     // key, 设置锁定列 is not offered and nothing is read or written.
 };
 
-// The members of the family: frmResult1 (100), frmResult3 (102/110), frmResult5 (200–202) and
-// ItemInOutDateResult (68).
+// The members of the family: frmResult1 (100), frmResult3 (102/110), frmResult5 (200–202),
+// ItemInOutDateResult (68), frmInOutDailyReportResult (66/67) and frmInOutDateReportResult (70/71).
 const QList<Definition> &definitions();
 // The member of that window name, or nullptr.
 const Definition *definition(const QString &name);

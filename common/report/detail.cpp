@@ -116,6 +116,8 @@ struct DetailSelection
     // The detail query's order: date, type, bill id, bill number, item code. Else the drill-down's:
     // date, type, bill number, item code, bill id.
     bool billIdBeforeNumber = false;
+    // Rows that agree up to the item code go by batch number.
+    bool batchAfterCode = false;
 };
 
 // The ids of the records of a basic-data table whose code lies in the range (prefix-inclusive).
@@ -250,6 +252,8 @@ Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailS
     QHash<qint64, qint32> unitTexts;
     QHash<qint64, qint32> itemUnitTexts;
     QHash<QString, qint32> memos;
+    QHash<QString, qint32> batchIndexes; // a batch number (case folded) → its index among batchTexts
+    QStringList batchTexts;
     QHash<qint64, qint32> itemIndexes;
     Status failed;
     const auto failWith = [&failed](const Problem &problem) {
@@ -314,6 +318,15 @@ Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailS
         line.codeRank = codeRank.value(movement.itemId);
         if (!movement.memo.isEmpty())
             line.memo = textOnce(memos, movement.memo, movement.memo);
+        if (selection.batchAfterCode) {
+            const QString batch = movement.batchNo.toCaseFolded();
+            auto batchIndex = batchIndexes.constFind(batch);
+            if (batchIndex == batchIndexes.cend()) {
+                batchIndex = batchIndexes.insert(batch, qint32(batchTexts.size()));
+                batchTexts.append(batch);
+            }
+            line.batchRank = *batchIndex; // the batch's index until the ranks are known
+        }
 
         // The layer signs what leaves a warehouse negative; the list shows each line as the bill
         // stores it, on its side.
@@ -351,27 +364,36 @@ Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailS
         }
         const QHash<qint32, qint32> billNoRanks = detailRanks(
             billNoIndexes, folded, [](const QString &a, const QString &b) { return QString::compare(a, b); });
+        QList<qint32> batchIndexesInOrder(batchTexts.size());
+        std::iota(batchIndexesInOrder.begin(), batchIndexesInOrder.end(), 0);
+        const QHash<qint32, qint32> batchRanks = detailRanks(
+            batchIndexesInOrder, batchTexts, [](const QString &a, const QString &b) { return QString::compare(a, b); });
         for (DetailRows::Line &line : m_rows.m_lines) {
+            line.batchRank = batchRanks.value(line.batchRank);
             line.dateRank = dateRanks.value(line.dateRank);
             line.billNoRank = billNoRanks.value(line.billNo);
         }
     }
     const bool billIdFirst = selection.billIdBeforeNumber;
-    std::sort(m_rows.m_lines.begin(), m_rows.m_lines.end(), [billIdFirst](const DetailRows::Line &a, const DetailRows::Line &b) {
-        if (a.dateRank != b.dateRank)
-            return a.dateRank < b.dateRank;
-        if (a.type != b.type)
-            return a.type < b.type;
-        if (billIdFirst && a.billId != b.billId)
-            return a.billId < b.billId;
-        if (a.billNoRank != b.billNoRank)
-            return a.billNoRank < b.billNoRank;
-        if (a.codeRank != b.codeRank)
-            return a.codeRank < b.codeRank;
-        if (a.billId != b.billId)
-            return a.billId < b.billId;
-        return a.lineId < b.lineId;
-    });
+    const bool byBatch = selection.batchAfterCode;
+    std::sort(m_rows.m_lines.begin(), m_rows.m_lines.end(),
+              [billIdFirst, byBatch](const DetailRows::Line &a, const DetailRows::Line &b) {
+                  if (a.dateRank != b.dateRank)
+                      return a.dateRank < b.dateRank;
+                  if (a.type != b.type)
+                      return a.type < b.type;
+                  if (billIdFirst && a.billId != b.billId)
+                      return a.billId < b.billId;
+                  if (a.billNoRank != b.billNoRank)
+                      return a.billNoRank < b.billNoRank;
+                  if (a.codeRank != b.codeRank)
+                      return a.codeRank < b.codeRank;
+                  if (byBatch && a.batchRank != b.batchRank)
+                      return a.batchRank < b.batchRank;
+                  if (a.billId != b.billId)
+                      return a.billId < b.billId;
+                  return a.lineId < b.lineId;
+              });
 
     if (m_rows.m_lines.empty())
         return std::move(m_rows);
@@ -548,6 +570,20 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
                         const DetailSettings &settings)
 {
     return detailTableOf(getDetailRows(db, from, to, key, settings));
+}
+
+Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
+                            const DetailSettings &settings, bool byBatch)
+{
+    const QString whole = code.trimmed();
+    if (whole.isEmpty())
+        return detailTable(settings);
+    DetailSelection selection;
+    selection.itemCodes = Query::equals(u"fnumber"_s, whole);
+    selection.from = from;
+    selection.to = to;
+    selection.batchAfterCode = byBatch;
+    return detailTableOf(fillDetail(db, selection, settings));
 }
 
 QList<int> DetailCriteria::types() const

@@ -82,6 +82,7 @@ private:
         qint32 dateRank = 0;
         qint32 billNoRank = 0;
         qint32 codeRank = 0;
+        qint32 batchRank = 0; // the batch number's rank (case folded), when the list orders by batch
         std::int8_t type = 0;
         std::int8_t side = 0; // 0 none, 1 receive, 2 issue
     };
@@ -127,6 +128,13 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
 // The same rows kept compactly.
 Result<DetailRows> getDetailRows(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                                  const DetailSettings &settings);
+
+// The drill-down of one item's row (the daily and date-range receive-issue-stock reports): the lines
+// of the item whose code is `code` (the whole code, trimmed; compared as the code column compares),
+// dated from `from` to `to`, listed as getDetail lists them, ordered by date, bill type, bill number
+// and item code, and with `byBatch` by batch number after them.
+Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
+                            const DetailSettings &settings, bool byBatch);
 
 // The criteria of the detail list's own query window (收发明细表).
 struct DetailCriteria

@@ -1,12 +1,13 @@
 #include "reports/stocksummary/stocksummary.h"
 
+#include "reports/stocksummary/inoutpass.h"
+
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
-#include "common/stock/openingstock.h"
 
 #include <QHash>
 #include <QSet>
@@ -264,10 +265,6 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     const Result<QHash<qint64, StockSummaryWarehouse>> warehouses = readSummaryWarehouses(db);
     if (!warehouses)
         return Records(warehouses.problem());
-    const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
-    if (!opening)
-        return Records(opening.problem());
-
     StockSummaryCollector collector(criteria, settings);
     if (!criteria.warehouses.isEmpty()) {
         Result<QSet<qint64>> ids = summaryIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
@@ -282,56 +279,34 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         collector.projects = std::move(*ids);
     }
 
-    Stock::ItemSelection selection;
-    selection.codes = criteria.items;
-    selection.form = Query::CodeRangeForm::PrefixInclusive;
-
-    // Opening: the opening rows, then every counted line before the start, whatever its status.
-    Status done = Stock::forEachOpeningRow(db, selection, [&](const Stock::OpeningRow &row) {
-        if (collector.counts(row.stockId, row.projectId, row.qty)) {
-            StockSummarySums &sums = collector.sumsOf(row.itemId, row.stockId);
-            sums.qty1 += row.qty;
-            sums.amount1 += row.amount;
-        }
-        return true;
-    });
-    if (!done)
-        return Records(done.problem());
-
-    Stock::MovementQuery before;
-    before.items = selection;
-    before.to = criteria.from.addDays(-1);
-    before.withDetail = collector.projects.has_value();
-    before.bills = opening->billCondition(QStringLiteral("a"));
-    done = Stock::forEachMovement(db, before, [&](const Stock::Movement &movement) {
-        if (collector.counts(movement.stockId, movement.projectId, movement.qty)) {
-            StockSummarySums &sums = collector.sumsOf(movement.itemId, movement.stockId);
-            sums.qty1 += movement.qty;
-            sums.amount1 += movement.amount;
-        }
-        return true;
-    });
-    if (!done)
-        return Records(done.problem());
-
-    // The period: receipts (stocktakes with their signs, and transfers in at the receiving
-    // warehouse when asked) and issues (transfers out at the sending warehouse when asked), as stored.
-    Stock::MovementQuery period;
-    period.items = selection;
-    period.from = criteria.from;
-    period.to = criteria.to;
-    period.withDetail = collector.projects.has_value();
-    period.bills = opening->billCondition(QStringLiteral("a"));
+    InOutPass pass;
+    pass.items.codes = criteria.items;
+    pass.items.form = Query::CodeRangeForm::PrefixInclusive;
+    pass.from = criteria.from;
+    pass.to = criteria.to;
+    pass.withDetail = collector.projects.has_value();
     if (criteria.status == BillStatus::Checked)
-        period.checkedOnly = true;
+        pass.checkedOnly = true;
     else if (criteria.status == BillStatus::Unchecked)
-        period.bills &= Query::Condition(QStringLiteral("ifnull(a.fstatus, 0) <> 1"), {}, {}, Query::Condition::Form::Term);
-    done = Stock::forEachMovement(db, period, [&](const Stock::Movement &movement) {
+        pass.periodBills = Query::Condition(QStringLiteral("ifnull(a.fstatus, 0) <> 1"), {}, {}, Query::Condition::Form::Term);
+
+    // Opening: what the pass counts before the start, whatever its status. The period: receipts
+    // (stocktakes with their signs, and transfers in at the receiving warehouse when asked) and issues
+    // (transfers out at the sending warehouse when asked), as stored.
+    const Status done = forEachInOutLine(db, pass, [&](InOutPhase phase, const Stock::Movement &movement) {
+        if (phase == InOutPhase::Opening) {
+            if (collector.counts(movement.stockId, movement.projectId, movement.qty)) {
+                StockSummarySums &sums = collector.sumsOf(movement.itemId, movement.stockId);
+                sums.qty1 += movement.qty;
+                sums.amount1 += movement.amount;
+            }
+            return;
+        }
         const bool transfer = movement.type == Stock::BillTypeId::Transfer || movement.type == Stock::BillTypeId::TransferSending;
         if (transfer && !criteria.withTransfers)
-            return true;
+            return;
         if (!collector.counts(movement.stockId, movement.projectId, movement.qty))
-            return true;
+            return;
         StockSummarySums &sums = collector.sumsOf(movement.itemId, movement.stockId);
         if (movement.type == Stock::BillTypeId::Issue || movement.type == Stock::BillTypeId::TransferSending) {
             sums.qty3 -= movement.qty;
@@ -340,7 +315,6 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
             sums.qty2 += movement.qty;
             sums.amount2 += movement.amount;
         }
-        return true;
     });
     if (!done)
         return Records(done.problem());

@@ -3,6 +3,7 @@
 #include "reports/core/reportstate.h"
 #include "reports/ledger/windows/detailwindows.h"
 #include "reports/ledger/windows/ledgerwindows.h"
+#include "reports/stocksummary/windows/inoutdailyfind.h"
 #include "reports/stocksummary/windows/iteminoutdatefind.h"
 #include "reports/windows/reportwindows.h"
 
@@ -45,6 +46,17 @@ void openStockSummary()
     StockSummary::showItemInOutDateFind(resultContext(), moduleState().animationPath);
 }
 
+// 收发存日报表 and 收发存时间段报表: the report's query window, shown modally.
+void openDailyReport()
+{
+    StockSummary::showInOutDailyFind(StockSummary::DailyReport::Daily, resultContext());
+}
+
+void openDateRangeReport()
+{
+    StockSummary::showInOutDailyFind(StockSummary::DailyReport::DateRange, resultContext());
+}
+
 Ledger::DetailListDrillDown &drillDownList()
 {
     static Ledger::DetailListDrillDown filler{Report::Context{}};
@@ -62,6 +74,10 @@ Opener builtInOpener(ReportEntry entry)
         return openDetailQuery;
     case ReportEntry::InOutSum:
         return openStockSummary;
+    case ReportEntry::InOutDaily:
+        return openDailyReport;
+    case ReportEntry::InOutDateReport:
+        return openDateRangeReport;
     default:
         return {};
     }

@@ -175,6 +175,42 @@ TEST_F(ClsReportTest, TheLoadedComponentOpensTheSummaryQueryWindowModally)
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
+TEST_F(ClsReportTest, TheLoadedComponentOpensTheDailyAndDateRangeQueryWindowsModally)
+{
+    struct DailyOpenCase
+    {
+        ReportEntry entry;
+        QString window;
+        QString title;
+        std::function<bool(clsReport &)> call;
+    };
+    const QList<DailyOpenCase> cases{
+        {ReportEntry::InOutDaily, u"frmInOutDailyReportFind"_s, u"收发存日报表"_s,
+         [](clsReport &r) { return r.inOutDaily(CallerToken::Report_inOutDaily); }},
+        {ReportEntry::InOutDateReport, u"frmInOUtDateReportFind"_s, u"收发存时间段报表"_s,
+         [](clsReport &r) { return r.inOutDateReport(CallerToken::Report_inOutDateReport); }},
+    };
+    for (const DailyOpenCase &c : cases) {
+        installOpener(c.entry, {}); // the library's own opener
+        QString title;
+        bool modal = false;
+        Testing::whenOpen<QDialog>(
+            [&](QDialog *dialog) {
+                title = dialog->windowTitle();
+                modal = dialog->isModal();
+                dialog->reject(); // 取消 without a result window closes it
+            },
+            c.window);
+        clsReport report;
+        EXPECT_FALSE(c.call(report));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(title, c.title) << qPrintable(c.window);
+        EXPECT_TRUE(modal) << qPrintable(c.window);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
 TEST_F(ClsReportTest, GoodsInOutSumShowsTheEmptyFixedDialog)
 {
     QString title;

@@ -1,0 +1,214 @@
+// Times the daily and the date-range receive–issue–stock reports on the synthetic account set:
+//   dovrak_bench_daily [--lines N] [--items N] [--warehouses N] [--runs N] [--cache FOLDER]
+// The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024) is made once and
+// kept in the cache folder; every run works on a fresh copy. Measured, in one run, each by warehouse
+// with transfers and stocktakes:
+// - the daily report of 16 December and the date-range report of the year: the computation, the grid
+//   rows and the result grid's model filled, as OK does it (target <= 2 s each), with the peak memory
+//   after each (target <= 200 MiB);
+// - beside each, the bare SQL of the same rows: the lines grouped by item and warehouse into opening,
+//   receipts and issues by plain GROUP BY, read to the end.
+// Prints one line per measurement.
+
+#include "bench/benchtiming.h"
+#include "bench/synthetic.h"
+#include "common/db/connection.h"
+#include "common/db/dates.h"
+#include "common/report/windows/resultgrid.h"
+#include "common/stock/readingconnection.h"
+#include "reports/stocksummary/inoutdaily.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Dovrak;
+using Dovrak::Bench::timed;
+
+namespace {
+
+const QString DailyBenchConnection = QStringLiteral("bench-daily");
+
+double dailyMedian(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+void dailyReport(const QString &what, QList<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    if (milliseconds.isEmpty())
+        return;
+    std::printf("%-60s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
+                milliseconds.first(), dailyMedian(milliseconds), milliseconds.last());
+}
+
+double dailyPeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+// The bare SQL of the rows: every uncancelled line up to the end, the sending side of a transfer as
+// a row of its own, grouped by item and warehouse into opening, receipts and issues.
+bool bareDaily(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const QString issued = QStringLiteral("(m.sending = 1 OR a.ftrantype IN (3, 4, 8))");
+    const QString sql = QStringLiteral(
+                            "SELECT b.fitemid, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS fstock,"
+                            "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN %1 THEN -b.fqty ELSE b.fqty END) ELSE 0 END),"
+                            "       sum(CASE WHEN a.fdate >= ? AND NOT %1 THEN b.fqty ELSE 0 END),"
+                            "       sum(CASE WHEN a.fdate >= ? AND %1 THEN b.fqty ELSE 0 END)"
+                            "  FROM icstockbillentry AS b"
+                            "  JOIN icstockbill AS a ON a.finterid = b.finterid"
+                            "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
+                            " WHERE a.fcancellation = 0 AND a.ftrantype BETWEEN 1 AND 9 AND a.fdate < ?"
+                            " GROUP BY b.fitemid, fstock")
+                            .arg(issued);
+    if (!query.prepare(sql)) {
+        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
+        return false;
+    }
+    for (int i = 0; i < 3; ++i)
+        query.bindValue(i, Db::isoDate(from));
+    query.bindValue(3, Db::dayAfter(to));
+    if (!query.exec()) {
+        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
+        return false;
+    }
+    qint64 count = 0;
+    while (query.next()) {
+        for (int c = 0; c < 5; ++c)
+            (void)query.value(c);
+        ++count;
+    }
+    *rows = count;
+    return true;
+}
+
+bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria, const QString &what, int runs)
+{
+    StockSummary::DailySettings settings;
+    settings.quantityDecimals = 2;
+    QList<double> report;
+    QList<double> bare;
+    qint64 rows = 0;
+    qint64 bareRows = 0;
+    Report::ResultGridView grid;
+    for (int run = -1; run < runs; ++run) {
+        const double s = timed([&] {
+            Result<Report::Table> table = StockSummary::inOutDaily(db, criteria, settings);
+            if (!table) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
+                return false;
+            }
+            rows = table->rowCount();
+            grid.showTable(std::move(*table), run > -1);
+            return true;
+        });
+        if (run == -1)
+            std::printf("peak memory after the first %s and its grid: %.0f MiB\n", qPrintable(what), dailyPeakMiB());
+        const double b = timed([&] { return bareDaily(db, criteria.from, criteria.to, &bareRows); });
+        if (s < 0 || b < 0)
+            return false;
+        if (run >= 0) {
+            report.append(s);
+            bare.append(b);
+        }
+    }
+    dailyReport(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report);
+    dailyReport(QStringLiteral("bare GROUP BY of its rows (%1 rows)").arg(bareRows), bare);
+    std::printf("%s median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory %.0f MiB (target <= 200 MiB)\n",
+                qPrintable(what), dailyMedian(report), dailyMedian(bare) > 0 ? dailyMedian(report) / dailyMedian(bare) : 0.0,
+                dailyPeakMiB());
+    return true;
+}
+
+bool timeDailyReports(const QSqlDatabase &db, int runs)
+{
+    StockSummary::DailyCriteria daily;
+    daily.report = StockSummary::DailyReport::Daily;
+    daily.from = daily.to = QDate(2024, 12, 16);
+    daily.byWarehouse = true;
+    daily.withTransfers = true;
+    daily.withStocktakes = true;
+    StockSummary::DailyCriteria year = daily;
+    year.report = StockSummary::DailyReport::DateRange;
+    year.from = QDate(2024, 1, 1);
+    year.to = QDate(2024, 12, 31);
+    return timeOneDailyReport(db, daily, QStringLiteral("daily report, 16 December, by warehouse"), runs)
+        && timeOneDailyReport(db, year, QStringLiteral("date-range report, the year, by warehouse"), runs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
+                                         QStringLiteral("1000000"));
+    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
+                                         QStringLiteral("10000"));
+    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
+                                              QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
+                                        QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption cacheOption(
+        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
+    parser.addOptions({linesOption, itemsOption, warehousesOption, runsOption, cacheOption});
+    parser.process(app);
+
+    Bench::SyntheticSize size;
+    size.lines = parser.value(linesOption).toLongLong();
+    size.items = parser.value(itemsOption).toInt();
+    size.warehouses = parser.value(warehousesOption).toInt();
+    const int runs = qMax(1, parser.value(runsOption).toInt());
+
+    QElapsedTimer timer;
+    timer.start();
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+        return 1;
+    }
+    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
+                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
+    QTemporaryDir scratch;
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
+    if (!QFile::copy(*cached, path)) {
+        std::fprintf(stderr, "cannot copy the synthetic set\n");
+        return 1;
+    }
+    bool ok = false;
+    {
+        const Result<QSqlDatabase> db = Stock::openReadingConnection(path, DailyBenchConnection);
+        if (!db) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+            return 1;
+        }
+        ok = timeDailyReports(*db, runs);
+    }
+    Db::closeConnection(DailyBenchConnection);
+    return ok ? 0 : 1;
+}

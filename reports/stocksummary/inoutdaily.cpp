@@ -1,0 +1,382 @@
+#include "reports/stocksummary/inoutdaily.h"
+
+#include "reports/stocksummary/inoutpass.h"
+
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+#include "common/query/condition.h"
+#include "common/stock/billtypes.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
+
+namespace Dovrak::StockSummary {
+
+namespace {
+
+struct DailyItem
+{
+    QString code;
+    QString name;
+    QString model;
+    QString unit;
+    qint64 unitId = 0;
+    double minQty = 0;
+    double maxQty = 0;
+};
+
+struct DailyWarehouse
+{
+    QString code;
+    QString name;
+};
+
+struct DailyUnit
+{
+    QString name;
+    double factor = 0;
+};
+
+struct DailySums
+{
+    double qty1 = 0;
+    double qty2 = 0;
+    double qty3 = 0;
+};
+
+template<typename T> Result<T> dailyFailure(const QSqlQuery &query)
+{
+    return Result<T>::failure(query.lastError().text());
+}
+
+Result<QHash<qint64, DailyUnit>> readDailyUnits(const QSqlDatabase &db)
+{
+    using Units = Result<QHash<qint64, DailyUnit>>;
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fname, fxs FROM tblMeasureUnit"));
+    if (!query)
+        return Units(query.problem());
+    QHash<qint64, DailyUnit> units;
+    while (query->next())
+        units.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toDouble()});
+    if (query->lastError().isValid())
+        return dailyFailure<QHash<qint64, DailyUnit>>(*query);
+    return units;
+}
+
+// Every item, with the name of its unit: the unit record's, or the item's own unit text where the
+// record is missing.
+Result<QHash<qint64, DailyItem>> readDailyItems(const QSqlDatabase &db, const QHash<qint64, DailyUnit> &units)
+{
+    using Items = Result<QHash<qint64, DailyItem>>;
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit, funitid, fMinQty, fMaxQty FROM icitem"));
+    if (!query)
+        return Items(query.problem());
+    QHash<qint64, DailyItem> items;
+    while (query->next()) {
+        DailyItem &item = items[query->value(0).toLongLong()];
+        item.code = query->value(1).toString();
+        item.name = query->value(2).toString();
+        item.model = query->value(3).toString();
+        item.unitId = query->value(5).toLongLong();
+        const auto unit = units.constFind(item.unitId);
+        item.unit = unit != units.cend() && !unit->name.isEmpty() ? unit->name : query->value(4).toString();
+        item.minQty = query->value(6).toDouble();
+        item.maxQty = query->value(7).toDouble();
+    }
+    if (query->lastError().isValid())
+        return dailyFailure<QHash<qint64, DailyItem>>(*query);
+    return items;
+}
+
+Result<QHash<qint64, DailyWarehouse>> readDailyWarehouses(const QSqlDatabase &db)
+{
+    using Warehouses = Result<QHash<qint64, DailyWarehouse>>;
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM tblStock"));
+    if (!query)
+        return Warehouses(query.problem());
+    QHash<qint64, DailyWarehouse> warehouses;
+    while (query->next())
+        warehouses.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
+    if (query->lastError().isValid())
+        return dailyFailure<QHash<qint64, DailyWarehouse>>(*query);
+    return warehouses;
+}
+
+// The warehouses whose code lies in the range (prefix-inclusive), the codes bound.
+Result<QSet<qint64>> dailyWarehousesInRange(const QSqlDatabase &db, const Query::CodeRange &range)
+{
+    const Query::Condition codes = range.condition(QStringLiteral("fnumber"), Query::CodeRangeForm::PrefixInclusive);
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid FROM tblStock") + codes.where(), codes.values());
+    if (!query)
+        return Result<QSet<qint64>>(query.problem());
+    QSet<qint64> ids;
+    while (query->next())
+        ids.insert(query->value(0).toLongLong());
+    if (query->lastError().isValid())
+        return dailyFailure<QSet<qint64>>(*query);
+    return ids;
+}
+
+bool dailyIsZero(double qty, int decimals)
+{
+    return isZero(Round(qty, decimals));
+}
+
+// Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
+int dailyCompareCodes(const QString &a, const QString &b)
+{
+    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode(); };
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int x = folded(a.at(i));
+        const int y = folded(b.at(i));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+namespace DailyColumn {
+// Columns of the per-item layout; by warehouse every column from Code on is one further right.
+enum : int { Key = 0, Date = 1, Code = 2, Name, Model, Qty1, Qty2, Qty3, Qty4, Unit, MinQty, MaxQty, Count };
+} // namespace DailyColumn
+
+} // namespace
+
+QString dailyQuantityFormat(int decimals)
+{
+    QString format = QStringLiteral("#,###");
+    if (decimals > 0)
+        format += u'.' + QString(decimals, u'#');
+    return format;
+}
+
+int dailyReportKind(const DailyCriteria &criteria)
+{
+    if (criteria.report == DailyReport::Daily)
+        return criteria.byWarehouse ? 67 : 66;
+    return criteria.byWarehouse ? 71 : 70;
+}
+
+Report::Run dailyRun(const DailyCriteria &criteria)
+{
+    Report::Run run;
+    run.kind = dailyReportKind(criteria);
+    run.from = criteria.from;
+    run.to = criteria.to;
+    run.byWarehouse = criteria.byWarehouse;
+    const QString itemText = criteria.items.text();
+    const QString stockText = criteria.warehouses.text();
+    const QString codes = QStringLiteral("物料代码:") + itemText + QStringLiteral("  仓库代码:") + stockText;
+    if (criteria.report == DailyReport::Daily) {
+        run.criteriaTexts[1] = Query::dateText(criteria.from);
+        run.tip = QStringLiteral("日期: ") + run.criteriaTexts[1] + QStringLiteral("\r\n") + codes;
+    } else {
+        run.criteriaTexts[0] = Query::dateText(criteria.from);
+        run.criteriaTexts[1] = Query::dateText(criteria.to);
+        run.tip = QStringLiteral("起始日期： ") + run.criteriaTexts[0] + QStringLiteral("截止日期：") + run.criteriaTexts[1]
+            + QStringLiteral("\r\n") + codes;
+    }
+    run.criteriaTexts[2] = itemText;
+    run.criteriaTexts[3] = stockText;
+    return run;
+}
+
+Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
+{
+    using Records = Result<QList<DailyRecord>>;
+    const int decimals = settings.quantityDecimals;
+
+    const Result<QHash<qint64, DailyUnit>> units = readDailyUnits(db);
+    if (!units)
+        return Records(units.problem());
+    const Result<QHash<qint64, DailyItem>> items = readDailyItems(db, *units);
+    if (!items)
+        return Records(items.problem());
+    const Result<QHash<qint64, DailyWarehouse>> warehouses = readDailyWarehouses(db);
+    if (!warehouses)
+        return Records(warehouses.problem());
+    std::optional<QSet<qint64>> stockIds;
+    if (!criteria.warehouses.isEmpty()) {
+        Result<QSet<qint64>> ids = dailyWarehousesInRange(db, criteria.warehouses);
+        if (!ids)
+            return Records(ids.problem());
+        stockIds = std::move(*ids);
+    }
+
+    // The factor that turns a quantity of a unit into one of the item's unit; 1 where either unit is
+    // unknown or has no factor above 0, so that no line is lost.
+    const auto factorOf = [&](qint64 itemId, qint64 unitId) {
+        if (unitId == 0)
+            return 1.0;
+        const auto item = items->constFind(itemId);
+        if (item == items->cend() || item->unitId == unitId)
+            return 1.0;
+        const auto lineUnit = units->constFind(unitId);
+        const auto itemUnit = units->constFind(item->unitId);
+        if (lineUnit == units->cend() || itemUnit == units->cend() || lineUnit->factor <= 0 || itemUnit->factor <= 0)
+            return 1.0;
+        return lineUnit->factor / itemUnit->factor;
+    };
+
+    InOutPass pass;
+    pass.items.codes = criteria.items;
+    pass.items.form = Query::CodeRangeForm::PrefixInclusive;
+    pass.from = criteria.from;
+    pass.to = criteria.report == DailyReport::Daily ? criteria.from : criteria.to;
+    pass.withDetail = true; // the line's unit
+    pass.sidedTypes = true;
+
+    QHash<Stock::ItemStock, DailySums> sums;
+    const Status read = forEachInOutLine(db, pass, [&](InOutPhase phase, const Stock::Movement &line) {
+        if (stockIds && !stockIds->contains(line.stockId))
+            return;
+        const double qty = line.qty * factorOf(line.itemId, line.unitId);
+        DailySums &sum = sums[Stock::ItemStock{line.itemId, criteria.byWarehouse ? line.stockId : 0}];
+        if (phase == InOutPhase::Opening) {
+            sum.qty1 += qty;
+            return;
+        }
+        switch (line.type) {
+        case Stock::BillTypeId::Transfer:
+        case Stock::BillTypeId::TransferSending:
+            if (!criteria.withTransfers)
+                return;
+            break;
+        case Stock::BillTypeId::Stocktake:
+        case Stock::BillTypeId::StocktakeGain:
+            if (!criteria.withStocktakes)
+                return;
+            break;
+        default:
+            break;
+        }
+        // The layer signs what leaves a warehouse negative: an issue shows as stored.
+        if (Stock::billType(line.type).side == Stock::BillSide::Issue)
+            sum.qty3 -= qty;
+        else
+            sum.qty2 += qty;
+    });
+    if (!read)
+        return Records(read.problem());
+
+    QList<DailyRecord> records;
+    records.reserve(sums.size());
+    static const DailyItem unknownItem;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const DailySums &sum = it.value();
+        DailyRecord record;
+        record.qty1 = sum.qty1;
+        record.qty2 = sum.qty2;
+        record.qty3 = sum.qty3;
+        record.qty4 = sum.qty1 + sum.qty2 - sum.qty3;
+        const bool quiet = dailyIsZero(record.qty2, decimals) && dailyIsZero(record.qty3, decimals);
+        const bool nothingLeft = dailyIsZero(record.qty4, decimals);
+        if ((quiet && nothingLeft && dailyIsZero(record.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
+            || (criteria.hideZeroBalance && nothingLeft))
+            continue;
+        const auto found = items->constFind(it.key().itemId);
+        const DailyItem &item = found != items->cend() ? *found : unknownItem;
+        record.code = item.code;
+        record.name = item.name;
+        record.model = item.model;
+        record.unit = item.unit;
+        record.minQty = item.minQty;
+        record.maxQty = item.maxQty;
+        if (criteria.byWarehouse) {
+            const DailyWarehouse warehouse = warehouses->value(it.key().stockId);
+            record.stockCode = warehouse.code;
+            record.stockName = warehouse.name;
+        }
+        records.append(std::move(record));
+    }
+    sums = {};
+
+    // In place, by item code, then warehouse code: no second list of records is held.
+    std::sort(records.begin(), records.end(), [](const DailyRecord &a, const DailyRecord &b) {
+        if (const int byCode = dailyCompareCodes(a.code, b.code); byCode != 0)
+            return byCode < 0;
+        return dailyCompareCodes(a.stockCode, b.stockCode) < 0;
+    });
+    return records;
+}
+
+Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings)
+{
+    const int shift = criteria.byWarehouse ? 1 : 0;
+    const QString quantity = dailyQuantityFormat(settings.quantityDecimals);
+    const auto text = [](const QString &title) {
+        Report::Column column;
+        column.titles = {title};
+        return column;
+    };
+    const auto number = [&](const QString &title) {
+        Report::Column column;
+        column.titles = {title};
+        column.format = quantity;
+        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        column.printType = Report::PrintType::Number;
+        return column;
+    };
+    QList<Report::Column> columns{text(QStringLiteral("日期")), text(QStringLiteral("日期"))};
+    if (criteria.byWarehouse)
+        columns.append(text(QStringLiteral("仓库名称")));
+    columns << text(QStringLiteral("物料代码")) << text(QStringLiteral("物料名称")) << text(QStringLiteral("规格型号"))
+            << number(QStringLiteral("昨日结存")) << number(QStringLiteral("今日收入")) << number(QStringLiteral("今日发出"))
+            << number(QStringLiteral("今日结存")) << text(QStringLiteral("默认计量单位")) << number(QStringLiteral("最低库存"))
+            << number(QStringLiteral("最高库存"));
+
+    Report::Table table(columns, 1);
+    const QString day = criteria.report == DailyReport::Daily ? Query::dateText(criteria.from) : QString();
+    const QDate to = criteria.report == DailyReport::Daily ? criteria.from : criteria.to;
+    table.reserveRows(int(records.size()) + 1, 8);
+    double totals[4] = {};
+    for (const DailyRecord &record : records) {
+        const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{record.code, criteria.from, to, 0});
+        table.setText(r, DailyColumn::Key, record.code);
+        table.setText(r, DailyColumn::Date, day);
+        if (criteria.byWarehouse)
+            table.setText(r, DailyColumn::Code, record.stockName);
+        table.setText(r, DailyColumn::Code + shift, record.code);
+        table.setText(r, DailyColumn::Name + shift, record.name);
+        table.setText(r, DailyColumn::Model + shift, record.model);
+        const double quantities[4] = {record.qty1, record.qty2, record.qty3, record.qty4};
+        for (int k = 0; k < 4; ++k) {
+            table.setNumber(r, DailyColumn::Qty1 + shift + k, quantities[k]);
+            totals[k] += quantities[k];
+        }
+        table.setText(r, DailyColumn::Unit + shift, record.unit);
+        table.setNumber(r, DailyColumn::MinQty + shift, record.minQty);
+        table.setNumber(r, DailyColumn::MaxQty + shift, record.maxQty);
+    }
+    if (!records.isEmpty()) {
+        const int total = table.appendRow(Report::RowKind::Total);
+        table.setText(total, DailyColumn::Date, QStringLiteral("合计"));
+        for (int k = 0; k < 4; ++k)
+            table.setNumber(total, DailyColumn::Qty1 + shift + k, totals[k]);
+    }
+    // Zero quantities, minima and maxima show as empty cells.
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = DailyColumn::Qty1 + shift; c < table.columnCount(); ++c) {
+            if (table.cell(r, c).type() == Report::Cell::Type::Number && isZero(table.number(r, c)))
+                table.clear(r, c);
+        }
+    }
+    return table;
+}
+
+Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
+{
+    const Result<QList<DailyRecord>> records = dailyRecords(db, criteria, settings);
+    if (!records)
+        return Result<Report::Table>(records.problem());
+    return dailyTable(*records, criteria, settings);
+}
+
+} // namespace Dovrak::StockSummary

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/query/condition.h"
+#include "common/stock/billmovements.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+
+#include <functional>
+
+// The one pass over stock movements that the receive–issue–stock reports (the summary, the daily
+// report and the date-range report) make: the opening rows of the one opening-stock rule
+// (common/stock/openingstock.h) and every counted bill line before the start, which make the opening,
+// then the bill lines of the period. Each report decides on its own which of the period's lines it
+// shows as receipts and issues; the pass only hands them over while they stream by.
+//
+//   StockSummary::InOutPass pass;
+//   pass.items.codes = criteria.items;
+//   pass.from = from;
+//   pass.to = to;
+//   const Status read = StockSummary::forEachInOutLine(db, pass, [&](StockSummary::InOutPhase phase,
+//                                                                     const Stock::Movement &line) { … });
+namespace Dovrak::StockSummary {
+
+enum class InOutPhase {
+    Opening, // an opening row (type 0, no date) or a line dated before the start
+    Period,  // a line dated from the start to the end
+};
+
+struct InOutPass
+{
+    Stock::ItemSelection items{};
+    QDate from{}; // the first day of the period
+    QDate to{};   // the last day of the period, included
+    // Read the detail fields of the lines (project, unit, …); opening rows carry their project.
+    bool withDetail = false;
+    // Also the stored types that move no current stock, on their sides (Stock::MovementQuery).
+    bool sidedTypes = false;
+    // The period's lines only: of audited bills only, and a further condition on the bill (alias "a").
+    bool checkedOnly = false;
+    Query::Condition periodBills{};
+};
+
+// Hands the opening rows, the lines before the start and the lines of the period to `visit`, in that
+// order. Opening rows come as movements of type 0 with their item, warehouse, project, quantity and
+// amount. Quantities are signed as they move the warehouse's stock.
+Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
+                        const std::function<void(InOutPhase, const Stock::Movement &)> &visit);
+
+} // namespace Dovrak::StockSummary
