@@ -271,7 +271,7 @@ void frmInOutport::showPage(int number)
 bool frmInOutport::loadItemClasses()
 {
     const Result<QList<ImExportClass>> classes = Db::withConnection(mdlMain::connection(), m_connectionString,
-                                                                &Setup::loadItemClasses);
+                                                                    &Setup::loadItemClasses);
     if (!showIfFailed(classes, MessageIcon::Error))
         return false;
     m_classes = *classes;

@@ -9,8 +9,8 @@
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
 #include "testsupport/accountsetfixture.h"
-#include "testsupport/qstringprinting.h"
 #include "testsupport/modal.h"
+#include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
 
 #include <QComboBox>
