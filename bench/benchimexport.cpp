@@ -113,7 +113,8 @@ double timedBareRun(const QString &path, const QStringList &statements)
 struct ExportRun
 {
     double exportMs = -1;
-    QString select; // the export's SELECT with its values
+    double sheetMs = -1; // exportSheet alone, run again after the export
+    QString select;      // the export's SELECT with its values
     QList<QVariantList> rows;
 };
 
@@ -142,7 +143,9 @@ ExportRun timedExport(const QString &path, const QString &file)
                 if (statement.startsWith(u"SELECT a.fisdetail"_s))
                     run.select = statement;
             }
+            timer.restart();
             const Result<QList<QVariantList>> rows = Setup::exportSheet(*db, Setup::ItemClassId);
+            run.sheetMs = timer.nsecsElapsed() / 1e6;
             if (rows)
                 run.rows = *rows;
         }
@@ -203,7 +206,8 @@ int main(int argc, char **argv)
         u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
     const QCommandLineOption runsOption(u"runs"_s, u"times each measurement is taken"_s, u"N"_s, u"3"_s);
-    parser.addOptions({linesOption, cacheOption, runsOption});
+    const QCommandLineOption exportOnlyOption(u"export-only"_s, u"measure the export only"_s);
+    parser.addOptions({linesOption, cacheOption, runsOption, exportOnlyOption});
     parser.addHelpOption();
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
@@ -222,6 +226,9 @@ int main(int argc, char **argv)
     // Export: the same set, read only.
     QList<double> exports;
     QList<double> bareExports;
+    QList<double> sheets;
+    QList<double> selects;
+    QList<double> writers;
     qsizetype exportedRows = 0;
     for (int run = 0; run < runs; ++run) {
         if (!freshCopy(*cached, work))
@@ -238,12 +245,22 @@ int main(int argc, char **argv)
             return 1;
         exports.append(exported.exportMs);
         bareExports.append(select + writer);
+        sheets.append(exported.sheetMs);
+        selects.append(select);
+        writers.append(writer);
         exportedRows = exported.rows.size() - 1;
     }
     std::printf("%lld bill lines, %lld entries exported:\n", size.lines, qint64(exportedRows));
     reportImExport("  export of the item class:", exports);
     reportImExport("  bare SELECT + writeSpreadsheet alone:", bareExports);
+    reportImExport("    of which the bare SELECT:", selects);
+    reportImExport("    of which writeSpreadsheet:", writers);
+    reportImExport("  the export's rows alone (exportSheet, again):", sheets);
     std::printf("  ratio (median): %.2f\n", medianOf(exports) / medianOf(bareExports));
+    if (parser.isSet(exportOnlyOption)) {
+        std::printf("peak memory: %.1f MiB\n", peakMebibytes());
+        return 0;
+    }
 
     // Import of the exported file, overwrite mode.
     QElapsedTimer reading;
