@@ -658,8 +658,23 @@ Status BasicDataImporter::writeOpeningStock(int itemId, const QList<ImportValue>
         else if (value.column == amountColumn)
             amount = value.value.toDouble();
     }
-    // The item's opening rows are replaced by one row of the opening data; period rows stay.
+    // The item's opening rows are replaced by one row of the opening data; period rows stay. Figures
+    // that the sheet gives unchanged keep the rows as they are, with their warehouses.
     const Query::Condition opening = m_opening.balanceCondition(QStringLiteral("tblStockbal"));
+    const Result<QSqlQuery *> stored = m_statements.select(
+        QStringLiteral("SELECT ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal WHERE fitemid = ? AND ")
+            + opening.sql(),
+        QVariantList{itemId} + opening.values());
+    if (!stored)
+        return stored.status();
+    bool unchanged = false;
+    if ((*stored)->next()) {
+        unchanged = m_zeroRule.isZeroQuantity((*stored)->value(0).toDouble() - qty)
+            && m_zeroRule.isZeroAmount((*stored)->value(1).toDouble() - amount);
+        (*stored)->finish();
+    }
+    if (unchanged)
+        return rebuildItemStock(itemId);
     if (const Status removed = m_statements.execute(QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND ")
                                                         + opening.sql(),
                                                     QVariantList{itemId} + opening.values());

@@ -243,9 +243,12 @@ TEST_F(ImExportFixture, AnExportedSheetImportsBackUnchanged)
     EXPECT_EQ(value(u"SELECT fqty || '/' || famount FROM icitem WHERE fitemid = 12"_s).toString(), u"15.0/160.0"_s);
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 100) << "no new id taken";
 
-    // The opening rows of both warehouses became one row of the same sum; the period row stays.
-    EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE fitemid = 12 AND ifnull(ftypeid, 0) NOT IN (1, 2)"_s).toInt(), 1);
-    EXPECT_DOUBLE_EQ(value(u"SELECT famount FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL"_s).toDouble(), 160);
+    // Unchanged opening figures keep their rows in both warehouses; the period row stays too.
+    EXPECT_EQ(value(u"SELECT group_concat(fstockid || ':' || fqty || ':' || famount, ';') FROM "
+                    "(SELECT * FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL ORDER BY fstockid)"_s)
+                  .toString(),
+              u"1:10.0:100.0;2:5.0:60.0"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal"_s).toInt(), 3) << "no row added for 砂, whose figures stay 0";
     EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2"_s).toDouble(), 99);
     EXPECT_DOUBLE_EQ(stockOf(12), 15);
     EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
@@ -306,6 +309,12 @@ TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail
     EXPECT_EQ(value(u"SELECT funitid FROM icitem WHERE fitemid = 12"_s).toInt(), 7);
     EXPECT_DOUBLE_EQ(stockOf(12), 20);
     EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
+    // A changed figure replaces the opening rows of both warehouses by one row; the period row stays.
+    EXPECT_EQ(value(u"SELECT group_concat(ifnull(fstockid, '-') || ':' || fqty || ':' || famount, ';') FROM tblStockbal "
+                    "WHERE fitemid = 12 AND ifnull(ftypeid, 0) NOT IN (1, 2)"_s)
+                  .toString(),
+              u"-:20.0:160.0"_s);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE fitemid = 12 AND ftypeid = 2"_s).toDouble(), 99);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid = 13"_s).toInt(), 1) << "the skipped row changed nothing";
 
     // The new category: next id 101 under 建材, unlocked; 石膏 gets 102 under it.
