@@ -51,21 +51,54 @@ QString SheetCells::tooLarge(const QString &path) const
     return QStringLiteral("电子表格太大, 不能读取 (数据超出 %1 个单元格): ").arg(MaxSheetCells) + path;
 }
 
+QString noSuchSheet(const QString &path, const QString &sheetName)
+{
+    return QStringLiteral("电子表格中没有工作表 \"%1\": ").arg(sheetName) + path;
+}
+
 } // namespace SpreadsheetDetail
 
-Result<QList<QVariantList>> readSpreadsheet(const QString &path)
+namespace {
+
+enum class WorkbookFormat { Xlsx, Xls };
+
+// Which of the two formats the file is in, told by its first bytes; or why it cannot be read.
+Result<WorkbookFormat> workbookFormat(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<QList<QVariantList>>::failure(QStringLiteral("无法打开文件: ") + path + QStringLiteral(" (")
-                                                    + file.errorString() + u')');
+        return Result<WorkbookFormat>::failure(QStringLiteral("无法打开文件: ") + path + QStringLiteral(" (") + file.errorString()
+                                               + u')');
     const QByteArray head = file.read(8);
-    file.close();
     if (head.startsWith("PK\x03\x04"))
-        return SpreadsheetDetail::readXlsx(path);
+        return WorkbookFormat::Xlsx;
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        return SpreadsheetDetail::readXls(path);
-    return Result<QList<QVariantList>>::failure(QStringLiteral("不是电子表格文件: ") + path);
+        return WorkbookFormat::Xls;
+    return Result<WorkbookFormat>::failure(QStringLiteral("不是电子表格文件: ") + path);
+}
+
+} // namespace
+
+Result<QList<QVariantList>> readSpreadsheet(const QString &path)
+{
+    return readSpreadsheet(path, QString());
+}
+
+Result<QList<QVariantList>> readSpreadsheet(const QString &path, const QString &sheetName)
+{
+    const Result<WorkbookFormat> format = workbookFormat(path);
+    if (!format)
+        return format.problem();
+    return *format == WorkbookFormat::Xlsx ? SpreadsheetDetail::readXlsx(path, sheetName)
+                                           : SpreadsheetDetail::readXls(path, sheetName);
+}
+
+Result<QStringList> listSpreadsheetSheets(const QString &path)
+{
+    const Result<WorkbookFormat> format = workbookFormat(path);
+    if (!format)
+        return format.problem();
+    return *format == WorkbookFormat::Xlsx ? SpreadsheetDetail::xlsxSheetNames(path) : SpreadsheetDetail::xlsSheetNames(path);
 }
 
 } // namespace Dovrak

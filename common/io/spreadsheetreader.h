@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace Dovrak {
@@ -18,13 +19,25 @@ namespace Dovrak {
 //   if (!rows) { error(rows.error()); return; }
 Result<QList<QVariantList>> readSpreadsheet(const QString &path);
 
+// The names of a workbook's sheets in the order the workbook keeps them (.xlsx or .xls).
+Result<QStringList> listSpreadsheetSheets(const QString &path);
+
+// The same as readSpreadsheet for the sheet named `sheetName` (as listSpreadsheetSheets gives it);
+// a name the workbook does not hold is refused.
+Result<QList<QVariantList>> readSpreadsheet(const QString &path, const QString &sheetName);
+
 // The most cells a sheet read may span (rows down to the last value times columns across to the
 // widest): about 128 MB of values. A larger sheet is refused rather than read into memory.
 inline constexpr qint64 MaxSheetCells = 4'000'000;
 
 namespace SpreadsheetDetail {
-Result<QList<QVariantList>> readXlsx(const QString &path);
-Result<QList<QVariantList>> readXls(const QString &path);
+// An empty `sheetName` reads the first sheet.
+Result<QList<QVariantList>> readXlsx(const QString &path, const QString &sheetName = QString());
+Result<QList<QVariantList>> readXls(const QString &path, const QString &sheetName = QString());
+Result<QStringList> xlsxSheetNames(const QString &path);
+Result<QStringList> xlsSheetNames(const QString &path);
+// The refusal of a sheet name that the workbook does not hold.
+QString noSuchSheet(const QString &path, const QString &sheetName);
 // Makes every row as wide as the widest and drops empty rows at the end.
 void squareRows(QList<QVariantList> &rows);
 

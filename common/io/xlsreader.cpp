@@ -261,13 +261,15 @@ struct Workbook
 
 } // namespace
 
-Result<Rows> readXls(const QString &path)
+namespace {
+
+// Opens the workbook after checking its inner structure; the handle stays with `workbook`.
+Status openXls(const QString &path, Workbook &workbook)
 {
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            return Result<Rows>::failure(QStringLiteral("无法打开文件: ") + path + QStringLiteral(" (") + file.errorString()
-                                         + u')');
+            return Status::failure(QStringLiteral("无法打开文件: ") + path + QStringLiteral(" (") + file.errorString() + u')');
         QByteArray whole;
         const uchar *data = file.size() > 0 ? file.map(0, file.size()) : nullptr;
         if (!data && file.size() > 0) {
@@ -276,15 +278,54 @@ Result<Rows> readXls(const QString &path)
         }
         CompoundFile compound(data, data ? (whole.isNull() ? file.size() : whole.size()) : 0);
         if (const QString wrong = compound.check(); !wrong.isEmpty())
-            return Result<Rows>::failure(MsgBadFormat + QStringLiteral(": ") + path + QStringLiteral(" (") + wrong + u')');
+            return Status::failure(MsgBadFormat + QStringLiteral(": ") + path + QStringLiteral(" (") + wrong + u')');
     }
-
-    Workbook workbook;
     if (freexl_open(QFile::encodeName(path).constData(), &workbook.handle) != FREEXL_OK)
-        return Result<Rows>::failure(QStringLiteral("无法读取电子表格文件 (文件已损坏或已加密): ") + path);
+        return Status::failure(QStringLiteral("无法读取电子表格文件 (文件已损坏或已加密): ") + path);
+    return {};
+}
+
+// The names of the open workbook's sheets, in order.
+QStringList xlsNames(const Workbook &workbook)
+{
+    unsigned int count = 0;
+    if (freexl_get_info(workbook.handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        return {};
+    QStringList names;
+    for (unsigned int index = 0; index < count && index <= 0xffff; ++index) {
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(workbook.handle, static_cast<unsigned short>(index), &name) != FREEXL_OK)
+            break;
+        names.append(name ? QString::fromUtf8(name) : QString());
+    }
+    return names;
+}
+
+} // namespace
+
+Result<QStringList> xlsSheetNames(const QString &path)
+{
+    Workbook workbook;
+    if (const Status opened = openXls(path, workbook); !opened)
+        return opened.problem();
+    return xlsNames(workbook);
+}
+
+Result<Rows> readXls(const QString &path, const QString &sheetName)
+{
+    Workbook workbook;
+    if (const Status opened = openXls(path, workbook); !opened)
+        return opened.problem();
+    unsigned short sheetIndex = 0;
+    if (!sheetName.isNull()) {
+        const qsizetype index = xlsNames(workbook).indexOf(sheetName);
+        if (index < 0)
+            return Result<Rows>::failure(noSuchSheet(path, sheetName));
+        sheetIndex = static_cast<unsigned short>(index);
+    }
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
-    if (freexl_select_active_worksheet(workbook.handle, 0) != FREEXL_OK
+    if (freexl_select_active_worksheet(workbook.handle, sheetIndex) != FREEXL_OK
         || freexl_worksheet_dimensions(workbook.handle, &rowCount, &columnCount) != FREEXL_OK)
         return Result<Rows>::failure(QStringLiteral("电子表格中没有工作表: ") + path);
 

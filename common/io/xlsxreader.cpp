@@ -83,16 +83,24 @@ bool countsDatesFrom1904(const QByteArray &workbook)
     return false;
 }
 
-// The relationship id of the workbook's first sheet.
-QString firstSheetRelation(const QByteArray &workbook)
+// A sheet of the workbook: its name and the relationship id of its part.
+struct XlsxSheetEntry
 {
+    QString name;
+    QString relation;
+};
+
+// The workbook's sheets in the workbook's order.
+QList<XlsxSheetEntry> workbookSheets(const QByteArray &workbook)
+{
+    QList<XlsxSheetEntry> sheets;
     QXmlStreamReader xml(workbook);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("sheet"))
-            return attribute(xml, QLatin1String("id")).toString();
+            sheets.append({attribute(xml, QLatin1String("name")).toString(), attribute(xml, QLatin1String("id")).toString()});
     }
-    return {};
+    return sheets;
 }
 
 QString relationTarget(const QByteArray &relations, const QString &id)
@@ -302,7 +310,21 @@ Result<XlsxRows> readSheet(const QByteArray &part, const SheetContext &context, 
 
 } // namespace
 
-Result<XlsxRows> readXlsx(const QString &path)
+Result<QStringList> xlsxSheetNames(const QString &path)
+{
+    Archive archive(path);
+    if (!archive.isOpen())
+        return Result<QStringList>::failure(QStringLiteral("无法读取电子表格文件 (文件已损坏): ") + path);
+    const auto workbook = archive.part(QStringLiteral("xl/workbook.xml"));
+    if (!workbook)
+        return Result<QStringList>::failure(QStringLiteral("不是电子表格文件: ") + path);
+    QStringList names;
+    for (const XlsxSheetEntry &sheet : workbookSheets(*workbook))
+        names.append(sheet.name);
+    return names;
+}
+
+Result<XlsxRows> readXlsx(const QString &path, const QString &sheetName)
 {
     const auto fail = [&path](const QString &why) { return Result<XlsxRows>::failure(why + path); };
     Archive archive(path);
@@ -312,8 +334,20 @@ Result<XlsxRows> readXlsx(const QString &path)
     const auto relations = archive.part(QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (!workbook || !relations)
         return fail(QStringLiteral("不是电子表格文件: "));
-    const QString sheetName = relationTarget(*relations, firstSheetRelation(*workbook));
-    const auto sheet = sheetName.isEmpty() ? std::nullopt : archive.part(sheetName);
+    const QList<XlsxSheetEntry> sheets = workbookSheets(*workbook);
+    QString relation;
+    if (sheetName.isNull()) {
+        if (!sheets.isEmpty())
+            relation = sheets.first().relation;
+    } else {
+        const auto named = std::find_if(sheets.begin(), sheets.end(),
+                                        [&sheetName](const XlsxSheetEntry &sheet) { return sheet.name == sheetName; });
+        if (named == sheets.end())
+            return Result<XlsxRows>::failure(noSuchSheet(path, sheetName));
+        relation = named->relation;
+    }
+    const QString partName = relation.isEmpty() ? QString() : relationTarget(*relations, relation);
+    const auto sheet = partName.isEmpty() ? std::nullopt : archive.part(partName);
     if (!sheet)
         return fail(QStringLiteral("电子表格中没有工作表: "));
 

@@ -1,6 +1,7 @@
 #include "setup/windows/clsqombsetup.h"
 
 #include "setup/core/mdlmain.h"
+#include "setup/windows/frminoutport.h"
 #include "setup/windows/frmmainbillself.h"
 
 #include "common/platform/callertokens.h"
@@ -58,7 +59,19 @@ bool clsQOMBSetup::selfResult1(QStringView strSerialNo)
 
 bool clsQOMBSetup::imExportData(QStringView strSerialNo)
 {
-    return notInstalledCall(strSerialNo, CallerToken::Setup_imExportData);
+    if (strSerialNo != CallerToken::Setup_imExportData)
+        return false;
+    // The import writes basic data and opening stock: administrators only, whatever the menu shows.
+    if (!session().isAdmin()) {
+        warning(MsgNoRight);
+        return false;
+    }
+    {
+        frmInOutport wizard(session().connectionString, QApplication::activeWindow());
+        wizard.exec();
+    }
+    mdlMain::closeDB();
+    return false;
 }
 
 } // namespace Dovrak::Setup

@@ -10,7 +10,8 @@ namespace Dovrak::Setup {
 
 // The public class of DovrakSetup. selfBill keeps the bill type, name, view and letter it is given
 // (until the next call with the right token) and shows the designer of that bill type to an
-// administrator; the other methods' windows are not part of this installation yet.
+// administrator; imExportData shows the basic-data import and export wizard to an administrator; the
+// other methods' windows are not part of this installation yet.
 class clsQOMBSetup : public QObject, public IQOMBSetup
 {
     Q_OBJECT

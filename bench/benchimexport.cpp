@@ -1,0 +1,296 @@
+// Times the basic-data export and import of the item class on a synthetic account set:
+//   dovrak_bench_imexport [--lines N] [--cache FOLDER] [--runs N]
+// The set (by default 10,000 items with opening balances, 20 warehouses and 1,000,000 bill lines) is
+// made once and kept in the cache folder. Measured, each several times:
+//   - the export of the item class to an .xlsx file, beside its SELECT run bare on the SQLite C API
+//     (every row stepped, every column read) plus writeSpreadsheet of the same rows alone;
+//   - the import of that file back in overwrite mode on a fresh copy (the statements it runs are
+//     recorded), beside the same statements with their values run bare on the SQLite C API on another
+//     fresh copy, one transaction per row as the import has them;
+//   - the peak memory of the process.
+
+#include "bench/synthetic.h"
+#include "common/db/connection.h"
+#include "common/io/spreadsheetreader.h"
+#include "common/io/spreadsheetwriter.h"
+#include "setup/core/imexport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDriver>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void reportImExport(const char *what, QList<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%-52s min %9.1f ms  median %9.1f ms  max %9.1f ms\n", what, milliseconds.first(),
+                milliseconds.at(milliseconds.size() / 2), milliseconds.last());
+}
+
+double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+int traceImExportStatement(unsigned type, void *context, void *statement, void *)
+{
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
+    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    if (sql) {
+        static_cast<QStringList *>(context)->append(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+sqlite3 *imExportHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+}
+
+bool freshCopy(const QString &source, const QString &copy)
+{
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+        QFile::remove(copy + suffix);
+    return QFile::copy(source, copy);
+}
+
+// Runs `statements` on the file at `path` through the C API, each prepared, stepped to its end with
+// every column of every row read, and finalised; the milliseconds, or -1.
+double timedBareRun(const QString &path, const QStringList &statements)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return -1;
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = true;
+    qint64 cells = 0;
+    for (const QString &statement : statements) {
+        const QByteArray sql = statement.toUtf8();
+        sqlite3_stmt *prepared = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            ok = false;
+            break;
+        }
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(prepared); ++c)
+                cells += sqlite3_column_bytes(prepared, c) >= 0 ? 1 : 0;
+        }
+        sqlite3_finalize(prepared);
+        if (step != SQLITE_DONE) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            ok = false;
+            break;
+        }
+    }
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return ok && cells >= 0 ? elapsed : -1;
+}
+
+struct ExportRun
+{
+    double exportMs = -1;
+    double sheetMs = -1; // exportSheet alone, run again after the export
+    QString select;      // the export's SELECT with its values
+    QList<QVariantList> rows;
+};
+
+ExportRun timedExport(const QString &path, const QString &file)
+{
+    ExportRun run;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, u"imexportbench"_s);
+        if (!db)
+            return run;
+        QStringList statements;
+        sqlite3 *handle = imExportHandle(*db);
+        if (handle)
+            sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, traceImExportStatement, &statements);
+        QElapsedTimer timer;
+        timer.start();
+        const Result<int> written = Setup::exportBasicInfo(*db, Setup::ItemClassId, file);
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        if (handle)
+            sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        if (!written) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.error()));
+        } else {
+            run.exportMs = elapsed;
+            for (const QString &statement : statements) {
+                if (statement.startsWith(u"SELECT a.fisdetail"_s))
+                    run.select = statement;
+            }
+            timer.restart();
+            const Result<QList<QVariantList>> rows = Setup::exportSheet(*db, Setup::ItemClassId);
+            run.sheetMs = timer.nsecsElapsed() / 1e6;
+            if (rows)
+                run.rows = *rows;
+        }
+    }
+    Db::closeConnection(u"imexportbench"_s);
+    return run;
+}
+
+// The import of `sheet` in overwrite mode on the file at `path`; its statements go to `statements`.
+double timedImport(const QString &path, const QList<QVariantList> &sheet, QStringList *statements, int *correct)
+{
+    double elapsed = -1;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, u"imexportbench"_s);
+        if (!db)
+            return -1;
+        const Result<QList<Setup::ImportField>> fields = Setup::loadImportFields(*db, Setup::ItemClassId);
+        sqlite3 *handle = imExportHandle(*db);
+        if (!fields || !handle)
+            return -1;
+        const QList<int> mapping = Setup::mapColumns(Setup::sheetColumns(sheet), fields->size());
+        statements->clear();
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, traceImExportStatement, statements);
+        QElapsedTimer timer;
+        timer.start();
+        const Result<Setup::ImportOutcome> outcome = Setup::importSummary(*db, {Setup::ItemClassId, Setup::ImportMode::Overwrite},
+                                                                          sheet, *fields, mapping);
+        elapsed = timer.nsecsElapsed() / 1e6;
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        if (!outcome) {
+            std::fprintf(stderr, "%s\n", qPrintable(outcome.error()));
+            elapsed = -1;
+        } else {
+            *correct = outcome->counts.correct;
+            if (outcome->counts.failed > 0)
+                std::fprintf(stderr, "%d rows failed, the first: %s\n", outcome->counts.failed, qPrintable(outcome->log.first()));
+        }
+    }
+    Db::closeConnection(u"imexportbench"_s);
+    return elapsed;
+}
+
+double peakMebibytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
+    const QCommandLineOption cacheOption(
+        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
+    const QCommandLineOption runsOption(u"runs"_s, u"times each measurement is taken"_s, u"N"_s, u"3"_s);
+    const QCommandLineOption exportOnlyOption(u"export-only"_s, u"measure the export only"_s);
+    parser.addOptions({linesOption, cacheOption, runsOption, exportOnlyOption});
+    parser.addHelpOption();
+    parser.process(app);
+    const int runs = std::max(1, parser.value(runsOption).toInt());
+
+    Bench::SyntheticSize size;
+    size.lines = parser.value(linesOption).toLongLong();
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+        return 1;
+    }
+    QTemporaryDir scratch;
+    const QString work = QDir(scratch.path()).filePath(u"work.kx"_s);
+    const QString file = QDir(scratch.path()).filePath(u"货品.xlsx"_s);
+
+    // Export: the same set, read only.
+    QList<double> exports;
+    QList<double> bareExports;
+    QList<double> sheets;
+    QList<double> selects;
+    QList<double> writers;
+    qsizetype exportedRows = 0;
+    for (int run = 0; run < runs; ++run) {
+        if (!freshCopy(*cached, work))
+            return 1;
+        const ExportRun exported = timedExport(work, file);
+        if (exported.exportMs < 0 || exported.select.isEmpty())
+            return 1;
+        const double select = timedBareRun(work, {exported.select});
+        QElapsedTimer timer;
+        timer.start();
+        const Status written = writeSpreadsheet(QDir(scratch.path()).filePath(u"bare.xlsx"_s), exported.rows);
+        const double writer = timer.nsecsElapsed() / 1e6;
+        if (select < 0 || !written)
+            return 1;
+        exports.append(exported.exportMs);
+        bareExports.append(select + writer);
+        sheets.append(exported.sheetMs);
+        selects.append(select);
+        writers.append(writer);
+        exportedRows = exported.rows.size() - 1;
+    }
+    std::printf("%lld bill lines, %lld entries exported:\n", size.lines, qint64(exportedRows));
+    reportImExport("  export of the item class:", exports);
+    reportImExport("  bare SELECT + writeSpreadsheet alone:", bareExports);
+    reportImExport("    of which the bare SELECT:", selects);
+    reportImExport("    of which writeSpreadsheet:", writers);
+    reportImExport("  the export's rows alone (exportSheet, again):", sheets);
+    std::printf("  ratio (median): %.2f\n", medianOf(exports) / medianOf(bareExports));
+    if (parser.isSet(exportOnlyOption)) {
+        std::printf("peak memory: %.1f MiB\n", peakMebibytes());
+        return 0;
+    }
+
+    // Import of the exported file, overwrite mode.
+    QElapsedTimer reading;
+    reading.start();
+    const Result<QList<QVariantList>> sheet = readSpreadsheet(file, u"Sheet1"_s);
+    if (!sheet) {
+        std::fprintf(stderr, "%s\n", qPrintable(sheet.error()));
+        return 1;
+    }
+    std::printf("  reading the file back: %.1f ms\n", reading.nsecsElapsed() / 1e6);
+    QList<double> imports;
+    QList<double> bareImports;
+    QStringList statements;
+    int correct = 0;
+    for (int run = 0; run < runs; ++run) {
+        if (!freshCopy(*cached, work))
+            return 1;
+        const double imported = timedImport(work, *sheet, &statements, &correct);
+        if (imported < 0 || !freshCopy(*cached, work))
+            return 1;
+        const double bare = timedBareRun(work, statements);
+        if (bare < 0)
+            return 1;
+        imports.append(imported);
+        bareImports.append(bare);
+    }
+    std::printf("%d rows imported, %lld statements:\n", correct, qint64(statements.size()));
+    reportImExport("  import in overwrite mode:", imports);
+    reportImExport("  the same statements, bare SQLite:", bareImports);
+    std::printf("  ratio (median): %.2f\n", medianOf(imports) / medianOf(bareImports));
+    std::printf("peak memory: %.1f MiB\n", peakMebibytes());
+    return 0;
+}

@@ -1,0 +1,109 @@
+// Listing a workbook's sheets and reading the one chosen, in both formats.
+#include "common/io/spreadsheetreader.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace {
+
+QString sheetChoiceFixture(const char *name)
+{
+    return QStringLiteral(DOVRAK_IO_FIXTURES "/") + QString::fromLatin1(name);
+}
+
+// A workbook of three sheets, each holding its own name in A1 and its number in B1; the sheet named
+// "Sheet1" stands last, so that the first sheet and the sheet of that name differ.
+bool writeThreeSheets(const QByteArray &path)
+{
+    lxw_workbook *workbook = workbook_new(path.constData());
+    if (!workbook)
+        return false;
+    const char *names[] = {"甲表", "数据 2", "Sheet1"};
+    double number = 1;
+    for (const char *name : names) {
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, name);
+        worksheet_write_string(sheet, 0, 0, name, nullptr);
+        worksheet_write_number(sheet, 0, 1, number++, nullptr);
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+class SheetChoiceFormats : public ::testing::TestWithParam<const char *>
+{ };
+
+TEST_P(SheetChoiceFormats, ListsTheSheetsInWorkbookOrderAndReadsTheChosenOne)
+{
+    const QString path = sheetChoiceFixture(GetParam());
+    const auto names = Dovrak::listSpreadsheetSheets(path);
+    ASSERT_TRUE(names.ok()) << names.error().toStdString();
+    EXPECT_EQ(*names, (QStringList{QStringLiteral("货品"), QStringLiteral("第二页")}));
+
+    const auto second = Dovrak::readSpreadsheet(path, QStringLiteral("第二页"));
+    ASSERT_TRUE(second.ok()) << second.error().toStdString();
+    EXPECT_EQ(*second, (QList<QVariantList>{{QStringLiteral("不读")}}));
+
+    const auto first = Dovrak::readSpreadsheet(path, QStringLiteral("货品"));
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
+    ASSERT_EQ(first->size(), 4);
+    EXPECT_EQ(first->at(1).at(0), QVariant(QStringLiteral("001")));
+
+    const auto missing = Dovrak::readSpreadsheet(path, QStringLiteral("第三页"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().contains(QStringLiteral("第三页"))) << missing.error().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetChoiceFormats, ::testing::Values("foreign.xlsx", "foreign.xls"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST(SheetChoice, ASheetIsFoundByItsNameNotByItsPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("three.xlsx"));
+    ASSERT_TRUE(writeThreeSheets(QFile::encodeName(path)));
+
+    const auto names = Dovrak::listSpreadsheetSheets(path);
+    ASSERT_TRUE(names.ok()) << names.error().toStdString();
+    EXPECT_EQ(*names, (QStringList{QStringLiteral("甲表"), QStringLiteral("数据 2"), QStringLiteral("Sheet1")}));
+
+    struct Expected
+    {
+        QString sheet;
+        double number;
+    };
+    for (const Expected &expected :
+         {Expected{QStringLiteral("Sheet1"), 3}, Expected{QStringLiteral("数据 2"), 2}, Expected{QStringLiteral("甲表"), 1}}) {
+        const auto rows = Dovrak::readSpreadsheet(path, expected.sheet);
+        ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+        ASSERT_EQ(rows->size(), 1);
+        EXPECT_EQ(rows->at(0).at(0), QVariant(expected.sheet));
+        EXPECT_DOUBLE_EQ(rows->at(0).at(1).toDouble(), expected.number);
+    }
+    // Without a name the first sheet is read, as before.
+    const auto first = Dovrak::readSpreadsheet(path);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first->at(0).at(0), QVariant(QStringLiteral("甲表")));
+}
+
+TEST(SheetChoice, WhatIsNoWorkbookHasNoSheetsToList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = dir.filePath(QStringLiteral("plain.xlsx"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just text");
+    file.close();
+    EXPECT_FALSE(Dovrak::listSpreadsheetSheets(text).ok());
+    EXPECT_FALSE(Dovrak::listSpreadsheetSheets(dir.filePath(QStringLiteral("missing.xls"))).ok());
+}
+
+} // namespace

@@ -1,0 +1,507 @@
+#include "setup/core/imexport.h"
+
+#include "common/db/query.h"
+#include "common/io/spreadsheetreader.h"
+#include "common/stock/stockrebuild.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/qstringprinting.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The item class on a new account set: categories 建材 (10) > 水泥类 (11) holding 水泥 (12, code
+// 001); 砂 (13, code 002) at the top; 钢 (14) locked and 铁 (15) with no lock value, neither
+// exported; the supplier 华东供应 (20) as 水泥's default supplier. 水泥 has opening rows in two
+// warehouses (10/100 and 5/60) and a period-close row (99/990) that is not opening stock.
+class ImExportFixture : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::AccountSetTest::SetUp();
+        addEntry(10, 3, 0, u""_s, u"建材"_s, 0, u".10."_s, 1);
+        addEntry(11, 3, 0, u""_s, u"水泥类"_s, 10, u".10.11."_s, 2);
+        addEntry(12, 3, 1, u"001"_s, u"水泥"_s, 11, u".10.11.12."_s, 3);
+        addEntry(13, 3, 1, u"002"_s, u"砂"_s, 0, u".13."_s, 1);
+        addEntry(14, 3, 1, u"003"_s, u"钢"_s, 0, u".14."_s, 1);
+        addEntry(15, 3, 1, u"004"_s, u"铁"_s, 0, u".15."_s, 1);
+        exec(u"UPDATE tblItem SET fislock = 1 WHERE fitemid = 14"_s);
+        exec(u"UPDATE tblItem SET fislock = NULL WHERE fitemid = 15"_s);
+        exec(u"UPDATE tblItem SET fshortnumber = 'SN' WHERE fitemid = 12"_s);
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, fislock, fNBNumber) "
+             "VALUES (20, 'S01', '华东供应', 2, 0, 1, 1, 0, '.20.')"_s);
+        exec(u"INSERT INTO tblSupply (fitemid, fnumber, fname) VALUES (20, 'S01', '华东供应')"_s);
+        exec(u"UPDATE icitem SET fmodel = 'P.O42.5', fInPrice = 350, fF = '2024-03-01', fH = 20 WHERE fitemid = 12"_s);
+        exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount) VALUES (12, 1, 10, 100), (12, 2, 5, 60)"_s);
+        exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) "
+             "VALUES (2024, 3, 2, 12, 1, 99, 990)"_s);
+        exec(u"INSERT OR REPLACE INTO tblMaxNum (ftablename, fmaxnum) VALUES ('tblItem', 100)"_s);
+    }
+
+    void addEntry(int id, int classId, int detail, const QString &number, const QString &name, int parent, const QString &path,
+                  int depth)
+    {
+        // As the record window stores them: an empty short code, blank dates as 1900-01-01.
+        exec(u"INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, "
+             "fislock, fNBNumber) VALUES (?, '', ?, ?, ?, ?, ?, ?, 0, ?)"_s,
+             {id, number, name, classId, parent, detail, depth, path});
+        if (detail == 1 && classId == 3)
+            exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fF, fG) VALUES (?, ?, ?, '1900-01-01', '1900-01-01')"_s,
+                 {id, number, name});
+    }
+
+    QList<QVariantList> exported(int classId = 3)
+    {
+        const auto rows = Setup::exportSheet(m_db, classId);
+        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
+        return rows.ok() ? *rows : QList<QVariantList>();
+    }
+
+    QList<Setup::ImportField> fields(int classId = 3)
+    {
+        const auto list = Setup::loadImportFields(m_db, classId);
+        EXPECT_TRUE(list.ok()) << qPrintable(list.error());
+        return list.ok() ? *list : QList<Setup::ImportField>();
+    }
+
+    // Imports the sheet with every heading ticked in sheet order.
+    Result<Setup::ImportOutcome> import(const QList<QVariantList> &sheet, Setup::ImportMode mode, int classId = 3)
+    {
+        const QList<Setup::ImportField> list = fields(classId);
+        return Setup::importSummary(m_db, {classId, mode}, sheet, list,
+                                    Setup::mapColumns(Setup::sheetColumns(sheet), list.size()));
+    }
+
+    // Every entry of the class with its class-table row, as text, in id order.
+    QStringList itemState()
+    {
+        QStringList rows;
+        Result<QSqlQuery> query = Db::select(
+            m_db,
+            u"SELECT a.fitemid, a.fshortnumber, a.fnumber, a.fname, a.fparentid, a.fisdetail, a.fdepth, a.fislock, "
+            "a.fNBNumber, a.fstatus, i.fnumber, i.fname, i.fmodel, i.fInPrice, i.fMinQty, i.fF, i.fG, i.fH, i.funitid "
+            "FROM tblItem AS a LEFT JOIN icitem AS i ON i.fitemid = a.fitemid "
+            "WHERE a.fitemclassid = 3 ORDER BY a.fitemid"_s);
+        EXPECT_TRUE(query.ok());
+        while (query.ok() && query->next()) {
+            QStringList cells;
+            for (int c = 0; c < 19; ++c)
+                cells.append(query->value(c).isNull() ? u"<null>"_s : query->value(c).toString());
+            rows.append(cells.join(u'|'));
+        }
+        return rows;
+    }
+
+    double stockOf(int itemId, const QString &column = u"fqty"_s)
+    {
+        return value(u"SELECT ifnull(sum(%1), 0) FROM tblTimeStock WHERE fitemid = ?"_s.arg(column), {itemId}).toDouble();
+    }
+};
+
+// The sheet's columns: short code, code, category flag, parent, name, then the further fields of
+// the item class, then the opening quantity and amount.
+constexpr int ImExportColumns = 21;
+constexpr int ColName = 4;
+constexpr int ColMinQty = 9;
+constexpr int ColSupplier = 18;
+constexpr int ColQty = 19;
+constexpr int ColAmount = 20;
+
+TEST_F(ImExportFixture, ExportWritesTheLayoutCategoriesFirstByPathAndUnlockedEntriesOnly)
+{
+    const QList<QVariantList> rows = exported();
+    ASSERT_EQ(rows.size(), 5) << "heading, 建材, 水泥类, 水泥, 砂: the locked 钢 and 铁 stay out";
+    const QVariantList headings = rows.first();
+    ASSERT_EQ(headings.size(), ImExportColumns);
+    EXPECT_EQ(headings.mid(0, 6),
+              (QVariantList{u"短代码"_s, u"代码"_s, u"是否为分类"_s, u"所属分类"_s, u"名称"_s, u"规格型号"_s}));
+    EXPECT_EQ(headings.at(ColSupplier), QVariant(u"默认供应商"_s));
+    EXPECT_EQ(headings.at(ColQty), QVariant(u"期初数量"_s));
+    EXPECT_EQ(headings.at(ColAmount), QVariant(u"期初金额"_s));
+
+    // A category: no code, its name in column 2, "是", its parent's name (none at the top).
+    EXPECT_EQ(rows[1].mid(0, 4), (QVariantList{QVariant(), u"建材"_s, u"是"_s, QVariant()}));
+    EXPECT_EQ(rows[2].mid(0, 4), (QVariantList{QVariant(), u"水泥类"_s, u"是"_s, u"建材"_s}));
+    EXPECT_FALSE(rows[2].at(ColQty).isValid());
+
+    const QVariantList cement = rows[3];
+    EXPECT_EQ(cement.mid(0, 6), (QVariantList{u"SN"_s, u"001"_s, QVariant(), u"水泥类"_s, u"水泥"_s, u"P.O42.5"_s}));
+    EXPECT_DOUBLE_EQ(cement.at(7).toDouble(), 350);
+    EXPECT_EQ(cement.at(16), QVariant(u"2024-03-01"_s));
+    EXPECT_EQ(cement.at(ColSupplier), QVariant(u"华东供应"_s)) << "the referenced entry's name, not its id or code";
+    // Opening rows of both warehouses summed; the period-close row is no opening stock.
+    EXPECT_DOUBLE_EQ(cement.at(ColQty).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(cement.at(ColAmount).toDouble(), 160);
+
+    EXPECT_EQ(rows[4].at(1), QVariant(u"002"_s));
+    EXPECT_FALSE(rows[4].at(3).isValid());
+    EXPECT_EQ(rows[4].at(ColQty), QVariant(0.0)) << "an item without opening rows exports 0";
+    EXPECT_EQ(rows[4].at(ColAmount), QVariant(0.0));
+}
+
+TEST_F(ImExportFixture, ExportedFileKeepsCodesAsTextAndAnEmptyClassWritesTheHeadingsOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"货品.xlsx"_s);
+    const Result<int> written = Setup::exportBasicInfo(m_db, 3, path);
+    ASSERT_TRUE(written.ok()) << qPrintable(written.error());
+    EXPECT_EQ(*written, 4);
+    EXPECT_EQ(Setup::exportDoneText(*written), u"导出完成,共导出4条数据"_s);
+    EXPECT_EQ(*listSpreadsheetSheets(path), QStringList{u"Sheet1"_s});
+    const auto read = readSpreadsheet(path, u"Sheet1"_s);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->at(3).at(1), QVariant(u"001"_s));
+    EXPECT_EQ(read->at(3).at(ColName), QVariant(u"水泥"_s));
+
+    const QString departments = dir.filePath(u"部门.xlsx"_s);
+    const Result<int> none = Setup::exportBasicInfo(m_db, 5, departments);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(*none, 0);
+    const auto headingsOnly = readSpreadsheet(departments);
+    ASSERT_TRUE(headingsOnly.ok());
+    EXPECT_EQ(*headingsOnly,
+              (QList<QVariantList>{{u"短代码"_s, u"代码"_s, u"是否为分类"_s, u"所属分类"_s, u"名称"_s, u"负责人"_s, u"电话"_s}}));
+
+    const Result<int> failed = Setup::exportBasicInfo(m_db, 3, dir.filePath(u"无此目录/货品.xlsx"_s));
+    EXPECT_FALSE(failed.ok()) << "a file that cannot be written is no export";
+}
+
+TEST_F(ImExportFixture, FieldListPutsTheCategoryRowsThirdAndFourthAndTheOpeningRowsLast)
+{
+    const QList<Setup::ImportField> list = fields();
+    ASSERT_EQ(list.size(), ImExportColumns);
+    QStringList captions;
+    for (const Setup::ImportField &field : list)
+        captions.append(field.caption);
+    EXPECT_EQ(captions.mid(0, 5), (QStringList{u"短代码"_s, u"代码"_s, u"是否为分类"_s, u"所属分类"_s, u"名称"_s}));
+    EXPECT_EQ(captions.mid(19), (QStringList{u"初始数量"_s, u"初始金额"_s}));
+    EXPECT_EQ(list.at(2).role, Setup::ImportField::Role::CategoryFlag);
+    EXPECT_EQ(list.at(3).role, Setup::ImportField::Role::Parent);
+    EXPECT_FALSE(list.at(2).required);
+    EXPECT_TRUE(list.at(1).required);
+    EXPECT_EQ(list.at(ColSupplier).valueKind, 0);
+    EXPECT_EQ(list.at(ColSupplier).valueClassId, 2);
+    EXPECT_EQ(list.at(ColQty).fieldName, u"fQty"_s);
+
+    // Classes other than items end with their own fields; ffullname is never offered.
+    exec(u"INSERT INTO tblTableInfo (finterid, fitemclassid, fname, fFieldName, fFieldType, fisNull, fisvisible) "
+         "VALUES (20, 5, '全称', 'ffullname', 1, 0, 1)"_s);
+    exec(u"ALTER TABLE tblDepartment ADD COLUMN ffullname TEXT"_s);
+    const QList<Setup::ImportField> departments = fields(5);
+    ASSERT_EQ(departments.size(), 7);
+    EXPECT_EQ(departments.last().caption, u"电话"_s);
+}
+
+TEST(ImExportSheetColumns, HeadingsWithGapsKeepTheirColumnsAndMovesStopAtTheEnds)
+{
+    const QList<QVariantList> sheet{{u"代码"_s, QVariant(), u" 名称 "_s, u"  "_s, 12.0}, {u"x"_s, u"y"_s}};
+    QList<Setup::SheetColumn> columns = Setup::sheetColumns(sheet);
+    ASSERT_EQ(columns.size(), 3);
+    EXPECT_EQ(columns[0].heading, u"代码"_s);
+    EXPECT_EQ(columns[0].column, 1);
+    EXPECT_EQ(columns[1].heading, u"名称"_s);
+    EXPECT_EQ(columns[1].column, 3);
+    EXPECT_EQ(columns[2].heading, u"12"_s);
+    EXPECT_EQ(columns[2].column, 5);
+    EXPECT_TRUE(columns[2].ticked);
+
+    EXPECT_FALSE(Setup::moveSheetColumn(columns, 0, -1));
+    EXPECT_FALSE(Setup::moveSheetColumn(columns, 2, +1));
+    EXPECT_EQ(columns[0].column, 1);
+    EXPECT_EQ(columns[2].column, 5);
+    EXPECT_TRUE(Setup::moveSheetColumn(columns, 2, -1));
+    EXPECT_EQ(columns[1].column, 5);
+    EXPECT_EQ(columns[2].column, 3);
+
+    // The k-th ticked column feeds field row k; rows past the ticked columns get none, surplus
+    // columns are ignored.
+    columns[0].ticked = false;
+    EXPECT_EQ(Setup::mapColumns(columns, 4), (QList<int>{5, 3, 0, 0}));
+    EXPECT_EQ(Setup::mapColumns(columns, 1), (QList<int>{5}));
+}
+
+TEST_F(ImExportFixture, AnExportedSheetImportsBackUnchanged)
+{
+    const QList<QVariantList> sheet = exported();
+    const QStringList before = itemState();
+    const auto stockBefore = Stock::computeCurrentStock(m_db);
+    ASSERT_TRUE(stockBefore.ok());
+
+    const auto outcome = import(sheet, Setup::ImportMode::Overwrite);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.total, 4);
+    EXPECT_EQ(outcome->counts.correct, 4);
+    EXPECT_EQ(outcome->counts.failed, 0);
+    EXPECT_TRUE(outcome->log.isEmpty());
+    EXPECT_EQ(itemState(), before);
+    EXPECT_EQ(value(u"SELECT fqty || '/' || famount FROM icitem WHERE fitemid = 12"_s).toString(), u"15.0/160.0"_s);
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 100) << "no new id taken";
+
+    // Unchanged opening figures keep their rows in both warehouses; the period row stays too.
+    EXPECT_EQ(value(u"SELECT group_concat(fstockid || ':' || fqty || ':' || famount, ';') FROM "
+                    "(SELECT * FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL ORDER BY fstockid)"_s)
+                  .toString(),
+              u"1:10.0:100.0;2:5.0:60.0"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal"_s).toInt(), 3) << "no row added for 砂, whose figures stay 0";
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2"_s).toDouble(), 99);
+    EXPECT_DOUBLE_EQ(stockOf(12), 15);
+    EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
+}
+
+TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail)
+{
+    exec(u"UPDATE tblItem SET fstatus = 1 WHERE fitemid = 12"_s);
+    exec(u"UPDATE icitem SET funitid = 7 WHERE fitemid = 12"_s);
+    QList<QVariantList> sheet = exported();
+    sheet[3][ColName] = u"普通水泥"_s; // row 4: a new name
+    sheet[3][ColQty] = 20.0;           // and a new opening quantity
+    sheet[4][1] = QVariant();          // row 5: no code, skipped
+    QVariantList category(ImExportColumns);
+    category[1] = u"辅料"_s;
+    category[2] = u"是"_s;
+    category[3] = u"建材"_s;
+    sheet.append(category); // row 6: a new category under 建材
+    QVariantList item(ImExportColumns);
+    item[1] = u"009"_s;
+    item[3] = u"辅料"_s;
+    item[ColName] = u"石灰"_s;
+    item[ColMinQty] = u"很多"_s; // row 7: a word where a number belongs
+    sheet.append(item);
+    QVariantList good = item;
+    good[1] = u"010"_s;
+    good[ColName] = u"石膏"_s;
+    good[ColMinQty] = u" 2.5 "_s;
+    good[ColQty] = 3.0;
+    good[ColAmount] = u"30"_s;
+    good[16] = u"2024/3/5"_s; // a date typed with slashes
+    sheet.append(good);       // row 8
+
+    int reports = 0;
+    Setup::ImportCounts last;
+    const QList<Setup::ImportField> list = fields();
+    const auto outcome = Setup::importSummary(m_db, {3, Setup::ImportMode::Overwrite}, sheet, list,
+                                              Setup::mapColumns(Setup::sheetColumns(sheet), list.size()),
+                                              [&](const Setup::ImportCounts &counts) {
+                                                  ++reports;
+                                                  last = counts;
+                                              });
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.total, 7);
+    EXPECT_EQ(outcome->counts.correct, 5) << "建材, 水泥类, 水泥, 辅料, 石膏";
+    EXPECT_EQ(outcome->counts.failed, 1);
+    EXPECT_EQ(outcome->log, QStringList{u"行号：7  最低库存输入不正确"_s});
+    EXPECT_EQ(reports, 6) << "once after every row that ran, never for the skipped row";
+    EXPECT_EQ(last.correct, 5);
+    EXPECT_EQ(Setup::importProgressText(last), u"共7条信息，其中5条正确，1条失败"_s);
+    EXPECT_EQ(Setup::importDoneText(last), u"导入完成，其中5条正确，1条失败"_s);
+    EXPECT_EQ(Setup::importTotalText(last.total), u"共7条数据"_s);
+
+    // 水泥 in place: same id, new name in both tables, status and the unmapped unit id kept.
+    EXPECT_EQ(value(u"SELECT fname FROM tblItem WHERE fitemid = 12"_s).toString(), u"普通水泥"_s);
+    EXPECT_EQ(value(u"SELECT fname FROM icitem WHERE fitemid = 12"_s).toString(), u"普通水泥"_s);
+    EXPECT_EQ(value(u"SELECT fstatus FROM tblItem WHERE fitemid = 12"_s).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT funitid FROM icitem WHERE fitemid = 12"_s).toInt(), 7);
+    EXPECT_DOUBLE_EQ(stockOf(12), 20);
+    EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
+    // A changed figure replaces the opening rows of both warehouses by one row; the period row stays.
+    EXPECT_EQ(value(u"SELECT group_concat(ifnull(fstockid, '-') || ':' || fqty || ':' || famount, ';') FROM tblStockbal "
+                    "WHERE fitemid = 12 AND ifnull(ftypeid, 0) NOT IN (1, 2)"_s)
+                  .toString(),
+              u"-:20.0:160.0"_s);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE fitemid = 12 AND ftypeid = 2"_s).toDouble(), 99);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid = 13"_s).toInt(), 1) << "the skipped row changed nothing";
+
+    // The new category: next id 101 under 建材, unlocked; 石膏 gets 102 under it.
+    EXPECT_EQ(value(u"SELECT fNBNumber || '/' || fdepth || '/' || fislock || '/' || fisdetail FROM tblItem "
+                    "WHERE fname = '辅料'"_s)
+                  .toString(),
+              u".10.101./2/0/0"_s);
+    EXPECT_EQ(value(u"SELECT fitemid || '/' || fNBNumber || '/' || fdepth || '/' || fparentid FROM tblItem "
+                    "WHERE fnumber = '010'"_s)
+                  .toString(),
+              u"102/.10.101.102./3/101"_s);
+    EXPECT_EQ(value(u"SELECT fMinQty || '/' || fF || '/' || fG || '/' || fH || '/' || fInPrice FROM icitem "
+                    "WHERE fitemid = 102"_s)
+                  .toString(),
+              u"2.5/2024-03-05/1900-01-01/0/0.0"_s);
+    EXPECT_DOUBLE_EQ(stockOf(102), 3);
+    EXPECT_DOUBLE_EQ(stockOf(102, u"famount"_s), 30);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber = '009'"_s).toInt(), 0) << "the failed row wrote nothing";
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 102);
+}
+
+TEST_F(ImExportFixture, AppendingTheSameSheetAgainFailsEveryEntryWithItsReason)
+{
+    const QList<QVariantList> sheet = exported();
+    const QStringList before = itemState();
+    const auto outcome = import(sheet, Setup::ImportMode::Append);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.correct, 0);
+    EXPECT_EQ(outcome->counts.failed, 4);
+    EXPECT_EQ(outcome->log,
+              (QStringList{u"行号：2  建材已经存在"_s, u"行号：3  水泥类已经存在"_s, u"行号：4  001代码已经存在"_s,
+                           u"行号：5  002代码已经存在"_s}));
+    EXPECT_EQ(itemState(), before);
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 100);
+}
+
+TEST_F(ImExportFixture, ACodeOfACategoryFailsARecordInEitherMode)
+{
+    exec(u"UPDATE tblItem SET fnumber = 'C1' WHERE fitemid = 11"_s);
+    QVariantList record(ImExportColumns);
+    record[1] = u"c1"_s; // codes compare without regard to case
+    record[ColName] = u"新货"_s;
+    const QList<QVariantList> sheet{exported().first(), record};
+    for (Setup::ImportMode mode : {Setup::ImportMode::Append, Setup::ImportMode::Overwrite}) {
+        const auto outcome = import(sheet, mode);
+        ASSERT_TRUE(outcome.ok());
+        EXPECT_EQ(outcome->log, QStringList{u"行号：2  C1代码已经存在"_s});
+    }
+    EXPECT_EQ(value(u"SELECT fisdetail || fname FROM tblItem WHERE fitemid = 11"_s).toString(), u"0水泥类"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fparentid = 11"_s).toInt(), 1);
+}
+
+TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
+{
+    struct Case
+    {
+        int column;
+        QVariant cell;
+        QString reason; // empty: the row is written
+    };
+    const QList<Case> cases{
+        {ColSupplier, u"不存在的供应商"_s, u"默认供应商输入不正确"_s},
+        {ColSupplier, u"华东供应"_s, {}},
+        {16, u"2024-02-30"_s, u"生产日期输入不正确"_s},
+        {16, QVariant(QDate(2023, 7, 1)), {}},
+        {7, u"3e5"_s, u"采购价输入不正确"_s},
+        {ColQty, u"十"_s, u"初始数量输入不正确"_s},
+    };
+    const QVariantList headings = exported().first();
+    int code = 500;
+    for (const Case &c : cases) {
+        QVariantList row(ImExportColumns);
+        row[1] = QString::number(++code);
+        row[ColName] = u"货%1"_s.arg(code);
+        row[c.column] = c.cell;
+        const auto outcome = import({headings, row}, Setup::ImportMode::Append);
+        ASSERT_TRUE(outcome.ok());
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(outcome->counts.correct, 1) << code << ' ' << qPrintable(outcome->log.join(u';'));
+        } else {
+            EXPECT_EQ(outcome->log, QStringList{u"行号：2  "_s + c.reason}) << code;
+        }
+    }
+    EXPECT_EQ(value(u"SELECT i.fH FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid WHERE a.fnumber = '502'"_s).toInt(),
+              20);
+    EXPECT_EQ(
+        value(u"SELECT i.fF FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid WHERE a.fnumber = '504'"_s).toString(),
+        u"2023-07-01"_s);
+}
+
+TEST_F(ImExportFixture, RowsWithoutNameOrCodeAreSkippedAndAParentNotFoundMeansTheTop)
+{
+    const QVariantList headings = exported().first();
+    QVariantList namelessCategory(ImExportColumns);
+    namelessCategory[2] = u"是"_s;
+    QVariantList noName(ImExportColumns);
+    noName[1] = u"777"_s;
+    QVariantList orphan(ImExportColumns);
+    orphan[1] = u"778"_s;
+    orphan[3] = u"  无此分类 "_s;
+    orphan[ColName] = u"孤儿"_s;
+    QVariantList trimmedParent = orphan;
+    trimmedParent[1] = u"779"_s;
+    trimmedParent[3] = u" 建材 "_s;
+    const auto outcome = import({headings, namelessCategory, noName, orphan, trimmedParent}, Setup::ImportMode::Append);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome->counts.total, 4);
+    EXPECT_EQ(outcome->counts.correct, 2);
+    EXPECT_EQ(outcome->counts.failed, 0);
+    EXPECT_EQ(value(u"SELECT fparentid || '/' || fdepth || '/' || fNBNumber FROM tblItem WHERE fnumber = '778'"_s).toString(),
+              u"0/1/.101."_s);
+    EXPECT_EQ(value(u"SELECT fparentid || '/' || fdepth || '/' || fNBNumber FROM tblItem WHERE fnumber = '779'"_s).toString(),
+              u"10/2/.10.102."_s);
+}
+
+TEST_F(ImExportFixture, AMissingColumnIsToldBeforeAnyRowIsRead)
+{
+    const QList<QVariantList> sheet = exported();
+    const QList<Setup::ImportField> list = fields();
+    struct Case
+    {
+        int untickedColumn; // sheet column, from 1
+        QString field;
+    };
+    // With a column unticked the later field rows move up by one, so the last field is left without.
+    for (const Case &c : {Case{2, u"初始金额"_s}, Case{21, u"初始金额"_s}}) {
+        QList<Setup::SheetColumn> columns = Setup::sheetColumns(sheet);
+        columns[c.untickedColumn - 1].ticked = false;
+        const auto outcome = Setup::importSummary(m_db, {3, Setup::ImportMode::Overwrite}, sheet, list,
+                                                  Setup::mapColumns(columns, list.size()));
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error(), u"请为字段"_s + c.field + u"指定导入文件中对应的列!"_s);
+    }
+    QList<int> mapping = Setup::mapColumns(Setup::sheetColumns(sheet), list.size());
+    mapping[2] = 0;
+    const auto noFlag = Setup::importSummary(m_db, {3, Setup::ImportMode::Overwrite}, sheet, list, mapping);
+    ASSERT_FALSE(noFlag.ok());
+    EXPECT_EQ(noFlag.error(), u"请为字段是否为分类指定导入文件中对应的列!"_s);
+    // The short code and the parent need no column.
+    mapping = Setup::mapColumns(Setup::sheetColumns(sheet), list.size());
+    mapping[0] = 0;
+    mapping[3] = 0;
+    const auto written = Setup::importSummary(m_db, {3, Setup::ImportMode::Overwrite}, sheet, list, mapping);
+    ASSERT_TRUE(written.ok()) << qPrintable(written.error());
+    EXPECT_EQ(written->counts.correct, 4);
+    EXPECT_EQ(value(u"SELECT fshortnumber || '/' || fparentid FROM tblItem WHERE fitemid = 12"_s).toString(), u"SN/11"_s)
+        << "an unmapped short code stays; the parent is read from column 4";
+}
+
+TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
+{
+    exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1) VALUES (1, 3, '2024-03-10', 0, 1), "
+         "(2, 3, '2024-03-11', 1, 1)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES (1, 1, 13, 4, 20), "
+         "(2, 1, 13, 100, 100)"_s);
+    QList<QVariantList> sheet = exported();
+    sheet[4][ColQty] = 10.0;
+    sheet[4][ColAmount] = 50.0;
+    const auto outcome = import(sheet, Setup::ImportMode::Overwrite);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome->counts.correct, 4);
+    // 10 opening less the issue of 4; the cancelled bill does not count.
+    EXPECT_DOUBLE_EQ(stockOf(13), 6);
+    EXPECT_DOUBLE_EQ(stockOf(13, u"famount"_s), 30);
+    // The same as a rebuild of all current stock gives.
+    const auto computed = Stock::computeCurrentStock(m_db);
+    const auto stored = Stock::readTimeStock(m_db);
+    ASSERT_TRUE(computed.ok() && stored.ok());
+    ASSERT_EQ(stored->size(), computed->size());
+    for (qsizetype i = 0; i < stored->size(); ++i) {
+        EXPECT_EQ(stored->at(i).itemId, computed->at(i).itemId);
+        EXPECT_EQ(stored->at(i).stockId, computed->at(i).stockId);
+        EXPECT_DOUBLE_EQ(stored->at(i).qty, computed->at(i).qty);
+        EXPECT_DOUBLE_EQ(stored->at(i).amount, computed->at(i).amount);
+    }
+}
+
+TEST_F(ImExportFixture, TheClassListsHoldTheTreeClassesInIdOrder)
+{
+    const auto classes = Setup::loadItemClasses(m_db);
+    ASSERT_TRUE(classes.ok());
+    QStringList names;
+    for (const Setup::ImExportClass &c : *classes)
+        names.append(u"%1:%2:%3"_s.arg(c.id).arg(c.name, c.table));
+    EXPECT_EQ(names,
+              (QStringList{u"1:客户:tblOrganization"_s, u"2:供应商:tblSupply"_s, u"3:货品:icitem"_s, u"4:仓库:tblStock"_s,
+                           u"5:部门:tblDepartment"_s, u"8:工程:tblGC"_s, u"9:职员:tblEmp"_s}));
+}
+
+} // namespace

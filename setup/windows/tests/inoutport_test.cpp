@@ -1,0 +1,290 @@
+#include "setup/core/imexport.h"
+#include "setup/core/mdlmain.h"
+#include "setup/windows/clsqombsetup.h"
+#include "setup/windows/frminoutport.h"
+
+#include "common/io/spreadsheetreader.h"
+#include "common/io/spreadsheetwriter.h"
+#include "common/platform/callertokens.h"
+#include "common/session/session.h"
+#include "common/ui/filedialogs.h"
+#include "testsupport/accountsetfixture.h"
+#include "testsupport/modal.h"
+#include "testsupport/qstringprinting.h"
+#include "testsupport/testenvironment.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The wizard on a new account set holding the category 建材 with the item 水泥 (code 001).
+class InOutportWizard : public Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        session() = Session();
+        session().connectionString = m_path;
+        session().userType = 1;
+        ASSERT_TRUE(m_dir.isValid());
+        exec(u"INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, "
+             "fislock, fNBNumber) VALUES (10, '', '', '建材', 3, 0, 0, 1, 0, '.10.'), "
+             "(11, '', '001', '水泥', 3, 10, 1, 2, 0, '.10.11.')"_s);
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fF, fG) VALUES (11, '001', '水泥', '1900-01-01', '1900-01-01')"_s);
+        exec(u"INSERT OR REPLACE INTO tblMaxNum (ftablename, fmaxnum) VALUES ('tblItem', 50)"_s);
+    }
+
+    void TearDown() override
+    {
+        FileDialogs::setChooser({});
+        Setup::mdlMain::closeDB();
+        AccountSetTest::TearDown();
+    }
+
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    // The dialogs answer `path`.
+    static void chooseFile(const QString &path)
+    {
+        FileDialogs::setChooser([path](const FileDialogs::Request &) { return path; });
+    }
+
+    static QLabel *label7(Setup::frmInOutport &wizard) { return Testing::control<QLabel>(&wizard, u"Label7"_s); }
+
+    // From page 1 to the mapping page for `path`, importing items in `mode`.
+    static void toMappingPage(Setup::frmInOutport &wizard, const QString &path, bool overwrite)
+    {
+        wizard.goNext();
+        Testing::control<QRadioButton>(&wizard, u"optIn"_s)->setChecked(true);
+        wizard.goNext();
+        Testing::control<QComboBox>(&wizard, u"PC(1)"_s)->setCurrentIndex(2);
+        Testing::control<QRadioButton>(&wizard, overwrite ? u"OptImportMode2"_s : u"OptImportMode1"_s)->setChecked(true);
+        chooseFile(path);
+        wizard.cmdInButton_Click();
+        wizard.goNext();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(InOutportWizard, PagesFollowTheNavigationTableAndMissingFilesKeepThePage)
+{
+    Setup::frmInOutport wizard(m_path);
+    EXPECT_EQ(wizard.windowTitle(), u"基础数据导入导出向导"_s);
+    EXPECT_EQ(wizard.currentPage(), 1);
+    auto *classes = Testing::control<QComboBox>(&wizard, u"PC(0)"_s);
+    ASSERT_EQ(classes->count(), 7);
+    EXPECT_EQ(classes->itemText(2), u"货品"_s);
+    EXPECT_EQ(classes->currentIndex(), 0);
+    EXPECT_TRUE(Testing::control<QRadioButton>(&wizard, u"OptImportMode1"_s)->isChecked());
+    EXPECT_TRUE(Testing::control<QLineEdit>(&wizard, u"txtOutFileName"_s)->isReadOnly());
+    EXPECT_FALSE(Testing::control<QPushButton>(&wizard, u"cmdError"_s)->isVisibleTo(&wizard));
+
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 2);
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 3) << "导出 is chosen at the start";
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 3);
+    EXPECT_EQ(Testing::messages().lastText(), u"请输入引出文件名称!"_s);
+    wizard.goBack();
+    EXPECT_EQ(wizard.currentPage(), 2);
+
+    Testing::control<QRadioButton>(&wizard, u"optIn"_s)->setChecked(true);
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 4);
+    chooseFile(u"   "_s);
+    wizard.cmdInButton_Click();
+    Testing::messages().clear();
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 4) << "a name of blanks counts as none";
+    EXPECT_EQ(Testing::messages().lastText(), u"请输入引入文件的名称！"_s);
+    wizard.goBack();
+    EXPECT_EQ(wizard.currentPage(), 2) << "back from the import page never goes to the export page";
+    wizard.goBack();
+    EXPECT_EQ(wizard.currentPage(), 1);
+}
+
+TEST_F(InOutportWizard, ExportWritesTheChosenClassAndReportsItsCount)
+{
+    Setup::frmInOutport wizard(m_path);
+    wizard.goNext();
+    wizard.goNext();
+    Testing::control<QComboBox>(&wizard, u"PC(0)"_s)->setCurrentIndex(2);
+    const QString path = file(u"货品"_s);
+    chooseFile(path);
+    wizard.cmdOutButton_Click();
+    EXPECT_EQ(Testing::control<QLineEdit>(&wizard, u"txtOutFileName"_s)->text(), path + u".xlsx"_s);
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 6);
+    EXPECT_EQ(label7(wizard)->text(), u"导出完成,共导出2条数据"_s);
+    const auto rows = readSpreadsheet(path + u".xlsx"_s);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_EQ(rows->at(2).at(1), QVariant(u"001"_s));
+    wizard.goBack();
+    EXPECT_EQ(wizard.currentPage(), 3) << "back from the result of an export";
+
+    // A file that cannot be written: the writer's reason, and no claim of success.
+    Testing::messages().clear();
+    chooseFile(file(u"无此目录/货品.xlsx"_s));
+    wizard.cmdOutButton_Click();
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 6);
+    EXPECT_EQ(label7(wizard)->text(), u"导出失败!"_s);
+    EXPECT_EQ(Testing::messages().messages().size(), 1);
+}
+
+TEST_F(InOutportWizard, TheMappingPageListsTheSheetAndItsColumnsMoveWithinTheList)
+{
+    const QString path = file(u"货品.xlsx"_s);
+    ASSERT_TRUE(Setup::exportBasicInfo(m_db, 3, path).ok());
+    Setup::frmInOutport wizard(m_path);
+    toMappingPage(wizard, path, false);
+    ASSERT_EQ(wizard.currentPage(), 5);
+    EXPECT_EQ(Testing::control<QLabel>(&wizard, u"Label8"_s)->text(), u"货品的字段"_s);
+    EXPECT_EQ(Testing::control<QComboBox>(&wizard, u"PC(2)"_s)->currentText(), u"Sheet1"_s);
+    auto *columns = Testing::control<QTableWidget>(&wizard, u"fps2"_s);
+    auto *fields = Testing::control<QTableWidget>(&wizard, u"fps3"_s);
+    ASSERT_EQ(columns->rowCount(), 21);
+    ASSERT_EQ(fields->rowCount(), 21);
+    EXPECT_EQ(columns->item(2, 1)->text(), u"是否为分类"_s);
+    EXPECT_EQ(columns->item(2, 2)->text(), u"3"_s);
+    EXPECT_EQ(columns->item(0, 0)->checkState(), Qt::Checked);
+    EXPECT_EQ(fields->item(1, 0)->text(), u"代码"_s);
+    EXPECT_EQ(fields->item(1, 1)->text(), u"是"_s);
+    EXPECT_EQ(fields->item(20, 0)->text(), u"初始金额"_s);
+
+    columns->setCurrentCell(0, 1);
+    wizard.cmdUp_Click();
+    EXPECT_EQ(columns->item(0, 1)->text(), u"短代码"_s) << "nothing above the first row";
+    wizard.cmdDown_Click();
+    EXPECT_EQ(columns->item(0, 1)->text(), u"代码"_s);
+    EXPECT_EQ(columns->item(1, 1)->text(), u"短代码"_s);
+    EXPECT_EQ(columns->item(1, 2)->text(), u"1"_s) << "the row moves with its column number";
+    EXPECT_EQ(columns->currentRow(), 1);
+    columns->setCurrentCell(20, 1);
+    wizard.cmdDown_Click();
+    EXPECT_EQ(columns->item(20, 1)->text(), u"期初金额"_s) << "nothing below the last row";
+
+    // Back from the mapping page imports nothing.
+    wizard.goBack();
+    EXPECT_EQ(wizard.currentPage(), 4);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem"_s).toInt(), 2);
+}
+
+TEST_F(InOutportWizard, ChoosingAnotherSheetReloadsBothLists)
+{
+    const QString path = file(u"两页.xlsx"_s);
+    ASSERT_TRUE(Setup::exportBasicInfo(m_db, 3, path).ok());
+    Setup::frmInOutport wizard(m_path);
+    toMappingPage(wizard, path, false);
+    auto *sheets = Testing::control<QComboBox>(&wizard, u"PC(2)"_s);
+    ASSERT_EQ(sheets->count(), 1);
+    // The same workbook written again with a different first row: choosing the sheet reads it anew.
+    ASSERT_TRUE(writeSpreadsheet(path, {{u"代码"_s, QVariant(), u"名称"_s}}).ok());
+    auto *fields = Testing::control<QTableWidget>(&wizard, u"fps3"_s);
+    fields->setRowCount(0);
+    sheets->addItem(u"Sheet1"_s);
+    sheets->setCurrentIndex(1);
+    auto *columns = Testing::control<QTableWidget>(&wizard, u"fps2"_s);
+    ASSERT_EQ(columns->rowCount(), 2);
+    EXPECT_EQ(columns->item(1, 1)->text(), u"名称"_s);
+    EXPECT_EQ(columns->item(1, 2)->text(), u"3"_s) << "a heading after a gap keeps its column number";
+    EXPECT_EQ(fields->rowCount(), 21) << "the field list is filled afresh";
+}
+
+TEST_F(InOutportWizard, ImportShowsItsCountsLogsFailedRowsAndRefusesASecondStart)
+{
+    QList<QVariantList> sheet = *Setup::exportSheet(m_db, 3);
+    sheet[2][4] = u"高标号水泥"_s;
+    QVariantList bad = sheet[2];
+    bad[1] = u"002"_s;
+    bad[9] = u"很多"_s;
+    sheet.append(bad);
+    const QString path = file(u"修改.xlsx"_s);
+    ASSERT_TRUE(writeSpreadsheet(path, sheet).ok());
+
+    Setup::frmInOutport wizard(m_path);
+    toMappingPage(wizard, path, true);
+    ASSERT_EQ(wizard.currentPage(), 5);
+
+    // While the rows run, the window takes events; a second start and a close change nothing.
+    bool sawRunning = false;
+    bool nextEnabled = true;
+    QTimer::singleShot(0, &wizard, [&] {
+        sawRunning = wizard.isImporting();
+        nextEnabled = Testing::control<QPushButton>(&wizard, u"cmdNext"_s)->isEnabled();
+        wizard.goNext();
+        wizard.reject();
+    });
+    wizard.goNext();
+    EXPECT_TRUE(sawRunning);
+    EXPECT_FALSE(nextEnabled);
+    EXPECT_FALSE(wizard.isImporting());
+    EXPECT_EQ(wizard.currentPage(), 6);
+    EXPECT_EQ(label7(wizard)->text(), u"导入完成，其中2条正确，1条失败"_s);
+    EXPECT_EQ(value(u"SELECT fname FROM tblItem WHERE fitemid = 11"_s).toString(), u"高标号水泥"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber = '002'"_s).toInt(), 0);
+    auto *fields = Testing::control<QTableWidget>(&wizard, u"fps3"_s);
+    EXPECT_EQ(fields->item(4, 4)->text(), u"5"_s) << "the mapping is shown beside the fields";
+
+    auto *cmdError = Testing::control<QPushButton>(&wizard, u"cmdError"_s);
+    EXPECT_TRUE(cmdError->isVisibleTo(&wizard));
+    QStringList shown;
+    Testing::whenOpen<Setup::frmErrorMessage>([&shown](Setup::frmErrorMessage *log) {
+        EXPECT_EQ(log->windowTitle(), u"错误日志"_s);
+        for (int row = 0; row < log->grid()->rowCount(); ++row)
+            shown.append(log->grid()->item(row, 0)->text());
+        Testing::control<QPushButton>(log, u"cmdXPClose"_s)->click();
+    });
+    cmdError->click();
+    EXPECT_EQ(shown, QStringList{u"行号：4  最低库存输入不正确"_s});
+
+    // Back to the mapping and forward again: the same sheet once more, its failures added to the log.
+    wizard.goBack();
+    EXPECT_EQ(wizard.currentPage(), 5);
+    wizard.goNext();
+    EXPECT_EQ(wizard.errorLog()->grid()->rowCount(), 2);
+}
+
+TEST_F(InOutportWizard, AMissingColumnIsToldAndTheMappingPageStays)
+{
+    const QString path = file(u"货品.xlsx"_s);
+    ASSERT_TRUE(Setup::exportBasicInfo(m_db, 3, path).ok());
+    Setup::frmInOutport wizard(m_path);
+    toMappingPage(wizard, path, true);
+    auto *columns = Testing::control<QTableWidget>(&wizard, u"fps2"_s);
+    columns->item(4, 0)->setCheckState(Qt::Unchecked);
+    Testing::messages().clear();
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 5);
+    EXPECT_EQ(Testing::messages().lastText(), u"请为字段初始金额指定导入文件中对应的列!"_s);
+}
+
+TEST_F(InOutportWizard, TheComponentShowsTheWizardToAnAdministrator)
+{
+    Setup::clsQOMBSetup setup;
+    bool shown = false;
+    Testing::whenOpen<Setup::frmInOutport>([&shown](Setup::frmInOutport *wizard) {
+        shown = true;
+        wizard->reject();
+    });
+    EXPECT_FALSE(setup.imExportData(CallerToken::Setup_imExportData));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(setup.imExportData(CallerToken::Setup_selfBill));
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+} // namespace
