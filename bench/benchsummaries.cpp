@@ -88,12 +88,17 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
 {
     Dovrak::Report::ResultGridView grid;
     QList<double> summary;
+    QList<double> computeTimes;
     QList<double> bareTimes;
     qint64 rows = 0;
     qint64 bareRows = 0;
     for (int run = -1; run < runs; ++run) {
+        double c = 0;
         const double s = timed([&] {
+            QElapsedTimer computing;
+            computing.start();
             Dovrak::Result<Dovrak::Report::Table> table = compute();
+            c = computing.nsecsElapsed() / 1e6;
             if (!table) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
                 return false;
@@ -110,13 +115,15 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
             return false;
         if (run >= 0) {
             summary.append(s);
+            computeTimes.append(c);
             bareTimes.append(b);
         }
     }
     const double sm = summariesMedian(summary);
     const double bm = summariesMedian(bareTimes);
-    std::printf("%-44s %7lld rows  median %9.1f ms | bare SELECT %7lld rows  median %9.1f ms | ratio %.2f (target <= 1.5)\n",
-                qPrintable(what), rows, sm, bareRows, bm, bm > 0 ? sm / bm : 0.0);
+    std::printf("%-48s %7lld rows  median %8.1f ms (rows alone %.1f ms) | bare SELECT %7lld rows  median %8.1f ms | ratio %.2f "
+                "(target <= 1.5)\n",
+                qPrintable(what), rows, sm, summariesMedian(computeTimes), bareRows, bm, bm > 0 ? sm / bm : 0.0);
     return true;
 }
 
@@ -208,7 +215,8 @@ const QString SalesLinesBare = QStringLiteral(
     "LEFT JOIN icitem AS i ON i.fitemid = e.fitemid LEFT JOIN tblOrganization AS c ON c.fitemid = a.fcustomerid "
     "WHERE a.ftrantype = 4) AS s WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?");
 
-bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs)
+// The receipt summaries on `db`, or the sales summaries on `sales`.
+bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs, bool receipts)
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
@@ -219,15 +227,19 @@ bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs)
     const Dovrak::Summaries::SummarySettings settings{.quantityDecimals = 2, .priceDecimals = 2};
     using Dovrak::Summaries::ReceiptGrouping;
     using Dovrak::Summaries::SalesGrouping;
-    bool ok = summariesCompare(
-        QStringLiteral("receipts of the year by project (102)"), runs,
-        [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings); },
-        [&] { return summariesBareSelect(db, ReceiptBareSelect, dates, 8); });
-    ok = ok
-        && summariesCompare(
-             QStringLiteral("receipts of the year by item (110)"), runs,
-             [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
-             [&] { return summariesBareSelect(db, ReceiptByItemBareSelect, dates, 6); });
+    bool ok = true;
+    if (receipts) {
+        ok = summariesCompare(
+            QStringLiteral("receipts of the year by project (102)"), runs,
+            [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings); },
+            [&] { return summariesBareSelect(db, ReceiptBareSelect, dates, 8); });
+        ok = ok
+            && summariesCompare(
+                 QStringLiteral("receipts of the year by item (110)"), runs,
+                 [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
+                 [&] { return summariesBareSelect(db, ReceiptByItemBareSelect, dates, 6); });
+        return ok;
+    }
     ok = ok
         && summariesCompare(
              QStringLiteral("sales of the year by product and customer (108)"), runs,
@@ -253,7 +265,6 @@ bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs)
                          + SalesLinesBare + QStringLiteral(" GROUP BY fitemidNumber, fitemidName, fmodel ORDER BY fitemidNumber"),
                      dates, 6);
              });
-    std::printf("peak memory %.0f MiB (target < 200 MiB)\n", summariesPeakMiB());
     return ok;
 }
 
@@ -305,7 +316,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot copy the synthetic set\n");
         return 1;
     }
-    bool ok = false;
+    bool ok = true;
     {
         const qint64 salesLines = parser.value(salesOption).toLongLong();
         {
@@ -323,15 +334,20 @@ int main(int argc, char **argv)
             std::printf("%lld sales-out lines added in %.1f s\n", salesLines, timer.nsecsElapsed() / 1e9);
             writer.close();
         }
-        const Dovrak::Result<QSqlDatabase> db = Dovrak::Stock::openReadingConnection(path, SummariesBenchConnection);
-        const Dovrak::Result<QSqlDatabase> sales = Dovrak::Stock::openReadingConnection(salesPath, SummariesSalesConnection);
-        if (!db || !sales) {
-            std::fprintf(stderr, "%s\n", qPrintable(db ? sales.error() : db.error()));
-            return 1;
+        // One reading connection at a time, as the program has it.
+        for (const bool receipts : {true, false}) {
+            const QString name = receipts ? SummariesBenchConnection : SummariesSalesConnection;
+            {
+                const Dovrak::Result<QSqlDatabase> db = Dovrak::Stock::openReadingConnection(receipts ? path : salesPath, name);
+                if (!db) {
+                    std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+                    return 1;
+                }
+                ok = summariesRun(*db, *db, runs, receipts) && ok;
+            }
+            Dovrak::Db::closeConnection(name);
         }
-        ok = summariesRun(*db, *sales, runs);
     }
-    Dovrak::Db::closeConnection(SummariesBenchConnection);
-    Dovrak::Db::closeConnection(SummariesSalesConnection);
+    std::printf("peak memory %.0f MiB (target < 200 MiB)\n", summariesPeakMiB());
     return ok ? 0 : 1;
 }

@@ -179,17 +179,30 @@ Result<Report::Table> receiptSummary(const QSqlDatabase &db, const Reports::Summ
         return Result<Report::Table>(projectNames.problem());
 
     // By project code, then item code (codes compare as stored, without regard to case); the lines
-    // without a project come first, under the empty code.
-    std::sort(groups.begin(), groups.end(), [&](const ReceiptGroup &a, const ReceiptGroup &b) {
-        if (a.projectId != b.projectId) {
-            const int byCode = compareCodes(projectNames->value(a.projectId).code, projectNames->value(b.projectId).code);
-            if (byCode != 0)
-                return byCode < 0;
-            return a.projectId < b.projectId;
+    // without a project come first, under the empty code. The codes are looked up once per group.
+    struct ReceiptOrder
+    {
+        const QString *project;
+        const QString *item;
+        const ReceiptGroup *group;
+    };
+    std::vector<ReceiptOrder> order;
+    order.reserve(groups.size());
+    for (const ReceiptGroup &group : groups)
+        order.push_back({&projectNames->find(group.projectId).value().code, &items->find(group.itemId).value().code, &group});
+    std::sort(order.begin(), order.end(), [](const ReceiptOrder &a, const ReceiptOrder &b) {
+        if (a.group->projectId != b.group->projectId) {
+            const int byCode = compareCodes(*a.project, *b.project);
+            return byCode != 0 ? byCode < 0 : a.group->projectId < b.group->projectId;
         }
-        const int byCode = compareCodes(items->value(a.itemId).code, items->value(b.itemId).code);
-        return byCode != 0 ? byCode < 0 : a.itemId < b.itemId;
+        const int byCode = compareCodes(*a.item, *b.item);
+        return byCode != 0 ? byCode < 0 : a.group->itemId < b.group->itemId;
     });
+    std::vector<ReceiptGroup> sorted;
+    sorted.reserve(groups.size());
+    for (const ReceiptOrder &o : order)
+        sorted.push_back(*o.group);
+    groups = std::move(sorted);
 
     Report::Table table(receiptColumns(grouping, settings));
     table.reserveRows(int(groups.size()) * (byProject ? 2 : 1) + 1, 6);
@@ -198,13 +211,13 @@ Result<Report::Table> receiptSummary(const QSqlDatabase &db, const Reports::Summ
     QString previousCode;
     for (size_t i = 0; i < groups.size(); ++i) {
         const ReceiptGroup &group = groups[i];
-        const ReceiptItem &item = (*items)[group.itemId];
+        const ReceiptItem &item = items->find(group.itemId).value();
         const int row = table.appendRow(Report::RowKind::Data, {.code = item.code});
         table.setText(row, ReceiptKey, item.code);
         if (byProject) {
             const bool firstOfProject = i == 0 || groups[i - 1].projectId != group.projectId;
             if (firstOfProject)
-                table.setText(row, 1, (*projectNames)[group.projectId].name);
+                table.setText(row, 1, projectNames->find(group.projectId).value().name);
             table.setText(row, 2, item.code);
             table.setText(row, 3, item.name);
             table.setText(row, 4, item.model);
@@ -230,7 +243,7 @@ Result<Report::Table> receiptSummary(const QSqlDatabase &db, const Reports::Summ
                 amount += groups[j].amount;
             }
             const int subtotal = table.appendRow(Report::RowKind::Subtotal);
-            table.setText(subtotal, 1, (*projectNames)[group.projectId].name + QStringLiteral("(小计)"));
+            table.setText(subtotal, 1, projectNames->find(group.projectId).value().name + QStringLiteral("(小计)"));
             table.setNumber(subtotal, ReceiptQuantity, qty);
             table.setNumber(subtotal, ReceiptAmount, amount);
         }
