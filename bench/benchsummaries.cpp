@@ -82,7 +82,7 @@ qint64 summariesBareSelect(const QSqlDatabase &db, const QString &sql, const QVa
     return rows;
 }
 
-// One summary beside its bare SELECT, alternating, the first pair untimed.
+// One summary beside its bare SELECT, alternating (the bare SELECT first), the first pair untimed.
 bool summariesCompare(const QString &what, int runs, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
                       const std::function<qint64()> &bare)
 {
@@ -93,6 +93,10 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
     qint64 rows = 0;
     qint64 bareRows = 0;
     for (int run = -1; run < runs; ++run) {
+        const double b = timed([&] {
+            bareRows = bare();
+            return bareRows >= 0;
+        });
         double c = 0;
         const double s = timed([&] {
             QElapsedTimer computing;
@@ -106,10 +110,6 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
             rows = table->rowCount();
             grid.showTable(std::move(*table), run > -1);
             return true;
-        });
-        const double b = timed([&] {
-            bareRows = bare();
-            return bareRows >= 0;
         });
         if (s < 0 || b < 0)
             return false;

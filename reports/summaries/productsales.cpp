@@ -1,6 +1,5 @@
 #include "reports/summaries/productsales.h"
 
-#include "common/db/query.h"
 #include "common/report/columnformats.h"
 
 #include <QSqlError>
@@ -74,15 +73,19 @@ Result<Report::Table> productSales(const QSqlDatabase &db, const Reports::Summar
         "FROM icstockbill AS a INNER JOIN icstockbillentry AS e ON e.finterid = a.finterid "
         "LEFT JOIN icitem AS i ON i.fitemid = e.fitemid LEFT JOIN tblOrganization AS c ON c.fitemid = a.fcustomerid "
         "WHERE a.ftrantype = 4) AS s");
-    Result<QSqlQuery> lines = Db::select(
-        db,
-        QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, fitemidName, "
-                       "fmodel, %1 FROM ")
-                .arg(byCustomer ? QStringLiteral("fcustomeridName") : QStringLiteral("''"))
-            + salesLines + where.where() + QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + order,
-        where.values());
-    if (!lines)
-        return Result<Report::Table>(lines.problem());
+    // Read forward only: the rows are not kept a second time by the query.
+    QSqlQuery lines(db);
+    lines.setForwardOnly(true);
+    const QString sql = QStringLiteral(
+                            "SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, fitemidName, fmodel, %1 FROM ")
+                            .arg(byCustomer ? QStringLiteral("fcustomeridName") : QStringLiteral("''"))
+        + salesLines + where.where() + QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + order;
+    if (!lines.prepare(sql))
+        return Result<Report::Table>::failure(lines.lastError().text());
+    for (const QVariant &value : where.values())
+        lines.addBindValue(value);
+    if (!lines.exec())
+        return Result<Report::Table>::failure(lines.lastError().text());
 
     Report::Table table(salesColumns(grouping, settings));
     const auto setSum = [&table](int row, int column, const QVariant &value) {
@@ -92,22 +95,22 @@ Result<Report::Table> productSales(const QSqlDatabase &db, const Reports::Summar
     bool first = true;
     QString previousCode;
     double totals[4] = {0, 0, 0, 0}; // quantity, cost, sales, profit
-    while (lines->next()) {
-        const QString code = lines->value(3).toString();
+    while (lines.next()) {
+        const QString code = lines.value(3).toString();
         const int row = table.appendRow(Report::RowKind::Data, {.code = code});
         table.setText(row, SalesKey, code);
         if (first || code != previousCode) {
             table.setText(row, 1, code);
-            table.setText(row, 2, lines->value(4).toString());
-            table.setText(row, 3, lines->value(5).toString());
+            table.setText(row, 2, lines.value(4).toString());
+            table.setText(row, 3, lines.value(5).toString());
         }
         first = false;
         previousCode = code;
         if (byCustomer)
-            table.setText(row, SalesCustomer, lines->value(6).toString());
-        const QVariant qty = lines->value(0);
-        const QVariant cost = lines->value(1);
-        const QVariant sales = lines->value(2);
+            table.setText(row, SalesCustomer, lines.value(6).toString());
+        const QVariant qty = lines.value(0);
+        const QVariant cost = lines.value(1);
+        const QVariant sales = lines.value(2);
         setSum(row, SalesQuantity, qty);
         setSum(row, SalesCost, cost);
         setSum(row, SalesAmount, sales);
@@ -121,8 +124,8 @@ Result<Report::Table> productSales(const QSqlDatabase &db, const Reports::Summar
                                  settings.priceDecimals);
         Reports::setSummaryPrice(table, row, {.quantity = SalesQuantity, .price = SalesPrice, .amount = SalesAmount}, 2);
     }
-    if (lines->lastError().isValid())
-        return Result<Report::Table>::failure(lines->lastError().text());
+    if (lines.lastError().isValid())
+        return Result<Report::Table>::failure(lines.lastError().text());
     if (table.rowCount() > 0) {
         const int total = table.appendRow(Report::RowKind::Total);
         table.setText(total, 1, QStringLiteral("合计"));
