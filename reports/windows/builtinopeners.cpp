@@ -5,6 +5,7 @@
 #include "reports/ledger/windows/ledgerwindows.h"
 #include "reports/stocksummary/windows/inoutdailyfind.h"
 #include "reports/stocksummary/windows/iteminoutdatefind.h"
+#include "reports/summaries/windows/summarywindows.h"
 #include "reports/windows/reportwindows.h"
 
 #include <QPointer>
@@ -57,6 +58,19 @@ void openDateRangeReport()
     StockSummary::showInOutDailyFind(StockSummary::DailyReport::DateRange, resultContext());
 }
 
+// 入库汇总表: the receipt summary's query window.
+void openReceiptSummary()
+{
+    Summaries::showReceiptSummary(resultContext());
+}
+
+// 产品销售汇总表: the product sales summary's query window, on the month of the current period.
+void openProductSales()
+{
+    const ModuleState &state = moduleState();
+    Summaries::showProductSales(resultContext(), state.gCurrentYear, state.gCurrentPeriod);
+}
+
 Ledger::DetailListDrillDown &drillDownList()
 {
     static Ledger::DetailListDrillDown filler{Report::Context{}};
@@ -78,6 +92,10 @@ Opener builtInOpener(ReportEntry entry)
         return openDailyReport;
     case ReportEntry::InOutDateReport:
         return openDateRangeReport;
+    case ReportEntry::Report3:
+        return openReceiptSummary;
+    case ReportEntry::Report9:
+        return openProductSales;
     default:
         return {};
     }
