@@ -313,6 +313,19 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
     return fillDetail(db, selection, settings);
 }
 
+Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
+                            const DetailSettings &settings)
+{
+    const QString whole = code.trimmed();
+    if (whole.isEmpty())
+        return detailTable(settings);
+    DetailSelection selection;
+    selection.itemCodes = Query::CodeRange{whole, whole}.condition(u"fnumber"_s, Query::CodeRangeForm::WholeCode);
+    selection.from = from;
+    selection.to = to;
+    return fillDetail(db, selection, settings);
+}
+
 QList<int> DetailCriteria::types() const
 {
     QList<int> types;

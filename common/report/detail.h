@@ -38,6 +38,12 @@ Table detailTable(const DetailSettings &settings);
 Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                         const DetailSettings &settings);
 
+// The same list for the lines of one item: those whose item code is `code` (blanks around it do not
+// count; compared as codes are stored, without regard to letter case), not the codes that begin with
+// it. An empty code lists nothing.
+Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
+                            const DetailSettings &settings);
+
 // The criteria of the detail list's own query window (收发明细表).
 struct DetailCriteria
 {
