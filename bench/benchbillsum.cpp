@@ -14,6 +14,7 @@
 #include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/report/windows/resultgrid.h"
+#include "common/stock/billmovements.h"
 #include "common/stock/readingconnection.h"
 #include "reports/ledger/billsum.h"
 
@@ -146,13 +147,52 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
     return true;
 }
 
+// The year's lines read through the movement layer alone, with and without the detail fields (the
+// bill's project is one of them), for the share of the summary's time the reading takes.
+bool timeBillSumReading(const QSqlDatabase &db)
+{
+    for (const bool detail : {false, true}) {
+        Dovrak::Stock::MovementQuery query;
+        query.from = QDate(2024, 1, 1);
+        query.to = QDate(2024, 12, 31);
+        query.withDetail = detail;
+        qint64 lines = 0;
+        const double ms = Dovrak::Bench::timed([&] {
+            return Dovrak::Stock::forEachMovement(db, query,
+                                                  [&](const Dovrak::Stock::Movement &) {
+                                                      ++lines;
+                                                      return true;
+                                                  })
+                .ok();
+        });
+        if (ms < 0)
+            return false;
+        std::printf("the year's %lld movements read %s: %.1f ms\n", lines, detail ? "with the detail fields" : "alone", ms);
+    }
+    return true;
+}
+
 bool timeBillSums(const QSqlDatabase &db, int runs)
 {
+    // The first summary alone, for the memory it takes with its grid.
+    {
+        Dovrak::Ledger::BillSumCriteria criteria;
+        criteria.from = QDate(2024, 1, 1);
+        criteria.to = QDate(2024, 12, 31);
+        Dovrak::Report::ResultGridView grid;
+        Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Ledger::billSum(db, criteria, {});
+        if (!table)
+            return false;
+        grid.showTable(std::move(*table));
+        std::printf("peak memory after the year's first summary and its grid: %.0f MiB (target < 200 MiB)\n",
+                    billSumBenchPeakMiB());
+    }
+    if (!timeBillSumReading(db))
+        return false;
     double yearSummary = 0;
     double yearBare = 0;
     if (!timeBillSum(db, QStringLiteral("year"), QDate(2024, 1, 1), QDate(2024, 12, 31), runs, &yearSummary, &yearBare))
         return false;
-    const double yearPeak = billSumBenchPeakMiB();
     double monthSummary = 0;
     double monthBare = 0;
     if (!timeBillSum(db, QStringLiteral("month"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, &monthSummary, &monthBare))
@@ -161,7 +201,7 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
                 yearBare > 0 ? yearSummary / yearBare : 0.0);
     std::printf("month: summary median %.1f ms, bare SQL %.1f ms, ratio %.2f (target <= 1.5)\n", monthSummary, monthBare,
                 monthBare > 0 ? monthSummary / monthBare : 0.0);
-    std::printf("peak memory after the year's summaries and their grid: %.0f MiB (target < 200 MiB)\n", yearPeak);
+    std::printf("peak memory at the end, the bare queries' sorting included: %.0f MiB\n", billSumBenchPeakMiB());
     return true;
 }
 

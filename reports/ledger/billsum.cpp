@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace Dovrak::Ledger {
@@ -52,18 +53,6 @@ struct BillSumSums
     }
 };
 
-struct BillSumItem
-{
-    QString code;
-    QString name;
-    QString model;
-    QString unit;
-};
-
-// The six texts a row is grouped and ordered by: item code, name, model, unit, warehouse name,
-// project name.
-using BillSumTexts = std::array<QString, 6>;
-
 // Texts as the account set compares them (NOCASE): ASCII letters without their case.
 QString billSumFolded(const QString &text)
 {
@@ -79,11 +68,82 @@ QString billSumFolded(const QString &text)
     return folded;
 }
 
-struct BillSumGroup
+// Records (items, warehouses, projects) ranked by the texts a row shows of them: records whose texts
+// agree as the account set compares them share a rank, ranks follow the order of the texts, and each
+// rank shows the member texts that sort first as they are. The rows then group and sort by numbers.
+template<size_t N> class BillSumRanks
 {
-    BillSumTexts folded; // the key
-    BillSumTexts shown;  // of the group's members, the texts that sort first as they are
+public:
+    using Texts = std::array<QString, N>;
+
+    void add(qint64 id, const Texts &texts) { m_members.push_back({id, texts, folded(texts)}); }
+
+    void rank()
+    {
+        std::sort(m_members.begin(), m_members.end(), [](const Member &a, const Member &b) { return order(a, b) < 0; });
+        for (size_t k = 0; k < m_members.size(); ++k) {
+            const Member &member = m_members[k];
+            if (k == 0 || order(m_members[k - 1], member) != 0) {
+                m_shown.push_back(member.texts);
+            } else {
+                Texts &shown = m_shown.back();
+                for (size_t t = 0; t < N; ++t) {
+                    if (QString::compare(member.texts[t], shown[t]) < 0)
+                        shown[t] = member.texts[t];
+                }
+            }
+            m_rankOf.insert(member.id, int(m_shown.size()) - 1);
+        }
+        m_members.clear();
+    }
+
+    int rankOf(qint64 id) const { return m_rankOf.value(id); }
+    const Texts &shown(int rank) const { return m_shown[size_t(rank)]; }
+
+private:
+    struct Member
+    {
+        qint64 id = 0;
+        Texts texts;
+        Texts folded;
+    };
+    static Texts folded(const Texts &texts)
+    {
+        Texts result;
+        for (size_t t = 0; t < N; ++t)
+            result[t] = billSumFolded(texts[t]);
+        return result;
+    }
+    static int order(const Member &a, const Member &b)
+    {
+        for (size_t t = 0; t < N; ++t) {
+            if (const int byText = QString::compare(a.folded[t], b.folded[t]); byText != 0)
+                return byText;
+        }
+        return 0;
+    }
+
+    std::vector<Member> m_members;
+    std::vector<Texts> m_shown;
+    QHash<qint64, int> m_rankOf;
+};
+
+// One row: the ranks of its item, warehouse and project, and its sums.
+struct BillSumRow
+{
+    int item = 0;
+    int stock = 0;
+    int project = 0;
     BillSumSums sums;
+
+    bool sameGroup(const BillSumRow &other) const
+    {
+        return item == other.item && stock == other.stock && project == other.project;
+    }
+    bool operator<(const BillSumRow &other) const
+    {
+        return std::tie(item, stock, project) < std::tie(other.item, other.stock, other.project);
+    }
 };
 
 // The ids of the records of `table` whose code lies in the range (prefix-inclusive), the codes bound.
@@ -101,22 +161,42 @@ Result<QSet<qint64>> billSumIdsInRange(const QSqlDatabase &db, const QString &ta
     return ids;
 }
 
-Result<QHash<qint64, BillSumItem>> readBillSumItems(const QSqlDatabase &db)
+// The four texts of every item: code, name, model and unit.
+Result<QHash<qint64, std::array<QString, 4>>> readBillSumItems(const QSqlDatabase &db)
 {
+    using Items = QHash<qint64, std::array<QString, 4>>;
     Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"));
     if (!query)
-        return Result<QHash<qint64, BillSumItem>>(query.problem());
-    QHash<qint64, BillSumItem> items;
+        return Result<Items>(query.problem());
+    Items items;
     while (query->next()) {
-        BillSumItem &item = items[query->value(0).toLongLong()];
-        item.code = query->value(1).toString();
-        item.name = query->value(2).toString();
-        item.model = query->value(3).toString();
-        item.unit = query->value(4).toString();
+        items.insert(
+            query->value(0).toLongLong(),
+            {query->value(1).toString(), query->value(2).toString(), query->value(3).toString(), query->value(4).toString()});
     }
     if (query->lastError().isValid())
-        return Result<QHash<qint64, BillSumItem>>::failure(query->lastError().text());
+        return Result<Items>::failure(query->lastError().text());
     return items;
+}
+
+// The projects of the bills of the dates that have one. The movement layer hands a line's project
+// only with every detail field of the line, which takes longer than the rest of the pass; the bills'
+// own headers give it in one short read.
+Result<QHash<qint64, qint64>> readBillSumProjects(const QSqlDatabase &db, const QDate &from, const QDate &to)
+{
+    using Projects = QHash<qint64, qint64>;
+    const Query::Condition dates = Query::DateRange{from, to}.condition(QStringLiteral("fdate"));
+    Result<QSqlQuery> query = Db::select(
+        db, QStringLiteral("SELECT finterid, fProjectId FROM icstockbill WHERE ifnull(fProjectId, 0) <> 0") + dates.andClause(),
+        dates.values());
+    if (!query)
+        return Result<Projects>(query.problem());
+    Projects projects;
+    while (query->next())
+        projects.insert(query->value(0).toLongLong(), query->value(1).toLongLong());
+    if (query->lastError().isValid())
+        return Result<Projects>::failure(query->lastError().text());
+    return projects;
 }
 
 // A quantity or amount cell; a value that counts as zero is written as 0 (blanked at the end).
@@ -190,23 +270,36 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
         projects = std::move(*ids);
     }
 
+    QHash<qint64, qint64> billProjects;
+    if (split) {
+        Result<QHash<qint64, qint64>> read = readBillSumProjects(db, criteria.from, criteria.to);
+        if (!read)
+            return Rows(read.problem());
+        billProjects = std::move(*read);
+    }
+
     Stock::MovementQuery query;
     query.items.codes = criteria.items;
     query.items.form = Query::CodeRangeForm::PrefixInclusive;
     query.from = criteria.from;
     query.to = criteria.to;
-    // The project is the bill's: read with the detail fields.
-    query.withDetail = split;
     QHash<BillSumIds, BillSumSums> byIds;
+    // The lines of a bill come together: its project is looked up once.
+    qint64 lastBill = -1;
+    qint64 project = 0;
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
+        if (split && m.billId != lastBill) {
+            lastBill = m.billId;
+            project = billProjects.value(m.billId);
+        }
         if (stocks && !stocks->contains(m.stockId))
             return true;
-        if (projects && !projects->contains(m.projectId))
+        if (projects && !projects->contains(project))
             return true;
         const Stock::BillSide side = Stock::billType(m.type).side;
         if (side == Stock::BillSide::None)
             return true;
-        BillSumSums &sums = byIds[split ? BillSumIds{m.itemId, m.stockId, m.projectId} : BillSumIds{m.itemId, 0, 0}];
+        BillSumSums &sums = byIds[split ? BillSumIds{m.itemId, m.stockId, project} : BillSumIds{m.itemId, 0, 0}];
         // The layer signs what leaves a warehouse negative; the summary adds each line as the bill
         // stores it, on its side.
         if (side == Stock::BillSide::Receive) {
@@ -220,61 +313,67 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
     });
     if (!read)
         return Rows(read.problem());
+    billProjects.clear();
 
-    const Result<QHash<qint64, BillSumItem>> items = readBillSumItems(db);
-    if (!items)
-        return Rows(items.problem());
-    Report::RecordNames stockNames(db, QStringLiteral("tblStock"));
-    Report::RecordNames projectNames(db, QStringLiteral("tblGC"));
-
-    // Ids whose six texts agree are one row: the rows in the order of their folded texts, neighbours
-    // with the same texts merged.
-    std::vector<BillSumGroup> entries;
-    entries.reserve(size_t(byIds.size()));
-    const BillSumItem unknownItem;
-    for (auto it = byIds.cbegin(); it != byIds.cend(); ++it) {
-        const auto found = items->constFind(it.key().item);
-        const BillSumItem &item = found != items->cend() ? *found : unknownItem;
-        BillSumGroup entry{{}, {item.code, item.name, item.model, item.unit, QString(), QString()}, it.value()};
-        if (split) {
-            const Result<QString> stock = stockNames.name(it.key().stock);
-            if (!stock)
-                return Rows(stock.problem());
-            const Result<QString> project = projectNames.name(it.key().project);
-            if (!project)
-                return Rows(project.problem());
-            entry.shown[4] = *stock;
-            entry.shown[5] = *project;
+    // The names of what was summed, ranked.
+    BillSumRanks<4> itemRanks;
+    BillSumRanks<1> stockRanks;
+    BillSumRanks<1> projectRanks;
+    {
+        const Result<QHash<qint64, std::array<QString, 4>>> items = readBillSumItems(db);
+        if (!items)
+            return Rows(items.problem());
+        Report::RecordNames stockNames(db, QStringLiteral("tblStock"));
+        Report::RecordNames projectNames(db, QStringLiteral("tblGC"));
+        QSet<qint64> itemIds;
+        QSet<qint64> stockIds;
+        QSet<qint64> projectIds;
+        for (auto it = byIds.cbegin(); it != byIds.cend(); ++it) {
+            if (!itemIds.contains(it.key().item)) {
+                itemIds.insert(it.key().item);
+                // An item no longer in the basic data shows empty texts.
+                itemRanks.add(it.key().item, items->value(it.key().item));
+            }
+            if (!stockIds.contains(it.key().stock)) {
+                stockIds.insert(it.key().stock);
+                const Result<QString> name = split ? stockNames.name(it.key().stock) : Result<QString>(QString());
+                if (!name)
+                    return Rows(name.problem());
+                stockRanks.add(it.key().stock, {*name});
+            }
+            if (!projectIds.contains(it.key().project)) {
+                projectIds.insert(it.key().project);
+                const Result<QString> name = split ? projectNames.name(it.key().project) : Result<QString>(QString());
+                if (!name)
+                    return Rows(name.problem());
+                projectRanks.add(it.key().project, {*name});
+            }
         }
-        for (size_t k = 0; k < entry.folded.size(); ++k)
-            entry.folded[k] = billSumFolded(entry.shown[k]);
-        entries.push_back(std::move(entry));
+    }
+    itemRanks.rank();
+    stockRanks.rank();
+    projectRanks.rank();
+
+    // Ids whose ranks agree are one row, in the order of the ranks.
+    std::vector<BillSumRow> entries;
+    entries.reserve(size_t(byIds.size()));
+    for (auto it = byIds.cbegin(); it != byIds.cend(); ++it) {
+        entries.push_back({itemRanks.rankOf(it.key().item), stockRanks.rankOf(it.key().stock),
+                           projectRanks.rankOf(it.key().project), it.value()});
     }
     byIds.clear();
-    const auto foldedOrder = [](const BillSumGroup &a, const BillSumGroup &b) {
-        for (size_t k = 0; k < a.folded.size(); ++k) {
-            if (const int order = QString::compare(a.folded[k], b.folded[k]); order != 0)
-                return order;
-        }
-        return 0;
-    };
-    std::sort(entries.begin(), entries.end(),
-              [&](const BillSumGroup &a, const BillSumGroup &b) { return foldedOrder(a, b) < 0; });
-    std::vector<BillSumGroup> groups;
+    byIds.squeeze();
+    std::sort(entries.begin(), entries.end());
+    std::vector<BillSumRow> groups;
     groups.reserve(entries.size());
-    for (BillSumGroup &entry : entries) {
-        if (groups.empty() || foldedOrder(groups.back(), entry) != 0) {
-            groups.push_back(std::move(entry));
-            continue;
-        }
-        BillSumGroup &group = groups.back();
-        group.sums += entry.sums;
-        for (size_t k = 0; k < entry.shown.size(); ++k) {
-            if (QString::compare(entry.shown[k], group.shown[k]) < 0)
-                group.shown[k] = entry.shown[k];
-        }
+    for (const BillSumRow &entry : entries) {
+        if (groups.empty() || !groups.back().sameGroup(entry))
+            groups.push_back(entry);
+        else
+            groups.back().sums += entry.sums;
     }
     entries.clear();
+    entries.shrink_to_fit();
 
     Report::Table table = billSumTable(settings);
     if (groups.empty())
@@ -285,16 +384,17 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
     double totalInAmount = 0;
     double totalOutQty = 0;
     double totalOutAmount = 0;
-    for (const BillSumGroup &group : groups) {
-        const QString &code = group.shown[0];
+    for (const BillSumRow &group : groups) {
+        const std::array<QString, 4> &item = itemRanks.shown(group.item);
+        const QString &code = item[0];
         const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{code, {}, {}, 0});
         table.setText(r, Key, code);
-        table.setText(r, Warehouse, group.shown[4]);
-        table.setText(r, Project, group.shown[5]);
+        table.setText(r, Warehouse, stockRanks.shown(group.stock)[0]);
+        table.setText(r, Project, projectRanks.shown(group.project)[0]);
         table.setText(r, ItemCode, code);
-        table.setText(r, ItemName, group.shown[1]);
-        table.setText(r, Model, group.shown[2]);
-        table.setText(r, Unit, group.shown[3]);
+        table.setText(r, ItemName, item[1]);
+        table.setText(r, Model, item[2]);
+        table.setText(r, Unit, item[3]);
         const double inQty = cleanZero(Round(group.sums.inQty, decimals));
         const double outQty = cleanZero(Round(group.sums.outQty, decimals));
         putBillSumNumber(table, r, InQty, inQty);

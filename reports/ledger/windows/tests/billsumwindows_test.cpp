@@ -7,6 +7,7 @@
 #include "common/db/connection.h"
 #include "common/platform/clock.h"
 #include "common/platform/componentregistry.h"
+#include "common/platform/profile.h"
 #include "common/print/report.h"
 #include "common/print/templateformat.h"
 #include "common/report/windows/resultgrid.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QColor>
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -308,6 +310,29 @@ TEST_F(BillSumWindowsTest, TheOlderQueryWindowFillsOneRowPerItemAndClosesWithThe
     summary->Toolbar1_ButtonClick(QStringLiteral("Exit"));
     Dovrak::Testing::flushDeletes();
     EXPECT_TRUE(find.isNull());
+}
+
+TEST_F(BillSumWindowsTest, LockedColumnsAndWidthsAreKeptUnderTheSummarysKeys)
+{
+    Dovrak::Ledger::frmGoodsBillSumResult *summary = openSummary();
+    Dovrak::Testing::whenOpen<QInputDialog>([](QInputDialog *box) {
+        box->setTextValue(QStringLiteral("2"));
+        box->accept();
+    });
+    summary->MenuLockCols_Click();
+    EXPECT_EQ(summary->grid()->frozenColumns(), 2);
+    summary->grid()->setColumnWidth(SumWinCol::ItemName, 200);
+    summary->Toolbar1_ButtonClick(QStringLiteral("Exit"));
+    EXPECT_EQ(Dovrak::GetIniS(QStringLiteral("LockCols"), QStringLiteral("ReportA1"), QStringLiteral("?")), QStringLiteral("2"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT count(*) FROM t_QV_tableInfo WHERE ftablename = 'frmGoodsBillSumResult' AND ftype = 1"))
+            .toInt(),
+        SumWinCol::Count);
+
+    Dovrak::Ledger::frmGoodsBillSumResult *again = openSummary();
+    EXPECT_EQ(again->grid()->frozenColumns(), 2);
+    EXPECT_EQ(again->grid()->columnWidth(SumWinCol::ItemName), 200);
+    again->close();
 }
 
 class BillSumShippedTemplate : public Dovrak::Testing::AccountSetTest
