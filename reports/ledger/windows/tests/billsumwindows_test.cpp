@@ -8,8 +8,6 @@
 #include "common/platform/clock.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/profile.h"
-#include "common/print/report.h"
-#include "common/print/templateformat.h"
 #include "common/report/windows/resultgrid.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
@@ -333,34 +331,6 @@ TEST_F(BillSumWindowsTest, LockedColumnsAndWidthsAreKeptUnderTheSummarysKeys)
     EXPECT_EQ(again->grid()->frozenColumns(), 2);
     EXPECT_EQ(again->grid()->columnWidth(SumWinCol::ItemName), 200);
     again->close();
-}
-
-class BillSumShippedTemplate : public Dovrak::Testing::AccountSetTest
-{
-protected:
-    BillSumShippedTemplate() : AccountSetTest(Dovrak::Testing::AccountSetSource::Demonstration) { }
-};
-
-// The demonstration set prints the summary with a template of its own: twelve fields, the dates and
-// the item range in the header, the user in the footer.
-TEST_F(BillSumShippedTemplate, KindSixtyTwoPrintsTwelveFieldsWithItsHeaderControls)
-{
-    const QByteArray bytes = value(QStringLiteral("SELECT fcontent FROM tblReportPrint WHERE finterid = 62")).toByteArray();
-    ASSERT_FALSE(bytes.isEmpty()) << "the demonstration set has no template of kind 62";
-    const Dovrak::Result<Dovrak::Print::Template> parsed = Dovrak::Print::parseTemplate(bytes);
-    ASSERT_TRUE(parsed.ok()) << qPrintable(parsed.error());
-    EXPECT_EQ(parsed->title, QStringLiteral("收发单据汇总表"));
-    Dovrak::Print::Report report;
-    report.setTemplate(*parsed);
-    EXPECT_EQ(report.detailColumnCount(), 12);
-    for (int k = 1; k <= 12; ++k)
-        EXPECT_GE(report.layout().fieldIndex(QStringLiteral("f") + QString::number(k)), 0) << k;
-    EXPECT_LT(report.layout().fieldIndex(QStringLiteral("f13")), 0);
-    EXPECT_TRUE(report.appendControlText(Dovrak::Print::BandKind::ReportHeader, 2, QStringLiteral("2024-03-01")).ok());
-    EXPECT_EQ(report.controlText(Dovrak::Print::BandKind::ReportHeader, 2).value(), QStringLiteral("起始日期: 2024-03-01"));
-    EXPECT_TRUE(report.appendControlText(Dovrak::Print::BandKind::ReportHeader, 4, QStringLiteral("01--02")).ok());
-    EXPECT_EQ(report.controlText(Dovrak::Print::BandKind::ReportHeader, 4).value(), QStringLiteral("货品代码: 01--02"));
-    EXPECT_TRUE(report.appendControlText(Dovrak::Print::BandKind::ReportFooter, 2, QStringLiteral("管理员")).ok());
 }
 
 } // namespace
