@@ -579,7 +579,7 @@ Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDa
     if (whole.isEmpty())
         return detailTable(settings);
     DetailSelection selection;
-    selection.itemCodes = Query::equals(u"fnumber"_s, whole);
+    selection.itemCodes = Query::CodeRange{whole, whole}.condition(u"fnumber"_s, Query::CodeRangeForm::WholeCode);
     selection.from = from;
     selection.to = to;
     selection.batchAfterCode = byBatch;

@@ -129,12 +129,13 @@ Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &
 Result<DetailRows> getDetailRows(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                                  const DetailSettings &settings);
 
-// The drill-down of one item's row (the daily and date-range receive-issue-stock reports): the lines
-// of the item whose code is `code` (the whole code, trimmed; compared as the code column compares),
-// dated from `from` to `to`, listed as getDetail lists them, ordered by date, bill type, bill number
-// and item code, and with `byBatch` by batch number after them.
+// The drill-down of one item's row (the bill summary, the daily and date-range receive-issue-stock
+// reports): the lines of the item whose code is `code` (blanks around it do not count; compared as codes
+// are stored, without regard to letter case), not the codes that begin with it, dated from `from` to `to`,
+// listed as getDetail lists them, ordered by date, bill type, bill number and item code, and with
+// `byBatch` by batch number after them. An empty code lists nothing.
 Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
-                            const DetailSettings &settings, bool byBatch);
+                            const DetailSettings &settings, bool byBatch = false);
 
 // The criteria of the detail list's own query window (收发明细表).
 struct DetailCriteria

@@ -1,6 +1,7 @@
 #include "reports/windows/reportopeners.h"
 
 #include "reports/core/reportstate.h"
+#include "reports/ledger/windows/billsumwindows.h"
 #include "reports/ledger/windows/detailwindows.h"
 #include "reports/ledger/windows/ledgerwindows.h"
 #include "reports/stocksummary/windows/inoutdailyfind.h"
@@ -38,6 +39,13 @@ void openDetailQuery()
     Ledger::frmGoodsInOutDetailResult *list = Ledger::openDetailList();
     if (find && !(list && list->isVisible() && list->queryWindow() == find))
         find->deleteLater();
+}
+
+// 收发单据汇总表: the summary window with its filter bar, shown modally; the call returns when it closes.
+void openBillSummary()
+{
+    Ledger::frmGoodsBillSumResult summary(resultContext());
+    summary.exec();
 }
 
 // 收发存汇总表 (inOutSum and inOutSumDate): the summary's query window, with the animation the last
@@ -86,6 +94,8 @@ Opener builtInOpener(ReportEntry entry)
         return openStockLedger;
     case ReportEntry::GoodsInOutDetail:
         return openDetailQuery;
+    case ReportEntry::GoodsBillInOutSum:
+        return openBillSummary;
     case ReportEntry::InOutSum:
         return openStockSummary;
     case ReportEntry::InOutDaily:

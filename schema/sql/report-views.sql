@@ -25,7 +25,8 @@ WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9);
 
 DROP VIEW IF EXISTS vGBillSum1;
 -- One row per bill line and warehouse, split into what came in and what went out there. A stocktake
--- line counts as received when it is a gain and as issued when it is a loss.
+-- line counts as received with its sign: a loss is a negative receipt, as in the receive and issue
+-- detail list.
 CREATE VIEW vGBillSum1 AS
 SELECT a.finterid, a.fbillno, a.ftrantype, a.fstatus, a.fdate,
        ifnull(i.fnumber, '') AS fItemNumber, ifnull(i.fname, '') AS fItemName, ifnull(i.fmodel, '') AS fModel,
@@ -42,10 +43,8 @@ INNER JOIN (SELECT 1 AS ftrantype, 1 AS direction, 1 AS receiving
             UNION ALL SELECT 3, -1, 1
             UNION ALL SELECT 9, 1, 1
             UNION ALL SELECT 9, -1, 0
-            UNION ALL SELECT 5, 1, 1
-            UNION ALL SELECT 5, -1, 1) AS m
+            UNION ALL SELECT 5, 1, 1) AS m
         ON m.ftrantype = a.ftrantype
-       AND (a.ftrantype <> 5 OR (m.direction = 1) = (b.fqty >= 0))
 LEFT JOIN icitem AS i ON i.fitemid = b.fitemid
 LEFT JOIN tblStock AS s ON s.fitemid = CASE WHEN m.receiving = 1 THEN a.fstockid1 ELSE a.fstockid2 END
 LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId

@@ -152,6 +152,9 @@ void frmGoodsInOutDetailResult::setTip(const QString &tip)
 void frmGoodsInOutDetailResult::showList(bool modal)
 {
     if (modal) {
+        // A window takes its modality when it is shown: one already shown goes first.
+        if (isVisible())
+            hide();
         exec();
         return;
     }
@@ -192,11 +195,12 @@ void DetailListDrillDown::showDrillDown(Report::Table rows, const QString &tip)
     showDrillDownOf(std::move(rows), tip, {});
 }
 
-void DetailListDrillDown::showDrillDownOf(Report::Table rows, const QString &tip, const Report::DetailQuery &query)
+frmGoodsInOutDetailResult *fillDetailListForDrillDown(const Report::Context &context, Report::Table rows, const QString &tip,
+                                                      const Report::DetailQuery &query)
 {
     // A list that a drill-down loads has no print commands for its life.
     const bool loaded = openDetailList() != nullptr;
-    frmGoodsInOutDetailResult *list = detailList(m_context);
+    frmGoodsInOutDetailResult *list = detailList(context);
     if (!loaded)
         list->prepareForDrillDown();
     list->hideFilter();
@@ -209,7 +213,12 @@ void DetailListDrillDown::showDrillDownOf(Report::Table rows, const QString &tip
     run.criteriaTexts[2] = query.code;
     run.tip = tip;
     list->setRows(std::move(rows), std::move(run));
-    list->showList(false);
+    return list;
+}
+
+void DetailListDrillDown::showDrillDownOf(Report::Table rows, const QString &tip, const Report::DetailQuery &query)
+{
+    fillDetailListForDrillDown(m_context, std::move(rows), tip, query)->showList(false);
 }
 
 frmGoodsInOutDetailFind::frmGoodsInOutDetailFind(Report::Context context, QWidget *parent)

@@ -42,6 +42,8 @@ public:
     // The same for rows kept compactly (the detail query's, which can run to a million lines).
     void setRows(Report::DetailRows rows, Report::Run run);
     void setTip(const QString &tip);
+    // Shows the list modeless, or modally until it is closed (a list already open modeless is made
+    // modal).
     void showList(bool modal);
 
     void MenuRelationReport_Click() override;
@@ -56,6 +58,12 @@ private:
 frmGoodsInOutDetailResult *detailList(const Report::Context &context);
 // The open detail list, if any.
 frmGoodsInOutDetailResult *openDetailList();
+
+// Fills the one detail list with a drill-down's rows, tip, dates and code: a list the drill-down
+// loads is prepared for it (no print commands for its life); 过滤 is hidden either way. The list is
+// returned, not shown.
+frmGoodsInOutDetailResult *fillDetailListForDrillDown(const Report::Context &context, Report::Table rows, const QString &tip,
+                                                      const Report::DetailQuery &query);
 
 // What the result windows' drill-downs fill: the one detail list, prepared for a drill-down, filter
 // hidden, the tip copied, shown modeless; it prints kind 63 with the drill-down's dates and code.

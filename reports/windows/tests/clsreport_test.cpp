@@ -211,6 +211,29 @@ TEST_F(ClsReportTest, TheLoadedComponentOpensTheDailyAndDateRangeQueryWindowsMod
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
+TEST_F(ClsReportTest, TheLoadedComponentShowsTheBillSummaryModallyUntilItCloses)
+{
+    installOpener(ReportEntry::GoodsBillInOutSum, {}); // the library's own opener
+    QString title;
+    bool modal = false;
+    bool shown = false;
+    Testing::whenOpen<QDialog>(
+        [&](QDialog *dialog) {
+            title = dialog->windowTitle();
+            modal = dialog->isModal();
+            shown = dialog->isVisible();
+            dialog->findChild<QPushButton *>(u"cmdXPClose"_s)->click(); // 关闭(&C)
+        },
+        u"frmGoodsBillSumResult"_s);
+    clsReport report;
+    EXPECT_FALSE(report.goodsBillInOutSum(CallerToken::Report_goodsBillInOutSum));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(title, u"收发单据汇总表"_s);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(ClsReportTest, GoodsInOutSumShowsTheEmptyFixedDialog)
 {
     QString title;

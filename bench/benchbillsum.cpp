@@ -1,0 +1,264 @@
+// Times the bill summary (收发单据汇总表) on the synthetic account set:
+//   dovrak_bench_billsum [--lines N] [--items N] [--warehouses N] [--runs N] [--cache FOLDER]
+// The set (by default 10,000 items in ten categories, 20 warehouses, 1,000,000 bill lines over 2024)
+// is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
+// - the year's summary over every item, warehouse and project: the computation and the result grid's
+//   model filled, as 查询 does it (target <= 2 s), with the peak memory (target < 200 MiB);
+// - a month's summary the same way (target: within 1.5 times its bare query);
+// - beside each, the bare SQL of the same rows: the lines of the dates, each on its side with its
+//   warehouse, item and project texts, grouped by the six texts, read to the end.
+// Prints one line per measurement.
+
+#include "bench/benchtiming.h"
+#include "bench/synthetic.h"
+#include "common/db/connection.h"
+#include "common/db/dates.h"
+#include "common/report/windows/resultgrid.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/readingconnection.h"
+#include "reports/ledger/billsum.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString BillSumBenchConnection = QStringLiteral("bench-billsum");
+
+double billSumBenchMedian(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+void billSumBenchReport(const QString &what, QList<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    if (milliseconds.isEmpty())
+        return;
+    std::printf("%-60s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
+                milliseconds.first(), billSumBenchMedian(milliseconds), milliseconds.last());
+}
+
+double billSumBenchPeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+// The bare SQL of the summary's rows: every line of an uncancelled bill of the dates, a transfer's
+// sending half at its sending warehouse, a stocktake with its sign on the received side, named by its
+// item, warehouse and project, grouped by the six texts.
+bool bareBillSum(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const QString sql = QStringLiteral(
+        "SELECT sum(fInQty), sum(fOutQty), sum(fInAmount), sum(fOutAmount), fItemNumber, fItemName, fModel, fUnit,"
+        "       fstockidname, fgcname FROM ("
+        " SELECT ifnull(i.fnumber, '') AS fItemNumber, ifnull(i.fname, '') AS fItemName, ifnull(i.fmodel, '') AS fModel,"
+        "        ifnull(i.funit, '') AS fUnit,"
+        "        CASE WHEN m.direction = 1 THEN b.fqty ELSE 0 END AS fInQty,"
+        "        CASE WHEN m.direction = -1 THEN -b.fqty ELSE 0 END AS fOutQty,"
+        "        CASE WHEN m.direction = 1 THEN b.famount ELSE 0 END AS fInAmount,"
+        "        CASE WHEN m.direction = -1 THEN -b.famount ELSE 0 END AS fOutAmount,"
+        "        ifnull(s.fname, '') AS fstockidname, ifnull(g.fname, '') AS fgcname"
+        "   FROM icstockbill AS a"
+        "   JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+        "   JOIN (SELECT 1 AS ftrantype, 1 AS direction, 1 AS receiving UNION ALL SELECT 3, -1, 1"
+        "         UNION ALL SELECT 9, 1, 1 UNION ALL SELECT 9, -1, 0 UNION ALL SELECT 5, 1, 1) AS m"
+        "     ON m.ftrantype = a.ftrantype"
+        "   LEFT JOIN icitem AS i ON i.fitemid = b.fitemid"
+        "   LEFT JOIN tblStock AS s ON s.fitemid = CASE WHEN m.receiving = 1 THEN a.fstockid1 ELSE a.fstockid2 END"
+        "   LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId"
+        "  WHERE a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?) AS v"
+        " GROUP BY fItemNumber, fItemName, fModel, fUnit, fstockidname, fgcname");
+    if (!query.prepare(sql)) {
+        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
+        return false;
+    }
+    query.bindValue(0, Dovrak::Db::isoDate(from));
+    query.bindValue(1, Dovrak::Db::dayAfter(to));
+    if (!query.exec()) {
+        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
+        return false;
+    }
+    qint64 count = 0;
+    while (query.next()) {
+        for (int c = 0; c < 10; ++c)
+            (void)query.value(c);
+        ++count;
+    }
+    *rows = count;
+    return true;
+}
+
+// Times the summary of `from` to `to` beside its bare SQL; returns the two medians.
+bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to, int runs, double *summaryMedian,
+                 double *bareMedian)
+{
+    Dovrak::Ledger::BillSumCriteria criteria;
+    criteria.from = from;
+    criteria.to = to;
+    Dovrak::Ledger::LedgerSettings settings;
+    settings.quantityDecimals = 2;
+    QList<double> summary;
+    QList<double> bare;
+    qint64 rows = 0;
+    qint64 bareRows = 0;
+    Dovrak::Report::ResultGridView grid;
+    for (int run = -1; run < runs; ++run) {
+        const double s = Dovrak::Bench::timed([&] {
+            Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Ledger::billSum(db, criteria, settings);
+            if (!table) {
+                std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
+                return false;
+            }
+            rows = table->rowCount();
+            grid.showTable(std::move(*table), run > -1);
+            return true;
+        });
+        const double b = Dovrak::Bench::timed([&] { return bareBillSum(db, from, to, &bareRows); });
+        if (s < 0 || b < 0)
+            return false;
+        // The first run warms the page cache and is not counted.
+        if (run >= 0) {
+            summary.append(s);
+            bare.append(b);
+        }
+    }
+    billSumBenchReport(QStringLiteral("summary, %1 (%2 rows with the total)").arg(what).arg(rows), summary);
+    billSumBenchReport(QStringLiteral("bare GROUP BY of the same rows, %1 (%2 rows)").arg(what).arg(bareRows), bare);
+    *summaryMedian = billSumBenchMedian(summary);
+    *bareMedian = billSumBenchMedian(bare);
+    return true;
+}
+
+// The year's lines read through the movement layer alone, with and without the detail fields (the
+// bill's project is one of them), for the share of the summary's time the reading takes.
+bool timeBillSumReading(const QSqlDatabase &db)
+{
+    for (const bool detail : {false, true}) {
+        Dovrak::Stock::MovementQuery query;
+        query.from = QDate(2024, 1, 1);
+        query.to = QDate(2024, 12, 31);
+        query.withDetail = detail;
+        qint64 lines = 0;
+        const double ms = Dovrak::Bench::timed([&] {
+            return Dovrak::Stock::forEachMovement(db, query,
+                                                  [&](const Dovrak::Stock::Movement &) {
+                                                      ++lines;
+                                                      return true;
+                                                  })
+                .ok();
+        });
+        if (ms < 0)
+            return false;
+        std::printf("the year's %lld movements read %s: %.1f ms\n", lines, detail ? "with the detail fields" : "alone", ms);
+    }
+    return true;
+}
+
+bool timeBillSums(const QSqlDatabase &db, int runs)
+{
+    // The first summary alone, for the memory it takes with its grid.
+    {
+        Dovrak::Ledger::BillSumCriteria criteria;
+        criteria.from = QDate(2024, 1, 1);
+        criteria.to = QDate(2024, 12, 31);
+        Dovrak::Report::ResultGridView grid;
+        Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Ledger::billSum(db, criteria, {});
+        if (!table)
+            return false;
+        grid.showTable(std::move(*table));
+        std::printf("peak memory after the year's first summary and its grid: %.0f MiB (target < 200 MiB)\n",
+                    billSumBenchPeakMiB());
+    }
+    if (!timeBillSumReading(db))
+        return false;
+    double yearSummary = 0;
+    double yearBare = 0;
+    if (!timeBillSum(db, QStringLiteral("year"), QDate(2024, 1, 1), QDate(2024, 12, 31), runs, &yearSummary, &yearBare))
+        return false;
+    double monthSummary = 0;
+    double monthBare = 0;
+    if (!timeBillSum(db, QStringLiteral("month"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, &monthSummary, &monthBare))
+        return false;
+    std::printf("year: summary median %.1f ms (target <= 2000 ms), bare SQL %.1f ms, ratio %.2f\n", yearSummary, yearBare,
+                yearBare > 0 ? yearSummary / yearBare : 0.0);
+    std::printf("month: summary median %.1f ms, bare SQL %.1f ms, ratio %.2f (target <= 1.5)\n", monthSummary, monthBare,
+                monthBare > 0 ? monthSummary / monthBare : 0.0);
+    std::printf("peak memory at the end, the bare queries' sorting included: %.0f MiB\n", billSumBenchPeakMiB());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
+                                         QStringLiteral("1000000"));
+    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
+                                         QStringLiteral("10000"));
+    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
+                                              QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
+                                        QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption cacheOption(
+        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
+    parser.addOptions({linesOption, itemsOption, warehousesOption, runsOption, cacheOption});
+    parser.process(app);
+
+    Dovrak::Bench::SyntheticSize size;
+    size.lines = parser.value(linesOption).toLongLong();
+    size.items = parser.value(itemsOption).toInt();
+    size.warehouses = parser.value(warehousesOption).toInt();
+    const int runs = qMax(1, parser.value(runsOption).toInt());
+
+    QElapsedTimer timer;
+    timer.start();
+    const Dovrak::Result<QString> cached = Dovrak::Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+        return 1;
+    }
+    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
+                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
+    QTemporaryDir scratch;
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
+    if (!QFile::copy(*cached, path)) {
+        std::fprintf(stderr, "cannot copy the synthetic set\n");
+        return 1;
+    }
+    bool ok = false;
+    {
+        const Dovrak::Result<QSqlDatabase> db = Dovrak::Stock::openReadingConnection(path, BillSumBenchConnection);
+        if (!db) {
+            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+            return 1;
+        }
+        ok = timeBillSums(*db, runs);
+    }
+    Dovrak::Db::closeConnection(BillSumBenchConnection);
+    return ok ? 0 : 1;
+}

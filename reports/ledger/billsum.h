@@ -1,0 +1,87 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/query/ranges.h"
+#include "common/report/table.h"
+#include "reports/ledger/ledger.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The bill summary (收发单据汇总表): over a range of bill dates, the quantity and amount received and
+// issued per item, warehouse and project (or per item alone), priced, with a total row. GUI-free; the
+// summary window's filter bar and its older query window call it and show the table.
+//
+//   Ledger::BillSumCriteria criteria{.from = from, .to = to, .items = {u"01"_s, u"02"_s}};
+//   Result<Report::Table> rows = Ledger::billSum(db, criteria, settings);
+//   run.tip = Ledger::billSumTip(criteria, settings.itemWord);
+//
+// The lines are read through the one movement layer (common/stock/billmovements.h), as the detail
+// list that a row drills into reads them, and summed by item, warehouse and project ids while they
+// stream by; names are added afterwards. Cancelled bills never count, unchecked ones do. A line stands
+// on the side the bill-type table gives it, with its quantity and amount as the bill stores them: a
+// receipt (1) and a transfer's receiving half (9) received, a stocktake (5) received with its sign (a
+// loss lowers the receipts), an issue (3) and a transfer's sending half (10, at the sending warehouse)
+// issued.
+namespace Dovrak::Ledger {
+
+// The summary's 13 columns.
+namespace BillSumCol {
+enum : int {
+    Key, // hidden: the item code the drill-down reads; empty on the total row
+    Warehouse,
+    Project,
+    ItemCode,
+    ItemName,
+    Model,
+    Unit,
+    InQty,
+    InPrice,
+    InAmount,
+    OutQty,
+    OutPrice,
+    OutAmount,
+    Count
+};
+} // namespace BillSumCol
+
+// The summary grid without rows: column 0 hidden, then 仓库, 工程, the item word with 代码 and 名称,
+// 规格型号, 计量单位 (each down both header rows), and 数量, 单价, 金额 under 入库 and under 出库; the
+// quantity, price and amount formats of the settings.
+Report::Table billSumTable(const LedgerSettings &settings);
+
+struct BillSumCriteria
+{
+    QDate from{}; // bill dates, both included
+    QDate to{};
+    // Prefix-inclusive: a lower code takes the codes from it on, an upper code those up to it and every
+    // code beginning with it. A given warehouse or project range takes only lines that have such a
+    // record (a transfer's sending half by its sending warehouse).
+    Query::CodeRange items{};
+    Query::CodeRange warehouses{};
+    Query::CodeRange projects{};
+    // False: one row per item, all warehouses and projects together, and the warehouse and project
+    // ranges narrow nothing (the older query window).
+    bool byWarehouseAndProject = true;
+};
+
+// The rows of the summary: one per item code, name, model and unit, warehouse name and project name
+// (names compared as the account set compares them, without regard to the case of letters; a missing
+// and an empty name are one group), in the order of those keys. Quantities are rounded half to even to
+// the quantity decimals, amounts are as summed. When a row was found, a total row "合计" (column 1)
+// follows with the sums of the quantities and amounts as the rows show them. Every row, the total too,
+// is priced: amount ÷ the shown quantity, rounded half to even to the price decimals, where that
+// quantity is not 0. Then every 0 in columns 7–12 is left empty. Data rows drill down to their item
+// code (DrillKeys::code), the total row nowhere.
+Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings);
+
+// The criteria texts a run prints: the start and end date and the item range's text (" 全部",
+// " 小于等于"+to, " 大于等于"+from, from+"--"+to). The warehouse and project ranges have none.
+QStringList billSumCriteriaTexts(const BillSumCriteria &criteria);
+
+// The tip the drill-down hands on: "起始日期：" start "截止日期： " end, a line break, the item word,
+// "代码：" and the item range's text.
+QString billSumTip(const BillSumCriteria &criteria, const QString &itemWord);
+
+} // namespace Dovrak::Ledger
