@@ -47,7 +47,8 @@ enum : int {
     BatchNo,
     Supplier,
     Customer,
-    Department
+    Department,
+    AmountTax
 };
 }
 
@@ -57,7 +58,7 @@ QString lineStatement(const MovementQuery &query, bool perItem, const Query::Con
                                  " a.finterid, b.fentryid");
     if (query.withDetail)
         sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, b.funitid, b.fprice, b.fmemory, b.fbatchno,"
-                              " a.fsupplyid, a.fcustomerid, a.fdeptid");
+                              " a.fsupplyid, a.fcustomerid, a.fdeptid, b.famountTax");
     sql += QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                           " WHERE a.fcancellation = 0 AND a.ftrantype IN (")
         + movingTypes(query.sidedTypes) + u')';
@@ -108,6 +109,7 @@ bool visitRow(const QSqlQuery &row, bool withDetail, const std::function<bool(co
         movement.supplierId = row.value(Field::Supplier).toLongLong();
         movement.customerId = row.value(Field::Customer).toLongLong();
         movement.departmentId = row.value(Field::Department).toLongLong();
+        movement.amountTax = row.value(Field::AmountTax).toDouble();
     }
     if (billTypeRow.signStock1 != 0) {
         movement.stockId = row.value(Field::Stock1).toLongLong();

@@ -3,6 +3,7 @@
 #include "reports/core/reportstate.h"
 #include "reports/ledger/windows/detailwindows.h"
 #include "reports/ledger/windows/ledgerwindows.h"
+#include "reports/levels/windows/noticewindows.h"
 #include "reports/stocksummary/windows/iteminoutdatefind.h"
 #include "reports/windows/reportwindows.h"
 
@@ -62,6 +63,10 @@ Opener builtInOpener(ReportEntry entry)
         return openDetailQuery;
     case ReportEntry::InOutSum:
         return openStockSummary;
+    case ReportEntry::GoodsNotice:
+        return [] { Levels::openGoodsNotice(resultContext()); };
+    case ReportEntry::GoodsNotice2:
+        return [] { Levels::openGoodsNotice2(resultContext()); };
     default:
         return {};
     }
