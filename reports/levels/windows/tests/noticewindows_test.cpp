@@ -7,6 +7,7 @@
 #include "common/platform/messages.h"
 #include "common/platform/profile.h"
 #include "common/report/windows/resultgrid.h"
+#include "common/report/windows/resultprint.h"
 #include "common/ui/coderangeedit.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/testenvironment.h"
@@ -178,6 +179,24 @@ TEST_F(NoticeWindowsTest, QueryWindowFillsTheComparisonPerBatchOrPerItemAndHides
     result->cmdXPOK_Click();
     EXPECT_EQ(result->grid()->source().columnCount(), 11);
     EXPECT_EQ(shownRows().size(), 4);
+}
+
+// Print fields f1, f2, … take the shown columns in order: nine after the window's own query (批次
+// hidden), ten after a query per batch.
+TEST_F(NoticeWindowsTest, PrintsTheShownColumnsAsFieldsWithTheKindOfTheLastQuery)
+{
+    L::frmNoticeResult *result = openResult();
+    result->cmdXPOK_Click();
+    EXPECT_EQ(Dovrak::Report::printedColumns(result->definition(), result->snapshot()), (QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(result->definition().lockColsKey, u"ReportA6"_qs);
+    EXPECT_EQ(result->definition().widthKey, u"frmNoticeResult"_qs);
+    L::frmNoticeFind *find = result->findWindow(true);
+    find->Check1()->setChecked(true);
+    find->cmdXPOK_Click();
+    EXPECT_EQ(Dovrak::Report::printedColumns(result->definition(), result->snapshot()),
+              (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(result->run().kind, 65);
+    EXPECT_EQ(result->run().criteriaText(1), u" 全部"_qs);
 }
 
 TEST_F(NoticeWindowsTest, QueryWindowKeepsItsOptionsAndClosesWithTheComparisonWindow)
