@@ -15,7 +15,7 @@
 #include "common/db/dates.h"
 #include "common/report/windows/resultgrid.h"
 #include "common/stock/readingconnection.h"
-#include "reports/levels/groupsummaries.h"
+#include "reports/summaries/groupsummaries.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

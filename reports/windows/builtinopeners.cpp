@@ -5,6 +5,8 @@
 #include "reports/ledger/windows/ledgerwindows.h"
 #include "reports/levels/windows/noticewindows.h"
 #include "reports/stocksummary/windows/iteminoutdatefind.h"
+#include "reports/summaries/windows/groupfinds.h"
+#include "reports/summaries/windows/summarywindows.h"
 #include "reports/windows/reportwindows.h"
 
 #include <QPointer>
@@ -46,6 +48,19 @@ void openStockSummary()
     StockSummary::showItemInOutDateFind(resultContext(), moduleState().animationPath);
 }
 
+// 入库汇总表: the receipt summary's query window.
+void openReceiptSummary()
+{
+    Summaries::showReceiptSummary(resultContext());
+}
+
+// 产品销售汇总表: the product sales summary's query window, on the month of the current period.
+void openProductSales()
+{
+    const ModuleState &state = moduleState();
+    Summaries::showProductSales(resultContext(), state.gCurrentYear, state.gCurrentPeriod);
+}
+
 Ledger::DetailListDrillDown &drillDownList()
 {
     static Ledger::DetailListDrillDown filler{Report::Context{}};
@@ -63,6 +78,19 @@ Opener builtInOpener(ReportEntry entry)
         return openDetailQuery;
     case ReportEntry::InOutSum:
         return openStockSummary;
+    case ReportEntry::Report3:
+        return openReceiptSummary;
+    case ReportEntry::Report9:
+        return openProductSales;
+    case ReportEntry::Report1:
+        return [] { Summaries::showSupplierPurchase(resultContext()); };
+    case ReportEntry::Report5:
+        return [] { Summaries::showMaterialIssue(resultContext()); };
+    case ReportEntry::Report7:
+        return [] {
+            const ModuleState &state = moduleState();
+            Summaries::showCustomerSales(resultContext(), state.gCurrentYear, state.gCurrentPeriod);
+        };
     case ReportEntry::GoodsNotice:
         return [] { Levels::openGoodsNotice(resultContext()); };
     case ReportEntry::GoodsNotice2:

@@ -1,4 +1,6 @@
-#include "reports/levels/groupsummaries.h"
+#include "reports/summaries/groupsummaries.h"
+
+#include "reports/summaries/summaryrows.h"
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
@@ -19,31 +21,10 @@ namespace Dovrak::Summaries {
 
 namespace {
 
-// Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
-QString groupFoldedCode(const QString &code)
-{
-    QString folded = code;
-    for (QChar &c : folded) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return folded;
-}
-
-// A whole code within a range: from <= code <= to, either end open when empty. A line without the
-// record has the empty code, which lies below every lower end and within every upper end.
-bool groupCodeInRange(const QString &foldedCode, const Query::CodeRange &range)
-{
-    const QString from = range.lower();
-    const QString to = range.upper();
-    return (from.isEmpty() || foldedCode >= groupFoldedCode(from)) && (to.isEmpty() || foldedCode <= groupFoldedCode(to));
-}
-
 struct GroupRecord
 {
     QString code;
     QString name;
-    QString folded;
 };
 
 struct GroupItem
@@ -52,7 +33,6 @@ struct GroupItem
     QString name;
     QString model;
     QString unit;
-    QString folded;
 };
 
 // The records of a basic-data table by id; `table` is a name this file writes, never a typed one.
@@ -63,9 +43,7 @@ Result<QHash<qint64, GroupRecord>> readGroupRecords(const QSqlDatabase &db, cons
         return Result<QHash<qint64, GroupRecord>>(query.problem());
     QHash<qint64, GroupRecord> records;
     while (query->next()) {
-        GroupRecord record{query->value(1).toString(), query->value(2).toString(), QString()};
-        record.folded = groupFoldedCode(record.code);
-        records.insert(query->value(0).toLongLong(), record);
+        records.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
     }
     return records;
 }
@@ -77,15 +55,15 @@ Result<QHash<qint64, GroupItem>> readGroupItems(const QSqlDatabase &db)
         return Result<QHash<qint64, GroupItem>>(query.problem());
     QHash<qint64, GroupItem> items;
     while (query->next()) {
-        GroupItem item{query->value(1).toString(), query->value(2).toString(), query->value(3).toString(),
-                       query->value(4).toString(), QString()};
-        item.folded = groupFoldedCode(item.code);
-        items.insert(query->value(0).toLongLong(), item);
+        items.insert(
+            query->value(0).toLongLong(),
+            {query->value(1).toString(), query->value(2).toString(), query->value(3).toString(), query->value(4).toString()});
     }
     return items;
 }
 
-// One record class of a summary: its records, and the range its codes must lie in.
+// One record class of a summary: its records, and the range of codes a line's record must lie in
+// (codeFilter: a line without a record has the empty code).
 class GroupClass
 {
 public:
@@ -97,23 +75,17 @@ public:
         if (!records)
             return records.problem();
         m_records = std::move(*records);
-        m_range = range;
-        m_filtered = !range.isEmpty();
-        m_noneInRange = groupCodeInRange(QString(), range);
+        Result<CodeFilter> filter = codeFilter(db, table, range);
+        if (!filter)
+            return filter.problem();
+        m_filter = std::move(*filter);
         return {};
     }
 
     // The id a line groups under: its record's, or 0 for a line without one (an id with no record).
     qint64 key(qint64 id) const { return id != 0 && m_records.contains(id) ? id : 0; }
 
-    bool inRange(qint64 key) const
-    {
-        if (!m_filtered)
-            return true;
-        if (key == 0)
-            return m_noneInRange;
-        return groupCodeInRange(m_records.value(key).folded, m_range);
-    }
+    bool inRange(qint64 key) const { return m_filter.passes(key); }
 
     const GroupRecord &record(qint64 key) const
     {
@@ -124,9 +96,7 @@ public:
 
 private:
     QHash<qint64, GroupRecord> m_records;
-    Query::CodeRange m_range{};
-    bool m_filtered = false;
-    bool m_noneInRange = true;
+    CodeFilter m_filter;
 };
 
 struct GroupKey
@@ -181,7 +151,7 @@ struct GroupReading
     QDate from;
     QDate to;
     Query::CodeRange items{};
-    BillStatus status = BillStatus::All;
+    Reports::SummaryStatus status = Reports::SummaryStatus::All;
     bool withSales = false;
 };
 
@@ -200,7 +170,7 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
     query.items.form = Query::CodeRangeForm::WholeCode;
     query.from = reading.from;
     query.to = reading.to;
-    query.checkedOnly = reading.status == BillStatus::Checked;
+    query.checkedOnly = reading.status == Reports::SummaryStatus::Checked;
     query.withDetail = true;
     query.sidedTypes = !Stock::billType(reading.billType).movesStock();
     query.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {reading.billType}, {}, Query::Condition::Form::Term);
@@ -231,43 +201,32 @@ std::vector<GroupLine> sortedGroupLines(QHash<GroupKey, GroupSums> &&sums, const
     sums = {};
     const auto itemCode = [&items](qint64 id) -> QString {
         const auto found = items.constFind(id);
-        return found != items.cend() ? found->folded : QString();
+        return found != items.cend() ? found->code : QString();
+    };
+    // Codes first (as the code columns compare them), ids between equal codes.
+    const auto byCode = [](const QString &a, const QString &b, qint64 idA, qint64 idB) {
+        const int order = compareCodes(a, b);
+        return order != 0 ? order < 0 : idA < idB;
     };
     std::sort(lines.begin(), lines.end(), [&](const GroupLine &a, const GroupLine &b) {
-        if (a.key.group != b.key.group) {
-            const QString &ca = groups.record(a.key.group).folded;
-            const QString &cb = groups.record(b.key.group).folded;
-            if (ca != cb)
-                return ca < cb;
-            return a.key.group < b.key.group;
-        }
-        if (second && a.key.second != b.key.second) {
-            const QString &ca = second->record(a.key.second).folded;
-            const QString &cb = second->record(b.key.second).folded;
-            if (ca != cb)
-                return ca < cb;
-            return a.key.second < b.key.second;
-        }
-        if (a.key.item != b.key.item) {
-            const QString ca = itemCode(a.key.item);
-            const QString cb = itemCode(b.key.item);
-            if (ca != cb)
-                return ca < cb;
-            return a.key.item < b.key.item;
-        }
+        if (a.key.group != b.key.group)
+            return byCode(groups.record(a.key.group).code, groups.record(b.key.group).code, a.key.group, b.key.group);
+        if (second && a.key.second != b.key.second)
+            return byCode(second->record(a.key.second).code, second->record(b.key.second).code, a.key.second, b.key.second);
+        if (a.key.item != b.key.item)
+            return byCode(itemCode(a.key.item), itemCode(b.key.item), a.key.item, b.key.item);
         return false;
     });
     return lines;
 }
 
+// The prices of a detail or subtotal row: amount ÷ quantity to the price decimals, and the sales
+// price to 2 decimals.
 void setGroupPrices(Report::Table &table, int r, const GroupLayout &layout, int priceDecimals)
 {
-    const double qty = table.number(r, layout.qty);
-    if (table.cell(r, layout.qty).isEmpty() || isZero(qty))
-        return;
-    table.setNumber(r, layout.price, Round(table.number(r, layout.amount) / qty, priceDecimals));
+    Reports::setSummaryPrice(table, r, {.quantity = layout.qty, .price = layout.price, .amount = layout.amount}, priceDecimals);
     if (layout.salesPrice >= 0)
-        table.setNumber(r, layout.salesPrice, Round(table.number(r, layout.salesAmount) / qty, 2));
+        Reports::setSummaryPrice(table, r, {.quantity = layout.qty, .price = layout.salesPrice, .amount = layout.salesAmount}, 2);
 }
 
 void writeGroupSums(Report::Table &table, int r, const GroupLayout &layout, const GroupSums &sums)
@@ -337,12 +296,7 @@ void writeGroupRows(Report::Table &table, const std::vector<GroupLine> &lines, c
     for (const int c : layout.totalLabels)
         table.setText(total, c, QStringLiteral("合计"));
     writeGroupSums(table, total, layout, grand);
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (const int c : layout.numberColumns) {
-            if (table.cell(r, c).type() == Report::Cell::Type::Number && isZero(table.number(r, c)))
-                table.clear(r, c);
-        }
-    }
+    Reports::blankZeroCells(table, layout.numberColumns);
 }
 
 Report::Column groupTextColumn(const QString &title)

@@ -25,7 +25,7 @@
 // The table holds the shown columns, each cell as shown, and a first column "row": "detail",
 // "subtotal" or "total".
 
-#include "reports/levels/groupsummaries.h"
+#include "reports/summaries/groupsummaries.h"
 
 #include "bills/core/billengine.h"
 #include "testsupport/goldentable.h"
@@ -150,7 +150,7 @@ TEST_P(GroupSummaryGolden, ShowsTheSummaryGrid)
     const QDate to = date(QStringLiteral("to"));
     const Dovrak::Query::CodeRange items{criterion(QStringLiteral("itemFrom")), criterion(QStringLiteral("itemTo"))};
     const Dovrak::Query::CodeRange groups{criterion(QStringLiteral("groupFrom")), criterion(QStringLiteral("groupTo"))};
-    const auto status = S::BillStatus(intCriterion(QStringLiteral("status"), 10));
+    const auto status = Dovrak::Reports::SummaryStatus(intCriterion(QStringLiteral("status"), 10));
 
     Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Result<Dovrak::Report::Table>::failure(QStringLiteral("no report"));
     if (report == u"supplier") {

@@ -3,6 +3,8 @@
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
 #include "common/report/table.h"
+#include "reports/core/summaryquery.h"
+#include "reports/summaries/summarysettings.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -17,7 +19,7 @@
 //   criteria.from = QDate(2024, 3, 1);
 //   criteria.to = QDate(2024, 3, 31);
 //   criteria.suppliers = {u"S01"_s, u"S09"_s};
-//   criteria.status = Summaries::BillStatus::Checked;
+//   criteria.status = Reports::SummaryStatus::Checked;
 //   const Result<Report::Table> table = Summaries::supplierPurchase(db, criteria, settings);
 //
 // Shared rules. The lines are read through the movement layer (common/stock/billmovements.h), summed
@@ -32,16 +34,6 @@
 // detail rows.
 namespace Dovrak::Summaries {
 
-// The bill-status list (单据状态), by the codes the list holds.
-enum class BillStatus : int { Checked = 1, All = 10 };
-
-struct SummarySettings
-{
-    int quantityDecimals = 0;                  // intZeroNumber
-    int priceDecimals = 2;                     // intPriceNumber
-    QString itemWord = QStringLiteral("货品"); // gItemAllName
-};
-
 // Receipts (bill type 1) per supplier and item. 8 columns: flevel, 供应商, item word + 代码, item
 // word + 名称, 规格型号, 数量, 单价, 金额.
 struct SupplierPurchaseCriteria
@@ -50,7 +42,7 @@ struct SupplierPurchaseCriteria
     QDate to;
     Query::CodeRange items{};
     Query::CodeRange suppliers{};
-    BillStatus status = BillStatus::All;
+    Reports::SummaryStatus status = Reports::SummaryStatus::All;
 };
 
 inline constexpr int KindSupplierPurchase = 100;
@@ -75,7 +67,7 @@ struct MaterialIssueCriteria
     Query::CodeRange departments{};
     Query::CodeRange warehouses{}; // the issuing warehouse
     Query::CodeRange projects{};
-    BillStatus status = BillStatus::All;
+    Reports::SummaryStatus status = Reports::SummaryStatus::All;
     IssueGrouping grouping = IssueGrouping::ByProject;
 };
 
@@ -90,7 +82,7 @@ struct CustomerSalesCriteria
     QDate to;
     Query::CodeRange items{};
     Query::CodeRange customers{};
-    BillStatus status = BillStatus::All;
+    Reports::SummaryStatus status = Reports::SummaryStatus::All;
 };
 
 inline constexpr int KindCustomerSales = 106;

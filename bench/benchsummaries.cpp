@@ -1,0 +1,337 @@
+// Times the receipt and product sales summaries on the synthetic account set:
+//   dovrak_bench_summaries [--lines N] [--items N] [--warehouses N] [--sales N] [--runs N] [--cache FOLDER]
+// The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024) is made once and
+// kept in the cache folder; every run works on a fresh copy. Measured, in one run:
+// - the year's receipt summary by project (kind 102) and by item (kind 110): the computation and the
+//   result grid's model filled, as OK does it, beside the bare grouped SELECT of the same rows on the
+//   receipt view vGIn (target: within 1.5 times);
+// - the year's product sales summary by product and customer (108) and by product (111) on the copy
+//   to which this program adds sales-out bills (by default 100,000 lines, 500 customers), beside the
+//   bare grouped SELECT of the same rows (target: within 1.5 times);
+// - the peak memory (target below 200 MiB).
+// Prints one line per measurement.
+
+#include "bench/benchtiming.h"
+#include "bench/synthetic.h"
+#include "common/db/connection.h"
+#include "common/db/dates.h"
+#include "common/db/transaction.h"
+#include "common/report/windows/resultgrid.h"
+#include "common/stock/readingconnection.h"
+#include "reports/summaries/productsales.h"
+#include "reports/summaries/receiptsummary.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using Dovrak::Bench::timed;
+
+const QString SummariesBenchConnection = QStringLiteral("bench-summaries");
+const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales");
+
+double summariesMedian(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+double summariesPeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+}
+
+// Runs a statement to its end, reading every cell; the rows it gave, or -1.
+qint64 summariesBareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values, int columns)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
+        return -1;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) {
+        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
+        return -1;
+    }
+    qint64 rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            (void)query.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+// One summary beside its bare SELECT, alternating, the first pair untimed.
+bool summariesCompare(const QString &what, int runs, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
+                      const std::function<qint64()> &bare)
+{
+    Dovrak::Report::ResultGridView grid;
+    QList<double> summary;
+    QList<double> bareTimes;
+    qint64 rows = 0;
+    qint64 bareRows = 0;
+    for (int run = -1; run < runs; ++run) {
+        const double s = timed([&] {
+            Dovrak::Result<Dovrak::Report::Table> table = compute();
+            if (!table) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
+                return false;
+            }
+            rows = table->rowCount();
+            grid.showTable(std::move(*table), run > -1);
+            return true;
+        });
+        const double b = timed([&] {
+            bareRows = bare();
+            return bareRows >= 0;
+        });
+        if (s < 0 || b < 0)
+            return false;
+        if (run >= 0) {
+            summary.append(s);
+            bareTimes.append(b);
+        }
+    }
+    const double sm = summariesMedian(summary);
+    const double bm = summariesMedian(bareTimes);
+    std::printf("%-44s %7lld rows  median %9.1f ms | bare SELECT %7lld rows  median %9.1f ms | ratio %.2f (target <= 1.5)\n",
+                qPrintable(what), rows, sm, bareRows, bm, bm > 0 ? sm / bm : 0.0);
+    return true;
+}
+
+// Sales-out bills of 2024 added to the copy: customers, then bills of ten lines each.
+bool summariesAddSales(const QSqlDatabase &db, qint64 lines, int items, int warehouses, int customers)
+{
+    const Dovrak::Status added = Dovrak::Db::inTransaction(db, [&]() -> Dovrak::Status {
+        QSqlQuery query(db);
+        const qint64 firstCustomer = 9000000;
+        if (!query.prepare(QStringLiteral("INSERT INTO tblOrganization (fitemid, fnumber, fname) VALUES (?, ?, ?)")))
+            return Dovrak::Status::failure(query.lastError().text());
+        for (int c = 0; c < customers; ++c) {
+            query.bindValue(0, firstCustomer + c);
+            query.bindValue(1, QStringLiteral("C%1").arg(c, 4, 10, QLatin1Char('0')));
+            query.bindValue(2, QStringLiteral("客户%1").arg(c));
+            if (!query.exec())
+                return Dovrak::Status::failure(query.lastError().text());
+        }
+        QSqlQuery next(db);
+        if (!next.exec(QStringLiteral("SELECT ifnull(max(finterid), 0), (SELECT min(fitemid) FROM icitem), "
+                                      "(SELECT min(fitemid) FROM tblStock) FROM icstockbill"))
+            || !next.next())
+            return Dovrak::Status::failure(next.lastError().text());
+        qint64 bill = next.value(0).toLongLong();
+        const qint64 firstItem = next.value(1).toLongLong();
+        const qint64 firstStock = next.value(2).toLongLong();
+        QSqlQuery header(db);
+        QSqlQuery line(db);
+        if (!header.prepare(
+                QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fyear, fperiod, fstatus, "
+                               "fcancellation, frob, fstockid1, fcustomerid) VALUES (?, ?, 4, ?, 2024, ?, ?, 0, 0, ?, ?)"))
+            || !line.prepare(QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, "
+                                            "famount, famountTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+            return Dovrak::Status::failure(header.lastError().text() + line.lastError().text());
+        QRandomGenerator random(36);
+        const QDate start(2024, 1, 1);
+        for (qint64 written = 0; written < lines;) {
+            ++bill;
+            const QDate date = start.addDays(random.bounded(366));
+            header.bindValue(0, bill);
+            header.bindValue(1, QStringLiteral("XS%1").arg(bill));
+            header.bindValue(2, Dovrak::Db::isoDate(date));
+            header.bindValue(3, date.month());
+            header.bindValue(4, random.bounded(2));
+            header.bindValue(5, firstStock + random.bounded(warehouses));
+            header.bindValue(6, firstCustomer + random.bounded(customers));
+            if (!header.exec())
+                return Dovrak::Status::failure(header.lastError().text());
+            for (int entry = 1; entry <= 10 && written < lines; ++entry, ++written) {
+                const double qty = 1 + random.bounded(20);
+                const double cost = qty * (1 + random.bounded(100));
+                line.bindValue(0, bill);
+                line.bindValue(1, entry);
+                line.bindValue(2, entry);
+                line.bindValue(3, firstItem + random.bounded(items));
+                line.bindValue(4, qty);
+                line.bindValue(5, cost / qty);
+                line.bindValue(6, cost);
+                line.bindValue(7, cost * 1.2);
+                if (!line.exec())
+                    return Dovrak::Status::failure(line.lastError().text());
+            }
+        }
+        return {};
+    });
+    if (!added)
+        std::fprintf(stderr, "adding sales: %s\n", qPrintable(added.error()));
+    return added.ok();
+}
+
+const QString ReceiptBareSelect = QStringLiteral(
+    "SELECT sum(fqty) AS fqty1, sum(famount) AS famount1, fItemIdNumber, fitemidname, fmodel, fprojectidnumber, fprojectidname, "
+    "funit "
+    "FROM (SELECT fprojectidnumber, fprojectidname, fitemidnumber, fitemidname, fmodel, fqty, famount, funit FROM vGIn "
+    "WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?) AS a "
+    "GROUP BY fItemIdNumber, fItemIdName, fmodel, fprojectidnumber, fprojectidname, funit ORDER BY fprojectidnumber, "
+    "fitemidnumber");
+const QString ReceiptByItemBareSelect = QStringLiteral(
+    "SELECT sum(fqty) AS fqty1, sum(famount) AS famount1, fItemIdNumber, fitemidname, fmodel, funit "
+    "FROM (SELECT fitemidnumber, fitemidname, fmodel, fqty, famount, funit FROM vGIn "
+    "WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?) AS a "
+    "GROUP BY fItemIdNumber, fItemIdName, fmodel, funit ORDER BY fitemidnumber");
+const QString SalesLinesBare = QStringLiteral(
+    "(SELECT a.fcancellation AS fcancellation, a.fdate AS fdate, e.fqty AS fqty, e.famount AS famount, e.famountTax AS "
+    "famountTax, "
+    "ifnull(i.fnumber, '') AS fitemidNumber, ifnull(i.fname, '') AS fitemidName, i.fmodel AS fmodel, "
+    "ifnull(c.fnumber, '') AS fcustomeridNumber, ifnull(c.fname, '') AS fcustomeridName "
+    "FROM icstockbill AS a INNER JOIN icstockbillentry AS e ON e.finterid = a.finterid "
+    "LEFT JOIN icitem AS i ON i.fitemid = e.fitemid LEFT JOIN tblOrganization AS c ON c.fitemid = a.fcustomerid "
+    "WHERE a.ftrantype = 4) AS s WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?");
+
+bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs)
+{
+    const QDate from(2024, 1, 1);
+    const QDate to(2024, 12, 31);
+    const QVariantList dates{Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)};
+    Dovrak::Reports::SummaryQuery year{.dates = {from, to}};
+    for (int i = 0; i < 4; ++i)
+        year.ranges.append(Dovrak::Query::CodeRange{});
+    const Dovrak::Summaries::SummarySettings settings{.quantityDecimals = 2, .priceDecimals = 2};
+    using Dovrak::Summaries::ReceiptGrouping;
+    using Dovrak::Summaries::SalesGrouping;
+    bool ok = summariesCompare(
+        QStringLiteral("receipts of the year by project (102)"), runs,
+        [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings); },
+        [&] { return summariesBareSelect(db, ReceiptBareSelect, dates, 8); });
+    ok = ok
+        && summariesCompare(
+             QStringLiteral("receipts of the year by item (110)"), runs,
+             [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
+             [&] { return summariesBareSelect(db, ReceiptByItemBareSelect, dates, 6); });
+    ok = ok
+        && summariesCompare(
+             QStringLiteral("sales of the year by product and customer (108)"), runs,
+             [&] { return Dovrak::Summaries::productSales(sales, year, SalesGrouping::ByCustomer, settings); },
+             [&] {
+                 return summariesBareSelect(sales,
+                                            QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
+                                                           "fitemidName, fmodel, fcustomeridName FROM ")
+                                                + SalesLinesBare
+                                                + QStringLiteral(" GROUP BY fcustomeridNumber, fcustomeridName, fitemidNumber, "
+                                                                 "fitemidName, fmodel ORDER BY fitemidNumber, fcustomeridNumber"),
+                                            dates, 7);
+             });
+    ok = ok
+        && summariesCompare(
+             QStringLiteral("sales of the year by product (111)"), runs,
+             [&] { return Dovrak::Summaries::productSales(sales, year, SalesGrouping::ByProduct, settings); },
+             [&] {
+                 return summariesBareSelect(
+                     sales,
+                     QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
+                                    "fitemidName, fmodel FROM ")
+                         + SalesLinesBare + QStringLiteral(" GROUP BY fitemidNumber, fitemidName, fmodel ORDER BY fitemidNumber"),
+                     dates, 6);
+             });
+    std::printf("peak memory %.0f MiB (target < 200 MiB)\n", summariesPeakMiB());
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
+                                         QStringLiteral("1000000"));
+    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
+                                         QStringLiteral("10000"));
+    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
+                                              QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption salesOption(QStringLiteral("sales"), QStringLiteral("sales-out lines added to the copy"),
+                                         QStringLiteral("n"), QStringLiteral("100000"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
+                                        QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption cacheOption(
+        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
+    parser.addOptions({linesOption, itemsOption, warehousesOption, salesOption, runsOption, cacheOption});
+    parser.process(app);
+
+    Dovrak::Bench::SyntheticSize size;
+    size.lines = parser.value(linesOption).toLongLong();
+    size.items = parser.value(itemsOption).toInt();
+    size.warehouses = parser.value(warehousesOption).toInt();
+    const int runs = qMax(1, parser.value(runsOption).toInt());
+
+    QElapsedTimer timer;
+    timer.start();
+    const Dovrak::Result<QString> cached = Dovrak::Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    if (!cached) {
+        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
+        return 1;
+    }
+    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
+                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
+    QTemporaryDir scratch;
+    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
+    const QString salesPath = QDir(scratch.path()).filePath(QStringLiteral("sales.kx"));
+    if (!QFile::copy(*cached, path) || !QFile::copy(*cached, salesPath)) {
+        std::fprintf(stderr, "cannot copy the synthetic set\n");
+        return 1;
+    }
+    bool ok = false;
+    {
+        const qint64 salesLines = parser.value(salesOption).toLongLong();
+        {
+            Dovrak::Db::Connection writer(SummariesSalesConnection);
+            writer.setConnectionString(salesPath);
+            const Dovrak::Status opened = writer.open();
+            if (!opened) {
+                std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
+                return 1;
+            }
+            timer.restart();
+            if (!summariesAddSales(writer.database(), salesLines, size.items, size.warehouses, 500))
+                return 1;
+            QSqlQuery(writer.database()).exec(QStringLiteral("ANALYZE"));
+            std::printf("%lld sales-out lines added in %.1f s\n", salesLines, timer.nsecsElapsed() / 1e9);
+            writer.close();
+        }
+        const Dovrak::Result<QSqlDatabase> db = Dovrak::Stock::openReadingConnection(path, SummariesBenchConnection);
+        const Dovrak::Result<QSqlDatabase> sales = Dovrak::Stock::openReadingConnection(salesPath, SummariesSalesConnection);
+        if (!db || !sales) {
+            std::fprintf(stderr, "%s\n", qPrintable(db ? sales.error() : db.error()));
+            return 1;
+        }
+        ok = summariesRun(*db, *sales, runs);
+    }
+    Dovrak::Db::closeConnection(SummariesBenchConnection);
+    Dovrak::Db::closeConnection(SummariesSalesConnection);
+    return ok ? 0 : 1;
+}

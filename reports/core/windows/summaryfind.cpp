@@ -1,0 +1,225 @@
+#include "reports/core/windows/summaryfind.h"
+
+#include "reports/core/querypieces.h"
+
+#include "common/db/connectionscope.h"
+#include "common/platform/clock.h"
+#include "common/platform/messages.h"
+#include "common/report/definition.h"
+#include "common/report/windows/frmreportresult.h"
+#include "common/ui/coderangeedit.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace Dovrak::Reports {
+
+namespace {
+
+QHash<QString, QPointer<SummaryFind>> &summaryFindInstances()
+{
+    static QHash<QString, QPointer<SummaryFind>> instances;
+    return instances;
+}
+
+} // namespace
+
+SummaryFind::SummaryFind(SummaryFindSpec spec, Report::Context context, QWidget *parent)
+    : QDialog(parent), m_spec(std::move(spec)), m_context(std::move(context))
+{
+    setObjectName(m_spec.objectName);
+    setWindowTitle(m_spec.title);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    buildWindow();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        adjustSize();
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+SummaryFind::~SummaryFind() = default;
+
+void SummaryFind::buildWindow()
+{
+    auto *outer = new QVBoxLayout(this);
+    m_SSTab1 = new QTabWidget(this);
+    m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *page = new QWidget(m_SSTab1);
+    m_SSTab1->addTab(page, QStringLiteral("条件"));
+    outer->addWidget(m_SSTab1);
+    m_grid = new QGridLayout(page);
+
+    const QDate today = Clock::today();
+    m_DTPicker1 = makeDateEdit(page, QStringLiteral("DTPicker1"), m_spec.from.isValid() ? m_spec.from : firstOfMonth(today));
+    m_DTPicker2 = makeDateEdit(page, QStringLiteral("DTPicker2"), m_spec.to.isValid() ? m_spec.to : today);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(m_DTPicker1, 1);
+    dates->addWidget(new QLabel(QStringLiteral("截止日期:"), page));
+    dates->addWidget(m_DTPicker2, 1);
+    m_grid->addWidget(new QLabel(QStringLiteral("起始日期:"), page), 0, 0);
+    m_grid->addLayout(dates, 0, 1);
+
+    // The code ranges, boxes txt(0), txt(1), … numbered down the rows.
+    int row = 1;
+    for (CodeRangeRowSpec setup : m_spec.ranges) {
+        setup.firstIndex = 2 * int(m_ranges.size());
+        m_ranges.append(addCodeRangeRow(m_grid, row++, setup));
+    }
+
+    m_status = new QComboBox(page);
+    m_status->setObjectName(QStringLiteral("PC(1)"));
+    const QStringList statusNames = summaryStatusNames();
+    for (int entry = 0; entry < statusNames.size(); ++entry)
+        m_status->addItem(statusNames.at(entry), int(summaryStatusOfEntry(entry)));
+    m_status->setCurrentIndex(DefaultSummaryStatusEntry);
+    m_grid->addWidget(new QLabel(QStringLiteral("单据状态:"), page), row, 0);
+    m_grid->addWidget(m_status, row, 1);
+
+    m_cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
+    m_cmdXPOK->setObjectName(QStringLiteral("cmdXPOK"));
+    m_cmdXPOK->setAutoDefault(false);
+    m_cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
+    m_cmdXPClose->setObjectName(QStringLiteral("cmdXPClose"));
+    m_cmdXPClose->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cmdXPOK);
+    buttons->addWidget(m_cmdXPClose);
+    outer->addLayout(buttons);
+    connect(m_cmdXPOK, &QPushButton::clicked, this, &SummaryFind::cmdXPOK_Click);
+    connect(m_cmdXPClose, &QPushButton::clicked, this, &SummaryFind::cmdXPClose_Click);
+}
+
+void SummaryFind::addOption(QWidget *option)
+{
+    option->setParent(m_grid->parentWidget());
+    m_grid->addWidget(option, m_grid->rowCount(), 1);
+}
+
+void SummaryFind::addOption(const QString &caption, QWidget *option)
+{
+    QWidget *page = m_grid->parentWidget();
+    option->setParent(page);
+    const int row = m_grid->rowCount();
+    m_grid->addWidget(new QLabel(caption, page), row, 0);
+    m_grid->addWidget(option, row, 1);
+}
+
+SummaryQuery SummaryFind::query() const
+{
+    SummaryQuery query;
+    query.dates = {m_DTPicker1->date(), m_DTPicker2->date()};
+    for (const CodeRangeEdit *codes : m_ranges)
+        query.ranges.append(codes->range());
+    query.status = SummaryStatus(m_status->currentData().toInt());
+    return query;
+}
+
+QString SummaryFind::tipText(const SummaryQuery &query) const
+{
+    return summaryTip(query, m_spec.tipCaptions, m_spec.tipRangesOnFirstLine);
+}
+
+Report::frmReportResult *SummaryFind::makeResultWindow()
+{
+    const Report::Definition *member = Report::definition(m_spec.resultWindow);
+    return member ? new Report::frmReportResult(*member, m_context) : nullptr;
+}
+
+void SummaryFind::cmdXPOK_Click()
+{
+    // A run in progress (its messages let events through) starts no second one.
+    if (m_running)
+        return;
+    if (m_DTPicker1->date() > m_DTPicker2->date()) {
+        warning(QStringLiteral("起始日期应小于或等于截止日期!"));
+        return;
+    }
+    setCursor(Qt::WaitCursor);
+    hide();
+    const bool filled = find();
+    unsetCursor();
+    if (filled && m_result) {
+        m_result->showMaximized();
+        m_result->raise();
+        m_result->activateWindow();
+    } else {
+        show();
+    }
+}
+
+bool SummaryFind::find()
+{
+    m_running = true;
+    const SummaryQuery criteria = query();
+
+    Result<Report::Table> table = Report::Table();
+    if (!m_context.connection) {
+        table = Result<Report::Table>::failure(QStringLiteral("数据库连接失败!"));
+    } else {
+        Db::ConnectionScope scope(*m_context.connection, m_context.connectionString);
+        table = scope.ok() ? compute(scope.db(), criteria) : Result<Report::Table>(scope.status().problem());
+    }
+    m_running = false;
+    if (!table) {
+        showFailure(table.problem(), MessageIcon::Error);
+        return false;
+    }
+
+    Report::Run run;
+    run.kind = reportKind();
+    const QStringList texts = criteria.criteriaTexts();
+    for (int i = 0; i < int(run.criteriaTexts.size()) && i < texts.size(); ++i)
+        run.criteriaTexts[size_t(i)] = texts.at(i);
+    run.from = criteria.dates.from;
+    run.to = criteria.dates.to;
+    run.tip = tipText(criteria);
+    if (!m_result) {
+        m_result = makeResultWindow();
+        if (!m_result) {
+            error(QStringLiteral("报表窗口不存在!"), m_spec.resultWindow);
+            return false;
+        }
+        m_result->setQueryWindow(this);
+        connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
+    }
+    m_result->fill(std::move(*table), run);
+    return true;
+}
+
+void SummaryFind::cmdXPClose_Click()
+{
+    hide();
+    if (!(m_result && m_result->isVisible()))
+        deleteLater();
+}
+
+void SummaryFind::reject()
+{
+    cmdXPClose_Click();
+}
+
+void showSummaryFind(const QString &name, const std::function<SummaryFind *()> &make)
+{
+    QPointer<SummaryFind> &instance = summaryFindInstances()[name];
+    if (!instance)
+        instance = make();
+    if (instance)
+        instance->exec();
+}
+
+SummaryFind *currentSummaryFind(const QString &name)
+{
+    return summaryFindInstances().value(name);
+}
+
+} // namespace Dovrak::Reports

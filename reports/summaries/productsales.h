@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/report/table.h"
+#include "reports/core/summaryquery.h"
+#include "reports/summaries/summarysettings.h"
+
+#include <QSqlDatabase>
+
+// The product sales summary (产品销售汇总表): what the sales-out bills (type 4) of a period sold, per
+// product and customer (kind 108, by product code, then customer code) or per product (kind 111), at
+// what cost and for how much, with a "合计" row. GUI-free: frmFind9 runs it and hands the table to
+// frmResult9.
+//
+//   Reports::SummaryQuery query{.dates = {from, to}, .ranges = {products, customers}};
+//   Result<Report::Table> rows = Summaries::productSales(db, query, SalesGrouping::ByCustomer, settings);
+//
+// Both ranges compare whole codes as stored; the customer range narrows both kinds. Cancelled bills
+// never count; with SummaryStatus::Checked only checked ones do. The lines are read from the bill tables
+// (the movement layer carries no sales amount), grouped and summed by the database.
+//
+// Columns: 0 the product code (the drill-down key), 1 产品代码, 2 产品名称, 3 规格型号 (shown on the
+// first row of a product only), 4 客户 (hidden for kind 111), 5 数量, 6 单价 (cost amount ÷ quantity,
+// to intPriceNumber), 7 金额, 8 销售单价 (sales amount ÷ quantity, to two decimals), 9 销售金额,
+// 10 毛利润 (sales amount − cost amount).
+namespace Dovrak::Summaries {
+
+enum class SalesGrouping {
+    ByCustomer, // kind 108
+    ByProduct,  // kind 111
+};
+
+inline constexpr int SalesByCustomerKind = 108;
+inline constexpr int SalesByProductKind = 111;
+
+Result<Report::Table> productSales(const QSqlDatabase &db, const Reports::SummaryQuery &query, SalesGrouping grouping,
+                                   const SummarySettings &settings);
+
+} // namespace Dovrak::Summaries
