@@ -95,6 +95,8 @@ bool timeLevels(const QSqlDatabase &db, int runs)
             grid.showTable(std::move(*table), run > -1);
             return true;
         });
+        if (run == -1)
+            std::printf("  peak memory after the first comparison and its grid: %.0f MiB\n", levelsPeakMiB());
         const double b = Dovrak::Bench::timed([&] { return bareNotice(db, &bareRows); });
         if (s < 0 || b < 0)
             return false;

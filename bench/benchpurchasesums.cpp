@@ -119,7 +119,11 @@ bool timeSummary(const QString &what, const QSqlDatabase &db, int runs,
             grid.showTable(std::move(*table), run > -1);
             return true;
         });
+        if (run == -1)
+            std::printf("  peak memory after the first summary and its grid: %.0f MiB\n", purchaseSumsPeakMiB());
         const double b = Dovrak::Bench::timed([&] { return bareGrouped(db, bareSql, from, to, &bareRows); });
+        if (run == -1)
+            std::printf("  peak memory after the first bare SELECT: %.0f MiB\n", purchaseSumsPeakMiB());
         if (s < 0 || b < 0)
             return false;
         if (run >= 0) {
