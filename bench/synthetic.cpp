@@ -25,6 +25,13 @@ const QString Connection = QStringLiteral("dovrak-synthetic");
 constexpr int Categories = 10;
 constexpr int FirstWarehouseId = 100;
 constexpr int FirstItemId = 1000;
+// The records bills name on their headers: receipts a supplier, issues a project and a department.
+constexpr int Suppliers = 50;
+constexpr int FirstSupplierId = 500;
+constexpr int Projects = 20;
+constexpr int FirstProjectId = 600;
+constexpr int Departments = 10;
+constexpr int FirstDepartmentId = 700;
 
 // A prepared INSERT run many times with new values.
 class BulkInsert
@@ -50,7 +57,11 @@ private:
 class Generator
 {
 public:
-    Generator(const QSqlDatabase &db, const SyntheticSize &size) : m_db(db), m_size(size), m_random(size.seed) { }
+    // The headers' suppliers, projects and departments come from a stream of their own, so that every
+    // other figure of a set is what it was before bills named them.
+    Generator(const QSqlDatabase &db, const SyntheticSize &size)
+        : m_db(db), m_size(size), m_random(size.seed), m_parties(size.seed * 7919u + 17u)
+    { }
 
     Status run()
     {
@@ -81,6 +92,7 @@ private:
             if (done)
                 done = warehouse.run({id, code, name});
         }
+        done = done ? parties(tree) : done;
         for (int c = 0; done && c < Categories; ++c)
             done = tree.run({c + 1, QStringLiteral("%1").arg(c + 1, 2, 10, QChar(u'0')),
                              QStringLiteral("%1").arg(c + 1, 2, 10, QChar(u'0')), QStringLiteral("材料类别%1").arg(c + 1), 3, 0,
@@ -96,6 +108,56 @@ private:
                 done = item.run({id, code, name, QStringLiteral("规格%1").arg(i % 97), price(id), 10, 1000});
         }
         return done;
+    }
+
+    // Suppliers, projects and departments as class records (tblItem) and rows of their own tables.
+    Status parties(BulkInsert &tree)
+    {
+        struct PartyClass
+        {
+            int classId;
+            const char *table;
+            const char *prefix;
+            const char *name;
+            int firstId;
+            int count;
+        };
+        static constexpr PartyClass classes[] = {{2, "tblSupply", "S", "供应商", FirstSupplierId, Suppliers},
+                                                 {8, "tblGC", "P", "工程", FirstProjectId, Projects},
+                                                 {5, "tblDepartment", "D", "部门", FirstDepartmentId, Departments}};
+        Status done;
+        for (const PartyClass &party : classes) {
+            BulkInsert row(
+                m_db,
+                QStringLiteral("INSERT INTO %1 (fitemid, fnumber, fname) VALUES (?, ?, ?)").arg(QLatin1String(party.table)));
+            for (int n = 0; done && n < party.count; ++n) {
+                const int id = party.firstId + n;
+                const QString code = QLatin1String(party.prefix) + QStringLiteral("%1").arg(n + 1, 3, 10, QChar(u'0'));
+                const QString name = QString::fromUtf8(party.name) + QString::number(n + 1);
+                done = tree.run({id, code, code, name, party.classId, 0, 1, 1, QStringLiteral(".%1.").arg(id)});
+                if (done)
+                    done = row.run({id, code, name});
+            }
+        }
+        return done;
+    }
+
+    // A receipt's supplier, an issue's project and department: one in twenty receipts and one in ten
+    // issues name none.
+    QVariantList partiesOf(int type)
+    {
+        int supplier = 0;
+        int project = 0;
+        int department = 0;
+        if (type == 1 && m_parties.bounded(20) != 0)
+            supplier = FirstSupplierId + int(m_parties.bounded(Suppliers));
+        if (type == 3) {
+            if (m_parties.bounded(10) != 0)
+                project = FirstProjectId + int(m_parties.bounded(Projects));
+            if (m_parties.bounded(10) != 0)
+                department = FirstDepartmentId + int(m_parties.bounded(Departments));
+        }
+        return {supplier, project, department};
     }
 
     // A fixed price per item, so that amounts look like quantity times a price.
@@ -119,9 +181,10 @@ private:
     {
         BulkInsert header(
             m_db,
-            QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, fBillNumber, ftrantype, fdate, fyear, fperiod, fstatus, "
-                           "fchecker, fOperator, fcancellation, frob, fstockid1, fstockid2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "1, ?, ?, ?, ?)"));
+            QStringLiteral(
+                "INSERT INTO icstockbill (finterid, fbillno, fBillNumber, ftrantype, fdate, fyear, fperiod, fstatus, "
+                "fchecker, fOperator, fcancellation, frob, fstockid1, fstockid2, fsupplyid, fProjectId, fdeptid) VALUES "
+                "(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"));
         BulkInsert line(m_db,
                         QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, "
                                        "fprice, famount) VALUES (?, ?, ?, ?, 1, ?, ?, ?)"));
@@ -139,8 +202,10 @@ private:
             const QString serial = QStringLiteral("%1").arg(++serials[type], 6, 10, QChar(u'0'));
             const int stock1 = FirstWarehouseId + int(m_random.bounded(m_size.warehouses));
             const int stock2 = type == 9 ? FirstWarehouseId + int(m_random.bounded(m_size.warehouses)) : 0;
-            done = header.run({bill, QStringLiteral("T%1-%2").arg(type).arg(serial), serial, type, Db::isoDate(date), date.year(),
-                               date.month(), int(date < first.addDays(days / 2)), 1, int(cancelled), int(red), stock1, stock2});
+            done = header.run(QVariantList{bill, QStringLiteral("T%1-%2").arg(type).arg(serial), serial, type, Db::isoDate(date),
+                                           date.year(), date.month(), int(date < first.addDays(days / 2)), 1, int(cancelled),
+                                           int(red), stock1, stock2}
+                              + partiesOf(type));
             for (int l = 1; done && l <= count; ++l) {
                 const int item = FirstItemId + int(m_random.bounded(m_size.items));
                 double qty = 1 + m_random.bounded(50);
@@ -163,6 +228,7 @@ private:
     QSqlDatabase m_db;
     SyntheticSize m_size;
     QRandomGenerator m_random;
+    QRandomGenerator m_parties;
 };
 
 Status fill(const QSqlDatabase &db, const SyntheticSize &size)
@@ -202,7 +268,8 @@ Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
 
 Result<QString> cachedSyntheticAccountSet(const QString &cacheFolder, const SyntheticSize &size)
 {
-    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5.kx")
+    // "-parties": receipts name suppliers, issues projects and departments.
+    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5-parties.kx")
                              .arg(size.items)
                              .arg(size.warehouses)
                              .arg(size.lines)

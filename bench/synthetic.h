@@ -21,7 +21,9 @@ struct SyntheticSize
 // Makes a synthetic account set at `path` with the real schema: `items` items in ten categories,
 // `warehouses` warehouses, opening balances, and bills of every handled type spread over one year
 // with `lines` lines in all (1 to 20 per bill; receipts, issues, transfers, stocktakes, a few red
-// and cancelled bills), current stock posted from them and counters raised. The same size and seed
+// and cancelled bills), current stock posted from them and counters raised. Receipts name one of 50
+// suppliers (one in twenty none), issues one of 20 projects and one of 10 departments (one in ten
+// none of each), drawn from a random stream of their own. The same size and seed
 // always give the same account set.
 Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size);
 

@@ -14,14 +14,23 @@ namespace Dovrak::Schema {
 
 namespace {
 
+// One upgrade step: its script, then, where the step needs it, work the script cannot say (views
+// whose one definition lives elsewhere), in the same transaction.
+struct UpgradeStep
+{
+    QString script;
+    Status (*then)(const QSqlDatabase &db) = nullptr;
+};
+
 // The upgrade steps in order: step n brings a set of version n - 1 to version n.
-const QStringList UpgradeSteps = {
-    QStringLiteral(":/schema/v1-tables.sql"),
-    QStringLiteral(":/schema/v2-zero-stock-index.sql"),
-    QStringLiteral(":/schema/v3-category-index.sql"),
-    QStringLiteral(":/schema/v4-stock-residue-index.sql"),
-    QStringLiteral(":/schema/v5-bill-change-stamp.sql"),
-    QStringLiteral(":/schema/v6-covering-item-index.sql"),
+const QList<UpgradeStep> UpgradeSteps = {
+    {QStringLiteral(":/schema/v1-tables.sql")},
+    {QStringLiteral(":/schema/v2-zero-stock-index.sql")},
+    {QStringLiteral(":/schema/v3-category-index.sql")},
+    {QStringLiteral(":/schema/v4-stock-residue-index.sql")},
+    {QStringLiteral(":/schema/v5-bill-change-stamp.sql")},
+    {QStringLiteral(":/schema/v6-covering-item-index.sql")},
+    {QStringLiteral(":/schema/v7-unset-stock-levels.sql"), rebuildReportViews},
 };
 
 const QStringList StandardRowScripts = {
@@ -32,11 +41,14 @@ const QStringList StandardRowScripts = {
 
 Status runUpgradeStep(const QSqlDatabase &db, int version)
 {
-    const Result<QString> script = readScript(UpgradeSteps.at(version - 1));
+    const UpgradeStep &step = UpgradeSteps.at(version - 1);
+    const Result<QString> script = readScript(step.script);
     if (!script)
         return Status::failure(script.error());
     return Db::inTransaction(db, [&] {
-        const Status done = runSqlScript(db, *script);
+        Status done = runSqlScript(db, *script);
+        if (done && step.then)
+            done = step.then(db);
         if (!done)
             return done;
         return Db::execute(db, QStringLiteral("PRAGMA user_version = %1").arg(version));

@@ -154,7 +154,8 @@ enum : int {
     BatchNo,
     Supplier,
     Customer,
-    Department
+    Department,
+    AmountTax
 };
 }
 
@@ -164,7 +165,7 @@ QString lineStatement(const MovementQuery &query, bool perItem, const Query::Con
                                  " a.finterid, b.fentryid");
     if (query.withDetail)
         sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, b.funitid, b.fprice, b.fmemory, b.fbatchno,"
-                              " a.fsupplyid, a.fcustomerid, a.fdeptid");
+                              " a.fsupplyid, a.fcustomerid, a.fdeptid, b.famountTax");
     sql += QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                           " WHERE a.fcancellation = 0 AND a.ftrantype IN (")
         + movingTypes(query.sidedTypes) + u')';
@@ -259,6 +260,7 @@ bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &text
         movement.supplierId = row.integer(Field::Supplier);
         movement.customerId = row.integer(Field::Customer);
         movement.departmentId = row.integer(Field::Department);
+        movement.amountTax = row.number(Field::AmountTax);
     }
     if (billTypeRow.signStock1 != 0) {
         movement.stockId = movement.stock1;

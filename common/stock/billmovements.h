@@ -73,6 +73,7 @@ struct Movement
     qint64 supplierId = 0; // the bill's supplier, customer and department
     qint64 customerId = 0;
     qint64 departmentId = 0;
+    double amountTax = 0; // the line's famountTax as stored, unsigned (a sales line's 销售金额)
 };
 
 struct MovementQuery

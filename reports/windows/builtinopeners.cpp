@@ -4,8 +4,10 @@
 #include "reports/ledger/windows/billsumwindows.h"
 #include "reports/ledger/windows/detailwindows.h"
 #include "reports/ledger/windows/ledgerwindows.h"
+#include "reports/levels/windows/noticewindows.h"
 #include "reports/stocksummary/windows/inoutdailyfind.h"
 #include "reports/stocksummary/windows/iteminoutdatefind.h"
+#include "reports/summaries/windows/groupfinds.h"
 #include "reports/summaries/windows/summarywindows.h"
 #include "reports/windows/reportwindows.h"
 
@@ -106,6 +108,19 @@ Opener builtInOpener(ReportEntry entry)
         return openReceiptSummary;
     case ReportEntry::Report9:
         return openProductSales;
+    case ReportEntry::Report1:
+        return [] { Summaries::showSupplierPurchase(resultContext()); };
+    case ReportEntry::Report5:
+        return [] { Summaries::showMaterialIssue(resultContext()); };
+    case ReportEntry::Report7:
+        return [] {
+            const ModuleState &state = moduleState();
+            Summaries::showCustomerSales(resultContext(), state.gCurrentYear, state.gCurrentPeriod);
+        };
+    case ReportEntry::GoodsNotice:
+        return [] { Levels::openGoodsNotice(resultContext()); };
+    case ReportEntry::GoodsNotice2:
+        return [] { Levels::openGoodsNotice2(resultContext()); };
     default:
         return {};
     }

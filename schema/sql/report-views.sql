@@ -51,20 +51,21 @@ LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId
 WHERE a.fcancellation = 0;
 
 DROP VIEW IF EXISTS vGNotice;
--- One row per item: stock on hand in all warehouses against the item's levels.
+-- One row per item: stock on hand in all warehouses against the item's levels. A level that is not
+-- set stays NULL: it is shown empty and compares with nothing.
 CREATE VIEW vGNotice AS
 SELECT i.fitemid, i.fnumber AS fItemNumber, i.fname AS fItemName, ifnull(i.fmodel, '') AS fmodel,
-       ifnull(i.funit, '') AS fUnit, ifnull(t.fqty, 0) AS fQty, ifnull(i.fMinQty, 0) AS fMinQty,
-       ifnull(i.fMaxQty, 0) AS fMaxQty
+       ifnull(i.funit, '') AS fUnit, ifnull(t.fqty, 0) AS fQty, i.fMinQty AS fMinQty, i.fMaxQty AS fMaxQty
 FROM icitem AS i
 LEFT JOIN (SELECT fitemid, sum(fqty) AS fqty FROM tblTimeStock GROUP BY fitemid) AS t ON t.fitemid = i.fitemid;
 
 DROP VIEW IF EXISTS vGNoticeBatchno;
--- One row per item and batch; an item without stock has one row with an empty batch.
+-- One row per item and batch; an item without stock has one row with an empty batch. Levels as in
+-- vGNotice.
 CREATE VIEW vGNoticeBatchno AS
 SELECT i.fitemid, i.fnumber AS fItemNumber, i.fname AS fItemName, ifnull(i.fmodel, '') AS fmodel,
        ifnull(i.funit, '') AS fUnit, ifnull(t.fbatchno, '') AS fBatchno, ifnull(t.fqty, 0) AS fQty,
-       ifnull(i.fMinQty, 0) AS fMinQty, ifnull(i.fMaxQty, 0) AS fMaxQty
+       i.fMinQty AS fMinQty, i.fMaxQty AS fMaxQty
 FROM icitem AS i
 LEFT JOIN (SELECT fitemid, ifnull(fbatchno, '') AS fbatchno, sum(fqty) AS fqty FROM tblTimeStock
            GROUP BY fitemid, ifnull(fbatchno, '')) AS t ON t.fitemid = i.fitemid;

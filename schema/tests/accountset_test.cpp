@@ -292,4 +292,20 @@ TEST_F(AccountSet, VersionSixReadsTheLinesOfAnItemFromTheCoveringIndex)
     EXPECT_EQ(value(u"SELECT famount FROM icstockbillentry WHERE fitemid = 8"_s).toDouble(), 30.0);
 }
 
+// Version 7 rebuilds the stock-level views so that a level an item does not set stays unset (NULL)
+// rather than reading as 0, which would make every item without a maximum "over" it.
+TEST_F(AccountSet, VersionSevenKeepsAnUnsetStockLevelUnset)
+{
+    exec(u"DROP VIEW vGNotice"_s);
+    exec(u"CREATE VIEW vGNotice AS SELECT fnumber AS fItemNumber, ifnull(fMinQty, 0) AS fMinQty, "
+         "ifnull(fMaxQty, 0) AS fMaxQty FROM icitem"_s);
+    exec(u"PRAGMA user_version = 6"_s);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fMinQty, fMaxQty) VALUES (7, '07', 'x', NULL, 5)"_s);
+    ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
+    EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
+    EXPECT_EQ(value(u"SELECT typeof(fMinQty) || ':' || fMaxQty FROM vGNotice WHERE fItemNumber = '07'"_s).toString(),
+              u"null:5.0"_s);
+    EXPECT_EQ(value(u"SELECT typeof(fMinQty) FROM vGNoticeBatchno WHERE fItemNumber = '07'"_s).toString(), u"null"_s);
+}
+
 } // namespace

@@ -92,7 +92,8 @@ TEST_F(ComponentRegistryTest, MethodsCheckTheirCallerToken)
 
     auto report = createObject<IReport>(u"DovrakReport.clsReport"_s);
     ASSERT_TRUE(report);
-    EXPECT_FALSE(report->report5(CallerToken::Report_summaries));
+    // The daily report's windows are not in the library: the right token gets the message.
+    EXPECT_FALSE(report->inOutDaily(CallerToken::Report_inOutDaily));
     EXPECT_EQ(Testing::messages().lastText(), u"此功能模块尚未安装！"_s);
 }
 

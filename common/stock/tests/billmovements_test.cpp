@@ -167,8 +167,8 @@ TEST_F(Movements, ReadsTheDetailOfALineWhenAsked)
     bill(1, 3, 2, 0, u"2024-03-01"_s, 0, 1);
     exec(u"UPDATE icstockbill SET fProjectId = 30 WHERE finterid = 1"_s);
     exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, fprice, famount, fmemory, "
-         u"fbatchno) "
-         "VALUES (1, 4, 1, 8, 40, 3, 2.5, 7.5, 'note', 'L1')"_s);
+         u"fbatchno, famountTax) "
+         "VALUES (1, 4, 1, 8, 40, 3, 2.5, 7.5, 'note', 'L1', 9.25)"_s);
     Stock::MovementQuery query;
     query.withDetail = true;
     QList<Stock::Movement> read;
@@ -185,6 +185,7 @@ TEST_F(Movements, ReadsTheDetailOfALineWhenAsked)
     EXPECT_EQ(m.price, 2.5);
     EXPECT_EQ(m.memo, u"note"_s);
     EXPECT_EQ(m.batchNo, u"L1"_s);
+    EXPECT_EQ(m.amountTax, 9.25) << "as stored, whatever the side";
     EXPECT_EQ(m.qty, -3);
     EXPECT_EQ(m.date, u"2024-03-01"_s);
 }

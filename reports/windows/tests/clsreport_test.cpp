@@ -124,13 +124,15 @@ TEST_F(ClsReportTest, MethodsWithoutTokenOpenTheirEntry)
 
 TEST_F(ClsReportTest, AnEntryWithoutOpenerSaysItIsNotInstalled)
 {
-    installOpener(ReportEntry::Report5, {});
+    // The daily report's windows are not in the library: without an installed opener it says so.
+    ASSERT_FALSE(builtInOpener(ReportEntry::InOutDaily));
+    installOpener(ReportEntry::InOutDaily, {});
     clsReport report;
-    EXPECT_FALSE(report.report5(CallerToken::Report_summaries));
+    EXPECT_FALSE(report.inOutDaily(CallerToken::Report_inOutDaily));
     EXPECT_EQ(Testing::messages().texts(), QStringList{u"此功能模块尚未安装！"_s});
     // A wrong token says nothing even so.
     Testing::messages().clear();
-    EXPECT_FALSE(report.report5(u"report.reportN/5c6d"_s));
+    EXPECT_FALSE(report.inOutDaily(u"report.reportN/5c6d"_s));
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 

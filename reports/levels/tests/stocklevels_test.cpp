@@ -1,0 +1,231 @@
+// The stock-level comparison on small fixtures: item rows with their levels and stock rows in
+// tblTimeStock, read through the views vGNotice and vGNoticeBatchno. Each expected grid is worked out
+// from the levels by hand: 缺少 = minimum − stock below the minimum, 超出 = stock − maximum above it,
+// an unset level empty and compared with nothing, zeros of the levels and the stock shown empty.
+
+#include "reports/levels/stocklevels.h"
+
+#include "testsupport/accountsetfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Dovrak::Levels::NoticeCriteria;
+using Dovrak::Levels::NoticeLayout;
+
+// The shown cells of a table, a row a line, cells split by "|", the row kind first ("row", "total").
+QStringList levelsGridText(const Dovrak::Report::Table &table)
+{
+    QStringList lines;
+    QStringList titles{QStringLiteral("kind")};
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (!table.column(c).hidden)
+            titles.append(table.column(c).title(0));
+    }
+    lines.append(titles.join(u'|'));
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QStringList cells{table.row(r).kind == Dovrak::Report::RowKind::Total ? QStringLiteral("total") : QStringLiteral("row")};
+        for (int c = 0; c < table.columnCount(); ++c) {
+            if (!table.column(c).hidden)
+                cells.append(table.displayText(r, c));
+        }
+        lines.append(cells.join(u'|'));
+    }
+    return lines;
+}
+
+class StockLevels : public Dovrak::Testing::AccountSetTest
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        exec(QStringLiteral("DELETE FROM icitem"));
+        exec(QStringLiteral("DELETE FROM tblTimeStock"));
+    }
+    // An item with its levels (an invalid QVariant: not set) and its stock in one warehouse.
+    void item(int id, const QString &code, const QVariant &minQty, const QVariant &maxQty, double stock,
+              const QString &batch = QString())
+    {
+        exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) "
+                            "VALUES (?, ?, ?, 'M', '个', ?, ?)"),
+             {id, code, QString(QStringLiteral("名") + code), minQty, maxQty});
+        stockRow(id, stock, batch);
+    }
+    void stockRow(int id, double qty, const QString &batch = QString())
+    {
+        exec(QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount, fbatchno) VALUES (?, 1, ?, 0, ?)"),
+             {id, qty, batch.isEmpty() ? QVariant() : QVariant(batch)});
+    }
+    QStringList grid(NoticeLayout layout, const NoticeCriteria &criteria, int decimals = 0)
+    {
+        Dovrak::Levels::NoticeSettings settings;
+        settings.quantityDecimals = decimals;
+        settings.itemWord = QStringLiteral("物料");
+        const Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Levels::compareLevels(m_db, layout, criteria, settings);
+        EXPECT_TRUE(table.ok()) << qPrintable(table.error());
+        return table ? levelsGridText(*table) : QStringList{};
+    }
+    static QString windowTitles()
+    {
+        return QStringLiteral("kind|物料代码|物料名称|规格型号|最低库存|最高库存|实存数量|超出|缺少|计量单位");
+    }
+};
+
+TEST_F(StockLevels, WindowListsEachTickedStateAndSumsStockOverAndShort)
+{
+    item(1, QStringLiteral("01"), 5, 50, 3);                  // short by 2
+    item(2, QStringLiteral("02"), 5, 10, 10);                 // at the maximum: normal
+    item(3, QStringLiteral("03"), QVariant(), 10, 12);        // no minimum, over by 2
+    item(4, QStringLiteral("04"), 0, 0, 0);                   // all zero: normal, cells empty
+    item(5, QStringLiteral("05"), QVariant(), QVariant(), 7); // no levels: in no state
+    item(6, QStringLiteral("06"), 5, 10, 5);                  // at the minimum: normal
+
+    EXPECT_EQ(grid(NoticeLayout::Window, {}),
+              (QStringList{windowTitles(), u"row|01|名01|M|5|50|3||2|个"_qs, u"row|02|名02|M|5|10|10|||个"_qs,
+                           u"row|03|名03|M||10|12|2||个"_qs, u"row|04|名04|M||||||个"_qs, u"row|06|名06|M|5|10|5|||个"_qs,
+                           u"total|合计|||||30|2|2|"_qs}));
+
+    NoticeCriteria shortOnly;
+    shortOnly.excess = false;
+    shortOnly.normal = false;
+    EXPECT_EQ(grid(NoticeLayout::Window, shortOnly),
+              (QStringList{windowTitles(), u"row|01|名01|M|5|50|3||2|个"_qs, u"total|合计|||||3||2|"_qs}));
+
+    NoticeCriteria overOnly;
+    overOnly.shortage = false;
+    overOnly.normal = false;
+    EXPECT_EQ(grid(NoticeLayout::Window, overOnly),
+              (QStringList{windowTitles(), u"row|03|名03|M||10|12|2||个"_qs, u"total|合计|||||12|2||"_qs}));
+
+    NoticeCriteria none;
+    none.shortage = none.excess = none.normal = false;
+    EXPECT_EQ(grid(NoticeLayout::Window, none), QStringList{windowTitles()}) << "nothing ticked lists nothing, no total";
+}
+
+TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenButTakesDifferencesUnrounded)
+{
+    item(1, QStringLiteral("01"), 2.5, 100, 2.5); // 2.5 rounds to 2
+    item(2, QStringLiteral("02"), 3.5, 10, 3.5);  // 3.5 rounds to 4
+    item(3, QStringLiteral("03"), 1, 10, 10.44);  // over by 0.44 from the unrounded stock
+    const Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Levels::compareLevels(m_db, NoticeLayout::Window, {},
+                                                                                      Dovrak::Levels::NoticeSettings{});
+    ASSERT_TRUE(table.ok()) << qPrintable(table.error());
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->cellText(0, 5), u"2"_qs);
+    EXPECT_EQ(table->cellText(0, 7), u"2"_qs);
+    EXPECT_EQ(table->cellText(1, 5), u"4"_qs);
+    EXPECT_EQ(table->cellText(1, 7), u"4"_qs);
+    EXPECT_EQ(table->cellText(2, 7), u"10"_qs);
+    EXPECT_NEAR(table->number(2, 8), 0.44, 1e-9);
+    EXPECT_TRUE(table->cell(2, 9).isEmpty());
+    // The total adds the rounded stock cells: 2 + 4 + 10.
+    EXPECT_EQ(table->cellText(3, 7), u"16"_qs);
+
+    // With one quantity decimal the cells show to one place.
+    EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(3), u"row|03|名03|M|1|10|10.4|0.4||个"_qs);
+}
+
+TEST_F(StockLevels, CodeRangeTakesCodesHoldingAnEndPerItemAndBeginningWithItPerBatch)
+{
+    item(1, QStringLiteral("0012"), 0, 100, 1, QStringLiteral("B1"));
+    item(2, QStringLiteral("01"), 0, 100, 1, QStringLiteral("B1"));
+    item(3, QStringLiteral("0102"), 0, 100, 1, QStringLiteral("B1"));
+    item(4, QStringLiteral("02"), 0, 100, 1, QStringLiteral("B1"));
+    item(5, QStringLiteral("0201"), 0, 100, 1, QStringLiteral("B1"));
+    item(6, QStringLiteral("03"), 0, 100, 1, QStringLiteral("B1"));
+    item(7, QStringLiteral("1005"), 0, 100, 1, QStringLiteral("B1"));
+    const auto codes = [this](NoticeLayout layout, const QString &from, const QString &to) {
+        NoticeCriteria criteria;
+        criteria.items = {from, to};
+        QStringList listed;
+        const QStringList lines = grid(layout, criteria);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList cells = lines.at(i).split(u'|');
+            if (cells.at(0) == u"row")
+                listed.append(cells.at(1));
+        }
+        return listed.join(u' ');
+    };
+    // Lower 01: from 01 on, and 0012, which holds 01 (per item) but does not begin with it (per batch).
+    EXPECT_EQ(codes(NoticeLayout::Window, u" 01 "_qs, QString()), u"0012 01 0102 02 0201 03 1005"_qs);
+    EXPECT_EQ(codes(NoticeLayout::PerItem, u"01"_qs, QString()), u"0012 01 0102 02 0201 03 1005"_qs);
+    EXPECT_EQ(codes(NoticeLayout::PerBatch, u"01"_qs, QString()), u"01 0102 02 0201 03 1005"_qs);
+    // Upper 02: up to 02, and 0201 (begins with and holds 02); 1005 holds no 02.
+    EXPECT_EQ(codes(NoticeLayout::PerItem, QString(), u"02"_qs), u"0012 01 0102 02 0201"_qs);
+    EXPECT_EQ(codes(NoticeLayout::PerBatch, QString(), u"02"_qs), u"0012 01 0102 02 0201"_qs);
+    // Upper 05: 1005 holds 05.
+    EXPECT_EQ(codes(NoticeLayout::Window, QString(), u"05"_qs), u"0012 01 0102 02 0201 03 1005"_qs);
+    EXPECT_EQ(codes(NoticeLayout::Window, u"0102"_qs, u"02"_qs), u"0102 02 0201"_qs);
+}
+
+TEST_F(StockLevels, CodeEndsAreTextNotPatternsAndIgnoreLetterCase)
+{
+    item(1, QStringLiteral("A%1"), 0, 100, 1);
+    item(2, QStringLiteral("AB1"), 0, 100, 1);
+    item(3, QStringLiteral("ab2"), 0, 100, 1);
+    item(4, QStringLiteral("x'1"), 0, 100, 1);
+    const auto codes = [this](const QString &from, const QString &to) {
+        NoticeCriteria criteria;
+        criteria.items = {from, to};
+        QStringList listed;
+        const QStringList lines = grid(NoticeLayout::PerItem, criteria);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList cells = lines.at(i).split(u'|');
+            if (cells.at(0) == u"row")
+                listed.append(cells.at(1));
+        }
+        return listed.join(u' ');
+    };
+    // "%" is a plain character: only A%1 holds it; "z%" lies above every code and is held by none.
+    EXPECT_EQ(codes(u"z%"_qs, QString()), QString());
+    EXPECT_EQ(codes(QString(), u"%"_qs), u"A%1"_qs);
+    // "ab" from below: ab2 and AB1 both lie from "ab" on whatever their case.
+    EXPECT_EQ(codes(u"ab"_qs, u"AB9"_qs), u"AB1 ab2"_qs);
+    EXPECT_EQ(codes(u"x'"_qs, QString()), u"x'1"_qs);
+}
+
+TEST_F(StockLevels, PerBatchListsEachBatchAndSumsTheStockAlone)
+{
+    item(1, QStringLiteral("01"), 5, 6, 3, QStringLiteral("B1"));
+    stockRow(1, 4, QStringLiteral("B2"));
+    stockRow(1, 4, QStringLiteral("B2"));
+    item(2, QStringLiteral("02"), QVariant(), 1, 0);
+    EXPECT_EQ(grid(NoticeLayout::PerBatch, {}),
+              (QStringList{u"kind|货品代码|货品名称|规格型号|批次|最低库存|最高库存|实存数量|超出|缺少|计量单位"_qs,
+                           u"row|01|名01|M|B1|5|6|3||2|个"_qs, u"row|01|名01|M|B2|5|6|8|2||个"_qs, u"row|02|名02|M|||1||||个"_qs,
+                           u"total|合计||||||11|||"_qs}));
+}
+
+TEST_F(StockLevels, PerItemHasNoBatchColumnAndCanKeepOnlyRowsOutOfTheirLevels)
+{
+    item(1, QStringLiteral("01"), 5, 50, 3);
+    item(2, QStringLiteral("02"), 5, 10, 7);
+    item(3, QStringLiteral("03"), 1, 2, 9);
+    item(4, QStringLiteral("04"), QVariant(), QVariant(), 9);
+    const QString titles = u"kind|货品代码|货品名称|规格型号|最低库存|最高库存|实存数量|超出|缺少|计量单位"_qs;
+    EXPECT_EQ(grid(NoticeLayout::PerItem, {}),
+              (QStringList{titles, u"row|01|名01|M|5|50|3||2|个"_qs, u"row|02|名02|M|5|10|7|||个"_qs,
+                           u"row|03|名03|M|1|2|9|7||个"_qs, u"row|04|名04|M|||9|||个"_qs, u"total|合计|||||28|||"_qs}));
+    NoticeCriteria outOfLevels;
+    outOfLevels.onlyOutOfLevels = true;
+    EXPECT_EQ(
+        grid(NoticeLayout::PerItem, outOfLevels),
+        (QStringList{titles, u"row|01|名01|M|5|50|3||2|个"_qs, u"row|03|名03|M|1|2|9|7||个"_qs, u"total|合计|||||12|||"_qs}));
+}
+
+TEST_F(StockLevels, CriteriaTextNamesTheTrimmedRange)
+{
+    const auto text = [](const QString &from, const QString &to) {
+        NoticeCriteria criteria;
+        criteria.items = {from, to};
+        return Dovrak::Levels::noticeCriteriaText(criteria);
+    };
+    EXPECT_EQ(text(QString(), u"  "_qs), u" 全部"_qs);
+    EXPECT_EQ(text(QString(), u" 05"_qs), u" 小于等于05"_qs);
+    EXPECT_EQ(text(u"02 "_qs, QString()), u" 大于等于02"_qs);
+    EXPECT_EQ(text(u"01"_qs, u"02"_qs), u"01--02"_qs);
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+#include "reports/summaries/groupsummaries.h"
+
+#include "reports/summaries/summaryrows.h"
+
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+#include "common/query/condition.h"
+#include "common/report/columnformats.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/billtypes.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace Dovrak::Summaries {
+
+namespace {
+
+struct GroupRecord
+{
+    QString code;
+    QString name;
+};
+
+struct GroupItem
+{
+    QString code;
+    QString name;
+    QString model;
+    QString unit;
+};
+
+// The records of a basic-data table by id; `table` is a name this file writes, never a typed one.
+Result<QHash<qint64, GroupRecord>> readGroupRecords(const QSqlDatabase &db, const QString &table)
+{
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM ") + table);
+    if (!query)
+        return Result<QHash<qint64, GroupRecord>>(query.problem());
+    QHash<qint64, GroupRecord> records;
+    while (query->next()) {
+        records.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
+    }
+    return records;
+}
+
+Result<QHash<qint64, GroupItem>> readGroupItems(const QSqlDatabase &db)
+{
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"));
+    if (!query)
+        return Result<QHash<qint64, GroupItem>>(query.problem());
+    QHash<qint64, GroupItem> items;
+    while (query->next()) {
+        items.insert(
+            query->value(0).toLongLong(),
+            {query->value(1).toString(), query->value(2).toString(), query->value(3).toString(), query->value(4).toString()});
+    }
+    return items;
+}
+
+// One record class of a summary: its records, and the range of codes a line's record must lie in
+// (codeFilter: a line without a record has the empty code).
+class GroupClass
+{
+public:
+    GroupClass() = default;
+
+    Status read(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
+    {
+        Result<QHash<qint64, GroupRecord>> records = readGroupRecords(db, table);
+        if (!records)
+            return records.problem();
+        m_records = std::move(*records);
+        Result<CodeFilter> filter = codeFilter(db, table, range);
+        if (!filter)
+            return filter.problem();
+        m_filter = std::move(*filter);
+        return {};
+    }
+
+    // The id a line groups under: its record's, or 0 for a line without one (an id with no record).
+    qint64 key(qint64 id) const { return id != 0 && m_records.contains(id) ? id : 0; }
+
+    bool inRange(qint64 key) const { return m_filter.passes(key); }
+
+    const GroupRecord &record(qint64 key) const
+    {
+        static const GroupRecord none;
+        const auto found = m_records.constFind(key);
+        return found != m_records.cend() ? *found : none;
+    }
+
+private:
+    QHash<qint64, GroupRecord> m_records;
+    CodeFilter m_filter;
+};
+
+struct GroupKey
+{
+    qint64 group = 0;  // the record the subtotals follow
+    qint64 second = 0; // a further record listed on every row (the department of kind 202)
+    qint64 item = 0;
+    friend bool operator==(const GroupKey &, const GroupKey &) = default;
+};
+
+size_t qHash(const GroupKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.group, key.second, key.item);
+}
+
+struct GroupSums
+{
+    double qty = 0;
+    double amount = 0;
+    double sales = 0;
+};
+
+struct GroupLine
+{
+    GroupKey key;
+    GroupSums sums;
+};
+
+// Where a summary writes what.
+struct GroupLayout
+{
+    int groupName = 1;   // the group's name on its first row, and its subtotal label
+    int secondName = -1; // the second record's name on every row
+    int code = 2;        // item code, name, model, unit (-1: none)
+    int name = 3;
+    int model = 4;
+    int unit = -1;
+    int qty = 5;
+    int price = 6;
+    int amount = 7;
+    int salesPrice = -1; // sales price, sales amount and profit (-1: none)
+    int salesAmount = -1;
+    int profit = -1;
+    QList<int> totalLabels{1};  // the columns that read "合计"
+    QList<int> numberColumns{}; // emptied where they hold 0
+};
+
+// The lines of one bill type in the criteria, read through the movement layer, summed per key.
+struct GroupReading
+{
+    int billType = 0;
+    QDate from;
+    QDate to;
+    Query::CodeRange items{};
+    Reports::SummaryStatus status = Reports::SummaryStatus::All;
+    bool withSales = false;
+};
+
+// The stored quantity and amount of a line: the movement layer signs them as they move the warehouse,
+// and a receipt is the only type here that adds.
+double groupStoredSign(int billType)
+{
+    return billType == Stock::BillTypeId::Receipt ? 1.0 : -1.0;
+}
+
+Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
+                      const std::function<bool(const Stock::Movement &, GroupKey &)> &keyOf, QHash<GroupKey, GroupSums> &sums)
+{
+    Stock::MovementQuery query;
+    query.items.codes = reading.items;
+    query.items.form = Query::CodeRangeForm::WholeCode;
+    query.from = reading.from;
+    query.to = reading.to;
+    query.checkedOnly = reading.status == Reports::SummaryStatus::Checked;
+    query.withDetail = true;
+    query.sidedTypes = !Stock::billType(reading.billType).movesStock();
+    query.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {reading.billType}, {}, Query::Condition::Form::Term);
+    const double sign = groupStoredSign(reading.billType);
+    return Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
+        GroupKey key;
+        key.item = movement.itemId;
+        if (!keyOf(movement, key))
+            return true;
+        GroupSums &sum = sums[key];
+        sum.qty += sign * movement.qty;
+        sum.amount += sign * movement.amount;
+        if (reading.withSales)
+            sum.sales += movement.amountTax;
+        return true;
+    });
+}
+
+// The grouped lines in the order listed: by the group's code, the second record's code, the item's
+// code (ties by id).
+std::vector<GroupLine> sortedGroupLines(QHash<GroupKey, GroupSums> &&sums, const GroupClass &groups, const GroupClass *second,
+                                        const QHash<qint64, GroupItem> &items)
+{
+    std::vector<GroupLine> lines;
+    lines.reserve(size_t(sums.size()));
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        lines.push_back({it.key(), it.value()});
+    sums = {};
+    const auto itemCode = [&items](qint64 id) -> QString {
+        const auto found = items.constFind(id);
+        return found != items.cend() ? found->code : QString();
+    };
+    // Codes first (as the code columns compare them), ids between equal codes.
+    const auto byCode = [](const QString &a, const QString &b, qint64 idA, qint64 idB) {
+        const int order = compareCodes(a, b);
+        return order != 0 ? order < 0 : idA < idB;
+    };
+    std::sort(lines.begin(), lines.end(), [&](const GroupLine &a, const GroupLine &b) {
+        if (a.key.group != b.key.group)
+            return byCode(groups.record(a.key.group).code, groups.record(b.key.group).code, a.key.group, b.key.group);
+        if (second && a.key.second != b.key.second)
+            return byCode(second->record(a.key.second).code, second->record(b.key.second).code, a.key.second, b.key.second);
+        if (a.key.item != b.key.item)
+            return byCode(itemCode(a.key.item), itemCode(b.key.item), a.key.item, b.key.item);
+        return false;
+    });
+    return lines;
+}
+
+// The prices of a detail or subtotal row: amount ÷ quantity to the price decimals, and the sales
+// price to 2 decimals.
+void setGroupPrices(Report::Table &table, int r, const GroupLayout &layout, int priceDecimals)
+{
+    Reports::setSummaryPrice(table, r, {.quantity = layout.qty, .price = layout.price, .amount = layout.amount}, priceDecimals);
+    if (layout.salesPrice >= 0)
+        Reports::setSummaryPrice(table, r, {.quantity = layout.qty, .price = layout.salesPrice, .amount = layout.salesAmount}, 2);
+}
+
+void writeGroupSums(Report::Table &table, int r, const GroupLayout &layout, const GroupSums &sums)
+{
+    table.setNumber(r, layout.qty, sums.qty);
+    table.setNumber(r, layout.amount, sums.amount);
+    if (layout.salesAmount >= 0) {
+        table.setNumber(r, layout.salesAmount, sums.sales);
+        table.setNumber(r, layout.profit, sums.sales - sums.amount);
+    }
+}
+
+// The rows: detail rows, a subtotal row after each group (counted by rows read, so that the lines
+// without the record form the first group), the prices, the total row of the detail rows' sums, and
+// the emptied zero cells.
+void writeGroupRows(Report::Table &table, const std::vector<GroupLine> &lines, const GroupClass &groups, const GroupClass *second,
+                    const QHash<qint64, GroupItem> &items, const GroupLayout &layout, const SummarySettings &settings)
+{
+    table.reserveRows(int(lines.size()) + 64, 5);
+    GroupSums group;
+    GroupSums grand;
+    qint64 previous = 0;
+    QString previousName;
+    bool any = false;
+    const auto subtotal = [&] {
+        const int r = table.appendRow(Report::RowKind::Subtotal);
+        table.setText(r, layout.groupName, previousName + QStringLiteral("(小计)"));
+        writeGroupSums(table, r, layout, group);
+        group = {};
+    };
+    static const GroupItem unknownItem;
+    for (const GroupLine &line : lines) {
+        const bool newGroup = !any || line.key.group != previous;
+        if (any && newGroup)
+            subtotal();
+        const auto found = items.constFind(line.key.item);
+        const GroupItem &item = found != items.cend() ? *found : unknownItem;
+        const GroupRecord &record = groups.record(line.key.group);
+        const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{item.code});
+        table.setText(r, 0, item.code);
+        if (newGroup)
+            table.setText(r, layout.groupName, record.name);
+        if (second && layout.secondName >= 0)
+            table.setText(r, layout.secondName, second->record(line.key.second).name);
+        table.setText(r, layout.code, item.code);
+        table.setText(r, layout.name, item.name);
+        table.setText(r, layout.model, item.model);
+        if (layout.unit >= 0)
+            table.setText(r, layout.unit, item.unit);
+        writeGroupSums(table, r, layout, line.sums);
+        group.qty += line.sums.qty;
+        group.amount += line.sums.amount;
+        group.sales += line.sums.sales;
+        grand.qty += line.sums.qty;
+        grand.amount += line.sums.amount;
+        grand.sales += line.sums.sales;
+        previous = line.key.group;
+        previousName = record.name;
+        any = true;
+    }
+    if (!any)
+        return;
+    subtotal();
+    for (int r = 0; r < table.rowCount(); ++r)
+        setGroupPrices(table, r, layout, settings.priceDecimals);
+    const int total = table.appendRow(Report::RowKind::Total);
+    for (const int c : layout.totalLabels)
+        table.setText(total, c, QStringLiteral("合计"));
+    writeGroupSums(table, total, layout, grand);
+    Reports::blankZeroCells(table, layout.numberColumns);
+}
+
+Report::Column groupTextColumn(const QString &title)
+{
+    Report::Column column;
+    column.titles = {title};
+    return column;
+}
+
+Report::Column groupNumberColumn(const QString &title, const QString &format)
+{
+    Report::Column column;
+    column.titles = {title};
+    column.format = format;
+    column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    column.printType = Report::PrintType::Number;
+    return column;
+}
+
+const QString GroupAmountFormat = QStringLiteral("#,###0.00");
+
+} // namespace
+
+Result<Report::Table> supplierPurchase(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
+                                       const SummarySettings &settings)
+{
+    using TableResult = Result<Report::Table>;
+    const Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    if (!items)
+        return TableResult(items.problem());
+    GroupClass suppliers;
+    if (const Status read = suppliers.read(db, QStringLiteral("tblSupply"), criteria.suppliers); !read)
+        return TableResult(read.problem());
+
+    QHash<GroupKey, GroupSums> sums;
+    const GroupReading reading{Stock::BillTypeId::Receipt, criteria.from, criteria.to, criteria.items, criteria.status};
+    const Status done = readGroupLines(
+        db, reading,
+        [&](const Stock::Movement &movement, GroupKey &key) {
+            key.group = suppliers.key(movement.supplierId);
+            return suppliers.inRange(key.group);
+        },
+        sums);
+    if (!done)
+        return TableResult(done.problem());
+
+    Report::Table table({groupTextColumn(QStringLiteral("flevel")), groupTextColumn(QStringLiteral("供应商")),
+                         groupTextColumn(settings.itemWord + QStringLiteral("代码")),
+                         groupTextColumn(settings.itemWord + QStringLiteral("名称")), groupTextColumn(QStringLiteral("规格型号")),
+                         groupNumberColumn(QStringLiteral("数量"), Report::quantityFormat(settings.quantityDecimals)),
+                         groupNumberColumn(QStringLiteral("单价"), Report::priceFormat(settings.priceDecimals)),
+                         groupNumberColumn(QStringLiteral("金额"), GroupAmountFormat)});
+    table.column(0).hidden = true;
+    GroupLayout layout;
+    layout.numberColumns = {5, 6, 7};
+    writeGroupRows(table, sortedGroupLines(std::move(sums), suppliers, nullptr, *items), suppliers, nullptr, *items, layout,
+                   settings);
+    return table;
+}
+
+Result<Report::Table> materialIssue(const QSqlDatabase &db, const MaterialIssueCriteria &criteria,
+                                    const SummarySettings &settings)
+{
+    using TableResult = Result<Report::Table>;
+    const Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    if (!items)
+        return TableResult(items.problem());
+    GroupClass projects;
+    GroupClass departments;
+    GroupClass warehouses;
+    for (const auto &[target, table, range] : {std::tuple{&projects, QStringLiteral("tblGC"), criteria.projects},
+                                               std::tuple{&departments, QStringLiteral("tblDepartment"), criteria.departments},
+                                               std::tuple{&warehouses, QStringLiteral("tblStock"), criteria.warehouses}}) {
+        if (const Status read = target->read(db, table, range); !read)
+            return TableResult(read.problem());
+    }
+
+    const IssueGrouping grouping = criteria.grouping;
+    const GroupClass &groups = grouping == IssueGrouping::ByDepartment ? departments : projects;
+    const GroupClass *second = grouping == IssueGrouping::ByProjectAndDepartment ? &departments : nullptr;
+    QHash<GroupKey, GroupSums> sums;
+    const GroupReading reading{Stock::BillTypeId::Issue, criteria.from, criteria.to, criteria.items, criteria.status};
+    const Status done = readGroupLines(
+        db, reading,
+        [&](const Stock::Movement &movement, GroupKey &key) {
+            const qint64 project = projects.key(movement.projectId);
+            const qint64 department = departments.key(movement.departmentId);
+            if (!projects.inRange(project) || !departments.inRange(department)
+                || !warehouses.inRange(warehouses.key(movement.stockId)))
+                return false;
+            key.group = grouping == IssueGrouping::ByDepartment ? department : project;
+            key.second = second ? department : 0;
+            return true;
+        },
+        sums);
+    if (!done)
+        return TableResult(done.problem());
+
+    Report::Table table({groupTextColumn(QStringLiteral("flevel")), groupTextColumn(QStringLiteral("工程")),
+                         groupTextColumn(QStringLiteral("部门")), groupTextColumn(settings.itemWord + QStringLiteral("代码")),
+                         groupTextColumn(settings.itemWord + QStringLiteral("名称")), groupTextColumn(QStringLiteral("规格型号")),
+                         groupTextColumn(QStringLiteral("计量单位")),
+                         groupNumberColumn(QStringLiteral("数量"), Report::quantityFormat(settings.quantityDecimals)),
+                         groupNumberColumn(QStringLiteral("单价"), Report::priceFormat(settings.priceDecimals)),
+                         groupNumberColumn(QStringLiteral("金额"), GroupAmountFormat)});
+    table.column(0).hidden = true;
+    table.column(1).hidden = grouping == IssueGrouping::ByDepartment;
+    table.column(2).hidden = grouping == IssueGrouping::ByProject;
+    GroupLayout layout;
+    layout.groupName = grouping == IssueGrouping::ByDepartment ? 2 : 1;
+    layout.secondName = second ? 2 : -1;
+    layout.code = 3;
+    layout.name = 4;
+    layout.model = 5;
+    layout.unit = 6;
+    layout.qty = 7;
+    layout.price = 8;
+    layout.amount = 9;
+    // Where 工程 is hidden the total's label shows in 部门 as well.
+    layout.totalLabels = grouping == IssueGrouping::ByDepartment ? QList<int>{1, 2} : QList<int>{1};
+    layout.numberColumns = {7, 8, 9};
+    writeGroupRows(table, sortedGroupLines(std::move(sums), groups, second, *items), groups, second, *items, layout, settings);
+    return table;
+}
+
+Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
+                                    const SummarySettings &settings)
+{
+    using TableResult = Result<Report::Table>;
+    const Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    if (!items)
+        return TableResult(items.problem());
+    GroupClass customers;
+    if (const Status read = customers.read(db, QStringLiteral("tblOrganization"), criteria.customers); !read)
+        return TableResult(read.problem());
+
+    QHash<GroupKey, GroupSums> sums;
+    GroupReading reading{Stock::BillTypeId::SalesIssue, criteria.from, criteria.to, criteria.items, criteria.status};
+    reading.withSales = true;
+    const Status done = readGroupLines(
+        db, reading,
+        [&](const Stock::Movement &movement, GroupKey &key) {
+            key.group = customers.key(movement.customerId);
+            return customers.inRange(key.group);
+        },
+        sums);
+    if (!done)
+        return TableResult(done.problem());
+
+    Report::Table table({groupTextColumn(QStringLiteral("flevel")), groupTextColumn(QStringLiteral("客户")),
+                         groupTextColumn(QStringLiteral("产品代码")), groupTextColumn(QStringLiteral("产品名称")),
+                         groupTextColumn(QStringLiteral("规格型号")),
+                         groupNumberColumn(QStringLiteral("数量"), Report::quantityFormat(settings.quantityDecimals)),
+                         groupNumberColumn(QStringLiteral("单价"), Report::priceFormat(settings.priceDecimals)),
+                         groupNumberColumn(QStringLiteral("金额"), GroupAmountFormat),
+                         groupNumberColumn(QStringLiteral("销售单价"), GroupAmountFormat),
+                         groupNumberColumn(QStringLiteral("销售金额"), GroupAmountFormat),
+                         groupNumberColumn(QStringLiteral("毛利润"), GroupAmountFormat)});
+    table.column(0).hidden = true;
+    GroupLayout layout;
+    layout.salesPrice = 8;
+    layout.salesAmount = 9;
+    layout.profit = 10;
+    layout.numberColumns = {5, 6, 7, 8, 9, 10};
+    writeGroupRows(table, sortedGroupLines(std::move(sums), customers, nullptr, *items), customers, nullptr, *items, layout,
+                   settings);
+    return table;
+}
+
+} // namespace Dovrak::Summaries
