@@ -92,9 +92,10 @@ TEST_F(ComponentRegistryTest, MethodsCheckTheirCallerToken)
 
     auto report = createObject<IReport>(u"DovrakReport.clsReport"_s);
     ASSERT_TRUE(report);
-    // The daily report's windows are not in the library: the right token gets the message.
-    EXPECT_FALSE(report->inOutDaily(CallerToken::Report_inOutDaily));
-    EXPECT_EQ(Testing::messages().lastText(), u"此功能模块尚未安装！"_s);
+    // Another method's token opens nothing and says nothing.
+    EXPECT_FALSE(report->inOutDaily(CallerToken::Report_inOutDateReport));
+    EXPECT_FALSE(report->goodsBillInOutSum(u"wrong token"));
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
 // The declared identities are the published texts, and each creates its class through the

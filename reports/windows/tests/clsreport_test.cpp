@@ -122,18 +122,19 @@ TEST_F(ClsReportTest, MethodsWithoutTokenOpenTheirEntry)
     EXPECT_EQ(opened, (QList<ReportEntry>{ReportEntry::InOutSum, ReportEntry::GoodsNotice2}));
 }
 
-TEST_F(ClsReportTest, AnEntryWithoutOpenerSaysItIsNotInstalled)
+TEST_F(ClsReportTest, EveryEntryHasItsWindowsAndAWrongTokenOpensNothing)
 {
-    // The daily report's windows are not in the library: without an installed opener it says so.
-    ASSERT_FALSE(builtInOpener(ReportEntry::InOutDaily));
-    installOpener(ReportEntry::InOutDaily, {});
+    for (const ReportEntry entry :
+         {ReportEntry::InOutDaily, ReportEntry::InOutDateReport, ReportEntry::InOutSum, ReportEntry::GoodsBillInOutSum,
+          ReportEntry::GoodsNotice, ReportEntry::GoodsNotice2, ReportEntry::GoodsInOutDetail,
+          ReportEntry::GoodsDetailByItem, ReportEntry::Report1, ReportEntry::Report3, ReportEntry::Report5,
+          ReportEntry::Report7, ReportEntry::Report9})
+        EXPECT_TRUE(builtInOpener(entry)) << int(entry);
+    installOpener(ReportEntry::InOutDaily, {}); // the library's own opener
     clsReport report;
-    EXPECT_FALSE(report.inOutDaily(CallerToken::Report_inOutDaily));
-    EXPECT_EQ(Testing::messages().texts(), QStringList{u"此功能模块尚未安装！"_s});
-    // A wrong token says nothing even so.
-    Testing::messages().clear();
     EXPECT_FALSE(report.inOutDaily(u"report.reportN/5c6d"_s));
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ClsReportTest, TheAnimationPathIsStoredByInOutSumDateOnly)
