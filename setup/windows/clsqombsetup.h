@@ -10,7 +10,8 @@ namespace Dovrak::Setup {
 
 // The public class of DovrakSetup. selfBill keeps the bill type, name, view and letter it is given
 // (until the next call with the right token) and shows the designer of that bill type to an
-// administrator; the other methods' windows are not part of this installation yet.
+// administrator; selfResult and selfResult1 (one shared token) show an administrator the chooser of
+// the bill lists and of the basic-data lists; imExportData's window is not part of this installation yet.
 class clsQOMBSetup : public QObject, public IQOMBSetup
 {
     Q_OBJECT
