@@ -349,6 +349,43 @@ TEST_F(ListSetupWindows, TreeAndGridScaleWithTheWindow)
     EXPECT_NEAR(setup.tree()->geometry().height(), tree.height() * 2, 1);
 }
 
+TEST_F(ListSetupWindows, SavingTheTemplateUnchangedRenumbersButListsTheSame)
+{
+    // The template numbers the transfer list's rows with gaps (1 to 6, then from 20).
+    EXPECT_EQ(value(u"SELECT max(fEntryId) FROM tblFindInfoEntry WHERE ftypeid = 9"_s).toInt(), 32);
+    const auto listed = [this] {
+        Bills::ListQuery query;
+        query.billType = 9;
+        query.viewName = u"vDB"_s;
+        const Result<Bills::BillList> list = Bills::queryBillList(m_db, query);
+        EXPECT_TRUE(list.ok()) << qPrintable(list.error());
+        QStringList columns;
+        for (const Bills::ListColumn &c : list.ok() ? list->columns : QList<Bills::ListColumn>())
+            columns.append(
+                u"%1|%2|%3|%4|%5|%6"_s.arg(c.fieldName, c.title).arg(c.align).arg(c.format).arg(c.billLevel).arg(c.summed));
+        return columns;
+    };
+    const auto offered = [this] {
+        QStringList titles;
+        const Result<QList<Bills::QueryField>> fields = Bills::readQueryFields(m_db, 9, u"vDB"_s);
+        EXPECT_TRUE(fields.ok()) << qPrintable(fields.error());
+        for (const Bills::QueryField &f : fields.ok() ? *fields : QList<Bills::QueryField>())
+            titles.append(f.title + u'|' + f.fieldName + u'|' + f.itemClassId + u'|' + f.numberName);
+        return titles;
+    };
+    const QStringList columnsBefore = listed();
+    const QStringList conditionsBefore = offered();
+    {
+        Setup::frmResultInfoSetup columns(Setup::ListFamily::Bills, 9, m_path);
+        ASSERT_TRUE(columns.saveRows());
+        Setup::frmSetupFind conditions(Setup::ListFamily::Bills, 9, m_path);
+        ASSERT_TRUE(conditions.saveRows());
+    }
+    EXPECT_EQ(value(u"SELECT max(fEntryId) || ',' || count(*) FROM tblFindInfoEntry WHERE ftypeid = 9"_s).toString(), u"18,18"_s);
+    EXPECT_EQ(listed(), columnsBefore);
+    EXPECT_EQ(offered(), conditionsBefore);
+}
+
 TEST_F(ListSetupWindows, TheTwoCommandsShareOneTokenAndNeedAnAdministrator)
 {
     EXPECT_EQ(CallerToken::Setup_selfResult, CallerToken::Setup_selfResult1);
