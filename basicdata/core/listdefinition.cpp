@@ -51,17 +51,14 @@ Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClas
         {itemClass.id + 6000});
     if (!query)
         return Result<ListDefinition>::failure(query.error());
-    const Result<QSet<QString>> hidden = hiddenFieldColumns(db, itemClass.id);
-    if (!hidden)
-        return Result<ListDefinition>::failure(hidden.error());
     ListDefinition definition;
     while (query.value().next()) {
         ListColumn column;
         column.fieldName = query.value().value(0).toString().trimmed();
-        if (hidden->contains(column.fieldName.toLower()) && !Db::columnExists(db, itemClass.view, column.fieldName))
-            continue;
+        // A row whose field the class view lacks (a hidden field, a field since removed) shows nothing:
+        // it is left out and the other columns are still listed.
         if (!Db::isValidIdentifier(column.fieldName) || !Db::columnExists(db, itemClass.view, column.fieldName))
-            return Result<ListDefinition>::failure(QStringLiteral("列表字段不存在: %1").arg(column.fieldName));
+            continue;
         column.title = query.value().value(1).toString();
         column.align = query.value().value(2).toInt();
         column.format = query.value().value(3).toString();

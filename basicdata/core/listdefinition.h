@@ -37,7 +37,8 @@ private:
     int columnOf(QLatin1StringView field) const;
 };
 
-// The list set-up of a class; every field must be a column of the class view.
+// The list set-up of a class in fEntryId order, as many columns as it has; a row whose field is no
+// column of the class view is left out.
 Result<ListDefinition> readListDefinition(const QSqlDatabase &db, const ItemClass &itemClass);
 
 // The caller's find value: records whose code or name contains it (none when it is blank).

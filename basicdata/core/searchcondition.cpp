@@ -20,7 +20,7 @@ SearchKind SearchField::searchKind() const
 
 Result<QList<SearchField>> readSearchFields(const QSqlDatabase &db, int classId)
 {
-    const Result<QList<Query::CriteriaField>> rows = Query::readCriteriaFields(db, classId + 6000, MaxSearchFields);
+    const Result<QList<Query::CriteriaField>> rows = Query::readCriteriaFields(db, classId + 6000);
     if (!rows)
         return Result<QList<SearchField>>::failure(rows.error());
     // A hidden field keeps its search rows, but its view column is gone: it is not offered.

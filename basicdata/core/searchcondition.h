@@ -26,10 +26,10 @@ struct SearchField
     bool holdsClassValues() const { return !classId.isEmpty() && classId != u"0"; }
 };
 
-inline constexpr int MaxSearchFields = 50;
 inline const QString NoSearchField = QStringLiteral("无");
 
-// The search fields of a class (list type class id + 6000), "无" first.
+// The search fields of a class (list type class id + 6000), "无" first, then every titled row in
+// fEntryId order whose field is not hidden.
 Result<QList<SearchField>> readSearchFields(const QSqlDatabase &db, int classId);
 
 // The comparisons of a kind: their captions as the user sees them and the operators they stand for,

@@ -71,11 +71,10 @@ Result<QList<ListColumn>> readListColumns(const QSqlDatabase &db, int billType)
         column.format = query->value(3).toString();
         column.billLevel = query->value(4).toInt() == 1;
         column.summed = query->value(5).toInt() == 1;
-        if (column.fieldName.isEmpty())
-            return Result<QList<ListColumn>>::failure(
-                QStringLiteral("单据列表的第%1列没有字段名").arg(columns.size() - FixedListColumns + 1));
-        if (!Db::isValidIdentifier(column.fieldName))
-            return Result<QList<ListColumn>>::failure(QStringLiteral("非法的名称: %1").arg(column.fieldName));
+        // A row without a field, or naming none that a view can have, shows nothing: it is left out
+        // and the other columns are still listed.
+        if (column.fieldName.isEmpty() || !Db::isValidIdentifier(column.fieldName))
+            continue;
         columns.append(column);
     }
     return columns;
@@ -86,9 +85,15 @@ Result<BillList> queryBillList(const QSqlDatabase &db, const ListQuery &query)
     const Result<QSet<QString>> available = viewColumns(db, query.viewName);
     if (!available)
         return Result<BillList>::failure(available.error());
-    const Result<QList<ListColumn>> columns = readListColumns(db, query.billType);
+    Result<QList<ListColumn>> columns = readListColumns(db, query.billType);
     if (!columns)
         return Result<BillList>::failure(columns.error());
+    // A column whose field the view no longer has (a bill column dropped from the layout) is left
+    // out; the rest of the list is shown.
+    for (qsizetype i = columns->size() - 1; i >= FixedListColumns; --i) {
+        if (!available->contains(columns->at(i).fieldName.toLower()))
+            columns->removeAt(i);
+    }
 
     // Every column named must be one of the view's, and a plain name.
     QStringList named = {QStringLiteral("fstatus"), QStringLiteral("forderid")};

@@ -38,8 +38,8 @@ struct ListColumn
 inline constexpr int FixedListColumns = 3; // finterid, fentryid, fbillno
 inline constexpr int ListLimit = 20000;    // lines listed at most, the first in list order
 
-// The columns of the bill type's list: the three fixed columns, then one per definition row.
-// A row without a field name, or one that is no identifier, is a failure naming it.
+// The columns of the bill type's list: the three fixed columns, then one per definition row, as many
+// as there are. A row without a field name, or one that is no identifier, is left out.
 Result<QList<ListColumn>> readListColumns(const QSqlDatabase &db, int billType);
 
 // What to list: the kind's view and the conditions of the query window (criteria, main condition and
@@ -79,9 +79,9 @@ struct BillList
     int lineCount() const { return int(rows.size()); }
 };
 
-// Runs the list query. Every value is bound; the view, the definition's columns and the columns
-// the conditions name must exist in the view (checked before the query runs); a database error
-// fails with its own text.
+// Runs the list query. Every value is bound; the view and the columns the conditions name must exist
+// in the view (checked before the query runs); a definition row whose field the view lacks is left
+// out; a database error fails with its own text.
 Result<BillList> queryBillList(const QSqlDatabase &db, const ListQuery &query);
 
 inline const QString TotalsCaption = QStringLiteral("合计");

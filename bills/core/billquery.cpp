@@ -1,7 +1,10 @@
 #include "bills/core/billquery.h"
 
 #include "common/db/identifiers.h"
+#include "common/db/query.h"
 #include "common/query/ranges.h"
+
+#include <QSet>
 
 namespace Dovrak::Bills {
 
@@ -27,18 +30,30 @@ QString criteriaMessage(const Query::CriteriaFault &fault)
 
 } // namespace
 
-Result<QList<QueryField>> readQueryFields(const QSqlDatabase &db, int billType)
+Result<QList<QueryField>> readQueryFields(const QSqlDatabase &db, int billType, const QString &viewName)
 {
-    // One row more than allowed tells that there are too many.
-    const Result<QList<Query::CriteriaField>> rows = Query::readCriteriaFields(db, billType, MaxQueryFields + 1);
+    const Result<QList<Query::CriteriaField>> rows = Query::readCriteriaFields(db, billType);
     if (!rows)
         return Result<QList<QueryField>>::failure(rows.error());
-    if (rows->size() > MaxQueryFields)
-        return Result<QList<QueryField>>::failure(QStringLiteral("查询条件字段超过%1个").arg(MaxQueryFields));
+    // The view's columns, so that a row whose field the view no longer has is passed over.
+    QSet<QString> available;
+    if (!viewName.isEmpty()) {
+        const Result<QString> view = Db::checkedIdentifier(viewName);
+        if (!view)
+            return Result<QList<QueryField>>::failure(view.error());
+        Result<QSqlQuery> columns = Db::select(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {viewName});
+        if (!columns)
+            return Result<QList<QueryField>>::failure(columns.error());
+        while (columns->next())
+            available.insert(columns->value(0).toString().toLower());
+    }
     QList<QueryField> fields;
     for (const Query::CriteriaField &row : *rows) {
-        if (!row.title.isEmpty())
-            fields.append(QueryField{row.title, row.fieldName, row.numType, row.classId, row.numberName, row.classKind});
+        if (row.title.isEmpty())
+            continue;
+        if (!viewName.isEmpty() && !available.contains(row.fieldName.trimmed().toLower()))
+            continue;
+        fields.append(QueryField{row.title, row.fieldName, row.numType, row.classId, row.numberName, row.classKind});
     }
     return fields;
 }

@@ -44,11 +44,10 @@ struct QueryField
     bool hasPicker() const { return !itemClassId.trimmed().isEmpty() && itemClassId.trimmed() != u'0'; }
 };
 
-inline constexpr int MaxQueryFields = 50;
-
-// The fields of the bill type's advanced criteria in fEntryId order, rows with an empty title left
-// out; more than MaxQueryFields rows is a failure, as is a database error.
-Result<QList<QueryField>> readQueryFields(const QSqlDatabase &db, int billType);
+// The fields of the bill type's advanced criteria in fEntryId order, as many as there are, rows with
+// an empty title left out; with `viewName`, rows whose field is no column of that view are left out
+// too. A database error is a failure.
+Result<QList<QueryField>> readQueryFields(const QSqlDatabase &db, int billType, const QString &viewName = QString());
 
 // The comparison captions of a field type, in the order of the grid's drop-down, and for dates the
 // comparison each stands for (the grid's hidden column 6): both from the one table of Query::comparisons.

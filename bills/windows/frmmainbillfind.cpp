@@ -280,7 +280,8 @@ void frmMainBillFind::addToFps()
     {
         ComponentConnection connection(*m_component);
         if (connection.ok()) {
-            const Result<QList<QueryField>> fields = readQueryFields(m_component->database(), m_context.billType);
+            const Result<QList<QueryField>> fields = readQueryFields(m_component->database(), m_context.billType,
+                                                                     m_component->kind().viewName);
             if (fields)
                 m_fields = *fields;
             else

@@ -47,7 +47,8 @@ inline constexpr QStringView Report_summaries = u"Report.reportN/5c6d";
 // DovrakSetup
 inline constexpr QStringView Setup_selfBill = u"Setup.selfBill/7e8f";
 inline constexpr QStringView Setup_selfResult = u"Setup.selfResult/9a0b";
-inline constexpr QStringView Setup_selfResult1 = u"Setup.selfResult1/1c2d";
+// The two list set-up commands share one token.
+inline constexpr QStringView Setup_selfResult1 = Setup_selfResult;
 inline constexpr QStringView Setup_imExportData = u"Setup.imExportData/3e4f";
 
 // DovrakSelfReport

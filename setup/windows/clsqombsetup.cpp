@@ -1,6 +1,7 @@
 #include "setup/windows/clsqombsetup.h"
 
 #include "setup/core/mdlmain.h"
+#include "setup/windows/frmbillresult.h"
 #include "setup/windows/frminoutport.h"
 #include "setup/windows/frmmainbillself.h"
 
@@ -47,14 +48,39 @@ bool clsQOMBSetup::selfBill(int intTypeId, const QString &strBillName, const QSt
     return false;
 }
 
+namespace {
+
+// The chooser of one family of lists, for an administrator only (the set-up changes what every user's
+// lists and query windows show).
+void showListChooser(ListFamily family)
+{
+    if (!session().isAdmin()) {
+        warning(MsgNoRight);
+        return;
+    }
+    {
+        frmBillResult chooser(family, session().connectionString, QApplication::activeWindow());
+        chooser.exec();
+    }
+    mdlMain::closeDB();
+}
+
+} // namespace
+
 bool clsQOMBSetup::selfResult(QStringView strSerialNo)
 {
-    return notInstalledCall(strSerialNo, CallerToken::Setup_selfResult);
+    if (strSerialNo != CallerToken::Setup_selfResult)
+        return false;
+    showListChooser(ListFamily::Bills);
+    return false;
 }
 
 bool clsQOMBSetup::selfResult1(QStringView strSerialNo)
 {
-    return notInstalledCall(strSerialNo, CallerToken::Setup_selfResult1);
+    if (strSerialNo != CallerToken::Setup_selfResult1)
+        return false;
+    showListChooser(ListFamily::Classes);
+    return false;
 }
 
 bool clsQOMBSetup::imExportData(QStringView strSerialNo)

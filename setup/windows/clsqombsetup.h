@@ -10,8 +10,9 @@ namespace Dovrak::Setup {
 
 // The public class of DovrakSetup. selfBill keeps the bill type, name, view and letter it is given
 // (until the next call with the right token) and shows the designer of that bill type to an
-// administrator; imExportData shows the basic-data import and export wizard to an administrator; the
-// other methods' windows are not part of this installation yet.
+// administrator; selfResult and selfResult1 (one shared token) show an administrator the chooser of
+// the bill lists and of the basic-data lists; imExportData shows the basic-data import and export
+// wizard to an administrator.
 class clsQOMBSetup : public QObject, public IQOMBSetup
 {
     Q_OBJECT

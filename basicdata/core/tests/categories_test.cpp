@@ -160,11 +160,19 @@ TEST_F(CategoryTree, TheListSelectsIdColumnsCodeAndNameEachOnce)
     EXPECT_EQ(bare.nameField(), 2);
 }
 
-TEST_F(CategoryTree, AListColumnThatIsNoColumnOfTheViewIsRefused)
+TEST_F(CategoryTree, AListColumnThatIsNoColumnOfTheViewIsLeftOut)
 {
+    const int before = int(definition.columns.size());
     exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName, fAlign, fDataFormat, fWidth) "
-         "VALUES (6008, 999, 'fNoSuchColumn', '无此列', 1, '', NULL)"_s);
-    EXPECT_FALSE(readListDefinition(db(), itemClass(8)).ok());
+         "VALUES (6008, 0, 'fNoSuchColumn', '无此列', 1, '', NULL), (6008, 998, 'f;drop', '坏名', 1, '', NULL), "
+         "(6008, 999, 'fName', '名称二', 7, '', 3000)"_s);
+    const Result<ListDefinition> read = readListDefinition(db(), itemClass(8));
+    ASSERT_TRUE(read.ok()) << qPrintable(read.error());
+    ASSERT_EQ(read->columns.size(), before + 1);
+    EXPECT_EQ(read->columns.first().fieldName, definition.columns.first().fieldName);
+    EXPECT_EQ(read->columns.last().title, u"名称二"_s);
+    EXPECT_EQ(read->columns.last().align, 7);
+    EXPECT_EQ(read->columns.last().widthTwips, 3000);
 }
 
 TEST_F(CategoryTree, AMissingWidthIs2000Twips)

@@ -147,7 +147,7 @@ TEST_F(Picker, ARefusedCallHandsBackNoEarlierPick)
 
     // A list that cannot be read.
     pickK9();
-    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName) VALUES (6004, 999, 'fNoSuchColumn', '无')"_s);
+    exec(u"UPDATE tblItemClass SET fViewName = 'vNoSuchView' WHERE fitemclassid = 4"_s);
     const qsizetype shown = Dovrak::Testing::messages().messages().size();
     call(4, QString(), 1);
     EXPECT_GT(Dovrak::Testing::messages().messages().size(), shown);

@@ -140,41 +140,38 @@ TEST_F(BillListQuery, FormatsAlignmentsAndManyColumnsComeFromTheDefinition)
     EXPECT_EQ(found->columns.last().align, 4);
 }
 
-TEST_F(BillListQuery, ColumnsThatTheViewLacksAreRefusedByName)
+TEST_F(BillListQuery, DefinitionRowsThatTheViewLacksAreLeftOut)
 {
-    struct Case
-    {
-        const char *name;
-        QString setUp;
-        Query::Condition criteria;
-        QString named;
+    // Row 1 of the transfer list is fdate (merged); the others stay listed in their order.
+    const QString setUps[] = {
+        u"UPDATE tblFindInfoEntry SET fFieldName = 'fnosuch' WHERE ftypeid = 9 AND fEntryId = 1"_s,
+        u"UPDATE tblFindInfoEntry SET fFieldName = 'fqty;drop' WHERE ftypeid = 9 AND fEntryId = 1"_s,
+        u"UPDATE tblFindInfoEntry SET fFieldName = NULL WHERE ftypeid = 9 AND fEntryId = 1"_s,
+        u"UPDATE tblFindInfoEntry SET fFieldName = '' WHERE ftypeid = 9 AND fEntryId = 1"_s,
     };
-    const Case cases[] = {
-        {"definition column missing",
-         u"UPDATE tblFindInfoEntry SET fFieldName = 'fnosuch' WHERE ftypeid = 9 AND fEntryId = 1"_s,
-         {},
-         u"fnosuch"_s},
-        {"definition column no name",
-         u"UPDATE tblFindInfoEntry SET fFieldName = 'fqty;drop' WHERE ftypeid = 9 AND fEntryId = 1"_s,
-         {},
-         u"fqty;drop"_s},
-        {"definition column empty",
-         u"UPDATE tblFindInfoEntry SET fFieldName = NULL WHERE ftypeid = 9 AND fEntryId = 1"_s,
-         {},
-         u"第1列"_s},
-        {"condition column missing", QString(), Query::equals(u"fother"_s, 1), u"fother"_s},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const QString &setUp : setUps) {
+        SCOPED_TRACE(setUp.toStdString());
         exec(u"SAVEPOINT a"_s);
-        if (!c.setUp.isEmpty())
-            exec(c.setUp);
-        const Result<Bills::BillList> found = list(c.criteria);
-        ASSERT_FALSE(found.ok());
-        EXPECT_TRUE(found.error().contains(c.named)) << qPrintable(found.error());
+        exec(setUp);
+        const Result<Bills::BillList> found = list();
+        ASSERT_TRUE(found.ok()) << qPrintable(found.error());
+        ASSERT_EQ(found->columns.size(), Bills::FixedListColumns + 17);
+        EXPECT_EQ(found->columns.at(Bills::FixedListColumns).fieldName, u"fStatusname"_s);
+        for (const Bills::ListColumn &listed : found->columns)
+            EXPECT_NE(listed.fieldName.toLower(), u"fdate"_s);
+        // The summed quantity still totals in its own column (the lines hold 18 in all).
+        EXPECT_DOUBLE_EQ(found->totals.at(column(*found, u"fqty"_s)).toDouble(), 18.0);
+        EXPECT_EQ(found->totals.at(Bills::FixedListColumns).toString(), u"合计"_s);
         exec(u"ROLLBACK TO a"_s);
         exec(u"RELEASE a"_s);
     }
+}
+
+TEST_F(BillListQuery, ConditionColumnsAndViewsThatDoNotExistAreRefusedByName)
+{
+    const Result<Bills::BillList> found = list(Query::equals(u"fother"_s, 1));
+    ASSERT_FALSE(found.ok());
+    EXPECT_TRUE(found.error().contains(u"fother"_s)) << qPrintable(found.error());
     Bills::ListQuery noView;
     noView.billType = Testing::Transfer;
     noView.viewName = u"vNoSuchView"_s;

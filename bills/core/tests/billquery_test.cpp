@@ -168,17 +168,36 @@ TEST_F(BillQuery, TheGridFieldsAreTheKindsDefinitionRows)
         EXPECT_TRUE(Db::columnExists(m_db, u"vDB"_s, field.fieldName)) << qPrintable(field.fieldName);
 }
 
-TEST_F(BillQuery, MoreThanFiftyGridFieldsAreAFailure)
+TEST_F(BillQuery, EveryGridFieldIsOfferedInOrderHoweverMany)
 {
     exec(u"DELETE FROM tblFindInfoEntry2 WHERE ftypeid = 9"_s);
-    for (int i = 1; i <= 51; ++i)
+    for (int i = 1; i <= 60; ++i)
         exec(u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType) VALUES (9, ?, 'fqty', ?, 1)"_s,
-             {i, u"数量%1"_s.arg(i)});
-    EXPECT_FALSE(Bills::readQueryFields(m_db, Testing::Transfer).ok());
-    exec(u"DELETE FROM tblFindInfoEntry2 WHERE ftypeid = 9 AND fEntryId = 51"_s);
-    const Result<QList<Bills::QueryField>> fifty = Bills::readQueryFields(m_db, Testing::Transfer);
-    ASSERT_TRUE(fifty.ok());
-    EXPECT_EQ(fifty->size(), 50);
+             {61 - i, u"数量%1"_s.arg(i)});
+    const Result<QList<Bills::QueryField>> sixty = Bills::readQueryFields(m_db, Testing::Transfer, u"vDB"_s);
+    ASSERT_TRUE(sixty.ok()) << qPrintable(sixty.error());
+    ASSERT_EQ(sixty->size(), 60);
+    EXPECT_EQ(sixty->first().title, u"数量60"_s);
+    EXPECT_EQ(sixty->last().title, u"数量1"_s);
+}
+
+TEST_F(BillQuery, GridFieldsThatTheViewLacksAreLeftOut)
+{
+    exec(u"INSERT INTO tblFindInfoEntry2 (ftypeid, fEntryId, fFieldName, fTitleName, fNumType) VALUES "
+         "(9, 0, 'fGoneField', '已删除', 2), (9, 98, ' FQTY ', '数量二', 1)"_s);
+    const Result<QList<Bills::QueryField>> fields = Bills::readQueryFields(m_db, Testing::Transfer, u"vDB"_s);
+    ASSERT_TRUE(fields.ok()) << qPrintable(fields.error());
+    QStringList titles;
+    for (const Bills::QueryField &field : *fields)
+        titles.append(field.title);
+    EXPECT_FALSE(titles.contains(u"已删除"_s));
+    EXPECT_EQ(titles.first(), u"单据编号"_s);
+    EXPECT_EQ(titles.last(), u"数量二"_s) << "a field is matched trimmed and without regard to case";
+    // Without a view every titled row is offered, as before.
+    const Result<QList<Bills::QueryField>> all = Bills::readQueryFields(m_db, Testing::Transfer);
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ(all->first().title, u"已删除"_s);
+    EXPECT_FALSE(Bills::readQueryFields(m_db, Testing::Transfer, u"v;drop"_s).ok());
 }
 
 TEST(Comparisons, EachFieldTypeOffersItsCaptionsInOrder)

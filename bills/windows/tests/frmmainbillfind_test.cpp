@@ -336,7 +336,8 @@ TEST_F(QueryWindow, CloseWithoutAListEndsTheQuery)
 
 TEST_F(QueryWindow, AQueryThatFailsKeepsTheQueryWindowOpen)
 {
-    exec(u"UPDATE tblFindInfoEntry SET fFieldName = 'fnosuch' WHERE ftypeid = 9 AND fEntryId = 1"_s);
+    // A list column whose field the view lacks is left out, not a failure: the view itself is missing.
+    exec(u"DROP VIEW vDB"_s);
     frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
     window.show();
     click(&window, u"cmdXPOK"_s);
@@ -345,7 +346,7 @@ TEST_F(QueryWindow, AQueryThatFailsKeepsTheQueryWindowOpen)
     EXPECT_FALSE(window.listWindow()->isVisible());
     ASSERT_EQ(Dovrak::Testing::messages().messages().size(), 1);
     const Message shown = Dovrak::Testing::messages().messages().first();
-    EXPECT_TRUE(shown.text.contains(u"fnosuch"_s)) << qPrintable(shown.text);
+    EXPECT_TRUE(shown.text.contains(u"vDB"_s)) << qPrintable(shown.text);
     EXPECT_EQ(shown.icon, MessageIcon::None) << "the transfer window shows it in a plain box";
     EXPECT_TRUE(shown.title.isEmpty());
 }

@@ -135,3 +135,34 @@ TEST(Layout, SkippedControlsAreNeitherRecordedNorMoved)
     EXPECT_EQ(p.widthRatio, 0.0f);
     EXPECT_FALSE(placeControl(bar, p, form(18000, 6000), Variant::Component));
 }
+
+// The set-up windows of the customisation library: their tree and grid carry "xy", the choosers'
+// status bar "lrt" (a status bar is never moved).
+TEST(CustomisationLayout, XyControlsScaleInBothDirections)
+{
+    const Form design = form(10935, 8055);
+    const Form twiceWide = form(21870, 8055);
+    const auto grid = moved(control(ControlKind::Other, u"xy"_s, {2610, 0, 8310, 8025}, u"fps1"_s), design, twiceWide);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(*grid, (Geometry{5220, 0, 16620, 8025}));
+    const Form twiceHigh = form(10935, 16110);
+    const auto tree = moved(control(ControlKind::Other, u"xy"_s, {0, 30, 2595, 8025}, u"tv1"_s), design, twiceHigh);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(*tree, (Geometry{0, 60, 2595, 16050}));
+}
+
+TEST(CustomisationLayout, LrtKeepsLeftAndTopAndTheRightGapPlus80)
+{
+    const Form design = form(9000, 6000);
+    const Form wide = form(18000, 9000);
+    // Right gap as loaded: 9000 - 600 - 7800 = 600; the width doubles to 15600.
+    const auto bar = moved(control(ControlKind::Other, u"lrt"_s, {600, 5600, 7800, 300}), design, wide);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->top, 5600);
+    EXPECT_EQ(bar->width, 15600);
+    EXPECT_EQ(bar->left, 18000 - 600 - 15600 - 80);
+    EXPECT_EQ(bar->height, 450);
+    // The status bar stb1 carries the same tag and is never moved.
+    const Control stb1 = control(ControlKind::Skipped, u"lrt"_s, {600, 5600, 7800, 300}, u"stb1"_s);
+    EXPECT_FALSE(moved(stb1, design, wide));
+}

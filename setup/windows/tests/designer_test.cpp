@@ -294,11 +294,8 @@ TEST_F(DesignerWindow, TheComponentKeepsItsValuesOnlyForItsTokenAndRefusesNonAdm
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     Testing::messages().clear();
-    setup.selfResult(CallerToken::Setup_selfResult);
-    setup.selfResult1(CallerToken::Setup_selfResult1);
     setup.imExportData(CallerToken::Setup_imExportData);
-    EXPECT_EQ(Testing::messages().texts(),
-              (QStringList{u"此功能模块尚未安装！"_s, u"此功能模块尚未安装！"_s, u"您无此权限！请与系统管理员联系"_s}));
+    EXPECT_EQ(Testing::messages().texts(), QStringList(1, u"您无此权限！请与系统管理员联系"_s));
 }
 
 } // namespace
