@@ -11,7 +11,7 @@
 
 namespace Dovrak::AccountSets {
 
-static Status checkPages(const QSqlDatabase &db, CheckDepth depth)
+Status checkPages(const QSqlDatabase &db, CheckDepth depth)
 {
     const QString pragma = depth == CheckDepth::Quick ? QStringLiteral("PRAGMA quick_check")
                                                       : QStringLiteral("PRAGMA integrity_check");

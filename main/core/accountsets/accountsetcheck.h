@@ -16,6 +16,9 @@ enum class CheckDepth {
     Full,  // PRAGMA integrity_check: also every index matches its table (copies)
 };
 
+// The file's pages pass the check of `depth`; the failure lists what the check found.
+Status checkPages(const QSqlDatabase &db, CheckDepth depth);
+
 // The file's pages pass the check of `depth`, its schema version is one this program knows, and it
 // has every table of that version. The failure names what is wrong (for the details).
 Status checkAccountSet(const QSqlDatabase &db, CheckDepth depth);

@@ -254,6 +254,14 @@ FileStatus copyAccountSet(const QString &source, const QString &target, const Co
     if (!work.isValid())
         return systemFailure(work.errorNumber(), work.error());
 
+    // VACUUM INTO builds the copy's indexes anew from the tables, so a source whose index pages are
+    // damaged would give a sound copy and its damage would go unnoticed: its pages are checked first.
+    if (const Status sound = withDatabaseFile(source, SourceConnection, Db::FileAccess::ReadWrite,
+                                              [](const QSqlDatabase &db) { return checkPages(db, CheckDepth::Quick); });
+        !sound) {
+        const std::optional<DatabaseProblem> problem = databaseProblem(sound.error());
+        return FileStatus::failed(problem ? problem->message : MsgCopyNotSound, sound.error());
+    }
     // VACUUM INTO reads one consistent state of the source, committed saves of other programs
     // (and their write-ahead log) included, and writes it compacted into the empty work file.
     if (const Status copied = withDatabaseFile(
