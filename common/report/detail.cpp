@@ -120,21 +120,6 @@ struct DetailSelection
     bool batchAfterCode = false;
 };
 
-// The ids of the records of a basic-data table whose code lies in the range (prefix-inclusive).
-Result<QSet<qint64>> detailIdsInRange(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
-{
-    const Query::Condition codes = range.condition(u"fnumber"_s, Query::CodeRangeForm::PrefixInclusive);
-    Result<QSqlQuery> query = Db::select(db, u"SELECT fitemid FROM "_s + table + codes.where(), codes.values());
-    if (!query)
-        return Result<QSet<qint64>>(query.problem());
-    QSet<qint64> ids;
-    while (query->next())
-        ids.insert(query->value(0).toLongLong());
-    if (query->lastError().isValid())
-        return Result<QSet<qint64>>::failure(query->lastError().text());
-    return ids;
-}
-
 } // namespace
 
 // Builds the compact rows of a detail list: texts kept once each, looked up by what they belong to.
@@ -260,6 +245,18 @@ Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailS
         failed = Status(problem);
         return false;
     };
+    // The name of record `id` read through `names`, its text kept once in `index`; false when the
+    // name could not be read.
+    const auto nameOnce = [&](QHash<qint64, qint32> &seen, RecordNames &names, qint64 id, qint32 &index) {
+        if (!seen.contains(id)) {
+            const Result<QString> name = names.name(id);
+            if (!name)
+                return failWith(name.problem());
+            seen.insert(id, text(*name));
+        }
+        index = seen.value(id);
+        return true;
+    };
 
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
         if (selection.types && !selection.types->contains(movement.type))
@@ -287,27 +284,11 @@ Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailS
             typeTexts.insert(movement.type, text(typeName.isEmpty() ? u"调拨单"_s : typeName));
         }
         line.typeName = typeTexts.value(movement.type);
-        if (!stockTexts.contains(movement.stockId)) {
-            const Result<QString> stock = stocks.name(movement.stockId);
-            if (!stock)
-                return failWith(stock.problem());
-            stockTexts.insert(movement.stockId, text(*stock));
-        }
-        line.stock = stockTexts.value(movement.stockId);
-        if (!projectTexts.contains(movement.projectId)) {
-            const Result<QString> project = projects.name(movement.projectId);
-            if (!project)
-                return failWith(project.problem());
-            projectTexts.insert(movement.projectId, text(*project));
-        }
-        line.project = projectTexts.value(movement.projectId);
-        if (!unitTexts.contains(movement.unitId)) {
-            const Result<QString> unitName = units.name(movement.unitId);
-            if (!unitName)
-                return failWith(unitName.problem());
-            unitTexts.insert(movement.unitId, text(*unitName));
-        }
-        const qint32 unit = unitTexts.value(movement.unitId);
+        qint32 unit = -1;
+        if (!nameOnce(stockTexts, stocks, movement.stockId, line.stock)
+            || !nameOnce(projectTexts, projects, movement.projectId, line.project)
+            || !nameOnce(unitTexts, units, movement.unitId, unit))
+            return false;
         const ItemRow &item = items[movement.itemId];
         auto itemIndex = itemIndexes.constFind(movement.itemId);
         if (itemIndex == itemIndexes.cend()) {
@@ -613,13 +594,13 @@ Result<DetailRows> listDetailRows(const QSqlDatabase &db, const DetailCriteria &
     selection.checkedOnly = criteria.checkedOnly;
     selection.billIdBeforeNumber = true;
     if (!criteria.warehouses.isEmpty()) {
-        Result<QSet<qint64>> stocks = detailIdsInRange(db, u"tblStock"_s, criteria.warehouses);
+        Result<QSet<qint64>> stocks = recordIdsInRange(db, u"tblStock"_s, criteria.warehouses);
         if (!stocks)
             return Result<DetailRows>(stocks.problem());
         selection.stocks = std::move(*stocks);
     }
     if (!criteria.projects.isEmpty()) {
-        Result<QSet<qint64>> projects = detailIdsInRange(db, u"tblGC"_s, criteria.projects);
+        Result<QSet<qint64>> projects = recordIdsInRange(db, u"tblGC"_s, criteria.projects);
         if (!projects)
             return Result<DetailRows>(projects.problem());
         selection.projects = std::move(*projects);

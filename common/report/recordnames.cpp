@@ -1,6 +1,11 @@
 #include "common/report/recordnames.h"
 
+#include "common/db/query.h"
+#include "common/query/condition.h"
+
 #include <QSqlError>
+
+#include <algorithm>
 
 namespace Dovrak::Report {
 
@@ -25,6 +30,33 @@ Result<QString> RecordNames::name(qint64 id)
     m_query.finish();
     m_names.insert(id, found);
     return found;
+}
+
+QString nocaseFolded(const QString &text)
+{
+    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    if (std::none_of(text.cbegin(), text.cend(), upper))
+        return text;
+    QString folded = text;
+    for (QChar &c : folded) {
+        if (upper(c))
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
+}
+
+Result<QSet<qint64>> recordIdsInRange(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
+{
+    const Query::Condition codes = range.condition(QStringLiteral("fnumber"), Query::CodeRangeForm::PrefixInclusive);
+    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid FROM ") + table + codes.where(), codes.values());
+    if (!query)
+        return Result<QSet<qint64>>(query.problem());
+    QSet<qint64> ids;
+    while (query->next())
+        ids.insert(query->value(0).toLongLong());
+    if (query->lastError().isValid())
+        return Result<QSet<qint64>>::failure(query->lastError().text());
+    return ids;
 }
 
 } // namespace Dovrak::Report

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/query/ranges.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 
@@ -27,5 +29,13 @@ private:
     bool m_prepared = false;
     QHash<qint64, QString> m_names;
 };
+
+// `text` as the account set compares codes and names (NOCASE): ASCII letters without their case,
+// every other character as it is. A text without a capital is shared, not copied.
+QString nocaseFolded(const QString &text);
+
+// The ids of the records of basic-data table `table` (a name the caller writes) whose code lies in
+// `range`, prefix-inclusive, the codes bound. Fails with the database's error.
+Result<QSet<qint64>> recordIdsInRange(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range);
 
 } // namespace Dovrak::Report

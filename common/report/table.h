@@ -10,6 +10,7 @@
 #include <Qt>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The result of a report: what a compute function returns and what the one result window shows,
@@ -45,6 +46,25 @@ struct Column
 
     QString title(int headerRow) const { return titles.value(headerRow); }
 };
+
+// A text column titled `titles` (header rows 0, 1, …).
+inline Column textColumn(QStringList titles)
+{
+    Column column;
+    column.titles = std::move(titles);
+    return column;
+}
+
+// A number column: right-aligned, shown in `format`, printed as a number.
+inline Column numberColumn(QStringList titles, const QString &format)
+{
+    Column column;
+    column.titles = std::move(titles);
+    column.format = format;
+    column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    column.printType = PrintType::Number;
+    return column;
+}
 
 // A merged block of header cells: header rows row … row + rowCount − 1, columns column … column +
 // columnCount − 1, showing the title of (row, column).

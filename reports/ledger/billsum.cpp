@@ -53,21 +53,6 @@ struct BillSumSums
     }
 };
 
-// Texts as the account set compares them (NOCASE): ASCII letters without their case.
-QString billSumFolded(const QString &text)
-{
-    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
-    // Most texts hold no capital: they are shared, not copied.
-    if (std::none_of(text.cbegin(), text.cend(), upper))
-        return text;
-    QString folded = text;
-    for (QChar &c : folded) {
-        if (upper(c))
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return folded;
-}
-
 // Records (items, warehouses, projects) ranked by the texts a row shows of them: records whose texts
 // agree as the account set compares them share a rank, ranks follow the order of the texts, and each
 // rank shows the member texts that sort first as they are. The rows then group and sort by numbers.
@@ -111,7 +96,7 @@ private:
     {
         Texts result;
         for (size_t t = 0; t < N; ++t)
-            result[t] = billSumFolded(texts[t]);
+            result[t] = Report::nocaseFolded(texts[t]);
         return result;
     }
     static int order(const Member &a, const Member &b)
@@ -145,21 +130,6 @@ struct BillSumRow
         return std::tie(item, stock, project) < std::tie(other.item, other.stock, other.project);
     }
 };
-
-// The ids of the records of `table` whose code lies in the range (prefix-inclusive), the codes bound.
-Result<QSet<qint64>> billSumIdsInRange(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
-{
-    const Query::Condition codes = range.condition(QStringLiteral("fnumber"), Query::CodeRangeForm::PrefixInclusive);
-    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid FROM ") + table + codes.where(), codes.values());
-    if (!query)
-        return Result<QSet<qint64>>(query.problem());
-    QSet<qint64> ids;
-    while (query->next())
-        ids.insert(query->value(0).toLongLong());
-    if (query->lastError().isValid())
-        return Result<QSet<qint64>>::failure(query->lastError().text());
-    return ids;
-}
 
 // The four texts of every item: code, name, model and unit.
 Result<QHash<qint64, std::array<QString, 4>>> readBillSumItems(const QSqlDatabase &db)
@@ -211,18 +181,13 @@ Report::Table billSumTable(const LedgerSettings &settings)
 {
     using namespace BillSumCol;
     const auto text = [](const QString &title, int width) {
-        Report::Column column;
-        column.titles = {title, title};
+        Report::Column column = Report::textColumn({title, title});
         column.width = width;
         return column;
     };
     const auto number = [](const QString &group, const QString &below, int width, const QString &format) {
-        Report::Column column;
-        column.titles = {group, below};
+        Report::Column column = Report::numberColumn({group, below}, format);
         column.width = width;
-        column.format = format;
-        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        column.printType = Report::PrintType::Number;
         return column;
     };
     const QString qty = Report::quantityFormat(settings.quantityDecimals);
@@ -258,13 +223,13 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
     std::optional<QSet<qint64>> stocks;
     std::optional<QSet<qint64>> projects;
     if (split && !criteria.warehouses.isEmpty()) {
-        Result<QSet<qint64>> ids = billSumIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
+        Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
         if (!ids)
             return Rows(ids.problem());
         stocks = std::move(*ids);
     }
     if (split && !criteria.projects.isEmpty()) {
-        Result<QSet<qint64>> ids = billSumIdsInRange(db, QStringLiteral("tblGC"), criteria.projects);
+        Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblGC"), criteria.projects);
         if (!ids)
             return Rows(ids.problem());
         projects = std::move(*ids);

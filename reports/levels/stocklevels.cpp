@@ -42,18 +42,9 @@ struct NoticeColumns
 
 QList<Report::Column> noticeColumns(NoticeLayout layout, const NoticeSettings &settings)
 {
-    const auto text = [](const QString &title) {
-        Report::Column column;
-        column.titles = {title};
-        return column;
-    };
+    const auto text = [](const QString &title) { return Report::textColumn({title}); };
     const auto number = [&settings](const QString &title) {
-        Report::Column column;
-        column.titles = {title};
-        column.format = Report::quantityFormat(settings.quantityDecimals);
-        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        column.printType = Report::PrintType::Number;
-        return column;
+        return Report::numberColumn({title}, Report::quantityFormat(settings.quantityDecimals));
     };
     // The comparison window titles its codes with the session's word for "item"; the query window's
     // layouts have fixed titles.

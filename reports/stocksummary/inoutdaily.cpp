@@ -5,6 +5,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/report/recordnames.h"
 #include "common/stock/billtypes.h"
 
 #include <QHash>
@@ -108,21 +109,6 @@ Result<QHash<qint64, DailyWarehouse>> readDailyWarehouses(const QSqlDatabase &db
     return warehouses;
 }
 
-// The warehouses whose code lies in the range (prefix-inclusive), the codes bound.
-Result<QSet<qint64>> dailyWarehousesInRange(const QSqlDatabase &db, const Query::CodeRange &range)
-{
-    const Query::Condition codes = range.condition(QStringLiteral("fnumber"), Query::CodeRangeForm::PrefixInclusive);
-    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid FROM tblStock") + codes.where(), codes.values());
-    if (!query)
-        return Result<QSet<qint64>>(query.problem());
-    QSet<qint64> ids;
-    while (query->next())
-        ids.insert(query->value(0).toLongLong());
-    if (query->lastError().isValid())
-        return dailyFailure<QSet<qint64>>(*query);
-    return ids;
-}
-
 bool dailyIsZero(double qty, int decimals)
 {
     return isZero(Round(qty, decimals));
@@ -204,7 +190,7 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
         return Records(warehouses.problem());
     std::optional<QSet<qint64>> stockIds;
     if (!criteria.warehouses.isEmpty()) {
-        Result<QSet<qint64>> ids = dailyWarehousesInRange(db, criteria.warehouses);
+        Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
         if (!ids)
             return Records(ids.problem());
         stockIds = std::move(*ids);
@@ -311,19 +297,8 @@ Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria 
 {
     const int shift = criteria.byWarehouse ? 1 : 0;
     const QString quantity = dailyQuantityFormat(settings.quantityDecimals);
-    const auto text = [](const QString &title) {
-        Report::Column column;
-        column.titles = {title};
-        return column;
-    };
-    const auto number = [&](const QString &title) {
-        Report::Column column;
-        column.titles = {title};
-        column.format = quantity;
-        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        column.printType = Report::PrintType::Number;
-        return column;
-    };
+    const auto text = [](const QString &title) { return Report::textColumn({title}); };
+    const auto number = [&](const QString &title) { return Report::numberColumn({title}, quantity); };
     QList<Report::Column> columns{text(QStringLiteral("日期")), text(QStringLiteral("日期"))};
     if (criteria.byWarehouse)
         columns.append(text(QStringLiteral("仓库名称")));

@@ -6,6 +6,7 @@
 #include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
+#include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 
@@ -24,21 +25,6 @@ namespace {
 constexpr int StockSummaryTickEvery = 8192;
 
 constexpr int AmountDecimalsOfClosing = 3;
-
-// Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
-QString summaryFoldedCode(const QString &code)
-{
-    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
-    // Most codes hold no capital: they are shared, not copied.
-    if (std::none_of(code.cbegin(), code.cend(), upper))
-        return code;
-    QString folded = code;
-    for (QChar &c : folded) {
-        if (upper(c))
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return folded;
-}
 
 struct StockSummaryItem
 {
@@ -103,19 +89,6 @@ Result<QHash<qint64, StockSummaryWarehouse>> readSummaryWarehouses(const QSqlDat
     return warehouses;
 }
 
-// The ids of `table` whose code lies in the range (prefix-inclusive), the codes bound.
-Result<QSet<qint64>> summaryIdsInRange(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)
-{
-    const Query::Condition codes = range.condition(QStringLiteral("fnumber"), Query::CodeRangeForm::PrefixInclusive);
-    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid FROM ") + table + codes.where(), codes.values());
-    if (!query)
-        return Result<QSet<qint64>>(query.problem());
-    QSet<qint64> ids;
-    while (query->next())
-        ids.insert(query->value(0).toLongLong());
-    return ids;
-}
-
 // The category nodes of the item class, by folded code.
 Result<QMultiHash<QString, StockSummaryCategory>> readSummaryCategories(const QSqlDatabase &db)
 {
@@ -128,7 +101,7 @@ Result<QMultiHash<QString, StockSummaryCategory>> readSummaryCategories(const QS
     QMultiHash<QString, StockSummaryCategory> categories;
     while (query->next()) {
         StockSummaryCategory category{query->value(0).toString(), query->value(1).toString(), query->value(2).toInt()};
-        categories.insert(summaryFoldedCode(category.code), category);
+        categories.insert(Report::nocaseFolded(category.code), category);
     }
     return categories;
 }
@@ -203,18 +176,9 @@ enum : int {
 
 QList<Report::Column> summaryColumns(const SummaryCriteria &criteria, const SummarySettings &settings)
 {
-    const auto text = [](const QString &top, const QString &below) {
-        Report::Column column;
-        column.titles = {top, below};
-        return column;
-    };
+    const auto text = [](const QString &top, const QString &below) { return Report::textColumn({top, below}); };
     const auto number = [](const QString &top, const QString &below, const QString &format) {
-        Report::Column column;
-        column.titles = {top, below};
-        column.format = format;
-        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        column.printType = Report::PrintType::Number;
-        return column;
+        return Report::numberColumn({top, below}, format);
     };
     const QString q = Report::quantityFormat(settings.quantityDecimals);
     const QString p = Report::priceFormat(settings.priceDecimals);
@@ -267,13 +231,13 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         return Records(warehouses.problem());
     StockSummaryCollector collector(criteria, settings);
     if (!criteria.warehouses.isEmpty()) {
-        Result<QSet<qint64>> ids = summaryIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
+        Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
         if (!ids)
             return Records(ids.problem());
         collector.warehouses = std::move(*ids);
     }
     if (!criteria.projects.isEmpty()) {
-        Result<QSet<qint64>> ids = summaryIdsInRange(db, QStringLiteral("tblGC"), criteria.projects);
+        Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblGC"), criteria.projects);
         if (!ids)
             return Records(ids.problem());
         collector.projects = std::move(*ids);
@@ -330,7 +294,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     QHash<QString, SummaryRecord> subtotals;       // by folded category code and depth
     QHash<QString, QList<QString>> prefixesOfCode; // folded item code → keys of its categories
     const auto categoryKey = [](const StockSummaryCategory &category) {
-        QString key = summaryFoldedCode(category.code);
+        QString key = Report::nocaseFolded(category.code);
         key.append(QChar(0));
         key.append(category.name);
         key.append(QChar(0));
@@ -341,7 +305,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         static const StockSummaryItem unknownItem;
         const auto found = items->constFind(it.key().itemId);
         const StockSummaryItem &item = found != items->cend() ? *found : unknownItem;
-        const QString folded = summaryFoldedCode(item.code);
+        const QString folded = Report::nocaseFolded(item.code);
         if (!prefixesOfCode.contains(folded)) {
             QList<QString> keys;
             for (qsizetype length = 0; length <= folded.size(); ++length) {
@@ -427,7 +391,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     keys.reserve(size_t(records.size()));
     for (int i = 0; i < records.size(); ++i) {
         const SummaryRecord &record = records.at(i);
-        keys.push_back({summaryFoldedCode(record.code), record.level, summaryFoldedCode(record.stockCode), i});
+        keys.push_back({Report::nocaseFolded(record.code), record.level, Report::nocaseFolded(record.stockCode), i});
     }
     std::sort(keys.begin(), keys.end(), [](const SummarySortKey &a, const SummarySortKey &b) {
         if (a.code != b.code)

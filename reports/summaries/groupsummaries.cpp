@@ -299,23 +299,6 @@ void writeGroupRows(Report::Table &table, const std::vector<GroupLine> &lines, c
     Reports::blankZeroCells(table, layout.numberColumns);
 }
 
-Report::Column groupTextColumn(const QString &title)
-{
-    Report::Column column;
-    column.titles = {title};
-    return column;
-}
-
-Report::Column groupNumberColumn(const QString &title, const QString &format)
-{
-    Report::Column column;
-    column.titles = {title};
-    column.format = format;
-    column.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    column.printType = Report::PrintType::Number;
-    return column;
-}
-
 const QString GroupAmountFormat = QStringLiteral("#,###0.00");
 
 } // namespace
@@ -343,12 +326,13 @@ Result<Report::Table> supplierPurchase(const QSqlDatabase &db, const SupplierPur
     if (!done)
         return TableResult(done.problem());
 
-    Report::Table table({groupTextColumn(QStringLiteral("flevel")), groupTextColumn(QStringLiteral("供应商")),
-                         groupTextColumn(settings.itemWord + QStringLiteral("代码")),
-                         groupTextColumn(settings.itemWord + QStringLiteral("名称")), groupTextColumn(QStringLiteral("规格型号")),
-                         groupNumberColumn(QStringLiteral("数量"), Report::quantityFormat(settings.quantityDecimals)),
-                         groupNumberColumn(QStringLiteral("单价"), Report::priceFormat(settings.priceDecimals)),
-                         groupNumberColumn(QStringLiteral("金额"), GroupAmountFormat)});
+    Report::Table table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("供应商")}),
+                         Report::textColumn({settings.itemWord + QStringLiteral("代码")}),
+                         Report::textColumn({settings.itemWord + QStringLiteral("名称")}),
+                         Report::textColumn({QStringLiteral("规格型号")}),
+                         Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
+                         Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
+                         Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat)});
     table.column(0).hidden = true;
     GroupLayout layout;
     layout.numberColumns = {5, 6, 7};
@@ -395,13 +379,14 @@ Result<Report::Table> materialIssue(const QSqlDatabase &db, const MaterialIssueC
     if (!done)
         return TableResult(done.problem());
 
-    Report::Table table({groupTextColumn(QStringLiteral("flevel")), groupTextColumn(QStringLiteral("工程")),
-                         groupTextColumn(QStringLiteral("部门")), groupTextColumn(settings.itemWord + QStringLiteral("代码")),
-                         groupTextColumn(settings.itemWord + QStringLiteral("名称")), groupTextColumn(QStringLiteral("规格型号")),
-                         groupTextColumn(QStringLiteral("计量单位")),
-                         groupNumberColumn(QStringLiteral("数量"), Report::quantityFormat(settings.quantityDecimals)),
-                         groupNumberColumn(QStringLiteral("单价"), Report::priceFormat(settings.priceDecimals)),
-                         groupNumberColumn(QStringLiteral("金额"), GroupAmountFormat)});
+    Report::Table table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("工程")}),
+                         Report::textColumn({QStringLiteral("部门")}),
+                         Report::textColumn({settings.itemWord + QStringLiteral("代码")}),
+                         Report::textColumn({settings.itemWord + QStringLiteral("名称")}),
+                         Report::textColumn({QStringLiteral("规格型号")}), Report::textColumn({QStringLiteral("计量单位")}),
+                         Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
+                         Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
+                         Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat)});
     table.column(0).hidden = true;
     table.column(1).hidden = grouping == IssueGrouping::ByDepartment;
     table.column(2).hidden = grouping == IssueGrouping::ByProject;
@@ -446,15 +431,15 @@ Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesC
     if (!done)
         return TableResult(done.problem());
 
-    Report::Table table({groupTextColumn(QStringLiteral("flevel")), groupTextColumn(QStringLiteral("客户")),
-                         groupTextColumn(QStringLiteral("产品代码")), groupTextColumn(QStringLiteral("产品名称")),
-                         groupTextColumn(QStringLiteral("规格型号")),
-                         groupNumberColumn(QStringLiteral("数量"), Report::quantityFormat(settings.quantityDecimals)),
-                         groupNumberColumn(QStringLiteral("单价"), Report::priceFormat(settings.priceDecimals)),
-                         groupNumberColumn(QStringLiteral("金额"), GroupAmountFormat),
-                         groupNumberColumn(QStringLiteral("销售单价"), GroupAmountFormat),
-                         groupNumberColumn(QStringLiteral("销售金额"), GroupAmountFormat),
-                         groupNumberColumn(QStringLiteral("毛利润"), GroupAmountFormat)});
+    Report::Table table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("客户")}),
+                         Report::textColumn({QStringLiteral("产品代码")}), Report::textColumn({QStringLiteral("产品名称")}),
+                         Report::textColumn({QStringLiteral("规格型号")}),
+                         Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
+                         Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
+                         Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat),
+                         Report::numberColumn({QStringLiteral("销售单价")}, GroupAmountFormat),
+                         Report::numberColumn({QStringLiteral("销售金额")}, GroupAmountFormat),
+                         Report::numberColumn({QStringLiteral("毛利润")}, GroupAmountFormat)});
     table.column(0).hidden = true;
     GroupLayout layout;
     layout.salesPrice = 8;

@@ -22,19 +22,8 @@ enum SalesColumn {
 
 QList<Report::Column> salesColumns(SalesGrouping grouping, const SummarySettings &settings)
 {
-    const auto text = [](const QString &title) {
-        Report::Column column;
-        column.titles = {title};
-        return column;
-    };
-    const auto number = [](const QString &title, const QString &format) {
-        Report::Column column;
-        column.titles = {title};
-        column.format = format;
-        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        column.printType = Report::PrintType::Number;
-        return column;
-    };
+    const auto text = [](const QString &title) { return Report::textColumn({title}); };
+    const auto number = [](const QString &title, const QString &format) { return Report::numberColumn({title}, format); };
     const QString amountFormat = QStringLiteral("#,###0.00");
     QList<Report::Column> columns{text(QStringLiteral("flevel")), text(QStringLiteral("产品代码")),
                                   text(QStringLiteral("产品名称")), text(QStringLiteral("规格型号")),

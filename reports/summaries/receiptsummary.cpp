@@ -46,19 +46,11 @@ struct ReceiptProject
 QList<Report::Column> receiptColumns(ReceiptGrouping grouping, const SummarySettings &settings)
 {
     const auto text = [](const QString &title, bool hidden = false) {
-        Report::Column column;
-        column.titles = {title};
+        Report::Column column = Report::textColumn({title});
         column.hidden = hidden;
         return column;
     };
-    const auto number = [](const QString &title, const QString &format) {
-        Report::Column column;
-        column.titles = {title};
-        column.format = format;
-        column.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        column.printType = Report::PrintType::Number;
-        return column;
-    };
+    const auto number = [](const QString &title, const QString &format) { return Report::numberColumn({title}, format); };
     QList<Report::Column> columns{text(QStringLiteral("flevel"))};
     if (grouping == ReceiptGrouping::ByProject) {
         columns << text(QStringLiteral("工程")) << text(settings.itemWord + QStringLiteral("代码"))

@@ -18,6 +18,16 @@
 
 namespace Dovrak::Setup {
 
+QMenuBar *listSetupMenuBar(QDialog *window, const QString &closeName)
+{
+    auto *menuBar = new QMenuBar(window);
+    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("MenuFile"));
+    file->addAction(QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_X), window, &QDialog::reject)
+        ->setObjectName(closeName);
+    return menuBar;
+}
+
 frmBillResult::frmBillResult(ListFamily family, QString connectionString, QWidget *parent)
     : QDialog(parent), m_family(family), m_connectionString(std::move(connectionString))
 {
@@ -30,11 +40,7 @@ frmBillResult::frmBillResult(ListFamily family, QString connectionString, QWidge
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *menuBar = new QMenuBar(this);
-    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("MenuFile"));
-    file->addAction(QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("MenuFileClose"));
+    QMenuBar *menuBar = listSetupMenuBar(this, QStringLiteral("MenuFileClose"));
     m_formatMenu = menuBar->addMenu(QStringLiteral("格式(&F)"));
     m_formatMenu->setObjectName(QStringLiteral("MenuFormat"));
     m_formatMenu->addAction(QStringLiteral("设置格式"), this, &frmBillResult::MenuSetupFormat_Click)

@@ -6,12 +6,17 @@
 
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QTableWidget;
 
 namespace Dovrak::Setup {
 
 // Which lists a chooser and its set-up windows work on: the bill lists or the basic-data class lists.
 enum class ListFamily { Bills, Classes };
+
+// The menu bar of the list set-up windows with its 文件 menu: 关闭 (Ctrl+X) rejects `window`; the
+// action is named `closeName`.
+QMenuBar *listSetupMenuBar(QDialog *window, const QString &closeName);
 
 // The chooser of the list set-up ("单据窗体信息设置" / "基础资料结果窗体设置"): one row per list type, by
 // name; 设置格式 and 设置查找条件 open the set-up windows for the selected row's type.

@@ -75,11 +75,7 @@ void ListSetupWindow::build(const QString &caption, const QStringList &titles, b
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *menuBar = new QMenuBar(this);
-    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("MenuFile"));
-    file->addAction(QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QDialog::reject)
-        ->setObjectName(findMenus ? QStringLiteral("MenuFileClose") : QStringLiteral("MenuClose"));
+    QMenuBar *menuBar = listSetupMenuBar(this, findMenus ? QStringLiteral("MenuFileClose") : QStringLiteral("MenuClose"));
     QMenu *edit = menuBar->addMenu(QStringLiteral("编辑(&E)"));
     edit->setObjectName(QStringLiteral("MenuEdit"));
     edit->addAction(QStringLiteral("前移"), QKeySequence(Qt::CTRL | Qt::Key_F), this, &ListSetupWindow::MenuMovePrevious_Click)

@@ -4,9 +4,13 @@
 
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace Dovrak::Reports {
@@ -63,6 +67,41 @@ DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &setup)
     grid->addWidget(new QLabel(setup.caption, parent), row, 0);
     grid->addLayout(line, row, 1);
     return dates;
+}
+
+ConditionTab makeConditionTab(QWidget *window)
+{
+    ConditionTab tab;
+    tab.tabs = new QTabWidget(window);
+    tab.tabs->setObjectName(QStringLiteral("SSTab1"));
+    tab.page = new QWidget(tab.tabs);
+    tab.tabs->addTab(tab.page, QStringLiteral("条件"));
+    tab.grid = new QGridLayout(tab.page);
+    return tab;
+}
+
+void fitAndCenter(QWidget *window)
+{
+    window->adjustSize();
+    window->setFixedSize(window->sizeHint());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+QueryButtons makeQueryButtons(QWidget *window)
+{
+    QueryButtons buttons;
+    buttons.ok = new QPushButton(QStringLiteral("确定(&Q)"), window);
+    buttons.ok->setObjectName(QStringLiteral("cmdXPOK"));
+    buttons.ok->setAutoDefault(false);
+    buttons.close = new QPushButton(QStringLiteral("取消(&E)"), window);
+    buttons.close->setObjectName(QStringLiteral("cmdXPClose"));
+    buttons.close->setAutoDefault(false);
+    buttons.row = new QHBoxLayout;
+    buttons.row->addStretch(1);
+    buttons.row->addWidget(buttons.ok);
+    buttons.row->addWidget(buttons.close);
+    return buttons;
 }
 
 } // namespace Dovrak::Reports

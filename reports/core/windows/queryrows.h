@@ -7,7 +7,10 @@
 
 class QDateEdit;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
+class QTabWidget;
 
 // The rows every report query window is built of. A code-range row is a caption and the two code
 // boxes of common/ui's CodeRangeEdit, with the pictures that open the basic-data list of the row's
@@ -55,5 +58,28 @@ struct DateRow
 
 // The start and end date pickers of a query window in grid row `row` (caption in column 0).
 DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &setup);
+
+struct ConditionTab
+{
+    QTabWidget *tabs = nullptr;  // SSTab1, not yet placed in the window's layout
+    QWidget *page = nullptr;     // its one page, 条件
+    QGridLayout *grid = nullptr; // the page's rows
+};
+
+// The tab widget of a query window with its one page, 条件, whose grid holds the query rows.
+ConditionTab makeConditionTab(QWidget *window);
+
+struct QueryButtons
+{
+    QPushButton *ok = nullptr;    // cmdXPOK, 确定(&Q)
+    QPushButton *close = nullptr; // cmdXPClose, 取消(&E)
+    QHBoxLayout *row = nullptr;   // both, right-aligned; not yet placed in the window's layout
+};
+
+// Fixes a query window at the size its layout asks for and centres it on the primary screen.
+void fitAndCenter(QWidget *window);
+
+// The 确定 and 取消 buttons at the foot of a query window; neither is an auto-default button.
+QueryButtons makeQueryButtons(QWidget *window);
 
 } // namespace Dovrak::Reports

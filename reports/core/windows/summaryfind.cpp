@@ -51,12 +51,11 @@ SummaryFind::~SummaryFind() = default;
 void SummaryFind::buildWindow()
 {
     auto *outer = new QVBoxLayout(this);
-    m_SSTab1 = new QTabWidget(this);
-    m_SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *page = new QWidget(m_SSTab1);
-    m_SSTab1->addTab(page, QStringLiteral("条件"));
+    const ConditionTab tab = makeConditionTab(this);
+    m_SSTab1 = tab.tabs;
+    QWidget *page = tab.page;
+    m_grid = tab.grid;
     outer->addWidget(m_SSTab1);
-    m_grid = new QGridLayout(page);
 
     const QDate today = Clock::today();
     m_DTPicker1 = makeDateEdit(page, QStringLiteral("DTPicker1"), m_spec.from.isValid() ? m_spec.from : firstOfMonth(today));
@@ -84,17 +83,10 @@ void SummaryFind::buildWindow()
     m_grid->addWidget(new QLabel(QStringLiteral("单据状态:"), page), row, 0);
     m_grid->addWidget(m_status, row, 1);
 
-    m_cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    m_cmdXPOK->setObjectName(QStringLiteral("cmdXPOK"));
-    m_cmdXPOK->setAutoDefault(false);
-    m_cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    m_cmdXPClose->setObjectName(QStringLiteral("cmdXPClose"));
-    m_cmdXPClose->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cmdXPOK);
-    buttons->addWidget(m_cmdXPClose);
-    outer->addLayout(buttons);
+    const QueryButtons buttons = makeQueryButtons(this);
+    m_cmdXPOK = buttons.ok;
+    m_cmdXPClose = buttons.close;
+    outer->addLayout(buttons.row);
     connect(m_cmdXPOK, &QPushButton::clicked, this, &SummaryFind::cmdXPOK_Click);
     connect(m_cmdXPClose, &QPushButton::clicked, this, &SummaryFind::cmdXPClose_Click);
 }

@@ -309,11 +309,8 @@ frmGoodsBillSumFind::frmGoodsBillSumFind(frmGoodsBillSumResult *summary) : QDial
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    auto *tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto *page = new QWidget(tabs);
-    tabs->addTab(page, QStringLiteral("条件"));
-    auto *grid = new QGridLayout(page);
+    const Reports::ConditionTab tab = Reports::makeConditionTab(this);
+    QGridLayout *grid = tab.grid;
     const QDate today = Clock::today();
     const Reports::DateRow dates = Reports::addDateRow(grid, 0,
                                                        {.caption = QStringLiteral("单据日期："),
@@ -329,21 +326,12 @@ frmGoodsBillSumFind::frmGoodsBillSumFind(frmGoodsBillSumResult *summary) : QDial
         m_items->setPicker(summary->pickerIdentity(), Reports::CodeClass::Items);
     grid->setRowStretch(2, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    ok->setObjectName(QStringLiteral("cmdXPOK"));
-    ok->setAutoDefault(false);
-    auto *close = new QPushButton(QStringLiteral("取消(&E)"), this);
-    close->setObjectName(QStringLiteral("cmdXPClose"));
-    close->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &frmGoodsBillSumFind::cmdXPOK_Click);
-    connect(close, &QPushButton::clicked, this, &frmGoodsBillSumFind::cmdXPClose_Click);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
+    connect(buttons.ok, &QPushButton::clicked, this, &frmGoodsBillSumFind::cmdXPOK_Click);
+    connect(buttons.close, &QPushButton::clicked, this, &frmGoodsBillSumFind::cmdXPClose_Click);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(tab.tabs, 1);
+    layout->addLayout(buttons.row);
 }
 
 BillSumCriteria frmGoodsBillSumFind::criteria() const

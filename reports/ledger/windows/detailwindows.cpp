@@ -229,11 +229,9 @@ frmGoodsInOutDetailFind::frmGoodsInOutDetailFind(Report::Context context, QWidge
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(6600 / TwipsPerPixel, 5200 / TwipsPerPixel);
 
-    auto *tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto *page = new QWidget(tabs);
-    tabs->addTab(page, QStringLiteral("条件"));
-    auto *grid = new QGridLayout(page);
+    const Reports::ConditionTab tab = Reports::makeConditionTab(this);
+    QWidget *page = tab.page;
+    QGridLayout *grid = tab.grid;
     const QDate today = Clock::today();
     const Reports::DateRow dates = Reports::addDateRow(grid, 0,
                                                        {.caption = QStringLiteral("日  期："),
@@ -277,21 +275,12 @@ frmGoodsInOutDetailFind::frmGoodsInOutDetailFind(Report::Context context, QWidge
     grid->addWidget(m_status, 5, 1, Qt::AlignLeft);
     grid->setRowStretch(6, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    ok->setObjectName(QStringLiteral("cmdXPOK"));
-    ok->setAutoDefault(false);
-    auto *close = new QPushButton(QStringLiteral("取消(&E)"), this);
-    close->setObjectName(QStringLiteral("cmdXPClose"));
-    close->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &frmGoodsInOutDetailFind::cmdXPOK_Click);
-    connect(close, &QPushButton::clicked, this, &frmGoodsInOutDetailFind::cmdXPClose_Click);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
+    connect(buttons.ok, &QPushButton::clicked, this, &frmGoodsInOutDetailFind::cmdXPOK_Click);
+    connect(buttons.close, &QPushButton::clicked, this, &frmGoodsInOutDetailFind::cmdXPClose_Click);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(tab.tabs, 1);
+    layout->addLayout(buttons.row);
 
     loadBillTypeNames();
 }

@@ -60,11 +60,9 @@ frmGoodsDetailByItemFind::frmGoodsDetailByItemFind(Report::Context context, QWid
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(5970 / TwipsPerPixel, 4140 / TwipsPerPixel);
 
-    auto *tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto *page = new QWidget(tabs);
-    tabs->addTab(page, QStringLiteral("条件"));
-    auto *grid = new QGridLayout(page);
+    const Reports::ConditionTab tab = Reports::makeConditionTab(this);
+    QWidget *page = tab.page;
+    QGridLayout *grid = tab.grid;
     const QDate today = Clock::today();
     const Reports::DateRow dates = Reports::addDateRow(grid, 0,
                                                        {.caption = QStringLiteral("起始日期:"),
@@ -94,21 +92,12 @@ frmGoodsDetailByItemFind::frmGoodsDetailByItemFind(Report::Context context, QWid
     grid->addWidget(m_check3, 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    ok->setObjectName(QStringLiteral("cmdXPOK"));
-    ok->setAutoDefault(false);
-    auto *close = new QPushButton(QStringLiteral("取消(&E)"), this);
-    close->setObjectName(QStringLiteral("cmdXPClose"));
-    close->setAutoDefault(false);
-    connect(ok, &QPushButton::clicked, this, &frmGoodsDetailByItemFind::cmdXPOK_Click);
-    connect(close, &QPushButton::clicked, this, &frmGoodsDetailByItemFind::cmdXPClose_Click);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
+    connect(buttons.ok, &QPushButton::clicked, this, &frmGoodsDetailByItemFind::cmdXPOK_Click);
+    connect(buttons.close, &QPushButton::clicked, this, &frmGoodsDetailByItemFind::cmdXPClose_Click);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(tab.tabs, 1);
+    layout->addLayout(buttons.row);
 }
 
 frmGoodsDetailByItemFind::~frmGoodsDetailByItemFind() = default;

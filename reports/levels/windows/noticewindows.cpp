@@ -12,13 +12,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -258,10 +256,7 @@ frmNoticeFind::frmNoticeFind(Report::Context context, frmNoticeResult *result)
     connect(m_cmdXPOK, &QPushButton::clicked, this, &frmNoticeFind::cmdXPOK_Click);
     connect(m_cmdXPClose, &QPushButton::clicked, this, &frmNoticeFind::cmdXPClose_Click);
 
-    adjustSize();
-    setFixedSize(sizeHint());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Reports::fitAndCenter(this);
 }
 
 // Closing the window for good stores its two options.

@@ -16,13 +16,11 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -138,10 +136,7 @@ InOutDailyFind::InOutDailyFind(DailyReport report, Report::Context context, QWid
     setWindowTitle(daily ? QStringLiteral("收发存日报表") : QStringLiteral("收发存时间段报表"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildWindow();
-    adjustSize();
-    setFixedSize(sizeHint());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Reports::fitAndCenter(this);
 }
 
 InOutDailyFind::~InOutDailyFind() = default;
@@ -149,12 +144,10 @@ InOutDailyFind::~InOutDailyFind() = default;
 void InOutDailyFind::buildWindow()
 {
     auto *outer = new QVBoxLayout(this);
-    auto *tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("SSTab1"));
-    auto *page = new QWidget(tabs);
-    tabs->addTab(page, QStringLiteral("条件"));
-    outer->addWidget(tabs);
-    auto *grid = new QGridLayout(page);
+    const Reports::ConditionTab tab = Reports::makeConditionTab(this);
+    QWidget *page = tab.page;
+    QGridLayout *grid = tab.grid;
+    outer->addWidget(tab.tabs);
 
     const QDate today = Clock::today();
     if (m_report == DailyReport::Daily) {
@@ -188,17 +181,10 @@ void InOutDailyFind::buildWindow()
     }
     grid->addLayout(checks, 3, 1);
 
-    m_cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    m_cmdXPOK->setObjectName(QStringLiteral("cmdXPOK"));
-    m_cmdXPOK->setAutoDefault(false);
-    m_cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    m_cmdXPClose->setObjectName(QStringLiteral("cmdXPClose"));
-    m_cmdXPClose->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cmdXPOK);
-    buttons->addWidget(m_cmdXPClose);
-    outer->addLayout(buttons);
+    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
+    m_cmdXPOK = buttons.ok;
+    m_cmdXPClose = buttons.close;
+    outer->addLayout(buttons.row);
     connect(m_cmdXPOK, &QPushButton::clicked, this, &InOutDailyFind::cmdXPOK_Click);
     connect(m_cmdXPClose, &QPushButton::clicked, this, &InOutDailyFind::cmdXPClose_Click);
 }

@@ -16,12 +16,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace Dovrak::StockSummary {
 
@@ -55,10 +53,7 @@ ItemInOutDateFind::ItemInOutDateFind(Report::Context context, QString animationP
     setWindowTitle(QStringLiteral("收发存汇总表"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildWindow();
-    adjustSize();
-    setFixedSize(sizeHint());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Reports::fitAndCenter(this);
 }
 
 ItemInOutDateFind::~ItemInOutDateFind() = default;
@@ -136,17 +131,10 @@ void ItemInOutDateFind::buildWindow()
     for (QWidget *hidden : std::initializer_list<QWidget *>{m_Check1, m_levelFrom, m_levelTo})
         hidden->hide();
 
-    m_cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
-    m_cmdXPOK->setObjectName(QStringLiteral("cmdXPOK"));
-    m_cmdXPOK->setAutoDefault(false);
-    m_cmdXPClose = new QPushButton(QStringLiteral("取消(&E)"), this);
-    m_cmdXPClose->setObjectName(QStringLiteral("cmdXPClose"));
-    m_cmdXPClose->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cmdXPOK);
-    buttons->addWidget(m_cmdXPClose);
-    grid->addLayout(buttons, 6, 0, 1, 2);
+    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
+    m_cmdXPOK = buttons.ok;
+    m_cmdXPClose = buttons.close;
+    grid->addLayout(buttons.row, 6, 0, 1, 2);
     connect(m_cmdXPOK, &QPushButton::clicked, this, &ItemInOutDateFind::cmdXPOK_Click);
     connect(m_cmdXPClose, &QPushButton::clicked, this, &ItemInOutDateFind::cmdXPClose_Click);
 }
