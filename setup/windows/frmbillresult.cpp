@@ -149,3 +149,5 @@ void frmBillResult::MenuSetupFind_Click()
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_frmbillresult.cpp"

@@ -223,3 +223,5 @@ SummaryFind *currentSummaryFind(const QString &name)
 }
 
 } // namespace Dovrak::Reports
+
+#include "moc_summaryfind.cpp"

@@ -365,3 +365,5 @@ void frmGoodsBillSumFind::cmdXPClose_Click()
 }
 
 } // namespace Dovrak::Ledger
+
+#include "moc_billsumwindows.cpp"

@@ -360,3 +360,5 @@ void frmGoodsDetailByItemResult::MenuRelationReport_Click()
 }
 
 } // namespace Dovrak::Ledger
+
+#include "moc_ledgerwindows.cpp"

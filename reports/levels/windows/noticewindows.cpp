@@ -365,3 +365,5 @@ frmNoticeResult *currentNoticeResult()
 }
 
 } // namespace Dovrak::Levels
+
+#include "moc_noticewindows.cpp"

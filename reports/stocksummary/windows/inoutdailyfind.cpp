@@ -289,3 +289,5 @@ InOutDailyFind *currentInOutDailyFind(DailyReport report)
 }
 
 } // namespace Dovrak::StockSummary
+
+#include "moc_inoutdailyfind.cpp"

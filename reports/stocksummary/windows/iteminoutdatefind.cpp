@@ -274,3 +274,5 @@ ItemInOutDateFind *currentItemInOutDateFind()
 }
 
 } // namespace Dovrak::StockSummary
+
+#include "moc_iteminoutdatefind.cpp"
