@@ -362,6 +362,14 @@ function(dovrak_skip_moc_without_meta_objects)
                 dovrak_declares_meta_objects(declares ${target})
                 if(NOT declares)
                     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+                else()
+                    # Each source includes the moc output of its header (#include "moc_<name>.cpp" at
+                    # its end), compiled in its unit with the headers the unit has read already; what
+                    # is left to the generated source is only what no source includes, most often
+                    # nothing, and loading the precompiled header for it cost more than compiling it.
+                    get_target_property(binaryDir ${target} BINARY_DIR)
+                    set_source_files_properties("${binaryDir}/${target}_autogen/mocs_compilation.cpp"
+                        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
                 endif()
             endif()
         endforeach()

@@ -57,3 +57,5 @@ bool clsBasicInfo::mainInterface(int intFitemClassId, const QString &, const QSt
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_clsbasicinfo.cpp"

@@ -31,3 +31,5 @@ bool clsHSXMManage::mainInterface(QStringView strSerialNo)
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_clshsxmmanage.cpp"

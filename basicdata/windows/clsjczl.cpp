@@ -50,3 +50,5 @@ bool clsJCZL::mainSingleInterface(int intIsReturn, int intFitemClassId, const QS
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_clsjczl.cpp"

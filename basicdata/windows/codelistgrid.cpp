@@ -89,3 +89,5 @@ void CodeListGrid::removeCurrentEntry()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_codelistgrid.cpp"

@@ -199,3 +199,5 @@ void RecordEntryGrid::chooseEntry(int row, int index)
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_entrygrid.cpp"

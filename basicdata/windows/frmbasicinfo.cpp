@@ -240,3 +240,5 @@ void frmBasicInfo::done(int result)
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmbasicinfo.cpp"

@@ -434,3 +434,5 @@ void frmBasicInfoList::done(int result)
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmbasicinfolist.cpp"

@@ -173,3 +173,5 @@ void frmHSXM::MenuDetailSetup_Click()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmhsxm.cpp"

@@ -190,3 +190,5 @@ void frmHSXMDetailNew::Save_Click()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmhsxmdetailnew.cpp"

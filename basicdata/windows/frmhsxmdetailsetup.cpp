@@ -98,3 +98,5 @@ void frmHSXMDetailSetup::Save_Click()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmhsxmdetailsetup.cpp"

@@ -55,3 +55,5 @@ void frmHSXMNew::cmdOK_Click()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmhsxmnew.cpp"

@@ -205,3 +205,5 @@ void frmJCBasicInfo::exportToExcel()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmjcbasicinfo.cpp"

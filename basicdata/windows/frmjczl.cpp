@@ -119,3 +119,5 @@ void frmJCZL::done(int result)
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmjczl.cpp"

@@ -94,3 +94,5 @@ void frmJCZLList::editJCZL()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmjczllist.cpp"

@@ -107,3 +107,5 @@ void frmJCZLType::done(int result)
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmjczltype.cpp"

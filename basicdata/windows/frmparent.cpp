@@ -179,3 +179,5 @@ void frmParent::done(int result)
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_frmparent.cpp"

@@ -186,3 +186,5 @@ void ListCommands::rebuildTree()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_listcommands.cpp"

@@ -152,3 +152,5 @@ void SearchRowEditor::clearConditions()
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_searchrow.cpp"

@@ -112,3 +112,5 @@ QList<HandOverLine> ItemSelectionPanel::lines() const
 }
 
 } // namespace Dovrak::BasicData
+
+#include "moc_selectionpanel.cpp"

@@ -77,3 +77,5 @@ bool clsSCOut::findInfo1(QStringView strSerialNo, const QString &strSql)
 }
 
 } // namespace Dovrak::Issue
+
+#include "moc_clsscout.cpp"

@@ -97,3 +97,5 @@ void clsCGIn::select(Bills::ListMode mode)
 }
 
 } // namespace Dovrak::Receipt
+
+#include "moc_clscgin.cpp"

@@ -99,3 +99,5 @@ void clsPD::select()
 }
 
 } // namespace Dovrak::Stocktake
+
+#include "moc_clspd.cpp"

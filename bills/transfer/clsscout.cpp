@@ -78,3 +78,5 @@ bool clsSCOut::findInfo1(QStringView strSerialNo, const QString &strSql)
 }
 
 } // namespace Dovrak::Transfer
+
+#include "moc_clsscout.cpp"

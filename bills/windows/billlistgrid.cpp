@@ -60,3 +60,5 @@ bool BillListGrid::hasTopLine(int row) const
 }
 
 } // namespace Dovrak::Bills
+
+#include "moc_billlistgrid.cpp"

@@ -99,3 +99,5 @@ QString frmBatchno::choose(BillComponent &component, int itemId, QWidget *parent
 }
 
 } // namespace Dovrak::Bills
+
+#include "moc_frmbatchno.cpp"

@@ -718,3 +718,5 @@ bool frmMainBill::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Dovrak::Bills
+
+#include "moc_frmmainbill.cpp"

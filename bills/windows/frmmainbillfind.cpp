@@ -656,3 +656,5 @@ std::optional<Selection> showQueryWindow(const QueryContext &context, QWidget *p
 }
 
 } // namespace Dovrak::Bills
+
+#include "moc_frmmainbillfind.cpp"

@@ -602,3 +602,5 @@ void frmMainBillResult::done(int result)
 }
 
 } // namespace Dovrak::Bills
+
+#include "moc_frmmainbillresult.cpp"

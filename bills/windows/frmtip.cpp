@@ -105,3 +105,5 @@ bool frmTip::ask(const NegativeStockWarning &warning, int qtyDecimals, QWidget *
 }
 
 } // namespace Dovrak::Bills
+
+#include "moc_frmtip.cpp"

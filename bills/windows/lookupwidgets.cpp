@@ -251,3 +251,5 @@ void HeaderCombo::focusOutEvent(QFocusEvent *event)
 }
 
 } // namespace Dovrak::Bills
+
+#include "moc_lookupwidgets.cpp"

@@ -454,3 +454,5 @@ void viewBill(const ViewerContext &context, QWidget *parent)
 }
 
 } // namespace Dovrak::BillView
+
+#include "moc_frmmainbill1.cpp"

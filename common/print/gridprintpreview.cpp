@@ -128,3 +128,5 @@ bool GridPrintPreview::editPageSetup()
 }
 
 } // namespace Dovrak
+
+#include "moc_gridprintpreview.cpp"

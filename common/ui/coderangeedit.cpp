@@ -114,3 +114,5 @@ bool CodeRangeEdit::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Dovrak
+
+#include "moc_coderangeedit.cpp"

@@ -165,3 +165,5 @@ void FrozenTableView::setColumnWidthsTwips(const QList<int> &widths)
 }
 
 } // namespace Dovrak
+
+#include "moc_frozentableview.cpp"

@@ -38,3 +38,5 @@ void LinkLabel::setHighlighted(bool highlighted)
 }
 
 } // namespace Dovrak
+
+#include "moc_linklabel.cpp"

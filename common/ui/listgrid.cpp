@@ -100,3 +100,5 @@ void ListGrid::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace Dovrak
+
+#include "moc_listgrid.cpp"

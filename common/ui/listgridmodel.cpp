@@ -326,3 +326,5 @@ void ListGridModel::sort(int column, Qt::SortOrder order)
 }
 
 } // namespace Dovrak
+
+#include "moc_listgridmodel.cpp"

@@ -207,3 +207,5 @@ bool Sheet::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Dovrak
+
+#include "moc_sheet.cpp"

@@ -232,3 +232,5 @@ bool SheetDelegate::eventFilter(QObject *editor, QEvent *event)
 }
 
 } // namespace Dovrak
+
+#include "moc_sheetdelegate.cpp"

@@ -539,3 +539,5 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 } // namespace Dovrak
+
+#include "moc_sheetmodel.cpp"

@@ -90,3 +90,5 @@ QVariant StockWarningModel::headerData(int section, Qt::Orientation orientation,
 }
 
 } // namespace Dovrak
+
+#include "moc_stockwarningmodel.cpp"

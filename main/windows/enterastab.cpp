@@ -31,3 +31,5 @@ bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace Dovrak
+
+#include "moc_enterastab.cpp"

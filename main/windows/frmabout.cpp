@@ -65,3 +65,5 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 }
 
 } // namespace Dovrak
+
+#include "moc_frmabout.cpp"

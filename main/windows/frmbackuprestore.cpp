@@ -94,3 +94,5 @@ void frmBackupRestore::backupAccountSet()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmbackuprestore.cpp"

@@ -112,3 +112,5 @@ bool frmBackupRestore1::restoreAccountSet()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmbackuprestore1.cpp"

@@ -59,3 +59,5 @@ bool frmChangePassword::changePassword()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmchangepassword.cpp"

@@ -73,3 +73,5 @@ bool frmInsertUser::insertUser()
 }
 
 } // namespace Dovrak
+
+#include "moc_frminsertuser.cpp"

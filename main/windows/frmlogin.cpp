@@ -224,3 +224,5 @@ void frmLogin::cmdNewStock_Click()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmlogin.cpp"

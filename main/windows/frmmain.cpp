@@ -187,3 +187,5 @@ void frmMain::stretchMainImages()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmmain.cpp"

@@ -67,3 +67,5 @@ void frmNotice::cmdOK_Click()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmnotice.cpp"

@@ -192,3 +192,5 @@ void frmPrivillenge::reject()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmprivillenge.cpp"

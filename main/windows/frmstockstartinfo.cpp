@@ -65,3 +65,5 @@ bool frmStockStartInfo::startStock()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmstockstartinfo.cpp"

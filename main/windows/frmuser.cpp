@@ -230,3 +230,5 @@ bool frmUser::deleteUser()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmuser.cpp"

@@ -138,3 +138,5 @@ void mdiMain::MenuSystemExit_Click()
 }
 
 } // namespace Dovrak
+
+#include "moc_mdimain.cpp"

@@ -109,3 +109,5 @@ bool clsReport::report9(QStringView strSerialNo)
 }
 
 } // namespace Dovrak::Reports
+
+#include "moc_clsreport.cpp"

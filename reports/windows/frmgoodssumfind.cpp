@@ -19,3 +19,5 @@ frmGoodsSumFind::frmGoodsSumFind(QWidget *parent) : QDialog(parent)
 }
 
 } // namespace Dovrak::Reports
+
+#include "moc_frmgoodssumfind.cpp"

@@ -24,3 +24,5 @@ bool clsSelfReport::selfReport(const QString &strDBConnStr, const QString &strMs
 }
 
 } // namespace Dovrak::SelfReport
+
+#include "moc_clsselfreport.cpp"

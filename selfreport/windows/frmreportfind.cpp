@@ -261,3 +261,5 @@ bool frmReportFind::cmdXPOK_Click()
 }
 
 } // namespace Dovrak::SelfReport
+
+#include "moc_frmreportfind.cpp"

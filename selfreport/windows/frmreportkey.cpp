@@ -116,3 +116,5 @@ void frmReportKey::deleteSelectedKey()
 }
 
 } // namespace Dovrak::SelfReport
+
+#include "moc_frmreportkey.cpp"

@@ -228,3 +228,5 @@ void frmReportKeyPro::copyKey()
 }
 
 } // namespace Dovrak::SelfReport
+
+#include "moc_frmreportkeypro.cpp"

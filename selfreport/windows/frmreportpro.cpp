@@ -201,3 +201,5 @@ void frmReportPro::cmdModule_Click()
 }
 
 } // namespace Dovrak::SelfReport
+
+#include "moc_frmreportpro.cpp"

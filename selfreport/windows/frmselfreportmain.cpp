@@ -133,3 +133,5 @@ void frmSelfReportMain::cmdKey_Click()
 }
 
 } // namespace Dovrak::SelfReport
+
+#include "moc_frmselfreportmain.cpp"

@@ -101,3 +101,5 @@ bool clsQOMBSetup::imExportData(QStringView strSerialNo)
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_clsqombsetup.cpp"

@@ -155,3 +155,5 @@ void frmBillResult::MenuSetupFind_Click()
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_frmbillresult.cpp"

@@ -600,3 +600,5 @@ void frmInOutport::reject()
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_frminoutport.cpp"

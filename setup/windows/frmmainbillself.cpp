@@ -416,3 +416,5 @@ bool frmMainBillSelf::insert()
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_frmmainbillself.cpp"

@@ -85,3 +85,5 @@ bool frmMainBillSelfA::saveSelfItem()
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_frmmainbillselfa.cpp"

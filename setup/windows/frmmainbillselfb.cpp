@@ -168,3 +168,5 @@ void frmMainBillSelfB::showLast()
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_frmmainbillselfb.cpp"

@@ -422,3 +422,5 @@ void frmSetupFind::cellEdited(int row, int column)
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_frmresultinfosetup.cpp"

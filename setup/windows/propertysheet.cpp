@@ -160,3 +160,5 @@ QString PropertySheet::codeOf(int row) const
 }
 
 } // namespace Dovrak::Setup
+
+#include "moc_propertysheet.cpp"

@@ -73,3 +73,5 @@ bool clsTimeStock::timeStock2(const QString &strSql, int IntType)
 }
 
 } // namespace Dovrak::TimeStock
+
+#include "moc_clstimestock.cpp"

@@ -131,3 +131,5 @@ bool printGridPages(const QTableView &grid, const QString &title, const TimeStoc
 }
 
 } // namespace Dovrak::TimeStock
+
+#include "moc_frmreportprint.cpp"

@@ -353,3 +353,5 @@ void frmTimeStock2::done(int result)
 }
 
 } // namespace Dovrak::TimeStock
+
+#include "moc_frmtimestock2.cpp"

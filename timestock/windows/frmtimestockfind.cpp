@@ -444,3 +444,5 @@ void frmTimeStockFind::cmdClearSeek_Click()
 }
 
 } // namespace Dovrak::TimeStock
+
+#include "moc_frmtimestockfind.cpp"

@@ -206,3 +206,5 @@ void frmTimeStockResult::done(int result)
 }
 
 } // namespace Dovrak::TimeStock
+
+#include "moc_frmtimestockresult.cpp"

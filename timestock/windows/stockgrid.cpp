@@ -149,3 +149,5 @@ void plainMessage(const QString &text)
 }
 
 } // namespace Dovrak::TimeStock
+
+#include "moc_stockgrid.cpp"

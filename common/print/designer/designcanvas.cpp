@@ -201,3 +201,5 @@ void DesignCanvas::elementMoved(const DesignRef &ref, QPointF scenePos, QSizeF s
 }
 
 } // namespace Dovrak::Print
+
+#include "moc_designcanvas.cpp"

@@ -77,3 +77,5 @@ void frmFieldDescription::cmdCopy2_Click()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmfielddescription.cpp"

@@ -219,3 +219,5 @@ void frmUserDesign::reject()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmuserdesign.cpp"

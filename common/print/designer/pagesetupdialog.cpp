@@ -77,3 +77,5 @@ PageSetup PageSetupDialog::pageSetup() const
 }
 
 } // namespace Dovrak::Print
+
+#include "moc_pagesetupdialog.cpp"

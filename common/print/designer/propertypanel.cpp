@@ -312,3 +312,5 @@ void PropertyPanel::showColumn()
 }
 
 } // namespace Dovrak::Print
+
+#include "moc_propertypanel.cpp"

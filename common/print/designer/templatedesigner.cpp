@@ -217,3 +217,5 @@ void TemplateDesigner::columnCommand(int column, int command)
 }
 
 } // namespace Dovrak::Print
+
+#include "moc_templatedesigner.cpp"

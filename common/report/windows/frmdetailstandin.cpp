@@ -89,3 +89,5 @@ void installDetailCompute(DetailCompute compute)
 }
 
 } // namespace Dovrak::Report
+
+#include "moc_frmdetailstandin.cpp"

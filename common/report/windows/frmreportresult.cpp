@@ -392,3 +392,5 @@ void frmReportResult::done(int result)
 }
 
 } // namespace Dovrak::Report
+
+#include "moc_frmreportresult.cpp"

@@ -272,3 +272,5 @@ void ResultGridView::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace Dovrak::Report
+
+#include "moc_resultgrid.cpp"

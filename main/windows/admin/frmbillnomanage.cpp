@@ -153,3 +153,5 @@ void frmBillNoManage::reject()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmbillnomanage.cpp"

@@ -236,3 +236,5 @@ void frmBillPrint::MenuDesign_Click()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmbillprint.cpp"

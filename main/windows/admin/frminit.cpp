@@ -253,3 +253,5 @@ void frmInit::reject()
 }
 
 } // namespace Dovrak
+
+#include "moc_frminit.cpp"

@@ -185,3 +185,5 @@ void frmLossBillNo::MenuEditDel_Click()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmlossbillno.cpp"

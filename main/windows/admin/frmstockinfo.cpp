@@ -249,3 +249,5 @@ void frmStockInfo::reject()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmstockinfo.cpp"

@@ -214,3 +214,5 @@ void frmFIFO::reject()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmfifo.cpp"

@@ -97,3 +97,5 @@ Costing::DateRange frmHSDate::range() const
 }
 
 } // namespace Dovrak
+
+#include "moc_frmhsdate.cpp"

@@ -111,3 +111,5 @@ void frmHSOutPrice::cmdXPOK_Click()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmhsoutprice.cpp"

@@ -127,3 +127,5 @@ void frmUnCheckBill::MenuSeekBill_Click()
 }
 
 } // namespace Dovrak
+
+#include "moc_frmuncheckbill.cpp"

@@ -215,3 +215,5 @@ SummaryFind *currentSummaryFind(const QString &name)
 }
 
 } // namespace Dovrak::Reports
+
+#include "moc_summaryfind.cpp"

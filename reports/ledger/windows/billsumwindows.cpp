@@ -353,3 +353,5 @@ void frmGoodsBillSumFind::cmdXPClose_Click()
 }
 
 } // namespace Dovrak::Ledger
+
+#include "moc_billsumwindows.cpp"

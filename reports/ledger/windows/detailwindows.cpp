@@ -397,3 +397,5 @@ void frmGoodsInOutDetailFind::cmdXPClose_Click()
 }
 
 } // namespace Dovrak::Ledger
+
+#include "moc_detailwindows.cpp"

@@ -349,3 +349,5 @@ void frmGoodsDetailByItemResult::MenuRelationReport_Click()
 }
 
 } // namespace Dovrak::Ledger
+
+#include "moc_ledgerwindows.cpp"

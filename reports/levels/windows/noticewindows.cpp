@@ -360,3 +360,5 @@ frmNoticeResult *currentNoticeResult()
 }
 
 } // namespace Dovrak::Levels
+
+#include "moc_noticewindows.cpp"

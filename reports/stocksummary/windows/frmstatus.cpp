@@ -106,3 +106,5 @@ void frmstatus::closeEvent(QCloseEvent *event)
 }
 
 } // namespace Dovrak::StockSummary
+
+#include "moc_frmstatus.cpp"

@@ -275,3 +275,5 @@ InOutDailyFind *currentInOutDailyFind(DailyReport report)
 }
 
 } // namespace Dovrak::StockSummary
+
+#include "moc_inoutdailyfind.cpp"

@@ -262,3 +262,5 @@ ItemInOutDateFind *currentItemInOutDateFind()
 }
 
 } // namespace Dovrak::StockSummary
+
+#include "moc_iteminoutdatefind.cpp"

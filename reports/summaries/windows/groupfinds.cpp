@@ -154,3 +154,5 @@ void showCustomerSales(const Report::Context &context, int currentYear, int curr
 }
 
 } // namespace Dovrak::Summaries
+
+#include "moc_groupfinds.cpp"

@@ -137,3 +137,5 @@ void showProductSales(const Report::Context &context, int currentYear, int curre
 }
 
 } // namespace Dovrak::Summaries
+
+#include "moc_summarywindows.cpp"
