@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSqlDatabase>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -118,16 +117,8 @@ int main(int argc, char **argv)
     const Bench::SyntheticOptions options;
     parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
     parser.process(app);
-    const Bench::SyntheticSize size = options.size(parser);
     const int runs = options.runCount(parser);
 
-    QTemporaryDir scratch;
-    const Result<QString> path = Bench::freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
-    if (!path) {
-        std::fprintf(stderr, "%s\n", qPrintable(path.error()));
-        return 1;
-    }
-    const bool ok = Bench::onReadingConnection(*path, DailyBenchConnection,
-                                               [&](const QSqlDatabase &db) { return timeDailyReports(db, runs); });
-    return ok ? 0 : 1;
+    return Bench::runOnFreshCopy(parser, options, DailyBenchConnection,
+                                 [&](const QSqlDatabase &db) { return timeDailyReports(db, runs); });
 }

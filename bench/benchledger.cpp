@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -196,17 +195,9 @@ int main(int argc, char **argv)
     parser.process(app);
     const int runs = options.runCount(parser);
 
-    QTemporaryDir scratch;
-    const Dovrak::Result<QString> path = Dovrak::Bench::freshSyntheticCopy(parser.value(options.cache), options.size(parser),
-                                                                           scratch.path());
-    if (!path) {
-        std::fprintf(stderr, "%s\n", qPrintable(path.error()));
-        return 1;
-    }
-    const bool ok = Dovrak::Bench::onReadingConnection(*path, LedgerBenchConnection, [&](const QSqlDatabase &db) {
+    return Dovrak::Bench::runOnFreshCopy(parser, options, LedgerBenchConnection, [&](const QSqlDatabase &db) {
         return timeLedgerPaging(db, qMax(1, parser.value(pagesOption).toInt()))
             && timeDetailList(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, false)
             && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), 1, true);
     });
-    return ok ? 0 : 1;
 }

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSqlDatabase>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -82,14 +81,6 @@ int main(int argc, char **argv)
     parser.process(app);
     const int runs = options.runCount(parser);
 
-    QTemporaryDir scratch;
-    const Dovrak::Result<QString> path = Dovrak::Bench::freshSyntheticCopy(parser.value(options.cache), options.size(parser),
-                                                                           scratch.path());
-    if (!path) {
-        std::fprintf(stderr, "%s\n", qPrintable(path.error()));
-        return 1;
-    }
-    const bool ok = Dovrak::Bench::onReadingConnection(*path, LevelsBenchConnection,
-                                                       [&](const QSqlDatabase &db) { return timeLevels(db, runs); });
-    return ok ? 0 : 1;
+    return Dovrak::Bench::runOnFreshCopy(parser, options, LevelsBenchConnection,
+                                         [&](const QSqlDatabase &db) { return timeLevels(db, runs); });
 }

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSqlDatabase>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -121,14 +120,6 @@ int main(int argc, char **argv)
     parser.process(app);
     const int runs = options.runCount(parser);
 
-    QTemporaryDir scratch;
-    const Dovrak::Result<QString> path = Dovrak::Bench::freshSyntheticCopy(parser.value(options.cache), options.size(parser),
-                                                                           scratch.path());
-    if (!path) {
-        std::fprintf(stderr, "%s\n", qPrintable(path.error()));
-        return 1;
-    }
-    const bool ok = Dovrak::Bench::onReadingConnection(*path, PurchaseSumsConnection,
-                                                       [&](const QSqlDatabase &db) { return timeSummaries(db, runs); });
-    return ok ? 0 : 1;
+    return Dovrak::Bench::runOnFreshCopy(parser, options, PurchaseSumsConnection,
+                                         [&](const QSqlDatabase &db) { return timeSummaries(db, runs); });
 }

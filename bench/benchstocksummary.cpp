@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSqlDatabase>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -136,13 +135,6 @@ int main(int argc, char **argv)
     parser.process(app);
     const int runs = options.runCount(parser);
 
-    QTemporaryDir scratch;
-    const Result<QString> path = Bench::freshSyntheticCopy(parser.value(options.cache), options.size(parser), scratch.path());
-    if (!path) {
-        std::fprintf(stderr, "%s\n", qPrintable(path.error()));
-        return 1;
-    }
-    const bool ok = Bench::onReadingConnection(*path, StockSummaryConnection,
-                                               [&](const QSqlDatabase &db) { return timeSummary(db, runs); });
-    return ok ? 0 : 1;
+    return Bench::runOnFreshCopy(parser, options, StockSummaryConnection,
+                                 [&](const QSqlDatabase &db) { return timeSummary(db, runs); });
 }

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -80,6 +81,18 @@ bool onReadingConnection(const QString &path, const QString &connectionName,
     }
     Db::closeConnection(connectionName);
     return ok;
+}
+
+int runOnFreshCopy(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                   const std::function<bool(const QSqlDatabase &)> &work)
+{
+    QTemporaryDir scratch;
+    const Result<QString> path = freshSyntheticCopy(parser.value(options.cache), options.size(parser), scratch.path());
+    if (!path) {
+        std::fprintf(stderr, "%s\n", qPrintable(path.error()));
+        return 1;
+    }
+    return onReadingConnection(*path, connectionName, work) ? 0 : 1;
 }
 
 qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values)

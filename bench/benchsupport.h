@@ -49,6 +49,12 @@ Result<QString> freshSyntheticCopy(const QString &cacheFolder, const SyntheticSi
 bool onReadingConnection(const QString &path, const QString &connectionName,
                          const std::function<bool(const QSqlDatabase &)> &work);
 
+// Runs `work` on a reading connection named `connectionName` to a fresh copy, in a scratch folder, of
+// the set the command line asks for: freshSyntheticCopy and onReadingConnection in one. The exit
+// status for main: 0 when `work` succeeded, else 1 (the error printed).
+int runOnFreshCopy(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                   const std::function<bool(const QSqlDatabase &)> &work);
+
 // Runs `sql` with `values` bound in order and reads every row to the end, every column of it: what
 // the database and the driver cost at least. The rows it gave, or -1 with the error printed.
 qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
