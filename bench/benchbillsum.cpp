@@ -9,63 +9,28 @@
 //   warehouse, item and project texts, grouped by the six texts, read to the end.
 // Prints one line per measurement.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
-#include "bench/synthetic.h"
-#include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/report/windows/resultgrid.h"
 #include "common/stock/billmovements.h"
-#include "common/stock/readingconnection.h"
 #include "reports/ledger/billsum.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QSqlDatabase>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 const QString BillSumBenchConnection = QStringLiteral("bench-billsum");
 
-double billSumBenchMedian(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void billSumBenchReport(const QString &what, QList<double> milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    if (milliseconds.isEmpty())
-        return;
-    std::printf("%-60s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
-                milliseconds.first(), billSumBenchMedian(milliseconds), milliseconds.last());
-}
-
-double billSumBenchPeakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
-}
-
 // The bare SQL of the summary's rows: every line of an uncancelled bill of the dates, a transfer's
 // sending half at its sending warehouse, a stocktake with its sign on the received side, named by its
 // item, warehouse and project, grouped by the six texts.
 bool bareBillSum(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     const QString sql = QStringLiteral(
         "SELECT sum(fInQty), sum(fOutQty), sum(fInAmount), sum(fOutAmount), fItemNumber, fItemName, fModel, fUnit,"
         "       fstockidname, fgcname FROM ("
@@ -86,24 +51,8 @@ bool bareBillSum(const QSqlDatabase &db, const QDate &from, const QDate &to, qin
         "   LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId"
         "  WHERE a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?) AS v"
         " GROUP BY fItemNumber, fItemName, fModel, fUnit, fstockidname, fgcname");
-    if (!query.prepare(sql)) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
-    query.bindValue(0, Dovrak::Db::isoDate(from));
-    query.bindValue(1, Dovrak::Db::dayAfter(to));
-    if (!query.exec()) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
-    qint64 count = 0;
-    while (query.next()) {
-        for (int c = 0; c < 10; ++c)
-            (void)query.value(c);
-        ++count;
-    }
-    *rows = count;
-    return true;
+    *rows = Dovrak::Bench::bareSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
+    return *rows >= 0;
 }
 
 // Times the summary of `from` to `to` beside its bare SQL; returns the two medians.
@@ -140,10 +89,10 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
             bare.append(b);
         }
     }
-    billSumBenchReport(QStringLiteral("summary, %1 (%2 rows with the total)").arg(what).arg(rows), summary);
-    billSumBenchReport(QStringLiteral("bare GROUP BY of the same rows, %1 (%2 rows)").arg(what).arg(bareRows), bare);
-    *summaryMedian = billSumBenchMedian(summary);
-    *bareMedian = billSumBenchMedian(bare);
+    Dovrak::Bench::printRuns(QStringLiteral("summary, %1 (%2 rows with the total)").arg(what).arg(rows), summary, 60);
+    Dovrak::Bench::printRuns(QStringLiteral("bare GROUP BY of the same rows, %1 (%2 rows)").arg(what).arg(bareRows), bare, 60);
+    *summaryMedian = Dovrak::Bench::median(summary);
+    *bareMedian = Dovrak::Bench::median(bare);
     return true;
 }
 
@@ -185,7 +134,7 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
             return false;
         grid.showTable(std::move(*table));
         std::printf("peak memory after the year's first summary and its grid: %.0f MiB (target < 200 MiB)\n",
-                    billSumBenchPeakMiB());
+                    Dovrak::Bench::peakMiB());
     }
     if (!timeBillSumReading(db))
         return false;
@@ -198,10 +147,10 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
     if (!timeBillSum(db, QStringLiteral("month"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, &monthSummary, &monthBare))
         return false;
     std::printf("year: summary median %.1f ms (target <= 2000 ms), bare SQL %.1f ms, ratio %.2f\n", yearSummary, yearBare,
-                yearBare > 0 ? yearSummary / yearBare : 0.0);
+                Dovrak::Bench::ratio(yearSummary, yearBare));
     std::printf("month: summary median %.1f ms, bare SQL %.1f ms, ratio %.2f (target <= 1.5)\n", monthSummary, monthBare,
-                monthBare > 0 ? monthSummary / monthBare : 0.0);
-    std::printf("peak memory at the end, the bare queries' sorting included: %.0f MiB\n", billSumBenchPeakMiB());
+                Dovrak::Bench::ratio(monthSummary, monthBare));
+    std::printf("peak memory at the end, the bare queries' sorting included: %.0f MiB\n", Dovrak::Bench::peakMiB());
     return true;
 }
 
@@ -215,50 +164,11 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
-                                         QStringLiteral("1000000"));
-    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
-                                         QStringLiteral("10000"));
-    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
-                                              QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
-                                        QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption cacheOption(
-        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
-    parser.addOptions({linesOption, itemsOption, warehousesOption, runsOption, cacheOption});
+    const Dovrak::Bench::SyntheticOptions options;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
     parser.process(app);
+    const int runs = options.runCount(parser);
 
-    Dovrak::Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
-    size.items = parser.value(itemsOption).toInt();
-    size.warehouses = parser.value(warehousesOption).toInt();
-    const int runs = qMax(1, parser.value(runsOption).toInt());
-
-    QElapsedTimer timer;
-    timer.start();
-    const Dovrak::Result<QString> cached = Dovrak::Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
-    if (!cached) {
-        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
-        return 1;
-    }
-    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
-                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
-    QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
-    if (!QFile::copy(*cached, path)) {
-        std::fprintf(stderr, "cannot copy the synthetic set\n");
-        return 1;
-    }
-    bool ok = false;
-    {
-        const Dovrak::Result<QSqlDatabase> db = Dovrak::Stock::openReadingConnection(path, BillSumBenchConnection);
-        if (!db) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-            return 1;
-        }
-        ok = timeBillSums(*db, runs);
-    }
-    Dovrak::Db::closeConnection(BillSumBenchConnection);
-    return ok ? 0 : 1;
+    return Dovrak::Bench::runOnFreshCopy(parser, options, BillSumBenchConnection,
+                                         [&](const QSqlDatabase &db) { return timeBillSums(db, runs); });
 }

@@ -11,6 +11,7 @@
 
 #include "basicdata/core/classschema.h"
 #include "bench/benchtiming.h"
+#include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -35,23 +35,11 @@ namespace {
 constexpr int BenchItemClass = 3;
 constexpr int BenchListType = BenchItemClass + 6000;
 
-double benchMedian(QList<double> milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    return milliseconds.at(milliseconds.size() / 2);
-}
-
 void benchReport(const QString &what, QList<double> milliseconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
     std::printf("%-52s runs %3lld  min %8.2f ms  median %8.2f ms  max %8.2f ms\n", qPrintable(what), qint64(milliseconds.size()),
-                milliseconds.first(), benchMedian(milliseconds), milliseconds.last());
-}
-
-sqlite3 *benchHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+                milliseconds.first(), Dovrak::Bench::median(milliseconds), milliseconds.last());
 }
 
 bool benchRun(sqlite3 *connection, const QString &sql)
@@ -105,7 +93,7 @@ double benchAddFieldBare(const QSqlDatabase &db, const QString &field)
     const int position =
         Dovrak::Db::scalar(db, QStringLiteral("SELECT max(finterid) + 1 FROM tblTableInfo WHERE fitemclassid = 3"))->toInt();
     const QString view = benchViewAfterAdding(db, field, position);
-    sqlite3 *connection = benchHandle(db);
+    sqlite3 *connection = Dovrak::Bench::sqliteHandle(db);
     return Dovrak::Bench::timed([&] {
         const QString name = benchQuoted(field);
         const QString statements[] = {
@@ -159,7 +147,7 @@ double benchSetupSaveBare(const QSqlDatabase &db)
                                 .arg(BenchListType)
                                 .arg(benchQuoted(read->value(0).toString()), benchQuoted(read->value(1).toString()))
                                 .arg(read->value(2).toInt()));
-    sqlite3 *connection = benchHandle(db);
+    sqlite3 *connection = Dovrak::Bench::sqliteHandle(db);
     return Dovrak::Bench::timed([&] {
         QStringList statements{QStringLiteral("BEGIN IMMEDIATE")};
         for (qsizetype i = Dovrak::BasicData::firstSavedSetupRow(BenchItemClass); i < rows.size(); ++i)
@@ -267,7 +255,8 @@ int main(int argc, char **argv)
         benchReport(QStringLiteral("%1 items: field set-up save").arg(items), setup);
         benchReport(QStringLiteral("%1 items: the same statements bare").arg(items), setupBare);
         std::printf("%d items: ratio of medians, new field %.2f, set-up save %.2f (target <= 1.5)\n", items,
-                    benchMedian(rule) / benchMedian(bare), benchMedian(setup) / benchMedian(setupBare));
+                    Dovrak::Bench::median(rule) / Dovrak::Bench::median(bare),
+                    Dovrak::Bench::median(setup) / Dovrak::Bench::median(setupBare));
     }
     return 0;
 }

@@ -10,27 +10,16 @@
 //   receipts and issues by plain GROUP BY, read to the end.
 // Prints one line per measurement.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
-#include "bench/synthetic.h"
-#include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/report/windows/resultgrid.h"
-#include "common/stock/readingconnection.h"
 #include "reports/stocksummary/inoutdaily.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QSqlDatabase>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
 
 using namespace Dovrak;
@@ -40,34 +29,10 @@ namespace {
 
 const QString DailyBenchConnection = QStringLiteral("bench-daily");
 
-double dailyMedian(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void dailyReport(const QString &what, QList<double> milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    if (milliseconds.isEmpty())
-        return;
-    std::printf("%-60s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
-                milliseconds.first(), dailyMedian(milliseconds), milliseconds.last());
-}
-
-double dailyPeakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
-}
-
 // The bare SQL of the rows: every uncancelled line up to the end, the sending side of a transfer as
 // a row of its own, grouped by item and warehouse into opening, receipts and issues.
 bool bareDaily(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     const QString issued = QStringLiteral("(m.sending = 1 OR a.ftrantype IN (3, 4, 8))");
     const QString sql = QStringLiteral(
                             "SELECT b.fitemid, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS fstock,"
@@ -80,25 +45,9 @@ bool bareDaily(const QSqlDatabase &db, const QDate &from, const QDate &to, qint6
                             " WHERE a.fcancellation = 0 AND a.ftrantype BETWEEN 1 AND 9 AND a.fdate < ?"
                             " GROUP BY b.fitemid, fstock")
                             .arg(issued);
-    if (!query.prepare(sql)) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
-    for (int i = 0; i < 3; ++i)
-        query.bindValue(i, Db::isoDate(from));
-    query.bindValue(3, Db::dayAfter(to));
-    if (!query.exec()) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
-    qint64 count = 0;
-    while (query.next()) {
-        for (int c = 0; c < 5; ++c)
-            (void)query.value(c);
-        ++count;
-    }
-    *rows = count;
-    return true;
+    const QString start = Db::isoDate(from);
+    *rows = Bench::bareSelect(db, sql, {start, start, start, Db::dayAfter(to)});
+    return *rows >= 0;
 }
 
 bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria, const QString &what, int runs)
@@ -122,7 +71,7 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
             return true;
         });
         if (run == -1)
-            std::printf("peak memory after the first %s and its grid: %.0f MiB\n", qPrintable(what), dailyPeakMiB());
+            std::printf("peak memory after the first %s and its grid: %.0f MiB\n", qPrintable(what), Bench::peakMiB());
         const double b = timed([&] { return bareDaily(db, criteria.from, criteria.to, &bareRows); });
         if (s < 0 || b < 0)
             return false;
@@ -131,11 +80,11 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
             bare.append(b);
         }
     }
-    dailyReport(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report);
-    dailyReport(QStringLiteral("bare GROUP BY of its rows (%1 rows)").arg(bareRows), bare);
+    Bench::printRuns(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report, 60);
+    Bench::printRuns(QStringLiteral("bare GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
     std::printf("%s median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory %.0f MiB (target <= 200 MiB)\n",
-                qPrintable(what), dailyMedian(report), dailyMedian(bare) > 0 ? dailyMedian(report) / dailyMedian(bare) : 0.0,
-                dailyPeakMiB());
+                qPrintable(what), Bench::median(report), Bench::ratio(Bench::median(report), Bench::median(bare)),
+                Bench::peakMiB());
     return true;
 }
 
@@ -165,50 +114,11 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
-                                         QStringLiteral("1000000"));
-    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
-                                         QStringLiteral("10000"));
-    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
-                                              QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
-                                        QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption cacheOption(
-        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
-    parser.addOptions({linesOption, itemsOption, warehousesOption, runsOption, cacheOption});
+    const Bench::SyntheticOptions options;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
     parser.process(app);
+    const int runs = options.runCount(parser);
 
-    Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
-    size.items = parser.value(itemsOption).toInt();
-    size.warehouses = parser.value(warehousesOption).toInt();
-    const int runs = qMax(1, parser.value(runsOption).toInt());
-
-    QElapsedTimer timer;
-    timer.start();
-    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
-    if (!cached) {
-        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
-        return 1;
-    }
-    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
-                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
-    QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
-    if (!QFile::copy(*cached, path)) {
-        std::fprintf(stderr, "cannot copy the synthetic set\n");
-        return 1;
-    }
-    bool ok = false;
-    {
-        const Result<QSqlDatabase> db = Stock::openReadingConnection(path, DailyBenchConnection);
-        if (!db) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-            return 1;
-        }
-        ok = timeDailyReports(*db, runs);
-    }
-    Db::closeConnection(DailyBenchConnection);
-    return ok ? 0 : 1;
+    return Bench::runOnFreshCopy(parser, options, DailyBenchConnection,
+                                 [&](const QSqlDatabase &db) { return timeDailyReports(db, runs); });
 }

@@ -11,6 +11,8 @@
 // more reference header fields (工程, 部门, 职员, filled on every transfer) is kept there under the
 // cache's file name, for dovrak_bench_billlist --cache FOLDER to time the list against it.
 
+#include "bench/benchtiming.h"
+#include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
@@ -23,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -48,26 +49,8 @@ struct DesignSaveTimes
 void reportDesignSave(const char *what, QList<double> milliseconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("%-44s min %8.1f ms  median %8.1f ms  max %8.1f ms\n", what, milliseconds.first(),
-                milliseconds.at(milliseconds.size() / 2), milliseconds.last());
-}
-
-int traceStatement(unsigned type, void *context, void *statement, void *)
-{
-    if (type != SQLITE_TRACE_STMT)
-        return 0;
-    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
-    if (sql) {
-        static_cast<QStringList *>(context)->append(QString::fromUtf8(sql));
-        sqlite3_free(sql);
-    }
-    return 0;
-}
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+    std::printf("%-44s min %8.1f ms  median %8.1f ms  max %8.1f ms\n", what, milliseconds.first(), Bench::median(milliseconds),
+                milliseconds.last());
 }
 
 // The transfer design with two header fields and two grid columns added: a 工程 look-up and a text
@@ -100,16 +83,16 @@ double timedDesignSave(const QString &source, const QString &copy, QStringList *
             return -1;
         bool loaded = false;
         const Setup::BillDesign design = widenedTransferDesign(*db, &loaded);
-        sqlite3 *handle = handleOf(*db);
+        sqlite3 *handle = Bench::sqliteHandle(*db);
         if (!loaded || !handle)
             return -1;
         statements->clear();
-        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, traceStatement, statements);
+        Bench::startStatementTrace(handle, statements);
         QElapsedTimer timer;
         timer.start();
         const Status saved = Setup::saveDesign(*db, design);
         elapsed = timer.nsecsElapsed() / 1e6;
-        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        Bench::stopStatementTrace(handle);
         if (!saved) {
             std::fprintf(stderr, "%s\n%s\n", qPrintable(saved.error()), qPrintable(saved.details()));
             elapsed = -1;

@@ -9,6 +9,7 @@
 // - the save of 20-line bills through the bill engine with either cache, in alternating blocks.
 // Prints one line per measurement.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/synthetic.h"
 #include "bills/core/billengine.h"
@@ -22,16 +23,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -44,21 +38,6 @@ const QString Connection = QStringLiteral("bench-drilldown");
 constexpr int FirstItemId = 1000;
 constexpr int FirstWarehouseId = 100;
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void report(const QString &what, QList<double> milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    if (milliseconds.isEmpty())
-        return;
-    std::printf("%-52s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
-                milliseconds.first(), median(milliseconds), milliseconds.last());
-}
-
 // The bare SQL of the detail rows: the lines of the items whose code begins with `prefix`, through
 // the item-code index, each with the names the list shows and the sending side of a transfer as a
 // row of its own, in the list's order; every column of every row read.
@@ -68,8 +47,6 @@ bool bareDetail(const QSqlDatabase &db, const QString &prefix, const QDate &from
     // index. Left to itself it starts from the year's bills by date (a thousand times slower for one item).
     const Query::Condition codes(QStringLiteral("i.fnumber >= ? COLLATE NOCASE AND i.fnumber < ? COLLATE NOCASE"),
                                  {prefix, Query::pastPrefix(prefix)});
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     const QString sql =
         QStringLiteral(
             "SELECT a.finterid, a.fdate, a.fbillno, CASE WHEN m.sending = 1 THEN 10 ELSE a.ftrantype END AS ftype,"
@@ -86,27 +63,10 @@ bool bareDetail(const QSqlDatabase &db, const QString &prefix, const QDate &from
             " WHERE %1 AND a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate >= ? AND a.fdate < ?"
             " ORDER BY a.fdate, ftype, a.fbillno, i.fnumber")
             .arg(codes.sql());
-    if (!query.prepare(sql)) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
-    int i = 0;
-    for (const QVariant &value : codes.values())
-        query.bindValue(i++, value);
-    query.bindValue(i++, Db::isoDate(from));
-    query.bindValue(i++, Db::dayAfter(to));
-    if (!query.exec()) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
-    qint64 count = 0;
-    while (query.next()) {
-        for (int c = 0; c < 15; ++c)
-            (void)query.value(c);
-        ++count;
-    }
-    *rows = count;
-    return true;
+    QVariantList values = codes.values();
+    values << Db::isoDate(from) << Db::dayAfter(to);
+    *rows = Bench::bareSelect(db, sql, values);
+    return *rows >= 0;
 }
 
 bool timeDrillDown(const QSqlDatabase &db, const QString &what, const QString &prefix, int runs, double target)
@@ -134,11 +94,12 @@ bool timeDrillDown(const QSqlDatabase &db, const QString &what, const QString &p
             bare.append(b);
         }
     }
-    report(QStringLiteral("getDetail, %1 (%2 rows + total)").arg(what).arg(layerRows - (layerRows > 0 ? 1 : 0)), layer);
-    report(QStringLiteral("bare SQL, %1 (%2 rows)").arg(what).arg(bareRows), bare);
-    const double ratio = median(bare) > 0 ? median(layer) / median(bare) : 0;
-    std::printf("%s: getDetail median %.3f ms%s, ratio to bare SQL %.2f (target <= 1.5)\n", qPrintable(what), median(layer),
-                target > 0 ? qPrintable(QStringLiteral(" (target <= %1 ms)").arg(target)) : "", ratio);
+    Bench::printRuns(QStringLiteral("getDetail, %1 (%2 rows + total)").arg(what).arg(layerRows - (layerRows > 0 ? 1 : 0)), layer,
+                     52);
+    Bench::printRuns(QStringLiteral("bare SQL, %1 (%2 rows)").arg(what).arg(bareRows), bare, 52);
+    const double ratio = Bench::ratio(Bench::median(layer), Bench::median(bare));
+    std::printf("%s: getDetail median %.3f ms%s, ratio to bare SQL %.2f (target <= 1.5)\n", qPrintable(what),
+                Bench::median(layer), target > 0 ? qPrintable(QStringLiteral(" (target <= %1 ms)").arg(target)) : "", ratio);
     return true;
 }
 
@@ -183,10 +144,10 @@ bool timeSummaries(const QString &path, const QString &what, const Stock::ItemSe
                 (reading ? cached : plain).append(ms);
         }
     }
-    report(QStringLiteral("%1 summed twice, default page cache").arg(what), plain);
-    report(QStringLiteral("%1 summed twice, 64 MiB page cache").arg(what), cached);
+    Bench::printRuns(QStringLiteral("%1 summed twice, default page cache").arg(what), plain, 52);
+    Bench::printRuns(QStringLiteral("%1 summed twice, 64 MiB page cache").arg(what), cached, 52);
     std::printf("%s (%lld item-warehouse groups): 64 MiB cache / default %.2f\n", qPrintable(what), groups,
-                median(plain) > 0 ? median(cached) / median(plain) : 0.0);
+                Bench::ratio(Bench::median(cached), Bench::median(plain)));
     return true;
 }
 
@@ -257,9 +218,9 @@ bool timeSaves(const QString &path, const Bench::SyntheticSize &size, int bills)
                 (reading ? cached : plain).append(ms);
         }
     }
-    report(QStringLiteral("engine save, 20 lines, default page cache"), plain);
-    report(QStringLiteral("engine save, 20 lines, 64 MiB page cache"), cached);
-    std::printf("saves: 64 MiB cache / default %.2f\n", median(plain) > 0 ? median(cached) / median(plain) : 0.0);
+    Bench::printRuns(QStringLiteral("engine save, 20 lines, default page cache"), plain, 52);
+    Bench::printRuns(QStringLiteral("engine save, 20 lines, 64 MiB page cache"), cached, 52);
+    std::printf("saves: 64 MiB cache / default %.2f\n", Bench::ratio(Bench::median(cached), Bench::median(plain)));
     return true;
 }
 
@@ -271,58 +232,30 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line as it is measured, also into a file
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
-                                         QStringLiteral("1000000"));
-    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
-                                         QStringLiteral("10000"));
-    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
-                                              QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
-                                        QStringLiteral("n"), QStringLiteral("7"));
+    const Bench::SyntheticOptions options(QStringLiteral("7"));
     const QCommandLineOption billsOption(QStringLiteral("bills"), QStringLiteral("bills saved in all"), QStringLiteral("n"),
                                          QStringLiteral("240"));
-    const QCommandLineOption cacheOption(
-        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
     const QCommandLineOption drillDownOnlyOption(QStringLiteral("drilldown-only"), QStringLiteral("time the drill-down alone"));
-    parser.addOptions({linesOption, itemsOption, warehousesOption, runsOption, billsOption, cacheOption, drillDownOnlyOption});
+    parser.addOptions(
+        {options.lines, options.items, options.warehouses, options.runs, billsOption, options.cache, drillDownOnlyOption});
     parser.process(app);
+    const Bench::SyntheticSize size = options.size(parser);
+    const int runs = options.runCount(parser);
 
-    Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
-    size.items = parser.value(itemsOption).toInt();
-    size.warehouses = parser.value(warehousesOption).toInt();
-    const int runs = qMax(1, parser.value(runsOption).toInt());
-
-    QElapsedTimer timer;
-    timer.start();
-    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
-    if (!cached) {
-        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
-        return 1;
-    }
-    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
-                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
     QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
-    if (!QFile::copy(*cached, path)) {
-        std::fprintf(stderr, "cannot copy the synthetic set\n");
+    const Result<QString> copied = Bench::freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
+    if (!copied) {
+        std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
         return 1;
     }
+    const QString path = *copied;
 
-    bool ok = false;
-    {
-        const Result<QSqlDatabase> db = Stock::openReadingConnection(path, Connection);
-        if (!db) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-            return 1;
-        }
+    bool ok = Bench::onReadingConnection(path, Connection, [&](const QSqlDatabase &db) {
         // Item 1 of category 03, and category 03 itself (the synthetic set's codes are "cc.nnnnn").
-        ok = timeDrillDown(*db, QStringLiteral("one item over the year"), QStringLiteral("03.00001"), runs * 3, 30)
-            && timeDrillDown(*db, QStringLiteral("a category (a tenth of the items) over the year"), QStringLiteral("03"), runs,
+        return timeDrillDown(db, QStringLiteral("one item over the year"), QStringLiteral("03.00001"), runs * 3, 30)
+            && timeDrillDown(db, QStringLiteral("a category (a tenth of the items) over the year"), QStringLiteral("03"), runs,
                              0);
-    }
-    Db::closeConnection(Connection);
+    });
     if (!parser.isSet(drillDownOnlyOption))
         ok = ok && timeSummaries(path, QStringLiteral("year, every item"), {}, runs)
             && timeSummaries(path, QStringLiteral("year, a category"), {.prefix = QStringLiteral("03")}, runs)

@@ -9,6 +9,8 @@
 //     fresh copy, one transaction per row as the import has them;
 //   - the peak memory of the process.
 
+#include "bench/benchtiming.h"
+#include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/io/spreadsheetreader.h"
@@ -20,12 +22,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,32 +38,8 @@ namespace {
 void reportImExport(const char *what, QList<double> milliseconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("%-52s min %9.1f ms  median %9.1f ms  max %9.1f ms\n", what, milliseconds.first(),
-                milliseconds.at(milliseconds.size() / 2), milliseconds.last());
-}
-
-double medianOf(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-int traceImExportStatement(unsigned type, void *context, void *statement, void *)
-{
-    if (type != SQLITE_TRACE_STMT)
-        return 0;
-    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
-    if (sql) {
-        static_cast<QStringList *>(context)->append(QString::fromUtf8(sql));
-        sqlite3_free(sql);
-    }
-    return 0;
-}
-
-sqlite3 *imExportHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+    std::printf("%-52s min %9.1f ms  median %9.1f ms  max %9.1f ms\n", what, milliseconds.first(), Bench::median(milliseconds),
+                milliseconds.last());
 }
 
 bool freshCopy(const QString &source, const QString &copy)
@@ -126,15 +102,15 @@ ExportRun timedExport(const QString &path, const QString &file)
         if (!db)
             return run;
         QStringList statements;
-        sqlite3 *handle = imExportHandle(*db);
+        sqlite3 *handle = Bench::sqliteHandle(*db);
         if (handle)
-            sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, traceImExportStatement, &statements);
+            Bench::startStatementTrace(handle, &statements);
         QElapsedTimer timer;
         timer.start();
         const Result<int> written = Setup::exportBasicInfo(*db, Setup::ItemClassId, file);
         const double elapsed = timer.nsecsElapsed() / 1e6;
         if (handle)
-            sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+            Bench::stopStatementTrace(handle);
         if (!written) {
             std::fprintf(stderr, "%s\n", qPrintable(written.error()));
         } else {
@@ -163,18 +139,18 @@ double timedImport(const QString &path, const QList<QVariantList> &sheet, QStrin
         if (!db)
             return -1;
         const Result<QList<Setup::ImportField>> fields = Setup::loadImportFields(*db, Setup::ItemClassId);
-        sqlite3 *handle = imExportHandle(*db);
+        sqlite3 *handle = Bench::sqliteHandle(*db);
         if (!fields || !handle)
             return -1;
         const QList<int> mapping = Setup::mapColumns(Setup::sheetColumns(sheet), fields->size());
         statements->clear();
-        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, traceImExportStatement, statements);
+        Bench::startStatementTrace(handle, statements);
         QElapsedTimer timer;
         timer.start();
         const Result<Setup::ImportOutcome> outcome = Setup::importSummary(*db, {Setup::ItemClassId, Setup::ImportMode::Overwrite},
                                                                           sheet, *fields, mapping);
         elapsed = timer.nsecsElapsed() / 1e6;
-        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        Bench::stopStatementTrace(handle);
         if (!outcome) {
             std::fprintf(stderr, "%s\n", qPrintable(outcome.error()));
             elapsed = -1;
@@ -186,13 +162,6 @@ double timedImport(const QString &path, const QList<QVariantList> &sheet, QStrin
     }
     Db::closeConnection(u"imexportbench"_s);
     return elapsed;
-}
-
-double peakMebibytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 } // namespace
@@ -256,9 +225,9 @@ int main(int argc, char **argv)
     reportImExport("    of which the bare SELECT:", selects);
     reportImExport("    of which writeSpreadsheet:", writers);
     reportImExport("  the export's rows alone (exportSheet, again):", sheets);
-    std::printf("  ratio (median): %.2f\n", medianOf(exports) / medianOf(bareExports));
+    std::printf("  ratio (median): %.2f\n", Bench::median(exports) / Bench::median(bareExports));
     if (parser.isSet(exportOnlyOption)) {
-        std::printf("peak memory: %.1f MiB\n", peakMebibytes());
+        std::printf("peak memory: %.1f MiB\n", Bench::peakMiB());
         return 0;
     }
 
@@ -290,7 +259,7 @@ int main(int argc, char **argv)
     std::printf("%d rows imported, %lld statements:\n", correct, qint64(statements.size()));
     reportImExport("  import in overwrite mode:", imports);
     reportImExport("  the same statements, bare SQLite:", bareImports);
-    std::printf("  ratio (median): %.2f\n", medianOf(imports) / medianOf(bareImports));
-    std::printf("peak memory: %.1f MiB\n", peakMebibytes());
+    std::printf("  ratio (median): %.2f\n", Bench::median(imports) / Bench::median(bareImports));
+    std::printf("peak memory: %.1f MiB\n", Bench::peakMiB());
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/windowcontext.h"
+#include "bench/benchtiming.h"
+#include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "common/db/query.h"
 #include "common/session/session.h"
@@ -18,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
@@ -41,17 +42,11 @@ CallContext &call()
     return context;
 }
 
-double median(QList<double> milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    return milliseconds.at(milliseconds.size() / 2);
-}
-
 void report(const char *what, QList<double> milliseconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
     std::printf("%-44s runs %3lld  min %8.2f ms  median %8.2f ms  max %8.2f ms\n", what, qint64(milliseconds.size()),
-                milliseconds.first(), median(milliseconds), milliseconds.last());
+                milliseconds.first(), Bench::median(milliseconds), milliseconds.last());
 }
 
 // The list's own statement, stepped through with every value fetched: what the database and the
@@ -92,8 +87,7 @@ Result<double> engineQuery(int *rows)
                                                             : Result<ListDefinition>::failure(itemClass.error());
         if (!definition)
             return Result<double>::failure(definition.error());
-        const QVariant handle = db.driver()->handle();
-        sqlite3 *connection = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+        sqlite3 *connection = Bench::sqliteHandle(db);
         if (!connection)
             return Result<double>::failure(QStringLiteral("no SQLite handle"));
         const QByteArray sql = listStatement(*definition, *itemClass, {}).toUtf8();
@@ -229,6 +223,6 @@ int main(int argc, char **argv)
     report("item list opened (window, tree, list)", list);
     report("item list opened and painted on the screen", shown);
     std::printf("ratio of medians, opened to bare query: %.2f (target <= 3); to SQLite alone: %.2f\n",
-                median(list) / median(bare), median(list) / median(engine));
+                Bench::median(list) / Bench::median(bare), Bench::median(list) / Bench::median(engine));
     return 0;
 }

@@ -10,46 +10,22 @@
 //   memory the year's rows hold (target: under 200 MiB).
 // Prints one line per measurement.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
-#include "bench/synthetic.h"
-#include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/report/detail.h"
 #include "common/report/windows/resultgrid.h"
-#include "common/stock/readingconnection.h"
 #include "reports/ledger/ledger.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 const QString LedgerBenchConnection = QStringLiteral("bench-ledger");
-
-double ledgerBenchMedian(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void ledgerBenchReport(const QString &what, QList<double> milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    if (milliseconds.isEmpty())
-        return;
-    std::printf("%-56s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
-                milliseconds.first(), ledgerBenchMedian(milliseconds), milliseconds.last());
-}
 
 // The resident memory of the process in KiB (VmRSS), 0 when unknown.
 qint64 ledgerBenchResidentKiB()
@@ -64,33 +40,20 @@ qint64 ledgerBenchResidentKiB()
     return 0;
 }
 
-bool ledgerBenchReadAll(QSqlQuery &query, int columns, qint64 *rows)
-{
-    if (!query.exec()) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
-    while (query.next()) {
-        for (int c = 0; c < columns; ++c)
-            (void)query.value(c);
-        ++*rows;
-    }
-    return true;
-}
-
 // The bare SQL of one item's ledger rows: its balance rows and its bill lines up to the end, with the
 // names the ledger shows, in the ledger's order.
 bool bareLedger(const QSqlDatabase &db, qint64 itemId, const QDate &to, qint64 *rows)
 {
-    QSqlQuery balances(db);
-    balances.setForwardOnly(true);
-    balances.prepare(QStringLiteral("SELECT s.fstockid, s.fProjectId, s.fqty, s.famount, ifnull(w.fname, '')"
-                                    "  FROM tblStockbal AS s LEFT JOIN tblStock AS w ON w.fitemid = s.fstockid"
-                                    " WHERE s.fitemid = ? AND ifnull(s.ftypeid, 0) NOT IN (1, 2)"));
-    balances.bindValue(0, itemId);
-    QSqlQuery lines(db);
-    lines.setForwardOnly(true);
-    lines.prepare(
+    const qint64 balances = Dovrak::Bench::bareSelect(
+        db,
+        QStringLiteral("SELECT s.fstockid, s.fProjectId, s.fqty, s.famount, ifnull(w.fname, '')"
+                       "  FROM tblStockbal AS s LEFT JOIN tblStock AS w ON w.fitemid = s.fstockid"
+                       " WHERE s.fitemid = ? AND ifnull(s.ftypeid, 0) NOT IN (1, 2)"),
+        {itemId});
+    if (balances < 0)
+        return false;
+    const qint64 lines = Dovrak::Bench::bareSelect(
+        db,
         QStringLiteral("SELECT a.finterid, a.fdate, a.ftrantype, a.fbillno, b.fqty, b.famount, b.fmemory, ifnull(w.fname, ''),"
                        "       ifnull(t.fNewBillName, ''), ifnull(g.fname, ''), ifnull(s.fname, ''), ifnull(d.fname, '')"
                        "  FROM icstockbillentry AS b CROSS JOIN icstockbill AS a ON a.finterid = b.finterid"
@@ -100,20 +63,19 @@ bool bareLedger(const QSqlDatabase &db, qint64 itemId, const QDate &to, qint64 *
                        "  LEFT JOIN tblSupply AS s ON s.fitemid = a.fsupplyid"
                        "  LEFT JOIN tblDepartment AS d ON d.fitemid = a.fdeptid"
                        " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype <> 0 AND a.fdate < ?"
-                       " ORDER BY a.fdate, a.ftrantype, a.fbillno, a.finterid, b.fentryid"));
-    lines.bindValue(0, itemId);
-    lines.bindValue(1, Dovrak::Db::dayAfter(to));
-    *rows = 0;
-    return ledgerBenchReadAll(balances, 5, rows) && ledgerBenchReadAll(lines, 12, rows);
+                       " ORDER BY a.fdate, a.ftrantype, a.fbillno, a.finterid, b.fentryid"),
+        {itemId, Dovrak::Db::dayAfter(to)});
+    if (lines < 0)
+        return false;
+    *rows = balances + lines;
+    return true;
 }
 
 // The bare SQL of the detail list's rows over the dates, every item: the lines with the names the
 // list shows and a transfer's sending half as a row of its own, in the list's order.
 bool bareDetailList(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
+    const QString sql = QStringLiteral(
         "SELECT a.finterid, a.fdate, a.fbillno, CASE WHEN m.sending = 1 THEN 10 ELSE a.ftrantype END AS ftype,"
         "       ifnull(t.fNewBillName, ''), ifnull(s.fname, ''), ifnull(g.fname, ''), i.fnumber, i.fname, i.fmodel,"
         "       ifnull(b.fmemory, ''), coalesce(u.fname, i.funit, ''), b.fqty, b.fprice, b.famount"
@@ -126,11 +88,9 @@ bool bareDetailList(const QSqlDatabase &db, const QDate &from, const QDate &to, 
         "  LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId"
         "  LEFT JOIN tblMeasureUnit AS u ON u.fitemid = b.funitid"
         " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate >= ? AND a.fdate < ?"
-        " ORDER BY a.fdate, ftype, a.finterid, a.fbillno, i.fnumber"));
-    query.bindValue(0, Dovrak::Db::isoDate(from));
-    query.bindValue(1, Dovrak::Db::dayAfter(to));
-    *rows = 0;
-    return ledgerBenchReadAll(query, 15, rows);
+        " ORDER BY a.fdate, ftype, a.finterid, a.fbillno, i.fnumber");
+    *rows = Dovrak::Bench::bareSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
+    return *rows >= 0;
 }
 
 bool timeLedgerPaging(const QSqlDatabase &db, int pages)
@@ -171,11 +131,11 @@ bool timeLedgerPaging(const QSqlDatabase &db, int pages)
             bareRows += rows;
         }
     }
-    ledgerBenchReport(QStringLiteral("ledger of the year, compute + model (%1 items, %2 rows)").arg(count).arg(ledgerRows),
-                      ledger);
-    ledgerBenchReport(QStringLiteral("bare SQL of the same items (%1 rows)").arg(bareRows), bare);
-    std::printf("ledger paging: median %.3f ms an item (target <= 30), bare SQL median %.3f ms\n", ledgerBenchMedian(ledger),
-                ledgerBenchMedian(bare));
+    Dovrak::Bench::printRuns(QStringLiteral("ledger of the year, compute + model (%1 items, %2 rows)").arg(count).arg(ledgerRows),
+                             ledger, 56);
+    Dovrak::Bench::printRuns(QStringLiteral("bare SQL of the same items (%1 rows)").arg(bareRows), bare, 56);
+    std::printf("ledger paging: median %.3f ms an item (target <= 30), bare SQL median %.3f ms\n", Dovrak::Bench::median(ledger),
+                Dovrak::Bench::median(bare));
     return true;
 }
 
@@ -208,9 +168,9 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
             bare.append(b);
         }
     }
-    ledgerBenchReport(QStringLiteral("detail list, %1 (%2 rows with the total)").arg(what).arg(listRows), list);
-    ledgerBenchReport(QStringLiteral("bare SQL, %1 (%2 rows)").arg(what).arg(bareRows), bare);
-    const double ratio = ledgerBenchMedian(bare) > 0 ? ledgerBenchMedian(list) / ledgerBenchMedian(bare) : 0;
+    Dovrak::Bench::printRuns(QStringLiteral("detail list, %1 (%2 rows with the total)").arg(what).arg(listRows), list, 56);
+    Dovrak::Bench::printRuns(QStringLiteral("bare SQL, %1 (%2 rows)").arg(what).arg(bareRows), bare, 56);
+    const double ratio = Dovrak::Bench::ratio(Dovrak::Bench::median(list), Dovrak::Bench::median(bare));
     std::printf("%s: ratio to bare SQL %.2f (target <= 1.5)", qPrintable(what), ratio);
     if (memory)
         std::printf(", resident memory grown by %.1f MiB while the table was held (target < 200)", heldKiB / 1024.0);
@@ -228,51 +188,16 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
-                                         QStringLiteral("1000000"));
-    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
-                                         QStringLiteral("10000"));
-    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
-                                              QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each detail list"),
-                                        QStringLiteral("n"), QStringLiteral("5"));
+    const Dovrak::Bench::SyntheticOptions options(QStringLiteral("5"), QStringLiteral("timed runs of each detail list"));
     const QCommandLineOption pagesOption(QStringLiteral("pages"), QStringLiteral("items paged through"), QStringLiteral("n"),
                                          QStringLiteral("100"));
-    const QCommandLineOption cacheOption(
-        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
-    parser.addOptions({linesOption, itemsOption, warehousesOption, runsOption, pagesOption, cacheOption});
+    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, pagesOption, options.cache});
     parser.process(app);
-    Dovrak::Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
-    size.items = parser.value(itemsOption).toInt();
-    size.warehouses = parser.value(warehousesOption).toInt();
-    const int runs = qMax(1, parser.value(runsOption).toInt());
-    QElapsedTimer timer;
-    timer.start();
-    const Dovrak::Result<QString> cached = Dovrak::Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
-    if (!cached) {
-        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
-        return 1;
-    }
-    std::printf("synthetic account set %s ready in %.1f s\n", qPrintable(*cached), timer.nsecsElapsed() / 1e9);
-    QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
-    if (!QFile::copy(*cached, path)) {
-        std::fprintf(stderr, "cannot copy the synthetic set\n");
-        return 1;
-    }
-    bool ok = false;
-    {
-        const Dovrak::Result<QSqlDatabase> db = Dovrak::Stock::openReadingConnection(path, LedgerBenchConnection);
-        if (!db) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-            return 1;
-        }
-        ok = timeLedgerPaging(*db, qMax(1, parser.value(pagesOption).toInt()))
-            && timeDetailList(*db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, false)
-            && timeDetailList(*db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), 1, true);
-    }
-    Dovrak::Db::closeConnection(LedgerBenchConnection);
-    return ok ? 0 : 1;
+    const int runs = options.runCount(parser);
+
+    return Dovrak::Bench::runOnFreshCopy(parser, options, LedgerBenchConnection, [&](const QSqlDatabase &db) {
+        return timeLedgerPaging(db, qMax(1, parser.value(pagesOption).toInt()))
+            && timeDetailList(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, false)
+            && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), 1, true);
+    });
 }

@@ -10,6 +10,7 @@
 //     two grouped stock sums.
 // At the end the peak memory of the process.
 
+#include "bench/benchtiming.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
@@ -25,9 +26,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -37,12 +35,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 int g_runs = 3;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 // Runs `prepare` (not timed) and `work` (timed) g_runs times; returns the median in milliseconds.
 double measure(const std::function<bool()> &prepare, const std::function<bool()> &work)
@@ -57,13 +49,13 @@ double measure(const std::function<bool()> &prepare, const std::function<bool()>
             return -1;
         times.append(timer.nsecsElapsed() / 1e6);
     }
-    return median(times);
+    return Bench::median(times);
 }
 
 void compare(const char *what, double procedure, double bare)
 {
     std::printf("%-36s procedure %9.1f ms   bare SQL %9.1f ms   ratio %.2f\n", what, procedure, bare,
-                bare > 0 ? procedure / bare : 0.0);
+                Bench::ratio(procedure, bare));
 }
 
 bool check(const Status &status, const char *what)
@@ -274,9 +266,6 @@ int main(int argc, char **argv)
         work = QSqlDatabase();
         Db::closeConnection(u"carry"_s);
     }
-    struct rusage usage
-    { };
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak memory: %.1f MiB\n", Bench::peakMiB());
     return ok ? 0 : 1;
 }

@@ -23,9 +23,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
 
 using namespace Dovrak;
@@ -35,20 +32,6 @@ namespace {
 
 constexpr int ResultGridColumns = 25;
 constexpr int ResultGridNumberColumns = 21;
-
-double resultGridMedian(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-double peakMiB()
-{
-    struct rusage usage
-    { };
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 QList<Report::Column> resultGridColumns()
 {
@@ -148,10 +131,10 @@ int main(int argc, char **argv)
         exports.append(timed([&] { return Report::exportTable(window.grid()->source(), path).ok(); }));
         window.hide();
     }
-    const double build = resultGridMedian(builds);
-    const double show = resultGridMedian(shows);
-    const double exported = resultGridMedian(exports);
-    const double peakShown = peakMiB();
+    const double build = Bench::median(builds);
+    const double show = Bench::median(shows);
+    const double exported = Bench::median(exports);
+    const double peakShown = Bench::peakMiB();
     std::printf("table of %d rows x %d columns\n", rows, ResultGridColumns);
     std::printf("%-40s %9.1f ms\n", "built (Report::Table)", build);
     std::printf("%-40s %9.1f ms   ratio to building %.2f (target <= 1.5)\n", "shown (frmReportResult)", show,
@@ -165,11 +148,11 @@ int main(int argc, char **argv)
     QList<double> writes;
     for (int run = 0; run < runs; ++run)
         writes.append(timed([&] { return writeSpreadsheet(path, sheetRows, formats).ok(); }));
-    const double write = resultGridMedian(writes);
+    const double write = Bench::median(writes);
     std::printf("%-40s %9.1f ms\n", "writeSpreadsheet alone", write);
     std::printf("%-40s %9.1f ms   ratio to writeSpreadsheet alone %.2f (target <= 1.5)\n", "exported (exportTable)", exported,
                 write > 0 ? exported / write : 0.0);
-    std::printf("peak memory with the rows made ready for writeSpreadsheet alone: %.1f MiB\n", peakMiB());
+    std::printf("peak memory with the rows made ready for writeSpreadsheet alone: %.1f MiB\n", Bench::peakMiB());
     const bool ok = build > 0 && show > 0 && exported > 0 && write > 0;
     return ok ? 0 : 1;
 }

@@ -39,19 +39,13 @@ const QString ReportSql = QStringLiteral("select i.fnumber as 代码, i.fname as
                                          "where b.fcancellation = 0 and b.fdate >= '{起始日期}' and b.fdate < '{截止日期}' "
                                          "group by i.fnumber, i.fname order by i.fnumber");
 
-double selfReportMedian(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void printTimes(const char *what, QList<double> milliseconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
     if (milliseconds.isEmpty())
         return;
     std::printf("%-44s runs %3lld  min %9.1f ms  median %9.1f ms  max %9.1f ms\n", what, qint64(milliseconds.size()),
-                milliseconds.first(), selfReportMedian(milliseconds), milliseconds.last());
+                milliseconds.first(), Bench::median(milliseconds), milliseconds.last());
 }
 
 // The statement with the dates written in, on a bare read-only connection; every value read.
@@ -154,7 +148,7 @@ int main(int argc, char **argv)
     printTimes("bare statement (C API)", bare);
     printTimes("user report (checks, run, records)", full);
     std::printf("rows: bare %lld, report %lld; ratio of medians %.2f (target <= 1.5)\n", bareRows, reportRows,
-                selfReportMedian(full) / std::max(0.001, selfReportMedian(bare)));
+                Bench::median(full) / std::max(0.001, Bench::median(bare)));
 
     // A runaway statement: asked to stop after 300 ms, how long until the run returns.
     QElapsedTimer sinceStart;

@@ -9,6 +9,8 @@
 // the program opens an account set; --synchronous sets that pragma on both, to tell the engine's own
 // work apart from the wait for the disk at every commit. Prints one line per measurement.
 
+#include "bench/benchsupport.h"
+#include "bench/benchtiming.h"
 #include "bench/saveprototype.h"
 #include "bench/synthetic.h"
 #include "bills/core/billengine.h"
@@ -19,11 +21,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -38,17 +37,11 @@ constexpr int FirstWarehouseId = 100;
 constexpr int LinesPerBill = 20;
 const QString Connection = QStringLiteral("bench");
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void report(const QString &what, QList<double> milliseconds)
 {
     std::sort(milliseconds.begin(), milliseconds.end());
     std::printf("%-46s runs %4lld  min %8.3f ms  median %8.3f ms  p90 %8.3f ms  max %8.3f ms\n", qPrintable(what),
-                qint64(milliseconds.size()), milliseconds.first(), median(milliseconds),
+                qint64(milliseconds.size()), milliseconds.first(), Bench::median(milliseconds),
                 milliseconds.at(milliseconds.size() * 9 / 10), milliseconds.last());
 }
 
@@ -188,27 +181,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
-                                         QStringLiteral("1000000"));
-    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
-                                         QStringLiteral("10000"));
-    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
-                                              QStringLiteral("n"), QStringLiteral("20"));
+    const Bench::SyntheticOptions options;
     const QCommandLineOption billsOption(QStringLiteral("bills"), QStringLiteral("bills saved by each side"), QStringLiteral("n"),
                                          QStringLiteral("400"));
-    const QCommandLineOption cacheOption(
-        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
     const QCommandLineOption synchronousOption(QStringLiteral("synchronous"),
                                                QStringLiteral("PRAGMA synchronous of both connections (default: as opened)"),
                                                QStringLiteral("level"));
-    parser.addOptions({linesOption, itemsOption, warehousesOption, billsOption, cacheOption, synchronousOption});
+    parser.addOptions({options.lines, options.items, options.warehouses, billsOption, options.cache, synchronousOption});
     parser.process(app);
 
-    Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
-    size.items = parser.value(itemsOption).toInt();
-    size.warehouses = parser.value(warehousesOption).toInt();
+    const Bench::SyntheticSize size = options.size(parser);
     const int billCount = qMax(8, parser.value(billsOption).toInt());
     const int warmUp = 5;
     const QString synchronous = parser.value(synchronousOption).trimmed().toLower();
@@ -217,21 +199,13 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    QElapsedTimer timer;
-    timer.start();
-    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
-    if (!cached) {
-        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
-        return 1;
-    }
-    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
-                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
     QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
-    if (!QFile::copy(*cached, path)) {
-        std::fprintf(stderr, "cannot copy the synthetic set\n");
+    const Result<QString> copied = Bench::freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
+    if (!copied) {
+        std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
         return 1;
     }
+    const QString path = *copied;
 
     const int blocks = 4;
     std::optional<Timings> timings;
@@ -273,11 +247,11 @@ int main(int argc, char **argv)
         report(QStringLiteral("prototype save, 20 lines, %1 (%2)").arg(kind.type).arg(kind.defaultName),
                prototypeTimes->value(kind.type));
     }
-    const double engineMedian = median(all(engineTimes));
-    const double prototypeMedian = median(all(*prototypeTimes));
+    const double engineMedian = Bench::median(all(engineTimes));
+    const double prototypeMedian = Bench::median(all(*prototypeTimes));
     report(QStringLiteral("engine save, 20 lines, every kind"), all(engineTimes));
     report(QStringLiteral("prototype save, 20 lines, every kind"), all(*prototypeTimes));
     std::printf("median per bill: engine %.3f ms (target <= 2 ms), prototype %.3f ms, ratio %.2f (target <= 3)\n", engineMedian,
-                prototypeMedian, prototypeMedian > 0 ? engineMedian / prototypeMedian : 0.0);
+                prototypeMedian, Bench::ratio(engineMedian, prototypeMedian));
     return 0;
 }

@@ -9,27 +9,16 @@
 //   into opening, receipts and issues by plain GROUP BY, read to the end.
 // Prints one line per measurement.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
-#include "bench/synthetic.h"
-#include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/report/windows/resultgrid.h"
-#include "common/stock/readingconnection.h"
 #include "reports/stocksummary/stocksummary.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QSqlDatabase>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -40,34 +29,10 @@ namespace {
 
 const QString StockSummaryConnection = QStringLiteral("bench-stocksummary");
 
-double summaryMedian(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-void summaryReport(const QString &what, QList<double> milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    if (milliseconds.isEmpty())
-        return;
-    std::printf("%-60s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", qPrintable(what), qint64(milliseconds.size()),
-                milliseconds.first(), summaryMedian(milliseconds), milliseconds.last());
-}
-
-double peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
-}
-
 // The bare SQL of the item rows: every counted line up to the end, the sending side of a transfer as
 // a row of its own, grouped by item and warehouse into opening, receipts and issues.
 bool bareSummary(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     const QString sql = QStringLiteral(
         "SELECT b.fitemid, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS fstock,"
         "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END) ELSE 0 "
@@ -83,26 +48,10 @@ bool bareSummary(const QSqlDatabase &db, const QDate &from, const QDate &to, qin
         "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
         " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate < ?"
         " GROUP BY b.fitemid, fstock");
-    if (!query.prepare(sql)) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
     // The start in each of the six sums, then the day after the end.
-    for (int i = 0; i < 6; ++i)
-        query.bindValue(i, Db::isoDate(from));
-    query.bindValue(6, Db::dayAfter(to));
-    if (!query.exec()) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return false;
-    }
-    qint64 count = 0;
-    while (query.next()) {
-        for (int c = 0; c < 8; ++c)
-            (void)query.value(c);
-        ++count;
-    }
-    *rows = count;
-    return true;
+    const QString start = Db::isoDate(from);
+    *rows = Bench::bareSelect(db, sql, {start, start, start, start, start, start, Db::dayAfter(to)});
+    return *rows >= 0;
 }
 
 bool timeSummary(const QSqlDatabase &db, int runs)
@@ -133,7 +82,7 @@ bool timeSummary(const QSqlDatabase &db, int runs)
             return true;
         });
         if (run == -1)
-            std::printf("peak memory after the first summary and its grid: %.0f MiB\n", peakMiB());
+            std::printf("peak memory after the first summary and its grid: %.0f MiB\n", Bench::peakMiB());
         const double b = timed([&] { return bareSummary(db, criteria.from, criteria.to, &bareRows); });
         if (s < 0 || b < 0)
             return false;
@@ -164,10 +113,10 @@ bool timeSummary(const QSqlDatabase &db, int runs)
         });
         std::printf("steps: records %.1f ms, grid rows %.1f ms, grid model %.1f ms\n", r, t, g);
     }
-    summaryReport(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary);
-    summaryReport(QStringLiteral("bare GROUP BY of the item rows (%1 rows)").arg(bareRows), bare);
+    Bench::printRuns(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary, 60);
+    Bench::printRuns(QStringLiteral("bare GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
     std::printf("summary median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory %.0f MiB (target <= 200 MiB)\n",
-                summaryMedian(summary), summaryMedian(bare) > 0 ? summaryMedian(summary) / summaryMedian(bare) : 0.0, peakMiB());
+                Bench::median(summary), Bench::ratio(Bench::median(summary), Bench::median(bare)), Bench::peakMiB());
     return true;
 }
 
@@ -181,50 +130,11 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
-                                         QStringLiteral("1000000"));
-    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
-                                         QStringLiteral("10000"));
-    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
-                                              QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
-                                        QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption cacheOption(
-        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
-    parser.addOptions({linesOption, itemsOption, warehousesOption, runsOption, cacheOption});
+    const Bench::SyntheticOptions options;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
     parser.process(app);
+    const int runs = options.runCount(parser);
 
-    Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
-    size.items = parser.value(itemsOption).toInt();
-    size.warehouses = parser.value(warehousesOption).toInt();
-    const int runs = qMax(1, parser.value(runsOption).toInt());
-
-    QElapsedTimer timer;
-    timer.start();
-    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
-    if (!cached) {
-        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
-        return 1;
-    }
-    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
-                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
-    QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
-    if (!QFile::copy(*cached, path)) {
-        std::fprintf(stderr, "cannot copy the synthetic set\n");
-        return 1;
-    }
-    bool ok = false;
-    {
-        const Result<QSqlDatabase> db = Stock::openReadingConnection(path, StockSummaryConnection);
-        if (!db) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-            return 1;
-        }
-        ok = timeSummary(*db, runs);
-    }
-    Db::closeConnection(StockSummaryConnection);
-    return ok ? 0 : 1;
+    return Bench::runOnFreshCopy(parser, options, StockSummaryConnection,
+                                 [&](const QSqlDatabase &db) { return timeSummary(db, runs); });
 }

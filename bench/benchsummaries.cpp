@@ -11,30 +11,23 @@
 // - the peak memory (target below 200 MiB).
 // Prints one line per measurement.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
-#include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/db/transaction.h"
 #include "common/report/windows/resultgrid.h"
-#include "common/stock/readingconnection.h"
 #include "reports/summaries/productsales.h"
 #include "reports/summaries/receiptsummary.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -44,43 +37,6 @@ using Dovrak::Bench::timed;
 
 const QString SummariesBenchConnection = QStringLiteral("bench-summaries");
 const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales");
-
-double summariesMedian(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-double summariesPeakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
-}
-
-// Runs a statement to its end, reading every cell; the rows it gave, or -1.
-qint64 summariesBareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values, int columns)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return -1;
-    }
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec()) {
-        std::fprintf(stderr, "bare SQL: %s\n", qPrintable(query.lastError().text()));
-        return -1;
-    }
-    qint64 rows = 0;
-    while (query.next()) {
-        for (int c = 0; c < columns; ++c)
-            (void)query.value(c);
-        ++rows;
-    }
-    return rows;
-}
 
 // One summary beside its bare SELECT, alternating (the bare SELECT first), the first pair untimed.
 bool summariesCompare(const QString &what, int runs, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
@@ -119,11 +75,11 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
             bareTimes.append(b);
         }
     }
-    const double sm = summariesMedian(summary);
-    const double bm = summariesMedian(bareTimes);
+    const double sm = Dovrak::Bench::median(summary);
+    const double bm = Dovrak::Bench::median(bareTimes);
     std::printf("%-48s %7lld rows  median %8.1f ms (rows alone %.1f ms) | bare SELECT %7lld rows  median %8.1f ms | ratio %.2f "
                 "(target <= 1.5)\n",
-                qPrintable(what), rows, sm, summariesMedian(computeTimes), bareRows, bm, bm > 0 ? sm / bm : 0.0);
+                qPrintable(what), rows, sm, Dovrak::Bench::median(computeTimes), bareRows, bm, Dovrak::Bench::ratio(sm, bm));
     return true;
 }
 
@@ -232,12 +188,12 @@ bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs, b
         ok = summariesCompare(
             QStringLiteral("receipts of the year by project (102)"), runs,
             [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings); },
-            [&] { return summariesBareSelect(db, ReceiptBareSelect, dates, 8); });
+            [&] { return Dovrak::Bench::bareSelect(db, ReceiptBareSelect, dates); });
         ok = ok
             && summariesCompare(
                  QStringLiteral("receipts of the year by item (110)"), runs,
                  [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
-                 [&] { return summariesBareSelect(db, ReceiptByItemBareSelect, dates, 6); });
+                 [&] { return Dovrak::Bench::bareSelect(db, ReceiptByItemBareSelect, dates); });
         return ok;
     }
     ok = ok
@@ -245,25 +201,26 @@ bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs, b
              QStringLiteral("sales of the year by product and customer (108)"), runs,
              [&] { return Dovrak::Summaries::productSales(sales, year, SalesGrouping::ByCustomer, settings); },
              [&] {
-                 return summariesBareSelect(sales,
-                                            QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
-                                                           "fitemidName, fmodel, fcustomeridName FROM ")
-                                                + SalesLinesBare
-                                                + QStringLiteral(" GROUP BY fcustomeridNumber, fcustomeridName, fitemidNumber, "
-                                                                 "fitemidName, fmodel ORDER BY fitemidNumber, fcustomeridNumber"),
-                                            dates, 7);
+                 return Dovrak::Bench::bareSelect(
+                     sales,
+                     QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
+                                    "fitemidName, fmodel, fcustomeridName FROM ")
+                         + SalesLinesBare
+                         + QStringLiteral(" GROUP BY fcustomeridNumber, fcustomeridName, fitemidNumber, "
+                                          "fitemidName, fmodel ORDER BY fitemidNumber, fcustomeridNumber"),
+                     dates);
              });
     ok = ok
         && summariesCompare(
              QStringLiteral("sales of the year by product (111)"), runs,
              [&] { return Dovrak::Summaries::productSales(sales, year, SalesGrouping::ByProduct, settings); },
              [&] {
-                 return summariesBareSelect(
+                 return Dovrak::Bench::bareSelect(
                      sales,
                      QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
                                     "fitemidName, fmodel FROM ")
                          + SalesLinesBare + QStringLiteral(" GROUP BY fitemidNumber, fitemidName, fmodel ORDER BY fitemidNumber"),
-                     dates, 6);
+                     dates);
              });
     return ok;
 }
@@ -278,44 +235,30 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption linesOption(QStringLiteral("lines"), QStringLiteral("bill lines of the set"), QStringLiteral("n"),
-                                         QStringLiteral("1000000"));
-    const QCommandLineOption itemsOption(QStringLiteral("items"), QStringLiteral("items of the set"), QStringLiteral("n"),
-                                         QStringLiteral("10000"));
-    const QCommandLineOption warehousesOption(QStringLiteral("warehouses"), QStringLiteral("warehouses of the set"),
-                                              QStringLiteral("n"), QStringLiteral("20"));
+    const Dovrak::Bench::SyntheticOptions options;
     const QCommandLineOption salesOption(QStringLiteral("sales"), QStringLiteral("sales-out lines added to the copy"),
                                          QStringLiteral("n"), QStringLiteral("100000"));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of each measurement"),
-                                        QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption cacheOption(
-        QStringLiteral("cache"), QStringLiteral("folder that keeps the synthetic set between runs"), QStringLiteral("folder"),
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("dovrak-bench")));
-    parser.addOptions({linesOption, itemsOption, warehousesOption, salesOption, runsOption, cacheOption});
+    parser.addOptions({options.lines, options.items, options.warehouses, salesOption, options.runs, options.cache});
     parser.process(app);
+    const Dovrak::Bench::SyntheticSize size = options.size(parser);
+    const int runs = options.runCount(parser);
 
-    Dovrak::Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
-    size.items = parser.value(itemsOption).toInt();
-    size.warehouses = parser.value(warehousesOption).toInt();
-    const int runs = qMax(1, parser.value(runsOption).toInt());
-
-    QElapsedTimer timer;
-    timer.start();
-    const Dovrak::Result<QString> cached = Dovrak::Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    const Dovrak::Result<QString> cached = Dovrak::Bench::readySyntheticSet(parser.value(options.cache), size);
     if (!cached) {
         std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
         return 1;
     }
-    std::printf("synthetic account set %s: %d items, %d warehouses, %lld lines, ready in %.1f s\n", qPrintable(*cached),
-                size.items, size.warehouses, size.lines, timer.nsecsElapsed() / 1e9);
     QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(QStringLiteral("bench.kx"));
-    const QString salesPath = QDir(scratch.path()).filePath(QStringLiteral("sales.kx"));
-    if (!QFile::copy(*cached, path) || !QFile::copy(*cached, salesPath)) {
-        std::fprintf(stderr, "cannot copy the synthetic set\n");
+    const Dovrak::Result<QString> copied = Dovrak::Bench::copySyntheticSet(*cached, scratch.path());
+    const Dovrak::Result<QString> salesCopied = copied
+        ? Dovrak::Bench::copySyntheticSet(*cached, scratch.path(), QStringLiteral("sales.kx"))
+        : copied;
+    if (!salesCopied) {
+        std::fprintf(stderr, "%s\n", qPrintable(salesCopied.error()));
         return 1;
     }
+    const QString path = *copied;
+    const QString salesPath = *salesCopied;
     bool ok = true;
     {
         const qint64 salesLines = parser.value(salesOption).toLongLong();
@@ -327,7 +270,8 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s\n", qPrintable(opened.error()));
                 return 1;
             }
-            timer.restart();
+            QElapsedTimer timer;
+            timer.start();
             if (!summariesAddSales(writer.database(), salesLines, size.items, size.warehouses, 500))
                 return 1;
             QSqlQuery(writer.database()).exec(QStringLiteral("ANALYZE"));
@@ -337,17 +281,15 @@ int main(int argc, char **argv)
         // One reading connection at a time, as the program has it.
         for (const bool receipts : {true, false}) {
             const QString name = receipts ? SummariesBenchConnection : SummariesSalesConnection;
-            {
-                const Dovrak::Result<QSqlDatabase> db = Dovrak::Stock::openReadingConnection(receipts ? path : salesPath, name);
-                if (!db) {
-                    std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-                    return 1;
-                }
-                ok = summariesRun(*db, *db, runs, receipts) && ok;
-            }
-            Dovrak::Db::closeConnection(name);
+            const bool opened = Dovrak::Bench::onReadingConnection(receipts ? path : salesPath, name,
+                                                                   [&](const QSqlDatabase &db) {
+                                                                       ok = summariesRun(db, db, runs, receipts) && ok;
+                                                                       return true;
+                                                                   });
+            if (!opened)
+                return 1;
         }
     }
-    std::printf("peak memory %.0f MiB (target < 200 MiB)\n", summariesPeakMiB());
+    std::printf("peak memory %.0f MiB (target < 200 MiB)\n", Dovrak::Bench::peakMiB());
     return ok ? 0 : 1;
 }

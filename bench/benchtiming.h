@@ -1,7 +1,13 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QString>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace Dovrak::Bench {
@@ -14,6 +20,38 @@ inline double timed(const std::function<bool()> &work)
     if (!work())
         return -1;
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The middle of `values` once sorted (of an even count the upper of the two), 0 for none.
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// `value` as a multiple of `reference`, 0 when the reference took no time.
+inline double ratio(double value, double reference)
+{
+    return reference > 0 ? value / reference : 0.0;
+}
+
+// Prints one line for the runs of a measurement: `what` in a column `nameWidth` wide, the number of
+// runs, the fastest, the median and the slowest. Prints nothing for no runs.
+inline void printRuns(const QString &what, QList<double> milliseconds, int nameWidth)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    if (milliseconds.isEmpty())
+        return;
+    std::printf("%-*s runs %4lld  min %9.3f ms  median %9.3f ms  max %9.3f ms\n", nameWidth, qPrintable(what),
+                qint64(milliseconds.size()), milliseconds.first(), median(milliseconds), milliseconds.last());
+}
+
+// The most memory the process has held resident so far, in MiB.
+inline double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
 }
 
 } // namespace Dovrak::Bench

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "bench/synthetic.h"
+#include "common/platform/result.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace Dovrak::Bench {
+
+// The options of a benchmark on the synthetic set: its size, the timed runs and the folder that keeps
+// the set between runs. A benchmark adds them to its parser beside its own, in the order it likes.
+struct SyntheticOptions
+{
+    explicit SyntheticOptions(const QString &runsDefault = QStringLiteral("5"),
+                              const QString &runsHelp = QStringLiteral("timed runs of each measurement"));
+
+    // The size the command line asks for (the seed and the year as made by default).
+    SyntheticSize size(const QCommandLineParser &parser) const;
+    // The timed runs asked for, at least one.
+    int runCount(const QCommandLineParser &parser) const;
+
+    QCommandLineOption lines;
+    QCommandLineOption items;
+    QCommandLineOption warehouses;
+    QCommandLineOption runs;
+    QCommandLineOption cache;
+};
+
+// The synthetic set of `size`, found in or made into `cacheFolder`; prints where it is, its size and
+// how long it took to have ready. Returns its path.
+Result<QString> readySyntheticSet(const QString &cacheFolder, const SyntheticSize &size);
+
+// A copy of the set at `cached` as `fileName` in `folder`, so that a run never changes the kept set.
+// Returns the copy's path.
+Result<QString> copySyntheticSet(const QString &cached, const QString &folder,
+                                 const QString &fileName = QStringLiteral("bench.kx"));
+
+// The set ready as by readySyntheticSet, copied as by copySyntheticSet under its default name.
+Result<QString> freshSyntheticCopy(const QString &cacheFolder, const SyntheticSize &size, const QString &folder);
+
+// Opens a reading connection named `connectionName` on `path`, runs `work` on it and closes the
+// connection. False when it cannot be opened (the error printed) or `work` fails.
+bool onReadingConnection(const QString &path, const QString &connectionName,
+                         const std::function<bool(const QSqlDatabase &)> &work);
+
+// Runs `work` on a reading connection named `connectionName` to a fresh copy, in a scratch folder, of
+// the set the command line asks for: freshSyntheticCopy and onReadingConnection in one. The exit
+// status for main: 0 when `work` succeeded, else 1 (the error printed).
+int runOnFreshCopy(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                   const std::function<bool(const QSqlDatabase &)> &work);
+
+// Runs `sql` with `values` bound in order and reads every row to the end, every column of it: what
+// the database and the driver cost at least. The rows it gave, or -1 with the error printed.
+qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+} // namespace Dovrak::Bench

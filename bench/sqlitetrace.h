@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace Dovrak::Bench {
+
+// The SQLite connection under `db`, or null when it has none.
+inline sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+}
+
+namespace Detail {
+
+inline int appendTracedStatement(unsigned type, void *context, void *statement, void *)
+{
+    if (type != SQLITE_TRACE_STMT)
+        return 0;
+    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    if (sql) {
+        static_cast<QStringList *>(context)->append(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+} // namespace Detail
+
+// From now on every statement SQLite starts on `handle` is appended to `statements`, its values
+// written in, until stopStatementTrace: what a procedure ran, to be run again bare.
+inline void startStatementTrace(sqlite3 *handle, QStringList *statements)
+{
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, Detail::appendTracedStatement, statements);
+}
+
+inline void stopStatementTrace(sqlite3 *handle)
+{
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+}
+
+} // namespace Dovrak::Bench
