@@ -3,11 +3,11 @@
 #include "setup/windows/frmmainbillself.h"
 #include "setup/windows/frmmainbillselfa.h"
 #include "setup/windows/frmmainbillselfb.h"
+#include "setup/windows/tests/administratortest.h"
 
 #include "common/platform/callertokens.h"
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
-#include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -26,17 +26,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class DesignerWindow : public Testing::AccountSetTest
+class DesignerWindow : public Setup::Testing::AdministratorTest
 {
 protected:
-    void SetUp() override
-    {
-        AccountSetTest::SetUp();
-        session() = Session();
-        session().connectionString = m_path;
-        session().userType = 1;
-    }
-
     static Setup::DesignTarget transfer() { return {9, u"仓库调拨单"_s, u"vDB"_s, u"D"_s}; }
 
     static void answer(MessageAnswer reply) { Testing::messages().answerNext(reply); }

@@ -2,13 +2,13 @@
 #include "setup/core/mdlmain.h"
 #include "setup/windows/clsqombsetup.h"
 #include "setup/windows/frminoutport.h"
+#include "setup/windows/tests/administratortest.h"
 
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
 #include "common/platform/callertokens.h"
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
-#include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 #include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
@@ -28,15 +28,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The wizard on a new account set holding the category 建材 with the item 水泥 (code 001).
-class InOutportWizard : public Testing::AccountSetTest
+class InOutportWizard : public Setup::Testing::AdministratorTest
 {
 protected:
     void SetUp() override
     {
-        AccountSetTest::SetUp();
-        session() = Session();
-        session().connectionString = m_path;
-        session().userType = 1;
+        AdministratorTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
         exec(u"INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth, "
              "fislock, fNBNumber) VALUES (10, '', '', '建材', 3, 0, 0, 1, 0, '.10.'), "

@@ -1,13 +1,13 @@
 #include "setup/windows/clsqombsetup.h"
 #include "setup/windows/frmbillresult.h"
 #include "setup/windows/frmresultinfosetup.h"
+#include "setup/windows/tests/administratortest.h"
 
 #include "bills/core/billlistquery.h"
 #include "bills/core/billquery.h"
 #include "common/db/query.h"
 #include "common/platform/callertokens.h"
 #include "common/session/session.h"
-#include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 #include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
@@ -25,15 +25,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class ListSetupWindows : public Testing::AccountSetTest
+class ListSetupWindows : public Setup::Testing::AdministratorTest
 {
 protected:
     void SetUp() override
     {
-        AccountSetTest::SetUp();
-        session() = Session();
-        session().connectionString = m_path;
-        session().userType = 1;
+        AdministratorTest::SetUp();
         Testing::messages().clear();
     }
 

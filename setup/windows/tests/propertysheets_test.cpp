@@ -1,10 +1,10 @@
 #include "setup/windows/frmmainbillself.h"
 #include "setup/windows/frmmainbillselfa.h"
 #include "setup/windows/frmmainbillselfb.h"
+#include "setup/windows/tests/administratortest.h"
 
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
-#include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -18,15 +18,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class PropertySheets : public Testing::AccountSetTest
+class PropertySheets : public Setup::Testing::AdministratorTest
 {
 protected:
     void SetUp() override
     {
-        AccountSetTest::SetUp();
-        session() = Session();
-        session().connectionString = m_path;
-        session().userType = 1;
+        AdministratorTest::SetUp();
         m_designer = std::make_unique<Setup::frmMainBillSelf>(Setup::DesignTarget{9, u"仓库调拨单"_s, u"vDB"_s, u"D"_s}, m_path);
     }
     void TearDown() override
