@@ -397,6 +397,18 @@ void GoldenTableTest::TearDown()
     AccountSetTest::TearDown();
 }
 
+void GoldenTableTest::runCaseScript()
+{
+    QFile script(goldenCase().folder + QStringLiteral("/before.sql"));
+    if (!script.exists())
+        return;
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << script.fileName().toStdString();
+    for (const QString &statement : QString::fromUtf8(script.readAll()).split(u';')) {
+        if (!statement.trimmed().isEmpty())
+            exec(statement.trimmed());
+    }
+}
+
 QString GoldenTableTest::criterion(const QString &key, const QString &fallback)
 {
     m_read.insert(key);

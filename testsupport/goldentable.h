@@ -154,6 +154,9 @@ protected:
     QString criterion(const QString &key, const QString &fallback = QString());
     // A whole-number criterion; fails the test when the text is not a whole number.
     int intCriterion(const QString &key, int fallback);
+    // Runs the statements of the case's before.sql (separated by ';'), when it has one: what a case
+    // changes in the set beyond the bills it saves.
+    void runCaseScript();
 
 private:
     QSet<QString> m_read;

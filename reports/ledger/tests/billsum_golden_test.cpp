@@ -15,8 +15,6 @@
 #include "reports/ledger/billsum.h"
 #include "testsupport/goldentable.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,14 +41,9 @@ class BillSumGolden : public Dovrak::Testing::GoldenTableTest
 
 TEST_P(BillSumGolden, ShowsTheSummaryOfTheCriteria)
 {
-    QFile extra(goldenCase().folder + QStringLiteral("/before.sql"));
-    if (extra.exists()) {
-        ASSERT_TRUE(extra.open(QIODevice::ReadOnly));
-        for (const QString &statement : QString::fromUtf8(extra.readAll()).split(u';')) {
-            if (!statement.trimmed().isEmpty())
-                exec(statement.trimmed());
-        }
-    }
+    runCaseScript();
+    if (HasFatalFailure())
+        return;
     Dovrak::Ledger::BillSumCriteria criteria;
     criteria.from = QDate::fromString(criterion(QStringLiteral("from")), Qt::ISODate);
     criteria.to = QDate::fromString(criterion(QStringLiteral("to")), Qt::ISODate);

@@ -14,7 +14,6 @@
 #include "reports/ledger/ledger.h"
 #include "testsupport/goldentable.h"
 
-#include <QFile>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -48,14 +47,9 @@ class LedgerGolden : public Dovrak::Testing::GoldenTableTest
 
 TEST_P(LedgerGolden, ShowsTheLedgerOfTheItem)
 {
-    QFile extra(goldenCase().folder + QStringLiteral("/before.sql"));
-    if (extra.exists()) {
-        ASSERT_TRUE(extra.open(QIODevice::ReadOnly));
-        for (const QString &statement : QString::fromUtf8(extra.readAll()).split(u';')) {
-            if (!statement.trimmed().isEmpty())
-                exec(statement.trimmed());
-        }
-    }
+    runCaseScript();
+    if (HasFatalFailure())
+        return;
     const QDate from = QDate::fromString(criterion(QStringLiteral("from")), Qt::ISODate);
     const QDate to = QDate::fromString(criterion(QStringLiteral("to")), Qt::ISODate);
     ASSERT_TRUE(from.isValid() && to.isValid()) << "from and to must be dates";
