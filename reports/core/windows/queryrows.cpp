@@ -24,7 +24,7 @@ QString queryRowIndexedName(const QString &stem, int index)
 
 } // namespace
 
-CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSpec &setup)
+CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSetup &setup)
 {
     QWidget *parent = grid->parentWidget();
     auto *caption = new QLabel(setup.caption, parent);
@@ -53,7 +53,7 @@ QDateEdit *makeDateEdit(QWidget *parent, const QString &objectName, const QDate 
     return edit;
 }
 
-DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &setup)
+DateRow addDateRow(QGridLayout *grid, int row, const DateRowSetup &setup)
 {
     QWidget *parent = grid->parentWidget();
     DateRow dates;

@@ -24,7 +24,7 @@ class QTabWidget;
 //                                                             .classId = CodeClass::Items, .firstIndex = 0});
 namespace Dovrak::Reports {
 
-struct CodeRangeRowSpec
+struct CodeRangeRowSetup
 {
     QString caption;                         // the label left of the boxes
     int classId = 0;                         // the basic-data class the pictures open
@@ -35,12 +35,12 @@ struct CodeRangeRowSpec
 
 // Puts the caption in column 0 and the range's boxes in column 1 of grid row `row`, and returns the
 // range (its parent is the grid's widget).
-CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSpec &setup);
+CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSetup &setup);
 
 // A date picker as the report query windows show it: year-month-day, with a calendar.
 QDateEdit *makeDateEdit(QWidget *parent, const QString &objectName, const QDate &date);
 
-struct DateRowSpec
+struct DateRowSetup
 {
     QString caption; // the label left of the pickers
     QString fromName = QStringLiteral("DTPicker1");
@@ -57,7 +57,7 @@ struct DateRow
 };
 
 // The start and end date pickers of a query window in grid row `row` (caption in column 0).
-DateRow addDateRow(QGridLayout *grid, int row, const DateRowSpec &setup);
+DateRow addDateRow(QGridLayout *grid, int row, const DateRowSetup &setup);
 
 struct ConditionTab
 {

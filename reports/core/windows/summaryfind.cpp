@@ -33,11 +33,11 @@ QHash<QString, QPointer<SummaryFind>> &summaryFindInstances()
 
 } // namespace
 
-SummaryFind::SummaryFind(SummaryFindSpec spec, Report::Context context, QWidget *parent)
-    : QDialog(parent), m_spec(std::move(spec)), m_context(std::move(context))
+SummaryFind::SummaryFind(SummaryFindSetup setup, Report::Context context, QWidget *parent)
+    : QDialog(parent), m_setup(std::move(setup)), m_context(std::move(context))
 {
-    setObjectName(m_spec.objectName);
-    setWindowTitle(m_spec.title);
+    setObjectName(m_setup.objectName);
+    setWindowTitle(m_setup.title);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildWindow();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -58,8 +58,8 @@ void SummaryFind::buildWindow()
     outer->addWidget(m_SSTab1);
 
     const QDate today = Clock::today();
-    m_DTPicker1 = makeDateEdit(page, QStringLiteral("DTPicker1"), m_spec.from.isValid() ? m_spec.from : firstOfMonth(today));
-    m_DTPicker2 = makeDateEdit(page, QStringLiteral("DTPicker2"), m_spec.to.isValid() ? m_spec.to : today);
+    m_DTPicker1 = makeDateEdit(page, QStringLiteral("DTPicker1"), m_setup.from.isValid() ? m_setup.from : firstOfMonth(today));
+    m_DTPicker2 = makeDateEdit(page, QStringLiteral("DTPicker2"), m_setup.to.isValid() ? m_setup.to : today);
     auto *dates = new QHBoxLayout;
     dates->addWidget(m_DTPicker1, 1);
     dates->addWidget(new QLabel(QStringLiteral("截止日期:"), page));
@@ -69,7 +69,7 @@ void SummaryFind::buildWindow()
 
     // The code ranges, boxes txt(0), txt(1), … numbered down the rows.
     int row = 1;
-    for (CodeRangeRowSpec setup : m_spec.ranges) {
+    for (CodeRangeRowSetup setup : m_setup.ranges) {
         setup.firstIndex = 2 * int(m_ranges.size());
         m_ranges.append(addCodeRangeRow(m_grid, row++, setup));
     }
@@ -118,12 +118,12 @@ SummaryQuery SummaryFind::query() const
 
 QString SummaryFind::tipText(const SummaryQuery &query) const
 {
-    return summaryTip(query, m_spec.tipCaptions, m_spec.tipRangesOnFirstLine);
+    return summaryTip(query, m_setup.tipCaptions, m_setup.tipRangesOnFirstLine);
 }
 
 Report::frmReportResult *SummaryFind::makeResultWindow()
 {
-    const Report::Definition *member = Report::definition(m_spec.resultWindow);
+    const Report::Definition *member = Report::definition(m_setup.resultWindow);
     return member ? new Report::frmReportResult(*member, m_context) : nullptr;
 }
 
@@ -178,7 +178,7 @@ bool SummaryFind::find()
     if (!m_result) {
         m_result = makeResultWindow();
         if (!m_result) {
-            error(QStringLiteral("报表窗口不存在!"), m_spec.resultWindow);
+            error(QStringLiteral("报表窗口不存在!"), m_setup.resultWindow);
             return false;
         }
         m_result->setQueryWindow(this);

@@ -32,11 +32,11 @@ namespace Dovrak::Reports {
 // What one summary query window shows: its name and caption, its code ranges in order (the boxes are
 // numbered txt(0), txt(1), … down the rows), the captions its tip puts before each range text, and the
 // result window it fills.
-struct SummaryFindSpec
+struct SummaryFindSetup
 {
     QString objectName; // "frmFind1"
     QString title;      // the caption
-    QList<CodeRangeRowSpec> ranges{};
+    QList<CodeRangeRowSetup> ranges{};
     QStringList tipCaptions{};    // before each range text in the tip label
     int tipRangesOnFirstLine = 0; // summaryTip: the line break after the dates (0) or after n ranges
     QString resultWindow{};       // the Report::Definition the default result window is made from
@@ -61,12 +61,12 @@ struct SummaryFindSpec
 //       Result<Report::Table> compute(const QSqlDatabase &db, const Reports::SummaryQuery &q) override
 //       { return supplierPurchaseSummary(db, q, settings()); }
 //   };
-//   Reports::showSummaryFind(u"frmFind1"_s, [&] { return new frmFind1(spec, context); });
+//   Reports::showSummaryFind(u"frmFind1"_s, [&] { return new frmFind1(setup, context); });
 class SummaryFind : public QDialog
 {
     Q_OBJECT
 public:
-    SummaryFind(SummaryFindSpec spec, Report::Context context, QWidget *parent = nullptr);
+    SummaryFind(SummaryFindSetup setup, Report::Context context, QWidget *parent = nullptr);
     ~SummaryFind() override;
 
     // The criteria as the controls hold them.
@@ -79,7 +79,7 @@ public:
     bool find();
 
     Report::frmReportResult *resultWindow() const { return m_result; }
-    const SummaryFindSpec &spec() const { return m_spec; }
+    const SummaryFindSetup &setup() const { return m_setup; }
     const Report::Context &context() const { return m_context; }
 
     QDateEdit *DTPicker1() const { return m_DTPicker1; }
@@ -94,9 +94,9 @@ protected:
     virtual int reportKind() const = 0;
     // The rows of the summary for the criteria.
     virtual Result<Report::Table> compute(const QSqlDatabase &db, const SummaryQuery &query) = 0;
-    // The tip label of the result window (summaryTip with the spec's captions).
+    // The tip label of the result window (summaryTip with the setup's captions).
     virtual QString tipText(const SummaryQuery &query) const;
-    // The result window of the first successful run: a frmReportResult of the spec's definition. A
+    // The result window of the first successful run: a frmReportResult of the setup's definition. A
     // report with a window of its own makes it here.
     virtual Report::frmReportResult *makeResultWindow();
 
@@ -108,7 +108,7 @@ protected:
 private:
     void buildWindow();
 
-    SummaryFindSpec m_spec;
+    SummaryFindSetup m_setup;
     Report::Context m_context;
     QTabWidget *m_SSTab1 = nullptr;
     QGridLayout *m_grid = nullptr;

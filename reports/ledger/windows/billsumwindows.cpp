@@ -81,7 +81,7 @@ void numberBillSumBoxes(CodeRangeEdit *range, int from, int to)
 }
 
 // A code-range row in a little grid of its own, for the filter bar's one line.
-QWidget *billSumRangeCell(QWidget *parent, const Reports::CodeRangeRowSpec &setup, CodeRangeEdit **range)
+QWidget *billSumRangeCell(QWidget *parent, const Reports::CodeRangeRowSetup &setup, CodeRangeEdit **range)
 {
     auto *cell = new QWidget(parent);
     auto *grid = new QGridLayout(cell);

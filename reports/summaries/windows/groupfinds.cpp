@@ -21,56 +21,56 @@ SummarySettings groupSettingsOf(const Report::Context &context)
 
 const QString GroupJoin = QStringLiteral("至:");
 
-Reports::CodeRangeRowSpec groupItemRow(const QString &caption)
+Reports::CodeRangeRowSetup groupItemRow(const QString &caption)
 {
     return {
         .caption = caption, .classId = Reports::CodeClass::Items, .joinText = GroupJoin, .captionName = QStringLiteral("Label5")};
 }
 
-Reports::SummaryFindSpec supplierFindSpec(const Report::Context &context)
+Reports::SummaryFindSetup supplierFindSpec(const Report::Context &context)
 {
-    Reports::SummaryFindSpec spec;
-    spec.objectName = QStringLiteral("frmFind1");
-    spec.title = QStringLiteral("供应商采购汇总表");
-    spec.ranges = {
+    Reports::SummaryFindSetup setup;
+    setup.objectName = QStringLiteral("frmFind1");
+    setup.title = QStringLiteral("供应商采购汇总表");
+    setup.ranges = {
         groupItemRow(Reports::itemCodeCaption(context.itemAllName)),
         {.caption = QStringLiteral("供应商代码:"), .classId = Reports::SummaryCodeClass::Suppliers, .joinText = GroupJoin}};
-    spec.tipCaptions = {context.itemAllName + QStringLiteral("代码:"), QStringLiteral("  供应商代码:")};
-    spec.resultWindow = QStringLiteral("frmResult1");
-    return spec;
+    setup.tipCaptions = {context.itemAllName + QStringLiteral("代码:"), QStringLiteral("  供应商代码:")};
+    setup.resultWindow = QStringLiteral("frmResult1");
+    return setup;
 }
 
 // The warehouse and project ranges narrow the issues but are named in neither the tip nor the print.
-Reports::SummaryFindSpec issueFindSpec(const Report::Context &context)
+Reports::SummaryFindSetup issueFindSpec(const Report::Context &context)
 {
-    Reports::SummaryFindSpec spec;
-    spec.objectName = QStringLiteral("frmFind5");
-    spec.title = QStringLiteral("领料汇总表");
-    spec.ranges = {
+    Reports::SummaryFindSetup setup;
+    setup.objectName = QStringLiteral("frmFind5");
+    setup.title = QStringLiteral("领料汇总表");
+    setup.ranges = {
         groupItemRow(Reports::itemCodeCaption(context.itemAllName)),
         {.caption = QStringLiteral("部门代码:"), .classId = Reports::SummaryCodeClass::Departments, .joinText = GroupJoin},
         {.caption = QStringLiteral("仓库代码:"), .classId = Reports::CodeClass::Warehouses, .joinText = GroupJoin},
         {.caption = QStringLiteral("工程代码:"), .classId = Reports::CodeClass::Projects, .joinText = GroupJoin}};
-    spec.tipCaptions = {context.itemAllName + QStringLiteral("代码:"), QStringLiteral("  部门代码:")};
-    spec.resultWindow = QStringLiteral("frmResult5");
-    return spec;
+    setup.tipCaptions = {context.itemAllName + QStringLiteral("代码:"), QStringLiteral("  部门代码:")};
+    setup.resultWindow = QStringLiteral("frmResult5");
+    return setup;
 }
 
-Reports::SummaryFindSpec customerSalesFindSpec(int currentYear, int currentPeriod)
+Reports::SummaryFindSetup customerSalesFindSpec(int currentYear, int currentPeriod)
 {
-    Reports::SummaryFindSpec spec;
-    spec.objectName = QStringLiteral("frmFind7");
-    spec.title = QStringLiteral("客户产品销售汇总表");
+    Reports::SummaryFindSetup setup;
+    setup.objectName = QStringLiteral("frmFind7");
+    setup.title = QStringLiteral("客户产品销售汇总表");
     // The product label keeps its caption; the tip names the range "物料代码:".
-    spec.ranges = {
+    setup.ranges = {
         groupItemRow(QStringLiteral("产品代码:")),
         {.caption = QStringLiteral("客户代码:"), .classId = Reports::SummaryCodeClass::Customers, .joinText = GroupJoin}};
-    spec.tipCaptions = {QStringLiteral("物料代码:"), QStringLiteral("  客户代码:")};
-    spec.resultWindow = QStringLiteral("frmResult7");
+    setup.tipCaptions = {QStringLiteral("物料代码:"), QStringLiteral("  客户代码:")};
+    setup.resultWindow = QStringLiteral("frmResult7");
     // Without a current period the frame's own dates: the first of this month and today.
     if (currentYear > 0 && currentPeriod >= 1 && currentPeriod <= 12)
-        std::tie(spec.from, spec.to) = currentPeriodMonth(currentYear, currentPeriod, Clock::today());
-    return spec;
+        std::tie(setup.from, setup.to) = currentPeriodMonth(currentYear, currentPeriod, Clock::today());
+    return setup;
 }
 
 } // namespace

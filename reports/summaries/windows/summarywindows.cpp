@@ -18,44 +18,44 @@ SummarySettings summarySettingsOf(const Report::Context &context)
     return {.quantityDecimals = context.intZeroNumber, .priceDecimals = context.intPriceNumber, .itemWord = context.itemAllName};
 }
 
-Reports::SummaryFindSpec receiptFindSpec(const Report::Context &context)
+Reports::SummaryFindSetup receiptFindSpec(const Report::Context &context)
 {
-    Reports::SummaryFindSpec spec;
-    spec.objectName = QStringLiteral("frmFind3");
-    spec.title = QStringLiteral("入库汇总表");
+    Reports::SummaryFindSetup setup;
+    setup.objectName = QStringLiteral("frmFind3");
+    setup.title = QStringLiteral("入库汇总表");
     const QString join = QStringLiteral("至:");
-    spec.ranges = {{.caption = Reports::itemCodeCaption(context.itemAllName),
-                    .classId = Reports::CodeClass::Items,
-                    .joinText = join,
-                    .captionName = QStringLiteral("Label5")},
-                   {.caption = QStringLiteral("供应商代码:"), .classId = Reports::SummaryCodeClass::Suppliers, .joinText = join},
-                   {.caption = QStringLiteral("仓库代码:"), .classId = Reports::CodeClass::Warehouses, .joinText = join},
-                   {.caption = QStringLiteral("工程代码:"), .classId = Reports::CodeClass::Projects, .joinText = join}};
-    spec.tipCaptions = {context.itemAllName + QStringLiteral("代码:"), QStringLiteral("供应商代码:"),
-                        QStringLiteral(" 仓库代码："), QStringLiteral(" 工程代码：")};
-    spec.tipRangesOnFirstLine = 1;
-    spec.resultWindow = QStringLiteral("frmResult3");
-    return spec;
+    setup.ranges = {{.caption = Reports::itemCodeCaption(context.itemAllName),
+                     .classId = Reports::CodeClass::Items,
+                     .joinText = join,
+                     .captionName = QStringLiteral("Label5")},
+                    {.caption = QStringLiteral("供应商代码:"), .classId = Reports::SummaryCodeClass::Suppliers, .joinText = join},
+                    {.caption = QStringLiteral("仓库代码:"), .classId = Reports::CodeClass::Warehouses, .joinText = join},
+                    {.caption = QStringLiteral("工程代码:"), .classId = Reports::CodeClass::Projects, .joinText = join}};
+    setup.tipCaptions = {context.itemAllName + QStringLiteral("代码:"), QStringLiteral("供应商代码:"),
+                         QStringLiteral(" 仓库代码："), QStringLiteral(" 工程代码：")};
+    setup.tipRangesOnFirstLine = 1;
+    setup.resultWindow = QStringLiteral("frmResult3");
+    return setup;
 }
 
-Reports::SummaryFindSpec productSalesFindSpec(int currentYear, int currentPeriod)
+Reports::SummaryFindSetup productSalesFindSpec(int currentYear, int currentPeriod)
 {
-    Reports::SummaryFindSpec spec;
-    spec.objectName = QStringLiteral("frmFind9");
-    spec.title = QStringLiteral("产品销售汇总表");
+    Reports::SummaryFindSetup setup;
+    setup.objectName = QStringLiteral("frmFind9");
+    setup.title = QStringLiteral("产品销售汇总表");
     const QString join = QStringLiteral("至:");
-    spec.ranges = {{.caption = QStringLiteral("产品代码:"),
-                    .classId = Reports::CodeClass::Items,
-                    .joinText = join,
-                    .captionName = QStringLiteral("Label5")},
-                   {.caption = QStringLiteral("客户代码:"),
-                    .classId = Reports::SummaryCodeClass::Customers,
-                    .joinText = join,
-                    .captionName = QStringLiteral("Label7")}};
-    spec.tipCaptions = {QStringLiteral("物料代码:"), QStringLiteral("  客户代码:")};
-    spec.resultWindow = QStringLiteral("frmResult9");
-    std::tie(spec.from, spec.to) = currentPeriodMonth(currentYear, currentPeriod, Clock::today());
-    return spec;
+    setup.ranges = {{.caption = QStringLiteral("产品代码:"),
+                     .classId = Reports::CodeClass::Items,
+                     .joinText = join,
+                     .captionName = QStringLiteral("Label5")},
+                    {.caption = QStringLiteral("客户代码:"),
+                     .classId = Reports::SummaryCodeClass::Customers,
+                     .joinText = join,
+                     .captionName = QStringLiteral("Label7")}};
+    setup.tipCaptions = {QStringLiteral("物料代码:"), QStringLiteral("  客户代码:")};
+    setup.resultWindow = QStringLiteral("frmResult9");
+    std::tie(setup.from, setup.to) = currentPeriodMonth(currentYear, currentPeriod, Clock::today());
+    return setup;
 }
 
 QCheckBox *summaryCheckBox(const QString &text, bool checked)

@@ -35,7 +35,8 @@ using Dovrak::CodeRangeEdit;
 class FrameProbeFind : public R::SummaryFind
 {
 public:
-    FrameProbeFind(R::SummaryFindSpec spec, Dovrak::Report::Context context) : R::SummaryFind(std::move(spec), std::move(context))
+    FrameProbeFind(R::SummaryFindSetup setup, Dovrak::Report::Context context)
+        : R::SummaryFind(std::move(setup), std::move(context))
     {
         m_Check1 = new QCheckBox(QStringLiteral("按工程汇总"));
         m_Check1->setObjectName(QStringLiteral("Check1"));
@@ -68,19 +69,19 @@ protected:
     }
 };
 
-R::SummaryFindSpec frameProbeSpec()
+R::SummaryFindSetup frameProbeSetup()
 {
-    R::SummaryFindSpec spec;
-    spec.objectName = QStringLiteral("frmFind3");
-    spec.title = QStringLiteral("入库汇总表");
-    spec.ranges = {{.caption = R::itemCodeCaption(QStringLiteral("货品")),
-                    .classId = R::CodeClass::Items,
-                    .joinText = QStringLiteral("至:"),
-                    .captionName = QStringLiteral("Label5")},
-                   {.caption = QStringLiteral("供应商代码:"), .classId = 2, .joinText = QStringLiteral("至:")}};
-    spec.tipCaptions = {QStringLiteral("货品代码:"), QStringLiteral("  供应商代码:")};
-    spec.resultWindow = QStringLiteral("frmResult3");
-    return spec;
+    R::SummaryFindSetup setup;
+    setup.objectName = QStringLiteral("frmFind3");
+    setup.title = QStringLiteral("入库汇总表");
+    setup.ranges = {{.caption = R::itemCodeCaption(QStringLiteral("货品")),
+                     .classId = R::CodeClass::Items,
+                     .joinText = QStringLiteral("至:"),
+                     .captionName = QStringLiteral("Label5")},
+                    {.caption = QStringLiteral("供应商代码:"), .classId = 2, .joinText = QStringLiteral("至:")}};
+    setup.tipCaptions = {QStringLiteral("货品代码:"), QStringLiteral("  供应商代码:")};
+    setup.resultWindow = QStringLiteral("frmResult3");
+    return setup;
 }
 
 class SummaryFindFrame : public Dovrak::Testing::AccountSetTest
@@ -108,9 +109,9 @@ protected:
         AccountSetTest::TearDown();
     }
 
-    FrameProbeFind *openFind(R::SummaryFindSpec spec = frameProbeSpec())
+    FrameProbeFind *openFind(R::SummaryFindSetup setup = frameProbeSetup())
     {
-        m_find = new FrameProbeFind(std::move(spec), m_context);
+        m_find = new FrameProbeFind(std::move(setup), m_context);
         m_find->show();
         return m_find;
     }
@@ -153,12 +154,12 @@ TEST_F(SummaryFindFrame, OpensWithTheMonthSoFarEmptyBoxesAndAllBills)
     EXPECT_TRUE(child<QCheckBox>(QStringLiteral("Check1"))->isVisibleTo(m_find));
 }
 
-TEST_F(SummaryFindFrame, DatesOfTheSpecReplaceTheDefaults)
+TEST_F(SummaryFindFrame, DatesOfTheSetupReplaceTheDefaults)
 {
-    R::SummaryFindSpec spec = frameProbeSpec();
-    spec.from = QDate(2024, 2, 1);
-    spec.to = QDate(2024, 2, 29);
-    openFind(spec);
+    R::SummaryFindSetup setup = frameProbeSetup();
+    setup.from = QDate(2024, 2, 1);
+    setup.to = QDate(2024, 2, 29);
+    openFind(setup);
     EXPECT_EQ(m_find->DTPicker1()->date(), QDate(2024, 2, 1));
     EXPECT_EQ(m_find->DTPicker2()->date(), QDate(2024, 2, 29));
 }
@@ -296,9 +297,9 @@ TEST_F(SummaryFindFrame, OneWindowPerNameIsShownModallyAndMadeAgainOnlyAfterItCl
     const QString name = QStringLiteral("frmFindFrameProbe");
     const auto make = [&] {
         ++made;
-        R::SummaryFindSpec spec = frameProbeSpec();
-        spec.objectName = name;
-        return new FrameProbeFind(spec, m_context);
+        R::SummaryFindSetup setup = frameProbeSetup();
+        setup.objectName = name;
+        return new FrameProbeFind(setup, m_context);
     };
     QPointer<R::SummaryFind> first;
     // Typed into a box, then the window hides itself as OK would: the next call shows the same one.
