@@ -21,6 +21,7 @@
 #include <QSqlDatabase>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -71,13 +72,13 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
     Dovrak::Report::ResultGridView grid;
     for (int run = -1; run < runs; ++run) {
         const double s = Dovrak::Bench::timed([&] {
-            Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Ledger::billSum(db, criteria, settings);
+            Dovrak::Result<Dovrak::Ledger::BillSumRows> table = Dovrak::Ledger::billSumRows(db, criteria, settings);
             if (!table) {
                 std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
                 return false;
             }
             rows = table->rowCount();
-            grid.showTable(std::move(*table), run > -1);
+            grid.showSource(std::make_unique<Dovrak::Ledger::BillSumRows>(std::move(*table)), run > -1);
             return true;
         });
         const double b = Dovrak::Bench::timed([&] { return bareBillSum(db, from, to, &bareRows); });
@@ -129,10 +130,10 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
         criteria.from = QDate(2024, 1, 1);
         criteria.to = QDate(2024, 12, 31);
         Dovrak::Report::ResultGridView grid;
-        Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Ledger::billSum(db, criteria, {});
+        Dovrak::Result<Dovrak::Ledger::BillSumRows> table = Dovrak::Ledger::billSumRows(db, criteria, {});
         if (!table)
             return false;
-        grid.showTable(std::move(*table));
+        grid.showSource(std::make_unique<Dovrak::Ledger::BillSumRows>(std::move(*table)));
         std::printf("peak memory after the year's first summary and its grid: %.0f MiB (target < 200 MiB)\n",
                     Dovrak::Bench::peakMiB());
     }

@@ -22,73 +22,136 @@ namespace Dovrak::Ledger {
 
 namespace {
 
-// What the lines are summed by while they stream by.
-struct BillSumIds
+// Ids as small numbers 0, 1, 2 … in the order they are first seen: a year's lines name some ten
+// thousand items, a few warehouses and projects, and the groups are kept by these numbers.
+class BillSumNumbering
 {
-    qint64 item = 0;
-    qint64 stock = 0;
-    qint64 project = 0;
-    friend bool operator==(const BillSumIds &, const BillSumIds &) = default;
-};
-
-size_t qHash(const BillSumIds &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.item, key.stock, key.project);
-}
-
-struct BillSumSums
-{
-    double inQty = 0;
-    double inAmount = 0;
-    double outQty = 0;
-    double outAmount = 0;
-
-    BillSumSums &operator+=(const BillSumSums &other)
+public:
+    quint32 numberOf(qint64 id)
     {
-        inQty += other.inQty;
-        inAmount += other.inAmount;
-        outQty += other.outQty;
-        outAmount += other.outAmount;
-        return *this;
+        if (m_hasLast && id == m_lastId)
+            return m_last;
+        auto found = m_numbers.constFind(id);
+        if (found == m_numbers.cend()) {
+            found = m_numbers.insert(id, quint32(m_ids.size()));
+            m_ids.push_back(id);
+        }
+        m_hasLast = true;
+        m_lastId = id;
+        m_last = *found;
+        return m_last;
     }
+    const std::vector<qint64> &ids() const { return m_ids; }
+
+private:
+    QHash<qint64, quint32> m_numbers;
+    std::vector<qint64> m_ids;
+    bool m_hasLast = false;
+    qint64 m_lastId = 0;
+    quint32 m_last = 0;
 };
 
-// Records (items, warehouses, projects) ranked by the texts a row shows of them: records whose texts
-// agree as the account set compares them share a rank, ranks follow the order of the texts, and each
-// rank shows the member texts that sort first as they are. The rows then group and sort by numbers.
+// The sums of the lines by the numbers of their item, warehouse and project, summed while they stream
+// by: an open-addressing table of indexes into the one list of groups, which later becomes the rows.
+class BillSumGroups
+{
+public:
+    using Line = BillSumRows::Line;
+
+    Line &at(quint32 item, quint32 stock, quint32 project)
+    {
+        if ((m_groups.size() + 1) * 2 > m_slots.size())
+            grow();
+        for (size_t slot = slotOf(item, stock, project);; slot = (slot + 1) & m_mask) {
+            const quint32 held = m_slots[slot];
+            if (held == 0) {
+                m_groups.push_back({int(item), int(stock), int(project), 0, 0, 0, 0});
+                m_slots[slot] = quint32(m_groups.size());
+                return m_groups.back();
+            }
+            Line &group = m_groups[held - 1];
+            if (group.item == int(item) && group.stock == int(stock) && group.project == int(project))
+                return group;
+        }
+    }
+
+    // The groups, in the order they were first seen; the table is gone after this.
+    std::vector<Line> take()
+    {
+        m_slots.clear();
+        m_slots.shrink_to_fit();
+        return std::move(m_groups);
+    }
+
+private:
+    size_t slotOf(quint32 item, quint32 stock, quint32 project) const
+    {
+        quint64 key = (quint64(item) << 32 | stock) * 0x9E3779B97F4A7C15ULL;
+        key ^= (key >> 29) ^ (quint64(project) * 0xC2B2AE3D27D4EB4FULL);
+        key *= 0x94D049BB133111EBULL;
+        return size_t(key >> 31) & m_mask;
+    }
+    void grow()
+    {
+        const size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
+        m_slots.assign(size, 0);
+        m_mask = size - 1;
+        for (size_t k = 0; k < m_groups.size(); ++k) {
+            const Line &group = m_groups[k];
+            size_t slot = slotOf(quint32(group.item), quint32(group.stock), quint32(group.project));
+            while (m_slots[slot] != 0)
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = quint32(k + 1);
+        }
+    }
+
+    std::vector<quint32> m_slots; // 0: free; k: group k − 1
+    size_t m_mask = 0;
+    std::vector<Line> m_groups;
+};
+
+// Records (items, warehouses, projects), given by their numbers 0 … n − 1, ranked by the texts a row
+// shows of them: records whose texts agree as the account set compares them share a rank, ranks follow
+// the order of the texts, and each rank shows the member texts that sort first as they are. The rows
+// then group and sort by numbers.
 template<size_t N> class BillSumRanks
 {
 public:
     using Texts = std::array<QString, N>;
 
-    void add(qint64 id, const Texts &texts) { m_members.push_back({id, texts, folded(texts)}); }
+    explicit BillSumRanks(size_t count) { m_members.reserve(count); }
+    // Record `number`'s texts; records are added in the order of their numbers.
+    void add(const Texts &texts) { m_members.push_back({int(m_members.size()), texts, folded(texts)}); }
 
-    void rank()
+    // Ranks the records; returns the texts each rank shows, in rank order.
+    std::vector<Texts> rank()
     {
+        std::vector<Texts> shown;
+        m_rankOf.assign(m_members.size(), 0);
         std::sort(m_members.begin(), m_members.end(), [](const Member &a, const Member &b) { return order(a, b) < 0; });
         for (size_t k = 0; k < m_members.size(); ++k) {
             const Member &member = m_members[k];
             if (k == 0 || order(m_members[k - 1], member) != 0) {
-                m_shown.push_back(member.texts);
+                shown.push_back(member.texts);
             } else {
-                Texts &shown = m_shown.back();
+                Texts &first = shown.back();
                 for (size_t t = 0; t < N; ++t) {
-                    if (QString::compare(member.texts[t], shown[t]) < 0)
-                        shown[t] = member.texts[t];
+                    if (QString::compare(member.texts[t], first[t]) < 0)
+                        first[t] = member.texts[t];
                 }
             }
-            m_rankOf.insert(member.id, int(m_shown.size()) - 1);
+            m_rankOf[size_t(member.number)] = int(shown.size()) - 1;
         }
         m_members.clear();
+        return shown;
     }
 
-    int rankOf(qint64 id) const { return m_rankOf.value(id); }
-    const Texts &shown(int rank) const { return m_shown[size_t(rank)]; }
+    int rankOf(int number) const { return m_rankOf[size_t(number)]; }
 
 private:
     struct Member
     {
-        qint64 id = 0;
+        int number = 0;
         Texts texts;
         Texts folded;
     };
@@ -109,26 +172,7 @@ private:
     }
 
     std::vector<Member> m_members;
-    std::vector<Texts> m_shown;
-    QHash<qint64, int> m_rankOf;
-};
-
-// One row: the ranks of its item, warehouse and project, and its sums.
-struct BillSumRow
-{
-    int item = 0;
-    int stock = 0;
-    int project = 0;
-    BillSumSums sums;
-
-    bool sameGroup(const BillSumRow &other) const
-    {
-        return item == other.item && stock == other.stock && project == other.project;
-    }
-    bool operator<(const BillSumRow &other) const
-    {
-        return std::tie(item, stock, project) < std::tie(other.item, other.stock, other.project);
-    }
+    std::vector<int> m_rankOf;
 };
 
 // The four texts of every item: code, name, model and unit.
@@ -169,10 +213,26 @@ Result<QHash<qint64, qint64>> readBillSumProjects(const QSqlDatabase &db, const 
     return projects;
 }
 
-// A quantity or amount cell; a value that counts as zero is written as 0 (blanked at the end).
-void putBillSumNumber(Report::Table &table, int r, int c, double value)
+// The names of the records of `table` (warehouses, projects) with the given ids, as one-text records.
+Result<std::vector<std::array<QString, 1>>> readBillSumNames(const QSqlDatabase &db, const QString &table,
+                                                             const std::vector<qint64> &ids, bool named)
 {
-    table.setNumber(r, c, cleanZero(value));
+    using Names = std::vector<std::array<QString, 1>>;
+    Names names;
+    names.reserve(ids.size());
+    Report::RecordNames records(db, table);
+    for (const qint64 id : ids) {
+        const Result<QString> name = named ? records.name(id) : Result<QString>(QString());
+        if (!name)
+            return Result<Names>(name.problem());
+        names.push_back({*name});
+    }
+    return names;
+}
+
+bool isBillSumNumberColumn(int c)
+{
+    return c >= BillSumCol::InQty && c <= BillSumCol::OutAmount;
 }
 
 } // namespace
@@ -214,10 +274,9 @@ Report::Table billSumTable(const LedgerSettings &settings)
     return table;
 }
 
-Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings)
+Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings)
 {
-    using namespace BillSumCol;
-    using Rows = Result<Report::Table>;
+    using Rows = Result<BillSumRows>;
     const bool split = criteria.byWarehouseAndProject;
 
     std::optional<QSet<qint64>> stocks;
@@ -248,7 +307,10 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
     query.items.form = Query::CodeRangeForm::PrefixInclusive;
     query.from = criteria.from;
     query.to = criteria.to;
-    QHash<BillSumIds, BillSumSums> byIds;
+    BillSumNumbering itemNumbers;
+    BillSumNumbering stockNumbers;
+    BillSumNumbering projectNumbers;
+    BillSumGroups groups;
     // The lines of a bill come together: its project is looked up once.
     qint64 lastBill = -1;
     qint64 project = 0;
@@ -264,7 +326,8 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
         const Stock::BillSide side = Stock::billType(m.type).side;
         if (side == Stock::BillSide::None)
             return true;
-        BillSumSums &sums = byIds[split ? BillSumIds{m.itemId, m.stockId, project} : BillSumIds{m.itemId, 0, 0}];
+        BillSumRows::Line &sums = groups.at(itemNumbers.numberOf(m.itemId), stockNumbers.numberOf(split ? m.stockId : 0),
+                                            projectNumbers.numberOf(split ? project : 0));
         // The layer signs what leaves a warehouse negative; the summary adds each line as the bill
         // stores it, on its side.
         if (side == Stock::BillSide::Receive) {
@@ -279,117 +342,194 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
     if (!read)
         return Rows(read.problem());
     billProjects.clear();
+    billProjects.squeeze();
+    std::vector<BillSumRows::Line> lines = groups.take();
+
+    BillSumRows rows(settings);
+    rows.m_priceDecimals = settings.priceDecimals;
+    if (lines.empty())
+        return rows;
 
     // The names of what was summed, ranked.
-    BillSumRanks<4> itemRanks;
-    BillSumRanks<1> stockRanks;
-    BillSumRanks<1> projectRanks;
+    BillSumRanks<4> itemRanks(itemNumbers.ids().size());
     {
         const Result<QHash<qint64, std::array<QString, 4>>> items = readBillSumItems(db);
         if (!items)
             return Rows(items.problem());
-        Report::RecordNames stockNames(db, QStringLiteral("tblStock"));
-        Report::RecordNames projectNames(db, QStringLiteral("tblGC"));
-        QSet<qint64> itemIds;
-        QSet<qint64> stockIds;
-        QSet<qint64> projectIds;
-        for (auto it = byIds.cbegin(); it != byIds.cend(); ++it) {
-            if (!itemIds.contains(it.key().item)) {
-                itemIds.insert(it.key().item);
-                // An item no longer in the basic data shows empty texts.
-                itemRanks.add(it.key().item, items->value(it.key().item));
-            }
-            if (!stockIds.contains(it.key().stock)) {
-                stockIds.insert(it.key().stock);
-                const Result<QString> name = split ? stockNames.name(it.key().stock) : Result<QString>(QString());
-                if (!name)
-                    return Rows(name.problem());
-                stockRanks.add(it.key().stock, {*name});
-            }
-            if (!projectIds.contains(it.key().project)) {
-                projectIds.insert(it.key().project);
-                const Result<QString> name = split ? projectNames.name(it.key().project) : Result<QString>(QString());
-                if (!name)
-                    return Rows(name.problem());
-                projectRanks.add(it.key().project, {*name});
-            }
+        // An item no longer in the basic data shows empty texts.
+        for (const qint64 id : itemNumbers.ids())
+            itemRanks.add(items->value(id));
+    }
+    rows.m_items = itemRanks.rank();
+    BillSumRanks<1> stockRanks(stockNumbers.ids().size());
+    BillSumRanks<1> projectRanks(projectNumbers.ids().size());
+    const auto rankNames = [&](BillSumRanks<1> &ranks, const QString &table, const BillSumNumbering &numbers,
+                               std::vector<QString> &shown) {
+        const Result<std::vector<std::array<QString, 1>>> names = readBillSumNames(db, table, numbers.ids(), split);
+        if (!names)
+            return Status(names.problem());
+        for (const std::array<QString, 1> &name : *names)
+            ranks.add(name);
+        for (std::array<QString, 1> &name : ranks.rank())
+            shown.push_back(std::move(name[0]));
+        return Status();
+    };
+    if (const Status named = rankNames(stockRanks, QStringLiteral("tblStock"), stockNumbers, rows.m_stocks); !named)
+        return Rows(named.problem());
+    if (const Status named = rankNames(projectRanks, QStringLiteral("tblGC"), projectNumbers, rows.m_projects); !named)
+        return Rows(named.problem());
+
+    // Groups whose ranks agree are one row, in the order of the ranks.
+    for (BillSumRows::Line &line : lines) {
+        line.item = itemRanks.rankOf(line.item);
+        line.stock = stockRanks.rankOf(line.stock);
+        line.project = projectRanks.rankOf(line.project);
+    }
+    const auto byRanks = [](const BillSumRows::Line &a, const BillSumRows::Line &b) {
+        return std::tie(a.item, a.stock, a.project) < std::tie(b.item, b.stock, b.project);
+    };
+    std::sort(lines.begin(), lines.end(), byRanks);
+    size_t kept = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const BillSumRows::Line &line = lines[k];
+        if (kept > 0 && !byRanks(lines[kept - 1], line)) {
+            BillSumRows::Line &group = lines[kept - 1];
+            group.inQty += line.inQty;
+            group.inAmount += line.inAmount;
+            group.outQty += line.outQty;
+            group.outAmount += line.outAmount;
+        } else {
+            lines[kept++] = line;
         }
     }
-    itemRanks.rank();
-    stockRanks.rank();
-    projectRanks.rank();
+    lines.resize(kept);
 
-    // Ids whose ranks agree are one row, in the order of the ranks.
-    std::vector<BillSumRow> entries;
-    entries.reserve(size_t(byIds.size()));
-    for (auto it = byIds.cbegin(); it != byIds.cend(); ++it) {
-        entries.push_back({itemRanks.rankOf(it.key().item), stockRanks.rankOf(it.key().stock),
-                           projectRanks.rankOf(it.key().project), it.value()});
-    }
-    byIds.clear();
-    byIds.squeeze();
-    std::sort(entries.begin(), entries.end());
-    std::vector<BillSumRow> groups;
-    groups.reserve(entries.size());
-    for (const BillSumRow &entry : entries) {
-        if (groups.empty() || !groups.back().sameGroup(entry))
-            groups.push_back(entry);
-        else
-            groups.back().sums += entry.sums;
-    }
-    entries.clear();
-    entries.shrink_to_fit();
-
-    Report::Table table = billSumTable(settings);
-    if (groups.empty())
-        return table;
-    table.reserveRows(int(groups.size()) + 1, 7);
+    // Quantities as the rows show them; the total adds what the rows show: rounded quantities, amounts
+    // as summed.
     const int decimals = settings.quantityDecimals;
-    double totalInQty = 0;
-    double totalInAmount = 0;
-    double totalOutQty = 0;
-    double totalOutAmount = 0;
-    for (const BillSumRow &group : groups) {
-        const std::array<QString, 4> &item = itemRanks.shown(group.item);
-        const QString &code = item[0];
-        const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{code, {}, {}, 0});
-        table.setText(r, Key, code);
-        table.setText(r, Warehouse, stockRanks.shown(group.stock)[0]);
-        table.setText(r, Project, projectRanks.shown(group.project)[0]);
-        table.setText(r, ItemCode, code);
-        table.setText(r, ItemName, item[1]);
-        table.setText(r, Model, item[2]);
-        table.setText(r, Unit, item[3]);
-        const double inQty = cleanZero(Round(group.sums.inQty, decimals));
-        const double outQty = cleanZero(Round(group.sums.outQty, decimals));
-        putBillSumNumber(table, r, InQty, inQty);
-        putBillSumNumber(table, r, InAmount, group.sums.inAmount);
-        putBillSumNumber(table, r, OutQty, outQty);
-        putBillSumNumber(table, r, OutAmount, group.sums.outAmount);
-        // The total adds what the rows show: rounded quantities, amounts as summed.
-        totalInQty += inQty;
-        totalInAmount += group.sums.inAmount;
-        totalOutQty += outQty;
-        totalOutAmount += group.sums.outAmount;
+    BillSumRows::Line &total = rows.m_total;
+    for (BillSumRows::Line &line : lines) {
+        line.inQty = cleanZero(Round(line.inQty, decimals));
+        line.outQty = cleanZero(Round(line.outQty, decimals));
+        total.inQty += line.inQty;
+        total.inAmount += line.inAmount;
+        total.outQty += line.outQty;
+        total.outAmount += line.outAmount;
     }
-    const int total = table.appendRow(Report::RowKind::Total);
-    table.setText(total, Warehouse, QStringLiteral("合计"));
-    putBillSumNumber(table, total, InQty, totalInQty);
-    putBillSumNumber(table, total, InAmount, totalInAmount);
-    putBillSumNumber(table, total, OutQty, totalOutQty);
-    putBillSumNumber(table, total, OutAmount, totalOutAmount);
+    rows.m_rows = std::move(lines);
+    return rows;
+}
 
-    // Prices from the quantity a row shows, the total row's from its totals; then every 0 is left empty.
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (const int qtyColumn : {InQty, OutQty}) {
-            const double qty = table.number(r, qtyColumn);
-            if (!isZero(qty))
-                table.setNumber(r, qtyColumn + 1, cleanZero(Round(table.number(r, qtyColumn + 2) / qty, settings.priceDecimals)));
-        }
-        for (int c = InQty; c <= OutAmount; ++c) {
-            if (table.cell(r, c).type() == Report::Cell::Type::Number && isZero(table.number(r, c)))
-                table.clear(r, c);
-        }
+Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings)
+{
+    const Result<BillSumRows> rows = billSumRows(db, criteria, settings);
+    if (!rows)
+        return Result<Report::Table>(rows.problem());
+    return rows->toTable();
+}
+
+BillSumRows::BillSumRows(const LedgerSettings &settings)
+    : m_header(billSumTable(settings)), m_priceDecimals(settings.priceDecimals)
+{ }
+
+Report::RowKind BillSumRows::rowKind(int r) const
+{
+    return isTotal(r) ? Report::RowKind::Total : Report::RowKind::Data;
+}
+
+bool BillSumRows::rowHidden(int) const
+{
+    return false;
+}
+
+Report::DrillKeys BillSumRows::drillKeys(int r) const
+{
+    // Data rows drill down to their item code, the total row nowhere.
+    if (isTotal(r))
+        return {};
+    return Report::DrillKeys{m_items[size_t(line(r).item)][0], {}, {}, 0};
+}
+
+std::optional<double> BillSumRows::number(int r, int c) const
+{
+    using namespace BillSumCol;
+    if (!isBillSumNumberColumn(c))
+        return std::nullopt;
+    const Line &row = line(r);
+    const bool in = c <= InAmount;
+    const double qty = in ? row.inQty : row.outQty;
+    const double amount = cleanZero(in ? row.inAmount : row.outAmount);
+    double value = 0;
+    if (c == InQty || c == OutQty) {
+        value = qty;
+    } else if (c == InAmount || c == OutAmount) {
+        value = amount;
+    } else if (!isZero(qty)) {
+        // The price from the quantity the row shows.
+        value = cleanZero(Round(amount / qty, m_priceDecimals));
+    }
+    // Every 0 is left empty.
+    if (isZero(value))
+        return std::nullopt;
+    return value;
+}
+
+QString BillSumRows::text(int r, int c) const
+{
+    using namespace BillSumCol;
+    if (isTotal(r))
+        return c == Warehouse ? QStringLiteral("合计") : QString();
+    const Line &row = line(r);
+    switch (c) {
+    case Key:
+    case ItemCode:
+        return m_items[size_t(row.item)][0];
+    case Warehouse:
+        return m_stocks[size_t(row.stock)];
+    case Project:
+        return m_projects[size_t(row.project)];
+    case ItemName:
+        return m_items[size_t(row.item)][1];
+    case Model:
+        return m_items[size_t(row.item)][2];
+    case Unit:
+        return m_items[size_t(row.item)][3];
+    default:
+        return QString();
+    }
+}
+
+QVariant BillSumRows::value(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return *n;
+    const QString t = text(r, c);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QString BillSumRows::cellText(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return QString::number(*n, 'g', 15);
+    return text(r, c);
+}
+
+QString BillSumRows::displayText(int r, int c) const
+{
+    // The number columns have number formats only (no date patterns).
+    if (const std::optional<double> n = number(r, c))
+        return formatNumber(*n, m_header.column(c).format);
+    return text(r, c);
+}
+
+Report::Table BillSumRows::toTable() const
+{
+    Report::Table table = m_header;
+    table.reserveRows(rowCount(), 7);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = table.appendRow(rowKind(r), drillKeys(r));
+        for (int c = 0; c < columnCount(); ++c)
+            table.setValue(row, c, value(r, c));
     }
     return table;
 }

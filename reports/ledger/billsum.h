@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <optional>
+#include <vector>
+
 // The bill summary (收发单据汇总表): over a range of bill dates, the quantity and amount received and
 // issued per item, warehouse and project (or per item alone), priced, with a total row. GUI-free; the
 // summary window's filter bar and its older query window call it and show the table.
@@ -66,6 +70,8 @@ struct BillSumCriteria
     bool byWarehouseAndProject = true;
 };
 
+class BillSumRows;
+
 // The rows of the summary: one per item code, name, model and unit, warehouse name and project name
 // (names compared as the account set compares them, without regard to the case of letters; a missing
 // and an empty name are one group), in the order of those keys. Quantities are rounded half to even to
@@ -75,6 +81,67 @@ struct BillSumCriteria
 // quantity is not 0. Then every 0 in columns 7–12 is left empty. Data rows drill down to their item
 // code (DrillKeys::code), the total row nowhere.
 Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings);
+
+// The same rows kept compactly, as the summary window shows them.
+Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings);
+
+// The rows of the summary kept as the ranks of their item, warehouse and project among the texts
+// found, with their four sums (about 50 bytes a row); each cell (the texts looked up by rank, the
+// prices, the emptied zeros, the total row) is worked out when it is read. The same cells as billSum's
+// table, at a small part of its memory: a year's summary has over half a million rows.
+class BillSumRows final : public Report::TableSource
+{
+public:
+    BillSumRows() = default;
+    // The grid without rows: its columns and two header rows.
+    explicit BillSumRows(const LedgerSettings &settings);
+
+    int columnCount() const override { return m_header.columnCount(); }
+    const Report::Column &column(int c) const override { return m_header.column(c); }
+    int headerRows() const override { return m_header.headerRows(); }
+    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
+
+    int rowCount() const override { return m_rows.empty() ? 0 : int(m_rows.size()) + 1; }
+    Report::RowKind rowKind(int r) const override;
+    bool rowHidden(int r) const override;
+    Report::DrillKeys drillKeys(int r) const override;
+
+    QVariant value(int r, int c) const override;
+    QString cellText(int r, int c) const override;
+    QString displayText(int r, int c) const override;
+
+    // The same rows as a Report::Table.
+    Report::Table toTable() const;
+
+    // One row: ranks into the texts below, quantities as shown (rounded), amounts as summed.
+    struct Line
+    {
+        int item = 0;
+        int stock = 0;
+        int project = 0;
+        double inQty = 0;
+        double inAmount = 0;
+        double outQty = 0;
+        double outAmount = 0;
+    };
+
+private:
+    friend Result<BillSumRows> billSumRows(const QSqlDatabase &, const BillSumCriteria &, const LedgerSettings &);
+
+    bool isTotal(int r) const { return r == int(m_rows.size()); }
+    const Line &line(int r) const { return isTotal(r) ? m_total : m_rows[size_t(r)]; }
+    // A number cell's value; nothing for an empty cell or a text column.
+    std::optional<double> number(int r, int c) const;
+    QString text(int r, int c) const;
+
+    Report::Table m_header; // the columns and header rows, without rows
+    int m_priceDecimals = 2;
+    std::vector<std::array<QString, 4>> m_items; // code, name, model, unit by item rank
+    std::vector<QString> m_stocks;               // warehouse names by rank
+    std::vector<QString> m_projects;             // project names by rank
+    std::vector<Line> m_rows;
+    Line m_total; // the sums of the rows as they show them
+};
 
 // The criteria texts a run prints: the start and end date and the item range's text (" 全部",
 // " 小于等于"+to, " 大于等于"+from, from+"--"+to). The warehouse and project ranges have none.
