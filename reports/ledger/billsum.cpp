@@ -23,7 +23,8 @@ namespace Dovrak::Ledger {
 namespace {
 
 // Ids as small numbers 0, 1, 2 … in the order they are first seen: a year's lines name some ten
-// thousand items, a few warehouses and projects, and the groups are kept by these numbers.
+// thousand items, a few warehouses and projects, and the groups are kept by these numbers. Ids below
+// DirectIds (record counters start at 1) are looked up in a plain list, others in a hash.
 class BillSumNumbering
 {
 public:
@@ -31,19 +32,35 @@ public:
     {
         if (m_hasLast && id == m_lastId)
             return m_last;
-        auto found = m_numbers.constFind(id);
-        if (found == m_numbers.cend()) {
-            found = m_numbers.insert(id, quint32(m_ids.size()));
-            m_ids.push_back(id);
-        }
         m_hasLast = true;
         m_lastId = id;
+        if (id >= 0 && id < DirectIds) {
+            if (size_t(id) >= m_direct.size())
+                m_direct.resize(size_t(id) + 1, 0);
+            quint32 &held = m_direct[size_t(id)];
+            if (held == 0)
+                held = newNumber(id) + 1;
+            m_last = held - 1;
+            return m_last;
+        }
+        auto found = m_numbers.constFind(id);
+        if (found == m_numbers.cend())
+            found = m_numbers.insert(id, newNumber(id));
         m_last = *found;
         return m_last;
     }
     const std::vector<qint64> &ids() const { return m_ids; }
 
 private:
+    static constexpr qint64 DirectIds = 1 << 20;
+
+    quint32 newNumber(qint64 id)
+    {
+        m_ids.push_back(id);
+        return quint32(m_ids.size() - 1);
+    }
+
+    std::vector<quint32> m_direct; // by id: its number + 1, or 0 when not seen
     QHash<qint64, quint32> m_numbers;
     std::vector<qint64> m_ids;
     bool m_hasLast = false;
@@ -53,37 +70,87 @@ private:
 
 // The sums of the lines by the numbers of their item, warehouse and project, summed while they stream
 // by: an open-addressing table of indexes into the one list of groups, which later becomes the rows.
+// Half a million groups are far more than the caches hold, and the lines come in no order of them:
+// lines are added in batches, whose places in the table and groups are fetched ahead, so that the
+// memory is waited for once per batch rather than twice per line.
 class BillSumGroups
 {
 public:
     using Line = BillSumRows::Line;
 
-    Line &at(quint32 item, quint32 stock, quint32 project)
+    void add(quint32 item, quint32 stock, quint32 project, bool received, double qty, double amount)
     {
-        if ((m_groups.size() + 1) * 2 > m_slots.size())
-            grow();
-        for (size_t slot = slotOf(item, stock, project);; slot = (slot + 1) & m_mask) {
-            const quint32 held = m_slots[slot];
-            if (held == 0) {
-                m_groups.push_back({int(item), int(stock), int(project), 0, 0, 0, 0});
-                m_slots[slot] = quint32(m_groups.size());
-                return m_groups.back();
-            }
-            Line &group = m_groups[held - 1];
-            if (group.item == int(item) && group.stock == int(stock) && group.project == int(project))
-                return group;
-        }
+        if (m_pendingCount == m_pending.size())
+            flush();
+        m_pending[m_pendingCount++] = {item, stock, project, received, qty, amount, 0};
     }
 
     // The groups, in the order they were first seen; the table is gone after this.
     std::vector<Line> take()
     {
+        flush();
         m_slots.clear();
         m_slots.shrink_to_fit();
         return std::move(m_groups);
     }
 
 private:
+    struct Pending
+    {
+        quint32 item = 0;
+        quint32 stock = 0;
+        quint32 project = 0;
+        bool received = false;
+        double qty = 0;
+        double amount = 0;
+        size_t slot = 0;
+    };
+
+    void flush()
+    {
+        if ((m_groups.size() + m_pendingCount) * 2 > m_slots.size())
+            grow(m_groups.size() + m_pendingCount);
+        for (size_t k = 0; k < m_pendingCount; ++k) {
+            Pending &pending = m_pending[k];
+            pending.slot = slotOf(pending.item, pending.stock, pending.project);
+            __builtin_prefetch(&m_slots[pending.slot]);
+        }
+        for (size_t k = 0; k < m_pendingCount; ++k) {
+            if (const quint32 held = m_slots[m_pending[k].slot]; held != 0)
+                __builtin_prefetch(&m_groups[held - 1], 1);
+        }
+        for (size_t k = 0; k < m_pendingCount; ++k) {
+            const Pending &pending = m_pending[k];
+            Line &sums = at(pending);
+            if (pending.received) {
+                sums.inQty += pending.qty;
+                sums.inAmount += pending.amount;
+            } else {
+                sums.outQty += pending.qty;
+                sums.outAmount += pending.amount;
+            }
+        }
+        m_pendingCount = 0;
+    }
+
+    Line &at(const Pending &pending)
+    {
+        const int item = int(pending.item);
+        const int stock = int(pending.stock);
+        const int project = int(pending.project);
+        for (size_t slot = pending.slot;; slot = (slot + 1) & m_mask) {
+            const quint32 held = m_slots[slot];
+            if (held == 0) {
+                m_groups.push_back({item, stock, project, 0, 0, 0, 0});
+                m_slots[slot] = quint32(m_groups.size());
+                return m_groups.back();
+            }
+            Line &group = m_groups[held - 1];
+            if (group.item == item && group.stock == stock && group.project == project)
+                return group;
+        }
+    }
+
     size_t slotOf(quint32 item, quint32 stock, quint32 project) const
     {
         quint64 key = (quint64(item) << 32 | stock) * 0x9E3779B97F4A7C15ULL;
@@ -91,9 +158,13 @@ private:
         key *= 0x94D049BB133111EBULL;
         return size_t(key >> 31) & m_mask;
     }
-    void grow()
+
+    // Room for `groups` groups with the table at most half full.
+    void grow(size_t groups)
     {
-        const size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
+        size_t size = m_slots.empty() ? 1024 : m_slots.size();
+        while (groups * 2 > size)
+            size *= 2;
         m_slots.assign(size, 0);
         m_mask = size - 1;
         for (size_t k = 0; k < m_groups.size(); ++k) {
@@ -108,6 +179,8 @@ private:
     std::vector<quint32> m_slots; // 0: free; k: group k − 1
     size_t m_mask = 0;
     std::vector<Line> m_groups;
+    std::array<Pending, 64> m_pending{};
+    size_t m_pendingCount = 0;
 };
 
 // Records (items, warehouses, projects), given by their numbers 0 … n − 1, ranked by the texts a row
@@ -326,17 +399,12 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
         const Stock::BillSide side = Stock::billType(m.type).side;
         if (side == Stock::BillSide::None)
             return true;
-        BillSumRows::Line &sums = groups.at(itemNumbers.numberOf(m.itemId), stockNumbers.numberOf(split ? m.stockId : 0),
-                                            projectNumbers.numberOf(split ? project : 0));
         // The layer signs what leaves a warehouse negative; the summary adds each line as the bill
         // stores it, on its side.
-        if (side == Stock::BillSide::Receive) {
-            sums.inQty += m.qty;
-            sums.inAmount += m.amount;
-        } else {
-            sums.outQty -= m.qty;
-            sums.outAmount -= m.amount;
-        }
+        const bool received = side == Stock::BillSide::Receive;
+        groups.add(itemNumbers.numberOf(m.itemId), stockNumbers.numberOf(split ? m.stockId : 0),
+                   projectNumbers.numberOf(split ? project : 0), received, received ? m.qty : -m.qty,
+                   received ? m.amount : -m.amount);
         return true;
     });
     if (!read)
