@@ -18,16 +18,17 @@
 // summary window's filter bar and its older query window call it and show the table.
 //
 //   Ledger::BillSumCriteria criteria{.from = from, .to = to, .items = {u"01"_s, u"02"_s}};
-//   Result<Report::Table> rows = Ledger::billSum(db, criteria, settings);
+//   Result<Ledger::BillSumRows> rows = Ledger::billSumRows(db, criteria, settings); // what the window shows
+//   Result<Report::Table> table = Ledger::billSum(db, criteria, settings);         // the same rows as a table
 //   run.tip = Ledger::billSumTip(criteria, settings.itemWord);
 //
 // The lines are read through the one movement layer (common/stock/billmovements.h), as the detail
 // list that a row drills into reads them, and summed by item, warehouse and project ids while they
-// stream by; names are added afterwards. Cancelled bills never count, unchecked ones do. A line stands
-// on the side the bill-type table gives it, with its quantity and amount as the bill stores them: a
-// receipt (1) and a transfer's receiving half (9) received, a stocktake (5) received with its sign (a
-// loss lowers the receipts), an issue (3) and a transfer's sending half (10, at the sending warehouse)
-// issued.
+// stream by (in an open-addressing table keyed by small numbers given to the ids); names are added
+// afterwards. Cancelled bills never count, unchecked ones do. A line stands on the side the bill-type
+// table gives it, with its quantity and amount as the bill stores them: a receipt (1) and a
+// transfer's receiving half (9) received, a stocktake (5) received with its sign (a loss lowers the
+// receipts), an issue (3) and a transfer's sending half (10, at the sending warehouse) issued.
 namespace Dovrak::Ledger {
 
 // The summary's 13 columns.

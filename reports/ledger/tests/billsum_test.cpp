@@ -275,6 +275,128 @@ TEST_F(BillSumRowsTest, CriteriaTextsAndTheTip)
               QStringLiteral("起始日期：2024-03-01截止日期： 2024-03-31\r\n物料代码：A--B"));
 }
 
+// The rows the window shows are kept compactly and worked out cell by cell as they are read: the
+// same cells as the summary's table, the prices, emptied zeros and the total row included.
+TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
+{
+    item(1, QStringLiteral("01"), QStringLiteral("钢板"));
+    item(2, QStringLiteral("02"), QStringLiteral("螺丝"));
+    exec(QStringLiteral("INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (50, 'P1', '一号工地')"));
+    bill(1, 1, QStringLiteral("2024-03-05"), 10, 0, 50);
+    line(1, 1, 1, 2.5, 12345.5); // 2 shown, price 12345.5 / 2
+    line(1, 2, 2, 0.4, 3);       // 0 shown: quantity and price empty, the amount shown
+    bill(2, 3, QStringLiteral("2024-03-06"), 11);
+    line(2, 1, 1, 1, 0); // issued 1 for nothing: amount and price empty
+
+    const Dovrak::Result<Dovrak::Ledger::BillSumRows> rows = Dovrak::Ledger::billSumRows(m_db, march(), {});
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    // 乙库 (U+4E59) sorts before 甲库 (U+7532).
+    ASSERT_EQ(rows->rowCount(), 4);
+    EXPECT_EQ(rows->columnCount(), SumCol::Count);
+    EXPECT_EQ(rows->headerRows(), 2);
+    EXPECT_EQ(rows->cellText(0, SumCol::Warehouse), QStringLiteral("乙库"));
+    EXPECT_EQ(rows->cellText(0, SumCol::Project), QString());
+    EXPECT_EQ(rows->value(0, SumCol::OutQty), QVariant(1.0));
+    EXPECT_FALSE(rows->value(0, SumCol::OutAmount).isValid());
+    EXPECT_FALSE(rows->value(0, SumCol::OutPrice).isValid());
+    EXPECT_FALSE(rows->value(0, SumCol::InQty).isValid());
+    EXPECT_EQ(rows->cellText(1, SumCol::Project), QStringLiteral("一号工地"));
+    EXPECT_EQ(rows->cellText(1, SumCol::ItemName), QStringLiteral("钢板"));
+    EXPECT_EQ(rows->cellText(1, SumCol::Unit), QStringLiteral("个"));
+    EXPECT_EQ(rows->cellText(1, SumCol::InPrice), QStringLiteral("6172.75"));
+    EXPECT_EQ(rows->displayText(1, SumCol::InAmount), QStringLiteral("12,345.5"));
+    EXPECT_EQ(rows->cellText(2, SumCol::Key), QStringLiteral("02"));
+    EXPECT_TRUE(rows->cellText(2, SumCol::InQty).isEmpty());
+    EXPECT_EQ(rows->cellText(2, SumCol::InAmount), QStringLiteral("3"));
+    // The total: 2 + 0 received for 12348.5, priced 6174.25; 1 issued for nothing.
+    EXPECT_EQ(rows->rowKind(3), Dovrak::Report::RowKind::Total);
+    EXPECT_EQ(rows->rowKind(2), Dovrak::Report::RowKind::Data);
+    EXPECT_EQ(rows->value(3, SumCol::Warehouse), QVariant(QStringLiteral("合计")));
+    EXPECT_FALSE(rows->value(3, SumCol::Key).isValid());
+    EXPECT_EQ(rows->cellText(3, SumCol::InQty), QStringLiteral("2"));
+    EXPECT_EQ(rows->cellText(3, SumCol::InAmount), QStringLiteral("12348.5"));
+    EXPECT_EQ(rows->cellText(3, SumCol::InPrice), QStringLiteral("6174.25"));
+    EXPECT_EQ(rows->cellText(3, SumCol::OutQty), QStringLiteral("1"));
+    EXPECT_TRUE(rows->cellText(3, SumCol::OutPrice).isEmpty());
+    EXPECT_EQ(rows->drillKeys(1).code, QStringLiteral("01"));
+    EXPECT_TRUE(rows->drillKeys(3).code.isEmpty());
+
+    // Every cell as the table shows and holds it in text.
+    const Dovrak::Report::Table table = summary(march());
+    ASSERT_EQ(table.rowCount(), rows->rowCount());
+    for (int r = 0; r < table.rowCount(); ++r) {
+        EXPECT_FALSE(rows->rowHidden(r));
+        for (int c = 0; c < table.columnCount(); ++c) {
+            SCOPED_TRACE(r * 100 + c);
+            EXPECT_EQ(rows->displayText(r, c), table.displayText(r, c));
+            EXPECT_EQ(rows->cellText(r, c), table.cellText(r, c));
+        }
+    }
+
+    // Without rows: the grid's columns and header rows.
+    const Dovrak::Ledger::BillSumRows empty({.itemWord = QStringLiteral("物料")});
+    EXPECT_EQ(empty.rowCount(), 0);
+    EXPECT_EQ(empty.column(SumCol::ItemCode).title(0), QStringLiteral("物料代码"));
+    ASSERT_NE(empty.spanAt(0, SumCol::OutAmount), nullptr);
+}
+
+// Hundreds of groups of item, warehouse and project, met in a different order on every bill (more
+// groups than the summing starts with room for), each keep their own sums.
+TEST_F(BillSumRowsTest, ManyGroupsMetInMixedOrderKeepTheirOwnSums)
+{
+    constexpr int Items = 15;
+    constexpr int Projects = 20;
+    exec(QStringLiteral("UPDATE tblStock SET fname = 'WA' WHERE fitemid = 10"));
+    exec(QStringLiteral("UPDATE tblStock SET fname = 'WB' WHERE fitemid = 11"));
+    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    for (int i = 1; i <= Items; ++i)
+        item(i, QStringLiteral("I") + twoDigits(i));
+    for (int p = 1; p <= Projects; ++p) {
+        exec(QStringLiteral("INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (?, ?, ?)"),
+             {100 + p, QString(QStringLiteral("P") + twoDigits(p)), QString(QStringLiteral("G") + twoDigits(p))});
+    }
+    ASSERT_TRUE(m_db.transaction());
+    int billId = 0;
+    // Item i at warehouse w (0 or 1) for project p: received i for 100p + i + w/2, issued p for 10i + w.
+    for (const int type : {1, 3}) {
+        for (int w = 0; w < 2; ++w) {
+            for (int p = 1; p <= Projects; ++p) {
+                bill(++billId, type, QStringLiteral("2024-03-05"), 10 + w, 0, 100 + p);
+                for (int k = 0; k < Items; ++k) {
+                    const int i = (k * 7 + p + w) % Items + 1;
+                    if (type == 1)
+                        line(billId, k + 1, i, i, 100 * p + i + w / 2.0);
+                    else
+                        line(billId, k + 1, i, p, 10 * i + w);
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(m_db.commit());
+
+    const Dovrak::Result<Dovrak::Ledger::BillSumRows> rows = Dovrak::Ledger::billSumRows(m_db, march(), {});
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->rowCount(), Items * 2 * Projects + 1);
+    int r = 0;
+    for (int i = 1; i <= Items; ++i) {
+        for (int w = 0; w < 2; ++w) {
+            for (int p = 1; p <= Projects; ++p, ++r) {
+                SCOPED_TRACE(r);
+                EXPECT_EQ(rows->cellText(r, SumCol::ItemCode), QStringLiteral("I") + twoDigits(i));
+                EXPECT_EQ(rows->cellText(r, SumCol::Warehouse), w == 0 ? QStringLiteral("WA") : QStringLiteral("WB"));
+                EXPECT_EQ(rows->cellText(r, SumCol::Project), QStringLiteral("G") + twoDigits(p));
+                EXPECT_EQ(rows->value(r, SumCol::InQty), QVariant(double(i)));
+                EXPECT_EQ(rows->value(r, SumCol::InAmount), QVariant(100.0 * p + i + w / 2.0));
+                EXPECT_EQ(rows->value(r, SumCol::OutQty), QVariant(double(p)));
+                EXPECT_EQ(rows->value(r, SumCol::OutAmount), QVariant(10.0 * i + w));
+            }
+        }
+    }
+    // Received: 1 + … + 15 at both warehouses for each project; issued: 1 + … + 20 for each item at both.
+    EXPECT_EQ(rows->value(r, SumCol::InQty), QVariant(120.0 * 2 * Projects));
+    EXPECT_EQ(rows->value(r, SumCol::OutQty), QVariant(210.0 * 2 * Items));
+}
+
 // The view of the same lines gives a stocktake loss as a negative receipt, as the summary counts it.
 TEST_F(BillSumRowsTest, TheViewCountsAStocktakeLossAsANegativeReceipt)
 {
