@@ -76,7 +76,7 @@ private:
 class BillSumGroups
 {
 public:
-    using Line = BillSumRows::Line;
+    using Row = BillSumRows::Row;
 
     void add(quint32 item, quint32 stock, quint32 project, bool received, double qty, double amount)
     {
@@ -86,7 +86,7 @@ public:
     }
 
     // The groups, in the order they were first seen; the table is gone after this.
-    std::vector<Line> take()
+    std::vector<Row> take()
     {
         flush();
         m_slots.clear();
@@ -121,7 +121,7 @@ private:
         }
         for (size_t k = 0; k < m_pendingCount; ++k) {
             const Pending &pending = m_pending[k];
-            Line &sums = at(pending);
+            Row &sums = at(pending);
             if (pending.received) {
                 sums.inQty += pending.qty;
                 sums.inAmount += pending.amount;
@@ -133,7 +133,7 @@ private:
         m_pendingCount = 0;
     }
 
-    Line &at(const Pending &pending)
+    Row &at(const Pending &pending)
     {
         const int item = int(pending.item);
         const int stock = int(pending.stock);
@@ -145,7 +145,7 @@ private:
                 m_slots[slot] = quint32(m_groups.size());
                 return m_groups.back();
             }
-            Line &group = m_groups[held - 1];
+            Row &group = m_groups[held - 1];
             if (group.item == item && group.stock == stock && group.project == project)
                 return group;
         }
@@ -168,7 +168,7 @@ private:
         m_slots.assign(size, 0);
         m_mask = size - 1;
         for (size_t k = 0; k < m_groups.size(); ++k) {
-            const Line &group = m_groups[k];
+            const Row &group = m_groups[k];
             size_t slot = slotOf(quint32(group.item), quint32(group.stock), quint32(group.project));
             while (m_slots[slot] != 0)
                 slot = (slot + 1) & m_mask;
@@ -178,7 +178,7 @@ private:
 
     std::vector<quint32> m_slots; // 0: free; k: group k − 1
     size_t m_mask = 0;
-    std::vector<Line> m_groups;
+    std::vector<Row> m_groups;
     std::array<Pending, 64> m_pending{};
     size_t m_pendingCount = 0;
 };
@@ -383,7 +383,7 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     BillSumNumbering itemNumbers;
     BillSumNumbering stockNumbers;
     BillSumNumbering projectNumbers;
-    BillSumGroups groups;
+    BillSumGroups summing;
     // The lines of a bill come together: its project is looked up once.
     qint64 lastBill = -1;
     qint64 project = 0;
@@ -402,20 +402,19 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
         // The layer signs what leaves a warehouse negative; the summary adds each line as the bill
         // stores it, on its side.
         const bool received = side == Stock::BillSide::Receive;
-        groups.add(itemNumbers.numberOf(m.itemId), stockNumbers.numberOf(split ? m.stockId : 0),
-                   projectNumbers.numberOf(split ? project : 0), received, received ? m.qty : -m.qty,
-                   received ? m.amount : -m.amount);
+        summing.add(itemNumbers.numberOf(m.itemId), stockNumbers.numberOf(split ? m.stockId : 0),
+                    projectNumbers.numberOf(split ? project : 0), received, received ? m.qty : -m.qty,
+                    received ? m.amount : -m.amount);
         return true;
     });
     if (!read)
         return Rows(read.problem());
     billProjects.clear();
     billProjects.squeeze();
-    std::vector<BillSumRows::Line> lines = groups.take();
+    std::vector<BillSumRows::Row> groups = summing.take();
 
     BillSumRows rows(settings);
-    rows.m_priceDecimals = settings.priceDecimals;
-    if (lines.empty())
+    if (groups.empty())
         return rows;
 
     // The names of what was summed, ranked.
@@ -448,43 +447,43 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
         return Rows(named.problem());
 
     // Groups whose ranks agree are one row, in the order of the ranks.
-    for (BillSumRows::Line &line : lines) {
-        line.item = itemRanks.rankOf(line.item);
-        line.stock = stockRanks.rankOf(line.stock);
-        line.project = projectRanks.rankOf(line.project);
+    for (BillSumRows::Row &group : groups) {
+        group.item = itemRanks.rankOf(group.item);
+        group.stock = stockRanks.rankOf(group.stock);
+        group.project = projectRanks.rankOf(group.project);
     }
-    const auto byRanks = [](const BillSumRows::Line &a, const BillSumRows::Line &b) {
+    const auto byRanks = [](const BillSumRows::Row &a, const BillSumRows::Row &b) {
         return std::tie(a.item, a.stock, a.project) < std::tie(b.item, b.stock, b.project);
     };
-    std::sort(lines.begin(), lines.end(), byRanks);
+    std::sort(groups.begin(), groups.end(), byRanks);
     size_t kept = 0;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const BillSumRows::Line &line = lines[k];
-        if (kept > 0 && !byRanks(lines[kept - 1], line)) {
-            BillSumRows::Line &group = lines[kept - 1];
-            group.inQty += line.inQty;
-            group.inAmount += line.inAmount;
-            group.outQty += line.outQty;
-            group.outAmount += line.outAmount;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        const BillSumRows::Row &group = groups[k];
+        if (kept > 0 && !byRanks(groups[kept - 1], group)) {
+            BillSumRows::Row &row = groups[kept - 1];
+            row.inQty += group.inQty;
+            row.inAmount += group.inAmount;
+            row.outQty += group.outQty;
+            row.outAmount += group.outAmount;
         } else {
-            lines[kept++] = line;
+            groups[kept++] = group;
         }
     }
-    lines.resize(kept);
+    groups.resize(kept);
 
     // Quantities as the rows show them; the total adds what the rows show: rounded quantities, amounts
     // as summed.
     const int decimals = settings.quantityDecimals;
-    BillSumRows::Line &total = rows.m_total;
-    for (BillSumRows::Line &line : lines) {
-        line.inQty = cleanZero(Round(line.inQty, decimals));
-        line.outQty = cleanZero(Round(line.outQty, decimals));
-        total.inQty += line.inQty;
-        total.inAmount += line.inAmount;
-        total.outQty += line.outQty;
-        total.outAmount += line.outAmount;
+    BillSumRows::Row &total = rows.m_total;
+    for (BillSumRows::Row &row : groups) {
+        row.inQty = cleanZero(Round(row.inQty, decimals));
+        row.outQty = cleanZero(Round(row.outQty, decimals));
+        total.inQty += row.inQty;
+        total.inAmount += row.inAmount;
+        total.outQty += row.outQty;
+        total.outAmount += row.outAmount;
     }
-    rows.m_rows = std::move(lines);
+    rows.m_rows = std::move(groups);
     return rows;
 }
 
@@ -515,7 +514,7 @@ Report::DrillKeys BillSumRows::drillKeys(int r) const
     // Data rows drill down to their item code, the total row nowhere.
     if (isTotal(r))
         return {};
-    return Report::DrillKeys{m_items[size_t(line(r).item)][0], {}, {}, 0};
+    return Report::DrillKeys{m_items[size_t(rowAt(r).item)][0], {}, {}, 0};
 }
 
 std::optional<double> BillSumRows::number(int r, int c) const
@@ -523,7 +522,7 @@ std::optional<double> BillSumRows::number(int r, int c) const
     using namespace BillSumCol;
     if (!isBillSumNumberColumn(c))
         return std::nullopt;
-    const Line &row = line(r);
+    const Row &row = rowAt(r);
     const bool in = c <= InAmount;
     const double qty = in ? row.inQty : row.outQty;
     const double amount = cleanZero(in ? row.inAmount : row.outAmount);
@@ -547,7 +546,7 @@ QString BillSumRows::text(int r, int c) const
     using namespace BillSumCol;
     if (isTotal(r))
         return c == Warehouse ? QStringLiteral("合计") : QString();
-    const Line &row = line(r);
+    const Row &row = rowAt(r);
     switch (c) {
     case Key:
     case ItemCode:

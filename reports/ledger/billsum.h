@@ -115,7 +115,7 @@ public:
     Report::Table toTable() const;
 
     // One row: ranks into the texts below, quantities as shown (rounded), amounts as summed.
-    struct Line
+    struct Row
     {
         int item = 0;
         int stock = 0;
@@ -130,7 +130,7 @@ private:
     friend Result<BillSumRows> billSumRows(const QSqlDatabase &, const BillSumCriteria &, const LedgerSettings &);
 
     bool isTotal(int r) const { return r == int(m_rows.size()); }
-    const Line &line(int r) const { return isTotal(r) ? m_total : m_rows[size_t(r)]; }
+    const Row &rowAt(int r) const { return isTotal(r) ? m_total : m_rows[size_t(r)]; }
     // A number cell's value; nothing for an empty cell or a text column.
     std::optional<double> number(int r, int c) const;
     QString text(int r, int c) const;
@@ -140,8 +140,8 @@ private:
     std::vector<std::array<QString, 4>> m_items; // code, name, model, unit by item rank
     std::vector<QString> m_stocks;               // warehouse names by rank
     std::vector<QString> m_projects;             // project names by rank
-    std::vector<Line> m_rows;
-    Line m_total; // the sums of the rows as they show them
+    std::vector<Row> m_rows;
+    Row m_total; // the sums of the rows as they show them
 };
 
 // The criteria texts a run prints: the start and end date and the item range's text (" 全部",
