@@ -1,5 +1,5 @@
 // Times the bill list on a synthetic account set:
-//   dovrak_bench_billlist [--lines N] [--cache FOLDER]
+//   dovrak_bench_billlist [--lines N] [--items N] [--warehouses N] [--cache FOLDER]
 // The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines of every kind, about a
 // quarter of them transfers) is made once and kept in the cache folder. Measured, each several
 // times, for the transfer list of the whole year (the first 20,000 lines) and for the lines found by
@@ -9,7 +9,8 @@
 //   - the list window: the query window's find into the list window (offscreen) and the rows in view
 //     painted, as 调拨单查询 shows them; this is the time the count line reports.
 
-#include "bench/synthetic.h"
+#include "bench/benchsupport.h"
+#include "bench/benchtiming.h"
 #include "bills/core/billcomponent.h"
 #include "bills/core/billlistquery.h"
 #include "bills/windows/billlistgrid.h"
@@ -22,15 +23,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -41,30 +36,6 @@ namespace {
 
 constexpr int Runs = 7;
 constexpr int Transfer = 9;
-
-void report(const char *what, QList<double> milliseconds, qint64 rows)
-{
-    const double first = milliseconds.first();
-    std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("%-44s rows %6lld  first %7.1f ms  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, rows, first,
-                milliseconds.first(), milliseconds.at(milliseconds.size() / 2), milliseconds.last());
-}
-
-bool measure(const QByteArray &what, const std::function<qint64()> &work)
-{
-    QList<double> times;
-    qint64 rows = 0;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        rows = work();
-        times.append(timer.nsecsElapsed() / 1e6);
-        if (rows < 0)
-            return false;
-    }
-    report(what.constData(), times, rows);
-    return true;
-}
 
 // The list's own statement, built as queryBillList builds it, stepped through bare.
 qint64 bareSql(const QSqlDatabase &db, const Bills::ListQuery &query)
@@ -78,23 +49,9 @@ qint64 bareSql(const QSqlDatabase &db, const Bills::ListQuery &query)
     const Query::Condition condition = query.criteria && query.main;
     const QString sql = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ")
         + Db::quoteIdentifier(query.viewName) + condition.where() + QStringLiteral(" ORDER BY \"finterid\",\"forderid\" LIMIT ?");
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return -1;
-    for (const QVariant &value : condition.values())
-        q.addBindValue(value);
-    q.addBindValue(query.limit);
-    if (!q.exec())
-        return -1;
-    const int fields = q.record().count();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int f = 0; f < fields; ++f)
-            q.value(f);
-        ++rows;
-    }
-    return rows;
+    QVariantList values = condition.values();
+    values.append(query.limit);
+    return Bench::bareSelect(db, sql, values);
 }
 
 qint64 listQuery(const QSqlDatabase &db, const Bills::ListQuery &query)
@@ -119,9 +76,12 @@ bool measureAll(const QSqlDatabase &db, const char *label, const Bills::ListQuer
                 Bills::frmMainBillResult &list)
 {
     const QByteArray name = label;
-    return measure(name + " bare SQL", [&] { return bareSql(db, query); })
-        && measure(name + " list query", [&] { return listQuery(db, query); })
-        && measure(name + " list window", [&] { return listWindow(find, list, query); });
+    const auto measure = [&](const char *what, const std::function<qint64()> &work) {
+        return Bench::measureRows(QByteArray(name + what).constData(), 44, Runs, work);
+    };
+    return measure(" bare SQL", [&] { return bareSql(db, query); })
+        && measure(" list query", [&] { return listQuery(db, query); })
+        && measure(" list window", [&] { return listWindow(find, list, query); });
 }
 
 } // namespace
@@ -132,29 +92,21 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
-    const QCommandLineOption cacheOption(
-        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
-    parser.addOptions({linesOption, cacheOption});
+    const Bench::SyntheticOptions options;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.cache});
     parser.addHelpOption();
     parser.process(app);
 
-    Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
+    const Bench::SyntheticSize size = options.size(parser);
     QElapsedTimer made;
     made.start();
-    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
-    if (!cached) {
-        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
-        return 1;
-    }
     QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(u"bench.kx"_s);
-    if (!QFile::copy(*cached, path)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(*cached));
+    const Result<QString> copied = Bench::freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
+    if (!copied) {
+        std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
         return 1;
     }
+    const QString &path = *copied;
     bool ok = false;
     {
         const Result<QSqlDatabase> db = Db::openAccountSet(path, u"bench"_s);

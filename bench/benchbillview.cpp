@@ -1,5 +1,5 @@
 // Times the bill viewer on a synthetic account set:
-//   dovrak_bench_billview [--lines N] [--cache FOLDER]
+//   dovrak_bench_billview [--lines N] [--items N] [--warehouses N] [--cache FOLDER]
 // The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines) is made once and kept in
 // the cache folder; the copy measured gets one receipt of 200 lines. Measured, each several times,
 // for that receipt:
@@ -11,7 +11,8 @@
 //     program that opens it already shows windows: the first window of this process (its fonts and
 //     style loaded) is opened on another receipt before, and its time reported apart.
 
-#include "bench/synthetic.h"
+#include "bench/benchsupport.h"
+#include "bench/benchtiming.h"
 #include "common/billview/billview.h"
 #include "common/billview/frmmainbill1.h"
 #include "common/db/connection.h"
@@ -19,15 +20,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -39,30 +34,6 @@ namespace {
 constexpr int Runs = 7;
 constexpr int BillLines = 200;
 constexpr int Receipt = 1;
-
-void report(const char *what, QList<double> milliseconds, qint64 rows)
-{
-    const double first = milliseconds.first();
-    std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("%-36s rows %4lld  first %7.1f ms  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, rows, first,
-                milliseconds.first(), milliseconds.at(milliseconds.size() / 2), milliseconds.last());
-}
-
-bool measure(const char *what, const std::function<qint64()> &work)
-{
-    QList<double> times;
-    qint64 rows = 0;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        rows = work();
-        times.append(timer.nsecsElapsed() / 1e6);
-        if (rows < 0)
-            return false;
-    }
-    report(what, times, rows);
-    return true;
-}
 
 // A receipt of BillLines lines: the header of the first receipt and lines of other receipts.
 Result<int> addLongReceipt(const QSqlDatabase &db)
@@ -92,21 +63,7 @@ Result<int> addLongReceipt(const QSqlDatabase &db)
 
 qint64 bareSql(const QSqlDatabase &db, int billId)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(u"SELECT * FROM \"vGIn\" WHERE finterid = ? ORDER BY forderid"_s))
-        return -1;
-    q.addBindValue(billId);
-    if (!q.exec())
-        return -1;
-    const int fields = q.record().count();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int f = 0; f < fields; ++f)
-            q.value(f);
-        ++rows;
-    }
-    return rows;
+    return Bench::bareSelect(db, u"SELECT * FROM \"vGIn\" WHERE finterid = ? ORDER BY forderid"_s, {billId});
 }
 
 qint64 viewerRules(const QSqlDatabase &db, int billId)
@@ -147,29 +104,21 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
-    const QCommandLineOption cacheOption(
-        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
-    parser.addOptions({linesOption, cacheOption});
+    const Bench::SyntheticOptions options;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.cache});
     parser.addHelpOption();
     parser.process(app);
 
-    Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
+    const Bench::SyntheticSize size = options.size(parser);
     QElapsedTimer made;
     made.start();
-    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
-    if (!cached) {
-        std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
-        return 1;
-    }
     QTemporaryDir scratch;
-    const QString path = QDir(scratch.path()).filePath(u"bench.kx"_s);
-    if (!QFile::copy(*cached, path)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(*cached));
+    const Result<QString> copied = Bench::freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
+    if (!copied) {
+        std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
         return 1;
     }
+    const QString &path = *copied;
     bool ok = false;
     {
         const Result<QSqlDatabase> db = Db::openAccountSet(path, u"bench"_s);
@@ -190,6 +139,9 @@ int main(int argc, char **argv)
         if (!other || viewer(*db, other->toInt()) < 0)
             return 1;
         std::printf("first viewer of the process (start-up, another receipt): %.1f ms\n", startUp.nsecsElapsed() / 1e6);
+        const auto measure = [](const char *what, const std::function<qint64()> &work) {
+            return Bench::measureRows(what, 36, Runs, work);
+        };
         ok = measure("receipt of 200 lines, bare SQL:", [&] { return bareSql(*db, *billId); })
             && measure("receipt of 200 lines, viewer's rules:", [&] { return viewerRules(*db, *billId); })
             && measure("receipt of 200 lines, viewer shown:", [&] { return viewer(*db, *billId); });

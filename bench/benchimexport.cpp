@@ -1,5 +1,5 @@
 // Times the basic-data export and import of the item class on a synthetic account set:
-//   dovrak_bench_imexport [--lines N] [--cache FOLDER] [--runs N]
+//   dovrak_bench_imexport [--lines N] [--items N] [--warehouses N] [--cache FOLDER] [--runs N]
 // The set (by default 10,000 items with opening balances, 20 warehouses and 1,000,000 bill lines) is
 // made once and kept in the cache folder. Measured, each several times:
 //   - the export of the item class to an .xlsx file, beside its SELECT run bare on the SQLite C API
@@ -9,9 +9,9 @@
 //     fresh copy, one transaction per row as the import has them;
 //   - the peak memory of the process.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/sqlitetrace.h"
-#include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -170,20 +169,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
-    const QCommandLineOption cacheOption(
-        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
-    const QCommandLineOption runsOption(u"runs"_s, u"times each measurement is taken"_s, u"N"_s, u"3"_s);
+    const Bench::SyntheticOptions options(u"3"_s);
     const QCommandLineOption exportOnlyOption(u"export-only"_s, u"measure the export only"_s);
-    parser.addOptions({linesOption, cacheOption, runsOption, exportOnlyOption});
+    parser.addOptions({options.lines, options.items, options.warehouses, options.cache, options.runs, exportOnlyOption});
     parser.addHelpOption();
     parser.process(app);
-    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const int runs = options.runCount(parser);
 
-    Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
-    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    const Bench::SyntheticSize size = options.size(parser);
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(options.cache), size);
     if (!cached) {
         std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
         return 1;

@@ -1,5 +1,5 @@
 // Times the period work on a synthetic account set, each beside the bare SQL of the same result:
-//   dovrak_bench_period [--lines N] [--cache FOLDER] [--runs N]
+//   dovrak_bench_period [--lines N] [--items N] [--warehouses N] [--cache FOLDER] [--runs N]
 // The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines over one year, the second
 // half unchecked) is made once and kept in the cache folder; every measurement works on a fresh copy.
 //   - 调整即时库存: updateStock, beside the bare delete and grouped INSERT … SELECT of the posting rules;
@@ -10,8 +10,8 @@
 //     two grouped stock sums.
 // At the end the peak memory of the process.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
-#include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -117,20 +116,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption linesOption(u"lines"_s, u"bill lines of the synthetic account set"_s, u"N"_s, u"1000000"_s);
-    const QCommandLineOption runsOption(u"runs"_s, u"runs of each measurement"_s, u"N"_s, u"3"_s);
-    const QCommandLineOption cacheOption(
-        u"cache"_s, u"folder of the synthetic account sets"_s, u"FOLDER"_s,
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"dovrak-bench"_s));
-    parser.addOptions({linesOption, runsOption, cacheOption});
+    const Bench::SyntheticOptions options(u"3"_s);
+    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
     parser.addHelpOption();
     parser.process(app);
-    g_runs = qMax(1, parser.value(runsOption).toInt());
+    g_runs = options.runCount(parser);
 
-    Bench::SyntheticSize size;
-    size.lines = parser.value(linesOption).toLongLong();
+    const Bench::SyntheticSize size = options.size(parser);
     const int year = size.year;
-    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(cacheOption), size);
+    const Result<QString> cached = Bench::cachedSyntheticAccountSet(parser.value(options.cache), size);
     if (!cached) {
         std::fprintf(stderr, "%s\n", qPrintable(cached.error()));
         return 1;

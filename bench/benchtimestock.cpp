@@ -8,6 +8,8 @@
 //   - the browser: the query and the rows put into the browser's grid (offscreen), as 即时库存 lists them;
 //   - the same three with a filter on the item name, and the find member (sums per item).
 
+#include "bench/benchsupport.h"
+#include "bench/benchtiming.h"
 #include "timestock/core/stockquery.h"
 #include "timestock/windows/stockgrid.h"
 
@@ -19,11 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -36,33 +35,6 @@ constexpr int Runs = 7;
 constexpr qint64 FirstCategory = 100;
 constexpr qint64 FirstWarehouse = 1000;
 constexpr qint64 FirstItem = 10000;
-
-// The first run is shown apart: it is the one a window that opens pays, before the memory it uses
-// has been touched once.
-void report(const char *what, QList<double> milliseconds, qint64 rows)
-{
-    const double first = milliseconds.first();
-    std::sort(milliseconds.begin(), milliseconds.end());
-    std::printf("%-40s rows %7lld  first %7.1f ms  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", what, rows, first,
-                milliseconds.first(), milliseconds.at(milliseconds.size() / 2), milliseconds.last());
-}
-
-// Times `work`, which returns the number of rows it produced (negative on failure).
-bool measure(const char *what, const std::function<qint64()> &work)
-{
-    QList<double> times;
-    qint64 rows = 0;
-    for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        rows = work();
-        times.append(timer.nsecsElapsed() / 1e6);
-        if (rows < 0)
-            return false;
-    }
-    report(what, times, rows);
-    return true;
-}
 
 Status fill(const QSqlDatabase &db, int items, int warehouses)
 {
@@ -105,22 +77,7 @@ Status fill(const QSqlDatabase &db, int items, int warehouses)
 
 qint64 bareSql(const QSqlDatabase &db, const StockQuery &query)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(stockStatement(query.member, query.sort, query.condition)))
-        return -1;
-    for (const QVariant &value : query.condition.values())
-        q.addBindValue(value);
-    if (!q.exec())
-        return -1;
-    const int columns = q.record().count();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-        ++rows;
-    }
-    return rows;
+    return Bench::bareSelect(db, stockStatement(query.member, query.sort, query.condition), query.condition.values());
 }
 
 qint64 gridRows(const QSqlDatabase &db, const StockQuery &query)
@@ -147,10 +104,12 @@ qint64 browserList(const QSqlDatabase &db, const StockQuery &query, StockGridVie
 bool measureAll(const QSqlDatabase &db, const char *label, const StockQuery &query, StockGridView &view)
 {
     const QByteArray name = label;
-    return measure(QByteArray(name + " bare SQL").constData(), [&] { return bareSql(db, query); })
-        && measure(QByteArray(name + " query (grid rows)").constData(), [&] { return gridRows(db, query); })
-        && (query.member == Member::Find
-            || measure(QByteArray(name + " browser list").constData(), [&] { return browserList(db, query, view); }));
+    const auto measure = [&](const char *what, const std::function<qint64()> &work) {
+        return Bench::measureRows(QByteArray(name + what).constData(), 40, Runs, work);
+    };
+    return measure(" bare SQL", [&] { return bareSql(db, query); })
+        && measure(" query (grid rows)", [&] { return gridRows(db, query); })
+        && (query.member == Member::Find || measure(" browser list", [&] { return browserList(db, query, view); }));
 }
 
 bool run(const QString &path, int items, int warehouses)

@@ -46,6 +46,29 @@ inline void printRuns(const QString &what, QList<double> milliseconds, int nameW
                 qint64(milliseconds.size()), milliseconds.first(), median(milliseconds), milliseconds.last());
 }
 
+// Runs `work` `runs` times; it returns the rows it produced, negative when it failed. Prints one line:
+// `what` in a column `nameWidth` wide, the rows of the last run, the first run apart (what a window
+// that opens pays, before the memory it uses has been touched once), the fastest, the median and the
+// slowest. False, with nothing printed, as soon as a run fails.
+inline bool measureRows(const char *what, int nameWidth, int runs, const std::function<qint64()> &work)
+{
+    QList<double> milliseconds;
+    qint64 rows = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        rows = work();
+        milliseconds.append(timer.nsecsElapsed() / 1e6);
+        if (rows < 0)
+            return false;
+    }
+    const double first = milliseconds.first();
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::printf("%-*s rows %7lld  first %7.1f ms  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", nameWidth, what, rows, first,
+                milliseconds.first(), median(milliseconds), milliseconds.last());
+    return true;
+}
+
 // The most memory the process has held resident so far, in MiB.
 inline double peakMiB()
 {
