@@ -225,6 +225,8 @@ Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailS
     query.to = selection.to;
     query.checkedOnly = selection.checkedOnly;
     query.withDetail = true;
+    // The stored types that no component writes (2, 4, 6, 7, 8) stand on their sides as well.
+    query.sidedTypes = true;
 
     // Texts by what they belong to; each kept once.
     QHash<QString, qint32> storedDates; // the stored date → its index among storedDateTexts
@@ -510,6 +512,7 @@ Table DetailRows::toTable() const
     table.reserveRows(rowCount(), 12);
     for (int r = 0; r < rowCount(); ++r) {
         const int row = table.appendRow(rowKind(r), drillKeys(r));
+        table.setRowShade(row, rowShade(r));
         for (int c = 0; c < columnCount(); ++c)
             table.setValue(row, c, value(r, c));
     }

@@ -51,6 +51,8 @@ public:
     RowKind rowKind(int r) const override { return isTotal(r) ? RowKind::Total : RowKind::Data; }
     bool rowHidden(int r) const override;
     DrillKeys drillKeys(int r) const override;
+    // Bill lines on LineRowShade, the total row on TotalRowShade.
+    qint64 rowShade(int r) const override { return isTotal(r) ? TotalRowShade : LineRowShade; }
 
     QVariant value(int r, int c) const override;
     QString cellText(int r, int c) const override;

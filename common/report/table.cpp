@@ -40,7 +40,7 @@ const HeaderSpan *Table::spanAt(int headerRow, int column) const
 
 int Table::appendRow(RowKind kind, DrillKeys drill)
 {
-    m_rows.push_back(RowInfo{kind, false, std::move(drill)});
+    m_rows.push_back(RowInfo{kind, false, -1, std::move(drill)});
     m_cells.insert(m_cells.end(), size_t(columnCount()), Cell());
     return rowCount() - 1;
 }

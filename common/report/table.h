@@ -27,7 +27,8 @@
 //   column's format (formatNumber patterns of common/db/numbers.h, or a date pattern) says how a number
 //   is shown; a text is shown as it is. Cells are kept compactly (16 bytes each), so that a
 //   200,000-row, 25-column table stays well within memory.
-// - Rows are data, subtotal or total rows. A hidden row (hidden by a display choice) is exported but
+// - Rows are data, subtotal or total rows, each on the grid's own background unless the report gives
+//   it one (setRowShade). A hidden row (hidden by a display choice) is exported but
 //   neither shown nor printed by members that print shown rows only.
 namespace Dovrak::Report {
 
@@ -110,6 +111,7 @@ struct RowInfo
 {
     RowKind kind = RowKind::Data;
     bool hidden = false;
+    qint32 shade = -1; // the row's background as 0xRRGGBB; -1 the grid's own
     DrillKeys drill{};
 };
 
@@ -144,6 +146,9 @@ public:
     RowKind rowKind(int r) const override { return row(r).kind; }
     bool rowHidden(int r) const override { return row(r).hidden; }
     DrillKeys drillKeys(int r) const override { return row(r).drill; }
+    qint64 rowShade(int r) const override { return row(r).shade; }
+    // Gives row `r` the background `rgb` (0xRRGGBB, such as LineRowShade); -1 gives it the grid's own.
+    void setRowShade(int r, qint64 rgb) { row(r).shade = rgb < 0 ? -1 : qint32(rgb & 0xFFFFFF); }
 
     const Cell &cell(int r, int c) const { return m_cells[size_t(r) * size_t(columnCount()) + size_t(c)]; }
     void setNumber(int r, int c, double value);

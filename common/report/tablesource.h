@@ -17,6 +17,11 @@ struct HeaderSpan;
 struct DrillKeys;
 enum class RowKind : std::uint8_t;
 
+// The backgrounds (0xRRGGBB) the result grids give their rows: a bill line or a summary row, and
+// an opening, subtotal or total row.
+inline constexpr qint64 LineRowShade = 0xFFFFDA;  // RGB(255, 255, 218)
+inline constexpr qint64 TotalRowShade = 0xFBE98A; // RGB(251, 233, 138)
+
 class TableSource
 {
 public:

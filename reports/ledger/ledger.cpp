@@ -274,6 +274,7 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     double balanceAmount = 0;
     for (const auto &[names, row] : openings) {
         const int r = table.appendRow(Report::RowKind::Subtotal);
+        table.setRowShade(r, Report::TotalRowShade);
         fixedCells(r, 0, startText, QStringLiteral("期初余额"));
         table.setText(r, Warehouse, row.stock);
         table.setText(r, Project, row.project);
@@ -291,6 +292,7 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     double outAmount = 0;
     for (const Stock::Movement &line : lines) {
         const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{{}, {}, {}, line.billId});
+        table.setRowShade(r, Report::LineRowShade);
         auto shown = shownDates.constFind(line.date);
         if (shown == shownDates.constEnd()) {
             const QDate date = Db::parseDate(line.date);
@@ -349,6 +351,7 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     }
 
     const int total = table.appendRow(Report::RowKind::Total);
+    table.setRowShade(total, Report::TotalRowShade);
     fixedCells(total, 0, Query::dateText(to), QStringLiteral("本期合计"));
     putLedgerNumber(table, total, InQty, inQty);
     putLedgerNumber(table, total, InAmount, inAmount);

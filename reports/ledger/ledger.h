@@ -88,6 +88,7 @@ QStringList ledgerCriteriaTexts(const LedgerCriteria &criteria);
 
 struct LedgerPage
 {
+    // Opening and total rows on Report::TotalRowShade, movement rows on Report::LineRowShade.
     Report::Table table;
     // The item line above the grid: item word "代码：" code "，" item word "名称：" name "，规格型号："
     // model; empty when the item is no longer in the basic data.

@@ -1,6 +1,7 @@
 // The drill-down detail list on golden cases (detail-golden/<case>/): bills saved through the bill
 // engine, the key and the dates of the drill-down, and the list the detail window shows, worked out
-// by hand.
+// by hand. A case may add before.sql: statements run after the scenario is made, for what the bill
+// engine does not write (bills of the types no component writes, names of bill types).
 //
 // Criteria (criteria.txt):
 //   key               the drill-down key (an item or category code)
@@ -48,6 +49,9 @@ class DetailGolden : public Dovrak::Testing::GoldenTableTest
 
 TEST_P(DetailGolden, ListsTheLinesOfTheKey)
 {
+    runCaseScript();
+    if (HasFatalFailure())
+        return;
     const QDate from = QDate::fromString(criterion(u"from"_s), Qt::ISODate);
     const QDate to = QDate::fromString(criterion(u"to"_s), Qt::ISODate);
     ASSERT_TRUE(from.isValid() && to.isValid()) << "from and to must be dates";

@@ -277,6 +277,9 @@ TEST_F(DetailQueryList, TheCompactRowsShowWhatTheTableHolds)
         EXPECT_EQ(rows->rowKind(r), table.rowKind(r)) << r;
         EXPECT_FALSE(rows->rowHidden(r));
         EXPECT_EQ(rows->drillKeys(r).billId, table.drillKeys(r).billId) << r;
+        EXPECT_EQ(rows->rowShade(r), table.rowShade(r)) << r;
+        // Bill lines on RGB(255, 255, 218), the total on RGB(251, 233, 138).
+        EXPECT_EQ(rows->rowShade(r), r == 5 ? 0xFBE98A : 0xFFFFDA) << r;
         for (int c = 0; c < rows->columnCount(); ++c) {
             EXPECT_EQ(rows->value(r, c), table.value(r, c)) << r << "/" << c;
             EXPECT_EQ(rows->cellText(r, c), table.cellText(r, c)) << r << "/" << c;
@@ -316,6 +319,33 @@ TEST_F(DetailQueryList, TheCompactRowsShowWhatTheTableHolds)
     EXPECT_EQ(rows->value(5, 16), QVariant(4.5));
     EXPECT_FALSE(rows->value(5, 0).isValid());
     EXPECT_EQ(rows->drillKeys(5).billId, 0);
+}
+
+TEST_F(DetailQueryList, TheQueryLeavesOutTheTypesNoComponentWritesThatTheDrillDownLists)
+{
+    // One line of each stored type 2, 4, 6, 7, 8 (no component writes them) beside a receipt.
+    bill(1, 1, 10);
+    line(1, 1, 1, 1, 1);
+    for (const int type : {2, 4, 6, 7, 8}) {
+        bill(type * 10, type, 10);
+        line(type * 10, 1, 1, type, type * 2);
+    }
+    EXPECT_EQ(rows(march()), (QStringList{u"1 采购入库单 01"_s, u"合计"_s}));
+    const Result<Report::Table> drilled = Report::getDetail(m_db, QDate(2024, 3, 1), QDate(2024, 3, 31), u"01"_s, {});
+    ASSERT_TRUE(drilled.ok()) << qPrintable(drilled.error());
+    // By type: 1, 2, 4, 6, 7, 8, then the total; 2, 6, 7 received, 4, 8 issued as stored.
+    ASSERT_EQ(drilled->rowCount(), 7);
+    const QList<std::pair<int, int>> sides{{11, 1}, {11, 2}, {15, 4}, {11, 6}, {11, 7}, {15, 8}};
+    for (int r = 0; r < sides.size(); ++r) {
+        const auto [column, qty] = sides.at(r);
+        EXPECT_EQ(drilled->value(r, column), QVariant(double(qty))) << r;
+        EXPECT_FALSE(drilled->value(r, column == 11 ? 15 : 11).isValid()) << r;
+    }
+    // Received 1 + 2 + 6 + 7 = 16 for 1 + 4 + 12 + 14 = 31; issued 4 + 8 = 12 for 8 + 16 = 24.
+    EXPECT_EQ(drilled->value(6, 11), QVariant(16.0));
+    EXPECT_EQ(drilled->value(6, 13), QVariant(31.0));
+    EXPECT_EQ(drilled->value(6, 15), QVariant(12.0));
+    EXPECT_EQ(drilled->value(6, 17), QVariant(24.0));
 }
 
 TEST(DetailQueryKinds, TypesFollowTheTickedKindsInTheirOrder)

@@ -62,6 +62,28 @@ TEST(ReportTable, RowsCarryKindHiddenFlagAndDrillKeys)
     EXPECT_TRUE(table.cell(1, 1).isEmpty());
 }
 
+TEST(ReportTable, ARowKeepsTheBackgroundItIsGivenAndOthersHaveNone)
+{
+    Table table = twoColumnTable();
+    table.appendRow();
+    table.appendRow(RowKind::Total);
+    table.appendRow();
+    table.setRowShade(0, 0xFFFFDA);
+    table.setRowShade(1, TotalRowShade);
+    table.setRowShade(2, 0x000000); // black is a colour, not "none"
+    table.appendRow();
+    const Table copy = table;
+    EXPECT_EQ(copy.rowShade(0), 0xFFFFDA);
+    EXPECT_EQ(copy.rowShade(1), 0xFBE98A);
+    EXPECT_EQ(copy.rowShade(2), 0);
+    EXPECT_EQ(copy.rowShade(3), -1);
+    table.setRowShade(1, -1);
+    EXPECT_EQ(table.rowShade(1), -1);
+    // Only the colour is kept.
+    table.setRowShade(0, 0x7FFFFFDA);
+    EXPECT_EQ(table.rowShade(0), 0xFFFFDA);
+}
+
 TEST(ReportTable, SpansCoverTheirHeaderCells)
 {
     Table table(QList<Column>(5), 2);

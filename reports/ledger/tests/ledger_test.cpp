@@ -147,6 +147,48 @@ TEST_F(LedgerRows, MovementRowsCarryTheirBillAndTypesNoComponentWritesStandOnThe
     EXPECT_EQ(t.cellText(4, BillId), QStringLiteral("0"));
 }
 
+TEST_F(LedgerRows, ARangesClosingIsTheNextRangesOpeningWithEveryStoredType)
+{
+    // On day d of March one line of d pieces for d × 10.5 of type 1, 2, 3, 4, 5, 6, 7, 8, 9 in turn,
+    // between 甲库 and 乙库: +1 +2 -3 -4 +5 +6 +7 -8 and the transfer's ±9 leave 6 pieces for 63.
+    for (int day = 1; day <= 9; ++day) {
+        const int type = day;
+        const int stock = day % 2 == 0 ? 10 : 11;
+        bill(day, type, QStringLiteral("2024-03-%1").arg(day, 2, 10, QLatin1Char('0')), stock, type == 9 ? 21 - stock : 0);
+        line(day, 1, 1, day, day * 10.5);
+    }
+    const auto page = [this](const QDate &from, const QDate &to) {
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = Dovrak::Ledger::computeLedger(m_db, 1, from, to, {});
+        EXPECT_TRUE(computed.ok()) << qPrintable(computed.error());
+        return computed ? computed->table : Dovrak::Report::Table();
+    };
+    const auto closing = [](const Dovrak::Report::Table &t) {
+        const int total = t.rowCount() - 1;
+        return std::pair{t.number(total, BalanceQty), t.number(total, BalanceAmount)};
+    };
+    const auto opening = [](const Dovrak::Report::Table &t) {
+        std::pair<double, double> sum{0, 0};
+        for (int r = 0; r < t.rowCount() && t.row(r).kind == Dovrak::Report::RowKind::Subtotal; ++r) {
+            sum.first += t.number(r, BalanceQty);
+            sum.second += t.number(r, BalanceAmount);
+        }
+        return sum;
+    };
+    const QDate first(2024, 3, 1);
+    const QDate last(2024, 3, 31);
+    EXPECT_EQ(opening(page(first, last)), (std::pair<double, double>{0, 0}));
+    EXPECT_EQ(closing(page(first, last)), (std::pair<double, double>{6, 63}));
+    EXPECT_EQ(opening(page(QDate(2024, 4, 1), QDate(2024, 4, 30))), (std::pair<double, double>{6, 63}));
+    for (int day = 2; day <= 10; ++day) {
+        const QDate split(2024, 3, day);
+        const auto before = closing(page(first, split.addDays(-1)));
+        const auto after = opening(page(split, last));
+        EXPECT_NEAR(before.first, after.first, 1e-9) << "split on the " << day;
+        EXPECT_NEAR(before.second, after.second, 1e-9) << "split on the " << day;
+        EXPECT_EQ(closing(page(split, last)), (std::pair<double, double>{6, 63})) << "split on the " << day;
+    }
+}
+
 TEST_F(LedgerRows, ABalanceBackToZeroWithinRoundingShowsEmptyCells)
 {
     bill(1, 1, QStringLiteral("2024-03-02"), 10);

@@ -12,6 +12,7 @@
 #include "common/print/templatestore.h"
 #include "common/ui/filedialogs.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFile>
 #include <QInputDialog>
@@ -94,6 +95,26 @@ TEST_F(ResultWindow, ShowsTheTableWithItsOwnGridStyleAndCommands)
     EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
     w->Toolbar1_ButtonClick(u"Exit"_s);
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ResultWindow, RowsShowTheBackgroundTheirTableGivesThemAndOtherwiseTheGridsOwn)
+{
+    Table shaded = purchaseSummary();
+    shaded.setRowShade(0, LineRowShade);
+    shaded.setRowShade(3, TotalRowShade);
+    QAbstractItemModel *model = open(u"frmResult1"_s, shaded)->grid()->model();
+    // The model's answers are checked as they are given; a wrong one ends the run.
+    QAbstractItemModelTester checked(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const int column : {0, 1, 5, 7}) {
+        EXPECT_EQ(model->index(0, column).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 218)) << column;
+        EXPECT_FALSE(model->index(1, column).data(Qt::BackgroundRole).isValid()) << column;
+        EXPECT_FALSE(model->index(2, column).data(Qt::BackgroundRole).isValid()) << column;
+        EXPECT_EQ(model->index(3, column).data(Qt::BackgroundRole).value<QColor>(), QColor(251, 233, 138)) << column;
+    }
+    // A table that gives none (the standard summaries) keeps the grid's own on every row.
+    const QAbstractItemModel *plain = open(u"frmResult1"_s)->grid()->model();
+    for (int row = 0; row < plain->rowCount(); ++row)
+        EXPECT_FALSE(plain->index(row, 1).data(Qt::BackgroundRole).isValid()) << row;
 }
 
 struct StoredLock

@@ -1,14 +1,19 @@
 // The stock ledger's and the detail list's windows driven as a user drives them: the query windows'
-// defaults and checks, paging, 跳转, opening a line's bill, the detail list's kinds and its drill-down
-// form.
+// defaults and checks, paging, 跳转, opening a line's bill, the rows' backgrounds, printing, export,
+// closing and opening again, the detail list's kinds and its drill-down form.
 
 #include "reports/ledger/windows/detailwindows.h"
 #include "reports/ledger/windows/ledgerwindows.h"
 
 #include "common/db/connection.h"
+#include "common/io/spreadsheetreader.h"
 #include "common/platform/clock.h"
 #include "common/platform/componentregistry.h"
+#include "common/print/defaulttemplates.h"
+#include "common/print/report.h"
+#include "common/print/templatestore.h"
 #include "common/report/windows/resultgrid.h"
+#include "common/ui/filedialogs.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
@@ -19,6 +24,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -61,6 +67,7 @@ protected:
         Dovrak::Testing::flushDeletes();
         m_connection.close();
         Dovrak::Clock::reset();
+        Dovrak::FileDialogs::setChooser(nullptr);
         Dovrak::ComponentRegistry::instance().setSearchFolders(
             {QCoreApplication::applicationDirPath() + QStringLiteral("/components")});
         qApp->setProperty("fixturePick", QVariant());
@@ -84,6 +91,27 @@ protected:
                  "INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, 1, 1, ?, "
                  "?, ?)"),
              {billId, itemId, qty, amount});
+    }
+    // The background each row of the grid shows in `columns`, one text per row: "line" (255, 255, 218),
+    // "total" (251, 233, 138), "none" for the grid's own, or the colour's name.
+    static QStringList rowShades(const Dovrak::Report::ResultGridView *grid, const QList<int> &columns)
+    {
+        QStringList shades;
+        const QAbstractItemModel *model = grid->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList seen;
+            for (const int column : columns) {
+                const QVariant background = model->index(row, column).data(Qt::BackgroundRole);
+                const QColor colour = background.value<QColor>();
+                seen.append(!background.isValid()                 ? QStringLiteral("none")
+                                : colour == QColor(255, 255, 218) ? QStringLiteral("line")
+                                : colour == QColor(251, 233, 138) ? QStringLiteral("total")
+                                                                  : colour.name());
+            }
+            seen.removeDuplicates();
+            shades.append(seen.join(u'/'));
+        }
+        return shades;
     }
     static QAction *toolAction(QWidget *window, const QString &key)
     {
@@ -276,6 +304,187 @@ TEST_F(LedgerWindowsTest, ADrillDownLoadsTheListWithoutPrintCommandsOrFilter)
     list->MenuRelationReport_Click();
     EXPECT_TRUE(viewed.isEmpty());
     list->close();
+}
+
+TEST_F(LedgerWindowsTest, TheLedgerShowsItsOpeningAndTotalRowsApartFromItsMovements)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    // The bill id, the date, the project, the balance and the memo, across the row.
+    const QList<int> columns{0, 4, 11, 14, 18, 20, 21};
+    // Item 01: the opening row, the receipt, 本期合计.
+    EXPECT_EQ(rowShades(ledger->grid(), columns),
+              (QStringList{QStringLiteral("total"), QStringLiteral("line"), QStringLiteral("total")}));
+    // Item 02: both halves of the transfer are movements.
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Next"));
+    EXPECT_EQ(rowShades(ledger->grid(), columns),
+              (QStringList{QStringLiteral("total"), QStringLiteral("line"), QStringLiteral("line"), QStringLiteral("total")}));
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+}
+
+TEST_F(LedgerWindowsTest, TheDetailListShowsItsLinesAndItsTotalRowOnTheirBackgroundsHoweverItIsFilled)
+{
+    const QList<int> columns{1, 3, 6, 10, 13, 15, 17};
+    auto *find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsInOutDetailResult *list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    // The receipt, the issue, both halves of the transfer, the total.
+    EXPECT_EQ(rowShades(list->grid(), columns),
+              (QStringList{QStringLiteral("line"), QStringLiteral("line"), QStringLiteral("line"), QStringLiteral("line"),
+                           QStringLiteral("total")}));
+    list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
+    Dovrak::Testing::flushDeletes();
+    ASSERT_EQ(Dovrak::Ledger::openDetailList(), nullptr);
+
+    // A drill-down's rows come as a table.
+    const Dovrak::Result<Dovrak::Report::Table> rows = Dovrak::Report::getDetail(m_db, QDate(2024, 3, 1), QDate(2024, 3, 31),
+                                                                                 QStringLiteral("02"), {});
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    Dovrak::Ledger::DetailListDrillDown filler(m_context);
+    filler.showDrillDownOf(*rows, QStringLiteral("提示"),
+                           {.from = QDate(2024, 3, 1), .to = QDate(2024, 3, 31), .code = QStringLiteral("02")});
+    list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(rowShades(list->grid(), columns),
+              (QStringList{QStringLiteral("line"), QStringLiteral("line"), QStringLiteral("total")}));
+    list->close();
+}
+
+TEST_F(LedgerWindowsTest, ADoubleClickOrEnterOnAMovementLineOpensItsBill)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    QList<qint64> viewed;
+    find->setBillViewer([&viewed](QWidget *, qint64 billId) { viewed.append(billId); });
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    Dovrak::Report::ResultGridView *grid = ledger->grid();
+    ASSERT_EQ(grid->model()->rowCount(), 3); // the opening row, the receipt, the total
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex cell = grid->model()->index(row, 6);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+        EXPECT_EQ(viewed, row == 0 ? QList<qint64>{} : QList<qint64>{1}) << "double click on row " << row;
+    }
+    viewed.clear();
+    for (int row = 0; row < 3; ++row) {
+        grid->setCurrentIndex(grid->model()->index(row, 6));
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+    EXPECT_EQ(viewed, QList<qint64>{1});
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+}
+
+TEST_F(LedgerWindowsTest, TheLedgerPrintsItsDatesAndItemLineWithTheShippedTemplate)
+{
+    Dovrak::Print::Report shipped;
+    shipped.setTemplate(Dovrak::Print::stockLedgerTemplate());
+    ASSERT_TRUE(Dovrak::Print::saveReportPrint(m_db, 74, shipped.toBytes()).ok());
+    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    ledger->Toolbar2_ButtonClick(QStringLiteral("End"));
+
+    std::unique_ptr<Dovrak::Print::Report> report = ledger->newReport();
+    ASSERT_NE(report, nullptr);
+    report->prepare();
+    const auto header = [&report](int control) {
+        const Dovrak::Result<QString> text = report->controlText(Dovrak::Print::BandKind::ReportHeader, control);
+        return text ? *text : QStringLiteral("(no control: ") + text.error() + u')';
+    };
+    EXPECT_EQ(header(2), QStringLiteral("起始日期: 2024-03-01"));
+    EXPECT_EQ(header(3), QStringLiteral("截止日期: 2024-03-31"));
+    EXPECT_EQ(header(4), QStringLiteral("货品代码：03，货品名称：名03，规格型号：M"));
+    // The opening row, the issue and the total.
+    EXPECT_EQ(report->records().count(), 3);
+
+    const QString pdf = Dovrak::Testing::programFolder() + QStringLiteral("/台账.pdf");
+    ASSERT_TRUE(report->exportPdf(pdf).ok());
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!tool.waitForFinished(30000) || tool.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    text.remove(u' ').remove(u'\n');
+    for (const QString &expected : {QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"),
+                                    QStringLiteral("货品代码：03，货品名称：名03"), QStringLiteral("B3")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+}
+
+TEST_F(LedgerWindowsTest, ClosedAndOpenedAgainTheLedgerStartsFromItsDefaultsWithTheWidthsTheUserSet)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    find->show();
+    Dovrak::Testing::control<QDateEdit>(find, QStringLiteral("DTPicker1"))->setDate(QDate(2024, 3, 10));
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    ledger->grid()->setColumnWidth(6, 150);
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+    Dovrak::Testing::flushDeletes();
+
+    find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    find->show();
+    EXPECT_EQ(Dovrak::Testing::control<QDateEdit>(find, QStringLiteral("DTPicker1"))->date(), QDate(2024, 3, 1));
+    find->cmdXPOK_Click();
+    ledger = find->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->grid()->columnWidth(6), 150);
+    EXPECT_EQ(ledger->grid()->model()->index(0, 4).data().toString(), QStringLiteral("2024-03-01"));
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+}
+
+TEST_F(LedgerWindowsTest, TheTransfersOfLastMonthExportBothSidesAndTheListOpensAgainFromItsDefaults)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    for (const QString &box : {QStringLiteral("chk(0)"), QStringLiteral("chk(5)"), QStringLiteral("chk(7)")})
+        Dovrak::Testing::control<QCheckBox>(find, box)->setChecked(false);
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsInOutDetailResult *list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+
+    const QString path = Dovrak::Testing::programFolder() + QStringLiteral("/收发明细.xlsx");
+    Dovrak::FileDialogs::setChooser([&path](const Dovrak::FileDialogs::Request &) { return path; });
+    list->MenuExportExcel_Click();
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), QStringLiteral("导出成功!"));
+    const Dovrak::Result<QList<QVariantList>> sheet = Dovrak::readSpreadsheet(path);
+    ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error());
+    // Two header rows, the transfer received at 乙库 and sent from 甲库, the total; column 0 stays out.
+    ASSERT_EQ(sheet->size(), 5);
+    EXPECT_EQ(sheet->at(1).value(10).toString(), QStringLiteral("数量"));
+    EXPECT_EQ(sheet->at(2).value(2).toString(), QStringLiteral("仓库调拨单"));
+    EXPECT_EQ(sheet->at(2).value(3).toString(), QStringLiteral("乙库"));
+    EXPECT_EQ(sheet->at(2).value(5).toString(), QStringLiteral("02"));
+    EXPECT_DOUBLE_EQ(sheet->at(2).value(10).toDouble(), 1);
+    EXPECT_EQ(sheet->at(3).value(2).toString(), QStringLiteral("调拨单"));
+    EXPECT_EQ(sheet->at(3).value(3).toString(), QStringLiteral("甲库"));
+    EXPECT_DOUBLE_EQ(sheet->at(3).value(14).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(sheet->at(3).value(16).toDouble(), 10);
+    EXPECT_EQ(sheet->at(4).value(0).toString(), QStringLiteral("合计"));
+
+    list->grid()->setColumnWidth(2, 140);
+    list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
+    Dovrak::Testing::flushDeletes();
+    find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    EXPECT_TRUE(Dovrak::Testing::control<QCheckBox>(find, QStringLiteral("chk(0)"))->isChecked());
+    EXPECT_EQ(Dovrak::Testing::control<QDateEdit>(find, QStringLiteral("dtp1(0)"))->date(), QDate(2024, 2, 29));
+    find->cmdXPOK_Click();
+    list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->grid()->columnWidth(2), 140);
+    EXPECT_EQ(list->grid()->model()->rowCount(), 5); // every kind again
+    list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
 }
 
 } // namespace
