@@ -106,6 +106,8 @@ public:
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
+    // The summary rows on the bill lines' background, the total row on the totals'.
+    qint64 rowShade(int r) const override { return isTotal(r) ? Report::TotalRowShade : Report::LineRowShade; }
 
     QVariant value(int r, int c) const override;
     QString cellText(int r, int c) const override;

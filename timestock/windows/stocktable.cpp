@@ -4,14 +4,6 @@
 
 namespace Dovrak::TimeStock {
 
-namespace {
-
-// The colours of the current-stock grids: the result window's data rows, the total row.
-constexpr qint64 StockDataTint = 0xFFFFDA;
-constexpr qint64 StockTotalShade = 0xFBE98A;
-
-} // namespace
-
 StockTableSource::StockTableSource(StockGrid grid) : m_owned(std::move(grid)), m_grid(&*m_owned)
 {
     makeColumns();
@@ -45,8 +37,8 @@ Report::RowKind StockTableSource::rowKind(int r) const
 qint64 StockTableSource::rowShade(int r) const
 {
     if (m_grid->kind(r) == StockRowKind::Total)
-        return StockTotalShade;
-    return m_grid->tintedDataRows ? StockDataTint : -1;
+        return Report::TotalRowShade;
+    return m_grid->tintedDataRows ? Report::LineRowShade : -1;
 }
 
 QVariant StockTableSource::value(int r, int c) const

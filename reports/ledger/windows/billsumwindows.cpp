@@ -32,37 +32,6 @@ namespace Dovrak::Ledger {
 
 namespace {
 
-// Backgrounds of the summary's rows.
-constexpr qint64 BillSumRowShade = 0xFFFFDA;   // RGB(255, 255, 218)
-constexpr qint64 BillSumTotalShade = 0xFBE98A; // RGB(251, 233, 138)
-
-// The summary's rows as the grid shows them: the summary rows and the total row on their own
-// backgrounds.
-class BillSumShadedRows final : public Report::TableSource
-{
-public:
-    explicit BillSumShadedRows(BillSumRows rows) : m_rows(std::move(rows)) { }
-
-    int columnCount() const override { return m_rows.columnCount(); }
-    const Report::Column &column(int c) const override { return m_rows.column(c); }
-    int headerRows() const override { return m_rows.headerRows(); }
-    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_rows.spanAt(headerRow, column); }
-    int rowCount() const override { return m_rows.rowCount(); }
-    Report::RowKind rowKind(int r) const override { return m_rows.rowKind(r); }
-    bool rowHidden(int r) const override { return m_rows.rowHidden(r); }
-    Report::DrillKeys drillKeys(int r) const override { return m_rows.drillKeys(r); }
-    qint64 rowShade(int r) const override
-    {
-        return m_rows.rowKind(r) == Report::RowKind::Total ? BillSumTotalShade : BillSumRowShade;
-    }
-    QVariant value(int r, int c) const override { return m_rows.value(r, c); }
-    QString cellText(int r, int c) const override { return m_rows.cellText(r, c); }
-    QString displayText(int r, int c) const override { return m_rows.displayText(r, c); }
-
-private:
-    BillSumRows m_rows;
-};
-
 LedgerSettings billSumSettings(const Report::Context &context)
 {
     return {.quantityDecimals = context.intZeroNumber, .priceDecimals = context.intPriceNumber, .itemWord = context.itemAllName};
@@ -181,7 +150,7 @@ frmGoodsBillSumResult::frmGoodsBillSumResult(Report::Context context, QWidget *p
     // The empty grid: its two header rows.
     Report::Run empty;
     empty.kind = 62;
-    fillSource(std::make_unique<BillSumShadedRows>(BillSumRows(billSumSettings(m_billSumContext))), std::move(empty));
+    fillSource(std::make_unique<BillSumRows>(billSumSettings(m_billSumContext)), std::move(empty));
 }
 
 frmGoodsBillSumResult::~frmGoodsBillSumResult() = default;
@@ -239,7 +208,7 @@ bool frmGoodsBillSumResult::findInfo(const BillSumCriteria &criteria)
     run.to = criteria.to;
     run.tip = billSumTip(criteria, m_billSumContext.itemAllName);
     const int count = rows->rowCount();
-    fillSource(std::make_unique<BillSumShadedRows>(std::move(*rows)), std::move(run));
+    fillSource(std::make_unique<BillSumRows>(std::move(*rows)), std::move(run));
     // The last row, the total row when a row was found, is the current one.
     if (count > 0)
         grid()->setCurrentIndex(grid()->model()->index(count - 1, BillSumCol::Warehouse));
