@@ -5,6 +5,7 @@
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -125,52 +126,67 @@ Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout,
         return Result<Report::Table>(query.problem());
 
     Report::Table table(noticeColumns(layout, settings));
+    // The view has a row per item (per batch: at least one), so the item count gives room for every
+    // row and its texts at once instead of growing the table row by row.
+    if (const Result<QVariant> items = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem")); items)
+        table.reserveRows(items->toInt() + 1, byBatch ? 5 : 4);
     const int decimals = settings.quantityDecimals;
-    const auto rounded = [decimals](const QVariant &value) {
-        return value.isNull() ? QVariant() : QVariant(Round(value.toDouble(), decimals));
+    // A level or stock cell: rounded to the quantity decimals; empty when not set or when it rounds
+    // to 0 (levels and stock that are 0 show empty). Returns the rounded value, 0 for none.
+    const auto setRounded = [&table, decimals](int r, int c, const QVariant &value) {
+        if (value.isNull())
+            return 0.0;
+        const double rounded = Round(value.toDouble(), decimals);
+        if (!isZero(rounded))
+            table.setNumber(r, c, rounded);
+        return rounded;
     };
+    // Models and units repeat from item to item: each distinct text is kept once and shared by the
+    // cells that hold it, so that a long list keeps no copy per row.
+    QSet<QString> sharedTexts;
+    const auto shared = [&sharedTexts](const QString &text) { return *sharedTexts.insert(text); };
+    double stockSum = 0;
+    double overSum = 0;
+    double shortSum = 0;
     while (query->next()) {
         const int r = table.appendRow(Report::RowKind::Data);
         table.setText(r, 1, query->value(0).toString());
         table.setText(r, 2, query->value(1).toString());
-        table.setText(r, 3, query->value(2).toString());
+        table.setText(r, 3, shared(query->value(2).toString()));
         if (byBatch)
             table.setText(r, at.batch, query->value(7).toString());
         const QVariant minQty = query->value(3);
         const QVariant maxQty = query->value(4);
         const QVariant qty = query->value(5);
-        table.setValue(r, at.minQty, rounded(minQty));
-        table.setValue(r, at.maxQty, rounded(maxQty));
-        table.setValue(r, at.qty, rounded(qty));
+        setRounded(r, at.minQty, minQty);
+        setRounded(r, at.maxQty, maxQty);
+        // The total adds the rounded stock cells.
+        stockSum += setRounded(r, at.qty, qty);
         // Over and short from the unrounded figures; a NULL on either side compares with nothing.
-        if (!qty.isNull() && !maxQty.isNull() && qty.toDouble() > maxQty.toDouble())
-            table.setNumber(r, at.over, qty.toDouble() - maxQty.toDouble());
-        if (!qty.isNull() && !minQty.isNull() && qty.toDouble() < minQty.toDouble())
-            table.setNumber(r, at.shortBy, minQty.toDouble() - qty.toDouble());
-        table.setText(r, at.unit, query->value(6).toString());
+        if (!qty.isNull() && !maxQty.isNull() && qty.toDouble() > maxQty.toDouble()) {
+            const double over = qty.toDouble() - maxQty.toDouble();
+            table.setNumber(r, at.over, over);
+            overSum += over;
+        }
+        if (!qty.isNull() && !minQty.isNull() && qty.toDouble() < minQty.toDouble()) {
+            const double shortBy = minQty.toDouble() - qty.toDouble();
+            table.setNumber(r, at.shortBy, shortBy);
+            shortSum += shortBy;
+        }
+        table.setText(r, at.unit, shared(query->value(6).toString()));
     }
     if (query->lastError().isValid())
         return Result<Report::Table>::failure(query->lastError().text());
 
     if (table.rowCount() > 0) {
-        const int dataRows = table.rowCount();
         const int total = table.appendRow(Report::RowKind::Total);
         table.setText(total, 1, QStringLiteral("合计"));
-        QList<int> summed{at.qty};
-        if (layout == NoticeLayout::Window)
-            summed << at.over << at.shortBy;
-        for (const int c : std::as_const(summed)) {
-            double sum = 0;
-            for (int r = 0; r < dataRows; ++r)
-                sum += table.number(r, c);
-            table.setNumber(total, c, sum);
-        }
-    }
-    // Levels and stock that are 0 show empty, in the total row too.
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (const int c : {at.minQty, at.maxQty, at.qty}) {
-            if (table.cell(r, c).type() == Report::Cell::Type::Number && isZero(table.number(r, c)))
-                table.clear(r, c);
+        // The stock total is emptied like the stock cells when it is 0.
+        if (!isZero(stockSum))
+            table.setNumber(total, at.qty, stockSum);
+        if (layout == NoticeLayout::Window) {
+            table.setNumber(total, at.over, overSum);
+            table.setNumber(total, at.shortBy, shortSum);
         }
     }
     return table;

@@ -127,6 +127,19 @@ TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenButTakesDifferencesUnrounded)
     EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(3), u"row|03|名03|M|1|10|10.4|0.4||个"_qs);
 }
 
+TEST_F(StockLevels, EmptiesLevelsStockAndTotalThatRoundToZero)
+{
+    item(1, QStringLiteral("01"), 0.4, 0.4, 3); // levels round to 0: shown empty; over by 2.6
+    item(2, QStringLiteral("02"), 1, 5, -3.4);  // stock rounds to -3; short by 4.4
+    item(3, QStringLiteral("03"), 0.2, 9, 0.3); // minimum and stock round to 0; normal
+    // The stock total adds the rounded cells, 3 − 3 + 0 = 0, and shows empty; 超出 and 缺少 add the
+    // unrounded differences, 2.6 and 4.4, shown rounded; to one decimal the stock total is 3 − 3.4 + 0.3.
+    EXPECT_EQ(grid(NoticeLayout::Window, {}),
+              (QStringList{windowTitles(), u"row|01|名01|M|||3|3||个"_qs, u"row|02|名02|M|1|5|-3||4|个"_qs,
+                           u"row|03|名03|M||9||||个"_qs, u"total|合计||||||3|4|"_qs}));
+    EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(4), u"total|合计|||||-0.1|2.6|4.4|"_qs);
+}
+
 TEST_F(StockLevels, CodeRangeTakesCodesHoldingAnEndPerItemAndBeginningWithItPerBatch)
 {
     item(1, QStringLiteral("0012"), 0, 100, 1, QStringLiteral("B1"));
