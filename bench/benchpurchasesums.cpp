@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -47,22 +48,22 @@ const QString BareIssueSql = QStringLiteral(
     " GROUP BY fdeptidNumber, fdeptidName, fitemidNumber, fitemidName, fmodel, funit, fProjectIdNumber, fProjectIdName"
     " ORDER BY fProjectIdNumber, fdeptidNumber, fitemidNumber");
 
-// A summary filled into `grid`, as OK does it.
-bool purchaseSumsFill(const QString &what, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
+// A summary's rows filled into `grid`, as OK does it.
+bool purchaseSumsFill(const QString &what, const std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>()> &compute,
                       Dovrak::Report::ResultGridView &grid, bool keepWidths, qint64 *rows)
 {
-    Dovrak::Result<Dovrak::Report::Table> table = compute();
-    if (!table) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
+    Dovrak::Result<Dovrak::Summaries::GroupRows> summary = compute();
+    if (!summary) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(summary.error()));
         return false;
     }
-    *rows = table->rowCount();
-    grid.showTable(std::move(*table), keepWidths);
+    *rows = summary->rowCount();
+    grid.showSource(std::make_unique<Dovrak::Summaries::GroupRows>(std::move(*summary)), keepWidths);
     return true;
 }
 
 bool timeSummary(const QString &what, const QSqlDatabase &db, int runs,
-                 const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute, const QString &bareSql,
+                 const std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>()> &compute, const QString &bareSql,
                  const Dovrak::Bench::AlonePeak &alone)
 {
     const QDate from(2024, 1, 1);
@@ -95,7 +96,7 @@ struct PurchaseSumsCase
 {
     QString name;
     QString what;
-    std::function<Dovrak::Result<Dovrak::Report::Table>(const QSqlDatabase &)> compute;
+    std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>(const QSqlDatabase &)> compute;
     QString bareSql;
 };
 
@@ -111,10 +112,10 @@ QList<PurchaseSumsCase> purchaseSumsCases()
     issue.to = purchase.to;
     issue.grouping = Dovrak::Summaries::IssueGrouping::ByProjectAndDepartment;
     return {{QStringLiteral("purchase"), QStringLiteral("supplier purchase summary, year"),
-             [=](const QSqlDatabase &db) { return Dovrak::Summaries::supplierPurchase(db, purchase, settings); },
+             [=](const QSqlDatabase &db) { return Dovrak::Summaries::supplierPurchaseRows(db, purchase, settings); },
              BareSupplierSql},
             {QStringLiteral("issue"), QStringLiteral("material issue summary by project and department, year"),
-             [=](const QSqlDatabase &db) { return Dovrak::Summaries::materialIssue(db, issue, settings); }, BareIssueSql}};
+             [=](const QSqlDatabase &db) { return Dovrak::Summaries::materialIssueRows(db, issue, settings); }, BareIssueSql}};
 }
 
 bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
