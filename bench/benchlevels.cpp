@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -28,19 +29,20 @@ bool bareNotice(const QSqlDatabase &db, qint64 *rows)
     return *rows >= 0;
 }
 
-// The comparison window's own query over every item with all three states ticked, shown in `grid`.
+// The comparison window's own query over every item with all three states ticked, its rows shown in
+// `grid` as the window shows them.
 bool levelsFill(const QSqlDatabase &db, Dovrak::Report::ResultGridView &grid, bool keepWidths, qint64 *rows)
 {
     Dovrak::Levels::NoticeSettings settings;
     settings.quantityDecimals = 2;
-    Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Levels::compareLevels(db, Dovrak::Levels::NoticeLayout::Window, {},
-                                                                                settings);
-    if (!table) {
-        std::fprintf(stderr, "comparison: %s\n", qPrintable(table.error()));
+    Dovrak::Result<Dovrak::Levels::NoticeRows> notice = Dovrak::Levels::noticeRows(db, Dovrak::Levels::NoticeLayout::Window, {},
+                                                                                   settings);
+    if (!notice) {
+        std::fprintf(stderr, "comparison: %s\n", qPrintable(notice.error()));
         return false;
     }
-    *rows = table->rowCount();
-    grid.showTable(std::move(*table), keepWidths);
+    *rows = notice->rowCount();
+    grid.showSource(std::make_unique<Dovrak::Levels::NoticeRows>(std::move(*notice)), keepWidths);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace Dovrak::Levels {
 
 namespace {
@@ -111,10 +113,13 @@ Report::Table emptyNoticeTable(NoticeLayout layout, const NoticeSettings &settin
     return Report::Table(noticeColumns(layout, settings));
 }
 
-Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
-                                    const NoticeSettings &settings)
+NoticeRows::NoticeRows(NoticeLayout layout, const NoticeSettings &settings)
+    : m_header(noticeColumns(layout, settings)), m_layout(layout), m_decimals(settings.quantityDecimals)
+{ }
+
+Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
+                              const NoticeSettings &settings)
 {
-    const NoticeColumns at(layout);
     const bool byBatch = layout == NoticeLayout::PerBatch;
     const Query::Condition condition = noticeCondition(layout, criteria);
     QString sql = QStringLiteral("SELECT fItemNumber, fItemName, fmodel, fMinQty, fMaxQty, fQty, fUnit");
@@ -123,73 +128,160 @@ Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout,
     sql += byBatch ? QStringLiteral(" ORDER BY fItemNumber, fBatchno") : QStringLiteral(" ORDER BY fItemNumber");
     Result<QSqlQuery> query = Db::select(db, sql, condition.values());
     if (!query)
-        return Result<Report::Table>(query.problem());
+        return Result<NoticeRows>(query.problem());
 
-    Report::Table table(noticeColumns(layout, settings));
+    NoticeRows rows(layout, settings);
     // The view has a row per item (per batch: at least one), so the item count gives room for every
-    // row and its texts at once instead of growing the table row by row.
+    // row at once instead of growing the list row by row.
     if (const Result<QVariant> items = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem")); items)
-        table.reserveRows(items->toInt() + 1, byBatch ? 5 : 4);
-    const int decimals = settings.quantityDecimals;
-    // A level or stock cell: rounded to the quantity decimals; empty when not set or when it rounds
-    // to 0 (levels and stock that are 0 show empty). Returns the rounded value, 0 for none.
-    const auto setRounded = [&table, decimals](int r, int c, const QVariant &value) {
-        if (value.isNull())
-            return 0.0;
-        const double rounded = Round(value.toDouble(), decimals);
-        if (!isZero(rounded))
-            table.setNumber(r, c, rounded);
-        return rounded;
-    };
+        rows.m_records.reserve(size_t(std::max(0, items->toInt())));
     // Models and units repeat from item to item: each distinct text is kept once and shared by the
-    // cells that hold it, so that a long list keeps no copy per row.
+    // rows that hold it.
     QSet<QString> sharedTexts;
     const auto shared = [&sharedTexts](const QString &text) { return *sharedTexts.insert(text); };
-    double stockSum = 0;
-    double overSum = 0;
-    double shortSum = 0;
+    const auto level = [](const QVariant &value, double &number, bool &isSet) {
+        isSet = !value.isNull();
+        number = isSet ? value.toDouble() : 0.0;
+    };
     while (query->next()) {
-        const int r = table.appendRow(Report::RowKind::Data);
-        table.setText(r, 1, query->value(0).toString());
-        table.setText(r, 2, query->value(1).toString());
-        table.setText(r, 3, shared(query->value(2).toString()));
+        NoticeRows::Record record;
+        record.code = query->value(0).toString();
+        record.name = query->value(1).toString();
+        record.model = shared(query->value(2).toString());
         if (byBatch)
-            table.setText(r, at.batch, query->value(7).toString());
-        const QVariant minQty = query->value(3);
-        const QVariant maxQty = query->value(4);
-        const QVariant qty = query->value(5);
-        setRounded(r, at.minQty, minQty);
-        setRounded(r, at.maxQty, maxQty);
-        // The total adds the rounded stock cells.
-        stockSum += setRounded(r, at.qty, qty);
-        // Over and short from the unrounded figures; a NULL on either side compares with nothing.
-        if (!qty.isNull() && !maxQty.isNull() && qty.toDouble() > maxQty.toDouble()) {
-            const double over = qty.toDouble() - maxQty.toDouble();
-            table.setNumber(r, at.over, over);
-            overSum += over;
-        }
-        if (!qty.isNull() && !minQty.isNull() && qty.toDouble() < minQty.toDouble()) {
-            const double shortBy = minQty.toDouble() - qty.toDouble();
-            table.setNumber(r, at.shortBy, shortBy);
-            shortSum += shortBy;
-        }
-        table.setText(r, at.unit, shared(query->value(6).toString()));
+            record.batch = query->value(7).toString();
+        level(query->value(3), record.minQty, record.hasMin);
+        level(query->value(4), record.maxQty, record.hasMax);
+        level(query->value(5), record.qty, record.hasQty);
+        record.unit = shared(query->value(6).toString());
+        // The total adds the rounded stock cells, and 超出 and 缺少 unrounded.
+        if (record.hasQty)
+            rows.m_stockSum += Round(record.qty, rows.m_decimals);
+        if (record.hasQty && record.hasMax && record.qty > record.maxQty)
+            rows.m_overSum += record.qty - record.maxQty;
+        if (record.hasQty && record.hasMin && record.qty < record.minQty)
+            rows.m_shortSum += record.minQty - record.qty;
+        rows.m_records.push_back(std::move(record));
     }
     if (query->lastError().isValid())
-        return Result<Report::Table>::failure(query->lastError().text());
+        return Result<NoticeRows>::failure(query->lastError().text());
+    return rows;
+}
 
-    if (table.rowCount() > 0) {
-        const int total = table.appendRow(Report::RowKind::Total);
-        table.setText(total, 1, QStringLiteral("合计"));
-        // The stock total is emptied like the stock cells when it is 0.
-        if (!isZero(stockSum))
-            table.setNumber(total, at.qty, stockSum);
-        if (layout == NoticeLayout::Window) {
-            table.setNumber(total, at.over, overSum);
-            table.setNumber(total, at.shortBy, shortSum);
-        }
+int NoticeRows::rowCount() const
+{
+    // The total row follows the others when any row was read.
+    return m_records.empty() ? 0 : int(m_records.size()) + 1;
+}
+
+Report::RowKind NoticeRows::rowKind(int r) const
+{
+    return isTotal(r) ? Report::RowKind::Total : Report::RowKind::Data;
+}
+
+bool NoticeRows::rowHidden(int r) const
+{
+    Q_UNUSED(r);
+    return false;
+}
+
+Report::DrillKeys NoticeRows::drillKeys(int r) const
+{
+    Q_UNUSED(r);
+    return {};
+}
+
+std::optional<double> NoticeRows::number(int r, int c) const
+{
+    const NoticeColumns at(m_layout);
+    // Levels and stock that are 0 show empty, in the total row too.
+    const auto shown = [](double value) { return isZero(value) ? std::nullopt : std::optional<double>(value); };
+    if (isTotal(r)) {
+        if (c == at.qty)
+            return shown(m_stockSum);
+        if (m_layout == NoticeLayout::Window && c == at.over)
+            return m_overSum;
+        if (m_layout == NoticeLayout::Window && c == at.shortBy)
+            return m_shortSum;
+        return std::nullopt;
+    }
+    const Record &record = m_records[size_t(r)];
+    if (c == at.minQty)
+        return record.hasMin ? shown(Round(record.minQty, m_decimals)) : std::nullopt;
+    if (c == at.maxQty)
+        return record.hasMax ? shown(Round(record.maxQty, m_decimals)) : std::nullopt;
+    if (c == at.qty)
+        return record.hasQty ? shown(Round(record.qty, m_decimals)) : std::nullopt;
+    // Over and short from the unrounded figures; a level not set compares with nothing.
+    if (c == at.over && record.hasQty && record.hasMax && record.qty > record.maxQty)
+        return record.qty - record.maxQty;
+    if (c == at.shortBy && record.hasQty && record.hasMin && record.qty < record.minQty)
+        return record.minQty - record.qty;
+    return std::nullopt;
+}
+
+QString NoticeRows::text(int r, int c) const
+{
+    const NoticeColumns at(m_layout);
+    if (isTotal(r))
+        return c == 1 ? QStringLiteral("合计") : QString();
+    const Record &record = m_records[size_t(r)];
+    if (c == 1)
+        return record.code;
+    if (c == 2)
+        return record.name;
+    if (c == 3)
+        return record.model;
+    if (c == at.batch)
+        return record.batch;
+    if (c == at.unit)
+        return record.unit;
+    return QString();
+}
+
+QVariant NoticeRows::value(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return *n;
+    const QString t = text(r, c);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QString NoticeRows::cellText(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return QString::number(cleanZero(*n), 'g', 15);
+    return text(r, c);
+}
+
+QString NoticeRows::displayText(int r, int c) const
+{
+    // The number columns have number formats (no date patterns).
+    const QString &format = column(c).format;
+    if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
+        return formatNumber(cleanZero(*n), format);
+    return cellText(r, c);
+}
+
+Report::Table NoticeRows::toTable() const
+{
+    Report::Table table = m_header;
+    table.reserveRows(rowCount(), 5);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = table.appendRow(rowKind(r), drillKeys(r));
+        for (int c = 0; c < columnCount(); ++c)
+            table.setValue(row, c, value(r, c));
     }
     return table;
+}
+
+Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
+                                    const NoticeSettings &settings)
+{
+    const Result<NoticeRows> rows = noticeRows(db, layout, criteria, settings);
+    if (!rows)
+        return Result<Report::Table>(rows.problem());
+    return rows->toTable();
 }
 
 QString noticeCriteriaText(const NoticeCriteria &criteria)

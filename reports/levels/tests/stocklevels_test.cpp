@@ -140,6 +140,34 @@ TEST_F(StockLevels, EmptiesLevelsStockAndTotalThatRoundToZero)
     EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(4), u"total|合计|||||-0.1|2.6|4.4|"_qs);
 }
 
+TEST_F(StockLevels, CompactRowsReadAsTheTableInEveryLayout)
+{
+    item(1, QStringLiteral("01"), 5, 50, 3, QStringLiteral("B1"));
+    stockRow(1, 4.25, QStringLiteral("B2"));
+    item(2, QStringLiteral("02"), QVariant(), 10, 12.5);
+    item(3, QStringLiteral("03"), 0.4, QVariant(), 0);
+    item(4, QStringLiteral("04"), 1, 2, 1.5);
+    Dovrak::Levels::NoticeSettings settings;
+    settings.quantityDecimals = 1;
+    for (const NoticeLayout layout : {NoticeLayout::Window, NoticeLayout::PerItem, NoticeLayout::PerBatch}) {
+        const Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Levels::compareLevels(m_db, layout, {}, settings);
+        const Dovrak::Result<Dovrak::Levels::NoticeRows> rows = Dovrak::Levels::noticeRows(m_db, layout, {}, settings);
+        ASSERT_TRUE(table.ok() && rows.ok());
+        ASSERT_EQ(rows->rowCount(), table->rowCount()) << int(layout);
+        ASSERT_EQ(rows->columnCount(), table->columnCount()) << int(layout);
+        EXPECT_GT(rows->rowCount(), 4) << int(layout);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            EXPECT_EQ(rows->rowKind(r), table->rowKind(r)) << int(layout) << " row " << r;
+            EXPECT_FALSE(rows->rowHidden(r));
+            for (int c = 0; c < table->columnCount(); ++c) {
+                EXPECT_EQ(rows->value(r, c), table->value(r, c)) << int(layout) << " cell " << r << ", " << c;
+                EXPECT_EQ(rows->cellText(r, c), table->cellText(r, c)) << int(layout) << " cell " << r << ", " << c;
+                EXPECT_EQ(rows->displayText(r, c), table->displayText(r, c)) << int(layout) << " cell " << r << ", " << c;
+            }
+        }
+    }
+}
+
 TEST_F(StockLevels, CodeRangeTakesCodesHoldingAnEndPerItemAndBeginningWithItPerBatch)
 {
     item(1, QStringLiteral("0012"), 0, 100, 1, QStringLiteral("B1"));
