@@ -4,7 +4,8 @@
 // posted) is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one
 // run: the comparison window's own query over every item with all three states ticked, its grid
 // rows and the result grid's model filled (target: within 1.5 times the bare SELECT), beside the bare
-// SELECT on vGNotice read to the end; the peak memory (target <= 200 MiB).
+// SELECT on vGNotice read to the end; and the peak memory of the comparison and its grid in a process
+// that does nothing else (target <= 200 MiB).
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -16,6 +17,7 @@
 #include <QSqlDatabase>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -27,29 +29,38 @@ bool bareNotice(const QSqlDatabase &db, qint64 *rows)
     return *rows >= 0;
 }
 
-bool timeLevels(const QSqlDatabase &db, int runs)
+// The comparison window's own query over every item with all three states ticked, its rows shown in
+// `grid` as the window shows them.
+bool levelsFill(const QSqlDatabase &db, Dovrak::Report::ResultGridView &grid, bool keepWidths, qint64 *rows)
 {
+    Dovrak::Levels::NoticeSettings settings;
+    settings.quantityDecimals = 2;
+    Dovrak::Result<Dovrak::Levels::NoticeRows> notice = Dovrak::Levels::noticeRows(db, Dovrak::Levels::NoticeLayout::Window, {},
+                                                                                   settings);
+    if (!notice) {
+        std::fprintf(stderr, "comparison: %s\n", qPrintable(notice.error()));
+        return false;
+    }
+    *rows = notice->rowCount();
+    grid.showSource(std::make_unique<Dovrak::Levels::NoticeRows>(std::move(*notice)), keepWidths);
+    return true;
+}
+
+// The name of the measurement run alone for its memory.
+const QString LevelsAlone = QStringLiteral("comparison");
+
+bool timeLevels(const QSqlDatabase &db, const QString &path, int runs)
+{
+    const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(LevelsAlone, path);
+    if (!alone.ok())
+        return false;
     QList<double> compared;
     QList<double> bare;
     qint64 rows = 0;
     qint64 bareRows = 0;
     Dovrak::Report::ResultGridView grid;
-    Dovrak::Levels::NoticeSettings settings;
-    settings.quantityDecimals = 2;
     for (int run = -1; run < runs; ++run) {
-        const double s = Dovrak::Bench::timed([&] {
-            Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Levels::compareLevels(db, Dovrak::Levels::NoticeLayout::Window,
-                                                                                        {}, settings);
-            if (!table) {
-                std::fprintf(stderr, "comparison: %s\n", qPrintable(table.error()));
-                return false;
-            }
-            rows = table->rowCount();
-            grid.showTable(std::move(*table), run > -1);
-            return true;
-        });
-        if (run == -1)
-            std::printf("  peak memory after the first comparison and its grid: %.0f MiB\n", Dovrak::Bench::peakMiB());
+        const double s = Dovrak::Bench::timed([&] { return levelsFill(db, grid, run > -1, &rows); });
         const double b = Dovrak::Bench::timed([&] { return bareNotice(db, &bareRows); });
         if (s < 0 || b < 0)
             return false;
@@ -61,8 +72,8 @@ bool timeLevels(const QSqlDatabase &db, int runs)
     Dovrak::Bench::printRuns(QStringLiteral("stock-level comparison, every item (%1 grid rows)").arg(rows), compared, 60);
     Dovrak::Bench::printRuns(QStringLiteral("  bare SELECT on vGNotice (%1 rows)").arg(bareRows), bare, 60);
     const double ratio = Dovrak::Bench::ratio(Dovrak::Bench::median(compared), Dovrak::Bench::median(bare));
-    std::printf("  ratio to the bare SELECT %.2f (target <= 1.5), peak memory %.0f MiB (target <= 200 MiB)\n", ratio,
-                Dovrak::Bench::peakMiB());
+    std::printf("  ratio to the bare SELECT %.2f (target <= 1.5)\n", ratio);
+    Dovrak::Bench::printAlonePeak(QStringLiteral("the comparison and its grid"), alone);
     return true;
 }
 
@@ -77,10 +88,19 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const Dovrak::Bench::SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
+    const Dovrak::Bench::AloneOptions alone;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache, alone.memoryOf, alone.set});
     parser.process(app);
+    if (alone.asked(parser)) {
+        return Dovrak::Bench::runAlone(parser, alone, LevelsBenchConnection, [](const QSqlDatabase &db, const QString &what) {
+            Dovrak::Report::ResultGridView grid;
+            qint64 rows = 0;
+            return what == LevelsAlone && levelsFill(db, grid, false, &rows);
+        });
+    }
     const int runs = options.runCount(parser);
 
-    return Dovrak::Bench::runOnFreshCopy(parser, options, LevelsBenchConnection,
-                                         [&](const QSqlDatabase &db) { return timeLevels(db, runs); });
+    return Dovrak::Bench::runOnFreshCopyAt(
+        parser, options, LevelsBenchConnection,
+        [&](const QSqlDatabase &db, const QString &path) { return timeLevels(db, path, runs); });
 }

@@ -6,7 +6,9 @@
 // - the year's supplier purchase summary over every item (kind 100): the computation, the grid rows
 //   and the result grid's model filled, as OK does it (target: within 1.5 times the bare SELECT);
 // - the year's material issue summary by project and department over every item (kind 202);
-// - the peak memory (target <= 200 MiB).
+// - the peak memory of each summary and its grid in a process that does nothing else (this program run
+//   again with --memory-of), since the bare SELECTs leave more resident than either summary takes
+//   (target <= 200 MiB).
 // Prints one line per measurement.
 
 #include "bench/benchsupport.h"
@@ -21,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,8 +48,23 @@ const QString BareIssueSql = QStringLiteral(
     " GROUP BY fdeptidNumber, fdeptidName, fitemidNumber, fitemidName, fmodel, funit, fProjectIdNumber, fProjectIdName"
     " ORDER BY fProjectIdNumber, fdeptidNumber, fitemidNumber");
 
+// A summary's rows filled into `grid`, as OK does it.
+bool purchaseSumsFill(const QString &what, const std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>()> &compute,
+                      Dovrak::Report::ResultGridView &grid, bool keepWidths, qint64 *rows)
+{
+    Dovrak::Result<Dovrak::Summaries::GroupRows> summary = compute();
+    if (!summary) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(summary.error()));
+        return false;
+    }
+    *rows = summary->rowCount();
+    grid.showSource(std::make_unique<Dovrak::Summaries::GroupRows>(std::move(*summary)), keepWidths);
+    return true;
+}
+
 bool timeSummary(const QString &what, const QSqlDatabase &db, int runs,
-                 const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute, const QString &bareSql)
+                 const std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>()> &compute, const QString &bareSql,
+                 const Dovrak::Bench::AlonePeak &alone)
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
@@ -56,21 +74,8 @@ bool timeSummary(const QString &what, const QSqlDatabase &db, int runs,
     qint64 bareRows = 0;
     Dovrak::Report::ResultGridView grid;
     for (int run = -1; run < runs; ++run) {
-        const double s = Dovrak::Bench::timed([&] {
-            Dovrak::Result<Dovrak::Report::Table> table = compute();
-            if (!table) {
-                std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
-                return false;
-            }
-            rows = table->rowCount();
-            grid.showTable(std::move(*table), run > -1);
-            return true;
-        });
-        if (run == -1)
-            std::printf("  peak memory after the first summary and its grid: %.0f MiB\n", Dovrak::Bench::peakMiB());
+        const double s = Dovrak::Bench::timed([&] { return purchaseSumsFill(what, compute, grid, run > -1, &rows); });
         const double b = Dovrak::Bench::timed([&] { return bareGrouped(db, bareSql, from, to, &bareRows); });
-        if (run == -1)
-            std::printf("  peak memory after the first bare SELECT: %.0f MiB\n", Dovrak::Bench::peakMiB());
         if (s < 0 || b < 0)
             return false;
         if (run >= 0) {
@@ -81,12 +86,21 @@ bool timeSummary(const QString &what, const QSqlDatabase &db, int runs,
     Dovrak::Bench::printRuns(QStringLiteral("%1 (%2 grid rows)").arg(what).arg(rows), summary, 64);
     Dovrak::Bench::printRuns(QStringLiteral("  its bare grouped SELECT (%1 rows)").arg(bareRows), bare, 64);
     const double ratio = Dovrak::Bench::ratio(Dovrak::Bench::median(summary), Dovrak::Bench::median(bare));
-    std::printf("  ratio to the bare SELECT %.2f (target <= 1.5), peak memory %.0f MiB (target <= 200 MiB)\n", ratio,
-                Dovrak::Bench::peakMiB());
+    std::printf("  ratio to the bare SELECT %.2f (target <= 1.5)\n", ratio);
+    Dovrak::Bench::printAlonePeak(QStringLiteral("the summary and its grid"), alone);
     return true;
 }
 
-bool timeSummaries(const QSqlDatabase &db, int runs)
+// The two summaries the benchmark measures, by the name a run alone is asked for with.
+struct PurchaseSumsCase
+{
+    QString name;
+    QString what;
+    std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>(const QSqlDatabase &)> compute;
+    QString bareSql;
+};
+
+QList<PurchaseSumsCase> purchaseSumsCases()
 {
     Dovrak::Summaries::SummarySettings settings;
     settings.quantityDecimals = 2;
@@ -97,12 +111,39 @@ bool timeSummaries(const QSqlDatabase &db, int runs)
     issue.from = purchase.from;
     issue.to = purchase.to;
     issue.grouping = Dovrak::Summaries::IssueGrouping::ByProjectAndDepartment;
-    return timeSummary(
-               QStringLiteral("supplier purchase summary, year"), db, runs,
-               [&] { return Dovrak::Summaries::supplierPurchase(db, purchase, settings); }, BareSupplierSql)
-        && timeSummary(
-               QStringLiteral("material issue summary by project and department, year"), db, runs,
-               [&] { return Dovrak::Summaries::materialIssue(db, issue, settings); }, BareIssueSql);
+    return {{QStringLiteral("purchase"), QStringLiteral("supplier purchase summary, year"),
+             [=](const QSqlDatabase &db) { return Dovrak::Summaries::supplierPurchaseRows(db, purchase, settings); },
+             BareSupplierSql},
+            {QStringLiteral("issue"), QStringLiteral("material issue summary by project and department, year"),
+             [=](const QSqlDatabase &db) { return Dovrak::Summaries::materialIssueRows(db, issue, settings); }, BareIssueSql}};
+}
+
+bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
+{
+    for (const PurchaseSumsCase &summary : purchaseSumsCases()) {
+        const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(summary.name, path);
+        if (!alone.ok())
+            return false;
+        if (!timeSummary(
+                summary.what, db, runs, [&] { return summary.compute(db); }, summary.bareSql, alone))
+            return false;
+    }
+    return true;
+}
+
+// One summary alone, once, into a grid: what the memory of a run alone measures.
+bool purchaseSumsAlone(const QSqlDatabase &db, const QString &name)
+{
+    for (const PurchaseSumsCase &summary : purchaseSumsCases()) {
+        if (summary.name == name) {
+            Dovrak::Report::ResultGridView grid;
+            qint64 rows = 0;
+            return purchaseSumsFill(
+                summary.what, [&] { return summary.compute(db); }, grid, false, &rows);
+        }
+    }
+    std::fprintf(stderr, "no summary named '%s'\n", qPrintable(name));
+    return false;
 }
 
 } // namespace
@@ -116,10 +157,14 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const Dovrak::Bench::SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
+    const Dovrak::Bench::AloneOptions alone;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache, alone.memoryOf, alone.set});
     parser.process(app);
+    if (alone.asked(parser))
+        return Dovrak::Bench::runAlone(parser, alone, PurchaseSumsConnection, purchaseSumsAlone);
     const int runs = options.runCount(parser);
 
-    return Dovrak::Bench::runOnFreshCopy(parser, options, PurchaseSumsConnection,
-                                         [&](const QSqlDatabase &db) { return timeSummaries(db, runs); });
+    return Dovrak::Bench::runOnFreshCopyAt(
+        parser, options, PurchaseSumsConnection,
+        [&](const QSqlDatabase &db, const QString &path) { return timeSummaries(db, path, runs); });
 }

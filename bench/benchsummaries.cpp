@@ -8,7 +8,8 @@
 // - the year's product sales summary by product and customer (108) and by product (111) on the copy
 //   to which this program adds sales-out bills (by default 100,000 lines, 500 customers), beside the
 //   bare grouped SELECT of the same rows (target: within 1.5 times);
-// - the peak memory (target below 200 MiB).
+// - the peak memory of each summary and its grid in a process that does nothing else (this program run
+//   again with --memory-of on the same copy; target below 200 MiB).
 // Prints one line per measurement.
 
 #include "bench/benchsupport.h"
@@ -40,7 +41,7 @@ const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales")
 
 // One summary beside its bare SELECT, alternating (the bare SELECT first), the first pair untimed.
 bool summariesCompare(const QString &what, int runs, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
-                      const std::function<qint64()> &bare)
+                      const std::function<qint64()> &bare, const Dovrak::Bench::AlonePeak &alone)
 {
     Dovrak::Report::ResultGridView grid;
     QList<double> summary;
@@ -80,6 +81,7 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
     std::printf("%-48s %7lld rows  median %8.1f ms (rows alone %.1f ms) | bare SELECT %7lld rows  median %8.1f ms | ratio %.2f "
                 "(target <= 1.5)\n",
                 qPrintable(what), rows, sm, Dovrak::Bench::median(computeTimes), bareRows, bm, Dovrak::Bench::ratio(sm, bm));
+    Dovrak::Bench::printAlonePeak(QStringLiteral("the summary and its grid"), alone);
     return true;
 }
 
@@ -171,8 +173,18 @@ const QString SalesLinesBare = QStringLiteral(
     "LEFT JOIN icitem AS i ON i.fitemid = e.fitemid LEFT JOIN tblOrganization AS c ON c.fitemid = a.fcustomerid "
     "WHERE a.ftrantype = 4) AS s WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?");
 
-// The receipt summaries on `db`, or the sales summaries on `sales`.
-bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs, bool receipts)
+// One summary of the benchmark: the name a run alone is asked for with, whether it reads the copy
+// with sales added, the computation and its bare SELECT.
+struct SummariesCase
+{
+    QString name;
+    QString what;
+    bool sales = false;
+    std::function<Dovrak::Result<Dovrak::Report::Table>(const QSqlDatabase &)> compute;
+    std::function<qint64(const QSqlDatabase &)> bare;
+};
+
+QList<SummariesCase> summariesCases()
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
@@ -183,46 +195,67 @@ bool summariesRun(const QSqlDatabase &db, const QSqlDatabase &sales, int runs, b
     const Dovrak::Summaries::SummarySettings settings{.quantityDecimals = 2, .priceDecimals = 2};
     using Dovrak::Summaries::ReceiptGrouping;
     using Dovrak::Summaries::SalesGrouping;
-    bool ok = true;
-    if (receipts) {
-        ok = summariesCompare(
-            QStringLiteral("receipts of the year by project (102)"), runs,
-            [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings); },
-            [&] { return Dovrak::Bench::bareSelect(db, ReceiptBareSelect, dates); });
-        ok = ok
-            && summariesCompare(
-                 QStringLiteral("receipts of the year by item (110)"), runs,
-                 [&] { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
-                 [&] { return Dovrak::Bench::bareSelect(db, ReceiptByItemBareSelect, dates); });
-        return ok;
+    const auto bareOf = [dates](const QString &sql) {
+        return [sql, dates](const QSqlDatabase &db) { return Dovrak::Bench::bareSelect(db, sql, dates); };
+    };
+    return {
+        {QStringLiteral("receipts-project"), QStringLiteral("receipts of the year by project (102)"), false,
+         [=](const QSqlDatabase &db) {
+             return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings);
+         },
+         bareOf(ReceiptBareSelect)},
+        {QStringLiteral("receipts-item"), QStringLiteral("receipts of the year by item (110)"), false,
+         [=](const QSqlDatabase &db) { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
+         bareOf(ReceiptByItemBareSelect)},
+        {QStringLiteral("sales-customer"), QStringLiteral("sales of the year by product and customer (108)"), true,
+         [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByCustomer, settings); },
+         bareOf(QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
+                               "fitemidName, fmodel, fcustomeridName FROM ")
+                + SalesLinesBare
+                + QStringLiteral(" GROUP BY fcustomeridNumber, fcustomeridName, fitemidNumber, "
+                                 "fitemidName, fmodel ORDER BY fitemidNumber, fcustomeridNumber"))},
+        {QStringLiteral("sales-product"), QStringLiteral("sales of the year by product (111)"), true,
+         [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByProduct, settings); },
+         bareOf(QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
+                               "fitemidName, fmodel FROM ")
+                + SalesLinesBare + QStringLiteral(" GROUP BY fitemidNumber, fitemidName, fmodel ORDER BY fitemidNumber"))},
+    };
+}
+
+// The receipt summaries on `db` at `path`, or the sales summaries: each measured alone for its memory,
+// then timed beside its bare SELECT.
+bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sales)
+{
+    for (const SummariesCase &summary : summariesCases()) {
+        if (summary.sales != sales)
+            continue;
+        const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(summary.name, path);
+        if (!alone.ok())
+            return false;
+        if (!summariesCompare(
+                summary.what, runs, [&] { return summary.compute(db); }, [&] { return summary.bare(db); }, alone))
+            return false;
     }
-    ok = ok
-        && summariesCompare(
-             QStringLiteral("sales of the year by product and customer (108)"), runs,
-             [&] { return Dovrak::Summaries::productSales(sales, year, SalesGrouping::ByCustomer, settings); },
-             [&] {
-                 return Dovrak::Bench::bareSelect(
-                     sales,
-                     QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
-                                    "fitemidName, fmodel, fcustomeridName FROM ")
-                         + SalesLinesBare
-                         + QStringLiteral(" GROUP BY fcustomeridNumber, fcustomeridName, fitemidNumber, "
-                                          "fitemidName, fmodel ORDER BY fitemidNumber, fcustomeridNumber"),
-                     dates);
-             });
-    ok = ok
-        && summariesCompare(
-             QStringLiteral("sales of the year by product (111)"), runs,
-             [&] { return Dovrak::Summaries::productSales(sales, year, SalesGrouping::ByProduct, settings); },
-             [&] {
-                 return Dovrak::Bench::bareSelect(
-                     sales,
-                     QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
-                                    "fitemidName, fmodel FROM ")
-                         + SalesLinesBare + QStringLiteral(" GROUP BY fitemidNumber, fitemidName, fmodel ORDER BY fitemidNumber"),
-                     dates);
-             });
-    return ok;
+    return true;
+}
+
+// One summary alone, once, into a grid: what the memory of a run alone measures.
+bool summariesAlone(const QSqlDatabase &db, const QString &name)
+{
+    for (const SummariesCase &summary : summariesCases()) {
+        if (summary.name != name)
+            continue;
+        Dovrak::Result<Dovrak::Report::Table> table = summary.compute(db);
+        if (!table) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(table.error()));
+            return false;
+        }
+        Dovrak::Report::ResultGridView grid;
+        grid.showTable(std::move(*table));
+        return true;
+    }
+    std::fprintf(stderr, "no summary named '%s'\n", qPrintable(name));
+    return false;
 }
 
 } // namespace
@@ -236,10 +269,14 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const Dovrak::Bench::SyntheticOptions options;
+    const Dovrak::Bench::AloneOptions alone;
     const QCommandLineOption salesOption(QStringLiteral("sales"), QStringLiteral("sales-out lines added to the copy"),
                                          QStringLiteral("n"), QStringLiteral("100000"));
-    parser.addOptions({options.lines, options.items, options.warehouses, salesOption, options.runs, options.cache});
+    parser.addOptions(
+        {options.lines, options.items, options.warehouses, salesOption, options.runs, options.cache, alone.memoryOf, alone.set});
     parser.process(app);
+    if (alone.asked(parser))
+        return Dovrak::Bench::runAlone(parser, alone, SummariesBenchConnection, summariesAlone);
     const Dovrak::Bench::SyntheticSize size = options.size(parser);
     const int runs = options.runCount(parser);
 
@@ -281,15 +318,15 @@ int main(int argc, char **argv)
         // One reading connection at a time, as the program has it.
         for (const bool receipts : {true, false}) {
             const QString name = receipts ? SummariesBenchConnection : SummariesSalesConnection;
-            const bool opened = Dovrak::Bench::onReadingConnection(receipts ? path : salesPath, name,
-                                                                   [&](const QSqlDatabase &db) {
-                                                                       ok = summariesRun(db, db, runs, receipts) && ok;
-                                                                       return true;
-                                                                   });
+            const bool opened = Dovrak::Bench::onReadingConnection(
+                receipts ? path : salesPath, name, [&](const QSqlDatabase &db) {
+                    ok = summariesRun(db, receipts ? path : salesPath, runs, !receipts) && ok;
+                    return true;
+                });
             if (!opened)
                 return 1;
         }
     }
-    std::printf("peak memory %.0f MiB (target < 200 MiB)\n", Dovrak::Bench::peakMiB());
+    std::printf("peak memory of this process, the bare SELECTs included: %.0f MiB\n", Dovrak::Bench::peakMiB());
     return ok ? 0 : 1;
 }

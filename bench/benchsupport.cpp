@@ -3,9 +3,11 @@
 #include "common/db/connection.h"
 #include "common/stock/readingconnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,13 +88,21 @@ bool onReadingConnection(const QString &path, const QString &connectionName,
 int runOnFreshCopy(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
                    const std::function<bool(const QSqlDatabase &)> &work)
 {
+    return runOnFreshCopyAt(parser, options, connectionName,
+                            [&work](const QSqlDatabase &db, const QString &) { return work(db); });
+}
+
+int runOnFreshCopyAt(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                     const std::function<bool(const QSqlDatabase &, const QString &path)> &work)
+{
     QTemporaryDir scratch;
     const Result<QString> path = freshSyntheticCopy(parser.value(options.cache), options.size(parser), scratch.path());
     if (!path) {
         std::fprintf(stderr, "%s\n", qPrintable(path.error()));
         return 1;
     }
-    return onReadingConnection(*path, connectionName, work) ? 0 : 1;
+    const QString copy = *path;
+    return onReadingConnection(copy, connectionName, [&](const QSqlDatabase &db) { return work(db, copy); }) ? 0 : 1;
 }
 
 qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
@@ -117,6 +127,85 @@ qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList
         ++rows;
     }
     return rows;
+}
+
+namespace {
+
+// The line the second process ends with: the two peaks in MiB.
+const QString AlonePeakTag = QStringLiteral("alone-peak-mib");
+
+// The most memory this program image has held resident (VmHWM), in MiB. Unlike the process's
+// getrusage peak, it leaves out what the starting process held when it ran this one.
+double imagePeakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kB
+    }
+    return -1;
+}
+
+} // namespace
+
+AloneOptions::AloneOptions()
+    : memoryOf(QStringLiteral("memory-of"), QStringLiteral("only the measurement NAME, once, then its peak memory"),
+               QStringLiteral("NAME")),
+      set(QStringLiteral("set"), QStringLiteral("the account set the measurement alone reads"), QStringLiteral("path"))
+{ }
+
+int runAlone(const QCommandLineParser &parser, const AloneOptions &options, const QString &connectionName,
+             const std::function<bool(const QSqlDatabase &, const QString &what)> &work)
+{
+    const QString what = parser.value(options.memoryOf);
+    const QString path = parser.value(options.set);
+    if (path.isEmpty() || !QFile::exists(path)) {
+        std::fprintf(stderr, "no account set at '%s'\n", qPrintable(path));
+        return 1;
+    }
+    double before = -1;
+    const bool ok = onReadingConnection(path, connectionName, [&](const QSqlDatabase &db) {
+        before = imagePeakMiB();
+        return work(db, what);
+    });
+    if (!ok)
+        return 1;
+    std::printf("%s %.1f %.1f\n", qPrintable(AlonePeakTag), before, imagePeakMiB());
+    return 0;
+}
+
+AlonePeak peakAlone(const QString &what, const QString &setPath, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  QStringList{QStringLiteral("--memory-of"), what, QStringLiteral("--set"), setPath} + arguments);
+    AlonePeak peak;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s alone: the run failed (%s)\n", qPrintable(what), qPrintable(process.errorString()));
+        return peak;
+    }
+    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() == 3 && fields.at(0) == AlonePeakTag) {
+            peak.beforeMiB = fields.at(1).toDouble();
+            peak.peakMiB = fields.at(2).toDouble();
+        }
+    }
+    if (!peak.ok())
+        std::fprintf(stderr, "%s alone: no peak memory printed\n", qPrintable(what));
+    return peak;
+}
+
+void printAlonePeak(const QString &what, const AlonePeak &peak)
+{
+    if (!peak.ok())
+        return;
+    std::printf("  memory of %s alone, in a process of its own: peak %.0f MiB (%.0f MiB before it ran; target <= 200 MiB)\n",
+                qPrintable(what), peak.peakMiB, peak.beforeMiB);
 }
 
 } // namespace Dovrak::Bench

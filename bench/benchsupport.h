@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -55,8 +56,51 @@ bool onReadingConnection(const QString &path, const QString &connectionName,
 int runOnFreshCopy(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
                    const std::function<bool(const QSqlDatabase &)> &work);
 
+// The same, `work` given the path of the copy as well (to run this program again on it).
+int runOnFreshCopyAt(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                     const std::function<bool(const QSqlDatabase &, const QString &path)> &work);
+
 // Runs `sql` with `values` bound in order and reads every row to the end, every column of it: what
 // the database and the driver cost at least. The rows it gave, or -1 with the error printed.
 qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// The memory of one measurement on its own. A benchmark's process keeps what its earlier work left
+// resident (the bare SELECTs' sorts and page cache), so its peak says little of one report. So the
+// benchmark runs itself again for each report it measures: the second process does only that report
+// once on the same set, its grid filled, prints its peak memory and ends.
+struct AloneOptions
+{
+    AloneOptions();
+
+    // True when the command line asks for one measurement alone.
+    bool asked(const QCommandLineParser &parser) const { return parser.isSet(memoryOf); }
+
+    QCommandLineOption memoryOf; // --memory-of NAME: only the measurement NAME, once
+    QCommandLineOption set;      // --set PATH: on the account set at PATH, read only
+};
+
+// The peak memory of a process that did one measurement alone: before the measurement began (the
+// program, its libraries and the open connection) and when it had ended.
+struct AlonePeak
+{
+    double beforeMiB = -1;
+    double peakMiB = -1;
+
+    bool ok() const { return peakMiB >= 0; }
+};
+
+// The second process's side: opens a reading connection named `connectionName` on the set the
+// command line names, notes the peak memory so far, runs `work` with the measurement's name once and
+// prints both peaks for the first process. The exit status for main: 0 when `work` succeeded, else 1.
+int runAlone(const QCommandLineParser &parser, const AloneOptions &options, const QString &connectionName,
+             const std::function<bool(const QSqlDatabase &, const QString &what)> &work);
+
+// The first process's side: runs this program again for the measurement `what` on the set at
+// `setPath` (with `arguments` of its own added) and returns the peaks it printed; on a failure the
+// reason is printed and the peaks are -1.
+AlonePeak peakAlone(const QString &what, const QString &setPath, const QStringList &arguments = {});
+
+// One line for the memory of `what` measured alone, beside the target of 200 MiB.
+void printAlonePeak(const QString &what, const AlonePeak &peak);
 
 } // namespace Dovrak::Bench

@@ -5,8 +5,11 @@
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace Dovrak::Levels {
 
@@ -110,10 +113,13 @@ Report::Table emptyNoticeTable(NoticeLayout layout, const NoticeSettings &settin
     return Report::Table(noticeColumns(layout, settings));
 }
 
-Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
-                                    const NoticeSettings &settings)
+NoticeRows::NoticeRows(NoticeLayout layout, const NoticeSettings &settings)
+    : m_header(noticeColumns(layout, settings)), m_layout(layout), m_decimals(settings.quantityDecimals)
+{ }
+
+Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
+                              const NoticeSettings &settings)
 {
-    const NoticeColumns at(layout);
     const bool byBatch = layout == NoticeLayout::PerBatch;
     const Query::Condition condition = noticeCondition(layout, criteria);
     QString sql = QStringLiteral("SELECT fItemNumber, fItemName, fmodel, fMinQty, fMaxQty, fQty, fUnit");
@@ -122,58 +128,160 @@ Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout,
     sql += byBatch ? QStringLiteral(" ORDER BY fItemNumber, fBatchno") : QStringLiteral(" ORDER BY fItemNumber");
     Result<QSqlQuery> query = Db::select(db, sql, condition.values());
     if (!query)
-        return Result<Report::Table>(query.problem());
+        return Result<NoticeRows>(query.problem());
 
-    Report::Table table(noticeColumns(layout, settings));
-    const int decimals = settings.quantityDecimals;
-    const auto rounded = [decimals](const QVariant &value) {
-        return value.isNull() ? QVariant() : QVariant(Round(value.toDouble(), decimals));
+    NoticeRows rows(layout, settings);
+    // The view has a row per item (per batch: at least one), so the item count gives room for every
+    // row at once instead of growing the list row by row.
+    if (const Result<QVariant> items = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem")); items)
+        rows.m_records.reserve(size_t(std::max(0, items->toInt())));
+    // Models and units repeat from item to item: each distinct text is kept once and shared by the
+    // rows that hold it.
+    QSet<QString> sharedTexts;
+    const auto shared = [&sharedTexts](const QString &text) { return *sharedTexts.insert(text); };
+    const auto level = [](const QVariant &value, double &number, bool &isSet) {
+        isSet = !value.isNull();
+        number = isSet ? value.toDouble() : 0.0;
     };
     while (query->next()) {
-        const int r = table.appendRow(Report::RowKind::Data);
-        table.setText(r, 1, query->value(0).toString());
-        table.setText(r, 2, query->value(1).toString());
-        table.setText(r, 3, query->value(2).toString());
+        NoticeRows::Record record;
+        record.code = query->value(0).toString();
+        record.name = query->value(1).toString();
+        record.model = shared(query->value(2).toString());
         if (byBatch)
-            table.setText(r, at.batch, query->value(7).toString());
-        const QVariant minQty = query->value(3);
-        const QVariant maxQty = query->value(4);
-        const QVariant qty = query->value(5);
-        table.setValue(r, at.minQty, rounded(minQty));
-        table.setValue(r, at.maxQty, rounded(maxQty));
-        table.setValue(r, at.qty, rounded(qty));
-        // Over and short from the unrounded figures; a NULL on either side compares with nothing.
-        if (!qty.isNull() && !maxQty.isNull() && qty.toDouble() > maxQty.toDouble())
-            table.setNumber(r, at.over, qty.toDouble() - maxQty.toDouble());
-        if (!qty.isNull() && !minQty.isNull() && qty.toDouble() < minQty.toDouble())
-            table.setNumber(r, at.shortBy, minQty.toDouble() - qty.toDouble());
-        table.setText(r, at.unit, query->value(6).toString());
+            record.batch = query->value(7).toString();
+        level(query->value(3), record.minQty, record.hasMin);
+        level(query->value(4), record.maxQty, record.hasMax);
+        level(query->value(5), record.qty, record.hasQty);
+        record.unit = shared(query->value(6).toString());
+        // The total adds the rounded stock cells, and 超出 and 缺少 unrounded.
+        if (record.hasQty)
+            rows.m_stockSum += Round(record.qty, rows.m_decimals);
+        if (record.hasQty && record.hasMax && record.qty > record.maxQty)
+            rows.m_overSum += record.qty - record.maxQty;
+        if (record.hasQty && record.hasMin && record.qty < record.minQty)
+            rows.m_shortSum += record.minQty - record.qty;
+        rows.m_records.push_back(std::move(record));
     }
     if (query->lastError().isValid())
-        return Result<Report::Table>::failure(query->lastError().text());
+        return Result<NoticeRows>::failure(query->lastError().text());
+    return rows;
+}
 
-    if (table.rowCount() > 0) {
-        const int dataRows = table.rowCount();
-        const int total = table.appendRow(Report::RowKind::Total);
-        table.setText(total, 1, QStringLiteral("合计"));
-        QList<int> summed{at.qty};
-        if (layout == NoticeLayout::Window)
-            summed << at.over << at.shortBy;
-        for (const int c : std::as_const(summed)) {
-            double sum = 0;
-            for (int r = 0; r < dataRows; ++r)
-                sum += table.number(r, c);
-            table.setNumber(total, c, sum);
-        }
-    }
+int NoticeRows::rowCount() const
+{
+    // The total row follows the others when any row was read.
+    return m_records.empty() ? 0 : int(m_records.size()) + 1;
+}
+
+Report::RowKind NoticeRows::rowKind(int r) const
+{
+    return isTotal(r) ? Report::RowKind::Total : Report::RowKind::Data;
+}
+
+bool NoticeRows::rowHidden(int r) const
+{
+    Q_UNUSED(r);
+    return false;
+}
+
+Report::DrillKeys NoticeRows::drillKeys(int r) const
+{
+    Q_UNUSED(r);
+    return {};
+}
+
+std::optional<double> NoticeRows::number(int r, int c) const
+{
+    const NoticeColumns at(m_layout);
     // Levels and stock that are 0 show empty, in the total row too.
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (const int c : {at.minQty, at.maxQty, at.qty}) {
-            if (table.cell(r, c).type() == Report::Cell::Type::Number && isZero(table.number(r, c)))
-                table.clear(r, c);
-        }
+    const auto shown = [](double value) { return isZero(value) ? std::nullopt : std::optional<double>(value); };
+    if (isTotal(r)) {
+        if (c == at.qty)
+            return shown(m_stockSum);
+        if (m_layout == NoticeLayout::Window && c == at.over)
+            return m_overSum;
+        if (m_layout == NoticeLayout::Window && c == at.shortBy)
+            return m_shortSum;
+        return std::nullopt;
+    }
+    const Record &record = m_records[size_t(r)];
+    if (c == at.minQty)
+        return record.hasMin ? shown(Round(record.minQty, m_decimals)) : std::nullopt;
+    if (c == at.maxQty)
+        return record.hasMax ? shown(Round(record.maxQty, m_decimals)) : std::nullopt;
+    if (c == at.qty)
+        return record.hasQty ? shown(Round(record.qty, m_decimals)) : std::nullopt;
+    // Over and short from the unrounded figures; a level not set compares with nothing.
+    if (c == at.over && record.hasQty && record.hasMax && record.qty > record.maxQty)
+        return record.qty - record.maxQty;
+    if (c == at.shortBy && record.hasQty && record.hasMin && record.qty < record.minQty)
+        return record.minQty - record.qty;
+    return std::nullopt;
+}
+
+QString NoticeRows::text(int r, int c) const
+{
+    const NoticeColumns at(m_layout);
+    if (isTotal(r))
+        return c == 1 ? QStringLiteral("合计") : QString();
+    const Record &record = m_records[size_t(r)];
+    if (c == 1)
+        return record.code;
+    if (c == 2)
+        return record.name;
+    if (c == 3)
+        return record.model;
+    if (c == at.batch)
+        return record.batch;
+    if (c == at.unit)
+        return record.unit;
+    return QString();
+}
+
+QVariant NoticeRows::value(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return *n;
+    const QString t = text(r, c);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QString NoticeRows::cellText(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return QString::number(cleanZero(*n), 'g', 15);
+    return text(r, c);
+}
+
+QString NoticeRows::displayText(int r, int c) const
+{
+    // The number columns have number formats (no date patterns).
+    const QString &format = column(c).format;
+    if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
+        return formatNumber(cleanZero(*n), format);
+    return cellText(r, c);
+}
+
+Report::Table NoticeRows::toTable() const
+{
+    Report::Table table = m_header;
+    table.reserveRows(rowCount(), 5);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = table.appendRow(rowKind(r), drillKeys(r));
+        for (int c = 0; c < columnCount(); ++c)
+            table.setValue(row, c, value(r, c));
     }
     return table;
+}
+
+Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
+                                    const NoticeSettings &settings)
+{
+    const Result<NoticeRows> rows = noticeRows(db, layout, criteria, settings);
+    if (!rows)
+        return Result<Report::Table>(rows.problem());
+    return rows->toTable();
 }
 
 QString noticeCriteriaText(const NoticeCriteria &criteria)

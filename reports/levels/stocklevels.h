@@ -7,6 +7,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 // The stock-level comparison (存量比较表): each item's stock on hand against its minimum and maximum
 // levels, read from the views vGNotice (per item) and vGNoticeBatchno (per item and batch), one grid
 // row per view row in code order and a total row. GUI-free: the comparison window and its query window
@@ -60,6 +63,69 @@ struct NoticeSettings
     int quantityDecimals = 0;                  // intZeroNumber
     QString itemWord = QStringLiteral("货品"); // gItemAllName: the window's own code and name titles
 };
+
+// The rows of the comparison kept compactly for the result window: a record per view row, its cells
+// (the rounded levels and stock, 超出 and 缺少, the emptied zeros) and the total row worked out as
+// they are read. The same cells as the comparison's Report::Table in half its memory.
+class NoticeRows final : public Report::TableSource
+{
+public:
+    // The layout's columns without rows.
+    NoticeRows(NoticeLayout layout, const NoticeSettings &settings);
+
+    int columnCount() const override { return m_header.columnCount(); }
+    const Report::Column &column(int c) const override { return m_header.column(c); }
+    int headerRows() const override { return m_header.headerRows(); }
+    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
+
+    int rowCount() const override;
+    Report::RowKind rowKind(int r) const override;
+    bool rowHidden(int r) const override;
+    Report::DrillKeys drillKeys(int r) const override;
+
+    QVariant value(int r, int c) const override;
+    QString cellText(int r, int c) const override;
+    QString displayText(int r, int c) const override;
+
+    // The same rows as a Report::Table.
+    Report::Table toTable() const;
+
+private:
+    friend Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
+                                         const NoticeSettings &settings);
+
+    // One view row as read: the texts and the unrounded levels and stock (NULL: not set).
+    struct Record
+    {
+        QString code;
+        QString name;
+        QString model;
+        QString unit;
+        QString batch;
+        double minQty = 0;
+        double maxQty = 0;
+        double qty = 0;
+        bool hasMin = false;
+        bool hasMax = false;
+        bool hasQty = false;
+    };
+
+    bool isTotal(int r) const { return r == int(m_records.size()); }
+    std::optional<double> number(int r, int c) const;
+    QString text(int r, int c) const;
+
+    Report::Table m_header;
+    NoticeLayout m_layout;
+    int m_decimals = 0;
+    std::vector<Record> m_records;
+    double m_stockSum = 0; // the rounded stock cells
+    double m_overSum = 0;  // the unrounded differences
+    double m_shortSum = 0;
+};
+
+// The comparison in `layout`, as the result window keeps it. Fails with the database's error.
+Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
+                              const NoticeSettings &settings);
 
 // The comparison in `layout`. Fails with the database's error; nothing is shown then.
 Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,

@@ -19,7 +19,8 @@
 
 namespace Dovrak::Summaries {
 
-namespace {
+// The parts of the grouped summaries (in a namespace of their own, since GroupRows::Data holds some).
+namespace GroupParts {
 
 struct GroupRecord
 {
@@ -144,6 +145,31 @@ struct GroupLayout
     QList<int> numberColumns{}; // emptied where they hold 0
 };
 
+// A detail row (a grouped line) or a subtotal row (a group's sums, key.group its record).
+struct GroupRow
+{
+    GroupKey key;
+    GroupSums sums;
+    bool subtotal = false;
+    bool firstOfGroup = false; // a detail row that opens its group: it shows the group's name
+};
+
+} // namespace GroupParts
+
+struct GroupRows::Data
+{
+    Report::Table header; // the columns, without rows
+    GroupParts::GroupLayout layout;
+    int priceDecimals = 2;
+    QHash<qint64, GroupParts::GroupItem> items;
+    GroupParts::GroupClass groups;
+    std::optional<GroupParts::GroupClass> second;
+    std::vector<GroupParts::GroupRow> rows; // detail and subtotal rows in order; the total row follows
+    GroupParts::GroupSums grand;
+};
+
+namespace GroupParts {
+
 // The lines of one bill type in the criteria, read through the movement layer, summed per key.
 struct GroupReading
 {
@@ -220,94 +246,69 @@ std::vector<GroupLine> sortedGroupLines(QHash<GroupKey, GroupSums> &&sums, const
     return lines;
 }
 
-// The prices of a detail or subtotal row: amount ÷ quantity to the price decimals, and the sales
-// price to 2 decimals.
-void setGroupPrices(Report::Table &table, int r, const GroupLayout &layout, int priceDecimals)
+// The rows: detail rows, and a subtotal row after each group (counted by rows read, so that the lines
+// without the record form the first group); the sums of the detail rows for the total row.
+void buildGroupRows(GroupRows::Data &data, std::vector<GroupLine> &&lines)
 {
-    Reports::setSummaryPrice(table, r, {.quantity = layout.qty, .price = layout.price, .amount = layout.amount}, priceDecimals);
-    if (layout.salesPrice >= 0)
-        Reports::setSummaryPrice(table, r, {.quantity = layout.qty, .price = layout.salesPrice, .amount = layout.salesAmount}, 2);
-}
-
-void writeGroupSums(Report::Table &table, int r, const GroupLayout &layout, const GroupSums &sums)
-{
-    table.setNumber(r, layout.qty, sums.qty);
-    table.setNumber(r, layout.amount, sums.amount);
-    if (layout.salesAmount >= 0) {
-        table.setNumber(r, layout.salesAmount, sums.sales);
-        table.setNumber(r, layout.profit, sums.sales - sums.amount);
+    size_t groupCount = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0 || lines[i].key.group != lines[i - 1].key.group)
+            ++groupCount;
     }
-}
-
-// The rows: detail rows, a subtotal row after each group (counted by rows read, so that the lines
-// without the record form the first group), the prices, the total row of the detail rows' sums, and
-// the emptied zero cells.
-void writeGroupRows(Report::Table &table, const std::vector<GroupLine> &lines, const GroupClass &groups, const GroupClass *second,
-                    const QHash<qint64, GroupItem> &items, const GroupLayout &layout, const SummarySettings &settings)
-{
-    table.reserveRows(int(lines.size()) + 64, 5);
+    data.rows.reserve(lines.size() + groupCount);
     GroupSums group;
-    GroupSums grand;
-    qint64 previous = 0;
-    QString previousName;
-    bool any = false;
-    const auto subtotal = [&] {
-        const int r = table.appendRow(Report::RowKind::Subtotal);
-        table.setText(r, layout.groupName, previousName + QStringLiteral("(小计)"));
-        writeGroupSums(table, r, layout, group);
+    const auto subtotal = [&](qint64 groupId) {
+        GroupRow row;
+        row.key.group = groupId;
+        row.sums = group;
+        row.subtotal = true;
+        data.rows.push_back(row);
         group = {};
     };
-    static const GroupItem unknownItem;
-    for (const GroupLine &line : lines) {
-        const bool newGroup = !any || line.key.group != previous;
-        if (any && newGroup)
-            subtotal();
-        const auto found = items.constFind(line.key.item);
-        const GroupItem &item = found != items.cend() ? *found : unknownItem;
-        const GroupRecord &record = groups.record(line.key.group);
-        const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{item.code});
-        table.setText(r, 0, item.code);
-        if (newGroup)
-            table.setText(r, layout.groupName, record.name);
-        if (second && layout.secondName >= 0)
-            table.setText(r, layout.secondName, second->record(line.key.second).name);
-        table.setText(r, layout.code, item.code);
-        table.setText(r, layout.name, item.name);
-        table.setText(r, layout.model, item.model);
-        if (layout.unit >= 0)
-            table.setText(r, layout.unit, item.unit);
-        writeGroupSums(table, r, layout, line.sums);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const GroupLine &line = lines[i];
+        const bool newGroup = i == 0 || line.key.group != lines[i - 1].key.group;
+        if (i > 0 && newGroup)
+            subtotal(lines[i - 1].key.group);
+        data.rows.push_back(GroupRow{line.key, line.sums, false, newGroup});
         group.qty += line.sums.qty;
         group.amount += line.sums.amount;
         group.sales += line.sums.sales;
-        grand.qty += line.sums.qty;
-        grand.amount += line.sums.amount;
-        grand.sales += line.sums.sales;
-        previous = line.key.group;
-        previousName = record.name;
-        any = true;
+        data.grand.qty += line.sums.qty;
+        data.grand.amount += line.sums.amount;
+        data.grand.sales += line.sums.sales;
     }
-    if (!any)
-        return;
-    subtotal();
-    for (int r = 0; r < table.rowCount(); ++r)
-        setGroupPrices(table, r, layout, settings.priceDecimals);
-    const int total = table.appendRow(Report::RowKind::Total);
-    for (const int c : layout.totalLabels)
-        table.setText(total, c, QStringLiteral("合计"));
-    writeGroupSums(table, total, layout, grand);
-    Reports::blankZeroCells(table, layout.numberColumns);
+    if (!lines.empty())
+        subtotal(lines.back().key.group);
+    lines = {};
+}
+
+const GroupItem &groupItemOf(const GroupRows::Data &data, qint64 id)
+{
+    static const GroupItem unknownItem;
+    const auto found = data.items.constFind(id);
+    return found != data.items.cend() ? *found : unknownItem;
 }
 
 const QString GroupAmountFormat = QStringLiteral("#,###0.00");
 
-} // namespace
+// The rows of the summary from its summed lines, listed in order; `data` holds the header, the
+// layout, the items and the record classes.
+GroupRows finishGroupRows(std::shared_ptr<GroupRows::Data> data, QHash<GroupKey, GroupSums> &&sums)
+{
+    const GroupClass *second = data->second ? &*data->second : nullptr;
+    buildGroupRows(*data, sortedGroupLines(std::move(sums), data->groups, second, data->items));
+    return GroupRows(std::move(data));
+}
 
-Result<Report::Table> supplierPurchase(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
+} // namespace GroupParts
+
+Result<GroupRows> supplierPurchaseRows(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
                                        const SummarySettings &settings)
 {
-    using TableResult = Result<Report::Table>;
-    const Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    using namespace GroupParts;
+    using TableResult = Result<GroupRows>;
+    Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
     if (!items)
         return TableResult(items.problem());
     GroupClass suppliers;
@@ -326,26 +327,38 @@ Result<Report::Table> supplierPurchase(const QSqlDatabase &db, const SupplierPur
     if (!done)
         return TableResult(done.problem());
 
-    Report::Table table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("供应商")}),
-                         Report::textColumn({settings.itemWord + QStringLiteral("代码")}),
-                         Report::textColumn({settings.itemWord + QStringLiteral("名称")}),
-                         Report::textColumn({QStringLiteral("规格型号")}),
-                         Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
-                         Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
-                         Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat)});
+    auto data = std::make_shared<GroupRows::Data>();
+    Report::Table &table = data->header;
+    table = Report::Table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("供应商")}),
+                           Report::textColumn({settings.itemWord + QStringLiteral("代码")}),
+                           Report::textColumn({settings.itemWord + QStringLiteral("名称")}),
+                           Report::textColumn({QStringLiteral("规格型号")}),
+                           Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
+                           Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
+                           Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat)});
     table.column(0).hidden = true;
-    GroupLayout layout;
-    layout.numberColumns = {5, 6, 7};
-    writeGroupRows(table, sortedGroupLines(std::move(sums), suppliers, nullptr, *items), suppliers, nullptr, *items, layout,
-                   settings);
-    return table;
+    data->layout.numberColumns = {5, 6, 7};
+    data->priceDecimals = settings.priceDecimals;
+    data->items = std::move(*items);
+    data->groups = std::move(suppliers);
+    return finishGroupRows(std::move(data), std::move(sums));
 }
 
-Result<Report::Table> materialIssue(const QSqlDatabase &db, const MaterialIssueCriteria &criteria,
+Result<Report::Table> supplierPurchase(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
+                                       const SummarySettings &settings)
+{
+    const Result<GroupRows> rows = supplierPurchaseRows(db, criteria, settings);
+    if (!rows)
+        return Result<Report::Table>(rows.problem());
+    return rows->toTable();
+}
+
+Result<GroupRows> materialIssueRows(const QSqlDatabase &db, const MaterialIssueCriteria &criteria,
                                     const SummarySettings &settings)
 {
-    using TableResult = Result<Report::Table>;
-    const Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    using namespace GroupParts;
+    using TableResult = Result<GroupRows>;
+    Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
     if (!items)
         return TableResult(items.problem());
     GroupClass projects;
@@ -379,18 +392,20 @@ Result<Report::Table> materialIssue(const QSqlDatabase &db, const MaterialIssueC
     if (!done)
         return TableResult(done.problem());
 
-    Report::Table table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("工程")}),
-                         Report::textColumn({QStringLiteral("部门")}),
-                         Report::textColumn({settings.itemWord + QStringLiteral("代码")}),
-                         Report::textColumn({settings.itemWord + QStringLiteral("名称")}),
-                         Report::textColumn({QStringLiteral("规格型号")}), Report::textColumn({QStringLiteral("计量单位")}),
-                         Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
-                         Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
-                         Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat)});
+    auto data = std::make_shared<GroupRows::Data>();
+    Report::Table &table = data->header;
+    table = Report::Table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("工程")}),
+                           Report::textColumn({QStringLiteral("部门")}),
+                           Report::textColumn({settings.itemWord + QStringLiteral("代码")}),
+                           Report::textColumn({settings.itemWord + QStringLiteral("名称")}),
+                           Report::textColumn({QStringLiteral("规格型号")}), Report::textColumn({QStringLiteral("计量单位")}),
+                           Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
+                           Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
+                           Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat)});
     table.column(0).hidden = true;
     table.column(1).hidden = grouping == IssueGrouping::ByDepartment;
     table.column(2).hidden = grouping == IssueGrouping::ByProject;
-    GroupLayout layout;
+    GroupLayout &layout = data->layout;
     layout.groupName = grouping == IssueGrouping::ByDepartment ? 2 : 1;
     layout.secondName = second ? 2 : -1;
     layout.code = 3;
@@ -403,15 +418,29 @@ Result<Report::Table> materialIssue(const QSqlDatabase &db, const MaterialIssueC
     // Where 工程 is hidden the total's label shows in 部门 as well.
     layout.totalLabels = grouping == IssueGrouping::ByDepartment ? QList<int>{1, 2} : QList<int>{1};
     layout.numberColumns = {7, 8, 9};
-    writeGroupRows(table, sortedGroupLines(std::move(sums), groups, second, *items), groups, second, *items, layout, settings);
-    return table;
+    data->priceDecimals = settings.priceDecimals;
+    data->items = std::move(*items);
+    data->groups = groups;
+    if (second)
+        data->second = *second;
+    return finishGroupRows(std::move(data), std::move(sums));
 }
 
-Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
+Result<Report::Table> materialIssue(const QSqlDatabase &db, const MaterialIssueCriteria &criteria,
                                     const SummarySettings &settings)
 {
-    using TableResult = Result<Report::Table>;
-    const Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    const Result<GroupRows> rows = materialIssueRows(db, criteria, settings);
+    if (!rows)
+        return Result<Report::Table>(rows.problem());
+    return rows->toTable();
+}
+
+Result<GroupRows> customerSalesRows(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
+                                    const SummarySettings &settings)
+{
+    using namespace GroupParts;
+    using TableResult = Result<GroupRows>;
+    Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
     if (!items)
         return TableResult(items.problem());
     GroupClass customers;
@@ -431,23 +460,175 @@ Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesC
     if (!done)
         return TableResult(done.problem());
 
-    Report::Table table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("客户")}),
-                         Report::textColumn({QStringLiteral("产品代码")}), Report::textColumn({QStringLiteral("产品名称")}),
-                         Report::textColumn({QStringLiteral("规格型号")}),
-                         Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
-                         Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
-                         Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat),
-                         Report::numberColumn({QStringLiteral("销售单价")}, GroupAmountFormat),
-                         Report::numberColumn({QStringLiteral("销售金额")}, GroupAmountFormat),
-                         Report::numberColumn({QStringLiteral("毛利润")}, GroupAmountFormat)});
+    auto data = std::make_shared<GroupRows::Data>();
+    Report::Table &table = data->header;
+    table = Report::Table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("客户")}),
+                           Report::textColumn({QStringLiteral("产品代码")}), Report::textColumn({QStringLiteral("产品名称")}),
+                           Report::textColumn({QStringLiteral("规格型号")}),
+                           Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
+                           Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
+                           Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat),
+                           Report::numberColumn({QStringLiteral("销售单价")}, GroupAmountFormat),
+                           Report::numberColumn({QStringLiteral("销售金额")}, GroupAmountFormat),
+                           Report::numberColumn({QStringLiteral("毛利润")}, GroupAmountFormat)});
     table.column(0).hidden = true;
-    GroupLayout layout;
+    GroupLayout &layout = data->layout;
     layout.salesPrice = 8;
     layout.salesAmount = 9;
     layout.profit = 10;
     layout.numberColumns = {5, 6, 7, 8, 9, 10};
-    writeGroupRows(table, sortedGroupLines(std::move(sums), customers, nullptr, *items), customers, nullptr, *items, layout,
-                   settings);
+    data->priceDecimals = settings.priceDecimals;
+    data->items = std::move(*items);
+    data->groups = std::move(customers);
+    return finishGroupRows(std::move(data), std::move(sums));
+}
+
+Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
+                                    const SummarySettings &settings)
+{
+    const Result<GroupRows> rows = customerSalesRows(db, criteria, settings);
+    if (!rows)
+        return Result<Report::Table>(rows.problem());
+    return rows->toTable();
+}
+
+GroupRows::GroupRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }
+
+int GroupRows::columnCount() const
+{
+    return m_data->header.columnCount();
+}
+
+const Report::Column &GroupRows::column(int c) const
+{
+    return m_data->header.column(c);
+}
+
+int GroupRows::headerRows() const
+{
+    return m_data->header.headerRows();
+}
+
+const Report::HeaderSpan *GroupRows::spanAt(int headerRow, int column) const
+{
+    return m_data->header.spanAt(headerRow, column);
+}
+
+int GroupRows::rowCount() const
+{
+    // The total row follows the others when any line was listed.
+    const int rows = int(m_data->rows.size());
+    return rows > 0 ? rows + 1 : 0;
+}
+
+Report::RowKind GroupRows::rowKind(int r) const
+{
+    if (r == int(m_data->rows.size()))
+        return Report::RowKind::Total;
+    return m_data->rows[size_t(r)].subtotal ? Report::RowKind::Subtotal : Report::RowKind::Data;
+}
+
+bool GroupRows::rowHidden(int r) const
+{
+    Q_UNUSED(r);
+    return false;
+}
+
+Report::DrillKeys GroupRows::drillKeys(int r) const
+{
+    if (rowKind(r) != Report::RowKind::Data)
+        return {};
+    return Report::DrillKeys{GroupParts::groupItemOf(*m_data, m_data->rows[size_t(r)].key.item).code};
+}
+
+std::optional<double> GroupRows::number(int r, int c) const
+{
+    const GroupParts::GroupLayout &layout = m_data->layout;
+    const bool total = r == int(m_data->rows.size());
+    const GroupParts::GroupSums &sums = total ? m_data->grand : m_data->rows[size_t(r)].sums;
+    // The price of a detail or subtotal row: amount ÷ quantity where the quantity is not 0; the
+    // sales price to 2 decimals.
+    const auto price = [&sums, total](double amount, int decimals) -> std::optional<double> {
+        if (total || isZero(sums.qty))
+            return std::nullopt;
+        return Round(amount / sums.qty, decimals);
+    };
+    std::optional<double> value;
+    if (c == layout.qty)
+        value = sums.qty;
+    else if (c == layout.amount)
+        value = sums.amount;
+    else if (c == layout.price)
+        value = price(sums.amount, m_data->priceDecimals);
+    else if (layout.salesAmount >= 0 && c == layout.salesAmount)
+        value = sums.sales;
+    else if (layout.profit >= 0 && c == layout.profit)
+        value = sums.sales - sums.amount;
+    else if (layout.salesPrice >= 0 && c == layout.salesPrice)
+        value = price(sums.sales, 2);
+    // Cells that would read 0 are empty.
+    if (value && isZero(*value) && layout.numberColumns.contains(c))
+        return std::nullopt;
+    return value;
+}
+
+QString GroupRows::text(int r, int c) const
+{
+    const GroupParts::GroupLayout &layout = m_data->layout;
+    if (r == int(m_data->rows.size()))
+        return layout.totalLabels.contains(c) ? QStringLiteral("合计") : QString();
+    const GroupParts::GroupRow &row = m_data->rows[size_t(r)];
+    if (row.subtotal)
+        return c == layout.groupName ? m_data->groups.record(row.key.group).name + QStringLiteral("(小计)") : QString();
+    if (c == layout.groupName && row.firstOfGroup)
+        return m_data->groups.record(row.key.group).name;
+    if (c == layout.secondName && m_data->second)
+        return m_data->second->record(row.key.second).name;
+    const GroupParts::GroupItem &item = GroupParts::groupItemOf(*m_data, row.key.item);
+    if (c == 0 || c == layout.code)
+        return item.code;
+    if (c == layout.name)
+        return item.name;
+    if (c == layout.model)
+        return item.model;
+    if (c == layout.unit)
+        return item.unit;
+    return QString();
+}
+
+QVariant GroupRows::value(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return *n;
+    const QString t = text(r, c);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QString GroupRows::cellText(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return QString::number(cleanZero(*n), 'g', 15);
+    return text(r, c);
+}
+
+QString GroupRows::displayText(int r, int c) const
+{
+    // The number columns have number formats (no date patterns).
+    const QString &format = column(c).format;
+    if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
+        return formatNumber(cleanZero(*n), format);
+    return cellText(r, c);
+}
+
+Report::Table GroupRows::toTable() const
+{
+    Report::Table table = m_data->header;
+    table.reserveRows(rowCount(), 5);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = table.appendRow(rowKind(r), drillKeys(r));
+        for (int c = 0; c < columnCount(); ++c)
+            table.setValue(row, c, value(r, c));
+    }
     return table;
 }
 

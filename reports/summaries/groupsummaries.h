@@ -10,6 +10,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 // The grouped summaries of bill lines: the supplier purchase summary (供应商采购汇总表, kind 100), the
 // material issue summary (领料汇总表, kinds 200–202) and the customer product sales summary
 // (客户产品销售汇总表, kind 106). GUI-free: a query window calls one and hands the table to its result
@@ -45,8 +48,45 @@ struct SupplierPurchaseCriteria
     Reports::SummaryStatus status = Reports::SummaryStatus::All;
 };
 
+// The rows of a grouped summary kept compactly for the result window: each detail and subtotal row as
+// its record ids and sums, the texts looked up and the prices, the emptied zero cells and the total
+// row worked out as they are read. The same cells as the summary's Report::Table at a fraction of its
+// memory (a year of 1,000,000 lines gives some 400,000 rows).
+class GroupRows final : public Report::TableSource
+{
+public:
+    struct Data;
+
+    explicit GroupRows(std::shared_ptr<const Data> data);
+
+    int columnCount() const override;
+    const Report::Column &column(int c) const override;
+    int headerRows() const override;
+    const Report::HeaderSpan *spanAt(int headerRow, int column) const override;
+
+    int rowCount() const override;
+    Report::RowKind rowKind(int r) const override;
+    bool rowHidden(int r) const override;
+    Report::DrillKeys drillKeys(int r) const override;
+
+    QVariant value(int r, int c) const override;
+    QString cellText(int r, int c) const override;
+    QString displayText(int r, int c) const override;
+
+    // The same rows as a Report::Table.
+    Report::Table toTable() const;
+
+private:
+    std::optional<double> number(int r, int c) const;
+    QString text(int r, int c) const;
+
+    std::shared_ptr<const Data> m_data;
+};
+
 inline constexpr int KindSupplierPurchase = 100;
 
+Result<GroupRows> supplierPurchaseRows(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
+                                       const SummarySettings &settings);
 Result<Report::Table> supplierPurchase(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
                                        const SummarySettings &settings);
 
@@ -71,6 +111,8 @@ struct MaterialIssueCriteria
     IssueGrouping grouping = IssueGrouping::ByProject;
 };
 
+Result<GroupRows> materialIssueRows(const QSqlDatabase &db, const MaterialIssueCriteria &criteria,
+                                    const SummarySettings &settings);
 Result<Report::Table> materialIssue(const QSqlDatabase &db, const MaterialIssueCriteria &criteria,
                                     const SummarySettings &settings);
 
@@ -87,6 +129,8 @@ struct CustomerSalesCriteria
 
 inline constexpr int KindCustomerSales = 106;
 
+Result<GroupRows> customerSalesRows(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
+                                    const SummarySettings &settings);
 Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
                                     const SummarySettings &settings);
 

@@ -154,16 +154,15 @@ bool SummaryFind::find()
     m_running = true;
     const SummaryQuery criteria = query();
 
-    Result<Report::Table> table = Report::Table();
-    if (!m_context.connection) {
-        table = Result<Report::Table>::failure(QStringLiteral("数据库连接失败!"));
-    } else {
+    using RowsResult = Result<std::unique_ptr<Report::TableSource>>;
+    RowsResult rows = RowsResult::failure(QStringLiteral("数据库连接失败!"));
+    if (m_context.connection) {
         Db::ConnectionScope scope(*m_context.connection, m_context.connectionString);
-        table = scope.ok() ? compute(scope.db(), criteria) : Result<Report::Table>(scope.status().problem());
+        rows = scope.ok() ? computeRows(scope.db(), criteria) : RowsResult(scope.status().problem());
     }
     m_running = false;
-    if (!table) {
-        showFailure(table.problem(), MessageIcon::Error);
+    if (!rows) {
+        showFailure(rows.problem(), MessageIcon::Error);
         return false;
     }
 
@@ -184,8 +183,19 @@ bool SummaryFind::find()
         m_result->setQueryWindow(this);
         connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
     }
-    m_result->fill(std::move(*table), run);
+    if (auto *table = dynamic_cast<Report::Table *>(rows->get()))
+        m_result->fill(std::move(*table), run);
+    else
+        m_result->fillSource(std::move(*rows), run);
     return true;
+}
+
+Result<std::unique_ptr<Report::TableSource>> SummaryFind::computeRows(const QSqlDatabase &db, const SummaryQuery &query)
+{
+    Result<Report::Table> table = compute(db, query);
+    if (!table)
+        return Result<std::unique_ptr<Report::TableSource>>(table.problem());
+    return std::unique_ptr<Report::TableSource>(std::make_unique<Report::Table>(std::move(*table)));
 }
 
 void SummaryFind::cmdXPClose_Click()

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -94,6 +95,9 @@ protected:
     virtual int reportKind() const = 0;
     // The rows of the summary for the criteria.
     virtual Result<Report::Table> compute(const QSqlDatabase &db, const SummaryQuery &query) = 0;
+    // The rows as the result window keeps them: compute's table, unless the summary keeps its rows in
+    // a more compact source of its own and gives that here.
+    virtual Result<std::unique_ptr<Report::TableSource>> computeRows(const QSqlDatabase &db, const SummaryQuery &query);
     // The tip label of the result window (summaryTip with the setup's captions).
     virtual QString tipText(const SummaryQuery &query) const;
     // The result window of the first successful run: a frmReportResult of the setup's definition. A

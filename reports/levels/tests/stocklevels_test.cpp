@@ -127,6 +127,47 @@ TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenButTakesDifferencesUnrounded)
     EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(3), u"row|03|名03|M|1|10|10.4|0.4||个"_qs);
 }
 
+TEST_F(StockLevels, EmptiesLevelsStockAndTotalThatRoundToZero)
+{
+    item(1, QStringLiteral("01"), 0.4, 0.4, 3); // levels round to 0: shown empty; over by 2.6
+    item(2, QStringLiteral("02"), 1, 5, -3.4);  // stock rounds to -3; short by 4.4
+    item(3, QStringLiteral("03"), 0.2, 9, 0.3); // minimum and stock round to 0; normal
+    // The stock total adds the rounded cells, 3 − 3 + 0 = 0, and shows empty; 超出 and 缺少 add the
+    // unrounded differences, 2.6 and 4.4, shown rounded; to one decimal the stock total is 3 − 3.4 + 0.3.
+    EXPECT_EQ(grid(NoticeLayout::Window, {}),
+              (QStringList{windowTitles(), u"row|01|名01|M|||3|3||个"_qs, u"row|02|名02|M|1|5|-3||4|个"_qs,
+                           u"row|03|名03|M||9||||个"_qs, u"total|合计||||||3|4|"_qs}));
+    EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(4), u"total|合计|||||-0.1|2.6|4.4|"_qs);
+}
+
+TEST_F(StockLevels, CompactRowsReadAsTheTableInEveryLayout)
+{
+    item(1, QStringLiteral("01"), 5, 50, 3, QStringLiteral("B1"));
+    stockRow(1, 4.25, QStringLiteral("B2"));
+    item(2, QStringLiteral("02"), QVariant(), 10, 12.5);
+    item(3, QStringLiteral("03"), 0.4, QVariant(), 0);
+    item(4, QStringLiteral("04"), 1, 2, 1.5);
+    Dovrak::Levels::NoticeSettings settings;
+    settings.quantityDecimals = 1;
+    for (const NoticeLayout layout : {NoticeLayout::Window, NoticeLayout::PerItem, NoticeLayout::PerBatch}) {
+        const Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Levels::compareLevels(m_db, layout, {}, settings);
+        const Dovrak::Result<Dovrak::Levels::NoticeRows> rows = Dovrak::Levels::noticeRows(m_db, layout, {}, settings);
+        ASSERT_TRUE(table.ok() && rows.ok());
+        ASSERT_EQ(rows->rowCount(), table->rowCount()) << int(layout);
+        ASSERT_EQ(rows->columnCount(), table->columnCount()) << int(layout);
+        EXPECT_GT(rows->rowCount(), 4) << int(layout);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            EXPECT_EQ(rows->rowKind(r), table->rowKind(r)) << int(layout) << " row " << r;
+            EXPECT_FALSE(rows->rowHidden(r));
+            for (int c = 0; c < table->columnCount(); ++c) {
+                EXPECT_EQ(rows->value(r, c), table->value(r, c)) << int(layout) << " cell " << r << ", " << c;
+                EXPECT_EQ(rows->cellText(r, c), table->cellText(r, c)) << int(layout) << " cell " << r << ", " << c;
+                EXPECT_EQ(rows->displayText(r, c), table->displayText(r, c)) << int(layout) << " cell " << r << ", " << c;
+            }
+        }
+    }
+}
+
 TEST_F(StockLevels, CodeRangeTakesCodesHoldingAnEndPerItemAndBeginningWithItPerBatch)
 {
     item(1, QStringLiteral("0012"), 0, 100, 1, QStringLiteral("B1"));

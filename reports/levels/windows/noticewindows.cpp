@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace Dovrak::Levels {
 
 namespace {
@@ -44,14 +46,14 @@ NoticeSettings noticeSettings(const Report::Context &context)
 }
 
 // Runs the comparison on the library's connection.
-Result<Report::Table> runNotice(const Report::Context &context, NoticeLayout layout, const NoticeCriteria &criteria)
+Result<NoticeRows> runNotice(const Report::Context &context, NoticeLayout layout, const NoticeCriteria &criteria)
 {
     if (!context.connection)
-        return Result<Report::Table>::failure(QStringLiteral("数据库连接失败!"));
+        return Result<NoticeRows>::failure(QStringLiteral("数据库连接失败!"));
     Db::ConnectionScope scope(*context.connection, context.connectionString);
     if (!scope.ok())
-        return Result<Report::Table>(scope.status().problem());
-    return compareLevels(scope.db(), layout, criteria, noticeSettings(context));
+        return Result<NoticeRows>(scope.status().problem());
+    return noticeRows(scope.db(), layout, criteria, noticeSettings(context));
 }
 
 QCheckBox *noticeCheck(QWidget *parent, const QString &name, const QString &text, bool checked)
@@ -160,23 +162,23 @@ bool frmNoticeResult::findInfo()
     const NoticeCriteria criteria = this->criteria();
     const QString text = noticeCriteriaText(criteria);
     const QString tip = m_context.itemAllName + QStringLiteral("代码:") + text;
-    Result<Report::Table> table = runNotice(m_context, NoticeLayout::Window, criteria);
-    if (!table) {
+    Result<NoticeRows> rows = runNotice(m_context, NoticeLayout::Window, criteria);
+    if (!rows) {
         showFailedQuery(KindPerItem, tip);
-        error(table.error(), table.details());
+        error(rows.error(), rows.details());
         return false;
     }
-    showComparison(std::move(*table), KindPerItem, text, tip);
+    showComparison(std::move(*rows), KindPerItem, text, tip);
     return true;
 }
 
-void frmNoticeResult::showComparison(Report::Table table, int kind, const QString &criteriaText, const QString &tip)
+void frmNoticeResult::showComparison(NoticeRows rows, int kind, const QString &criteriaText, const QString &tip)
 {
     Report::Run run;
     run.kind = kind;
     run.criteriaTexts[0] = criteriaText;
     run.tip = tip;
-    fill(std::move(table), run);
+    fillSource(std::make_unique<NoticeRows>(std::move(rows)), run);
 }
 
 void frmNoticeResult::showFailedQuery(int kind, const QString &tip)
@@ -302,15 +304,15 @@ bool frmNoticeFind::runComparison(NoticeLayout layout, int kind)
     const QString text = noticeCriteriaText(criteria);
     // The query window names the codes with the fixed word 货品.
     const QString tip = QStringLiteral("货品代码:") + text;
-    Result<Report::Table> table = runNotice(m_context, layout, criteria);
-    if (!table) {
+    Result<NoticeRows> rows = runNotice(m_context, layout, criteria);
+    if (!rows) {
         if (m_result)
             m_result->showFailedQuery(kind, tip);
-        error(table.error(), table.details());
+        error(rows.error(), rows.details());
         return false;
     }
     if (m_result)
-        m_result->showComparison(std::move(*table), kind, text, tip);
+        m_result->showComparison(std::move(*rows), kind, text, tip);
     return true;
 }
 

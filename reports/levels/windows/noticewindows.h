@@ -40,7 +40,7 @@ public:
     bool findInfo();
     // What a query of frmNoticeFind (or goodsNotice2) leaves here: the rows, the kind, the criteria
     // text and the tip.
-    void showComparison(Report::Table table, int kind, const QString &criteriaText, const QString &tip);
+    void showComparison(NoticeRows rows, int kind, const QString &criteriaText, const QString &tip);
     // A query that failed still leaves its tip and kind.
     void showFailedQuery(int kind, const QString &tip);
 

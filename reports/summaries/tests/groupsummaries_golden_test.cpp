@@ -153,8 +153,10 @@ TEST_P(GroupSummaryGolden, ShowsTheSummaryGrid)
     const auto status = Dovrak::Reports::SummaryStatus(intCriterion(QStringLiteral("status"), 10));
 
     Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Result<Dovrak::Report::Table>::failure(QStringLiteral("no report"));
+    Dovrak::Result<S::GroupRows> rows = Dovrak::Result<S::GroupRows>::failure(QStringLiteral("no report"));
     if (report == u"supplier") {
         table = S::supplierPurchase(m_db, {from, to, items, groups, status}, settings);
+        rows = S::supplierPurchaseRows(m_db, {from, to, items, groups, status}, settings);
     } else if (report == u"issue") {
         S::MaterialIssueCriteria criteria{from, to, items, groups};
         criteria.warehouses = {criterion(QStringLiteral("stockFrom")), criterion(QStringLiteral("stockTo"))};
@@ -162,13 +164,30 @@ TEST_P(GroupSummaryGolden, ShowsTheSummaryGrid)
         criteria.status = status;
         criteria.grouping = S::IssueGrouping(intCriterion(QStringLiteral("grouping"), 200));
         table = S::materialIssue(m_db, criteria, settings);
+        rows = S::materialIssueRows(m_db, criteria, settings);
     } else if (report == u"sales") {
         table = S::customerSales(m_db, {from, to, items, groups, status}, settings);
+        rows = S::customerSalesRows(m_db, {from, to, items, groups, status}, settings);
     } else {
         FAIL() << "unknown report " << qPrintable(report);
     }
     ASSERT_TRUE(table.ok()) << qPrintable(table.error());
     EXPECT_TRUE(Dovrak::Testing::sameTable(expected(), groupSummaryText(*table)));
+
+    // The compact rows the result window shows read as the table, cell by cell, hidden columns too.
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_EQ(rows->rowCount(), table->rowCount());
+    ASSERT_EQ(rows->columnCount(), table->columnCount());
+    for (int r = 0; r < table->rowCount(); ++r) {
+        EXPECT_EQ(rows->rowKind(r), table->rowKind(r)) << "row " << r;
+        EXPECT_FALSE(rows->rowHidden(r)) << "row " << r;
+        EXPECT_EQ(rows->drillKeys(r).code, table->drillKeys(r).code) << "row " << r;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            EXPECT_EQ(rows->value(r, c), table->value(r, c)) << "cell " << r << ", " << c;
+            EXPECT_EQ(rows->cellText(r, c), table->cellText(r, c)) << "cell " << r << ", " << c;
+            EXPECT_EQ(rows->displayText(r, c), table->displayText(r, c)) << "cell " << r << ", " << c;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GroupSummaryGolden, ::testing::ValuesIn(Dovrak::Testing::goldenCases(DOVRAK_TEST_DATA)),

@@ -73,6 +73,14 @@ Reports::SummaryFindSetup customerSalesFindSpec(int currentYear, int currentPeri
     return setup;
 }
 
+// The compact rows of a summary as the source the result window keeps.
+Result<std::unique_ptr<Report::TableSource>> groupRowsSource(Result<GroupRows> rows)
+{
+    if (!rows)
+        return Result<std::unique_ptr<Report::TableSource>>(rows.problem());
+    return std::unique_ptr<Report::TableSource>(std::make_unique<GroupRows>(std::move(*rows)));
+}
+
 } // namespace
 
 frmFind1::frmFind1(Report::Context context, QWidget *parent) : SummaryFind(supplierFindSpec(context), context, parent) { }
@@ -81,6 +89,12 @@ Result<Report::Table> frmFind1::compute(const QSqlDatabase &db, const Reports::S
 {
     return supplierPurchase(db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status},
                             groupSettingsOf(context()));
+}
+
+Result<std::unique_ptr<Report::TableSource>> frmFind1::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
+{
+    return groupRowsSource(supplierPurchaseRows(
+        db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status}, groupSettingsOf(context())));
 }
 
 frmFind5::frmFind5(Report::Context context, QWidget *parent) : SummaryFind(issueFindSpec(context), context, parent)
@@ -109,7 +123,7 @@ IssueGrouping frmFind5::grouping() const
     return IssueGrouping::ByProject;
 }
 
-Result<Report::Table> frmFind5::compute(const QSqlDatabase &db, const Reports::SummaryQuery &query)
+MaterialIssueCriteria frmFind5::criteriaOf(const Reports::SummaryQuery &query) const
 {
     MaterialIssueCriteria criteria;
     criteria.from = query.dates.from;
@@ -120,7 +134,17 @@ Result<Report::Table> frmFind5::compute(const QSqlDatabase &db, const Reports::S
     criteria.projects = query.range(3);
     criteria.status = query.status;
     criteria.grouping = grouping();
-    return materialIssue(db, criteria, groupSettingsOf(context()));
+    return criteria;
+}
+
+Result<Report::Table> frmFind5::compute(const QSqlDatabase &db, const Reports::SummaryQuery &query)
+{
+    return materialIssue(db, criteriaOf(query), groupSettingsOf(context()));
+}
+
+Result<std::unique_ptr<Report::TableSource>> frmFind5::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
+{
+    return groupRowsSource(materialIssueRows(db, criteriaOf(query), groupSettingsOf(context())));
 }
 
 frmFind7::frmFind7(Report::Context context, int currentYear, int currentPeriod, QWidget *parent)
@@ -131,6 +155,12 @@ Result<Report::Table> frmFind7::compute(const QSqlDatabase &db, const Reports::S
 {
     return customerSales(db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status},
                          groupSettingsOf(context()));
+}
+
+Result<std::unique_ptr<Report::TableSource>> frmFind7::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
+{
+    return groupRowsSource(customerSalesRows(db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status},
+                                             groupSettingsOf(context())));
 }
 
 Report::frmReportResult *frmFind7::makeResultWindow()

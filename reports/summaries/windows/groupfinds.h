@@ -4,6 +4,8 @@
 #include "reports/core/windows/summaryfind.h"
 #include "reports/summaries/groupsummaries.h"
 
+#include <memory>
+
 class QRadioButton;
 
 // The query windows of the supplier purchase, material issue and customer product sales summaries,
@@ -25,6 +27,8 @@ public:
 protected:
     int reportKind() const override { return KindSupplierPurchase; }
     Result<Report::Table> compute(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
+    // The result window keeps the compact rows.
+    Result<std::unique_ptr<Report::TableSource>> computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
 };
 
 // 汇总依据: 按工程 (opt(0), selected at first), 按部门 (opt(1)), 按工程+部门 (opt(2)).
@@ -39,8 +43,12 @@ public:
 protected:
     int reportKind() const override { return int(grouping()); }
     Result<Report::Table> compute(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
+    // The result window keeps the compact rows.
+    Result<std::unique_ptr<Report::TableSource>> computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
 
 private:
+    MaterialIssueCriteria criteriaOf(const Reports::SummaryQuery &query) const;
+
     QRadioButton *m_opt[3] = {};
 };
 
@@ -55,6 +63,8 @@ public:
 protected:
     int reportKind() const override { return KindCustomerSales; }
     Result<Report::Table> compute(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
+    // The result window keeps the compact rows.
+    Result<std::unique_ptr<Report::TableSource>> computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
     Report::frmReportResult *makeResultWindow() override;
 };
 

@@ -103,6 +103,7 @@ TEST_F(GroupFindsTest, SupplierPurchaseWindowSumsReceiptsPerSupplierIntoFrmResul
               (QStringList{QStringLiteral("华北建材"), QStringLiteral("华北建材(小计)"), QStringLiteral("西南钢铁"),
                            QStringLiteral("西南钢铁(小计)"), QStringLiteral("合计")}));
     EXPECT_EQ(column(result, 7).last(), QStringLiteral("40.00"));
+    EXPECT_NE(dynamic_cast<const S::GroupRows *>(&result->grid()->source()), nullptr) << "the window keeps the compact rows";
 
     // 审核 leaves the unchecked receipt of 西南钢铁 out.
     find->statusList()->setCurrentIndex(find->statusList()->findText(QStringLiteral("审核")));
@@ -145,6 +146,7 @@ TEST_F(GroupFindsTest, MaterialIssueWindowTakesItsKindFromTheGroupingAndHidesThe
     EXPECT_FALSE(result->grid()->isColumnHidden(2));
     EXPECT_EQ(column(result, 2), (QStringList{QStringLiteral("二车间"), QStringLiteral("二车间(小计)"), QStringLiteral("合计")}));
     EXPECT_EQ(column(result, 9).last(), QStringLiteral("12.00"));
+    EXPECT_NE(dynamic_cast<const S::GroupRows *>(&result->grid()->source()), nullptr) << "the window keeps the compact rows";
 }
 
 TEST_F(GroupFindsTest, CustomerSalesWindowOpensOnTheCurrentPeriodAndFillsFrmResult7)
