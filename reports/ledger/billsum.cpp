@@ -566,41 +566,6 @@ QString BillSumRows::text(int r, int c) const
     }
 }
 
-QVariant BillSumRows::value(int r, int c) const
-{
-    if (const std::optional<double> n = number(r, c))
-        return *n;
-    const QString t = text(r, c);
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-QString BillSumRows::cellText(int r, int c) const
-{
-    if (const std::optional<double> n = number(r, c))
-        return QString::number(*n, 'g', 15);
-    return text(r, c);
-}
-
-QString BillSumRows::displayText(int r, int c) const
-{
-    // The number columns have number formats only (no date patterns).
-    if (const std::optional<double> n = number(r, c))
-        return formatNumber(*n, m_header.column(c).format);
-    return text(r, c);
-}
-
-Report::Table BillSumRows::toTable() const
-{
-    Report::Table table = m_header;
-    table.reserveRows(rowCount(), 7);
-    for (int r = 0; r < rowCount(); ++r) {
-        const int row = table.appendRow(rowKind(r), drillKeys(r));
-        for (int c = 0; c < columnCount(); ++c)
-            table.setValue(row, c, value(r, c));
-    }
-    return table;
-}
-
 QStringList billSumCriteriaTexts(const BillSumCriteria &criteria)
 {
     return {Query::dateText(criteria.from), Query::dateText(criteria.to), criteria.items.text()};

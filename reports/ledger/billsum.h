@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/compactrows.h"
 #include "common/report/table.h"
 #include "reports/ledger/ledger.h"
 
@@ -90,17 +91,12 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
 // found, with their four sums (about 50 bytes a row); each cell (the texts looked up by rank, the
 // prices, the emptied zeros, the total row) is worked out when it is read. The same cells as billSum's
 // table, at a small part of its memory: a year's summary has over half a million rows.
-class BillSumRows final : public Report::TableSource
+class BillSumRows final : public Report::CompactRows
 {
 public:
     BillSumRows() = default;
     // The grid without rows: its columns and two header rows.
     explicit BillSumRows(const LedgerSettings &settings);
-
-    int columnCount() const override { return m_header.columnCount(); }
-    const Report::Column &column(int c) const override { return m_header.column(c); }
-    int headerRows() const override { return m_header.headerRows(); }
-    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
 
     int rowCount() const override { return m_rows.empty() ? 0 : int(m_rows.size()) + 1; }
     Report::RowKind rowKind(int r) const override;
@@ -108,13 +104,6 @@ public:
     Report::DrillKeys drillKeys(int r) const override;
     // The summary rows on the bill lines' background, the total row on the totals'.
     qint64 rowShade(int r) const override { return isTotal(r) ? Report::TotalRowShade : Report::LineRowShade; }
-
-    QVariant value(int r, int c) const override;
-    QString cellText(int r, int c) const override;
-    QString displayText(int r, int c) const override;
-
-    // The same rows as a Report::Table.
-    Report::Table toTable() const;
 
     // One row: ranks into the texts below, quantities as shown (rounded), amounts as summed.
     struct Row
@@ -133,9 +122,9 @@ private:
 
     bool isTotal(int r) const { return r == int(m_rows.size()); }
     const Row &rowAt(int r) const { return isTotal(r) ? m_total : m_rows[size_t(r)]; }
-    // A number cell's value; nothing for an empty cell or a text column.
-    std::optional<double> number(int r, int c) const;
-    QString text(int r, int c) const;
+    const Report::Table &header() const override { return m_header; }
+    std::optional<double> number(int r, int c) const override;
+    QString text(int r, int c) const override;
 
     Report::Table m_header; // the columns and header rows, without rows
     int m_priceDecimals = 2;

@@ -239,42 +239,6 @@ QString NoticeRows::text(int r, int c) const
     return QString();
 }
 
-QVariant NoticeRows::value(int r, int c) const
-{
-    if (const std::optional<double> n = number(r, c))
-        return *n;
-    const QString t = text(r, c);
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-QString NoticeRows::cellText(int r, int c) const
-{
-    if (const std::optional<double> n = number(r, c))
-        return QString::number(cleanZero(*n), 'g', 15);
-    return text(r, c);
-}
-
-QString NoticeRows::displayText(int r, int c) const
-{
-    // The number columns have number formats (no date patterns).
-    const QString &format = column(c).format;
-    if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
-        return formatNumber(cleanZero(*n), format);
-    return cellText(r, c);
-}
-
-Report::Table NoticeRows::toTable() const
-{
-    Report::Table table = m_header;
-    table.reserveRows(rowCount(), 5);
-    for (int r = 0; r < rowCount(); ++r) {
-        const int row = table.appendRow(rowKind(r), drillKeys(r));
-        for (int c = 0; c < columnCount(); ++c)
-            table.setValue(row, c, value(r, c));
-    }
-    return table;
-}
-
 Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
                                     const NoticeSettings &settings)
 {

@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/compactrows.h"
 #include "common/report/table.h"
 
 #include <QSqlDatabase>
@@ -67,28 +68,16 @@ struct NoticeSettings
 // The rows of the comparison kept compactly for the result window: a record per view row, its cells
 // (the rounded levels and stock, 超出 and 缺少, the emptied zeros) and the total row worked out as
 // they are read. The same cells as the comparison's Report::Table in half its memory.
-class NoticeRows final : public Report::TableSource
+class NoticeRows final : public Report::CompactRows
 {
 public:
     // The layout's columns without rows.
     NoticeRows(NoticeLayout layout, const NoticeSettings &settings);
 
-    int columnCount() const override { return m_header.columnCount(); }
-    const Report::Column &column(int c) const override { return m_header.column(c); }
-    int headerRows() const override { return m_header.headerRows(); }
-    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
-
     int rowCount() const override;
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
-
-    QVariant value(int r, int c) const override;
-    QString cellText(int r, int c) const override;
-    QString displayText(int r, int c) const override;
-
-    // The same rows as a Report::Table.
-    Report::Table toTable() const;
 
 private:
     friend Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
@@ -111,8 +100,9 @@ private:
     };
 
     bool isTotal(int r) const { return r == int(m_records.size()); }
-    std::optional<double> number(int r, int c) const;
-    QString text(int r, int c) const;
+    const Report::Table &header() const override { return m_header; }
+    std::optional<double> number(int r, int c) const override;
+    QString text(int r, int c) const override;
 
     Report::Table m_header;
     NoticeLayout m_layout;

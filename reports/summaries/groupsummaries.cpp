@@ -494,24 +494,9 @@ Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesC
 
 GroupRows::GroupRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }
 
-int GroupRows::columnCount() const
+const Report::Table &GroupRows::header() const
 {
-    return m_data->header.columnCount();
-}
-
-const Report::Column &GroupRows::column(int c) const
-{
-    return m_data->header.column(c);
-}
-
-int GroupRows::headerRows() const
-{
-    return m_data->header.headerRows();
-}
-
-const Report::HeaderSpan *GroupRows::spanAt(int headerRow, int column) const
-{
-    return m_data->header.spanAt(headerRow, column);
+    return m_data->header;
 }
 
 int GroupRows::rowCount() const
@@ -594,42 +579,6 @@ QString GroupRows::text(int r, int c) const
     if (c == layout.unit)
         return item.unit;
     return QString();
-}
-
-QVariant GroupRows::value(int r, int c) const
-{
-    if (const std::optional<double> n = number(r, c))
-        return *n;
-    const QString t = text(r, c);
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-QString GroupRows::cellText(int r, int c) const
-{
-    if (const std::optional<double> n = number(r, c))
-        return QString::number(cleanZero(*n), 'g', 15);
-    return text(r, c);
-}
-
-QString GroupRows::displayText(int r, int c) const
-{
-    // The number columns have number formats (no date patterns).
-    const QString &format = column(c).format;
-    if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
-        return formatNumber(cleanZero(*n), format);
-    return cellText(r, c);
-}
-
-Report::Table GroupRows::toTable() const
-{
-    Report::Table table = m_data->header;
-    table.reserveRows(rowCount(), 5);
-    for (int r = 0; r < rowCount(); ++r) {
-        const int row = table.appendRow(rowKind(r), drillKeys(r));
-        for (int c = 0; c < columnCount(); ++c)
-            table.setValue(row, c, value(r, c));
-    }
-    return table;
 }
 
 } // namespace Dovrak::Summaries

@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/compactrows.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
 #include "reports/summaries/summarysettings.h"
@@ -52,33 +53,22 @@ struct SupplierPurchaseCriteria
 // its record ids and sums, the texts looked up and the prices, the emptied zero cells and the total
 // row worked out as they are read. The same cells as the summary's Report::Table at a fraction of its
 // memory (a year of 1,000,000 lines gives some 400,000 rows).
-class GroupRows final : public Report::TableSource
+class GroupRows final : public Report::CompactRows
 {
 public:
     struct Data;
 
     explicit GroupRows(std::shared_ptr<const Data> data);
 
-    int columnCount() const override;
-    const Report::Column &column(int c) const override;
-    int headerRows() const override;
-    const Report::HeaderSpan *spanAt(int headerRow, int column) const override;
-
     int rowCount() const override;
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
 
-    QVariant value(int r, int c) const override;
-    QString cellText(int r, int c) const override;
-    QString displayText(int r, int c) const override;
-
-    // The same rows as a Report::Table.
-    Report::Table toTable() const;
-
 private:
-    std::optional<double> number(int r, int c) const;
-    QString text(int r, int c) const;
+    const Report::Table &header() const override;
+    std::optional<double> number(int r, int c) const override;
+    QString text(int r, int c) const override;
 
     std::shared_ptr<const Data> m_data;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/report/table.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace Dovrak::Report {
+
+// The rows of a report kept compactly for the result window: a report keeps per row only its numbers
+// and the indexes of its texts, and works each cell out when it is read. A year's summary has hundreds
+// of thousands of rows; a Report::Table would hold a cell and a text object for every one of them.
+//
+// A report derives from it and says, per cell, which number it holds (number) or else which text
+// (text); the three forms of a cell follow from them as a Report::Table gives them: the number typed,
+// as its shortest text, and through its column's number format. toTable gives the same rows as a
+// Table, for printing members and tests that take one.
+class CompactRows : public TableSource
+{
+public:
+    int columnCount() const final { return header().columnCount(); }
+    const Column &column(int c) const final { return header().column(c); }
+    int headerRows() const final { return header().headerRows(); }
+    const HeaderSpan *spanAt(int headerRow, int column) const final { return header().spanAt(headerRow, column); }
+
+    QVariant value(int r, int c) const final;
+    QString cellText(int r, int c) const final;
+    QString displayText(int r, int c) const final;
+
+    // The same rows as a Report::Table: cells, kinds, drill-down keys, hidden rows and backgrounds.
+    Table toTable() const;
+
+protected:
+    CompactRows() = default;
+    CompactRows(const CompactRows &) = default;
+    CompactRows(CompactRows &&) = default;
+    CompactRows &operator=(const CompactRows &) = default;
+    CompactRows &operator=(CompactRows &&) = default;
+
+    // The columns and header rows, without rows.
+    virtual const Table &header() const = 0;
+    // A number cell's value; nothing for an empty cell or a text cell.
+    virtual std::optional<double> number(int r, int c) const = 0;
+    // A text cell's text; empty for an empty cell.
+    virtual QString text(int r, int c) const = 0;
+};
+
+} // namespace Dovrak::Report
