@@ -21,6 +21,7 @@
 #include <QSqlDatabase>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Dovrak;
 using Dovrak::Bench::timed;
@@ -61,13 +62,13 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
     Report::ResultGridView grid;
     for (int run = -1; run < runs; ++run) {
         const double s = timed([&] {
-            Result<Report::Table> table = StockSummary::inOutDaily(db, criteria, settings);
+            Result<StockSummary::DailyRows> table = StockSummary::inOutDailyRows(db, criteria, settings);
             if (!table) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
                 return false;
             }
             rows = table->rowCount();
-            grid.showTable(std::move(*table), run > -1);
+            grid.showSource(std::make_unique<StockSummary::DailyRows>(std::move(*table)), run > -1);
             return true;
         });
         if (run == -1)

@@ -145,10 +145,10 @@ enum : int {
     Amount,
     BillId,
     LineId,
+    UnitId,
     BillNo,
     Status,
     ProjectId,
-    UnitId,
     Price,
     Memo,
     BatchNo,
@@ -163,8 +163,10 @@ QString lineStatement(const MovementQuery &query, bool perItem, const Query::Con
 {
     QString sql = QStringLiteral("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.fdate, a.ftrantype, b.fqty, b.famount,"
                                  " a.finterid, b.fentryid");
+    if (query.withDetail || query.withUnit)
+        sql += QStringLiteral(", b.funitid");
     if (query.withDetail)
-        sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, b.funitid, b.fprice, b.fmemory, b.fbatchno,"
+        sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, b.fprice, b.fmemory, b.fbatchno,"
                               " a.fsupplyid, a.fcustomerid, a.fdeptid, b.famountTax");
     sql += QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                           " WHERE a.fcancellation = 0 AND a.ftrantype IN (")
@@ -229,7 +231,7 @@ private:
 };
 
 // Turns the current row into its movements (one, or two for a transfer) and hands them on.
-bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &texts,
+bool visitRow(const BillLineStatement &row, bool withDetail, bool withUnit, RepeatedTexts &texts,
               const std::function<bool(const Movement &)> &visit)
 {
     const int type = int(row.integer(Field::Type));
@@ -246,6 +248,8 @@ bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &text
     movement.stock2 = row.integer(Field::Stock2);
     const double qty = row.number(Field::Qty);
     const double amount = row.number(Field::Amount);
+    if (withDetail || withUnit)
+        movement.unitId = row.integer(Field::UnitId);
     if (withDetail) {
         RepeatedTexts::keep(texts.billNo, texts.billNoBytes, row.text(Field::BillNo));
         RepeatedTexts::keep(texts.memo, texts.memoBytes, row.text(Field::Memo));
@@ -255,7 +259,6 @@ bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &text
         movement.batchNo = texts.batchNo;
         movement.status = int(row.integer(Field::Status));
         movement.projectId = row.integer(Field::ProjectId);
-        movement.unitId = row.integer(Field::UnitId);
         movement.price = row.number(Field::Price);
         movement.supplierId = row.integer(Field::Supplier);
         movement.customerId = row.integer(Field::Customer);
@@ -283,7 +286,7 @@ bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &text
 
 // Hands on every row of the statement as it stands; false once `visit` asked to stop. `failed` holds
 // the error, if any.
-bool visitRows(BillLineStatement &statement, bool withDetail, RepeatedTexts &texts,
+bool visitRows(BillLineStatement &statement, bool withDetail, bool withUnit, RepeatedTexts &texts,
                const std::function<bool(const Movement &)> &visit, Status &failed)
 {
     for (;;) {
@@ -294,7 +297,7 @@ bool visitRows(BillLineStatement &statement, bool withDetail, RepeatedTexts &tex
             failed = statement.failure();
             return false;
         }
-        if (!visitRow(statement, withDetail, texts, visit))
+        if (!visitRow(statement, withDetail, withUnit, texts, visit))
             return false;
     }
 }
@@ -348,7 +351,7 @@ Status forEachMovement(const QSqlDatabase &db, const MovementQuery &movementQuer
     if (!perItem) {
         if (const Status bound = statement.bind(0, bills.values()); !bound)
             return bound;
-        visitRows(statement, movementQuery.withDetail, texts, visit, failed);
+        visitRows(statement, movementQuery.withDetail, movementQuery.withUnit, texts, visit, failed);
         return failed;
     }
     // The lines of one item at a time, through the item index of the bill lines.
@@ -358,7 +361,7 @@ Status forEachMovement(const QSqlDatabase &db, const MovementQuery &movementQuer
         statement.reset();
         if (const Status bound = statement.bind(0, id); !bound)
             return bound;
-        if (!visitRows(statement, movementQuery.withDetail, texts, visit, failed))
+        if (!visitRows(statement, movementQuery.withDetail, movementQuery.withUnit, texts, visit, failed))
             return failed;
     }
     return Status();

@@ -62,7 +62,7 @@ struct Movement
     qint64 stock1 = 0; // the bill's warehouses as stored: receiving (or only) one, and a transfer's sending one
     qint64 stock2 = 0;
 
-    // Filled only when MovementQuery::withDetail is set.
+    // Filled only when MovementQuery::withDetail is set (unitId also with MovementQuery::withUnit).
     QString billNo{};
     int status = 0;       // the bill's audit flag (1 audited)
     qint64 projectId = 0; // the bill's project
@@ -83,6 +83,7 @@ struct MovementQuery
     QDate to{};
     bool checkedOnly = false; // audited bills only
     bool withDetail = false;  // read the detail fields of Movement as well
+    bool withUnit = false;    // read Movement::unitId alone of the detail fields (withDetail reads it too)
     // Also the stored types that move no current stock (2, 4, 6, 7, 8; no component writes them), each
     // at fstockid1 on its side of the bill-type table: a receiving type with the line's own sign, an
     // issuing one negated. The receive–issue reports count them so.

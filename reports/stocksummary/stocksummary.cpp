@@ -1,6 +1,7 @@
 #include "reports/stocksummary/stocksummary.h"
 
 #include "reports/stocksummary/inoutpass.h"
+#include "reports/stocksummary/itemstocksums.h"
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
@@ -121,7 +122,7 @@ public:
 
     std::optional<QSet<qint64>> warehouses;
     std::optional<QSet<qint64>> projects;
-    QHash<Stock::ItemStock, StockSummarySums> sums;
+    ItemStockSums<StockSummarySums> sums;
 
     // A row passes the warehouse and project ranges, and its quantity does not round to 0.
     bool counts(qint64 stockId, qint64 projectId, double qty)
@@ -301,9 +302,9 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         key.append(QString::number(category.depth));
         return key;
     };
-    for (auto it = collector.sums.cbegin(); it != collector.sums.cend(); ++it) {
+    for (const auto &entry : collector.sums.entries()) {
         static const StockSummaryItem unknownItem;
-        const auto found = items->constFind(it.key().itemId);
+        const auto found = items->constFind(entry.key.itemId);
         const StockSummaryItem &item = found != items->cend() ? *found : unknownItem;
         const QString folded = Report::nocaseFolded(item.code);
         if (!prefixesOfCode.contains(folded)) {
@@ -327,7 +328,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
             prefixesOfCode.insert(folded, keys);
         }
 
-        const StockSummarySums &sums = it.value();
+        const StockSummarySums &sums = entry.sums;
         SummaryRecord record;
         record.code = item.code;
         record.name = item.name;
@@ -336,7 +337,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         record.minQty = item.minQty;
         record.maxQty = item.maxQty;
         if (criteria.byWarehouse) {
-            const StockSummaryWarehouse warehouse = warehouses->value(it.key().stockId);
+            const StockSummaryWarehouse warehouse = warehouses->value(entry.key.stockId);
             record.stockCode = warehouse.code;
             record.stockName = warehouse.name;
         }
@@ -374,7 +375,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     }
 
     // What the sort does not need goes first: the sums, the item and category tables.
-    collector.sums = {};
+    collector.sums.release();
     prefixesOfCode = {};
     subtotals = {};
 
