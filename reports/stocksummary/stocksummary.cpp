@@ -30,6 +30,7 @@ constexpr int AmountDecimalsOfClosing = 3;
 struct StockSummaryItem
 {
     QString code;
+    QString folded; // the code as the rows are sorted by it (Report::nocaseFolded)
     QString name;
     QString model;
     QString unit;
@@ -41,6 +42,7 @@ struct StockSummaryWarehouse
 {
     QString code;
     QString name;
+    QString folded; // the code as the rows are sorted by it
 };
 
 struct StockSummaryCategory
@@ -70,6 +72,7 @@ Result<QHash<qint64, StockSummaryItem>> readSummaryItems(const QSqlDatabase &db)
     while (query->next()) {
         StockSummaryItem &item = items[query->value(0).toLongLong()];
         item.code = query->value(1).toString();
+        item.folded = Report::nocaseFolded(item.code);
         item.name = query->value(2).toString();
         item.model = query->value(3).toString();
         item.unit = query->value(4).toString();
@@ -85,8 +88,10 @@ Result<QHash<qint64, StockSummaryWarehouse>> readSummaryWarehouses(const QSqlDat
     if (!query)
         return Result<QHash<qint64, StockSummaryWarehouse>>(query.problem());
     QHash<qint64, StockSummaryWarehouse> warehouses;
-    while (query->next())
-        warehouses.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
+    while (query->next()) {
+        const QString code = query->value(1).toString();
+        warehouses.insert(query->value(0).toLongLong(), {code, query->value(2).toString(), Report::nocaseFolded(code)});
+    }
     return warehouses;
 }
 
@@ -290,8 +295,22 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
 
     // Item rows, and the categories whose code begins a listed item's code (also of items whose row
     // is dropped below for holding nothing).
+    // Room for every item row and subtotal at once: a list that grows holds its old and new copies
+    // for a moment.
     QList<SummaryRecord> records;
-    records.reserve(collector.sums.size());
+    records.reserve(collector.sums.size() + categories->size());
+    // The sort's keys, made with the rows: the folded codes are those of the item, warehouse and
+    // category tables, which outlive the sort.
+    struct SummarySortKey
+    {
+        const QString *code;
+        int level;
+        const QString *stockCode;
+        int index;
+    };
+    std::vector<SummarySortKey> sortKeys;
+    sortKeys.reserve(size_t(records.capacity()));
+    static const QString noCode;
     QHash<QString, SummaryRecord> subtotals;       // by folded category code and depth
     QHash<QString, QList<QString>> prefixesOfCode; // folded item code → keys of its categories
     const auto categoryKey = [](const StockSummaryCategory &category) {
@@ -306,7 +325,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         static const StockSummaryItem unknownItem;
         const auto found = items->constFind(entry.key.itemId);
         const StockSummaryItem &item = found != items->cend() ? *found : unknownItem;
-        const QString folded = Report::nocaseFolded(item.code);
+        const QString &folded = item.folded;
         if (!prefixesOfCode.contains(folded)) {
             QList<QString> keys;
             for (qsizetype length = 0; length <= folded.size(); ++length) {
@@ -336,10 +355,13 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         record.unit = item.unit;
         record.minQty = item.minQty;
         record.maxQty = item.maxQty;
+        const QString *foldedStock = &noCode;
         if (criteria.byWarehouse) {
-            const StockSummaryWarehouse warehouse = warehouses->value(entry.key.stockId);
-            record.stockCode = warehouse.code;
-            record.stockName = warehouse.name;
+            if (const auto warehouse = warehouses->constFind(entry.key.stockId); warehouse != warehouses->cend()) {
+                record.stockCode = warehouse->code;
+                record.stockName = warehouse->name;
+                foldedStock = &warehouse->folded;
+            }
         }
         record.qty1 = sums.qty1;
         record.amount1 = sums.amount1;
@@ -366,12 +388,18 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
             subtotal.qty4 += record.qty4;
             subtotal.amount4 += record.amount4;
         }
+        sortKeys.push_back({&folded, ItemLevel, foldedStock, int(records.size())});
         records.append(std::move(record));
     }
     // Subtotals stand with their items: none when no item row is left.
+    QList<QString> foldedCategories;
     if (!records.isEmpty()) {
-        for (const SummaryRecord &subtotal : std::as_const(subtotals))
+        foldedCategories.reserve(subtotals.size());
+        for (const SummaryRecord &subtotal : std::as_const(subtotals)) {
+            foldedCategories.append(Report::nocaseFolded(subtotal.code));
+            sortKeys.push_back({&foldedCategories.last(), subtotal.level, &noCode, int(records.size())});
             records.append(subtotal);
+        }
     }
 
     // What the sort does not need goes first: the sums, the item and category tables.
@@ -381,30 +409,17 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
 
     // Sort an order of the records by their keys, then put the records into that order in place (each
     // record moves once; no second list of records is held).
-    struct SummarySortKey
-    {
-        QString code;
-        int level;
-        QString stockCode;
-        int index;
-    };
-    std::vector<SummarySortKey> keys;
-    keys.reserve(size_t(records.size()));
-    for (int i = 0; i < records.size(); ++i) {
-        const SummaryRecord &record = records.at(i);
-        keys.push_back({Report::nocaseFolded(record.code), record.level, Report::nocaseFolded(record.stockCode), i});
-    }
-    std::sort(keys.begin(), keys.end(), [](const SummarySortKey &a, const SummarySortKey &b) {
-        if (a.code != b.code)
-            return a.code < b.code;
+    std::sort(sortKeys.begin(), sortKeys.end(), [](const SummarySortKey &a, const SummarySortKey &b) {
+        if (const int byCode = a.code->compare(*b.code); byCode != 0)
+            return byCode < 0;
         if (a.level != b.level)
             return a.level < b.level;
-        return a.stockCode < b.stockCode;
+        return *a.stockCode < *b.stockCode;
     });
     QList<int> source(records.size());
-    for (size_t k = 0; k < keys.size(); ++k)
-        source[qsizetype(k)] = keys[k].index;
-    keys = {};
+    for (size_t k = 0; k < sortKeys.size(); ++k)
+        source[qsizetype(k)] = sortKeys[k].index;
+    sortKeys = {};
     // Position k takes the record at source[k]: follow each cycle of the permutation once.
     for (int start = 0; start < source.size(); ++start) {
         if (source[start] == start || source[start] < 0)
