@@ -494,6 +494,37 @@ std::optional<double> summaryRecordNumber(const SummaryRecord &record, int c)
     }
 }
 
+// The same for a row kept as its level and its numbers (qty1 … amount4, minQty, maxQty).
+std::optional<double> summaryRowNumber(int level, const double (&numbers)[10], int c)
+{
+    switch (c) {
+    case SummaryColumn::Level:
+        return level;
+    case SummaryColumn::Qty1:
+        return numbers[0];
+    case SummaryColumn::Amount1:
+        return numbers[1];
+    case SummaryColumn::Qty2:
+        return numbers[2];
+    case SummaryColumn::Amount2:
+        return numbers[3];
+    case SummaryColumn::Qty3:
+        return numbers[4];
+    case SummaryColumn::Amount3:
+        return numbers[5];
+    case SummaryColumn::Qty4:
+        return numbers[6];
+    case SummaryColumn::Amount4:
+        return numbers[7];
+    case SummaryColumn::MinQty:
+        return numbers[8];
+    case SummaryColumn::MaxQty:
+        return numbers[9];
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 SummaryRows::SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &criteria, const SummarySettings &settings)
@@ -521,20 +552,45 @@ SummaryRows::SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &cr
         ++kept;
     }
     records.resize(kept);
-    m_records = std::move(records);
-    m_hidden.reserve(size_t(m_records.size()));
-    for (const SummaryRecord &record : std::as_const(m_records)) {
+    m_hidden.reserve(size_t(records.size()));
+    for (const SummaryRecord &record : std::as_const(records)) {
         const bool subtotal = record.isSubtotal();
         m_hidden.push_back((subtotal && m_display == Display::DetailOnly) || (!subtotal && m_display == Display::SubtotalsOnly));
     }
-    if (m_records.isEmpty())
+    if (records.isEmpty())
         return;
     m_hasTotal = true;
-    for (const SummaryRecord &record : std::as_const(m_records)) {
+    for (const SummaryRecord &record : std::as_const(records)) {
         if (record.isSubtotal())
             continue;
         for (int k = 0; k < 8; ++k)
             m_totals[k] += *summaryRecordNumber(record, SummedColumns[k]);
+    }
+
+    // The rows without their texts. The rows of one item stand together (by warehouse), so its texts
+    // are kept once for them; texts that share their data are the same texts.
+    const auto sameText = [](const QString &a, const QString &b) { return a.constData() == b.constData() || a == b; };
+    QHash<const QChar *, int> stockOfName;
+    m_rows.reserve(size_t(records.size()));
+    for (const SummaryRecord &record : std::as_const(records)) {
+        Row row;
+        row.level = record.level;
+        if (m_items.isEmpty() || !sameText(m_items.last().code, record.code) || !sameText(m_items.last().name, record.name)
+            || !sameText(m_items.last().model, record.model) || !sameText(m_items.last().unit, record.unit))
+            m_items.append({record.code, record.name, record.model, record.unit});
+        row.item = int(m_items.size() - 1);
+        const auto stock = stockOfName.constFind(record.stockName.constData());
+        if (stock != stockOfName.cend()) {
+            row.stock = *stock;
+        } else {
+            row.stock = int(m_stockNames.size());
+            m_stockNames.append(record.stockName);
+            stockOfName.insert(record.stockName.constData(), row.stock);
+        }
+        const double numbers[10] = {record.qty1,    record.amount1, record.qty2,    record.amount2, record.qty3,
+                                    record.amount3, record.qty4,    record.amount4, record.minQty,  record.maxQty};
+        std::copy(std::begin(numbers), std::end(numbers), std::begin(row.numbers));
+        m_rows.push_back(row);
     }
 }
 
@@ -542,7 +598,7 @@ Report::RowKind SummaryRows::rowKind(int r) const
 {
     if (isTotal(r))
         return Report::RowKind::Total;
-    return m_records.at(r).isSubtotal() ? Report::RowKind::Subtotal : Report::RowKind::Data;
+    return m_rows[size_t(r)].level != ItemLevel ? Report::RowKind::Subtotal : Report::RowKind::Data;
 }
 
 bool SummaryRows::rowHidden(int r) const
@@ -554,14 +610,14 @@ Report::DrillKeys SummaryRows::drillKeys(int r) const
 {
     if (isTotal(r))
         return {};
-    return Report::DrillKeys{m_records.at(r).code, m_from, m_to, 0};
+    return Report::DrillKeys{m_items.at(m_rows[size_t(r)].item).code, m_from, m_to, 0};
 }
 
 std::optional<double> SummaryRows::number(int r, int c) const
 {
     const auto raw = [this, r](int column) -> std::optional<double> {
         if (!isTotal(r))
-            return summaryRecordNumber(m_records.at(r), column);
+            return summaryRowNumber(m_rows[size_t(r)].level, m_rows[size_t(r)].numbers, column);
         for (int k = 0; k < 8; ++k) {
             if (SummedColumns[k] == column)
                 return m_totals[k];
@@ -588,28 +644,30 @@ QString SummaryRows::text(int r, int c) const
 {
     if (isTotal(r))
         return c == SummaryColumn::Name ? QStringLiteral("合计") : QString();
-    const SummaryRecord &record = m_records.at(r);
+    const Row &row = m_rows[size_t(r)];
+    const ItemTexts &item = m_items.at(row.item);
+    const bool subtotal = row.level != ItemLevel;
     switch (c) {
     case SummaryColumn::Dates:
         return m_dates;
     case SummaryColumn::DrillCode:
-        return record.code;
+        return item.code;
     case SummaryColumn::Name:
-        return record.isSubtotal() ? record.name + QStringLiteral("(小计)") : record.name;
+        return subtotal ? item.name + QStringLiteral("(小计)") : item.name;
     default:
         break;
     }
-    if (record.isSubtotal())
+    if (subtotal)
         return QString();
     switch (c) {
     case SummaryColumn::Warehouse:
-        return record.stockName;
+        return m_stockNames.at(row.stock);
     case SummaryColumn::Code:
-        return record.code;
+        return item.code;
     case SummaryColumn::Model:
-        return record.model;
+        return item.model;
     case SummaryColumn::Unit:
-        return record.unit;
+        return item.unit;
     default:
         return QString();
     }
