@@ -83,13 +83,13 @@ struct MovementQuery
     QDate to{};
     bool checkedOnly = false; // audited bills only
     bool withDetail = false;  // read the detail fields of Movement as well
-    bool withUnit = false;    // read Movement::unitId alone of the detail fields (withDetail reads it too)
     // Also the stored types that move no current stock (2, 4, 6, 7, 8; no component writes them), each
     // at fstockid1 on its side of the bill-type table: a receiving type with the line's own sign, an
     // issuing one negated. The receive–issue reports count them so.
     bool sidedTypes = false;
     // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
     Query::Condition bills{};
+    bool withUnit = false; // read Movement::unitId alone of the detail fields (withDetail reads it too)
 };
 
 // Hands every movement of the query to `visit`, bill line by bill line (the lines of one item
