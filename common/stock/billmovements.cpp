@@ -230,8 +230,17 @@ private:
     const QString *m_lastDate = nullptr;
 };
 
-// Turns the current row into its movements (one, or two for a transfer) and hands them on.
-bool visitRow(const BillLineStatement &row, bool withDetail, bool withUnit, RepeatedTexts &texts,
+// Makes `to` the same text as `from`, without touching the shared count when it already is.
+void shareText(QString &to, const QString &from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size() || to.isNull() != from.isNull())
+        to = from;
+}
+
+// Turns the current row into its movements (one, or two for a transfer) and hands them on. `movement`
+// is the one of the previous row: every field the query reads is set anew, the texts shared again
+// only where they changed.
+bool visitRow(const BillLineStatement &row, bool withDetail, bool withUnit, RepeatedTexts &texts, Movement &movement,
               const std::function<bool(const Movement &)> &visit)
 {
     const int type = int(row.integer(Field::Type));
@@ -239,9 +248,8 @@ bool visitRow(const BillLineStatement &row, bool withDetail, bool withUnit, Repe
     // Only the sided types are read without moving stock: they count at fstockid1 on their side.
     if (!billTypeRow.movesStock())
         billTypeRow.signStock1 = billTypeRow.side == BillSide::Issue ? -1 : +1;
-    Movement movement;
     movement.itemId = row.integer(Field::ItemId);
-    movement.date = texts.date(row.text(Field::Date));
+    shareText(movement.date, texts.date(row.text(Field::Date)));
     movement.billId = row.integer(Field::BillId);
     movement.lineId = row.integer(Field::LineId);
     movement.stock1 = row.integer(Field::Stock1);
@@ -254,9 +262,9 @@ bool visitRow(const BillLineStatement &row, bool withDetail, bool withUnit, Repe
         RepeatedTexts::keep(texts.billNo, texts.billNoBytes, row.text(Field::BillNo));
         RepeatedTexts::keep(texts.memo, texts.memoBytes, row.text(Field::Memo));
         RepeatedTexts::keep(texts.batchNo, texts.batchNoBytes, row.text(Field::BatchNo));
-        movement.billNo = texts.billNo;
-        movement.memo = texts.memo;
-        movement.batchNo = texts.batchNo;
+        shareText(movement.billNo, texts.billNo);
+        shareText(movement.memo, texts.memo);
+        shareText(movement.batchNo, texts.batchNo);
         movement.status = int(row.integer(Field::Status));
         movement.projectId = row.integer(Field::ProjectId);
         movement.price = row.number(Field::Price);
@@ -289,6 +297,7 @@ bool visitRow(const BillLineStatement &row, bool withDetail, bool withUnit, Repe
 bool visitRows(BillLineStatement &statement, bool withDetail, bool withUnit, RepeatedTexts &texts,
                const std::function<bool(const Movement &)> &visit, Status &failed)
 {
+    Movement movement;
     for (;;) {
         const int stepped = statement.step();
         if (stepped == SQLITE_DONE)
@@ -297,7 +306,7 @@ bool visitRows(BillLineStatement &statement, bool withDetail, bool withUnit, Rep
             failed = statement.failure();
             return false;
         }
-        if (!visitRow(statement, withDetail, withUnit, texts, visit))
+        if (!visitRow(statement, withDetail, withUnit, texts, movement, visit))
             return false;
     }
 }

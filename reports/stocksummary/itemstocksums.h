@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,7 +21,9 @@ namespace Dovrak::StockSummary {
 template<typename Sums> class ItemStockSums
 {
 public:
-    struct Entry
+    // Each entry on a cache line of its own when it fits in one: a line's lookup then waits for one
+    // read of memory, not two.
+    struct alignas(sizeof(Stock::ItemStock) + sizeof(Sums) <= 64 ? 64 : std::max(alignof(Stock::ItemStock), alignof(Sums))) Entry
     {
         Stock::ItemStock key;
         Sums sums{};
