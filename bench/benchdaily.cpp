@@ -5,8 +5,8 @@
 // with transfers and stocktakes:
 // - the daily report of 16 December and the date-range report of the year: the computation, the grid
 //   rows and the result grid's model filled, as OK does it (target <= 2 s each), with the peak memory
-//   after each and the most held while one ran, the previous result still in the grid (target <= 200
-//   MiB), apart from the bare SQL's sorter;
+//   after each and the most held while one ran, the previous result let go of as the window does
+//   (target <= 200 MiB), apart from the bare SQL's sorter;
 // - beside each, the bare SQL of the same rows: the lines grouped by item and warehouse into opening,
 //   receipts and issues by plain GROUP BY, read to the end.
 // Prints one line per measurement.
@@ -62,10 +62,12 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
     qint64 rows = 0;
     qint64 bareRows = 0;
     Report::ResultGridView grid;
-    // The most the process held during a report, the previous one still in the grid: the bare
+    // The most the process held during a report, the previous one let go of as the window does: the bare
     // GROUP BY's sorter and page cache are not the report's.
     double reportPeak = -1;
     for (int run = -1; run < runs; ++run) {
+        // The result window lets go of its rows before it is refilled.
+        grid.resultModel()->setSource(nullptr);
         const bool reset = Bench::resetPeakMemory();
         const double s = timed([&] {
             Result<StockSummary::DailyRows> table = StockSummary::inOutDailyRows(db, criteria, settings);

@@ -4,8 +4,8 @@
 // is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - the year's summary over every item, by warehouse, with transfers: the computation, the grid rows
 //   and the result grid's model filled, as OK does it (target <= 2 s), with the peak memory after the
-//   first and the most held while any one ran, the previous result still in the grid (target <= 200
-//   MiB), apart from the bare SQL's sorter;
+//   first and the most held while any one ran, the previous result let go of as the window does
+//   (target <= 200 MiB), apart from the bare SQL's sorter;
 // - beside it, the bare SQL of the same item rows: the year's lines grouped by item and warehouse
 //   into opening, receipts and issues by plain GROUP BY, read to the end.
 // Prints one line per measurement.
@@ -69,10 +69,12 @@ bool timeSummary(const QSqlDatabase &db, int runs)
     qint64 subtotals = 0;
     qint64 bareRows = 0;
     Report::ResultGridView grid;
-    // The most the process held during a summary, the previous one still in the grid: the bare
+    // The most the process held during a summary, the previous one let go of as the window does: the bare
     // GROUP BY's sorter and page cache are not the summary's.
     double summaryPeak = -1;
     for (int run = -1; run < runs; ++run) {
+        // The result window lets go of its rows before it is refilled.
+        grid.resultModel()->setSource(nullptr);
         const bool reset = Bench::resetPeakMemory();
         const double s = timed([&] {
             Result<StockSummary::SummaryRows> table = StockSummary::inOutSumRows(db, criteria, settings);
@@ -101,6 +103,7 @@ bool timeSummary(const QSqlDatabase &db, int runs)
     }
     // One more run in its steps: the records, the grid rows, the grid's model.
     {
+        grid.resultModel()->setSource(nullptr);
         QList<StockSummary::SummaryRecord> records;
         const double r = timed([&] {
             Result<QList<StockSummary::SummaryRecord>> read = StockSummary::summaryRecords(db, criteria, settings);

@@ -1,5 +1,7 @@
 #include "reports/stocksummary/windows/inoutdailyfind.h"
 
+#include "reports/stocksummary/windows/resultrefill.h"
+
 #include "reports/core/querypieces.h"
 #include "reports/core/windows/queryrows.h"
 
@@ -228,6 +230,7 @@ bool InOutDailyFind::find()
     const DailyCriteria criteria = this->criteria();
     DailySettings settings;
     settings.quantityDecimals = m_context.intZeroNumber;
+    const QList<int> widths = dropRowsBeforeRefill(m_result);
     Result<DailyRows> table = DailyRows();
     if (!m_context.connection) {
         table = Result<DailyRows>::failure(QStringLiteral("数据库连接失败!"));
@@ -246,6 +249,7 @@ bool InOutDailyFind::find()
         connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
     }
     m_result->fillSource(std::make_unique<DailyRows>(std::move(*table)), dailyRun(criteria));
+    keepWidthsAfterRefill(m_result, widths);
     return true;
 }
 
