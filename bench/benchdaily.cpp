@@ -5,7 +5,8 @@
 // with transfers and stocktakes:
 // - the daily report of 16 December and the date-range report of the year: the computation, the grid
 //   rows and the result grid's model filled, as OK does it (target <= 2 s each), with the peak memory
-//   after each (target <= 200 MiB);
+//   after each and the most held while one ran, the previous result let go of as the window does
+//   (target <= 200 MiB), apart from the bare SQL's sorter;
 // - beside each, the bare SQL of the same rows: the lines grouped by item and warehouse into opening,
 //   receipts and issues by plain GROUP BY, read to the end.
 // Prints one line per measurement.
@@ -20,7 +21,9 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 using namespace Dovrak;
 using Dovrak::Bench::timed;
@@ -59,17 +62,24 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
     qint64 rows = 0;
     qint64 bareRows = 0;
     Report::ResultGridView grid;
+    // The most the process held during a report, the previous one let go of as the window does: the bare
+    // GROUP BY's sorter and page cache are not the report's.
+    double reportPeak = -1;
     for (int run = -1; run < runs; ++run) {
+        // The result window lets go of its rows before it is refilled.
+        grid.resultModel()->setSource(nullptr);
+        const bool reset = Bench::resetPeakMemory();
         const double s = timed([&] {
-            Result<Report::Table> table = StockSummary::inOutDaily(db, criteria, settings);
+            Result<StockSummary::DailyRows> table = StockSummary::inOutDailyRows(db, criteria, settings);
             if (!table) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
                 return false;
             }
             rows = table->rowCount();
-            grid.showTable(std::move(*table), run > -1);
+            grid.showSource(std::make_unique<StockSummary::DailyRows>(std::move(*table)), run > -1);
             return true;
         });
+        reportPeak = reset ? std::max(reportPeak, Bench::peakSinceResetMiB()) : -1;
         if (run == -1)
             std::printf("peak memory after the first %s and its grid: %.0f MiB\n", qPrintable(what), Bench::peakMiB());
         const double b = timed([&] { return bareDaily(db, criteria.from, criteria.to, &bareRows); });
@@ -82,8 +92,9 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
     }
     Bench::printRuns(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report, 60);
     Bench::printRuns(QStringLiteral("bare GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
-    std::printf("%s median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory %.0f MiB (target <= 200 MiB)\n",
-                qPrintable(what), Bench::median(report), Bench::ratio(Bench::median(report), Bench::median(bare)),
+    std::printf("%s median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory during a report %.0f MiB "
+                "(target <= 200 MiB; -1: not measurable here), of the whole run with the bare SQL %.0f MiB\n",
+                qPrintable(what), Bench::median(report), Bench::ratio(Bench::median(report), Bench::median(bare)), reportPeak,
                 Bench::peakMiB());
     return true;
 }

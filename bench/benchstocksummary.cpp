@@ -3,8 +3,9 @@
 // The set (by default 10,000 items in ten categories, 20 warehouses, 1,000,000 bill lines over 2024)
 // is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - the year's summary over every item, by warehouse, with transfers: the computation, the grid rows
-//   and the result grid's model filled, as OK does it (target <= 2 s), with its peak memory (target
-//   <= 200 MiB);
+//   and the result grid's model filled, as OK does it (target <= 2 s), with the peak memory after the
+//   first and the most held while any one ran, the previous result let go of as the window does
+//   (target <= 200 MiB), apart from the bare SQL's sorter;
 // - beside it, the bare SQL of the same item rows: the year's lines grouped by item and warehouse
 //   into opening, receipts and issues by plain GROUP BY, read to the end.
 // Prints one line per measurement.
@@ -19,6 +20,7 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -67,7 +69,13 @@ bool timeSummary(const QSqlDatabase &db, int runs)
     qint64 subtotals = 0;
     qint64 bareRows = 0;
     Report::ResultGridView grid;
+    // The most the process held during a summary, the previous one let go of as the window does: the bare
+    // GROUP BY's sorter and page cache are not the summary's.
+    double summaryPeak = -1;
     for (int run = -1; run < runs; ++run) {
+        // The result window lets go of its rows before it is refilled.
+        grid.resultModel()->setSource(nullptr);
+        const bool reset = Bench::resetPeakMemory();
         const double s = timed([&] {
             Result<StockSummary::SummaryRows> table = StockSummary::inOutSumRows(db, criteria, settings);
             if (!table) {
@@ -81,6 +89,7 @@ bool timeSummary(const QSqlDatabase &db, int runs)
             grid.showSource(std::make_unique<StockSummary::SummaryRows>(std::move(*table)), run > -1);
             return true;
         });
+        summaryPeak = reset ? std::max(summaryPeak, Bench::peakSinceResetMiB()) : -1;
         if (run == -1)
             std::printf("peak memory after the first summary and its grid: %.0f MiB\n", Bench::peakMiB());
         const double b = timed([&] { return bareSummary(db, criteria.from, criteria.to, &bareRows); });
@@ -94,6 +103,7 @@ bool timeSummary(const QSqlDatabase &db, int runs)
     }
     // One more run in its steps: the records, the grid rows, the grid's model.
     {
+        grid.resultModel()->setSource(nullptr);
         QList<StockSummary::SummaryRecord> records;
         const double r = timed([&] {
             Result<QList<StockSummary::SummaryRecord>> read = StockSummary::summaryRecords(db, criteria, settings);
@@ -115,8 +125,9 @@ bool timeSummary(const QSqlDatabase &db, int runs)
     }
     Bench::printRuns(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary, 60);
     Bench::printRuns(QStringLiteral("bare GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
-    std::printf("summary median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory %.0f MiB (target <= 200 MiB)\n",
-                Bench::median(summary), Bench::ratio(Bench::median(summary), Bench::median(bare)), Bench::peakMiB());
+    std::printf("summary median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory during a summary %.0f MiB "
+                "(target <= 200 MiB; -1: not measurable here), of the whole run with the bare SQL %.0f MiB\n",
+                Bench::median(summary), Bench::ratio(Bench::median(summary), Bench::median(bare)), summaryPeak, Bench::peakMiB());
     return true;
 }
 

@@ -77,4 +77,33 @@ inline double peakMiB()
     return usage.ru_maxrss / 1024.0; // kilobytes on Linux
 }
 
+// Starts the peak of peakSinceResetMiB over at the memory the process holds now (Linux's
+// /proc/self/clear_refs), so that a step's own peak can be told from an earlier step's; false where
+// that cannot be done.
+inline bool resetPeakMemory()
+{
+    std::FILE *file = std::fopen("/proc/self/clear_refs", "w");
+    if (!file)
+        return false;
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+// The most memory the process has held resident since the last resetPeakMemory (since it started
+// when there was none), in MiB; -1 where it cannot be read.
+inline double peakSinceResetMiB()
+{
+    std::FILE *file = std::fopen("/proc/self/status", "r");
+    if (!file)
+        return -1;
+    char line[256];
+    long long kib = -1;
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::sscanf(line, "VmHWM: %lld kB", &kib) == 1)
+            break;
+    }
+    std::fclose(file);
+    return kib < 0 ? -1 : kib / 1024.0;
+}
+
 } // namespace Dovrak::Bench

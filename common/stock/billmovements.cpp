@@ -145,10 +145,10 @@ enum : int {
     Amount,
     BillId,
     LineId,
+    UnitId,
     BillNo,
     Status,
     ProjectId,
-    UnitId,
     Price,
     Memo,
     BatchNo,
@@ -163,8 +163,10 @@ QString lineStatement(const MovementQuery &query, bool perItem, const Query::Con
 {
     QString sql = QStringLiteral("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.fdate, a.ftrantype, b.fqty, b.famount,"
                                  " a.finterid, b.fentryid");
+    if (query.withDetail || query.withUnit)
+        sql += QStringLiteral(", b.funitid");
     if (query.withDetail)
-        sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, b.funitid, b.fprice, b.fmemory, b.fbatchno,"
+        sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, b.fprice, b.fmemory, b.fbatchno,"
                               " a.fsupplyid, a.fcustomerid, a.fdeptid, b.famountTax");
     sql += QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                           " WHERE a.fcancellation = 0 AND a.ftrantype IN (")
@@ -228,8 +230,17 @@ private:
     const QString *m_lastDate = nullptr;
 };
 
-// Turns the current row into its movements (one, or two for a transfer) and hands them on.
-bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &texts,
+// Makes `to` the same text as `from`, without touching the shared count when it already is.
+void shareText(QString &to, const QString &from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size() || to.isNull() != from.isNull())
+        to = from;
+}
+
+// Turns the current row into its movements (one, or two for a transfer) and hands them on. `movement`
+// is the one of the previous row: every field the query reads is set anew, the texts shared again
+// only where they changed.
+bool visitRow(const BillLineStatement &row, bool withDetail, bool withUnit, RepeatedTexts &texts, Movement &movement,
               const std::function<bool(const Movement &)> &visit)
 {
     const int type = int(row.integer(Field::Type));
@@ -237,25 +248,25 @@ bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &text
     // Only the sided types are read without moving stock: they count at fstockid1 on their side.
     if (!billTypeRow.movesStock())
         billTypeRow.signStock1 = billTypeRow.side == BillSide::Issue ? -1 : +1;
-    Movement movement;
     movement.itemId = row.integer(Field::ItemId);
-    movement.date = texts.date(row.text(Field::Date));
+    shareText(movement.date, texts.date(row.text(Field::Date)));
     movement.billId = row.integer(Field::BillId);
     movement.lineId = row.integer(Field::LineId);
     movement.stock1 = row.integer(Field::Stock1);
     movement.stock2 = row.integer(Field::Stock2);
     const double qty = row.number(Field::Qty);
     const double amount = row.number(Field::Amount);
+    if (withDetail || withUnit)
+        movement.unitId = row.integer(Field::UnitId);
     if (withDetail) {
         RepeatedTexts::keep(texts.billNo, texts.billNoBytes, row.text(Field::BillNo));
         RepeatedTexts::keep(texts.memo, texts.memoBytes, row.text(Field::Memo));
         RepeatedTexts::keep(texts.batchNo, texts.batchNoBytes, row.text(Field::BatchNo));
-        movement.billNo = texts.billNo;
-        movement.memo = texts.memo;
-        movement.batchNo = texts.batchNo;
+        shareText(movement.billNo, texts.billNo);
+        shareText(movement.memo, texts.memo);
+        shareText(movement.batchNo, texts.batchNo);
         movement.status = int(row.integer(Field::Status));
         movement.projectId = row.integer(Field::ProjectId);
-        movement.unitId = row.integer(Field::UnitId);
         movement.price = row.number(Field::Price);
         movement.supplierId = row.integer(Field::Supplier);
         movement.customerId = row.integer(Field::Customer);
@@ -283,9 +294,10 @@ bool visitRow(const BillLineStatement &row, bool withDetail, RepeatedTexts &text
 
 // Hands on every row of the statement as it stands; false once `visit` asked to stop. `failed` holds
 // the error, if any.
-bool visitRows(BillLineStatement &statement, bool withDetail, RepeatedTexts &texts,
+bool visitRows(BillLineStatement &statement, bool withDetail, bool withUnit, RepeatedTexts &texts,
                const std::function<bool(const Movement &)> &visit, Status &failed)
 {
+    Movement movement;
     for (;;) {
         const int stepped = statement.step();
         if (stepped == SQLITE_DONE)
@@ -294,7 +306,7 @@ bool visitRows(BillLineStatement &statement, bool withDetail, RepeatedTexts &tex
             failed = statement.failure();
             return false;
         }
-        if (!visitRow(statement, withDetail, texts, visit))
+        if (!visitRow(statement, withDetail, withUnit, texts, movement, visit))
             return false;
     }
 }
@@ -348,7 +360,7 @@ Status forEachMovement(const QSqlDatabase &db, const MovementQuery &movementQuer
     if (!perItem) {
         if (const Status bound = statement.bind(0, bills.values()); !bound)
             return bound;
-        visitRows(statement, movementQuery.withDetail, texts, visit, failed);
+        visitRows(statement, movementQuery.withDetail, movementQuery.withUnit, texts, visit, failed);
         return failed;
     }
     // The lines of one item at a time, through the item index of the bill lines.
@@ -358,7 +370,7 @@ Status forEachMovement(const QSqlDatabase &db, const MovementQuery &movementQuer
         statement.reset();
         if (const Status bound = statement.bind(0, id); !bound)
             return bound;
-        if (!visitRows(statement, movementQuery.withDetail, texts, visit, failed))
+        if (!visitRows(statement, movementQuery.withDetail, movementQuery.withUnit, texts, visit, failed))
             return failed;
     }
     return Status();

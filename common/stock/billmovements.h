@@ -62,7 +62,7 @@ struct Movement
     qint64 stock1 = 0; // the bill's warehouses as stored: receiving (or only) one, and a transfer's sending one
     qint64 stock2 = 0;
 
-    // Filled only when MovementQuery::withDetail is set.
+    // Filled only when MovementQuery::withDetail is set (unitId also with MovementQuery::withUnit).
     QString billNo{};
     int status = 0;       // the bill's audit flag (1 audited)
     qint64 projectId = 0; // the bill's project
@@ -89,6 +89,7 @@ struct MovementQuery
     bool sidedTypes = false;
     // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
     Query::Condition bills{};
+    bool withUnit = false; // read Movement::unitId alone of the detail fields (withDetail reads it too)
 };
 
 // Hands every movement of the query to `visit`, bill line by bill line (the lines of one item

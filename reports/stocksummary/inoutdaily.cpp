@@ -1,6 +1,7 @@
 #include "reports/stocksummary/inoutdaily.h"
 
 #include "reports/stocksummary/inoutpass.h"
+#include "reports/stocksummary/itemstocksums.h"
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
@@ -216,10 +217,10 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
     pass.items.form = Query::CodeRangeForm::PrefixInclusive;
     pass.from = criteria.from;
     pass.to = criteria.report == DailyReport::Daily ? criteria.from : criteria.to;
-    pass.withDetail = true; // the line's unit
+    pass.withUnit = true;
     pass.sidedTypes = true;
 
-    QHash<Stock::ItemStock, DailySums> sums;
+    ItemStockSums<DailySums> sums;
     const Status read = forEachInOutLine(db, pass, [&](InOutPhase phase, const Stock::Movement &line) {
         if (stockIds && !stockIds->contains(line.stockId))
             return;
@@ -255,8 +256,8 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
     QList<DailyRecord> records;
     records.reserve(sums.size());
     static const DailyItem unknownItem;
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        const DailySums &sum = it.value();
+    for (const auto &entry : sums.entries()) {
+        const DailySums &sum = entry.sums;
         DailyRecord record;
         record.qty1 = sum.qty1;
         record.qty2 = sum.qty2;
@@ -267,7 +268,7 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
         if ((quiet && nothingLeft && dailyIsZero(record.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
             || (criteria.hideZeroBalance && nothingLeft))
             continue;
-        const auto found = items->constFind(it.key().itemId);
+        const auto found = items->constFind(entry.key.itemId);
         const DailyItem &item = found != items->cend() ? *found : unknownItem;
         record.code = item.code;
         record.name = item.name;
@@ -276,13 +277,13 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
         record.minQty = item.minQty;
         record.maxQty = item.maxQty;
         if (criteria.byWarehouse) {
-            const DailyWarehouse warehouse = warehouses->value(it.key().stockId);
+            const DailyWarehouse warehouse = warehouses->value(entry.key.stockId);
             record.stockCode = warehouse.code;
             record.stockName = warehouse.name;
         }
         records.append(std::move(record));
     }
-    sums = {};
+    sums.release();
 
     // In place, by item code, then warehouse code: no second list of records is held.
     std::sort(records.begin(), records.end(), [](const DailyRecord &a, const DailyRecord &b) {
@@ -293,9 +294,11 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
     return records;
 }
 
-Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings)
+namespace {
+
+// The columns and the header row of the grid, without rows.
+Report::Table dailyHeader(const DailyCriteria &criteria, const DailySettings &settings)
 {
-    const int shift = criteria.byWarehouse ? 1 : 0;
     const QString quantity = dailyQuantityFormat(settings.quantityDecimals);
     const auto text = [](const QString &title) { return Report::textColumn({title}); };
     const auto number = [&](const QString &title) { return Report::numberColumn({title}, quantity); };
@@ -306,44 +309,121 @@ Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria 
             << number(QStringLiteral("昨日结存")) << number(QStringLiteral("今日收入")) << number(QStringLiteral("今日发出"))
             << number(QStringLiteral("今日结存")) << text(QStringLiteral("默认计量单位")) << number(QStringLiteral("最低库存"))
             << number(QStringLiteral("最高库存"));
+    return Report::Table(columns, 1);
+}
 
-    Report::Table table(columns, 1);
-    const QString day = criteria.report == DailyReport::Daily ? Query::dateText(criteria.from) : QString();
-    const QDate to = criteria.report == DailyReport::Daily ? criteria.from : criteria.to;
-    table.reserveRows(int(records.size()) + 1, 8);
-    double totals[4] = {};
-    for (const DailyRecord &record : records) {
-        const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{record.code, criteria.from, to, 0});
-        table.setText(r, DailyColumn::Key, record.code);
-        table.setText(r, DailyColumn::Date, day);
-        if (criteria.byWarehouse)
-            table.setText(r, DailyColumn::Code, record.stockName);
-        table.setText(r, DailyColumn::Code + shift, record.code);
-        table.setText(r, DailyColumn::Name + shift, record.name);
-        table.setText(r, DailyColumn::Model + shift, record.model);
-        const double quantities[4] = {record.qty1, record.qty2, record.qty3, record.qty4};
-        for (int k = 0; k < 4; ++k) {
-            table.setNumber(r, DailyColumn::Qty1 + shift + k, quantities[k]);
-            totals[k] += quantities[k];
-        }
-        table.setText(r, DailyColumn::Unit + shift, record.unit);
-        table.setNumber(r, DailyColumn::MinQty + shift, record.minQty);
-        table.setNumber(r, DailyColumn::MaxQty + shift, record.maxQty);
+} // namespace
+
+DailyRows::DailyRows(QList<DailyRecord> records, const DailyCriteria &criteria, const DailySettings &settings)
+    : m_header(dailyHeader(criteria, settings)), m_records(std::move(records)),
+      m_day(criteria.report == DailyReport::Daily ? Query::dateText(criteria.from) : QString()), m_from(criteria.from),
+      m_to(criteria.report == DailyReport::Daily ? criteria.from : criteria.to), m_shift(criteria.byWarehouse ? 1 : 0)
+{
+    for (const DailyRecord &record : std::as_const(m_records)) {
+        m_totals[0] += record.qty1;
+        m_totals[1] += record.qty2;
+        m_totals[2] += record.qty3;
+        m_totals[3] += record.qty4;
     }
-    if (!records.isEmpty()) {
-        const int total = table.appendRow(Report::RowKind::Total);
-        table.setText(total, DailyColumn::Date, QStringLiteral("合计"));
-        for (int k = 0; k < 4; ++k)
-            table.setNumber(total, DailyColumn::Qty1 + shift + k, totals[k]);
+}
+
+Report::RowKind DailyRows::rowKind(int r) const
+{
+    return isTotal(r) ? Report::RowKind::Total : Report::RowKind::Data;
+}
+
+Report::DrillKeys DailyRows::drillKeys(int r) const
+{
+    if (isTotal(r))
+        return {};
+    return Report::DrillKeys{m_records.at(r).code, m_from, m_to, 0};
+}
+
+std::optional<double> DailyRows::number(int r, int c) const
+{
+    const int k = c - m_shift;
+    std::optional<double> value;
+    if (k >= DailyColumn::Qty1 && k <= DailyColumn::Qty4) {
+        if (isTotal(r)) {
+            value = m_totals[k - DailyColumn::Qty1];
+        } else {
+            const DailyRecord &record = m_records.at(r);
+            const double quantities[4] = {record.qty1, record.qty2, record.qty3, record.qty4};
+            value = quantities[k - DailyColumn::Qty1];
+        }
+    } else if ((k == DailyColumn::MinQty || k == DailyColumn::MaxQty) && !isTotal(r)) {
+        value = k == DailyColumn::MinQty ? m_records.at(r).minQty : m_records.at(r).maxQty;
     }
     // Zero quantities, minima and maxima show as empty cells.
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (int c = DailyColumn::Qty1 + shift; c < table.columnCount(); ++c) {
-            if (table.cell(r, c).type() == Report::Cell::Type::Number && isZero(table.number(r, c)))
-                table.clear(r, c);
-        }
+    if (value && isZero(*value))
+        return std::nullopt;
+    return value;
+}
+
+QString DailyRows::text(int r, int c) const
+{
+    if (isTotal(r))
+        return c == DailyColumn::Date ? QStringLiteral("合计") : QString();
+    const DailyRecord &record = m_records.at(r);
+    if (c == DailyColumn::Key)
+        return record.code;
+    if (c == DailyColumn::Date)
+        return m_day;
+    if (m_shift == 1 && c == DailyColumn::Code)
+        return record.stockName;
+    switch (c - m_shift) {
+    case DailyColumn::Code:
+        return record.code;
+    case DailyColumn::Name:
+        return record.name;
+    case DailyColumn::Model:
+        return record.model;
+    case DailyColumn::Unit:
+        return record.unit;
+    default:
+        return QString();
+    }
+}
+
+QVariant DailyRows::value(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return *n;
+    const QString t = text(r, c);
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+QString DailyRows::cellText(int r, int c) const
+{
+    if (const std::optional<double> n = number(r, c))
+        return QString::number(cleanZero(*n), 'g', 15);
+    return text(r, c);
+}
+
+QString DailyRows::displayText(int r, int c) const
+{
+    // The number columns have number formats only (no date patterns).
+    const QString &format = m_header.column(c).format;
+    if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
+        return formatNumber(cleanZero(*n), format);
+    return cellText(r, c);
+}
+
+Report::Table DailyRows::toTable() const
+{
+    Report::Table table = m_header;
+    table.reserveRows(rowCount(), 8);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = table.appendRow(rowKind(r), drillKeys(r));
+        for (int c = 0; c < columnCount(); ++c)
+            table.setValue(row, c, value(r, c));
     }
     return table;
+}
+
+Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings)
+{
+    return DailyRows(records, criteria, settings).toTable();
 }
 
 Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
@@ -352,6 +432,14 @@ Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &cr
     if (!records)
         return Result<Report::Table>(records.problem());
     return dailyTable(*records, criteria, settings);
+}
+
+Result<DailyRows> inOutDailyRows(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
+{
+    Result<QList<DailyRecord>> records = dailyRecords(db, criteria, settings);
+    if (!records)
+        return Result<DailyRows>(records.problem());
+    return DailyRows(std::move(*records), criteria, settings);
 }
 
 } // namespace Dovrak::StockSummary

@@ -10,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 // The daily receive–issue–stock report (收发存日报表) and the date-range one (收发存时间段报表): per
 // item, or per item and warehouse, the stock before the day or the start (昨日结存), the receipts and
 // issues of the day or the range and the stock at its end, in quantities of the item's unit. GUI-free:
@@ -84,6 +86,50 @@ Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria 
 
 // Both: the report as the result window shows it.
 Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings);
+
+// The rows of the grid kept as their records, each cell (the total row, the emptied zero cells)
+// worked out as it is read: the same cells as dailyTable, in a fraction of the memory of a Table
+// (200,000 rows of 13 cells).
+class DailyRows final : public Report::TableSource
+{
+public:
+    DailyRows() = default;
+    DailyRows(QList<DailyRecord> records, const DailyCriteria &criteria, const DailySettings &settings);
+
+    int columnCount() const override { return m_header.columnCount(); }
+    const Report::Column &column(int c) const override { return m_header.column(c); }
+    int headerRows() const override { return m_header.headerRows(); }
+    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
+
+    int rowCount() const override { return int(m_records.size()) + (m_records.isEmpty() ? 0 : 1); }
+    Report::RowKind rowKind(int r) const override;
+    bool rowHidden(int) const override { return false; }
+    Report::DrillKeys drillKeys(int r) const override;
+
+    QVariant value(int r, int c) const override;
+    QString cellText(int r, int c) const override;
+    QString displayText(int r, int c) const override;
+
+    // The same rows as a Report::Table.
+    Report::Table toTable() const;
+
+private:
+    bool isTotal(int r) const { return r == int(m_records.size()); }
+    // A number cell's value, or nothing for an empty cell or a text cell.
+    std::optional<double> number(int r, int c) const;
+    QString text(int r, int c) const;
+
+    Report::Table m_header; // the columns and the header row, without rows
+    QList<DailyRecord> m_records;
+    QString m_day; // the daily report's day in column 1; empty on the date-range report
+    QDate m_from;
+    QDate m_to;
+    int m_shift = 0; // 1 by warehouse: the columns from the item code on are one further right
+    double m_totals[4] = {};
+};
+
+// The report as the result window shows it, kept compactly.
+Result<DailyRows> inOutDailyRows(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings);
 
 // The quantity format of the grid: "#,###", and with decimals "." and one "#" for each.
 QString dailyQuantityFormat(int decimals);

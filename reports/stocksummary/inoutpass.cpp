@@ -31,6 +31,7 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
     before.items = pass.items;
     before.to = pass.from.addDays(-1);
     before.withDetail = pass.withDetail;
+    before.withUnit = pass.withUnit;
     before.sidedTypes = pass.sidedTypes;
     before.bills = opening->billCondition(QStringLiteral("a"));
     done = Stock::forEachMovement(db, before, [&](const Stock::Movement &movement) {
@@ -45,6 +46,7 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
     period.from = pass.from;
     period.to = pass.to;
     period.withDetail = pass.withDetail;
+    period.withUnit = pass.withUnit;
     period.sidedTypes = pass.sidedTypes;
     period.checkedOnly = pass.checkedOnly;
     period.bills = opening->billCondition(QStringLiteral("a")) && pass.periodBills;

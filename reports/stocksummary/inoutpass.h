@@ -35,6 +35,8 @@ struct InOutPass
     QDate to{};   // the last day of the period, included
     // Read the detail fields of the lines (project, unit, …); opening rows carry their project.
     bool withDetail = false;
+    // Read the unit of each line alone of the detail fields (withDetail reads it too).
+    bool withUnit = false;
     // Also the stored types that move no current stock, on their sides (Stock::MovementQuery).
     bool sidedTypes = false;
     // The period's lines only: of audited bills only, and a further condition on the bill (alias "a").

@@ -1,6 +1,7 @@
 #include "reports/stocksummary/stocksummary.h"
 
 #include "reports/stocksummary/inoutpass.h"
+#include "reports/stocksummary/itemstocksums.h"
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
@@ -29,6 +30,7 @@ constexpr int AmountDecimalsOfClosing = 3;
 struct StockSummaryItem
 {
     QString code;
+    QString folded; // the code as the rows are sorted by it (Report::nocaseFolded)
     QString name;
     QString model;
     QString unit;
@@ -40,6 +42,7 @@ struct StockSummaryWarehouse
 {
     QString code;
     QString name;
+    QString folded; // the code as the rows are sorted by it
 };
 
 struct StockSummaryCategory
@@ -69,6 +72,7 @@ Result<QHash<qint64, StockSummaryItem>> readSummaryItems(const QSqlDatabase &db)
     while (query->next()) {
         StockSummaryItem &item = items[query->value(0).toLongLong()];
         item.code = query->value(1).toString();
+        item.folded = Report::nocaseFolded(item.code);
         item.name = query->value(2).toString();
         item.model = query->value(3).toString();
         item.unit = query->value(4).toString();
@@ -84,8 +88,10 @@ Result<QHash<qint64, StockSummaryWarehouse>> readSummaryWarehouses(const QSqlDat
     if (!query)
         return Result<QHash<qint64, StockSummaryWarehouse>>(query.problem());
     QHash<qint64, StockSummaryWarehouse> warehouses;
-    while (query->next())
-        warehouses.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
+    while (query->next()) {
+        const QString code = query->value(1).toString();
+        warehouses.insert(query->value(0).toLongLong(), {code, query->value(2).toString(), Report::nocaseFolded(code)});
+    }
     return warehouses;
 }
 
@@ -121,7 +127,7 @@ public:
 
     std::optional<QSet<qint64>> warehouses;
     std::optional<QSet<qint64>> projects;
-    QHash<Stock::ItemStock, StockSummarySums> sums;
+    ItemStockSums<StockSummarySums> sums;
 
     // A row passes the warehouse and project ranges, and its quantity does not round to 0.
     bool counts(qint64 stockId, qint64 projectId, double qty)
@@ -289,8 +295,22 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
 
     // Item rows, and the categories whose code begins a listed item's code (also of items whose row
     // is dropped below for holding nothing).
+    // Room for every item row and subtotal at once: a list that grows holds its old and new copies
+    // for a moment.
     QList<SummaryRecord> records;
-    records.reserve(collector.sums.size());
+    records.reserve(collector.sums.size() + categories->size());
+    // The sort's keys, made with the rows: the folded codes are those of the item, warehouse and
+    // category tables, which outlive the sort.
+    struct SummarySortKey
+    {
+        const QString *code;
+        int level;
+        const QString *stockCode;
+        int index;
+    };
+    std::vector<SummarySortKey> sortKeys;
+    sortKeys.reserve(size_t(records.capacity()));
+    static const QString noCode;
     QHash<QString, SummaryRecord> subtotals;       // by folded category code and depth
     QHash<QString, QList<QString>> prefixesOfCode; // folded item code → keys of its categories
     const auto categoryKey = [](const StockSummaryCategory &category) {
@@ -301,11 +321,11 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         key.append(QString::number(category.depth));
         return key;
     };
-    for (auto it = collector.sums.cbegin(); it != collector.sums.cend(); ++it) {
+    for (const auto &entry : collector.sums.entries()) {
         static const StockSummaryItem unknownItem;
-        const auto found = items->constFind(it.key().itemId);
+        const auto found = items->constFind(entry.key.itemId);
         const StockSummaryItem &item = found != items->cend() ? *found : unknownItem;
-        const QString folded = Report::nocaseFolded(item.code);
+        const QString &folded = item.folded;
         if (!prefixesOfCode.contains(folded)) {
             QList<QString> keys;
             for (qsizetype length = 0; length <= folded.size(); ++length) {
@@ -327,7 +347,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
             prefixesOfCode.insert(folded, keys);
         }
 
-        const StockSummarySums &sums = it.value();
+        const StockSummarySums &sums = entry.sums;
         SummaryRecord record;
         record.code = item.code;
         record.name = item.name;
@@ -335,10 +355,13 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         record.unit = item.unit;
         record.minQty = item.minQty;
         record.maxQty = item.maxQty;
+        const QString *foldedStock = &noCode;
         if (criteria.byWarehouse) {
-            const StockSummaryWarehouse warehouse = warehouses->value(it.key().stockId);
-            record.stockCode = warehouse.code;
-            record.stockName = warehouse.name;
+            if (const auto warehouse = warehouses->constFind(entry.key.stockId); warehouse != warehouses->cend()) {
+                record.stockCode = warehouse->code;
+                record.stockName = warehouse->name;
+                foldedStock = &warehouse->folded;
+            }
         }
         record.qty1 = sums.qty1;
         record.amount1 = sums.amount1;
@@ -365,45 +388,38 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
             subtotal.qty4 += record.qty4;
             subtotal.amount4 += record.amount4;
         }
+        sortKeys.push_back({&folded, ItemLevel, foldedStock, int(records.size())});
         records.append(std::move(record));
     }
     // Subtotals stand with their items: none when no item row is left.
+    QList<QString> foldedCategories;
     if (!records.isEmpty()) {
-        for (const SummaryRecord &subtotal : std::as_const(subtotals))
+        foldedCategories.reserve(subtotals.size());
+        for (const SummaryRecord &subtotal : std::as_const(subtotals)) {
+            foldedCategories.append(Report::nocaseFolded(subtotal.code));
+            sortKeys.push_back({&foldedCategories.last(), subtotal.level, &noCode, int(records.size())});
             records.append(subtotal);
+        }
     }
 
     // What the sort does not need goes first: the sums, the item and category tables.
-    collector.sums = {};
+    collector.sums.release();
     prefixesOfCode = {};
     subtotals = {};
 
     // Sort an order of the records by their keys, then put the records into that order in place (each
     // record moves once; no second list of records is held).
-    struct SummarySortKey
-    {
-        QString code;
-        int level;
-        QString stockCode;
-        int index;
-    };
-    std::vector<SummarySortKey> keys;
-    keys.reserve(size_t(records.size()));
-    for (int i = 0; i < records.size(); ++i) {
-        const SummaryRecord &record = records.at(i);
-        keys.push_back({Report::nocaseFolded(record.code), record.level, Report::nocaseFolded(record.stockCode), i});
-    }
-    std::sort(keys.begin(), keys.end(), [](const SummarySortKey &a, const SummarySortKey &b) {
-        if (a.code != b.code)
-            return a.code < b.code;
+    std::sort(sortKeys.begin(), sortKeys.end(), [](const SummarySortKey &a, const SummarySortKey &b) {
+        if (const int byCode = a.code->compare(*b.code); byCode != 0)
+            return byCode < 0;
         if (a.level != b.level)
             return a.level < b.level;
-        return a.stockCode < b.stockCode;
+        return *a.stockCode < *b.stockCode;
     });
     QList<int> source(records.size());
-    for (size_t k = 0; k < keys.size(); ++k)
-        source[qsizetype(k)] = keys[k].index;
-    keys = {};
+    for (size_t k = 0; k < sortKeys.size(); ++k)
+        source[qsizetype(k)] = sortKeys[k].index;
+    sortKeys = {};
     // Position k takes the record at source[k]: follow each cycle of the permutation once.
     for (int start = 0; start < source.size(); ++start) {
         if (source[start] == start || source[start] < 0)
@@ -478,6 +494,37 @@ std::optional<double> summaryRecordNumber(const SummaryRecord &record, int c)
     }
 }
 
+// The same for a row kept as its level and its numbers (qty1 … amount4, minQty, maxQty).
+std::optional<double> summaryRowNumber(int level, const double (&numbers)[10], int c)
+{
+    switch (c) {
+    case SummaryColumn::Level:
+        return level;
+    case SummaryColumn::Qty1:
+        return numbers[0];
+    case SummaryColumn::Amount1:
+        return numbers[1];
+    case SummaryColumn::Qty2:
+        return numbers[2];
+    case SummaryColumn::Amount2:
+        return numbers[3];
+    case SummaryColumn::Qty3:
+        return numbers[4];
+    case SummaryColumn::Amount3:
+        return numbers[5];
+    case SummaryColumn::Qty4:
+        return numbers[6];
+    case SummaryColumn::Amount4:
+        return numbers[7];
+    case SummaryColumn::MinQty:
+        return numbers[8];
+    case SummaryColumn::MaxQty:
+        return numbers[9];
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 SummaryRows::SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &criteria, const SummarySettings &settings)
@@ -505,20 +552,45 @@ SummaryRows::SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &cr
         ++kept;
     }
     records.resize(kept);
-    m_records = std::move(records);
-    m_hidden.reserve(size_t(m_records.size()));
-    for (const SummaryRecord &record : std::as_const(m_records)) {
+    m_hidden.reserve(size_t(records.size()));
+    for (const SummaryRecord &record : std::as_const(records)) {
         const bool subtotal = record.isSubtotal();
         m_hidden.push_back((subtotal && m_display == Display::DetailOnly) || (!subtotal && m_display == Display::SubtotalsOnly));
     }
-    if (m_records.isEmpty())
+    if (records.isEmpty())
         return;
     m_hasTotal = true;
-    for (const SummaryRecord &record : std::as_const(m_records)) {
+    for (const SummaryRecord &record : std::as_const(records)) {
         if (record.isSubtotal())
             continue;
         for (int k = 0; k < 8; ++k)
             m_totals[k] += *summaryRecordNumber(record, SummedColumns[k]);
+    }
+
+    // The rows without their texts. The rows of one item stand together (by warehouse), so its texts
+    // are kept once for them; texts that share their data are the same texts.
+    const auto sameText = [](const QString &a, const QString &b) { return a.constData() == b.constData() || a == b; };
+    QHash<const QChar *, int> stockOfName;
+    m_rows.reserve(size_t(records.size()));
+    for (const SummaryRecord &record : std::as_const(records)) {
+        Row row;
+        row.level = record.level;
+        if (m_items.isEmpty() || !sameText(m_items.last().code, record.code) || !sameText(m_items.last().name, record.name)
+            || !sameText(m_items.last().model, record.model) || !sameText(m_items.last().unit, record.unit))
+            m_items.append({record.code, record.name, record.model, record.unit});
+        row.item = int(m_items.size() - 1);
+        const auto stock = stockOfName.constFind(record.stockName.constData());
+        if (stock != stockOfName.cend()) {
+            row.stock = *stock;
+        } else {
+            row.stock = int(m_stockNames.size());
+            m_stockNames.append(record.stockName);
+            stockOfName.insert(record.stockName.constData(), row.stock);
+        }
+        const double numbers[10] = {record.qty1,    record.amount1, record.qty2,    record.amount2, record.qty3,
+                                    record.amount3, record.qty4,    record.amount4, record.minQty,  record.maxQty};
+        std::copy(std::begin(numbers), std::end(numbers), std::begin(row.numbers));
+        m_rows.push_back(row);
     }
 }
 
@@ -526,7 +598,7 @@ Report::RowKind SummaryRows::rowKind(int r) const
 {
     if (isTotal(r))
         return Report::RowKind::Total;
-    return m_records.at(r).isSubtotal() ? Report::RowKind::Subtotal : Report::RowKind::Data;
+    return m_rows[size_t(r)].level != ItemLevel ? Report::RowKind::Subtotal : Report::RowKind::Data;
 }
 
 bool SummaryRows::rowHidden(int r) const
@@ -538,14 +610,14 @@ Report::DrillKeys SummaryRows::drillKeys(int r) const
 {
     if (isTotal(r))
         return {};
-    return Report::DrillKeys{m_records.at(r).code, m_from, m_to, 0};
+    return Report::DrillKeys{m_items.at(m_rows[size_t(r)].item).code, m_from, m_to, 0};
 }
 
 std::optional<double> SummaryRows::number(int r, int c) const
 {
     const auto raw = [this, r](int column) -> std::optional<double> {
         if (!isTotal(r))
-            return summaryRecordNumber(m_records.at(r), column);
+            return summaryRowNumber(m_rows[size_t(r)].level, m_rows[size_t(r)].numbers, column);
         for (int k = 0; k < 8; ++k) {
             if (SummedColumns[k] == column)
                 return m_totals[k];
@@ -572,28 +644,30 @@ QString SummaryRows::text(int r, int c) const
 {
     if (isTotal(r))
         return c == SummaryColumn::Name ? QStringLiteral("合计") : QString();
-    const SummaryRecord &record = m_records.at(r);
+    const Row &row = m_rows[size_t(r)];
+    const ItemTexts &item = m_items.at(row.item);
+    const bool subtotal = row.level != ItemLevel;
     switch (c) {
     case SummaryColumn::Dates:
         return m_dates;
     case SummaryColumn::DrillCode:
-        return record.code;
+        return item.code;
     case SummaryColumn::Name:
-        return record.isSubtotal() ? record.name + QStringLiteral("(小计)") : record.name;
+        return subtotal ? item.name + QStringLiteral("(小计)") : item.name;
     default:
         break;
     }
-    if (record.isSubtotal())
+    if (subtotal)
         return QString();
     switch (c) {
     case SummaryColumn::Warehouse:
-        return record.stockName;
+        return m_stockNames.at(row.stock);
     case SummaryColumn::Code:
-        return record.code;
+        return item.code;
     case SummaryColumn::Model:
-        return record.model;
+        return item.model;
     case SummaryColumn::Unit:
-        return record.unit;
+        return item.unit;
     default:
         return QString();
     }

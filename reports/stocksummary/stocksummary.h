@@ -101,9 +101,10 @@ Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCri
 // Both: the summary as the result window shows it.
 Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings);
 
-// The rows of the result grid kept as their records, each cell (the unit prices, the emptied zero
-// cells, the total row) worked out as it is read: the same cells as summaryTable, at about a third of
-// the memory of a Table (200,000 rows of 25 cells).
+// The rows of the result grid kept as their numbers beside the texts of their item and warehouse
+// (each kept once), each cell (the unit prices, the emptied zero cells, the total row) worked out as
+// it is read: the same cells as summaryTable, in a fraction of the memory of a Table or of the
+// records (200,000 rows of 25 cells).
 class SummaryRows final : public Report::TableSource
 {
 public:
@@ -116,7 +117,7 @@ public:
     int headerRows() const override { return m_header.headerRows(); }
     const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
 
-    int rowCount() const override { return int(m_records.size()) + (m_hasTotal ? 1 : 0); }
+    int rowCount() const override { return int(m_rows.size()) + (m_hasTotal ? 1 : 0); }
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
@@ -129,13 +130,33 @@ public:
     Report::Table toTable() const;
 
 private:
-    bool isTotal(int r) const { return m_hasTotal && r == int(m_records.size()); }
+    // The texts of a row's item or category.
+    struct ItemTexts
+    {
+        QString code;
+        QString name;
+        QString model;
+        QString unit;
+    };
+    // A record without its texts: the level, where its texts are, and the numbers in the order of
+    // SummaryRecord (qty1 … amount4, minQty, maxQty).
+    struct Row
+    {
+        int level = ItemLevel;
+        int item = 0;  // in m_items
+        int stock = 0; // in m_stockNames
+        double numbers[10] = {};
+    };
+
+    bool isTotal(int r) const { return m_hasTotal && r == int(m_rows.size()); }
     // A number cell's value, or nothing for an empty cell or a text cell.
     std::optional<double> number(int r, int c) const;
     QString text(int r, int c) const;
 
     Report::Table m_header; // the columns and header rows, without rows
-    QList<SummaryRecord> m_records;
+    std::vector<Row> m_rows;
+    QList<ItemTexts> m_items;
+    QList<QString> m_stockNames;
     std::vector<bool> m_hidden;
     QString m_dates;
     QDate m_from;

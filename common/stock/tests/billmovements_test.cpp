@@ -190,6 +190,31 @@ TEST_F(Movements, ReadsTheDetailOfALineWhenAsked)
     EXPECT_EQ(m.date, u"2024-03-01"_s);
 }
 
+TEST_F(Movements, ReadsTheUnitAloneOfTheDetailWhenAsked)
+{
+    bill(1, 9, 2, 1, u"2024-03-01"_s, 0, 1);
+    exec(u"UPDATE icstockbill SET fProjectId = 30 WHERE finterid = 1"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, fprice, famount, fmemory) "
+         "VALUES (1, 4, 1, 8, 40, 3, 2.5, 7.5, 'note')"_s);
+    Stock::MovementQuery query;
+    query.withUnit = true;
+    QStringList read;
+    ASSERT_TRUE(Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
+                    read.append(u"%1@%2 t%3 %4/%5 u%6 p%7 s%8 '%9'"_s.arg(m.itemId)
+                                    .arg(m.stockId)
+                                    .arg(m.type)
+                                    .arg(m.qty)
+                                    .arg(m.amount)
+                                    .arg(m.unitId)
+                                    .arg(m.projectId)
+                                    .arg(m.status)
+                                    .arg(m.memo + m.billNo));
+                    return true;
+                }).ok());
+    // Both halves of the transfer carry the line's unit; the other detail fields stay unread.
+    EXPECT_EQ(read, (QStringList{u"8@2 t9 3/7.5 u40 p0 s0 ''"_s, u"8@1 t10 -3/-7.5 u40 p0 s0 ''"_s}));
+}
+
 TEST_F(Movements, TypesWithoutPostingAreReadOnTheirSideWhenAsked)
 {
     bill(1, 2, 1, 0, u"2024-03-01"_s); // finished goods in

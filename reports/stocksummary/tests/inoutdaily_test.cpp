@@ -316,6 +316,71 @@ TEST_F(InOutDailyTest, NoRowsLeaveTheHeaderAlone)
     EXPECT_EQ(result->column(9).title(0), u"默认计量单位"_qs);
 }
 
+TEST(InOutDailyCompactRows, TheRowsWorkOutTheirCellsAsTheTableHoldsThem)
+{
+    SS::DailyRecord a;
+    a.code = u"0101"_qs;
+    a.name = u"品A"_qs;
+    a.unit = u"个"_qs;
+    a.qty2 = 2.5;
+    a.qty3 = 1;
+    a.qty4 = 1.5;
+    a.maxQty = 10;
+    SS::DailyRecord b;
+    b.code = u"0102"_qs;
+    b.name = u"品B"_qs;
+    b.model = u"M2"_qs;
+    b.qty1 = 4;
+    b.qty3 = 4;
+    b.minQty = 1;
+    SS::DailyCriteria criteria;
+    criteria.report = SS::DailyReport::DateRange;
+    criteria.from = QDate(2024, 12, 1);
+    criteria.to = QDate(2024, 12, 31);
+    SS::DailySettings settings;
+    settings.quantityDecimals = 1;
+    const SS::DailyRows rows({a, b}, criteria, settings);
+
+    // Per item: 12 columns; two rows and the total.
+    ASSERT_EQ(rows.columnCount(), 12);
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.headerRows(), 1);
+    EXPECT_EQ(rows.column(5).title(0), u"昨日结存"_qs);
+    const QList<QStringList> expected{
+        {u"0101"_qs, {}, u"0101"_qs, u"品A"_qs, {}, {}, u"2.5"_qs, u"1"_qs, u"1.5"_qs, u"个"_qs, {}, u"10"_qs},
+        {u"0102"_qs, {}, u"0102"_qs, u"品B"_qs, u"M2"_qs, u"4"_qs, {}, u"4"_qs, {}, {}, u"1"_qs, {}},
+        {{}, u"合计"_qs, {}, {}, {}, u"4"_qs, u"2.5"_qs, u"5"_qs, u"1.5"_qs, {}, {}, {}},
+    };
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 12; ++c)
+            EXPECT_EQ(rows.cellText(r, c), expected[r].value(c)) << r << "," << c;
+    }
+    EXPECT_EQ(rows.value(0, 6), QVariant(2.5));
+    EXPECT_FALSE(rows.value(0, 5).isValid()); // an opening of 0 is an empty cell
+    EXPECT_EQ(rows.value(1, 4), QVariant(u"M2"_qs));
+    EXPECT_EQ(rows.displayText(0, 6), u"2.5"_qs);
+    EXPECT_EQ(rows.displayText(2, 7), u"5"_qs);
+    EXPECT_EQ(rows.rowKind(1), Dovrak::Report::RowKind::Data);
+    EXPECT_EQ(rows.rowKind(2), Dovrak::Report::RowKind::Total);
+    EXPECT_FALSE(rows.rowHidden(1));
+    EXPECT_EQ(rows.drillKeys(1).code, u"0102"_qs);
+    EXPECT_EQ(rows.drillKeys(1).from, QDate(2024, 12, 1));
+    EXPECT_EQ(rows.drillKeys(1).to, QDate(2024, 12, 31));
+    EXPECT_TRUE(rows.drillKeys(2).code.isEmpty());
+
+    // The Table made of them holds the same cells.
+    const Dovrak::Report::Table table = rows.toTable();
+    ASSERT_EQ(table.rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(table.rowKind(r), rows.rowKind(r)) << r;
+        for (int c = 0; c < 12; ++c) {
+            EXPECT_EQ(table.value(r, c), rows.value(r, c)) << r << "," << c;
+            EXPECT_EQ(table.displayText(r, c), rows.displayText(r, c)) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(SS::DailyRows().rowCount(), 0);
+}
+
 TEST(InOutDailyRun, KindsTextsAndTips)
 {
     SS::DailyCriteria daily;

@@ -524,6 +524,35 @@ TEST_F(StockSummaryGridTest, TheCompactRowsShowWhatTheTableHolds)
     EXPECT_TRUE(rows.drillKeys(2).code.isEmpty());
 }
 
+TEST_F(StockSummaryGridTest, EachRowKeepsTheTextsOfItsOwnItemAndWarehouse)
+{
+    // One item in two warehouses, another item between, and a record of the first code with texts of
+    // its own: every row shows its own record's texts.
+    SS::SummaryRecord a1 = item(u"0101"_qs, 1, 1, 0, 0, 0, 0);
+    SS::SummaryRecord a2 = a1;
+    a2.stockName = u"分仓库"_qs;
+    a2.qty1 = 2;
+    SS::SummaryRecord b = item(u"0102"_qs, 3, 3, 0, 0, 0, 0);
+    b.model = u"B型"_qs;
+    SS::SummaryRecord c = item(u"0101"_qs, 4, 4, 0, 0, 0, 0);
+    c.name = u"另名"_qs;
+    c.unit = u"箱"_qs;
+    c.stockName = u"分仓库"_qs;
+    const SS::SummaryRows rows({a1, a2, b, c}, criteria(), SS::SummarySettings());
+    ASSERT_EQ(rows.rowCount(), 5);
+    const QList<QStringList> expected{{u"主仓库"_qs, u"0101"_qs, u"名0101"_qs, {}, {}, u"1"_qs},
+                                      {u"分仓库"_qs, u"0101"_qs, u"名0101"_qs, {}, {}, u"2"_qs},
+                                      {u"主仓库"_qs, u"0102"_qs, u"名0102"_qs, u"B型"_qs, {}, u"3"_qs},
+                                      {u"分仓库"_qs, u"0101"_qs, u"另名"_qs, {}, u"箱"_qs, u"4"_qs}};
+    for (int r = 0; r < 4; ++r) {
+        const QStringList shown{rows.cellText(r, 1), rows.cellText(r, 2), rows.cellText(r, 3),
+                                rows.cellText(r, 4), rows.cellText(r, 7), rows.cellText(r, 8)};
+        EXPECT_EQ(shown, expected[r]) << r;
+        EXPECT_EQ(rows.drillKeys(r).code, expected[r][1]) << r;
+    }
+    EXPECT_EQ(rows.cellText(4, 8), u"10"_qs); // the total of the openings
+}
+
 TEST(StockSummaryTexts, CriteriaTextsAndTheTip)
 {
     SS::SummaryCriteria criteria;

@@ -1,5 +1,7 @@
 #include "reports/stocksummary/windows/inoutdailyfind.h"
 
+#include "reports/stocksummary/windows/resultrefill.h"
+
 #include "reports/core/querypieces.h"
 #include "reports/core/windows/queryrows.h"
 
@@ -228,12 +230,13 @@ bool InOutDailyFind::find()
     const DailyCriteria criteria = this->criteria();
     DailySettings settings;
     settings.quantityDecimals = m_context.intZeroNumber;
-    Result<Report::Table> table = Report::Table();
+    const QList<int> widths = dropRowsBeforeRefill(m_result);
+    Result<DailyRows> table = DailyRows();
     if (!m_context.connection) {
-        table = Result<Report::Table>::failure(QStringLiteral("数据库连接失败!"));
+        table = Result<DailyRows>::failure(QStringLiteral("数据库连接失败!"));
     } else {
         Db::ConnectionScope scope(*m_context.connection, m_context.connectionString);
-        table = scope.ok() ? inOutDaily(scope.db(), criteria, settings) : Result<Report::Table>(scope.status().problem());
+        table = scope.ok() ? inOutDailyRows(scope.db(), criteria, settings) : Result<DailyRows>(scope.status().problem());
     }
     m_running = false;
     if (!table) {
@@ -245,7 +248,8 @@ bool InOutDailyFind::find()
         m_result->setQueryWindow(this);
         connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
     }
-    m_result->fill(std::move(*table), dailyRun(criteria));
+    m_result->fillSource(std::make_unique<DailyRows>(std::move(*table)), dailyRun(criteria));
+    keepWidthsAfterRefill(m_result, widths);
     return true;
 }
 

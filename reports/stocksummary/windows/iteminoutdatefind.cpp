@@ -1,6 +1,7 @@
 #include "reports/stocksummary/windows/iteminoutdatefind.h"
 
 #include "reports/stocksummary/windows/frmstatus.h"
+#include "reports/stocksummary/windows/resultrefill.h"
 
 #include "reports/core/querypieces.h"
 #include "reports/core/windows/queryrows.h"
@@ -199,6 +200,7 @@ bool ItemInOutDateFind::find()
         status.paintNow();
     };
 
+    const QList<int> widths = dropRowsBeforeRefill(m_result);
     Result<SummaryRows> table = SummaryRows();
     if (!m_context.connection) {
         table = Result<SummaryRows>::failure(QStringLiteral("数据库连接失败!"));
@@ -227,6 +229,7 @@ bool ItemInOutDateFind::find()
         connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
     }
     m_result->fillSource(std::make_unique<SummaryRows>(std::move(*table)), run);
+    keepWidthsAfterRefill(m_result, widths);
     status.paintNow();
     status.close();
     m_running = false;

@@ -139,6 +139,8 @@ TEST_F(InOutDailyWindowTest, OkShowsTheResultWindowAndASecondOkRefillsIt)
     EXPECT_EQ(result->run().kind, 67);
     EXPECT_EQ(result->tipLabel()->text(), u"日期: 2024-12-05\r\n物料代码: 全部  仓库代码: 全部"_qs);
     const Dovrak::Report::TableSource &rows = result->grid()->source();
+    // The rows are kept as the report's records, not copied into a table.
+    EXPECT_NE(dynamic_cast<const SS::DailyRows *>(&rows), nullptr);
     EXPECT_EQ(rows.columnCount(), 13);
     // 01 at 001 (10, 0, 4, 6), 01 at 002 (0, 4, 0, 4), 012 at 001 (0, 3, 0, 3), the total.
     ASSERT_EQ(rows.rowCount(), 4);

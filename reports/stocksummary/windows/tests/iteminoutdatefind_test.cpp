@@ -167,12 +167,17 @@ TEST_F(ItemInOutDateFindTest, OkFillsTheResultWindowWithTheRunAndCancelOnlyHides
     ASSERT_FALSE(m_find.isNull());
     EXPECT_FALSE(find->isVisible());
 
-    // OK again refills the same result window.
+    // OK again refills the same result window (the rows made anew, the widths the user set kept).
+    result->grid()->setColumnWidth(3, 177);
+    const QList<int> widths = result->grid()->columnWidthsTwipsAll();
     find->show();
     find->findChild<QComboBox *>(u"PC(0)"_qs)->setCurrentIndex(2); // 只显示小计
     find->findChild<QPushButton *>(u"cmdXPOK"_qs)->click();
     EXPECT_EQ(find->resultWindow(), result);
     EXPECT_TRUE(result->grid()->source().rowHidden(1));
+    EXPECT_EQ(result->grid()->source().cellText(1, 2), u"0101"_qs);
+    EXPECT_EQ(result->grid()->columnWidth(3), 177);
+    EXPECT_EQ(result->grid()->columnWidthsTwipsAll(), widths);
 
     // Closing the result window closes the query window for good.
     result->done(0);
