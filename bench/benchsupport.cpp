@@ -1,5 +1,6 @@
 #include "bench/benchsupport.h"
 
+#include "bench/benchtiming.h"
 #include "common/db/connection.h"
 #include "common/stock/readingconnection.h"
 
@@ -134,20 +135,6 @@ namespace {
 // The line the second process ends with: the two peaks in MiB.
 const QString AlonePeakTag = QStringLiteral("alone-peak-mib");
 
-// The most memory this program image has held resident (VmHWM), in MiB. Unlike the process's
-// getrusage peak, it leaves out what the starting process held when it ran this one.
-double imagePeakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kB
-    }
-    return -1;
-}
-
 } // namespace
 
 AloneOptions::AloneOptions()
@@ -167,12 +154,12 @@ int runAlone(const QCommandLineParser &parser, const AloneOptions &options, cons
     }
     double before = -1;
     const bool ok = onReadingConnection(path, connectionName, [&](const QSqlDatabase &db) {
-        before = imagePeakMiB();
+        before = peakSinceResetMiB();
         return work(db, what);
     });
     if (!ok)
         return 1;
-    std::printf("%s %.1f %.1f\n", qPrintable(AlonePeakTag), before, imagePeakMiB());
+    std::printf("%s %.1f %.1f\n", qPrintable(AlonePeakTag), before, peakSinceResetMiB());
     return 0;
 }
 

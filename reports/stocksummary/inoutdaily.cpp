@@ -385,42 +385,6 @@ QString DailyRows::text(int r, int c) const
     }
 }
 
-QVariant DailyRows::value(int r, int c) const
-{
-    if (const std::optional<double> n = number(r, c))
-        return *n;
-    const QString t = text(r, c);
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-QString DailyRows::cellText(int r, int c) const
-{
-    if (const std::optional<double> n = number(r, c))
-        return QString::number(cleanZero(*n), 'g', 15);
-    return text(r, c);
-}
-
-QString DailyRows::displayText(int r, int c) const
-{
-    // The number columns have number formats only (no date patterns).
-    const QString &format = m_header.column(c).format;
-    if (const std::optional<double> n = number(r, c); n && !format.isEmpty())
-        return formatNumber(cleanZero(*n), format);
-    return cellText(r, c);
-}
-
-Report::Table DailyRows::toTable() const
-{
-    Report::Table table = m_header;
-    table.reserveRows(rowCount(), 8);
-    for (int r = 0; r < rowCount(); ++r) {
-        const int row = table.appendRow(rowKind(r), drillKeys(r));
-        for (int c = 0; c < columnCount(); ++c)
-            table.setValue(row, c, value(r, c));
-    }
-    return table;
-}
-
 Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings)
 {
     return DailyRows(records, criteria, settings).toTable();

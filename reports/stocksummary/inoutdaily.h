@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/compactrows.h"
 #include "common/report/definition.h"
 #include "common/report/table.h"
 
@@ -90,34 +91,23 @@ Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &cr
 // The rows of the grid kept as their records, each cell (the total row, the emptied zero cells)
 // worked out as it is read: the same cells as dailyTable, in a fraction of the memory of a Table
 // (200,000 rows of 13 cells).
-class DailyRows final : public Report::TableSource
+class DailyRows final : public Report::CompactRows
 {
 public:
     DailyRows() = default;
     DailyRows(QList<DailyRecord> records, const DailyCriteria &criteria, const DailySettings &settings);
-
-    int columnCount() const override { return m_header.columnCount(); }
-    const Report::Column &column(int c) const override { return m_header.column(c); }
-    int headerRows() const override { return m_header.headerRows(); }
-    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
 
     int rowCount() const override { return int(m_records.size()) + (m_records.isEmpty() ? 0 : 1); }
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int) const override { return false; }
     Report::DrillKeys drillKeys(int r) const override;
 
-    QVariant value(int r, int c) const override;
-    QString cellText(int r, int c) const override;
-    QString displayText(int r, int c) const override;
-
-    // The same rows as a Report::Table.
-    Report::Table toTable() const;
-
 private:
     bool isTotal(int r) const { return r == int(m_records.size()); }
     // A number cell's value, or nothing for an empty cell or a text cell.
-    std::optional<double> number(int r, int c) const;
-    QString text(int r, int c) const;
+    std::optional<double> number(int r, int c) const override;
+    QString text(int r, int c) const override;
+    const Report::Table &header() const override { return m_header; }
 
     Report::Table m_header; // the columns and the header row, without rows
     QList<DailyRecord> m_records;

@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/compactrows.h"
 #include "common/report/table.h"
 
 #include <QDate>
@@ -105,29 +106,17 @@ Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &cr
 // (each kept once), each cell (the unit prices, the emptied zero cells, the total row) worked out as
 // it is read: the same cells as summaryTable, in a fraction of the memory of a Table or of the
 // records (200,000 rows of 25 cells).
-class SummaryRows final : public Report::TableSource
+class SummaryRows final : public Report::CompactRows
 {
 public:
     SummaryRows() = default;
     // Keeps the records the display choices list (summaryTable's rows), in their order.
     SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &criteria, const SummarySettings &settings);
 
-    int columnCount() const override { return m_header.columnCount(); }
-    const Report::Column &column(int c) const override { return m_header.column(c); }
-    int headerRows() const override { return m_header.headerRows(); }
-    const Report::HeaderSpan *spanAt(int headerRow, int column) const override { return m_header.spanAt(headerRow, column); }
-
     int rowCount() const override { return int(m_rows.size()) + (m_hasTotal ? 1 : 0); }
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
-
-    QVariant value(int r, int c) const override;
-    QString cellText(int r, int c) const override;
-    QString displayText(int r, int c) const override;
-
-    // The same rows as a Report::Table.
-    Report::Table toTable() const;
 
 private:
     // The texts of a row's item or category.
@@ -150,8 +139,9 @@ private:
 
     bool isTotal(int r) const { return m_hasTotal && r == int(m_rows.size()); }
     // A number cell's value, or nothing for an empty cell or a text cell.
-    std::optional<double> number(int r, int c) const;
-    QString text(int r, int c) const;
+    std::optional<double> number(int r, int c) const override;
+    QString text(int r, int c) const override;
+    const Report::Table &header() const override { return m_header; }
 
     Report::Table m_header; // the columns and header rows, without rows
     std::vector<Row> m_rows;
