@@ -341,6 +341,40 @@ void PrintTo(const GoldenCase &goldenCase, std::ostream *out)
     *out << goldenCase.name.toStdString();
 }
 
+TextTable textOfTable(const Report::Table &table, const TableTextForm &form)
+{
+    TextTable text;
+    const bool named = !form.dataRowWord.isEmpty();
+    if (named)
+        text.titles.append(QStringLiteral("row"));
+    QList<int> shown;
+    for (int c = std::max(form.firstColumn, 0); c < table.columnCount(); ++c) {
+        const Report::Column &column = table.column(c);
+        if (column.hidden)
+            continue;
+        shown.append(c);
+        const QString top = column.title(0);
+        const QString below = column.title(1);
+        text.titles.append(table.headerRows() < 2 || below.isEmpty() || below == top ? top : top + u'/' + below);
+    }
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QStringList cells;
+        if (named) {
+            const Report::RowInfo &info = table.row(r);
+            QString kind = info.kind == Report::RowKind::Total ? QStringLiteral("total")
+                : info.kind == Report::RowKind::Subtotal       ? QStringLiteral("subtotal")
+                                                               : form.dataRowWord;
+            if (info.hidden)
+                kind += QStringLiteral(" hidden");
+            cells.append(kind);
+        }
+        for (const int c : std::as_const(shown))
+            cells.append(table.displayText(r, c));
+        text.rows.append(cells);
+    }
+    return text;
+}
+
 ::testing::AssertionResult sameTable(const TextTable &expected, const TextTable &actual)
 {
     QStringList differences;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/report/table.h"
 #include "testsupport/accountsetfixture.h"
 
 #include <QDate>
@@ -134,6 +135,20 @@ std::string goldenCaseName(const ::testing::TestParamInfo<GoldenCase> &info);
 
 // How failure messages show a case: by its name.
 void PrintTo(const GoldenCase &goldenCase, std::ostream *out);
+
+// How a report's grid is written as text to compare with a case's expected table.
+struct TableTextForm
+{
+    int firstColumn = 0; // the columns before it are left out, as hidden columns always are
+    // When set, a first column "row" names each row's kind: this word for a data row, "subtotal" or
+    // "total", followed by " hidden" for a row the display hides.
+    QString dataRowWord{};
+};
+
+// The shown columns of `table` as text, each cell as the user sees it. A column's title is its text in
+// the first header row, followed by "/" and its text in the second where the table has one that is
+// neither empty nor the same ("入库/数量").
+TextTable textOfTable(const Report::Table &table, const TableTextForm &form = {});
 
 // Passes when the tables are the same text cell by cell; otherwise names the titles that differ, the
 // rows that are missing or extra, and every cell that differs (row, column title, expected, got).

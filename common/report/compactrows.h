@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/result.h"
 #include "common/report/table.h"
 
 #include <QString>
@@ -46,5 +47,16 @@ protected:
     // A text cell's text; empty for an empty cell.
     virtual QString text(int r, int c) const = 0;
 };
+
+// The rows a report computed, as a Table, or the report's failure: for the report functions that give
+// a Table (printing members, tests) beside the ones that give their compact rows.
+//
+//   Result<Report::Table> inOutSum(db, criteria, settings) { return Report::tableOf(inOutSumRows(db, criteria, settings)); }
+template<typename Rows> Result<Table> tableOf(const Result<Rows> &rows)
+{
+    if (!rows)
+        return Result<Table>(rows.problem());
+    return rows->toTable();
+}
 
 } // namespace Dovrak::Report

@@ -68,120 +68,30 @@ private:
     quint32 m_last = 0;
 };
 
-// The sums of the lines by the numbers of their item, warehouse and project, summed while they stream
-// by: an open-addressing table of indexes into the one list of groups, which later becomes the rows.
-// Half a million groups are far more than the caches hold, and the lines come in no order of them:
-// lines are added in batches, whose places in the table and groups are fetched ahead, so that the
-// memory is waited for once per batch rather than twice per line.
-class BillSumGroups
+// The numbers of a line's item, warehouse and project, mixed into 64 bits.
+struct BillSumKeyHash
 {
-public:
-    using Row = BillSumRows::Row;
-
-    void add(quint32 item, quint32 stock, quint32 project, bool received, double qty, double amount)
+    quint64 operator()(const BillSumRows::RowKey &key) const
     {
-        if (m_pendingCount == m_pending.size())
-            flush();
-        m_pending[m_pendingCount++] = {item, stock, project, received, qty, amount, 0};
+        quint64 h = (quint64(quint32(key.item)) << 32 | quint32(key.stock)) * 0x9E3779B97F4A7C15ULL;
+        h ^= (h >> 29) ^ (quint64(quint32(key.project)) * 0xC2B2AE3D27D4EB4FULL);
+        return h * 0x94D049BB133111EBULL;
     }
-
-    // The groups, in the order they were first seen; the table is gone after this.
-    std::vector<Row> take()
-    {
-        flush();
-        m_slots.clear();
-        m_slots.shrink_to_fit();
-        return std::move(m_groups);
-    }
-
-private:
-    struct Pending
-    {
-        quint32 item = 0;
-        quint32 stock = 0;
-        quint32 project = 0;
-        bool received = false;
-        double qty = 0;
-        double amount = 0;
-        size_t slot = 0;
-    };
-
-    void flush()
-    {
-        if ((m_groups.size() + m_pendingCount) * 2 > m_slots.size())
-            grow(m_groups.size() + m_pendingCount);
-        for (size_t k = 0; k < m_pendingCount; ++k) {
-            Pending &pending = m_pending[k];
-            pending.slot = slotOf(pending.item, pending.stock, pending.project);
-            __builtin_prefetch(&m_slots[pending.slot]);
-        }
-        for (size_t k = 0; k < m_pendingCount; ++k) {
-            if (const quint32 held = m_slots[m_pending[k].slot]; held != 0)
-                __builtin_prefetch(&m_groups[held - 1], 1);
-        }
-        for (size_t k = 0; k < m_pendingCount; ++k) {
-            const Pending &pending = m_pending[k];
-            Row &sums = at(pending);
-            if (pending.received) {
-                sums.inQty += pending.qty;
-                sums.inAmount += pending.amount;
-            } else {
-                sums.outQty += pending.qty;
-                sums.outAmount += pending.amount;
-            }
-        }
-        m_pendingCount = 0;
-    }
-
-    Row &at(const Pending &pending)
-    {
-        const int item = int(pending.item);
-        const int stock = int(pending.stock);
-        const int project = int(pending.project);
-        for (size_t slot = pending.slot;; slot = (slot + 1) & m_mask) {
-            const quint32 held = m_slots[slot];
-            if (held == 0) {
-                m_groups.push_back({item, stock, project, 0, 0, 0, 0});
-                m_slots[slot] = quint32(m_groups.size());
-                return m_groups.back();
-            }
-            Row &group = m_groups[held - 1];
-            if (group.item == item && group.stock == stock && group.project == project)
-                return group;
-        }
-    }
-
-    size_t slotOf(quint32 item, quint32 stock, quint32 project) const
-    {
-        quint64 key = (quint64(item) << 32 | stock) * 0x9E3779B97F4A7C15ULL;
-        key ^= (key >> 29) ^ (quint64(project) * 0xC2B2AE3D27D4EB4FULL);
-        key *= 0x94D049BB133111EBULL;
-        return size_t(key >> 31) & m_mask;
-    }
-
-    // Room for `groups` groups with the table at most half full.
-    void grow(size_t groups)
-    {
-        size_t size = m_slots.empty() ? 1024 : m_slots.size();
-        while (groups * 2 > size)
-            size *= 2;
-        m_slots.assign(size, 0);
-        m_mask = size - 1;
-        for (size_t k = 0; k < m_groups.size(); ++k) {
-            const Row &group = m_groups[k];
-            size_t slot = slotOf(quint32(group.item), quint32(group.stock), quint32(group.project));
-            while (m_slots[slot] != 0)
-                slot = (slot + 1) & m_mask;
-            m_slots[slot] = quint32(k + 1);
-        }
-    }
-
-    std::vector<quint32> m_slots; // 0: free; k: group k − 1
-    size_t m_mask = 0;
-    std::vector<Row> m_groups;
-    std::array<Pending, 64> m_pending{};
-    size_t m_pendingCount = 0;
 };
+
+// One line to be summed, on its side.
+struct BillSumLine
+{
+    BillSumRows::RowKey key;
+    bool received = false;
+    double qty = 0;
+    double amount = 0;
+};
+
+// The sums of the lines by the numbers of their item, warehouse and project, summed while they stream
+// by; its entries later become the rows. Half a million groups are far more than the caches hold, and
+// the lines come in no order of them: the lines are added in batches.
+using BillSumGroups = Report::SumTable<BillSumRows::RowKey, BillSumRows::RowSums, BillSumKeyHash, Report::SumEntryLayout::Packed>;
 
 // Records (items, warehouses, projects), given by their numbers 0 … n − 1, ranked by the texts a row
 // shows of them: records whose texts agree as the account set compares them share a rank, ranks follow
@@ -384,6 +294,15 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     BillSumNumbering stockNumbers;
     BillSumNumbering projectNumbers;
     BillSumGroups summing;
+    auto adding = summing.batches<BillSumLine>([](BillSumRows::RowSums &sums, const BillSumLine &line) {
+        if (line.received) {
+            sums.inQty += line.qty;
+            sums.inAmount += line.amount;
+        } else {
+            sums.outQty += line.qty;
+            sums.outAmount += line.amount;
+        }
+    });
     // The lines of a bill come together: its project is looked up once.
     qint64 lastBill = -1;
     qint64 project = 0;
@@ -402,15 +321,16 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
         // The layer signs what leaves a warehouse negative; the summary adds each line as the bill
         // stores it, on its side.
         const bool received = side == Stock::BillSide::Receive;
-        summing.add(itemNumbers.numberOf(m.itemId), stockNumbers.numberOf(split ? m.stockId : 0),
-                    projectNumbers.numberOf(split ? project : 0), received, received ? m.qty : -m.qty,
-                    received ? m.amount : -m.amount);
+        const BillSumRows::RowKey key{int(itemNumbers.numberOf(m.itemId)), int(stockNumbers.numberOf(split ? m.stockId : 0)),
+                                      int(projectNumbers.numberOf(split ? project : 0))};
+        adding.add({key, received, received ? m.qty : -m.qty, received ? m.amount : -m.amount});
         return true;
     });
     if (!read)
         return Rows(read.problem());
     billProjects.clear();
     billProjects.squeeze();
+    adding.flush();
     std::vector<BillSumRows::Row> groups = summing.take();
 
     BillSumRows rows(settings);
@@ -448,12 +368,12 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
 
     // Groups whose ranks agree are one row, in the order of the ranks.
     for (BillSumRows::Row &group : groups) {
-        group.item = itemRanks.rankOf(group.item);
-        group.stock = stockRanks.rankOf(group.stock);
-        group.project = projectRanks.rankOf(group.project);
+        group.key.item = itemRanks.rankOf(group.key.item);
+        group.key.stock = stockRanks.rankOf(group.key.stock);
+        group.key.project = projectRanks.rankOf(group.key.project);
     }
     const auto byRanks = [](const BillSumRows::Row &a, const BillSumRows::Row &b) {
-        return std::tie(a.item, a.stock, a.project) < std::tie(b.item, b.stock, b.project);
+        return std::tie(a.key.item, a.key.stock, a.key.project) < std::tie(b.key.item, b.key.stock, b.key.project);
     };
     std::sort(groups.begin(), groups.end(), byRanks);
     size_t kept = 0;
@@ -461,10 +381,10 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
         const BillSumRows::Row &group = groups[k];
         if (kept > 0 && !byRanks(groups[kept - 1], group)) {
             BillSumRows::Row &row = groups[kept - 1];
-            row.inQty += group.inQty;
-            row.inAmount += group.inAmount;
-            row.outQty += group.outQty;
-            row.outAmount += group.outAmount;
+            row.sums.inQty += group.sums.inQty;
+            row.sums.inAmount += group.sums.inAmount;
+            row.sums.outQty += group.sums.outQty;
+            row.sums.outAmount += group.sums.outAmount;
         } else {
             groups[kept++] = group;
         }
@@ -476,12 +396,12 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     const int decimals = settings.quantityDecimals;
     BillSumRows::Row &total = rows.m_total;
     for (BillSumRows::Row &row : groups) {
-        row.inQty = cleanZero(Round(row.inQty, decimals));
-        row.outQty = cleanZero(Round(row.outQty, decimals));
-        total.inQty += row.inQty;
-        total.inAmount += row.inAmount;
-        total.outQty += row.outQty;
-        total.outAmount += row.outAmount;
+        row.sums.inQty = cleanZero(Round(row.sums.inQty, decimals));
+        row.sums.outQty = cleanZero(Round(row.sums.outQty, decimals));
+        total.sums.inQty += row.sums.inQty;
+        total.sums.inAmount += row.sums.inAmount;
+        total.sums.outQty += row.sums.outQty;
+        total.sums.outAmount += row.sums.outAmount;
     }
     rows.m_rows = std::move(groups);
     return rows;
@@ -489,10 +409,7 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
 
 Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings)
 {
-    const Result<BillSumRows> rows = billSumRows(db, criteria, settings);
-    if (!rows)
-        return Result<Report::Table>(rows.problem());
-    return rows->toTable();
+    return Report::tableOf(billSumRows(db, criteria, settings));
 }
 
 BillSumRows::BillSumRows(const LedgerSettings &settings)
@@ -514,7 +431,7 @@ Report::DrillKeys BillSumRows::drillKeys(int r) const
     // Data rows drill down to their item code, the total row nowhere.
     if (isTotal(r))
         return {};
-    return Report::DrillKeys{m_items[size_t(rowAt(r).item)][0], {}, {}, 0};
+    return Report::DrillKeys{m_items[size_t(rowAt(r).key.item)][0], {}, {}, 0};
 }
 
 std::optional<double> BillSumRows::number(int r, int c) const
@@ -524,8 +441,8 @@ std::optional<double> BillSumRows::number(int r, int c) const
         return std::nullopt;
     const Row &row = rowAt(r);
     const bool in = c <= InAmount;
-    const double qty = in ? row.inQty : row.outQty;
-    const double amount = cleanZero(in ? row.inAmount : row.outAmount);
+    const double qty = in ? row.sums.inQty : row.sums.outQty;
+    const double amount = cleanZero(in ? row.sums.inAmount : row.sums.outAmount);
     double value = 0;
     if (c == InQty || c == OutQty) {
         value = qty;
@@ -550,17 +467,17 @@ QString BillSumRows::text(int r, int c) const
     switch (c) {
     case Key:
     case ItemCode:
-        return m_items[size_t(row.item)][0];
+        return m_items[size_t(row.key.item)][0];
     case Warehouse:
-        return m_stocks[size_t(row.stock)];
+        return m_stocks[size_t(row.key.stock)];
     case Project:
-        return m_projects[size_t(row.project)];
+        return m_projects[size_t(row.key.project)];
     case ItemName:
-        return m_items[size_t(row.item)][1];
+        return m_items[size_t(row.key.item)][1];
     case Model:
-        return m_items[size_t(row.item)][2];
+        return m_items[size_t(row.key.item)][2];
     case Unit:
-        return m_items[size_t(row.item)][3];
+        return m_items[size_t(row.key.item)][3];
     default:
         return QString();
     }

@@ -3,6 +3,7 @@
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
 #include "common/report/compactrows.h"
+#include "common/report/sumtable.h"
 #include "common/report/table.h"
 #include "reports/ledger/ledger.h"
 
@@ -105,17 +106,24 @@ public:
     // The summary rows on the bill lines' background, the total row on the totals'.
     qint64 rowShade(int r) const override { return isTotal(r) ? Report::TotalRowShade : Report::LineRowShade; }
 
-    // One row: ranks into the texts below, quantities as shown (rounded), amounts as summed.
-    struct Row
+    // One row: its item, warehouse and project as ranks into the texts below (as the numbers given to
+    // their ids while the lines are summed), quantities as shown (rounded), amounts as summed.
+    struct RowKey
     {
         int item = 0;
         int stock = 0;
         int project = 0;
+        friend bool operator==(const RowKey &, const RowKey &) = default;
+    };
+    struct RowSums
+    {
         double inQty = 0;
         double inAmount = 0;
         double outQty = 0;
         double outAmount = 0;
     };
+    // The entries of the table the lines are summed in, kept as the rows.
+    using Row = Report::SumEntry<RowKey, RowSums, Report::SumEntryLayout::Packed>;
 
 private:
     friend Result<BillSumRows> billSumRows(const QSqlDatabase &, const BillSumCriteria &, const LedgerSettings &);

@@ -392,10 +392,7 @@ Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria 
 
 Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
 {
-    const Result<QList<DailyRecord>> records = dailyRecords(db, criteria, settings);
-    if (!records)
-        return Result<Report::Table>(records.problem());
-    return dailyTable(*records, criteria, settings);
+    return Report::tableOf(inOutDailyRows(db, criteria, settings));
 }
 
 Result<DailyRows> inOutDailyRows(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)

@@ -680,10 +680,7 @@ Report::Table summaryTable(const QList<SummaryRecord> &records, const SummaryCri
 
 Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings)
 {
-    const Result<QList<SummaryRecord>> records = summaryRecords(db, criteria, settings);
-    if (!records)
-        return Result<Report::Table>(records.problem());
-    return summaryTable(*records, criteria, settings);
+    return Report::tableOf(inOutSumRows(db, criteria, settings));
 }
 
 Result<SummaryRows> inOutSumRows(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings)

@@ -292,10 +292,33 @@ const GroupItem &groupItemOf(const GroupRows::Data &data, qint64 id)
 
 const QString GroupAmountFormat = QStringLiteral("#,###0.00");
 
-// The rows of the summary from its summed lines, listed in order; `data` holds the header, the
-// layout, the items and the record classes.
-GroupRows finishGroupRows(std::shared_ptr<GroupRows::Data> data, QHash<GroupKey, GroupSums> &&sums)
+// The columns of a summary: the hidden level column, a text column for each of `texts`, then 数量,
+// 单价 and 金额, then `more`.
+Report::Table groupHeader(const QStringList &texts, const SummarySettings &settings, const QList<Report::Column> &more = {})
 {
+    QList<Report::Column> columns{Report::textColumn({QStringLiteral("flevel")})};
+    for (const QString &text : texts)
+        columns.append(Report::textColumn({text}));
+    columns << Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals))
+            << Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals))
+            << Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat) << more;
+    Report::Table table(columns);
+    table.column(0).hidden = true;
+    return table;
+}
+
+// The rows of a summary: the lines of `reading` summed per key (keyOf fills a line's key, or refuses
+// the line), listed in order under the header, the layout and the record classes `data` holds.
+Result<GroupRows> sumGroupRows(const QSqlDatabase &db, const GroupReading &reading,
+                               const std::function<bool(const Stock::Movement &, GroupKey &)> &keyOf,
+                               QHash<qint64, GroupItem> &&items, std::shared_ptr<GroupRows::Data> data,
+                               const SummarySettings &settings)
+{
+    QHash<GroupKey, GroupSums> sums;
+    if (const Status done = readGroupLines(db, reading, keyOf, sums); !done)
+        return Result<GroupRows>(done.problem());
+    data->priceDecimals = settings.priceDecimals;
+    data->items = std::move(items);
     const GroupClass *second = data->second ? &*data->second : nullptr;
     buildGroupRows(*data, sortedGroupLines(std::move(sums), data->groups, second, data->items));
     return GroupRows(std::move(data));
@@ -311,46 +334,27 @@ Result<GroupRows> supplierPurchaseRows(const QSqlDatabase &db, const SupplierPur
     Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
     if (!items)
         return TableResult(items.problem());
-    GroupClass suppliers;
-    if (const Status read = suppliers.read(db, QStringLiteral("tblSupply"), criteria.suppliers); !read)
-        return TableResult(read.problem());
-
-    QHash<GroupKey, GroupSums> sums;
-    const GroupReading reading{Stock::BillTypeId::Receipt, criteria.from, criteria.to, criteria.items, criteria.status};
-    const Status done = readGroupLines(
-        db, reading,
-        [&](const Stock::Movement &movement, GroupKey &key) {
-            key.group = suppliers.key(movement.supplierId);
-            return suppliers.inRange(key.group);
-        },
-        sums);
-    if (!done)
-        return TableResult(done.problem());
-
     auto data = std::make_shared<GroupRows::Data>();
-    Report::Table &table = data->header;
-    table = Report::Table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("供应商")}),
-                           Report::textColumn({settings.itemWord + QStringLiteral("代码")}),
-                           Report::textColumn({settings.itemWord + QStringLiteral("名称")}),
-                           Report::textColumn({QStringLiteral("规格型号")}),
-                           Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
-                           Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
-                           Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat)});
-    table.column(0).hidden = true;
+    const GroupClass &suppliers = data->groups;
+    if (const Status read = data->groups.read(db, QStringLiteral("tblSupply"), criteria.suppliers); !read)
+        return TableResult(read.problem());
+    data->header = groupHeader({QStringLiteral("供应商"), settings.itemWord + QStringLiteral("代码"),
+                                settings.itemWord + QStringLiteral("名称"), QStringLiteral("规格型号")},
+                               settings);
     data->layout.numberColumns = {5, 6, 7};
-    data->priceDecimals = settings.priceDecimals;
-    data->items = std::move(*items);
-    data->groups = std::move(suppliers);
-    return finishGroupRows(std::move(data), std::move(sums));
+
+    const GroupReading reading{Stock::BillTypeId::Receipt, criteria.from, criteria.to, criteria.items, criteria.status};
+    const auto keyOf = [&suppliers](const Stock::Movement &movement, GroupKey &key) {
+        key.group = suppliers.key(movement.supplierId);
+        return suppliers.inRange(key.group);
+    };
+    return sumGroupRows(db, reading, keyOf, std::move(*items), std::move(data), settings);
 }
 
 Result<Report::Table> supplierPurchase(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
                                        const SummarySettings &settings)
 {
-    const Result<GroupRows> rows = supplierPurchaseRows(db, criteria, settings);
-    if (!rows)
-        return Result<Report::Table>(rows.problem());
-    return rows->toTable();
+    return Report::tableOf(supplierPurchaseRows(db, criteria, settings));
 }
 
 Result<GroupRows> materialIssueRows(const QSqlDatabase &db, const MaterialIssueCriteria &criteria,
@@ -374,37 +378,13 @@ Result<GroupRows> materialIssueRows(const QSqlDatabase &db, const MaterialIssueC
     const IssueGrouping grouping = criteria.grouping;
     const GroupClass &groups = grouping == IssueGrouping::ByDepartment ? departments : projects;
     const GroupClass *second = grouping == IssueGrouping::ByProjectAndDepartment ? &departments : nullptr;
-    QHash<GroupKey, GroupSums> sums;
-    const GroupReading reading{Stock::BillTypeId::Issue, criteria.from, criteria.to, criteria.items, criteria.status};
-    const Status done = readGroupLines(
-        db, reading,
-        [&](const Stock::Movement &movement, GroupKey &key) {
-            const qint64 project = projects.key(movement.projectId);
-            const qint64 department = departments.key(movement.departmentId);
-            if (!projects.inRange(project) || !departments.inRange(department)
-                || !warehouses.inRange(warehouses.key(movement.stockId)))
-                return false;
-            key.group = grouping == IssueGrouping::ByDepartment ? department : project;
-            key.second = second ? department : 0;
-            return true;
-        },
-        sums);
-    if (!done)
-        return TableResult(done.problem());
-
     auto data = std::make_shared<GroupRows::Data>();
-    Report::Table &table = data->header;
-    table = Report::Table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("工程")}),
-                           Report::textColumn({QStringLiteral("部门")}),
-                           Report::textColumn({settings.itemWord + QStringLiteral("代码")}),
-                           Report::textColumn({settings.itemWord + QStringLiteral("名称")}),
-                           Report::textColumn({QStringLiteral("规格型号")}), Report::textColumn({QStringLiteral("计量单位")}),
-                           Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
-                           Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
-                           Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat)});
-    table.column(0).hidden = true;
-    table.column(1).hidden = grouping == IssueGrouping::ByDepartment;
-    table.column(2).hidden = grouping == IssueGrouping::ByProject;
+    data->header = groupHeader({QStringLiteral("工程"), QStringLiteral("部门"), settings.itemWord + QStringLiteral("代码"),
+                                settings.itemWord + QStringLiteral("名称"), QStringLiteral("规格型号"),
+                                QStringLiteral("计量单位")},
+                               settings);
+    data->header.column(1).hidden = grouping == IssueGrouping::ByDepartment;
+    data->header.column(2).hidden = grouping == IssueGrouping::ByProject;
     GroupLayout &layout = data->layout;
     layout.groupName = grouping == IssueGrouping::ByDepartment ? 2 : 1;
     layout.secondName = second ? 2 : -1;
@@ -418,21 +398,28 @@ Result<GroupRows> materialIssueRows(const QSqlDatabase &db, const MaterialIssueC
     // Where 工程 is hidden the total's label shows in 部门 as well.
     layout.totalLabels = grouping == IssueGrouping::ByDepartment ? QList<int>{1, 2} : QList<int>{1};
     layout.numberColumns = {7, 8, 9};
-    data->priceDecimals = settings.priceDecimals;
-    data->items = std::move(*items);
     data->groups = groups;
     if (second)
         data->second = *second;
-    return finishGroupRows(std::move(data), std::move(sums));
+
+    const GroupReading reading{Stock::BillTypeId::Issue, criteria.from, criteria.to, criteria.items, criteria.status};
+    const auto keyOf = [&](const Stock::Movement &movement, GroupKey &key) {
+        const qint64 project = projects.key(movement.projectId);
+        const qint64 department = departments.key(movement.departmentId);
+        if (!projects.inRange(project) || !departments.inRange(department)
+            || !warehouses.inRange(warehouses.key(movement.stockId)))
+            return false;
+        key.group = grouping == IssueGrouping::ByDepartment ? department : project;
+        key.second = second ? department : 0;
+        return true;
+    };
+    return sumGroupRows(db, reading, keyOf, std::move(*items), std::move(data), settings);
 }
 
 Result<Report::Table> materialIssue(const QSqlDatabase &db, const MaterialIssueCriteria &criteria,
                                     const SummarySettings &settings)
 {
-    const Result<GroupRows> rows = materialIssueRows(db, criteria, settings);
-    if (!rows)
-        return Result<Report::Table>(rows.problem());
-    return rows->toTable();
+    return Report::tableOf(materialIssueRows(db, criteria, settings));
 }
 
 Result<GroupRows> customerSalesRows(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
@@ -443,53 +430,34 @@ Result<GroupRows> customerSalesRows(const QSqlDatabase &db, const CustomerSalesC
     Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
     if (!items)
         return TableResult(items.problem());
-    GroupClass customers;
-    if (const Status read = customers.read(db, QStringLiteral("tblOrganization"), criteria.customers); !read)
-        return TableResult(read.problem());
-
-    QHash<GroupKey, GroupSums> sums;
-    GroupReading reading{Stock::BillTypeId::SalesIssue, criteria.from, criteria.to, criteria.items, criteria.status};
-    reading.withSales = true;
-    const Status done = readGroupLines(
-        db, reading,
-        [&](const Stock::Movement &movement, GroupKey &key) {
-            key.group = customers.key(movement.customerId);
-            return customers.inRange(key.group);
-        },
-        sums);
-    if (!done)
-        return TableResult(done.problem());
-
     auto data = std::make_shared<GroupRows::Data>();
-    Report::Table &table = data->header;
-    table = Report::Table({Report::textColumn({QStringLiteral("flevel")}), Report::textColumn({QStringLiteral("客户")}),
-                           Report::textColumn({QStringLiteral("产品代码")}), Report::textColumn({QStringLiteral("产品名称")}),
-                           Report::textColumn({QStringLiteral("规格型号")}),
-                           Report::numberColumn({QStringLiteral("数量")}, Report::quantityFormat(settings.quantityDecimals)),
-                           Report::numberColumn({QStringLiteral("单价")}, Report::priceFormat(settings.priceDecimals)),
-                           Report::numberColumn({QStringLiteral("金额")}, GroupAmountFormat),
-                           Report::numberColumn({QStringLiteral("销售单价")}, GroupAmountFormat),
-                           Report::numberColumn({QStringLiteral("销售金额")}, GroupAmountFormat),
-                           Report::numberColumn({QStringLiteral("毛利润")}, GroupAmountFormat)});
-    table.column(0).hidden = true;
+    const GroupClass &customers = data->groups;
+    if (const Status read = data->groups.read(db, QStringLiteral("tblOrganization"), criteria.customers); !read)
+        return TableResult(read.problem());
+    data->header = groupHeader(
+        {QStringLiteral("客户"), QStringLiteral("产品代码"), QStringLiteral("产品名称"), QStringLiteral("规格型号")}, settings,
+        {Report::numberColumn({QStringLiteral("销售单价")}, GroupAmountFormat),
+         Report::numberColumn({QStringLiteral("销售金额")}, GroupAmountFormat),
+         Report::numberColumn({QStringLiteral("毛利润")}, GroupAmountFormat)});
     GroupLayout &layout = data->layout;
     layout.salesPrice = 8;
     layout.salesAmount = 9;
     layout.profit = 10;
     layout.numberColumns = {5, 6, 7, 8, 9, 10};
-    data->priceDecimals = settings.priceDecimals;
-    data->items = std::move(*items);
-    data->groups = std::move(customers);
-    return finishGroupRows(std::move(data), std::move(sums));
+
+    GroupReading reading{Stock::BillTypeId::SalesIssue, criteria.from, criteria.to, criteria.items, criteria.status};
+    reading.withSales = true;
+    const auto keyOf = [&customers](const Stock::Movement &movement, GroupKey &key) {
+        key.group = customers.key(movement.customerId);
+        return customers.inRange(key.group);
+    };
+    return sumGroupRows(db, reading, keyOf, std::move(*items), std::move(data), settings);
 }
 
 Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
                                     const SummarySettings &settings)
 {
-    const Result<GroupRows> rows = customerSalesRows(db, criteria, settings);
-    if (!rows)
-        return Result<Report::Table>(rows.problem());
-    return rows->toTable();
+    return Report::tableOf(customerSalesRows(db, criteria, settings));
 }
 
 GroupRows::GroupRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }

@@ -130,6 +130,51 @@ TEST(GoldenCriteria, KeysAndValuesTrimmedCommentsLeftOutAndAKeyGivenTwiceRefused
     EXPECT_FALSE(parseCriteria(u"member find\n"_s).ok());
 }
 
+// A grid of two header rows: a hidden key column, a text column titled alike in both rows, one with
+// nothing in the second row, and a number under a group title; a data, a hidden subtotal and a total row.
+Report::Table goldenTextGrid()
+{
+    Report::Table table({Report::textColumn({u"key"_s, u"key"_s}), Report::textColumn({u"代码"_s, u"代码"_s}),
+                         Report::textColumn({u"名称"_s}), Report::numberColumn({u"入库"_s, u"数量"_s}, u"#,###"_s)},
+                        2);
+    table.column(0).hidden = true;
+    const int data = table.appendRow();
+    table.setText(data, 0, u"k1"_s);
+    table.setText(data, 1, u"01"_s);
+    table.setText(data, 2, u"水泥"_s);
+    table.setNumber(data, 3, 1234);
+    const int subtotal = table.appendRow(Report::RowKind::Subtotal);
+    table.row(subtotal).hidden = true;
+    table.setNumber(subtotal, 3, 1234);
+    const int total = table.appendRow(Report::RowKind::Total);
+    table.setText(total, 2, u"合计"_s);
+    return table;
+}
+
+TEST(GoldenText, ShownColumnsWithBothTitlesAndEachCellAsShown)
+{
+    const TextTable text = textOfTable(goldenTextGrid());
+    EXPECT_EQ(text.titles, (QStringList{u"代码"_s, u"名称"_s, u"入库/数量"_s}));
+    ASSERT_EQ(text.rows.size(), 3);
+    EXPECT_EQ(text.rows.at(0), (QStringList{u"01"_s, u"水泥"_s, u"1,234"_s}));
+    EXPECT_EQ(text.rows.at(1), (QStringList{QString(), QString(), u"1,234"_s}));
+    EXPECT_EQ(text.rows.at(2), (QStringList{QString(), u"合计"_s, QString()}));
+}
+
+TEST(GoldenText, RowKindsNamedAndColumnsBeforeTheFirstLeftOut)
+{
+    const TextTable text = textOfTable(goldenTextGrid(), {.firstColumn = 2, .dataRowWord = u"item"_s});
+    EXPECT_EQ(text.titles, (QStringList{u"row"_s, u"名称"_s, u"入库/数量"_s}));
+    ASSERT_EQ(text.rows.size(), 3);
+    EXPECT_EQ(text.rows.at(0), (QStringList{u"item"_s, u"水泥"_s, u"1,234"_s}));
+    EXPECT_EQ(text.rows.at(1), (QStringList{u"subtotal hidden"_s, QString(), u"1,234"_s}));
+    EXPECT_EQ(text.rows.at(2), (QStringList{u"total"_s, u"合计"_s, QString()}));
+
+    // One header row: the title is the first row's text alone.
+    Report::Table single({Report::textColumn({u"仓库"_s, u"名称"_s})});
+    EXPECT_EQ(textOfTable(single).titles, (QStringList{u"仓库"_s}));
+}
+
 TEST(GoldenCompare, SameTextPassesAndEveryDifferenceIsNamed)
 {
     const TextTable expected{{u"代码"_s, u"数量"_s}, {{u"01"_s, u"5"_s}, {u"02"_s, u"7"_s}}};

@@ -22,28 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Dovrak::Testing::TextTable textOf(const Report::Table &table)
-{
-    Dovrak::Testing::TextTable text;
-    QList<int> shown;
-    for (int c = 0; c < table.columnCount(); ++c) {
-        const Report::Column &column = table.column(c);
-        if (column.hidden)
-            continue;
-        shown.append(c);
-        const QString top = column.title(0);
-        const QString below = column.title(1);
-        text.titles.append(table.headerRows() < 2 || below == top ? top : top + u'/' + below);
-    }
-    for (int r = 0; r < table.rowCount(); ++r) {
-        QStringList cells;
-        for (const int c : std::as_const(shown))
-            cells.append(table.displayText(r, c));
-        text.rows.append(cells);
-    }
-    return text;
-}
-
 class DetailGolden : public Dovrak::Testing::GoldenTableTest
 { };
 
@@ -62,7 +40,7 @@ TEST_P(DetailGolden, ListsTheLinesOfTheKey)
 
     const Result<Report::Table> detail = Report::getDetail(m_db, from, to, criterion(u"key"_s), settings);
     ASSERT_TRUE(detail.ok()) << qPrintable(detail.error());
-    EXPECT_TRUE(Dovrak::Testing::sameTable(expected(), textOf(*detail)));
+    EXPECT_TRUE(Dovrak::Testing::sameTable(expected(), Dovrak::Testing::textOfTable(*detail)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DetailGolden, ::testing::ValuesIn(Dovrak::Testing::goldenCases(DOVRAK_TEST_DATA)),

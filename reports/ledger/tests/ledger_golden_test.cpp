@@ -20,28 +20,6 @@
 
 namespace {
 
-Dovrak::Testing::TextTable ledgerGoldenText(const Dovrak::Report::Table &table)
-{
-    Dovrak::Testing::TextTable text;
-    QList<int> shown;
-    for (int c = 1; c < table.columnCount(); ++c) {
-        const Dovrak::Report::Column &column = table.column(c);
-        if (column.hidden)
-            continue;
-        shown.append(c);
-        const QString top = column.title(0);
-        const QString below = column.title(1);
-        text.titles.append(below == top ? top : top + u'/' + below);
-    }
-    for (int r = 0; r < table.rowCount(); ++r) {
-        QStringList cells;
-        for (const int c : std::as_const(shown))
-            cells.append(table.displayText(r, c));
-        text.rows.append(cells);
-    }
-    return text;
-}
-
 class LedgerGolden : public Dovrak::Testing::GoldenTableTest
 { };
 
@@ -62,7 +40,7 @@ TEST_P(LedgerGolden, ShowsTheLedgerOfTheItem)
 
     const Dovrak::Result<Dovrak::Ledger::LedgerPage> page = Dovrak::Ledger::computeLedger(m_db, item, from, to, settings);
     ASSERT_TRUE(page.ok()) << qPrintable(page.error());
-    EXPECT_TRUE(Dovrak::Testing::sameTable(expected(), ledgerGoldenText(page->table)));
+    EXPECT_TRUE(Dovrak::Testing::sameTable(expected(), Dovrak::Testing::textOfTable(page->table, {.firstColumn = 1})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LedgerGolden, ::testing::ValuesIn(Dovrak::Testing::goldenCases(DOVRAK_TEST_DATA)),

@@ -37,37 +37,6 @@
 
 namespace {
 
-using Dovrak::Testing::TextTable;
-
-TextTable stockSummaryText(const Dovrak::Report::Table &table)
-{
-    TextTable text;
-    text.titles.append(QStringLiteral("row"));
-    QList<int> shown;
-    for (int c = 0; c < table.columnCount(); ++c) {
-        const Dovrak::Report::Column &column = table.column(c);
-        if (column.hidden)
-            continue;
-        shown.append(c);
-        const QString top = column.title(0);
-        const QString below = column.title(1);
-        text.titles.append(below.isEmpty() || below == top ? top : top + u'/' + below);
-    }
-    for (int r = 0; r < table.rowCount(); ++r) {
-        const Dovrak::Report::RowInfo &info = table.row(r);
-        QString kind = info.kind == Dovrak::Report::RowKind::Total ? QStringLiteral("total")
-            : info.kind == Dovrak::Report::RowKind::Subtotal       ? QStringLiteral("subtotal")
-                                                                   : QStringLiteral("item");
-        if (info.hidden)
-            kind += QStringLiteral(" hidden");
-        QStringList cells{kind};
-        for (const int c : std::as_const(shown))
-            cells.append(table.displayText(r, c));
-        text.rows.append(cells);
-    }
-    return text;
-}
-
 class StockSummaryGolden : public Dovrak::Testing::GoldenTableTest
 {
 protected:
@@ -160,7 +129,8 @@ TEST_P(StockSummaryGolden, ShowsTheSummaryGrid)
 
     const Dovrak::Result<Dovrak::Report::Table> table = Dovrak::StockSummary::inOutSum(m_db, criteria, settings);
     ASSERT_TRUE(table.ok()) << qPrintable(table.error());
-    EXPECT_TRUE(Dovrak::Testing::sameTable(expected(), stockSummaryText(*table)));
+    EXPECT_TRUE(
+        Dovrak::Testing::sameTable(expected(), Dovrak::Testing::textOfTable(*table, {.dataRowWord = QStringLiteral("item")})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StockSummaryGolden, ::testing::ValuesIn(Dovrak::Testing::goldenCases(DOVRAK_TEST_DATA)),

@@ -37,31 +37,6 @@
 
 namespace {
 
-using Dovrak::Testing::TextTable;
-
-TextTable groupSummaryText(const Dovrak::Report::Table &table)
-{
-    TextTable text;
-    text.titles.append(QStringLiteral("row"));
-    QList<int> shown;
-    for (int c = 0; c < table.columnCount(); ++c) {
-        if (table.column(c).hidden)
-            continue;
-        shown.append(c);
-        text.titles.append(table.column(c).title(0));
-    }
-    for (int r = 0; r < table.rowCount(); ++r) {
-        const Dovrak::Report::RowKind kind = table.row(r).kind;
-        QStringList cells{kind == Dovrak::Report::RowKind::Total          ? QStringLiteral("total")
-                              : kind == Dovrak::Report::RowKind::Subtotal ? QStringLiteral("subtotal")
-                                                                          : QStringLiteral("detail")};
-        for (const int c : std::as_const(shown))
-            cells.append(table.displayText(r, c));
-        text.rows.append(cells);
-    }
-    return text;
-}
-
 class GroupSummaryGolden : public Dovrak::Testing::GoldenTableTest
 {
 protected:
@@ -172,7 +147,8 @@ TEST_P(GroupSummaryGolden, ShowsTheSummaryGrid)
         FAIL() << "unknown report " << qPrintable(report);
     }
     ASSERT_TRUE(table.ok()) << qPrintable(table.error());
-    EXPECT_TRUE(Dovrak::Testing::sameTable(expected(), groupSummaryText(*table)));
+    EXPECT_TRUE(
+        Dovrak::Testing::sameTable(expected(), Dovrak::Testing::textOfTable(*table, {.dataRowWord = QStringLiteral("detail")})));
 
     // The compact rows the result window shows read as the table, cell by cell, hidden columns too.
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
