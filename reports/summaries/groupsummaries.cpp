@@ -324,31 +324,42 @@ Result<GroupRows> sumGroupRows(const QSqlDatabase &db, const GroupReading &readi
     return GroupRows(std::move(data));
 }
 
+// A summary grouped by the records of one class (`table`, those in `range`), a line's record being the
+// bill's (`recordOf`); the header and layout are the summary's own.
+Result<GroupRows> oneClassRows(const QSqlDatabase &db, const GroupReading &reading, const QString &table,
+                               const Query::CodeRange &range, qint64 Stock::Movement::*recordOf, Report::Table header,
+                               const GroupLayout &layout, const SummarySettings &settings)
+{
+    Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
+    if (!items)
+        return Result<GroupRows>(items.problem());
+    auto data = std::make_shared<GroupRows::Data>();
+    const GroupClass &records = data->groups;
+    if (const Status read = data->groups.read(db, table, range); !read)
+        return Result<GroupRows>(read.problem());
+    data->header = std::move(header);
+    data->layout = layout;
+    const auto keyOf = [&records, recordOf](const Stock::Movement &movement, GroupKey &key) {
+        key.group = records.key(movement.*recordOf);
+        return records.inRange(key.group);
+    };
+    return sumGroupRows(db, reading, keyOf, std::move(*items), std::move(data), settings);
+}
+
 } // namespace GroupParts
 
 Result<GroupRows> supplierPurchaseRows(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
                                        const SummarySettings &settings)
 {
     using namespace GroupParts;
-    using TableResult = Result<GroupRows>;
-    Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
-    if (!items)
-        return TableResult(items.problem());
-    auto data = std::make_shared<GroupRows::Data>();
-    const GroupClass &suppliers = data->groups;
-    if (const Status read = data->groups.read(db, QStringLiteral("tblSupply"), criteria.suppliers); !read)
-        return TableResult(read.problem());
-    data->header = groupHeader({QStringLiteral("供应商"), settings.itemWord + QStringLiteral("代码"),
-                                settings.itemWord + QStringLiteral("名称"), QStringLiteral("规格型号")},
-                               settings);
-    data->layout.numberColumns = {5, 6, 7};
-
-    const GroupReading reading{Stock::BillTypeId::Receipt, criteria.from, criteria.to, criteria.items, criteria.status};
-    const auto keyOf = [&suppliers](const Stock::Movement &movement, GroupKey &key) {
-        key.group = suppliers.key(movement.supplierId);
-        return suppliers.inRange(key.group);
-    };
-    return sumGroupRows(db, reading, keyOf, std::move(*items), std::move(data), settings);
+    GroupLayout layout;
+    layout.numberColumns = {5, 6, 7};
+    return oneClassRows(db, {Stock::BillTypeId::Receipt, criteria.from, criteria.to, criteria.items, criteria.status},
+                        QStringLiteral("tblSupply"), criteria.suppliers, &Stock::Movement::supplierId,
+                        groupHeader({QStringLiteral("供应商"), settings.itemWord + QStringLiteral("代码"),
+                                     settings.itemWord + QStringLiteral("名称"), QStringLiteral("规格型号")},
+                                    settings),
+                        layout, settings);
 }
 
 Result<Report::Table> supplierPurchase(const QSqlDatabase &db, const SupplierPurchaseCriteria &criteria,
@@ -426,32 +437,21 @@ Result<GroupRows> customerSalesRows(const QSqlDatabase &db, const CustomerSalesC
                                     const SummarySettings &settings)
 {
     using namespace GroupParts;
-    using TableResult = Result<GroupRows>;
-    Result<QHash<qint64, GroupItem>> items = readGroupItems(db);
-    if (!items)
-        return TableResult(items.problem());
-    auto data = std::make_shared<GroupRows::Data>();
-    const GroupClass &customers = data->groups;
-    if (const Status read = data->groups.read(db, QStringLiteral("tblOrganization"), criteria.customers); !read)
-        return TableResult(read.problem());
-    data->header = groupHeader(
-        {QStringLiteral("客户"), QStringLiteral("产品代码"), QStringLiteral("产品名称"), QStringLiteral("规格型号")}, settings,
-        {Report::numberColumn({QStringLiteral("销售单价")}, GroupAmountFormat),
-         Report::numberColumn({QStringLiteral("销售金额")}, GroupAmountFormat),
-         Report::numberColumn({QStringLiteral("毛利润")}, GroupAmountFormat)});
-    GroupLayout &layout = data->layout;
+    GroupLayout layout;
     layout.salesPrice = 8;
     layout.salesAmount = 9;
     layout.profit = 10;
     layout.numberColumns = {5, 6, 7, 8, 9, 10};
-
     GroupReading reading{Stock::BillTypeId::SalesIssue, criteria.from, criteria.to, criteria.items, criteria.status};
     reading.withSales = true;
-    const auto keyOf = [&customers](const Stock::Movement &movement, GroupKey &key) {
-        key.group = customers.key(movement.customerId);
-        return customers.inRange(key.group);
-    };
-    return sumGroupRows(db, reading, keyOf, std::move(*items), std::move(data), settings);
+    return oneClassRows(
+        db, reading, QStringLiteral("tblOrganization"), criteria.customers, &Stock::Movement::customerId,
+        groupHeader({QStringLiteral("客户"), QStringLiteral("产品代码"), QStringLiteral("产品名称"), QStringLiteral("规格型号")},
+                    settings,
+                    {Report::numberColumn({QStringLiteral("销售单价")}, GroupAmountFormat),
+                     Report::numberColumn({QStringLiteral("销售金额")}, GroupAmountFormat),
+                     Report::numberColumn({QStringLiteral("毛利润")}, GroupAmountFormat)}),
+        layout, settings);
 }
 
 Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesCriteria &criteria,
