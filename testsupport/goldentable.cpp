@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <optional>
@@ -441,6 +443,42 @@ void GoldenTableTest::runCaseScript()
         if (!statement.trimmed().isEmpty())
             exec(statement.trimmed());
     }
+}
+
+QList<CaseDirective> GoldenTableTest::caseDirectives(const QString &fileName)
+{
+    QList<CaseDirective> directives;
+    QFile file(QDir(goldenCase().folder).filePath(fileName));
+    if (!file.exists())
+        return directives;
+    if (!file.open(QIODevice::ReadOnly)) {
+        [&] { FAIL() << qPrintable(fileName) << " cannot be read"; }();
+        return directives;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QStringList fields = line.split(u'|');
+        for (QString &field : fields)
+            field = field.trimmed();
+        directives.append({i + 1, line, fields});
+    }
+    return directives;
+}
+
+QList<qint64> GoldenTableTest::savedBillIds()
+{
+    QList<qint64> ids;
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SELECT finterid FROM icstockbill ORDER BY finterid"))) {
+        [&] { FAIL() << "the bills cannot be read: " << qPrintable(query.lastError().text()); }();
+        return ids;
+    }
+    while (query.next())
+        ids.append(query.value(0).toLongLong());
+    return ids;
 }
 
 QString GoldenTableTest::criterion(const QString &key, const QString &fallback)

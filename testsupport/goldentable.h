@@ -154,6 +154,15 @@ TextTable textOfTable(const Report::Table &table, const TableTextForm &form = {}
 // rows that are missing or extra, and every cell that differs (row, column title, expected, got).
 ::testing::AssertionResult sameTable(const TextTable &expected, const TextTable &actual);
 
+// One line of a case's own directive file (such as basics.txt): the line trimmed, and its fields split
+// at "|" and trimmed.
+struct CaseDirective
+{
+    int line = 0; // its line in the file, from 1
+    QString text;
+    QStringList fields;
+};
+
 // A test of one case on a new account set (m_db) on which the case's scenario has been made. The test
 // reads the criteria through criterion(); a criterion in the case that the test never read fails
 // the test, so that a misspelt key cannot pass unnoticed.
@@ -172,6 +181,11 @@ protected:
     // Runs the statements of the case's before.sql (separated by ';'), when it has one: what a case
     // changes in the set beyond the bills it saves.
     void runCaseScript();
+    // The directive lines of the case's file `fileName`, none when the case has no such file; empty
+    // lines and lines that begin with "#" are left out. A file that cannot be read fails the test.
+    QList<CaseDirective> caseDirectives(const QString &fileName);
+    // The ids of the bills on the account set, in the order they were saved.
+    QList<qint64> savedBillIds();
 
 private:
     QSet<QString> m_read;

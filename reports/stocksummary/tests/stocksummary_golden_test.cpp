@@ -43,25 +43,17 @@ protected:
     // Makes the rows of basics.txt; the bills of the scenario are saved by then.
     void makeBasics()
     {
-        QFile file(QDir(goldenCase().folder).filePath(QStringLiteral("basics.txt")));
-        if (!file.exists())
+        const QList<Dovrak::Testing::CaseDirective> directives = caseDirectives(QStringLiteral("basics.txt"));
+        if (directives.isEmpty())
             return;
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "basics.txt cannot be read";
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-        QList<qint64> bills;
-        const QVariantList ids = allIds();
-        for (const QVariant &id : ids)
-            bills.append(id.toLongLong());
+        const QList<qint64> bills = savedBillIds();
+        if (HasFatalFailure())
+            return;
         Dovrak::Bills::BillEngine engine(m_db);
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString line = lines.at(i).trimmed();
-            if (line.isEmpty() || line.startsWith(u'#'))
-                continue;
-            QStringList f = line.split(u'|');
-            for (QString &field : f)
-                field = field.trimmed();
+        for (const Dovrak::Testing::CaseDirective &directive : directives) {
+            const QStringList &f = directive.fields;
             const QString what = f.value(0);
-            SCOPED_TRACE(qPrintable(QStringLiteral("basics.txt line %1").arg(i + 1)));
+            SCOPED_TRACE(qPrintable(QStringLiteral("basics.txt line %1").arg(directive.line)));
             if (what == u"category" && f.size() == 5) {
                 exec(QStringLiteral("INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fparentid, fisdetail, fdepth) "
                                     "VALUES (?, ?, ?, 3, 0, 0, ?)"),
@@ -86,20 +78,9 @@ protected:
                 exec(QStringLiteral("UPDATE icstockbill SET fProjectId = ? WHERE finterid = ?"),
                      {f[2].toLongLong(), bills.at(n - 1)});
             } else {
-                FAIL() << "cannot read: " << qPrintable(line);
+                FAIL() << "cannot read: " << qPrintable(directive.text);
             }
         }
-    }
-
-    QVariantList allIds() const
-    {
-        QVariantList ids;
-        QSqlQuery query(m_db);
-        if (query.exec(QStringLiteral("SELECT finterid FROM icstockbill ORDER BY finterid"))) {
-            while (query.next())
-                ids.append(query.value(0));
-        }
-        return ids;
     }
 
     bool flag(const QString &key, bool fallback) { return intCriterion(key, fallback ? 1 : 0) != 0; }

@@ -43,18 +43,12 @@ protected:
     // Makes the rows of basics.txt; the bills of the scenario are saved by then.
     void makeGroupBasics()
     {
-        QFile file(QDir(goldenCase().folder).filePath(QStringLiteral("basics.txt")));
-        if (!file.exists())
+        const QList<Dovrak::Testing::CaseDirective> directives = caseDirectives(QStringLiteral("basics.txt"));
+        if (directives.isEmpty())
             return;
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "basics.txt cannot be read";
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-        QList<qint64> bills;
-        {
-            QSqlQuery query(m_db);
-            ASSERT_TRUE(query.exec(QStringLiteral("SELECT finterid FROM icstockbill ORDER BY finterid")));
-            while (query.next())
-                bills.append(query.value(0).toLongLong());
-        }
+        const QList<qint64> bills = savedBillIds();
+        if (HasFatalFailure())
+            return;
         static const QHash<QString, QString> recordTables{{QStringLiteral("supplier"), QStringLiteral("tblSupply")},
                                                           {QStringLiteral("customer"), QStringLiteral("tblOrganization")},
                                                           {QStringLiteral("department"), QStringLiteral("tblDepartment")},
@@ -64,15 +58,10 @@ protected:
                                                           {QStringLiteral("department"), QStringLiteral("fdeptid")},
                                                           {QStringLiteral("project"), QStringLiteral("fProjectId")}};
         Dovrak::Bills::BillEngine engine(m_db);
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString line = lines.at(i).trimmed();
-            if (line.isEmpty() || line.startsWith(u'#'))
-                continue;
-            QStringList f = line.split(u'|');
-            for (QString &field : f)
-                field = field.trimmed();
+        for (const Dovrak::Testing::CaseDirective &directive : directives) {
+            const QStringList &f = directive.fields;
             const QString what = f.value(0);
-            SCOPED_TRACE(qPrintable(QStringLiteral("basics.txt line %1").arg(i + 1)));
+            SCOPED_TRACE(qPrintable(QStringLiteral("basics.txt line %1").arg(directive.line)));
             const auto billOf = [&bills](const QString &n) { return bills.value(n.toInt() - 1, -1); };
             if (recordTables.contains(what) && f.size() == 4) {
                 exec(QStringLiteral("INSERT INTO %1 (fitemid, fnumber, fname) VALUES (?, ?, ?)").arg(recordTables.value(what)),
@@ -96,7 +85,7 @@ protected:
                      {f[1].toLongLong(), ++m_salesLines, m_salesLines, f[2].toLongLong(), f[3].toDouble(), f[4].toDouble(),
                       f[5].toDouble()});
             } else {
-                FAIL() << "cannot read: " << qPrintable(line);
+                FAIL() << "cannot read: " << qPrintable(directive.text);
             }
         }
     }
