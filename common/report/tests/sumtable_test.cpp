@@ -64,7 +64,7 @@ SumTableTestLine sumTableTestLine(int i)
     return {{k % 13 - 6, k / 13, k % 3 == 0 ? -k : k}, double(i % 7), double(i) / 4};
 }
 
-template<typename Table> void expectSameSums(const Table &table, const std::vector<SumTableTestLine> &lines)
+template<typename Table> void sumTableTestExpectSums(const Table &table, const std::vector<SumTableTestLine> &lines)
 {
     // Worked out apart from the table: a sorted map of the sums and the order the keys first came in.
     std::map<SumTableTestKey, SumTableTestSums> expected;
@@ -108,18 +108,18 @@ TEST(SumTable, LinesAddedInBatchesOrOneByOneGiveEachKeyItsSums)
     R::SumTable<SumTableTestKey, SumTableTestSums, SumTableTestHash> oneByOne;
     for (const SumTableTestLine &line : lines)
         addSumTableTestLine(oneByOne[line.key], line);
-    expectSameSums(oneByOne, lines);
+    sumTableTestExpectSums(oneByOne, lines);
 
     R::SumTable<SumTableTestKey, SumTableTestSums, SumTableTestHash, R::SumEntryLayout::Packed> batched;
     auto adding = batched.batches<SumTableTestLine>(addSumTableTestLine);
     for (const SumTableTestLine &line : lines)
         adding.add(line);
     adding.flush();
-    expectSameSums(batched, lines);
+    sumTableTestExpectSums(batched, lines);
 
     // A second flush adds nothing again.
     adding.flush();
-    expectSameSums(batched, lines);
+    sumTableTestExpectSums(batched, lines);
 }
 
 TEST(SumTable, OneKeyMetManyTimesInOneBatchHasOneEntry)
@@ -129,7 +129,7 @@ TEST(SumTable, OneKeyMetManyTimesInOneBatchHasOneEntry)
     for (int i = 0; i < 100; ++i)
         lines.push_back({{1, 2, i % 2}, 1, 0.5});
     table.addAll(lines.data(), lines.size(), addSumTableTestLine);
-    expectSameSums(table, lines);
+    sumTableTestExpectSums(table, lines);
     ASSERT_EQ(table.size(), 2);
     EXPECT_EQ(table.entries()[0].sums.lines, 50);
 }
@@ -143,7 +143,7 @@ TEST(SumTable, KeysThatShareASlotAreStillTold)
     table.addAll(lines.data(), 1500, addSumTableTestLine);
     for (size_t i = 1500; i < lines.size(); ++i)
         addSumTableTestLine(table[lines[i].key], lines[i]);
-    expectSameSums(table, lines);
+    sumTableTestExpectSums(table, lines);
     EXPECT_EQ(table.find(SumTableTestKey{99, 99, 99}), nullptr);
 }
 
