@@ -30,8 +30,6 @@
 #include "bills/core/billengine.h"
 #include "testsupport/goldentable.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
