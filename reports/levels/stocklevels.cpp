@@ -242,10 +242,7 @@ QString NoticeRows::text(int r, int c) const
 Result<Report::Table> compareLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
                                     const NoticeSettings &settings)
 {
-    const Result<NoticeRows> rows = noticeRows(db, layout, criteria, settings);
-    if (!rows)
-        return Result<Report::Table>(rows.problem());
-    return rows->toTable();
+    return Report::tableOf(noticeRows(db, layout, criteria, settings));
 }
 
 QString noticeCriteriaText(const NoticeCriteria &criteria)
