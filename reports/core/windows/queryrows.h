@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
@@ -81,5 +83,14 @@ void fitAndCenter(QWidget *window);
 
 // The 确定 and 取消 buttons at the foot of a query window; neither is an auto-default button.
 QueryButtons makeQueryButtons(QWidget *window);
+
+// 取消 of a query window that stays, hidden, while its result window is open (过滤 shows it again):
+// hides `window`, and closes it for good unless `result` is open.
+void closeQueryWindow(QWidget *window, const QWidget *result);
+
+// Lays a query window out as its condition tab over the row of 确定 and 取消 (makeQueryButtons), the
+// buttons calling `ok` and `close`; returns the buttons.
+QueryButtons layOutQueryWindow(QWidget *window, const ConditionTab &tab, const std::function<void()> &ok,
+                               const std::function<void()> &close);
 
 } // namespace Dovrak::Reports

@@ -83,28 +83,17 @@ frmGoodsBillSumResult::frmGoodsBillSumResult(Report::Context context, QWidget *p
       m_pickerIdentity(ClassIds::DovrakJCZL::clsBasicInfo.toString())
 {
     // This window's names for the result window's commands.
-    const std::pair<const char *, const char *> renamed[] = {
-        {"MenuFileClose", "MenuClose"}, {"MenuRestoreColWidth", "MenuRestoreWidth"}, {"MenuExportExcel", "MenuEditExcel"}};
-    for (const auto &[from, to] : renamed) {
-        if (auto *action = findChild<QAction *>(QLatin1StringView(from)))
-            action->setObjectName(QLatin1StringView(to));
-    }
+    renameActions(
+        {{"MenuFileClose", "MenuClose"}, {"MenuRestoreColWidth", "MenuRestoreWidth"}, {"MenuExportExcel", "MenuEditExcel"}});
     relationMenu()->setTitle(QStringLiteral("关联报表(&R)"));
 
     // 过滤, 预览, 打印, 关闭 in place of the result window's buttons.
-    QToolBar *bar = toolbar();
-    const QList<QAction *> standard = bar->actions();
-    bar->clear();
-    qDeleteAll(standard);
-    const auto button = [this, bar](const QString &key, const QString &caption) {
-        bar->addAction(caption, this, [this, key] { Toolbar1_ButtonClick(key); })->setObjectName(key);
-    };
-    button(QStringLiteral("Filter"), QStringLiteral("过滤"));
-    bar->addSeparator();
-    button(QStringLiteral("Preview"), QStringLiteral("预览"));
-    button(QStringLiteral("Print"), QStringLiteral("打印"));
-    bar->addSeparator();
-    button(QStringLiteral("Exit"), QStringLiteral("关闭"));
+    setToolbarEntries({{QStringLiteral("Filter"), QStringLiteral("过滤")},
+                       {},
+                       {QStringLiteral("Preview"), QStringLiteral("预览")},
+                       {QStringLiteral("Print"), QStringLiteral("打印")},
+                       {},
+                       {QStringLiteral("Exit"), QStringLiteral("关闭")}});
 
     // The criteria label only carries the last query's text to the detail list.
     tipLabel()->setVisible(false);
@@ -295,12 +284,8 @@ frmGoodsBillSumFind::frmGoodsBillSumFind(frmGoodsBillSumResult *summary) : QDial
         m_items->setPicker(summary->pickerIdentity(), Reports::CodeClass::Items);
     grid->setRowStretch(2, 1);
 
-    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
-    connect(buttons.ok, &QPushButton::clicked, this, &frmGoodsBillSumFind::cmdXPOK_Click);
-    connect(buttons.close, &QPushButton::clicked, this, &frmGoodsBillSumFind::cmdXPClose_Click);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tab.tabs, 1);
-    layout->addLayout(buttons.row);
+    Reports::layOutQueryWindow(
+        this, tab, [this] { cmdXPOK_Click(); }, [this] { cmdXPClose_Click(); });
 }
 
 BillSumCriteria frmGoodsBillSumFind::criteria() const

@@ -69,14 +69,10 @@ frmGoodsInOutDetailResult::frmGoodsInOutDetailResult(Report::Context context, QW
     if (auto *title = findChild<QLabel *>(QStringLiteral("Label1")))
         title->setText(QStringLiteral("收发明细表"));
     // This list's names for the result window's commands.
-    const std::pair<const char *, const char *> renamed[] = {{"MenuFileClose", "MenuClose"},
-                                                             {"MenuRestoreColWidth", "MenuRestoreWidth"},
-                                                             {"MenuExportExcel", "MenuEditExcel"},
-                                                             {"MenuRelationReport", "MenuRelationBillSeek"}};
-    for (const auto &[from, to] : renamed) {
-        if (auto *action = findChild<QAction *>(QLatin1StringView(from)))
-            action->setObjectName(QLatin1StringView(to));
-    }
+    renameActions({{"MenuFileClose", "MenuClose"},
+                   {"MenuRestoreColWidth", "MenuRestoreWidth"},
+                   {"MenuExportExcel", "MenuEditExcel"},
+                   {"MenuRelationReport", "MenuRelationBillSeek"}});
     if (auto *bill = findChild<QAction *>(QStringLiteral("MenuRelationBillSeek"))) {
         bill->setText(QStringLiteral("关联单据查看"));
         bill->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -87,27 +83,20 @@ frmGoodsInOutDetailResult::frmGoodsInOutDetailResult(Report::Context context, QW
     }
 
     // This window's own buttons in place of the result window's.
-    QToolBar *bar = toolbar();
-    const QList<QAction *> standard = bar->actions();
-    bar->clear();
-    qDeleteAll(standard);
-    const auto button = [this, bar](const QString &key, const QString &caption) {
-        bar->addAction(caption, this, [this, key] { Toolbar1_ButtonClick(key); })->setObjectName(key);
-    };
-    button(QStringLiteral("New"), QStringLiteral("新增"));
-    button(QStringLiteral("Update"), QStringLiteral("修改"));
-    button(QStringLiteral("UpdateSeOutStock"), QStringLiteral("修订"));
-    button(QStringLiteral("Delete"), QStringLiteral("删除"));
-    bar->addSeparator();
-    button(QStringLiteral("Refresh"), QStringLiteral("刷新"));
-    button(QStringLiteral("Filter"), QStringLiteral("过滤"));
-    bar->addSeparator()->setObjectName(QStringLiteral("FilterSeparator"));
-    button(QStringLiteral("Check"), QStringLiteral("审核"));
-    bar->addSeparator();
-    button(QStringLiteral("Preview"), QStringLiteral("预览"));
-    button(QStringLiteral("Print"), QStringLiteral("打印"));
-    bar->addSeparator()->setObjectName(QStringLiteral("PrintSeparator"));
-    button(QStringLiteral("Exit"), QStringLiteral("关闭"));
+    setToolbarEntries({{QStringLiteral("New"), QStringLiteral("新增")},
+                       {QStringLiteral("Update"), QStringLiteral("修改")},
+                       {QStringLiteral("UpdateSeOutStock"), QStringLiteral("修订")},
+                       {QStringLiteral("Delete"), QStringLiteral("删除")},
+                       {},
+                       {QStringLiteral("Refresh"), QStringLiteral("刷新")},
+                       {QStringLiteral("Filter"), QStringLiteral("过滤")},
+                       {QStringLiteral("FilterSeparator")},
+                       {QStringLiteral("Check"), QStringLiteral("审核")},
+                       {},
+                       {QStringLiteral("Preview"), QStringLiteral("预览")},
+                       {QStringLiteral("Print"), QStringLiteral("打印")},
+                       {QStringLiteral("PrintSeparator")},
+                       {QStringLiteral("Exit"), QStringLiteral("关闭")}});
 }
 
 void frmGoodsInOutDetailResult::prepareForDrillDown()
@@ -275,12 +264,8 @@ frmGoodsInOutDetailFind::frmGoodsInOutDetailFind(Report::Context context, QWidge
     grid->addWidget(m_status, 5, 1, Qt::AlignLeft);
     grid->setRowStretch(6, 1);
 
-    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
-    connect(buttons.ok, &QPushButton::clicked, this, &frmGoodsInOutDetailFind::cmdXPOK_Click);
-    connect(buttons.close, &QPushButton::clicked, this, &frmGoodsInOutDetailFind::cmdXPClose_Click);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tab.tabs, 1);
-    layout->addLayout(buttons.row);
+    Reports::layOutQueryWindow(
+        this, tab, [this] { cmdXPOK_Click(); }, [this] { cmdXPClose_Click(); });
 
     loadBillTypeNames();
 }
@@ -387,13 +372,9 @@ void frmGoodsInOutDetailFind::cmdXPOK_Click()
 
 void frmGoodsInOutDetailFind::cmdXPClose_Click()
 {
+    // The list this window filled keeps it, hidden, while it is open.
     frmGoodsInOutDetailResult *list = openDetailList();
-    if (list && list->isVisible() && list->queryWindow() == this) {
-        hide();
-        return;
-    }
-    hide();
-    deleteLater();
+    Reports::closeQueryWindow(this, list && list->queryWindow() == this ? list : nullptr);
 }
 
 } // namespace Dovrak::Ledger

@@ -15,8 +15,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,50 @@ TEST_F(QueryRowsWindow, DatePickersShowYearMonthDayWithTheirDates)
     EXPECT_EQ(dates.to->date(), QDate(2026, 3, 31));
     EXPECT_EQ(dates.from->displayFormat(), QStringLiteral("yyyy-MM-dd"));
     EXPECT_TRUE(dates.to->calendarPopup());
+}
+
+TEST(QueryWindowFrame, TheConditionTabStandsOverTheButtonsWhichCallOkAndClose)
+{
+    QWidget window;
+    const Dovrak::Reports::ConditionTab tab = Dovrak::Reports::makeConditionTab(&window);
+    QStringList calls;
+    const Dovrak::Reports::QueryButtons buttons = Dovrak::Reports::layOutQueryWindow(
+        &window, tab, [&calls] { calls.append(QStringLiteral("ok")); }, [&calls] { calls.append(QStringLiteral("close")); });
+    auto *layout = qobject_cast<QVBoxLayout *>(window.layout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->count(), 2);
+    EXPECT_EQ(layout->itemAt(0)->widget(), tab.tabs);
+    EXPECT_EQ(layout->stretch(0), 1);
+    EXPECT_EQ(layout->itemAt(1)->layout(), buttons.row);
+    EXPECT_EQ(buttons.ok->objectName(), QStringLiteral("cmdXPOK"));
+    EXPECT_EQ(buttons.close->objectName(), QStringLiteral("cmdXPClose"));
+    buttons.ok->click();
+    buttons.close->click();
+    buttons.ok->click();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("ok"), QStringLiteral("close"), QStringLiteral("ok")}));
+}
+
+TEST(QueryWindowFrame, CloseHidesTheWindowAndKeepsItOnlyWhileItsResultWindowIsOpen)
+{
+    enum class ResultState { None, Hidden, Open };
+    const struct
+    {
+        ResultState result;
+        bool kept;
+    } cases[] = {{ResultState::None, false}, {ResultState::Hidden, false}, {ResultState::Open, true}};
+    for (const auto &c : cases) {
+        QPointer<QWidget> window = new QWidget;
+        window->show();
+        QWidget result;
+        if (c.result == ResultState::Open)
+            result.show();
+        Dovrak::Reports::closeQueryWindow(window, c.result == ResultState::None ? nullptr : &result);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(window->isVisible()) << int(c.result);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!window.isNull(), c.kept) << int(c.result);
+        delete window;
+    }
 }
 
 } // namespace
