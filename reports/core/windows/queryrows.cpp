@@ -70,6 +70,12 @@ DateRow addDateRow(QGridLayout *grid, int row, const DateRowSetup &setup)
     return dates;
 }
 
+void DateAndRanges::setPicker(const QString &identity) const
+{
+    for (CodeRangeEdit *range : {items, warehouses, projects})
+        range->setPicker(identity, range->classId());
+}
+
 ConditionTab makeConditionTab(QWidget *window)
 {
     ConditionTab tab;

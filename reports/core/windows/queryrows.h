@@ -3,11 +3,11 @@
 #include "common/ui/coderangeedit.h"
 
 #include <QDate>
+#include <QDateEdit>
 #include <QString>
 
 #include <functional>
 
-class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -60,6 +60,31 @@ struct DateRow
 
 // The start and end date pickers of a query window in grid row `row` (caption in column 0).
 DateRow addDateRow(QGridLayout *grid, int row, const DateRowSetup &setup);
+
+// A query window's start and end date and its item, warehouse and project ranges.
+struct DateAndRanges
+{
+    QDateEdit *from = nullptr;
+    QDateEdit *to = nullptr;
+    CodeRangeEdit *items = nullptr;
+    CodeRangeEdit *warehouses = nullptr;
+    CodeRangeEdit *projects = nullptr;
+
+    // Makes the pictures of the three ranges open the picker `identity`, each for its own class.
+    void setPicker(const QString &identity) const;
+
+    // `criteria` (a struct with from, to, items, warehouses and projects) with the dates and ranges as
+    // the controls hold them.
+    template<typename Criteria> Criteria readInto(Criteria criteria) const
+    {
+        criteria.from = from->date();
+        criteria.to = to->date();
+        criteria.items = items->range();
+        criteria.warehouses = warehouses->range();
+        criteria.projects = projects->range();
+        return criteria;
+    }
+};
 
 struct ConditionTab
 {

@@ -105,23 +105,24 @@ frmGoodsBillSumResult::frmGoodsBillSumResult(Report::Context context, QWidget *p
     auto *line = new QHBoxLayout(filter);
     line->setContentsMargins(8, 4, 8, 4);
     const QDate today = Clock::today();
-    m_from = Reports::makeDateEdit(filter, QStringLiteral("dtp(0)"), Reports::firstOfMonth(today));
-    m_to = Reports::makeDateEdit(filter, QStringLiteral("dtp(1)"), today);
+    m_controls.from = Reports::makeDateEdit(filter, QStringLiteral("dtp(0)"), Reports::firstOfMonth(today));
+    m_controls.to = Reports::makeDateEdit(filter, QStringLiteral("dtp(1)"), today);
     line->addWidget(new QLabel(QStringLiteral("单据日期："), filter));
-    line->addWidget(m_from);
+    line->addWidget(m_controls.from);
     line->addWidget(new QLabel(QStringLiteral("至"), filter));
-    line->addWidget(m_to);
-    line->addWidget(billSumRangeCell(
-        filter, {.caption = QStringLiteral("货品代码："), .classId = Reports::CodeClass::Items, .firstIndex = 0}, &m_items));
+    line->addWidget(m_controls.to);
+    line->addWidget(
+        billSumRangeCell(filter, {.caption = QStringLiteral("货品代码："), .classId = Reports::CodeClass::Items, .firstIndex = 0},
+                         &m_controls.items));
     line->addWidget(billSumRangeCell(
         filter, {.caption = QStringLiteral("仓库代码："), .classId = Reports::CodeClass::Warehouses, .firstIndex = 2},
-        &m_warehouses));
+        &m_controls.warehouses));
     line->addWidget(billSumRangeCell(
         filter, {.caption = QStringLiteral("工程代码："), .classId = Reports::CodeClass::Projects, .firstIndex = 4},
-        &m_projects));
+        &m_controls.projects));
     // The "from" box of the warehouse and project ranges is the higher number.
-    numberBillSumBoxes(m_warehouses, 3, 2);
-    numberBillSumBoxes(m_projects, 5, 4);
+    numberBillSumBoxes(m_controls.warehouses, 3, 2);
+    numberBillSumBoxes(m_controls.projects, 5, 4);
     auto *ok = new QPushButton(QStringLiteral("查询(&F)"), filter);
     ok->setObjectName(QStringLiteral("cmdXPOK"));
     ok->setAutoDefault(false);
@@ -147,17 +148,12 @@ frmGoodsBillSumResult::~frmGoodsBillSumResult() = default;
 void frmGoodsBillSumResult::setPickerIdentity(const QString &identity)
 {
     m_pickerIdentity = identity;
-    for (CodeRangeEdit *range : {m_items, m_warehouses, m_projects})
-        range->setPicker(identity, range->classId());
+    m_controls.setPicker(identity);
 }
 
 BillSumCriteria frmGoodsBillSumResult::criteria() const
 {
-    return {.from = m_from->date(),
-            .to = m_to->date(),
-            .items = m_items->range(),
-            .warehouses = m_warehouses->range(),
-            .projects = m_projects->range()};
+    return m_controls.readInto(BillSumCriteria());
 }
 
 void frmGoodsBillSumResult::cmdXPOK_Click()

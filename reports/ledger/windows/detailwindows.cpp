@@ -228,16 +228,16 @@ frmGoodsInOutDetailFind::frmGoodsInOutDetailFind(Report::Context context, QWidge
                                                         .toName = QStringLiteral("dtp1(1)"),
                                                         .from = Reports::monthBack(today),
                                                         .to = today});
-    m_from = dates.from;
-    m_to = dates.to;
-    m_items = Reports::addCodeRangeRow(grid, 1,
-                                       {.caption = Reports::itemCodeCaption(m_context.itemAllName),
-                                        .classId = Reports::CodeClass::Items,
-                                        .firstIndex = 0,
-                                        .captionName = QStringLiteral("Label4")});
-    m_warehouses = Reports::addCodeRangeRow(
+    m_controls.from = dates.from;
+    m_controls.to = dates.to;
+    m_controls.items = Reports::addCodeRangeRow(grid, 1,
+                                                {.caption = Reports::itemCodeCaption(m_context.itemAllName),
+                                                 .classId = Reports::CodeClass::Items,
+                                                 .firstIndex = 0,
+                                                 .captionName = QStringLiteral("Label4")});
+    m_controls.warehouses = Reports::addCodeRangeRow(
         grid, 2, {.caption = QStringLiteral("仓库代码："), .classId = Reports::CodeClass::Warehouses, .firstIndex = 2});
-    m_projects = Reports::addCodeRangeRow(
+    m_controls.projects = Reports::addCodeRangeRow(
         grid, 3, {.caption = QStringLiteral("工程代码："), .classId = Reports::CodeClass::Projects, .firstIndex = 4});
     const QString designCaptions[9] = {QStringLiteral("入库单"),     QStringLiteral("销售出库单"), QStringLiteral("其它入库单"),
                                        QStringLiteral("其它出库单"), QStringLiteral("盘盈单"),     QStringLiteral("盘点单"),
@@ -272,8 +272,7 @@ frmGoodsInOutDetailFind::frmGoodsInOutDetailFind(Report::Context context, QWidge
 
 void frmGoodsInOutDetailFind::setPickerIdentity(const QString &identity)
 {
-    for (CodeRangeEdit *range : {m_items, m_warehouses, m_projects})
-        range->setPicker(identity, range->classId());
+    m_controls.setPicker(identity);
 }
 
 void frmGoodsInOutDetailFind::loadBillTypeNames()
@@ -301,16 +300,11 @@ void frmGoodsInOutDetailFind::loadBillTypeNames()
 
 Report::DetailCriteria frmGoodsInOutDetailFind::criteria() const
 {
-    return {.from = m_from->date(),
-            .to = m_to->date(),
-            .items = m_items->range(),
-            .warehouses = m_warehouses->range(),
-            .projects = m_projects->range(),
-            .receipts = m_chk[0]->isChecked(),
-            .stocktakes = m_chk[5]->isChecked(),
-            .issues = m_chk[7]->isChecked(),
-            .transfers = m_chk[6]->isChecked(),
-            .checkedOnly = m_status->currentData().toInt() == 1};
+    return m_controls.readInto(Report::DetailCriteria{.receipts = m_chk[0]->isChecked(),
+                                                      .stocktakes = m_chk[5]->isChecked(),
+                                                      .issues = m_chk[7]->isChecked(),
+                                                      .transfers = m_chk[6]->isChecked(),
+                                                      .checkedOnly = m_status->currentData().toInt() == 1});
 }
 
 QStringList frmGoodsInOutDetailFind::criteriaTexts() const
@@ -352,8 +346,8 @@ bool frmGoodsInOutDetailFind::findInfo()
     const QStringList texts = criteriaTexts();
     for (int i = 0; i < texts.size(); ++i)
         run.criteriaTexts[size_t(i)] = texts.at(i);
-    run.from = m_from->date();
-    run.to = m_to->date();
+    run.from = m_controls.from->date();
+    run.to = m_controls.to->date();
     run.tip = tipText();
     frmGoodsInOutDetailResult *list = detailList(m_context);
     list->setQueryWindow(this);

@@ -69,24 +69,24 @@ frmGoodsDetailByItemFind::frmGoodsDetailByItemFind(Report::Context context, QWid
                                                         .from = Reports::firstOfMonth(today),
                                                         .to = today,
                                                         .joinText = QStringLiteral("截止日期:")});
-    m_from = dates.from;
-    m_to = dates.to;
-    m_items = Reports::addCodeRangeRow(grid, 1,
-                                       {.caption = Reports::itemCodeCaption(m_context.itemAllName),
-                                        .classId = Reports::CodeClass::Items,
-                                        .firstIndex = 0,
-                                        .joinText = QStringLiteral("至:"),
-                                        .captionName = QStringLiteral("Label5(0)")});
-    m_warehouses = Reports::addCodeRangeRow(grid, 2,
-                                            {.caption = QStringLiteral("仓库代码："),
-                                             .classId = Reports::CodeClass::Warehouses,
-                                             .firstIndex = 2,
-                                             .joinText = QStringLiteral("至:")});
-    m_projects = Reports::addCodeRangeRow(grid, 3,
-                                          {.caption = QStringLiteral("工程代码："),
-                                           .classId = Reports::CodeClass::Projects,
-                                           .firstIndex = 4,
-                                           .joinText = QStringLiteral("至:")});
+    m_controls.from = dates.from;
+    m_controls.to = dates.to;
+    m_controls.items = Reports::addCodeRangeRow(grid, 1,
+                                                {.caption = Reports::itemCodeCaption(m_context.itemAllName),
+                                                 .classId = Reports::CodeClass::Items,
+                                                 .firstIndex = 0,
+                                                 .joinText = QStringLiteral("至:"),
+                                                 .captionName = QStringLiteral("Label5(0)")});
+    m_controls.warehouses = Reports::addCodeRangeRow(grid, 2,
+                                                     {.caption = QStringLiteral("仓库代码："),
+                                                      .classId = Reports::CodeClass::Warehouses,
+                                                      .firstIndex = 2,
+                                                      .joinText = QStringLiteral("至:")});
+    m_controls.projects = Reports::addCodeRangeRow(grid, 3,
+                                                   {.caption = QStringLiteral("工程代码："),
+                                                    .classId = Reports::CodeClass::Projects,
+                                                    .firstIndex = 4,
+                                                    .joinText = QStringLiteral("至:")});
     m_check3 = new QCheckBox(QStringLiteral("本期未发生不显示"), page);
     m_check3->setObjectName(QStringLiteral("Check3"));
     grid->addWidget(m_check3, 4, 0, 1, 2);
@@ -101,18 +101,12 @@ frmGoodsDetailByItemFind::~frmGoodsDetailByItemFind() = default;
 void frmGoodsDetailByItemFind::setPickerIdentity(const QString &identity)
 {
     m_pickerIdentity = identity;
-    for (CodeRangeEdit *range : {m_items, m_warehouses, m_projects})
-        range->setPicker(identity, range->classId());
+    m_controls.setPicker(identity);
 }
 
 LedgerCriteria frmGoodsDetailByItemFind::criteria() const
 {
-    return {.from = m_from->date(),
-            .to = m_to->date(),
-            .items = m_items->range(),
-            .warehouses = m_warehouses->range(),
-            .projects = m_projects->range(),
-            .movedOnly = m_check3->isChecked()};
+    return m_controls.readInto(LedgerCriteria{.movedOnly = m_check3->isChecked()});
 }
 
 LedgerSettings frmGoodsDetailByItemFind::settings() const

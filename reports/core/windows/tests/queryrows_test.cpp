@@ -174,4 +174,51 @@ TEST(QueryWindowFrame, CloseHidesTheWindowAndKeepsItOnlyWhileItsResultWindowIsOp
     }
 }
 
+// What a criteria struct of a query window carries besides its dates and ranges stays as it was given.
+struct QueryRowsTestCriteria
+{
+    QDate from{};
+    QDate to{};
+    Dovrak::Query::CodeRange items{};
+    Dovrak::Query::CodeRange warehouses{};
+    Dovrak::Query::CodeRange projects{};
+    bool own = false;
+};
+
+TEST(QueryWindowFrame, TheDatesAndRangesFillACriteriaStructAndShareOnePicker)
+{
+    QWidget window;
+    auto *grid = new QGridLayout(&window);
+    Dovrak::Reports::DateAndRanges controls;
+    const Dovrak::Reports::DateRow dates = Dovrak::Reports::addDateRow(
+        grid, 0, {.caption = QStringLiteral("日期："), .from = QDate(2024, 3, 1), .to = QDate(2024, 3, 9)});
+    controls.from = dates.from;
+    controls.to = dates.to;
+    controls.items = Dovrak::Reports::addCodeRangeRow(
+        grid, 1, {.caption = QStringLiteral("货品代码："), .classId = Dovrak::Reports::CodeClass::Items, .firstIndex = 0});
+    controls.warehouses = Dovrak::Reports::addCodeRangeRow(
+        grid, 2, {.caption = QStringLiteral("仓库代码："), .classId = Dovrak::Reports::CodeClass::Warehouses, .firstIndex = 2});
+    controls.projects = Dovrak::Reports::addCodeRangeRow(
+        grid, 3, {.caption = QStringLiteral("工程代码："), .classId = Dovrak::Reports::CodeClass::Projects, .firstIndex = 4});
+    const QStringList typed = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("W1"),
+                               QStringLiteral("W2"), QStringLiteral("P1"), QStringLiteral("P2")};
+    for (int box = 0; box < 6; ++box)
+        window.findChild<QLineEdit *>(QStringLiteral("txt(%1)").arg(box))->setText(typed.at(box));
+
+    const QueryRowsTestCriteria read = controls.readInto(QueryRowsTestCriteria{.own = true});
+    EXPECT_EQ(read.from, QDate(2024, 3, 1));
+    EXPECT_EQ(read.to, QDate(2024, 3, 9));
+    EXPECT_EQ((QStringList{read.items.from, read.items.to, read.warehouses.from, read.warehouses.to, read.projects.from,
+                           read.projects.to}),
+              typed);
+    EXPECT_TRUE(read.own);
+
+    controls.setPicker(QStringLiteral("Fixture.clsPicker"));
+    for (const Dovrak::CodeRangeEdit *range : {controls.items, controls.warehouses, controls.projects})
+        EXPECT_EQ(range->pickerIdentity(), QStringLiteral("Fixture.clsPicker"));
+    EXPECT_EQ(controls.items->classId(), Dovrak::Reports::CodeClass::Items);
+    EXPECT_EQ(controls.warehouses->classId(), Dovrak::Reports::CodeClass::Warehouses);
+    EXPECT_EQ(controls.projects->classId(), Dovrak::Reports::CodeClass::Projects);
+}
+
 } // namespace
