@@ -14,6 +14,7 @@
 #include "common/ui/filedialogs.h"
 #include "common/ui/twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -86,18 +87,15 @@ void frmReportResult::buildWindow()
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto button = [this](const QString &key, const QString &caption) {
-        m_toolbar->addAction(caption, this, [this, key] { Toolbar1_ButtonClick(key); })->setObjectName(key);
-    };
-    button(QStringLiteral("Refresh"), QStringLiteral("刷新"));
-    button(QStringLiteral("Filter"), QStringLiteral("过滤"));
-    m_toolbar->addSeparator();
-    button(QStringLiteral("Check"), QStringLiteral("审核"));
-    m_toolbar->addSeparator()->setObjectName(QStringLiteral("CheckSeparator"));
-    button(QStringLiteral("Preview"), QStringLiteral("预览"));
-    button(QStringLiteral("Print"), QStringLiteral("打印"));
-    m_toolbar->addSeparator()->setObjectName(QStringLiteral("PrintSeparator"));
-    button(QStringLiteral("Exit"), QStringLiteral("关闭"));
+    setToolbarEntries({{QStringLiteral("Refresh"), QStringLiteral("刷新")},
+                       {QStringLiteral("Filter"), QStringLiteral("过滤")},
+                       {},
+                       {QStringLiteral("Check"), QStringLiteral("审核")},
+                       {QStringLiteral("CheckSeparator")},
+                       {QStringLiteral("Preview"), QStringLiteral("预览")},
+                       {QStringLiteral("Print"), QStringLiteral("打印")},
+                       {QStringLiteral("PrintSeparator")},
+                       {QStringLiteral("Exit"), QStringLiteral("关闭")}});
 
     m_label1 = new QLabel(m_definition.title, this);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -139,6 +137,32 @@ void frmReportResult::buildWindow()
     layout->addLayout(banner);
     layout->addWidget(m_vsf1, 1);
     layout->addWidget(m_stb1);
+}
+
+void frmReportResult::setToolbarEntries(const QList<ToolbarEntry> &entries, std::function<void(const QString &)> click)
+{
+    const QList<QAction *> previous = m_toolbar->actions();
+    m_toolbar->clear();
+    qDeleteAll(previous);
+    if (!click)
+        click = [this](const QString &key) { Toolbar1_ButtonClick(key); };
+    for (const ToolbarEntry &entry : entries) {
+        if (entry.caption.isEmpty()) {
+            QAction *separator = m_toolbar->addSeparator();
+            if (!entry.key.isEmpty())
+                separator->setObjectName(entry.key);
+            continue;
+        }
+        m_toolbar->addAction(entry.caption, this, [click, key = entry.key] { click(key); })->setObjectName(entry.key);
+    }
+}
+
+void frmReportResult::renameActions(std::initializer_list<std::pair<const char *, const char *>> names)
+{
+    for (const auto &[from, to] : names) {
+        if (auto *action = findChild<QAction *>(QLatin1StringView(from)))
+            action->setObjectName(QLatin1StringView(to));
+    }
 }
 
 void frmReportResult::fill(Table table, Run run)

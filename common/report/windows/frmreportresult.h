@@ -10,8 +10,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QMenu;
@@ -21,6 +24,14 @@ class QToolBar;
 namespace Dovrak::Report {
 
 class ResultGridView;
+
+// One entry of a result window's toolbar: a button, whose key is its objectName and what its click hands
+// on, or, with an empty caption, a separator (named by the key when there is one).
+struct ToolbarEntry
+{
+    QString key;
+    QString caption{};
+};
 
 // The one result window of the standard reports: a member (Definition) shows the Report::Table its
 // query window computed, with the run that query left (kind, criteria texts, dates, by-warehouse
@@ -90,6 +101,12 @@ protected:
     QMenu *editMenu() const { return m_menuEdit; }
     // The run the next print uses (a member that changes its kind between queries).
     void setRunKind(int kind) { m_run.kind = kind; }
+    // Puts `entries` in place of the toolbar's buttons; a click hands its key to `click`, or to
+    // Toolbar1_ButtonClick without one.
+    void setToolbarEntries(const QList<ToolbarEntry> &entries, std::function<void(const QString &)> click = {});
+    // Gives the window's actions the names a member knows them by: {name, new name} pairs; a name the
+    // window lacks is passed over.
+    void renameActions(std::initializer_list<std::pair<const char *, const char *>> names);
 
 private:
     void buildWindow();

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace Dovrak::Reports {
 
@@ -69,6 +70,12 @@ DateRow addDateRow(QGridLayout *grid, int row, const DateRowSetup &setup)
     return dates;
 }
 
+void DateAndRanges::setPicker(const QString &identity) const
+{
+    for (CodeRangeEdit *range : {items, warehouses, projects})
+        range->setPicker(identity, range->classId());
+}
+
 ConditionTab makeConditionTab(QWidget *window)
 {
     ConditionTab tab;
@@ -102,6 +109,25 @@ QueryButtons makeQueryButtons(QWidget *window)
     buttons.row->addWidget(buttons.ok);
     buttons.row->addWidget(buttons.close);
     return buttons;
+}
+
+QueryButtons layOutQueryWindow(QWidget *window, const ConditionTab &tab, const std::function<void()> &ok,
+                               const std::function<void()> &close)
+{
+    const QueryButtons buttons = makeQueryButtons(window);
+    QObject::connect(buttons.ok, &QPushButton::clicked, window, ok);
+    QObject::connect(buttons.close, &QPushButton::clicked, window, close);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(tab.tabs, 1);
+    layout->addLayout(buttons.row);
+    return buttons;
+}
+
+void closeQueryWindow(QWidget *window, const QWidget *result)
+{
+    window->hide();
+    if (!(result && result->isVisible()))
+        window->deleteLater();
 }
 
 } // namespace Dovrak::Reports

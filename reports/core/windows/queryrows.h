@@ -3,9 +3,11 @@
 #include "common/ui/coderangeedit.h"
 
 #include <QDate>
+#include <QDateEdit>
 #include <QString>
 
-class QDateEdit;
+#include <functional>
+
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -59,6 +61,31 @@ struct DateRow
 // The start and end date pickers of a query window in grid row `row` (caption in column 0).
 DateRow addDateRow(QGridLayout *grid, int row, const DateRowSetup &setup);
 
+// A query window's start and end date and its item, warehouse and project ranges.
+struct DateAndRanges
+{
+    QDateEdit *from = nullptr;
+    QDateEdit *to = nullptr;
+    CodeRangeEdit *items = nullptr;
+    CodeRangeEdit *warehouses = nullptr;
+    CodeRangeEdit *projects = nullptr;
+
+    // Makes the pictures of the three ranges open the picker `identity`, each for its own class.
+    void setPicker(const QString &identity) const;
+
+    // `criteria` (a struct with from, to, items, warehouses and projects) with the dates and ranges as
+    // the controls hold them.
+    template<typename Criteria> Criteria readInto(Criteria criteria) const
+    {
+        criteria.from = from->date();
+        criteria.to = to->date();
+        criteria.items = items->range();
+        criteria.warehouses = warehouses->range();
+        criteria.projects = projects->range();
+        return criteria;
+    }
+};
+
 struct ConditionTab
 {
     QTabWidget *tabs = nullptr;  // SSTab1, not yet placed in the window's layout
@@ -81,5 +108,14 @@ void fitAndCenter(QWidget *window);
 
 // The 确定 and 取消 buttons at the foot of a query window; neither is an auto-default button.
 QueryButtons makeQueryButtons(QWidget *window);
+
+// 取消 of a query window that stays, hidden, while its result window is open (过滤 shows it again):
+// hides `window`, and closes it for good unless `result` is open.
+void closeQueryWindow(QWidget *window, const QWidget *result);
+
+// Lays a query window out as its condition tab over the row of 确定 and 取消 (makeQueryButtons), the
+// buttons calling `ok` and `close`; returns the buttons.
+QueryButtons layOutQueryWindow(QWidget *window, const ConditionTab &tab, const std::function<void()> &ok,
+                               const std::function<void()> &close);
 
 } // namespace Dovrak::Reports

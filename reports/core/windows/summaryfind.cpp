@@ -132,21 +132,8 @@ void SummaryFind::cmdXPOK_Click()
     // A run in progress (its messages let events through) starts no second one.
     if (m_running)
         return;
-    if (m_DTPicker1->date() > m_DTPicker2->date()) {
-        warning(QStringLiteral("起始日期应小于或等于截止日期!"));
-        return;
-    }
-    setCursor(Qt::WaitCursor);
-    hide();
-    const bool filled = find();
-    unsetCursor();
-    if (filled && m_result) {
-        m_result->showMaximized();
-        m_result->raise();
-        m_result->activateWindow();
-    } else {
-        show();
-    }
+    runSummaryQuery(this, m_DTPicker1->date(), m_DTPicker2->date(),
+                    [this]() -> Report::frmReportResult * { return find() ? m_result.data() : nullptr; });
 }
 
 bool SummaryFind::find()
@@ -200,14 +187,31 @@ Result<std::unique_ptr<Report::TableSource>> SummaryFind::computeRows(const QSql
 
 void SummaryFind::cmdXPClose_Click()
 {
-    hide();
-    if (!(m_result && m_result->isVisible()))
-        deleteLater();
+    closeQueryWindow(this, m_result);
 }
 
 void SummaryFind::reject()
 {
     cmdXPClose_Click();
+}
+
+void runSummaryQuery(QWidget *window, const QDate &from, const QDate &to, const std::function<Report::frmReportResult *()> &find)
+{
+    if (from > to) {
+        warning(QStringLiteral("起始日期应小于或等于截止日期!"));
+        return;
+    }
+    window->setCursor(Qt::WaitCursor);
+    window->hide();
+    Report::frmReportResult *result = find();
+    window->unsetCursor();
+    if (result) {
+        result->showMaximized();
+        result->raise();
+        result->activateWindow();
+    } else {
+        window->show();
+    }
 }
 
 void showSummaryFind(const QString &name, const std::function<SummaryFind *()> &make)

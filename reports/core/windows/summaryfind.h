@@ -126,6 +126,12 @@ private:
     bool m_running = false;
 };
 
+// OK of a summary query window: a start date after the end date says "起始日期应小于或等于截止日期!"
+// and stops; otherwise `window` hides itself and `find` runs under the wait cursor. The result window
+// `find` filled is shown modeless, maximised and active; when it filled none (a failure it has shown)
+// the query window comes back with its criteria.
+void runSummaryQuery(QWidget *window, const QDate &from, const QDate &to, const std::function<Report::frmReportResult *()> &find);
+
 // The one query window named `name`: made by `make` when there is none, then shown modally; returns
 // when it is hidden or closed. While its result window is open the same window comes back with the
 // criteria last used.

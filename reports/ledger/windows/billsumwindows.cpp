@@ -83,28 +83,17 @@ frmGoodsBillSumResult::frmGoodsBillSumResult(Report::Context context, QWidget *p
       m_pickerIdentity(ClassIds::DovrakJCZL::clsBasicInfo.toString())
 {
     // This window's names for the result window's commands.
-    const std::pair<const char *, const char *> renamed[] = {
-        {"MenuFileClose", "MenuClose"}, {"MenuRestoreColWidth", "MenuRestoreWidth"}, {"MenuExportExcel", "MenuEditExcel"}};
-    for (const auto &[from, to] : renamed) {
-        if (auto *action = findChild<QAction *>(QLatin1StringView(from)))
-            action->setObjectName(QLatin1StringView(to));
-    }
+    renameActions(
+        {{"MenuFileClose", "MenuClose"}, {"MenuRestoreColWidth", "MenuRestoreWidth"}, {"MenuExportExcel", "MenuEditExcel"}});
     relationMenu()->setTitle(QStringLiteral("关联报表(&R)"));
 
     // 过滤, 预览, 打印, 关闭 in place of the result window's buttons.
-    QToolBar *bar = toolbar();
-    const QList<QAction *> standard = bar->actions();
-    bar->clear();
-    qDeleteAll(standard);
-    const auto button = [this, bar](const QString &key, const QString &caption) {
-        bar->addAction(caption, this, [this, key] { Toolbar1_ButtonClick(key); })->setObjectName(key);
-    };
-    button(QStringLiteral("Filter"), QStringLiteral("过滤"));
-    bar->addSeparator();
-    button(QStringLiteral("Preview"), QStringLiteral("预览"));
-    button(QStringLiteral("Print"), QStringLiteral("打印"));
-    bar->addSeparator();
-    button(QStringLiteral("Exit"), QStringLiteral("关闭"));
+    setToolbarEntries({{QStringLiteral("Filter"), QStringLiteral("过滤")},
+                       {},
+                       {QStringLiteral("Preview"), QStringLiteral("预览")},
+                       {QStringLiteral("Print"), QStringLiteral("打印")},
+                       {},
+                       {QStringLiteral("Exit"), QStringLiteral("关闭")}});
 
     // The criteria label only carries the last query's text to the detail list.
     tipLabel()->setVisible(false);
@@ -116,23 +105,24 @@ frmGoodsBillSumResult::frmGoodsBillSumResult(Report::Context context, QWidget *p
     auto *line = new QHBoxLayout(filter);
     line->setContentsMargins(8, 4, 8, 4);
     const QDate today = Clock::today();
-    m_from = Reports::makeDateEdit(filter, QStringLiteral("dtp(0)"), Reports::firstOfMonth(today));
-    m_to = Reports::makeDateEdit(filter, QStringLiteral("dtp(1)"), today);
+    m_controls.from = Reports::makeDateEdit(filter, QStringLiteral("dtp(0)"), Reports::firstOfMonth(today));
+    m_controls.to = Reports::makeDateEdit(filter, QStringLiteral("dtp(1)"), today);
     line->addWidget(new QLabel(QStringLiteral("单据日期："), filter));
-    line->addWidget(m_from);
+    line->addWidget(m_controls.from);
     line->addWidget(new QLabel(QStringLiteral("至"), filter));
-    line->addWidget(m_to);
-    line->addWidget(billSumRangeCell(
-        filter, {.caption = QStringLiteral("货品代码："), .classId = Reports::CodeClass::Items, .firstIndex = 0}, &m_items));
+    line->addWidget(m_controls.to);
+    line->addWidget(
+        billSumRangeCell(filter, {.caption = QStringLiteral("货品代码："), .classId = Reports::CodeClass::Items, .firstIndex = 0},
+                         &m_controls.items));
     line->addWidget(billSumRangeCell(
         filter, {.caption = QStringLiteral("仓库代码："), .classId = Reports::CodeClass::Warehouses, .firstIndex = 2},
-        &m_warehouses));
+        &m_controls.warehouses));
     line->addWidget(billSumRangeCell(
         filter, {.caption = QStringLiteral("工程代码："), .classId = Reports::CodeClass::Projects, .firstIndex = 4},
-        &m_projects));
+        &m_controls.projects));
     // The "from" box of the warehouse and project ranges is the higher number.
-    numberBillSumBoxes(m_warehouses, 3, 2);
-    numberBillSumBoxes(m_projects, 5, 4);
+    numberBillSumBoxes(m_controls.warehouses, 3, 2);
+    numberBillSumBoxes(m_controls.projects, 5, 4);
     auto *ok = new QPushButton(QStringLiteral("查询(&F)"), filter);
     ok->setObjectName(QStringLiteral("cmdXPOK"));
     ok->setAutoDefault(false);
@@ -158,17 +148,12 @@ frmGoodsBillSumResult::~frmGoodsBillSumResult() = default;
 void frmGoodsBillSumResult::setPickerIdentity(const QString &identity)
 {
     m_pickerIdentity = identity;
-    for (CodeRangeEdit *range : {m_items, m_warehouses, m_projects})
-        range->setPicker(identity, range->classId());
+    m_controls.setPicker(identity);
 }
 
 BillSumCriteria frmGoodsBillSumResult::criteria() const
 {
-    return {.from = m_from->date(),
-            .to = m_to->date(),
-            .items = m_items->range(),
-            .warehouses = m_warehouses->range(),
-            .projects = m_projects->range()};
+    return m_controls.readInto(BillSumCriteria());
 }
 
 void frmGoodsBillSumResult::cmdXPOK_Click()
@@ -295,12 +280,8 @@ frmGoodsBillSumFind::frmGoodsBillSumFind(frmGoodsBillSumResult *summary) : QDial
         m_items->setPicker(summary->pickerIdentity(), Reports::CodeClass::Items);
     grid->setRowStretch(2, 1);
 
-    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
-    connect(buttons.ok, &QPushButton::clicked, this, &frmGoodsBillSumFind::cmdXPOK_Click);
-    connect(buttons.close, &QPushButton::clicked, this, &frmGoodsBillSumFind::cmdXPClose_Click);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tab.tabs, 1);
-    layout->addLayout(buttons.row);
+    Reports::layOutQueryWindow(
+        this, tab, [this] { cmdXPOK_Click(); }, [this] { cmdXPClose_Click(); });
 }
 
 BillSumCriteria frmGoodsBillSumFind::criteria() const

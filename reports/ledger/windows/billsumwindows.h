@@ -3,6 +3,7 @@
 #include "common/report/windows/frmreportresult.h"
 #include "common/report/windows/reportcontext.h"
 #include "common/ui/coderangeedit.h"
+#include "reports/core/windows/queryrows.h"
 #include "reports/ledger/billsum.h"
 
 #include <QDialog>
@@ -53,11 +54,7 @@ public:
 
 private:
     Report::Context m_billSumContext;
-    QDateEdit *m_from = nullptr;
-    QDateEdit *m_to = nullptr;
-    CodeRangeEdit *m_items = nullptr;
-    CodeRangeEdit *m_warehouses = nullptr;
-    CodeRangeEdit *m_projects = nullptr;
+    Reports::DateAndRanges m_controls;
     QString m_pickerIdentity;
 };
 

@@ -69,14 +69,10 @@ frmGoodsInOutDetailResult::frmGoodsInOutDetailResult(Report::Context context, QW
     if (auto *title = findChild<QLabel *>(QStringLiteral("Label1")))
         title->setText(QStringLiteral("收发明细表"));
     // This list's names for the result window's commands.
-    const std::pair<const char *, const char *> renamed[] = {{"MenuFileClose", "MenuClose"},
-                                                             {"MenuRestoreColWidth", "MenuRestoreWidth"},
-                                                             {"MenuExportExcel", "MenuEditExcel"},
-                                                             {"MenuRelationReport", "MenuRelationBillSeek"}};
-    for (const auto &[from, to] : renamed) {
-        if (auto *action = findChild<QAction *>(QLatin1StringView(from)))
-            action->setObjectName(QLatin1StringView(to));
-    }
+    renameActions({{"MenuFileClose", "MenuClose"},
+                   {"MenuRestoreColWidth", "MenuRestoreWidth"},
+                   {"MenuExportExcel", "MenuEditExcel"},
+                   {"MenuRelationReport", "MenuRelationBillSeek"}});
     if (auto *bill = findChild<QAction *>(QStringLiteral("MenuRelationBillSeek"))) {
         bill->setText(QStringLiteral("关联单据查看"));
         bill->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -87,27 +83,20 @@ frmGoodsInOutDetailResult::frmGoodsInOutDetailResult(Report::Context context, QW
     }
 
     // This window's own buttons in place of the result window's.
-    QToolBar *bar = toolbar();
-    const QList<QAction *> standard = bar->actions();
-    bar->clear();
-    qDeleteAll(standard);
-    const auto button = [this, bar](const QString &key, const QString &caption) {
-        bar->addAction(caption, this, [this, key] { Toolbar1_ButtonClick(key); })->setObjectName(key);
-    };
-    button(QStringLiteral("New"), QStringLiteral("新增"));
-    button(QStringLiteral("Update"), QStringLiteral("修改"));
-    button(QStringLiteral("UpdateSeOutStock"), QStringLiteral("修订"));
-    button(QStringLiteral("Delete"), QStringLiteral("删除"));
-    bar->addSeparator();
-    button(QStringLiteral("Refresh"), QStringLiteral("刷新"));
-    button(QStringLiteral("Filter"), QStringLiteral("过滤"));
-    bar->addSeparator()->setObjectName(QStringLiteral("FilterSeparator"));
-    button(QStringLiteral("Check"), QStringLiteral("审核"));
-    bar->addSeparator();
-    button(QStringLiteral("Preview"), QStringLiteral("预览"));
-    button(QStringLiteral("Print"), QStringLiteral("打印"));
-    bar->addSeparator()->setObjectName(QStringLiteral("PrintSeparator"));
-    button(QStringLiteral("Exit"), QStringLiteral("关闭"));
+    setToolbarEntries({{QStringLiteral("New"), QStringLiteral("新增")},
+                       {QStringLiteral("Update"), QStringLiteral("修改")},
+                       {QStringLiteral("UpdateSeOutStock"), QStringLiteral("修订")},
+                       {QStringLiteral("Delete"), QStringLiteral("删除")},
+                       {},
+                       {QStringLiteral("Refresh"), QStringLiteral("刷新")},
+                       {QStringLiteral("Filter"), QStringLiteral("过滤")},
+                       {QStringLiteral("FilterSeparator")},
+                       {QStringLiteral("Check"), QStringLiteral("审核")},
+                       {},
+                       {QStringLiteral("Preview"), QStringLiteral("预览")},
+                       {QStringLiteral("Print"), QStringLiteral("打印")},
+                       {QStringLiteral("PrintSeparator")},
+                       {QStringLiteral("Exit"), QStringLiteral("关闭")}});
 }
 
 void frmGoodsInOutDetailResult::prepareForDrillDown()
@@ -239,16 +228,16 @@ frmGoodsInOutDetailFind::frmGoodsInOutDetailFind(Report::Context context, QWidge
                                                         .toName = QStringLiteral("dtp1(1)"),
                                                         .from = Reports::monthBack(today),
                                                         .to = today});
-    m_from = dates.from;
-    m_to = dates.to;
-    m_items = Reports::addCodeRangeRow(grid, 1,
-                                       {.caption = Reports::itemCodeCaption(m_context.itemAllName),
-                                        .classId = Reports::CodeClass::Items,
-                                        .firstIndex = 0,
-                                        .captionName = QStringLiteral("Label4")});
-    m_warehouses = Reports::addCodeRangeRow(
+    m_controls.from = dates.from;
+    m_controls.to = dates.to;
+    m_controls.items = Reports::addCodeRangeRow(grid, 1,
+                                                {.caption = Reports::itemCodeCaption(m_context.itemAllName),
+                                                 .classId = Reports::CodeClass::Items,
+                                                 .firstIndex = 0,
+                                                 .captionName = QStringLiteral("Label4")});
+    m_controls.warehouses = Reports::addCodeRangeRow(
         grid, 2, {.caption = QStringLiteral("仓库代码："), .classId = Reports::CodeClass::Warehouses, .firstIndex = 2});
-    m_projects = Reports::addCodeRangeRow(
+    m_controls.projects = Reports::addCodeRangeRow(
         grid, 3, {.caption = QStringLiteral("工程代码："), .classId = Reports::CodeClass::Projects, .firstIndex = 4});
     const QString designCaptions[9] = {QStringLiteral("入库单"),     QStringLiteral("销售出库单"), QStringLiteral("其它入库单"),
                                        QStringLiteral("其它出库单"), QStringLiteral("盘盈单"),     QStringLiteral("盘点单"),
@@ -275,20 +264,15 @@ frmGoodsInOutDetailFind::frmGoodsInOutDetailFind(Report::Context context, QWidge
     grid->addWidget(m_status, 5, 1, Qt::AlignLeft);
     grid->setRowStretch(6, 1);
 
-    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
-    connect(buttons.ok, &QPushButton::clicked, this, &frmGoodsInOutDetailFind::cmdXPOK_Click);
-    connect(buttons.close, &QPushButton::clicked, this, &frmGoodsInOutDetailFind::cmdXPClose_Click);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tab.tabs, 1);
-    layout->addLayout(buttons.row);
+    Reports::layOutQueryWindow(
+        this, tab, [this] { cmdXPOK_Click(); }, [this] { cmdXPClose_Click(); });
 
     loadBillTypeNames();
 }
 
 void frmGoodsInOutDetailFind::setPickerIdentity(const QString &identity)
 {
-    for (CodeRangeEdit *range : {m_items, m_warehouses, m_projects})
-        range->setPicker(identity, range->classId());
+    m_controls.setPicker(identity);
 }
 
 void frmGoodsInOutDetailFind::loadBillTypeNames()
@@ -316,16 +300,11 @@ void frmGoodsInOutDetailFind::loadBillTypeNames()
 
 Report::DetailCriteria frmGoodsInOutDetailFind::criteria() const
 {
-    return {.from = m_from->date(),
-            .to = m_to->date(),
-            .items = m_items->range(),
-            .warehouses = m_warehouses->range(),
-            .projects = m_projects->range(),
-            .receipts = m_chk[0]->isChecked(),
-            .stocktakes = m_chk[5]->isChecked(),
-            .issues = m_chk[7]->isChecked(),
-            .transfers = m_chk[6]->isChecked(),
-            .checkedOnly = m_status->currentData().toInt() == 1};
+    return m_controls.readInto(Report::DetailCriteria{.receipts = m_chk[0]->isChecked(),
+                                                      .stocktakes = m_chk[5]->isChecked(),
+                                                      .issues = m_chk[7]->isChecked(),
+                                                      .transfers = m_chk[6]->isChecked(),
+                                                      .checkedOnly = m_status->currentData().toInt() == 1});
 }
 
 QStringList frmGoodsInOutDetailFind::criteriaTexts() const
@@ -367,8 +346,8 @@ bool frmGoodsInOutDetailFind::findInfo()
     const QStringList texts = criteriaTexts();
     for (int i = 0; i < texts.size(); ++i)
         run.criteriaTexts[size_t(i)] = texts.at(i);
-    run.from = m_from->date();
-    run.to = m_to->date();
+    run.from = m_controls.from->date();
+    run.to = m_controls.to->date();
     run.tip = tipText();
     frmGoodsInOutDetailResult *list = detailList(m_context);
     list->setQueryWindow(this);
@@ -387,13 +366,9 @@ void frmGoodsInOutDetailFind::cmdXPOK_Click()
 
 void frmGoodsInOutDetailFind::cmdXPClose_Click()
 {
+    // The list this window filled keeps it, hidden, while it is open.
     frmGoodsInOutDetailResult *list = openDetailList();
-    if (list && list->isVisible() && list->queryWindow() == this) {
-        hide();
-        return;
-    }
-    hide();
-    deleteLater();
+    Reports::closeQueryWindow(this, list && list->queryWindow() == this ? list : nullptr);
 }
 
 } // namespace Dovrak::Ledger

@@ -5,6 +5,7 @@
 #include "common/report/windows/frmreportresult.h"
 #include "common/report/windows/reportcontext.h"
 #include "common/ui/coderangeedit.h"
+#include "reports/core/windows/queryrows.h"
 #include "reports/ledger/windows/ledgerwindows.h"
 
 #include <QDialog>
@@ -105,11 +106,7 @@ private:
     void loadBillTypeNames();
 
     Report::Context m_context;
-    QDateEdit *m_from = nullptr;
-    QDateEdit *m_to = nullptr;
-    CodeRangeEdit *m_items = nullptr;
-    CodeRangeEdit *m_warehouses = nullptr;
-    CodeRangeEdit *m_projects = nullptr;
+    Reports::DateAndRanges m_controls;
     QCheckBox *m_chk[9] = {};
     QComboBox *m_status = nullptr;
     BillViewer m_viewer;

@@ -69,35 +69,31 @@ frmGoodsDetailByItemFind::frmGoodsDetailByItemFind(Report::Context context, QWid
                                                         .from = Reports::firstOfMonth(today),
                                                         .to = today,
                                                         .joinText = QStringLiteral("截止日期:")});
-    m_from = dates.from;
-    m_to = dates.to;
-    m_items = Reports::addCodeRangeRow(grid, 1,
-                                       {.caption = Reports::itemCodeCaption(m_context.itemAllName),
-                                        .classId = Reports::CodeClass::Items,
-                                        .firstIndex = 0,
-                                        .joinText = QStringLiteral("至:"),
-                                        .captionName = QStringLiteral("Label5(0)")});
-    m_warehouses = Reports::addCodeRangeRow(grid, 2,
-                                            {.caption = QStringLiteral("仓库代码："),
-                                             .classId = Reports::CodeClass::Warehouses,
-                                             .firstIndex = 2,
-                                             .joinText = QStringLiteral("至:")});
-    m_projects = Reports::addCodeRangeRow(grid, 3,
-                                          {.caption = QStringLiteral("工程代码："),
-                                           .classId = Reports::CodeClass::Projects,
-                                           .firstIndex = 4,
-                                           .joinText = QStringLiteral("至:")});
+    m_controls.from = dates.from;
+    m_controls.to = dates.to;
+    m_controls.items = Reports::addCodeRangeRow(grid, 1,
+                                                {.caption = Reports::itemCodeCaption(m_context.itemAllName),
+                                                 .classId = Reports::CodeClass::Items,
+                                                 .firstIndex = 0,
+                                                 .joinText = QStringLiteral("至:"),
+                                                 .captionName = QStringLiteral("Label5(0)")});
+    m_controls.warehouses = Reports::addCodeRangeRow(grid, 2,
+                                                     {.caption = QStringLiteral("仓库代码："),
+                                                      .classId = Reports::CodeClass::Warehouses,
+                                                      .firstIndex = 2,
+                                                      .joinText = QStringLiteral("至:")});
+    m_controls.projects = Reports::addCodeRangeRow(grid, 3,
+                                                   {.caption = QStringLiteral("工程代码："),
+                                                    .classId = Reports::CodeClass::Projects,
+                                                    .firstIndex = 4,
+                                                    .joinText = QStringLiteral("至:")});
     m_check3 = new QCheckBox(QStringLiteral("本期未发生不显示"), page);
     m_check3->setObjectName(QStringLiteral("Check3"));
     grid->addWidget(m_check3, 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
 
-    const Reports::QueryButtons buttons = Reports::makeQueryButtons(this);
-    connect(buttons.ok, &QPushButton::clicked, this, &frmGoodsDetailByItemFind::cmdXPOK_Click);
-    connect(buttons.close, &QPushButton::clicked, this, &frmGoodsDetailByItemFind::cmdXPClose_Click);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tab.tabs, 1);
-    layout->addLayout(buttons.row);
+    Reports::layOutQueryWindow(
+        this, tab, [this] { cmdXPOK_Click(); }, [this] { cmdXPClose_Click(); });
 }
 
 frmGoodsDetailByItemFind::~frmGoodsDetailByItemFind() = default;
@@ -105,18 +101,12 @@ frmGoodsDetailByItemFind::~frmGoodsDetailByItemFind() = default;
 void frmGoodsDetailByItemFind::setPickerIdentity(const QString &identity)
 {
     m_pickerIdentity = identity;
-    for (CodeRangeEdit *range : {m_items, m_warehouses, m_projects})
-        range->setPicker(identity, range->classId());
+    m_controls.setPicker(identity);
 }
 
 LedgerCriteria frmGoodsDetailByItemFind::criteria() const
 {
-    return {.from = m_from->date(),
-            .to = m_to->date(),
-            .items = m_items->range(),
-            .warehouses = m_warehouses->range(),
-            .projects = m_projects->range(),
-            .movedOnly = m_check3->isChecked()};
+    return m_controls.readInto(LedgerCriteria{.movedOnly = m_check3->isChecked()});
 }
 
 LedgerSettings frmGoodsDetailByItemFind::settings() const
@@ -184,12 +174,7 @@ void frmGoodsDetailByItemFind::cmdXPOK_Click()
 void frmGoodsDetailByItemFind::cmdXPClose_Click()
 {
     // While the ledger is open its pages read this window's dates: it only hides.
-    if (m_result && m_result->isVisible()) {
-        hide();
-        return;
-    }
-    hide();
-    deleteLater();
+    Reports::closeQueryWindow(this, m_result);
 }
 
 Report::Definition ledgerDefinition()
@@ -215,31 +200,25 @@ frmGoodsDetailByItemResult::frmGoodsDetailByItemResult(frmGoodsDetailByItemFind 
     setQueryWindow(find);
     tipLabel()->setObjectName(QStringLiteral("Label2"));
     // This window's own buttons in place of the result window's.
-    QToolBar *bar = toolbar();
-    const QList<QAction *> standard = bar->actions();
-    bar->clear();
-    qDeleteAll(standard);
-    bar->setObjectName(QStringLiteral("Toolbar2"));
-    const auto button = [this, bar](const QString &key, const QString &caption) {
-        bar->addAction(caption, this, [this, key] { Toolbar2_ButtonClick(key); })->setObjectName(key);
-    };
-    button(QStringLiteral("Filter"), QStringLiteral("过滤"));
-    bar->addSeparator();
-    button(QStringLiteral("Skip"), QStringLiteral("跳转"));
-    bar->addSeparator();
-    button(QStringLiteral("First"), QStringLiteral("首页"));
-    button(QStringLiteral("Back"), QStringLiteral("后退"));
-    button(QStringLiteral("Next"), QStringLiteral("前进"));
-    button(QStringLiteral("End"), QStringLiteral("末页"));
-    bar->addSeparator();
-    button(QStringLiteral("Preview"), QStringLiteral("预览"));
-    button(QStringLiteral("Print"), QStringLiteral("打印"));
-    bar->addSeparator();
-    button(QStringLiteral("Detail"), QStringLiteral("明细账"));
-    button(QStringLiteral("Foreign"), QStringLiteral("外币"));
-    button(QStringLiteral("CashFlow"), QStringLiteral("流量"));
-    bar->addSeparator();
-    button(QStringLiteral("Exit"), QStringLiteral("关闭"));
+    toolbar()->setObjectName(QStringLiteral("Toolbar2"));
+    setToolbarEntries({{QStringLiteral("Filter"), QStringLiteral("过滤")},
+                       {},
+                       {QStringLiteral("Skip"), QStringLiteral("跳转")},
+                       {},
+                       {QStringLiteral("First"), QStringLiteral("首页")},
+                       {QStringLiteral("Back"), QStringLiteral("后退")},
+                       {QStringLiteral("Next"), QStringLiteral("前进")},
+                       {QStringLiteral("End"), QStringLiteral("末页")},
+                       {},
+                       {QStringLiteral("Preview"), QStringLiteral("预览")},
+                       {QStringLiteral("Print"), QStringLiteral("打印")},
+                       {},
+                       {QStringLiteral("Detail"), QStringLiteral("明细账")},
+                       {QStringLiteral("Foreign"), QStringLiteral("外币")},
+                       {QStringLiteral("CashFlow"), QStringLiteral("流量")},
+                       {},
+                       {QStringLiteral("Exit"), QStringLiteral("关闭")}},
+                      [this](const QString &key) { Toolbar2_ButtonClick(key); });
 }
 
 void frmGoodsDetailByItemResult::setList(QList<qint64> ids, Report::Run run)

@@ -3,6 +3,7 @@
 #include "common/report/windows/frmreportresult.h"
 #include "common/report/windows/reportcontext.h"
 #include "common/ui/coderangeedit.h"
+#include "reports/core/windows/queryrows.h"
 #include "reports/ledger/ledger.h"
 
 #include <QDialog>
@@ -51,11 +52,7 @@ public:
 
 private:
     Report::Context m_context;
-    QDateEdit *m_from = nullptr;
-    QDateEdit *m_to = nullptr;
-    CodeRangeEdit *m_items = nullptr;
-    CodeRangeEdit *m_warehouses = nullptr;
-    CodeRangeEdit *m_projects = nullptr;
+    Reports::DateAndRanges m_controls;
     QCheckBox *m_check3 = nullptr;
     QPointer<frmGoodsDetailByItemResult> m_result;
     BillViewer m_viewer;

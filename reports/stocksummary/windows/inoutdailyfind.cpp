@@ -255,9 +255,7 @@ bool InOutDailyFind::find()
 
 void InOutDailyFind::cmdXPClose_Click()
 {
-    hide();
-    if (!(m_result && m_result->isVisible()))
-        deleteLater();
+    Reports::closeQueryWindow(this, m_result);
 }
 
 void InOutDailyFind::reject()

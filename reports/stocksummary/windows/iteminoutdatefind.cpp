@@ -5,6 +5,7 @@
 
 #include "reports/core/querypieces.h"
 #include "reports/core/windows/queryrows.h"
+#include "reports/core/windows/summaryfind.h"
 
 #include "common/db/connectionscope.h"
 #include "common/platform/clock.h"
@@ -163,23 +164,8 @@ void ItemInOutDateFind::cmdXPOK_Click()
     // A run that lets the wait window paint must not start another.
     if (m_running)
         return;
-    if (m_DTPicker1->date() > m_DTPicker2->date()) {
-        warning(QStringLiteral("起始日期应小于或等于截止日期!"));
-        return;
-    }
-    setCursor(Qt::WaitCursor);
-    hide();
-    const bool filled = find();
-    unsetCursor();
-    if (filled) {
-        if (m_result) {
-            m_result->showMaximized();
-            m_result->raise();
-            m_result->activateWindow();
-        }
-    } else {
-        show();
-    }
+    Reports::runSummaryQuery(this, m_DTPicker1->date(), m_DTPicker2->date(),
+                             [this]() -> Report::frmReportResult * { return find() ? m_result.data() : nullptr; });
 }
 
 bool ItemInOutDateFind::find()
@@ -238,12 +224,7 @@ bool ItemInOutDateFind::find()
 
 void ItemInOutDateFind::cmdXPClose_Click()
 {
-    if (m_result && m_result->isVisible()) {
-        hide();
-        return;
-    }
-    hide();
-    deleteLater();
+    Reports::closeQueryWindow(this, m_result);
 }
 
 void ItemInOutDateFind::reject()

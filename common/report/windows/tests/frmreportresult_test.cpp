@@ -567,3 +567,61 @@ TEST_F(ResultWindow, FrozenColumnsFollowTheWidthsTheUserSetsAndShowTheSameHeader
 }
 
 } // namespace
+
+namespace {
+
+// A member that puts its own buttons on the toolbar and its own names on the commands.
+class OwnToolbarResult : public frmReportResult
+{
+public:
+    using frmReportResult::frmReportResult;
+    using frmReportResult::renameActions;
+    using frmReportResult::setToolbarEntries;
+    void Toolbar1_ButtonClick(const QString &key) override { standardClicks.append(key); }
+    QStringList standardClicks;
+};
+
+// The toolbar's entries in order: a button's key, "|" or "|name" for a separator.
+QStringList ownToolbarEntries(const frmReportResult &window)
+{
+    QStringList entries;
+    for (const QAction *a : window.toolbar()->actions())
+        entries.append(a->isSeparator() ? u"|"_s + a->objectName() : a->objectName());
+    return entries;
+}
+
+} // namespace
+
+TEST_F(ResultWindow, AMembersOwnToolbarReplacesTheStandardButtonsAndHandsItsKeysOn)
+{
+    OwnToolbarResult w(*definition(u"frmResult1"_s), m_context);
+    QPointer<QAction> standard = action(&w, u"Refresh"_s);
+    ASSERT_FALSE(standard.isNull());
+
+    w.setToolbarEntries({{u"Filter"_s, u"过滤"_s}, {}, {u"Print"_s, u"打印"_s}, {u"PrintSeparator"_s}, {u"Exit"_s, u"关闭"_s}});
+    EXPECT_TRUE(standard.isNull()) << "the standard buttons are deleted";
+    EXPECT_EQ(ownToolbarEntries(w), (QStringList{u"Filter"_s, u"|"_s, u"Print"_s, u"|PrintSeparator"_s, u"Exit"_s}));
+    EXPECT_EQ(action(&w, u"Print"_s)->text(), u"打印"_s);
+    action(&w, u"Filter"_s)->trigger();
+    action(&w, u"Exit"_s)->trigger();
+    EXPECT_EQ(w.standardClicks, (QStringList{u"Filter"_s, u"Exit"_s}));
+
+    // With a handler of its own the keys go there instead.
+    QStringList own;
+    w.setToolbarEntries({{u"First"_s, u"首页"_s}, {u"Next"_s, u"前进"_s}}, [&own](const QString &key) { own.append(key); });
+    EXPECT_EQ(ownToolbarEntries(w), (QStringList{u"First"_s, u"Next"_s}));
+    action(&w, u"Next"_s)->trigger();
+    EXPECT_EQ(own, QStringList{u"Next"_s});
+    EXPECT_EQ(w.standardClicks.size(), 2);
+}
+
+TEST_F(ResultWindow, AMemberRenamesTheCommandsItKnowsByOtherNamesAndPassesOverMissingOnes)
+{
+    OwnToolbarResult w(*definition(u"frmResult1"_s), m_context);
+    QAction *close = action(&w, u"MenuFileClose"_s);
+    w.renameActions({{"MenuFileClose", "MenuClose"}, {"NoSuchCommand", "Other"}});
+    EXPECT_EQ(close->objectName(), u"MenuClose"_s);
+    EXPECT_EQ(w.findChild<QAction *>(u"MenuFileClose"_s), nullptr);
+    EXPECT_EQ(w.findChild<QAction *>(u"Other"_s), nullptr);
+    EXPECT_EQ(action(&w, u"MenuExportExcel"_s)->text(), u"导出到Excel"_s);
+}

@@ -3,6 +3,7 @@
 
 #include "reports/ledger/windows/billsumwindows.h"
 #include "reports/ledger/windows/detailwindows.h"
+#include "reports/ledger/windows/tests/ledgerwindowset.h"
 
 #include "common/db/connection.h"
 #include "common/platform/clock.h"
@@ -30,20 +31,13 @@ namespace {
 
 namespace SumWinCol = Dovrak::Ledger::BillSumCol;
 
-class BillSumWindowsTest : public Dovrak::Testing::AccountSetTest
+class BillSumWindowsTest : public Dovrak::Ledger::Testing::LedgerWindowSet
 {
 protected:
+    BillSumWindowsTest() : LedgerWindowSet(QStringLiteral("billsum-window-test"), QDateTime(QDate(2024, 3, 20), QTime(10, 0))) { }
     void SetUp() override
     {
-        AccountSetTest::SetUp();
-        const QString bin = QCoreApplication::applicationDirPath();
-        Dovrak::ComponentRegistry::instance().setSearchFolders(
-            {bin + QStringLiteral("/components"), bin + QStringLiteral("/test-components")});
-        Dovrak::Clock::setNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
-        m_context.connection = &m_connection;
-        m_context.connectionString = m_path;
-        m_context.loginUserName = QStringLiteral("管理员");
-        exec(QStringLiteral("DELETE FROM icitem"));
+        LedgerWindowSet::SetUp();
         exec(QStringLiteral("DELETE FROM tblStock"));
         item(1, QStringLiteral("01"));
         item(2, QStringLiteral("011"));
@@ -58,35 +52,6 @@ protected:
         // Before this month: outside the default dates.
         bill(4, 1, QStringLiteral("2024-02-10"), 10);
         line(4, 1, 1, 100, 1000);
-    }
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->inherits("QDialog"))
-                w->deleteLater();
-        }
-        Dovrak::Testing::flushDeletes();
-        m_connection.close();
-        Dovrak::Clock::reset();
-        Dovrak::ComponentRegistry::instance().setSearchFolders(
-            {QCoreApplication::applicationDirPath() + QStringLiteral("/components")});
-        AccountSetTest::TearDown();
-    }
-    void item(int id, const QString &code)
-    {
-        exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (?, ?, ?, 'M', '个')"),
-             {id, code, QString(QStringLiteral("名") + code)});
-    }
-    void bill(int id, int type, const QString &date, int stock1)
-    {
-        exec(QStringLiteral("INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (?, ?, ?, ?, ?)"),
-             {id, QStringLiteral("B%1").arg(id), type, date, stock1});
-    }
-    void line(int billId, int entry, int itemId, double qty, double amount)
-    {
-        exec(QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, ?, "
-                            "?, ?, ?, ?)"),
-             {billId, entry, entry, itemId, qty, amount});
     }
     Dovrak::Ledger::frmGoodsBillSumResult *openSummary()
     {
@@ -107,9 +72,6 @@ protected:
         grid->setCurrentIndex(grid->model()->index(row, SumWinCol::Warehouse));
         ASSERT_EQ(grid->currentDataRow(), row);
     }
-
-    Dovrak::Db::Connection m_connection{QStringLiteral("billsum-window-test")};
-    Dovrak::Report::Context m_context;
 };
 
 TEST_F(BillSumWindowsTest, OpensOnThisMonthWithAnEmptyGridAndItsOwnCommands)

@@ -4,6 +4,7 @@
 
 #include "reports/ledger/windows/detailwindows.h"
 #include "reports/ledger/windows/ledgerwindows.h"
+#include "reports/ledger/windows/tests/ledgerwindowset.h"
 
 #include "common/db/connection.h"
 #include "common/io/spreadsheetreader.h"
@@ -33,20 +34,13 @@
 
 namespace {
 
-class LedgerWindowsTest : public Dovrak::Testing::AccountSetTest
+class LedgerWindowsTest : public Dovrak::Ledger::Testing::LedgerWindowSet
 {
 protected:
+    LedgerWindowsTest() : LedgerWindowSet(QStringLiteral("ledger-window-test"), QDateTime(QDate(2024, 3, 31), QTime(10, 0))) { }
     void SetUp() override
     {
-        AccountSetTest::SetUp();
-        const QString bin = QCoreApplication::applicationDirPath();
-        Dovrak::ComponentRegistry::instance().setSearchFolders(
-            {bin + QStringLiteral("/components"), bin + QStringLiteral("/test-components")});
-        Dovrak::Clock::setNow(QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
-        m_context.connection = &m_connection;
-        m_context.connectionString = m_path;
-        m_context.loginUserName = QStringLiteral("管理员");
-        exec(QStringLiteral("DELETE FROM icitem"));
+        LedgerWindowSet::SetUp();
         item(1, QStringLiteral("01"));
         item(2, QStringLiteral("02"));
         item(3, QStringLiteral("03"));
@@ -60,37 +54,20 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->inherits("QDialog"))
-                w->deleteLater();
-        }
-        Dovrak::Testing::flushDeletes();
-        m_connection.close();
-        Dovrak::Clock::reset();
         Dovrak::FileDialogs::setChooser(nullptr);
-        Dovrak::ComponentRegistry::instance().setSearchFolders(
-            {QCoreApplication::applicationDirPath() + QStringLiteral("/components")});
         qApp->setProperty("fixturePick", QVariant());
-        AccountSetTest::TearDown();
+        LedgerWindowSet::TearDown();
     }
-    void item(int id, const QString &code)
+    // The one line of bill `billId`.
+    void line(int billId, int itemId, double qty, double amount) { LedgerWindowSet::line(billId, 1, itemId, qty, amount); }
+    // Opens the ledger of the query window's defaults, its bills opened by a recorder that notes their ids in `viewed`.
+    Dovrak::Ledger::frmGoodsDetailByItemResult *openLedgerRecordingBills(QList<qint64> &viewed)
     {
-        exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) VALUES (?, ?, ?, 'M', '个')"),
-             {id, code, QString(QStringLiteral("名") + code)});
-    }
-    void bill(int id, int type, const QString &date, int stock1, int stock2 = 0)
-    {
-        exec(QStringLiteral(
-                 "INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2) VALUES (?, ?, ?, ?, "
-                 "?, ?)"),
-             {id, QStringLiteral("B%1").arg(id), type, date, stock1, stock2});
-    }
-    void line(int billId, int itemId, double qty, double amount)
-    {
-        exec(QStringLiteral(
-                 "INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, 1, 1, ?, "
-                 "?, ?)"),
-             {billId, itemId, qty, amount});
+        auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+        find->setBillViewer([&viewed](QWidget *, qint64 billId) { viewed.append(billId); });
+        find->show();
+        find->cmdXPOK_Click();
+        return find->resultWindow();
     }
     // The background each row of the grid shows in `columns`, one text per row: "line" (255, 255, 218),
     // "total" (251, 233, 138), "none" for the grid's own, or the colour's name.
@@ -120,9 +97,6 @@ protected:
             ADD_FAILURE() << "no action " << key.toStdString();
         return found;
     }
-
-    Dovrak::Db::Connection m_connection{QStringLiteral("ledger-window-test")};
-    Dovrak::Report::Context m_context;
 };
 
 TEST_F(LedgerWindowsTest, TheQueryOpensOnThisMonthAndRefusesDatesOutOfOrderOrNoItems)
@@ -212,12 +186,8 @@ TEST_F(LedgerWindowsTest, SkipToAnItemOutsideTheListWarnsAndKeepsTheLedger)
 
 TEST_F(LedgerWindowsTest, AMovementLineOpensItsBillAndOpeningAndTotalRowsNothing)
 {
-    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
     QList<qint64> viewed;
-    find->setBillViewer([&viewed](QWidget *, qint64 billId) { viewed.append(billId); });
-    find->show();
-    find->cmdXPOK_Click();
-    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = openLedgerRecordingBills(viewed);
     ASSERT_NE(ledger, nullptr);
     Dovrak::Report::ResultGridView *grid = ledger->grid();
     // Rows: the opening row, the receipt, the total.
@@ -357,12 +327,8 @@ TEST_F(LedgerWindowsTest, TheDetailListShowsItsLinesAndItsTotalRowOnTheirBackgro
 
 TEST_F(LedgerWindowsTest, ADoubleClickOrEnterOnAMovementLineOpensItsBill)
 {
-    auto *find = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
     QList<qint64> viewed;
-    find->setBillViewer([&viewed](QWidget *, qint64 billId) { viewed.append(billId); });
-    find->show();
-    find->cmdXPOK_Click();
-    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = openLedgerRecordingBills(viewed);
     ASSERT_NE(ledger, nullptr);
     Dovrak::Report::ResultGridView *grid = ledger->grid();
     ASSERT_EQ(grid->model()->rowCount(), 3); // the opening row, the receipt, the total

@@ -3,6 +3,7 @@
 
 #include "reports/summaries/tests/summaryfixture.h"
 #include "reports/summaries/windows/groupfinds.h"
+#include "reports/summaries/windows/tests/summarywindowset.h"
 
 #include "common/db/connection.h"
 #include "common/platform/clock.h"
@@ -23,19 +24,16 @@ namespace {
 
 namespace S = Dovrak::Summaries;
 
-class GroupFindsTest : public S::Testing::SummaryAccountSet
+class GroupFindsTest : public S::Testing::SummaryWindowSet
 {
 protected:
+    GroupFindsTest() : SummaryWindowSet(QStringLiteral("group-finds-test")) { }
+
     void SetUp() override
     {
-        SummaryAccountSet::SetUp();
-        Dovrak::Clock::setNow(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        m_context.connection = &m_connection;
-        m_context.connectionString = m_path;
-        m_context.loginUserName = QStringLiteral("管理员");
+        SummaryWindowSet::SetUp();
         exec(QStringLiteral(
             "INSERT INTO tblDepartment (fitemid, fnumber, fname) VALUES (70, 'D1', '一车间'), (71, 'D2', '二车间')"));
-        Dovrak::Testing::messages().clear();
         addBills({
             {.type = 1, .date = QStringLiteral("2024-03-02"), .stock = 200, .supplier = 50, .lines = {{1, 3, 30}}},
             {.type = 1, .date = QStringLiteral("2024-03-03"), .stock = 200, .supplier = 51, .status = 0, .lines = {{2, 2, 10}}},
@@ -46,26 +44,6 @@ protected:
         exec(QStringLiteral("UPDATE icstockbill SET fdeptid = 71 WHERE ftrantype = 3"));
     }
 
-    void TearDown() override
-    {
-        for (QPointer<Dovrak::Reports::SummaryFind> find : m_finds) {
-            if (find && find->resultWindow())
-                find->resultWindow()->done(0);
-            delete find;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_connection.close();
-        Dovrak::Clock::reset();
-        SummaryAccountSet::TearDown();
-    }
-
-    template<typename W> W *keep(W *find)
-    {
-        m_finds.append(find);
-        find->show();
-        return find;
-    }
-
     static QStringList column(Dovrak::Report::frmReportResult *result, int c)
     {
         QStringList cells;
@@ -74,10 +52,6 @@ protected:
             cells.append(rows.displayText(r, c));
         return cells;
     }
-
-    Dovrak::Db::Connection m_connection{QStringLiteral("group-finds-test")};
-    Dovrak::Report::Context m_context;
-    QList<QPointer<Dovrak::Reports::SummaryFind>> m_finds;
 };
 
 TEST_F(GroupFindsTest, SupplierPurchaseWindowSumsReceiptsPerSupplierIntoFrmResult1)

@@ -4,6 +4,7 @@
 #include "reports/summaries/summarydefinitions.h"
 #include "reports/summaries/tests/summaryfixture.h"
 #include "reports/summaries/windows/summarywindows.h"
+#include "reports/summaries/windows/tests/summarywindowset.h"
 
 #include "common/db/connection.h"
 #include "common/platform/clock.h"
@@ -28,17 +29,14 @@ namespace {
 namespace S = Dovrak::Summaries;
 using Dovrak::CodeRangeEdit;
 
-class SummaryWindowsTest : public S::Testing::SummaryAccountSet
+class SummaryWindowsTest : public S::Testing::SummaryWindowSet
 {
 protected:
+    SummaryWindowsTest() : SummaryWindowSet(QStringLiteral("summary-windows-test")) { }
+
     void SetUp() override
     {
-        SummaryAccountSet::SetUp();
-        Dovrak::Clock::setNow(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        m_context.connection = &m_connection;
-        m_context.connectionString = m_path;
-        m_context.loginUserName = QStringLiteral("管理员");
-        Dovrak::Testing::messages().clear();
+        SummaryWindowSet::SetUp();
         addBills({
             {.type = 1, .date = QStringLiteral("2024-03-02"), .stock = 200, .supplier = 50, .project = 81, .lines = {{1, 3, 10}}},
             {.type = 4, .date = QStringLiteral("2024-03-03"), .stock = 200, .customer = 61, .lines = {{1, 2, 6, 10}}},
@@ -53,22 +51,7 @@ protected:
     void TearDown() override
     {
         Dovrak::Report::installDetailCompute({});
-        for (QPointer<Dovrak::Reports::SummaryFind> find : m_finds) {
-            if (find && find->resultWindow())
-                find->resultWindow()->done(0);
-            delete find;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_connection.close();
-        Dovrak::Clock::reset();
-        SummaryAccountSet::TearDown();
-    }
-
-    template<typename W> W *keep(W *find)
-    {
-        m_finds.append(find);
-        find->show();
-        return find;
+        SummaryWindowSet::TearDown();
     }
 
     // The records the result window prints: each row's fields f1 … f`fields`.
@@ -88,9 +71,6 @@ protected:
         return rows;
     }
 
-    Dovrak::Db::Connection m_connection{QStringLiteral("summary-windows-test")};
-    Dovrak::Report::Context m_context;
-    QList<QPointer<Dovrak::Reports::SummaryFind>> m_finds;
     QStringList m_drilled;
 };
 
