@@ -6,6 +6,7 @@
 #include "bills/windows/frmmainbillfind.h"
 #include "bills/windows/frmmainbillresult.h"
 #include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/ibillcomponent.h"
 #include "common/session/session.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
@@ -48,6 +49,21 @@ protected:
 private:
     QString m_identity;
 };
+
+// The properties of a new instance start empty and read back what is put in them: `rights` in
+// UserRight, bill and line ids in ReturnString and ReturnString1.
+inline void expectPropertiesReadBack(IBillComponent &instance, const QString &rights)
+{
+    EXPECT_TRUE(instance.ReturnString().isEmpty());
+    EXPECT_TRUE(instance.ReturnString1().isEmpty());
+    EXPECT_TRUE(instance.UserRight().isEmpty());
+    instance.setUserRight(rights);
+    instance.setReturnString(QStringLiteral("12,15"));
+    instance.setReturnString1(QStringLiteral("3,1"));
+    EXPECT_EQ(instance.UserRight(), rights);
+    EXPECT_EQ(instance.ReturnString(), QStringLiteral("12,15"));
+    EXPECT_EQ(instance.ReturnString1(), QStringLiteral("3,1"));
+}
 
 // Closes the entry window as soon as it is shown, noting its caption and mode.
 inline void closeEntryWindowWhenShown(QString *caption, Bills::BillMode *mode)

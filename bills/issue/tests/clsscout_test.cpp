@@ -49,15 +49,7 @@ TEST_F(IssueClass, IsCreatedByClassIdentityAsTheIssueKind)
     EXPECT_EQ(kind.rightCode(Bills::RightPrint), u"B03"_s);
     EXPECT_EQ(kind.rightCode(Bills::RightQuery), u"B20"_s);
     EXPECT_EQ(component().billName(), u"生产领料单"_s);
-    EXPECT_TRUE(scout->ReturnString().isEmpty());
-    EXPECT_TRUE(scout->ReturnString1().isEmpty());
-    EXPECT_TRUE(scout->UserRight().isEmpty());
-    scout->setUserRight(u",B01,"_s);
-    scout->setReturnString(u"12,15"_s);
-    scout->setReturnString1(u"3,1"_s);
-    EXPECT_EQ(scout->UserRight(), u",B01,"_s);
-    EXPECT_EQ(scout->ReturnString(), u"12,15"_s);
-    EXPECT_EQ(scout->ReturnString1(), u"3,1"_s);
+    Testing::expectPropertiesReadBack(*scout.get(), u",B01,"_s);
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 

@@ -32,15 +32,7 @@ TEST_F(TransferClass, IsCreatedByClassIdentityWithTheBillNameOfTheAccountSet)
     const Component<ISCOut> scout = create();
     ASSERT_TRUE(scout);
     EXPECT_EQ(Bills::BillComponent::of(9).billName(), u"仓库调拨"_s);
-    EXPECT_TRUE(scout->ReturnString().isEmpty());
-    EXPECT_TRUE(scout->ReturnString1().isEmpty());
-    EXPECT_TRUE(scout->UserRight().isEmpty());
-    scout->setUserRight(u",D01,"_s);
-    scout->setReturnString(u"12,15"_s);
-    scout->setReturnString1(u"3,1"_s);
-    EXPECT_EQ(scout->UserRight(), u",D01,"_s);
-    EXPECT_EQ(scout->ReturnString(), u"12,15"_s);
-    EXPECT_EQ(scout->ReturnString1(), u"3,1"_s);
+    Testing::expectPropertiesReadBack(*scout.get(), u",D01,"_s);
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
