@@ -9,11 +9,6 @@ namespace {
 
 constexpr int ItemClass = 3;
 
-QString textOr(const QVariant &value, const QString &empty)
-{
-    return value.isNull() || value.toString().isEmpty() ? empty : value.toString();
-}
-
 Result<std::optional<CodeRecord>> findItem(const QSqlDatabase &db, const QString &code, const QVariant &warehouse)
 {
     using Found = Result<std::optional<CodeRecord>>;
@@ -35,20 +30,7 @@ Result<std::optional<CodeRecord>> findItem(const QSqlDatabase &db, const QString
     item.id = row.value(0).toString();
     item.number = row.value(1).toString();
     item.name = row.value(2).toString();
-    item.model = textOr(row.value(3), QString());
-    item.unit = textOr(row.value(4), QString());
-    item.inPrice = row.value(5).toDouble();
-    item.outPrice = row.value(6).toDouble();
-    item.fieldA = textOr(row.value(7), QString());
-    item.fieldB = textOr(row.value(8), QString());
-    item.fieldC = textOr(row.value(9), QString());
-    item.fieldD = row.value(10).toDouble();
-    item.fieldE = row.value(11).toDouble();
-    item.fieldF = textOr(row.value(12), item.fieldF);
-    item.fieldG = textOr(row.value(13), item.fieldG);
-    item.fieldH = textOr(row.value(14), item.fieldH);
-    item.fieldHNumber = textOr(row.value(15), QString());
-    item.fieldHName = textOr(row.value(16), QString());
+    readItemColumns(row, 3, item);
     const Result<double> cost = itemBookCost(db, item.id.toInt(), warehouse);
     if (!cost)
         return Found::failure(cost.error());
@@ -71,6 +53,29 @@ Result<std::optional<CodeRecord>> findRecord(const QSqlDatabase &db, const QStri
 }
 
 } // namespace
+
+QString columnTextOr(const QVariant &value, const QString &empty)
+{
+    return value.isNull() || value.toString().isEmpty() ? empty : value.toString();
+}
+
+void readItemColumns(const QSqlQuery &row, int first, CodeRecord &item)
+{
+    item.model = columnTextOr(row.value(first), QString());
+    item.unit = columnTextOr(row.value(first + 1), QString());
+    item.inPrice = row.value(first + 2).toDouble();
+    item.outPrice = row.value(first + 3).toDouble();
+    item.fieldA = columnTextOr(row.value(first + 4), QString());
+    item.fieldB = columnTextOr(row.value(first + 5), QString());
+    item.fieldC = columnTextOr(row.value(first + 6), QString());
+    item.fieldD = row.value(first + 7).toDouble();
+    item.fieldE = row.value(first + 8).toDouble();
+    item.fieldF = columnTextOr(row.value(first + 9), item.fieldF);
+    item.fieldG = columnTextOr(row.value(first + 10), item.fieldG);
+    item.fieldH = columnTextOr(row.value(first + 11), item.fieldH);
+    item.fieldHNumber = columnTextOr(row.value(first + 12), QString());
+    item.fieldHName = columnTextOr(row.value(first + 13), QString());
+}
 
 Result<std::optional<CodeRecord>> checkItemNumber(const QSqlDatabase &db, CodeKind kind, int classId, const QString &code,
                                                   const QVariant &warehouse)

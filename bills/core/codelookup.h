@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QSqlQuery;
+
 namespace Dovrak::Bills {
 
 // The record that a code typed into a header field or a grid cell names (checkItemNumber).
@@ -37,6 +39,15 @@ struct CodeRecord
     // row's quantity shows as 0 at the quantity decimals (Stock::ZeroRule).
     double bookCost = 0;
 };
+
+// The text of a column, or `empty` when the column is NULL or empty.
+QString columnTextOr(const QVariant &value, const QString &empty);
+
+// Reads an item's own columns into `item` from the current row of `row`, in this order from column
+// `first`: fmodel, funit, fInPrice, fOutPrice, fA, fB, fC, fD, fE, fF, fG, fH, and the code and name
+// of the fH record. Empty texts read as "", empty numbers as 0, and empty fF, fG and fH keep the
+// record's defaults.
+void readItemColumns(const QSqlQuery &row, int first, CodeRecord &item);
 
 // The kinds of basic data a code names.
 enum class CodeKind { ClassRecord = 1, ListEntry = 2 };

@@ -10,11 +10,6 @@ namespace {
 
 constexpr int SearchItemClass = 3;
 
-QString searchTextOr(const QVariant &value, const QString &empty)
-{
-    return value.isNull() || value.toString().isEmpty() ? empty : value.toString();
-}
-
 } // namespace
 
 Result<QList<CodeMatch>> searchCodes(const QSqlDatabase &db, CodeKind kind, int classId, const QString &text, int qtyDecimals,
@@ -86,22 +81,9 @@ Result<QList<ItemInput>> readItemInput(const QSqlDatabase &db, const QString &us
         CodeRecord &item = input.item;
         item.id = row.value(0).isNull() ? QStringLiteral("0") : row.value(0).toString();
         input.qty = row.value(1).toDouble();
-        item.number = searchTextOr(row.value(2), QString());
-        item.name = searchTextOr(row.value(3), QString());
-        item.model = searchTextOr(row.value(4), QString());
-        item.unit = searchTextOr(row.value(5), QString());
-        item.inPrice = row.value(6).toDouble();
-        item.outPrice = row.value(7).toDouble();
-        item.fieldA = searchTextOr(row.value(8), QString());
-        item.fieldB = searchTextOr(row.value(9), QString());
-        item.fieldC = searchTextOr(row.value(10), QString());
-        item.fieldD = row.value(11).toDouble();
-        item.fieldE = row.value(12).toDouble();
-        item.fieldF = searchTextOr(row.value(13), item.fieldF);
-        item.fieldG = searchTextOr(row.value(14), item.fieldG);
-        item.fieldH = searchTextOr(row.value(15), item.fieldH);
-        item.fieldHNumber = searchTextOr(row.value(16), QString());
-        item.fieldHName = searchTextOr(row.value(17), QString());
+        item.number = columnTextOr(row.value(2), QString());
+        item.name = columnTextOr(row.value(3), QString());
+        readItemColumns(row, 4, item);
         rows.append(input);
     }
     return rows;

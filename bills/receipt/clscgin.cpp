@@ -86,14 +86,11 @@ void clsCGIn::select(Bills::ListMode mode)
 {
     // The lists start empty, so that closing the windows without a choice hands back nothing, not
     // what an earlier call left.
-    m_returnString.clear();
-    m_returnString1.clear();
+    setReturnLists(Bills::Selection());
     const std::optional<Bills::Selection> chosen = Bills::showQueryWindow(
         Bills::QueryContext(ReceiptBill, mode, selectableBills()));
-    if (chosen) {
-        m_returnString = chosen->billIdList();
-        m_returnString1 = chosen->entryIdList();
-    }
+    if (chosen)
+        setReturnLists(*chosen);
 }
 
 } // namespace Dovrak::Receipt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/core/billselection.h"
+#include "bills/windows/billclass.h"
 #include "common/platform/interfaces/icgin.h"
 
 #include <QObject>
@@ -8,29 +9,20 @@
 
 namespace Dovrak::Receipt {
 
+using CGInBase = Bills::BillClassPropertiesEx<ICGIn>;
+
 // clsCGIn of DovrakIn: the public class of the goods receipt component (interface and use in
 // icgin.h). Creating it reads the session values and the receipt kind's bill name into the
 // component state (Bills::BillComponent of bill type 1), which the receipt windows share; each
 // method opens its window in its own mode (findInfo a normal query, findInfo1 追加, findInfo2 下推),
 // and a selection's answer goes into the instance's ReturnString and ReturnString1.
-class clsCGIn : public QObject, public ICGIn
+class clsCGIn : public QObject, public CGInBase
 {
     Q_OBJECT
     Q_INTERFACES(Dovrak::IBillComponent Dovrak::IBillComponentEx)
 
 public:
     clsCGIn();
-
-    QString billName() const override { return m_billName; }
-    void setBillName(const QString &value) override { m_billName = value; }
-    QString strAppPath() const override { return m_strAppPath; }
-    void setStrAppPath(const QString &value) override { m_strAppPath = value; }
-    QString ReturnString1() const override { return m_returnString1; }
-    void setReturnString1(const QString &value) override { m_returnString1 = value; }
-    QString ReturnString() const override { return m_returnString; }
-    void setReturnString(const QString &value) override { m_returnString = value; }
-    QString UserRight() const override { return m_userRight; }
-    void setUserRight(const QString &value) override { m_userRight = value; }
 
     bool newInfo(QStringView strSerialNo) override;
     bool downFromOrder(const QString &strInterIds) override;
@@ -42,12 +34,6 @@ private:
     // The query and list windows in the selection mode; the chosen ids go into ReturnString and
     // ReturnString1.
     void select(Bills::ListMode mode);
-
-    QString m_billName;
-    QString m_strAppPath;
-    QString m_returnString1;
-    QString m_returnString;
-    QString m_userRight;
 };
 
 } // namespace Dovrak::Receipt

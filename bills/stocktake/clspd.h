@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/core/billselection.h"
+#include "bills/windows/billclass.h"
 #include "common/platform/interfaces/ipd.h"
 #include "common/stock/billtypes.h"
 
@@ -11,6 +12,8 @@ namespace Dovrak::Stocktake {
 
 // The stocktake bill type (盘点单).
 inline constexpr int StocktakeBill = Stock::BillTypeId::Stocktake;
+
+using PDBase = Bills::SelectionRememberingClass<Bills::BillClassPropertiesEx<IPD>>;
 
 // clsPD of DovrakPD: the public class of the stocktaking component. Creating it reads the session
 // values and the stocktake kind's bill name into the component state (Bills::BillComponent of bill
@@ -23,7 +26,7 @@ inline constexpr int StocktakeBill = Stock::BillTypeId::Stocktake;
 //   Component<IPD> pd = createObject(ClassIds::DovrakPD::clsPD);
 //   pd->setStrAppPath(gAppPath());
 //   pd->newInfo(CallerToken::Stocktake_newInfo);
-class clsPD : public QObject, public IPD
+class clsPD : public QObject, public PDBase
 {
     Q_OBJECT
     Q_INTERFACES(Dovrak::IBillComponent Dovrak::IBillComponentEx)
@@ -31,35 +34,13 @@ class clsPD : public QObject, public IPD
 public:
     clsPD();
 
-    QString billName() const override { return m_billName; }
-    void setBillName(const QString &value) override { m_billName = value; }
-    QString strAppPath() const override { return m_strAppPath; }
-    void setStrAppPath(const QString &value) override { m_strAppPath = value; }
-    QString ReturnString1() const override { return m_returnString1; }
-    void setReturnString1(const QString &value) override { m_returnString1 = value; }
-    QString ReturnString() const override { return m_returnString; }
-    void setReturnString(const QString &value) override { m_returnString = value; }
-    QString UserRight() const override { return m_userRight; }
-    void setUserRight(const QString &value) override { m_userRight = value; }
-
-    bool newInfo(QStringView strSerialNo) override;
     bool downFromOrder(const QString &strInterIds) override;
-    bool findInfo(QStringView strSerialNo) override;
-    bool findInfo1(QStringView strSerialNo, const QString &strSql) override;
     QString findInfo2(const QString &strSql) override;
 
     // The argument of the last downFromOrder (kept, as the class keeps it, and not used).
     const QString &orderIds() const { return m_orderIds; }
 
 private:
-    // findInfo1 and findInfo2: the query and list windows in selection mode (下推).
-    void select();
-
-    QString m_billName;
-    QString m_strAppPath;
-    QString m_returnString1;
-    QString m_returnString;
-    QString m_userRight;
     QString m_orderIds;
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "bills/core/billselection.h"
+#include "bills/windows/billclass.h"
 #include "common/platform/interfaces/iscout.h"
 
 #include <QObject>
-#include <QString>
 
 namespace Dovrak::Transfer {
+
+using SCOutBase = Bills::SelectionRememberingClass<Bills::BillClassProperties<ISCOut>>;
 
 // clsSCOut of DovrakDB: the public class of the warehouse transfer component. Creating it reads the
 // session values and the transfer kind's bill name into the component state (Bills::BillComponent
@@ -17,29 +19,13 @@ namespace Dovrak::Transfer {
 // Selection mode and the lists last chosen are kept for the loaded component (selectionMemory):
 // creating the class or newInfo leave selection mode, so that findInfo after findInfo1 still selects,
 // and findInfo1 closed before any list opened hands back the lists as they were.
-class clsSCOut : public QObject, public ISCOut
+class clsSCOut : public QObject, public SCOutBase
 {
     Q_OBJECT
     Q_INTERFACES(Dovrak::IBillComponent)
 
 public:
     clsSCOut();
-
-    QString ReturnString1() const override { return m_returnString1; }
-    void setReturnString1(const QString &value) override { m_returnString1 = value; }
-    QString ReturnString() const override { return m_returnString; }
-    void setReturnString(const QString &value) override { m_returnString = value; }
-    QString UserRight() const override { return m_userRight; }
-    void setUserRight(const QString &value) override { m_userRight = value; }
-
-    bool newInfo(QStringView strSerialNo) override;
-    bool findInfo(QStringView strSerialNo) override;
-    bool findInfo1(QStringView strSerialNo, const QString &strSql) override;
-
-private:
-    QString m_returnString1;
-    QString m_returnString;
-    QString m_userRight;
 };
 
 // What the transfer component's class remembers of its selections while the component is loaded,

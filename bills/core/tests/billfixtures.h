@@ -2,7 +2,9 @@
 
 #include "bills/core/billdraft.h"
 #include "bills/core/billengine.h"
+#include "bills/core/billmodel.h"
 #include "bills/core/billsettings.h"
+#include "bills/core/entrylayout.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/qstringprinting.h"
 
@@ -13,7 +15,6 @@
 #include <cmath>
 #include <memory>
 #include <ostream>
-
 
 namespace Dovrak::Testing {
 
@@ -94,6 +95,14 @@ protected:
         AccountSetTest::TearDown();
     }
 
+    // A bill model on the account set's entry layout of `type`; a layout that cannot be read fails the
+    // test and leaves the model an empty layout of the type.
+    Bills::BillModel entryModel(int type)
+    {
+        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, type);
+        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
+        return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout::empty(type));
+    }
     // Saves a new bill that must be accepted (negative stock kept) and returns its id.
     int save(const Bills::BillDraft &draft, const Bills::SaveOptions &options = saveOptions())
     {

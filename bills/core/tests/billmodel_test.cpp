@@ -1,7 +1,7 @@
 #include "bills/core/billengine.h"
-#include "bills/core/entrylayout.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
 #include "schema/billviews.h"
@@ -30,16 +30,10 @@ protected:
         exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库')"_s);
         exec(u"INSERT INTO tblSupply (fitemid, fnumber, fname) VALUES (3, 'S03', '钢厂')"_s);
     }
-    Bills::BillModel model(int type)
-    {
-        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, type);
-        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
-        return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout());
-    }
     // A receipt into the main warehouse from supplier 3 with lines of (item, quantity, price).
     Bills::BillModel receipt(const QList<std::tuple<int, QString, QString>> &lines)
     {
-        Bills::BillModel bill = model(Testing::Receipt);
+        Bills::BillModel bill = entryModel(Testing::Receipt);
         bill.setDate(QDate(2024, 3, 5));
         bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
         bill.setHeaderRecord(1, u"3"_s, u"S03"_s, u"钢厂"_s);
@@ -180,7 +174,7 @@ TEST_F(BillModelTest, ARequiredFieldRefusalNamesTheFieldAndAnEmptyQuantityItsCel
 // receiving warehouse, before anything is written; new and changed bills alike.
 TEST_F(BillModelTest, ATransferIntoTheWarehouseItComesFromIsRefused)
 {
-    Bills::BillModel bill = model(Testing::Transfer);
+    Bills::BillModel bill = entryModel(Testing::Transfer);
     const int sending = bill.layout().headerFieldIndex(u"fstockid2"_s);
     const int receiving = bill.layout().headerFieldIndex(u"fstockid1"_s);
     ASSERT_GE(sending, 0);
@@ -248,7 +242,7 @@ class NumberCellBounds : public BillModelTest, public ::testing::WithParamInterf
 TEST_P(NumberCellBounds, RefuseWhatNoCellMayHold)
 {
     const NumberCellCase &c = GetParam();
-    Bills::BillModel bill = model(c.billType);
+    Bills::BillModel bill = entryModel(c.billType);
     bill.setRowCount(1);
     bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
     for (const auto &[role, text] : {std::pair{Qty, u"1"_s}, std::pair{Price, u"10"_s}, std::pair{Amount, u"10"_s}}) {
@@ -320,7 +314,7 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     EXPECT_EQ(stock(7, 200), std::make_pair(-5.0, -50.0));
     EXPECT_EQ(value(u"SELECT frob FROM icstockbill"_s).toInt(), 1);
 
-    Bills::BillModel loaded = model(Testing::Receipt);
+    Bills::BillModel loaded = entryModel(Testing::Receipt);
     context.mode = Bills::BillMode::Modify;
     ASSERT_TRUE(loaded.load(m_db, context).ok());
     EXPECT_TRUE(loaded.isRed());
@@ -361,8 +355,8 @@ TEST_F(BillModelTest, OfTwoLoadsOfOneBillTheLaterSaveIsRefusedAndTheEarlierKept)
     context.mode = Bills::BillMode::Modify;
     Bills::BillContext firstContext = context;
     Bills::BillContext secondContext = context;
-    Bills::BillModel first = model(Testing::Receipt);
-    Bills::BillModel second = model(Testing::Receipt);
+    Bills::BillModel first = entryModel(Testing::Receipt);
+    Bills::BillModel second = entryModel(Testing::Receipt);
     ASSERT_TRUE(first.load(m_db, firstContext).ok());
     ASSERT_TRUE(second.load(m_db, secondContext).ok());
     first.setCellText(0, 5, u"6"_s);
@@ -408,7 +402,7 @@ TEST_F(BillModelTest, RatesAndPercentagesAreShownAsPerCentAndStoredAsFractions)
     ASSERT_TRUE(saveModel(bill, context).ok());
     EXPECT_DOUBLE_EQ(value(u"SELECT famountTax FROM icstockbillentry"_s).toDouble(), -0.17);
     EXPECT_DOUBLE_EQ(value(u"SELECT fdiscount FROM icstockbillentry"_s).toDouble(), 0.05);
-    Bills::BillModel loaded = model(Testing::Receipt);
+    Bills::BillModel loaded = entryModel(Testing::Receipt);
     ASSERT_TRUE(loaded.load(m_db, context).ok());
     EXPECT_EQ(loaded.cell(0, 10).text, u"17"_s);
     EXPECT_EQ(loaded.cell(0, 11).text, u"5"_s);
@@ -471,7 +465,7 @@ TEST_F(BillModelTest, TheNumberShownFollowsTheDateAndAStoredBillKeepsItsSerial)
     Bills::BillContext nextContext{Testing::Receipt};
     ASSERT_TRUE(saveModel(next, nextContext).ok());
 
-    Bills::BillModel stored = model(Testing::Receipt);
+    Bills::BillModel stored = entryModel(Testing::Receipt);
     context.mode = Bills::BillMode::Modify;
     ASSERT_TRUE(stored.load(m_db, context).ok());
     stored.setDate(QDate(2024, 4, 2));
@@ -482,7 +476,7 @@ TEST_F(BillModelTest, TheNumberShownFollowsTheDateAndAStoredBillKeepsItsSerial)
 
 TEST_F(BillModelTest, AStocktakeLoadsItsGainsAndLossesWithTheirSigns)
 {
-    Bills::BillModel bill = model(Testing::Stocktake);
+    Bills::BillModel bill = entryModel(Testing::Stocktake);
     bill.setDate(QDate(2024, 3, 5));
     bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
     bill.setRowCount(2);
@@ -495,7 +489,7 @@ TEST_F(BillModelTest, AStocktakeLoadsItsGainsAndLossesWithTheirSigns)
     Bills::BillContext context{Testing::Stocktake};
     ASSERT_TRUE(saveModel(bill, context).ok());
     EXPECT_EQ(stock(7, 200), std::make_pair(-3.0, -30.0));
-    Bills::BillModel loaded = model(Testing::Stocktake);
+    Bills::BillModel loaded = entryModel(Testing::Stocktake);
     ASSERT_TRUE(loaded.load(m_db, context).ok());
     EXPECT_EQ(loaded.cell(0, 5).text, u"-3"_s);
     EXPECT_EQ(loaded.cell(1, 7).text, u"20"_s);
@@ -503,7 +497,7 @@ TEST_F(BillModelTest, AStocktakeLoadsItsGainsAndLossesWithTheirSigns)
 
 TEST_F(BillModelTest, ABillThatIsGoneCannotBeLoaded)
 {
-    Bills::BillModel bill = model(Testing::Transfer);
+    Bills::BillModel bill = entryModel(Testing::Transfer);
     const Status outcome = bill.load(m_db, Bills::BillContext{Testing::Transfer, Bills::BillMode::Modify, 42});
     EXPECT_EQ(Testing::refusalOf(outcome), Bills::BillRefusal::NotFound);
     EXPECT_EQ(outcome.error(), u"数据读取错误!"_s);
@@ -513,7 +507,7 @@ TEST_F(BillModelTest, SeveralBillsOfDifferentKindsAreOpenAtOnce)
 {
     Bills::BillModel first = receipt({{7, u"5"_s, u"10"_s}});
     Bills::BillContext firstContext{Testing::Receipt};
-    Bills::BillModel second = model(Testing::Transfer);
+    Bills::BillModel second = entryModel(Testing::Transfer);
     second.setDate(QDate(2024, 3, 6));
     second.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
     second.setHeaderRecord(1, u"201"_s, u"002"_s, u"工地仓库"_s);

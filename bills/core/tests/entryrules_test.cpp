@@ -1,10 +1,10 @@
 // The rules of typing a bill that the entry window calls: search lists, items handed over, the item
 // cell's look-up and refusal, the amount that sets the price, new and copied bills.
 
-#include "bills/core/entrylayout.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/codesearch.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
 
@@ -39,12 +39,7 @@ protected:
         exec(
             u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 10, 100), (7, 201, 2, 30), (8, 200, 3, 10)"_s);
     }
-    Bills::BillModel model(int type = Testing::Transfer)
-    {
-        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, type);
-        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
-        return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout::empty(type));
-    }
+    Bills::BillModel model(int type = Testing::Transfer) { return entryModel(type); }
     Bills::CodeRecord item(const QString &code, const QVariant &warehouse = QVariant())
     {
         const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, code, warehouse);

@@ -1,8 +1,8 @@
 // Lines of goods receipts pulled into a transfer bill, and the batches the batch picker lists.
 
 #include "bills/core/batchnumbers.h"
-#include "bills/core/entrylayout.h"
 #include "bills/core/billmodel.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/receiptpull.h"
 #include "bills/core/tests/billfixtures.h"
 
@@ -34,9 +34,7 @@ protected:
 
     Bills::BillModel transfer()
     {
-        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Testing::Transfer);
-        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
-        Bills::BillModel model(layout.ok() ? *layout : Bills::BillLayout::empty(Testing::Transfer));
+        Bills::BillModel model = entryModel(Testing::Transfer);
         model.setRowCount(20);
         return model;
     }

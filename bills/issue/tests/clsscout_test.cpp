@@ -1,9 +1,6 @@
 #include "bills/core/billcomponent.h"
 #include "bills/issue/clsscout.h"
-#include "bills/windows/billlistgrid.h"
-#include "bills/windows/frmmainbill.h"
 #include "bills/windows/frmmainbillfind.h"
-#include "bills/windows/frmmainbillresult.h"
 #include "common/db/dates.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
@@ -11,7 +8,7 @@
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
-#include "testsupport/accountsetfixture.h"
+#include "testsupport/billclasstesting.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -22,36 +19,18 @@ namespace {
 
 constexpr int IssueBill = 3;
 
-// Closes the entry window as soon as it is shown, noting its caption and mode.
-void closeEntryWindowWhenShown(QString *caption, Bills::BillMode *mode)
-{
-    Testing::whenOpen<Bills::frmMainBill>([caption, mode](Bills::frmMainBill *window) {
-        *caption = window->windowTitle();
-        *mode = window->context().mode;
-        window->reject();
-    });
-}
+using Testing::closeEntryWindowWhenShown;
 
-class IssueClass : public Testing::AccountSetTest
+class IssueClass : public Testing::BillClassTest<ISCOut>
 {
 protected:
-    void SetUp() override
-    {
-        Testing::AccountSetTest::SetUp();
-        session().connectionString = m_path;
-    }
+    IssueClass() : BillClassTest(u"DovrakOut.clsSCOut"_s) { }
     void TearDown() override
     {
         component().closeDB();
-        Testing::AccountSetTest::TearDown();
+        BillClassTest::TearDown();
     }
     static Bills::BillComponent &component() { return Bills::BillComponent::of(IssueBill); }
-    Component<ISCOut> create()
-    {
-        Component<ISCOut> created = createObject<ISCOut>(u"DovrakOut.clsSCOut"_s);
-        EXPECT_TRUE(created) << "DovrakOut offers clsSCOut";
-        return created;
-    }
     static void setup(const QString &key, const QString &value)
     {
         SettingsStore::save(SessionSettings::App, SessionSettings::SectionSetup, key, value);
@@ -70,15 +49,7 @@ TEST_F(IssueClass, IsCreatedByClassIdentityAsTheIssueKind)
     EXPECT_EQ(kind.rightCode(Bills::RightPrint), u"B03"_s);
     EXPECT_EQ(kind.rightCode(Bills::RightQuery), u"B20"_s);
     EXPECT_EQ(component().billName(), u"生产领料单"_s);
-    EXPECT_TRUE(scout->ReturnString().isEmpty());
-    EXPECT_TRUE(scout->ReturnString1().isEmpty());
-    EXPECT_TRUE(scout->UserRight().isEmpty());
-    scout->setUserRight(u",B01,"_s);
-    scout->setReturnString(u"12,15"_s);
-    scout->setReturnString1(u"3,1"_s);
-    EXPECT_EQ(scout->UserRight(), u",B01,"_s);
-    EXPECT_EQ(scout->ReturnString(), u"12,15"_s);
-    EXPECT_EQ(scout->ReturnString1(), u"3,1"_s);
+    Testing::expectPropertiesReadBack(*scout.get(), u",B01,"_s);
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
@@ -243,15 +214,7 @@ TEST_F(IssueClass, FindInfo1HandsBackTheChosenLinesAndOnlyANewInstanceOrNewInfoL
     const Component<ISCOut> first = create();
     const Component<ISCOut> second = create();
     ASSERT_TRUE(first && second);
-    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) {
-        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown);
-        Testing::whenOpen<Bills::frmMainBillResult>([](Bills::frmMainBillResult *list) {
-            ASSERT_EQ(list->lineRows(), 2);
-            list->grid()->selectAll();
-            list->MenuEditDown_Click();
-        });
-        window->cmdXPOK_Click();
-    });
+    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) { Testing::pushDownEveryLine(window, 2); });
     EXPECT_FALSE(second->findInfo1(CallerToken::Issue_findInfo1, u" and fstatus=1"_s));
     EXPECT_EQ(second->ReturnString(), u"12,12"_s);
     EXPECT_EQ(second->ReturnString1(), u"3,4"_s);

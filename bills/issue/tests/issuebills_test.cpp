@@ -3,10 +3,10 @@
 // that every line is taken out of, the negative-stock list, numbering and freed serials.
 
 #include "bills/core/billengine.h"
-#include "bills/core/entrylayout.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
 
@@ -55,12 +55,7 @@ protected:
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (8, 200, 8, 80), (7, 201, 3, 300)"_s);
     }
 
-    Bills::BillModel model()
-    {
-        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Issue);
-        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
-        return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout());
-    }
+    Bills::BillModel model() { return entryModel(Issue); }
     int field(const Bills::BillModel &bill, const QString &name) const
     {
         const int index = bill.layout().headerFieldIndex(name);

@@ -5,7 +5,7 @@
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
 #include "common/session/sessionsettings.h"
-#include "testsupport/accountsetfixture.h"
+#include "testsupport/billclasstesting.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -14,20 +14,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class ReceiptClass : public Testing::AccountSetTest
+class ReceiptClass : public Testing::BillClassTest<ICGIn>
 {
 protected:
-    void SetUp() override
-    {
-        Testing::AccountSetTest::SetUp();
-        session().connectionString = m_path;
-    }
-    Component<ICGIn> create()
-    {
-        Component<ICGIn> created = createObject<ICGIn>(u"DovrakIn.clsCGIn"_s);
-        EXPECT_TRUE(created) << "DovrakIn offers clsCGIn";
-        return created;
-    }
+    ReceiptClass() : BillClassTest(u"DovrakIn.clsCGIn"_s) { }
 };
 
 TEST_F(ReceiptClass, IsCreatedByClassIdentityWithTheBillNameOfTheAccountSet)

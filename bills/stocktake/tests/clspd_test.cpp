@@ -1,6 +1,5 @@
 #include "bills/core/billcomponent.h"
 #include "bills/stocktake/clspd.h"
-#include "bills/windows/billlistgrid.h"
 #include "bills/windows/frmmainbill.h"
 #include "bills/windows/frmmainbillfind.h"
 #include "bills/windows/frmmainbillresult.h"
@@ -10,7 +9,7 @@
 #include "common/platform/interfaces/ipd.h"
 #include "common/session/session.h"
 #include "schema/billviews.h"
-#include "testsupport/accountsetfixture.h"
+#include "testsupport/billclasstesting.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -24,20 +23,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class StocktakeClass : public Testing::AccountSetTest
+class StocktakeClass : public Testing::BillClassTest<IPD>
 {
 protected:
-    void SetUp() override
-    {
-        Testing::AccountSetTest::SetUp();
-        session().connectionString = m_path;
-    }
-    Component<IPD> create()
-    {
-        Component<IPD> created = createObject<IPD>(u"DovrakPD.clsPD"_s);
-        EXPECT_TRUE(created) << "DovrakPD offers clsPD";
-        return created;
-    }
+    StocktakeClass() : BillClassTest(u"DovrakPD.clsPD"_s) { }
     Bills::BillComponent &component() { return Bills::BillComponent::of(Stocktake::StocktakeBill); }
 };
 
@@ -231,14 +220,8 @@ TEST_F(StocktakeClass, TheSelectionsHandBackTheChosenLinesAndStayInSelectionMode
     const Component<IPD> second = create();
     ASSERT_TRUE(first && second);
     const auto chooseAll = [](Bills::frmMainBillFind *window) {
-        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown);
         EXPECT_FALSE(window->findChild<QComboBox *>(u"PC(2)"_s)->isEnabled()) << "a selection lists checked bills only";
-        Testing::whenOpen<Bills::frmMainBillResult>([](Bills::frmMainBillResult *list) {
-            ASSERT_EQ(list->lineRows(), 2);
-            list->grid()->selectAll();
-            list->MenuEditDown_Click();
-        });
-        window->cmdXPOK_Click();
+        Testing::pushDownEveryLine(window, 2);
     };
     Testing::whenOpen<Bills::frmMainBillFind>(chooseAll);
     EXPECT_FALSE(second->findInfo1(CallerToken::Stocktake_findInfo1, u" and fstatus=1"_s));

@@ -1,8 +1,8 @@
 #include "bills/core/billengine.h"
-#include "bills/core/entrylayout.h"
 #include "bills/core/billmodel.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/codesearch.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
 
@@ -33,12 +33,7 @@ protected:
         exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (200, '001', '主仓库')"_s);
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 10, 250), (8, 200, 4, 540)"_s);
     }
-    Bills::BillModel model()
-    {
-        const Result<Bills::BillLayout> layout = Bills::readEntryLayout(m_db, Stocktake);
-        EXPECT_TRUE(layout.ok()) << qPrintable(layout.error());
-        return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout());
-    }
+    Bills::BillModel model() { return entryModel(Stocktake); }
     // A count of the main warehouse with lines of (item code, signed quantity), each priced at the
     // item's book cost there, the amount following as quantity × price.
     Bills::BillModel count(const QList<std::pair<QString, QString>> &lines)

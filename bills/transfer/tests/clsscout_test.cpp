@@ -1,47 +1,29 @@
 #include "bills/core/billcomponent.h"
 #include "bills/transfer/clsscout.h"
-#include "bills/windows/billlistgrid.h"
-#include "bills/windows/frmmainbill.h"
 #include "bills/windows/frmmainbillfind.h"
-#include "bills/windows/frmmainbillresult.h"
 #include "common/db/dates.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/iscout.h"
 #include "common/session/session.h"
-#include "testsupport/accountsetfixture.h"
+#include "testsupport/billclasstesting.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
+
+#include <QApplication>
+#include <QWidget>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Closes the entry window as soon as it is shown, noting its caption and mode.
-void closeEntryWindowWhenShown(QString *caption, Bills::BillMode *mode)
-{
-    Testing::whenOpen<Bills::frmMainBill>([caption, mode](Bills::frmMainBill *window) {
-        *caption = window->windowTitle();
-        *mode = window->context().mode;
-        window->reject();
-    });
-}
+using Testing::closeEntryWindowWhenShown;
 
-class TransferClass : public Testing::AccountSetTest
+class TransferClass : public Testing::BillClassTest<ISCOut>
 {
 protected:
-    void SetUp() override
-    {
-        Testing::AccountSetTest::SetUp();
-        session().connectionString = m_path;
-    }
-    Component<ISCOut> create()
-    {
-        Component<ISCOut> created = createObject<ISCOut>(u"DovrakDB.clsSCOut"_s);
-        EXPECT_TRUE(created) << "DovrakDB offers clsSCOut";
-        return created;
-    }
+    TransferClass() : BillClassTest(u"DovrakDB.clsSCOut"_s) { }
 };
 
 TEST_F(TransferClass, IsCreatedByClassIdentityWithTheBillNameOfTheAccountSet)
@@ -50,15 +32,7 @@ TEST_F(TransferClass, IsCreatedByClassIdentityWithTheBillNameOfTheAccountSet)
     const Component<ISCOut> scout = create();
     ASSERT_TRUE(scout);
     EXPECT_EQ(Bills::BillComponent::of(9).billName(), u"仓库调拨"_s);
-    EXPECT_TRUE(scout->ReturnString().isEmpty());
-    EXPECT_TRUE(scout->ReturnString1().isEmpty());
-    EXPECT_TRUE(scout->UserRight().isEmpty());
-    scout->setUserRight(u",D01,"_s);
-    scout->setReturnString(u"12,15"_s);
-    scout->setReturnString1(u"3,1"_s);
-    EXPECT_EQ(scout->UserRight(), u",D01,"_s);
-    EXPECT_EQ(scout->ReturnString(), u"12,15"_s);
-    EXPECT_EQ(scout->ReturnString1(), u"3,1"_s);
+    Testing::expectPropertiesReadBack(*scout.get(), u",D01,"_s);
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
 }
 
@@ -113,15 +87,7 @@ TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
     const Component<ISCOut> second = create();
     ASSERT_TRUE(first && second);
     const Bills::SelectionMemory &memory = Transfer::selectionMemory();
-    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) {
-        EXPECT_EQ(window->context().mode, Bills::ListMode::PushDown);
-        Testing::whenOpen<Bills::frmMainBillResult>([](Bills::frmMainBillResult *list) {
-            ASSERT_EQ(list->lineRows(), 2);
-            list->grid()->selectAll();
-            list->MenuEditDown_Click();
-        });
-        window->cmdXPOK_Click();
-    });
+    Testing::whenOpen<Bills::frmMainBillFind>([](Bills::frmMainBillFind *window) { Testing::pushDownEveryLine(window, 2); });
     EXPECT_FALSE(second->findInfo1(CallerToken::Transfer_findInfo1, u" and fstatus=1"_s));
     EXPECT_EQ(second->ReturnString(), u"12,12"_s);
     EXPECT_EQ(second->ReturnString1(), u"3,4"_s);
@@ -144,6 +110,42 @@ TEST_F(TransferClass, FindInfo1HandsBackTheChosenLinesAndLeavesSelectionModeOn)
     closeEntryWindowWhenShown(&caption, &mode);
     first->newInfo(CallerToken::Transfer_newInfo);
     EXPECT_EQ(memory.mode, Bills::ListMode::Normal);
+}
+
+// Each window of the class opens as a dialog of the window that is active when the call comes (the
+// main window, or a window of another component), so that it stays over it and is centred on it.
+TEST_F(TransferClass, TheWindowsOpenOverTheActiveWindow)
+{
+    const Component<ISCOut> scout = create();
+    ASSERT_TRUE(scout);
+    QWidget caller;
+    caller.resize(400, 300);
+    caller.show();
+    const auto activateCaller = [&caller] {
+        QApplication::setActiveWindow(&caller);
+        return QApplication::activeWindow() == &caller;
+    };
+    QWidget *entryParent = nullptr;
+    Testing::whenOpen<Bills::frmMainBill>([&entryParent](Bills::frmMainBill *window) {
+        entryParent = window->parentWidget();
+        window->reject();
+    });
+    ASSERT_TRUE(activateCaller());
+    EXPECT_FALSE(scout->newInfo(CallerToken::Transfer_newInfo));
+    EXPECT_EQ(entryParent, &caller);
+
+    QList<QWidget *> queryParents;
+    const auto closeQuery = [&queryParents](Bills::frmMainBillFind *window) {
+        queryParents.append(window->parentWidget());
+        window->cmdXPClose_Click();
+    };
+    Testing::whenOpen<Bills::frmMainBillFind>(closeQuery);
+    ASSERT_TRUE(activateCaller());
+    EXPECT_FALSE(scout->findInfo(CallerToken::Transfer_findInfo));
+    Testing::whenOpen<Bills::frmMainBillFind>(closeQuery);
+    ASSERT_TRUE(activateCaller());
+    EXPECT_FALSE(scout->findInfo1(CallerToken::Transfer_findInfo1, QString()));
+    EXPECT_EQ(queryParents, (QList<QWidget *>{&caller, &caller}));
 }
 
 TEST_F(TransferClass, TheIssueComponentTakesTheSameCallerTokens)
