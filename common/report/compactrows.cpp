@@ -30,14 +30,19 @@ QString CompactRows::displayText(int r, int c) const
 
 Table CompactRows::toTable() const
 {
-    Table table = header();
-    table.reserveRows(rowCount());
-    for (int r = 0; r < rowCount(); ++r) {
-        const int row = table.appendRow(rowKind(r), drillKeys(r));
-        table.row(row).hidden = rowHidden(r);
-        table.setRowShade(row, rowShade(r));
-        for (int c = 0; c < columnCount(); ++c)
-            table.setValue(row, c, value(r, c));
+    return tableOfRows(*this, header());
+}
+
+Table tableOfRows(const TableSource &rows, Table header)
+{
+    Table table = std::move(header);
+    table.reserveRows(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const int row = table.appendRow(rows.rowKind(r), rows.drillKeys(r));
+        table.row(row).hidden = rows.rowHidden(r);
+        table.setRowShade(row, rows.rowShade(r));
+        for (int c = 0; c < rows.columnCount(); ++c)
+            table.setValue(row, c, rows.value(r, c));
     }
     return table;
 }

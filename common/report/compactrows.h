@@ -48,6 +48,10 @@ protected:
     virtual QString text(int r, int c) const = 0;
 };
 
+// The rows of any source as a Table on `header` (the source's columns and header rows, without rows):
+// cells, kinds, drill-down keys, hidden rows and backgrounds.
+Table tableOfRows(const TableSource &rows, Table header);
+
 // The rows a report computed, as a Table, or the report's failure: for the report functions that give
 // a Table (printing members, tests) beside the ones that give their compact rows.
 //

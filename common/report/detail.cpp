@@ -1,6 +1,7 @@
 #include "common/report/detail.h"
 
 #include "common/report/columnformats.h"
+#include "common/report/compactrows.h"
 #include "common/report/recordnames.h"
 
 #include "common/db/dates.h"
@@ -508,15 +509,7 @@ QString DetailRows::displayText(int r, int c) const
 
 Table DetailRows::toTable() const
 {
-    Table table = m_header;
-    table.reserveRows(rowCount(), 12);
-    for (int r = 0; r < rowCount(); ++r) {
-        const int row = table.appendRow(rowKind(r), drillKeys(r));
-        table.setRowShade(row, rowShade(r));
-        for (int c = 0; c < columnCount(); ++c)
-            table.setValue(row, c, value(r, c));
-    }
-    return table;
+    return tableOfRows(*this, m_header);
 }
 
 namespace {
@@ -526,13 +519,6 @@ Result<DetailRows> fillDetail(const QSqlDatabase &db, const DetailSelection &sel
     DetailRows rows(settings);
     DetailRowsBuilder builder(rows);
     return builder.fill(db, selection, settings);
-}
-
-Result<Table> detailTableOf(const Result<DetailRows> &rows)
-{
-    if (!rows)
-        return Result<Table>(rows.problem());
-    return rows->toTable();
 }
 
 } // namespace
@@ -553,7 +539,7 @@ Result<DetailRows> getDetailRows(const QSqlDatabase &db, const QDate &from, cons
 Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                         const DetailSettings &settings)
 {
-    return detailTableOf(getDetailRows(db, from, to, key, settings));
+    return tableOf(getDetailRows(db, from, to, key, settings));
 }
 
 Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &code,
@@ -567,7 +553,7 @@ Result<Table> getItemDetail(const QSqlDatabase &db, const QDate &from, const QDa
     selection.from = from;
     selection.to = to;
     selection.batchAfterCode = byBatch;
-    return detailTableOf(fillDetail(db, selection, settings));
+    return tableOf(fillDetail(db, selection, settings));
 }
 
 QList<int> DetailCriteria::types() const
@@ -613,7 +599,7 @@ Result<DetailRows> listDetailRows(const QSqlDatabase &db, const DetailCriteria &
 
 Result<Table> listDetail(const QSqlDatabase &db, const DetailCriteria &criteria, const DetailSettings &settings)
 {
-    return detailTableOf(listDetailRows(db, criteria, settings));
+    return tableOf(listDetailRows(db, criteria, settings));
 }
 
 } // namespace Dovrak::Report
