@@ -33,10 +33,10 @@ Table CompactRows::toTable() const
     return tableOfRows(*this, header());
 }
 
-Table tableOfRows(const TableSource &rows, Table header)
+Table tableOfRows(const TableSource &rows, Table header, int textsPerRow)
 {
     Table table = std::move(header);
-    table.reserveRows(rows.rowCount());
+    table.reserveRows(rows.rowCount(), textsPerRow);
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int row = table.appendRow(rows.rowKind(r), rows.drillKeys(r));
         table.row(row).hidden = rows.rowHidden(r);

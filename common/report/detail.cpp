@@ -509,7 +509,8 @@ QString DetailRows::displayText(int r, int c) const
 
 Table DetailRows::toTable() const
 {
-    return tableOfRows(*this, m_header);
+    // Most of a line's cells are texts: the date, bill number, type, names, codes, memo and unit.
+    return tableOfRows(*this, m_header, 12);
 }
 
 namespace {
