@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -88,8 +87,7 @@ bool measureAll(const QSqlDatabase &db, const char *label, const Bills::ListQuer
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::preferOffscreen();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const Bench::SyntheticOptions options;
@@ -98,50 +96,35 @@ int main(int argc, char **argv)
     parser.process(app);
 
     const Bench::SyntheticSize size = options.size(parser);
-    QElapsedTimer made;
-    made.start();
-    QTemporaryDir scratch;
-    const Result<QString> copied = Bench::freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
-    if (!copied) {
-        std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
-        return 1;
-    }
-    const QString &path = *copied;
-    bool ok = false;
-    {
-        const Result<QSqlDatabase> db = Db::openAccountSet(path, u"bench"_s);
-        if (!db) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-            return 1;
-        }
-        const qint64 transferLines = Db::scalar(*db, u"SELECT count(*) FROM vDB"_s)->toLongLong();
-        std::printf("account set: %lld bill lines, %lld of them transfer lines (%.1f s to have it)\n", qint64(size.lines),
-                    transferLines, made.nsecsElapsed() / 1e9);
+    return Bench::runOnFreshAccountSet(
+        parser, options, u"bench"_s, [&](const QSqlDatabase &db, const QString &path, const QElapsedTimer &made) {
+            const qint64 transferLines = Db::scalar(db, u"SELECT count(*) FROM vDB"_s)->toLongLong();
+            std::printf("account set: %lld bill lines, %lld of them transfer lines (%.1f s to have it)\n", qint64(size.lines),
+                        transferLines, made.nsecsElapsed() / 1e9);
 
-        // The transfer component on the copy, as the program has it after login.
-        session().connectionString = path;
-        session().userType = 1;
-        Bills::BillComponent::of(Transfer).initialise();
-        Bills::frmMainBillFind find{Bills::QueryContext(Transfer)};
-        Bills::frmMainBillResult list(find);
-        list.setWindowState(Qt::WindowNoState);
-        list.resize(1200, 700);
-        list.show();
+            // The transfer component on the copy, as the program has it after login.
+            session().connectionString = path;
+            session().userType = 1;
+            Bills::BillComponent::of(Transfer).initialise();
+            Bills::frmMainBillFind find{Bills::QueryContext(Transfer)};
+            Bills::frmMainBillResult list(find);
+            list.setWindowState(Qt::WindowNoState);
+            list.resize(1200, 700);
+            list.show();
 
-        Bills::ListQuery year;
-        year.billType = Transfer;
-        year.viewName = u"vDB"_s;
-        year.main = Bills::buildMainSQL({3, Bills::CodeAll, Bills::CodeAll, Bills::CodeAll}, QDate(size.year, 6, 1));
-        Bills::ListQuery advanced = year;
-        advanced.criteria = *Bills::buildSeekSQL(
-            {{{}, u"数量"_s, u"fqty"_s, Bills::FieldType::Number, u"大于"_s, 45},
-             {u"或"_s, u"货品代码"_s, u"fitemidNumber"_s, Bills::FieldType::Text, u"包含"_s, u"00"_s}});
+            Bills::ListQuery year;
+            year.billType = Transfer;
+            year.viewName = u"vDB"_s;
+            year.main = Bills::buildMainSQL({3, Bills::CodeAll, Bills::CodeAll, Bills::CodeAll}, QDate(size.year, 6, 1));
+            Bills::ListQuery advanced = year;
+            advanced.criteria = *Bills::buildSeekSQL(
+                {{{}, u"数量"_s, u"fqty"_s, Bills::FieldType::Number, u"大于"_s, 45},
+                 {u"或"_s, u"货品代码"_s, u"fitemidNumber"_s, Bills::FieldType::Text, u"包含"_s, u"00"_s}});
 
-        ok = measureAll(*db, "transfers of the year:", year, find, list)
-            && measureAll(*db, "qty > 45 or code has 00:", advanced, find, list);
-        list.hide();
-        Bills::BillComponent::of(Transfer).closeDB();
-    }
-    Db::closeConnection(u"bench"_s);
-    return ok ? 0 : 1;
+            const bool ok = measureAll(db, "transfers of the year:", year, find, list)
+                && measureAll(db, "qty > 45 or code has 00:", advanced, find, list);
+            list.hide();
+            Bills::BillComponent::of(Transfer).closeDB();
+            return ok;
+        });
 }

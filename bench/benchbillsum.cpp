@@ -65,31 +65,29 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
     criteria.to = to;
     Dovrak::Ledger::LedgerSettings settings;
     settings.quantityDecimals = 2;
-    QList<double> summary;
-    QList<double> bare;
     qint64 rows = 0;
     qint64 bareRows = 0;
     Dovrak::Report::ResultGridView grid;
-    for (int run = -1; run < runs; ++run) {
-        const double s = Dovrak::Bench::timed([&] {
-            Dovrak::Result<Dovrak::Ledger::BillSumRows> table = Dovrak::Ledger::billSumRows(db, criteria, settings);
-            if (!table) {
-                std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
-                return false;
-            }
-            rows = table->rowCount();
-            grid.showSource(std::make_unique<Dovrak::Ledger::BillSumRows>(std::move(*table)), run > -1);
-            return true;
-        });
-        const double b = Dovrak::Bench::timed([&] { return bareBillSum(db, from, to, &bareRows); });
-        if (s < 0 || b < 0)
-            return false;
-        // The first run warms the page cache and is not counted.
-        if (run >= 0) {
-            summary.append(s);
-            bare.append(b);
-        }
-    }
+    Dovrak::Bench::RunsBeside times;
+    const bool timedOk = Dovrak::Bench::timeBeside(
+        runs,
+        [&](int run) {
+            return Dovrak::Bench::timed([&] {
+                Dovrak::Result<Dovrak::Ledger::BillSumRows> table = Dovrak::Ledger::billSumRows(db, criteria, settings);
+                if (!table) {
+                    std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
+                    return false;
+                }
+                rows = table->rowCount();
+                grid.showSource(std::make_unique<Dovrak::Ledger::BillSumRows>(std::move(*table)), run > -1);
+                return true;
+            });
+        },
+        [&] { return Dovrak::Bench::timed([&] { return bareBillSum(db, from, to, &bareRows); }); }, &times);
+    if (!timedOk)
+        return false;
+    const QList<double> &summary = times.measured;
+    const QList<double> &bare = times.reference;
     Dovrak::Bench::printRuns(QStringLiteral("summary, %1 (%2 rows with the total)").arg(what).arg(rows), summary, 60);
     Dovrak::Bench::printRuns(QStringLiteral("bare GROUP BY of the same rows, %1 (%2 rows)").arg(what).arg(bareRows), bare, 60);
     *summaryMedian = Dovrak::Bench::median(summary);
@@ -159,17 +157,5 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const Dovrak::Bench::SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
-    parser.process(app);
-    const int runs = options.runCount(parser);
-
-    return Dovrak::Bench::runOnFreshCopy(parser, options, BillSumBenchConnection,
-                                         [&](const QSqlDatabase &db) { return timeBillSums(db, runs); });
+    return Dovrak::Bench::freshCopyMain<QApplication>(argc, argv, BillSumBenchConnection, timeBillSums);
 }

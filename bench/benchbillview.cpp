@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -100,8 +99,7 @@ qint64 viewer(const QSqlDatabase &db, int billId)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::preferOffscreen();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const Bench::SyntheticOptions options;
@@ -110,42 +108,26 @@ int main(int argc, char **argv)
     parser.process(app);
 
     const Bench::SyntheticSize size = options.size(parser);
-    QElapsedTimer made;
-    made.start();
-    QTemporaryDir scratch;
-    const Result<QString> copied = Bench::freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
-    if (!copied) {
-        std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
-        return 1;
-    }
-    const QString &path = *copied;
-    bool ok = false;
-    {
-        const Result<QSqlDatabase> db = Db::openAccountSet(path, u"bench"_s);
-        if (!db) {
-            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
-            return 1;
-        }
-        const Result<int> billId = addLongReceipt(*db);
-        if (!billId) {
-            std::fprintf(stderr, "%s\n", qPrintable(billId.error()));
-            return 1;
-        }
-        std::printf("account set: %lld bill lines; a receipt of %d lines added (%.1f s to have it)\n", qint64(size.lines),
-                    BillLines, made.nsecsElapsed() / 1e9);
-        const Result<QVariant> other = Db::scalar(*db, u"SELECT min(finterid) FROM icstockbill WHERE ftrantype = 1"_s);
-        QElapsedTimer startUp;
-        startUp.start();
-        if (!other || viewer(*db, other->toInt()) < 0)
-            return 1;
-        std::printf("first viewer of the process (start-up, another receipt): %.1f ms\n", startUp.nsecsElapsed() / 1e6);
-        const auto measure = [](const char *what, const std::function<qint64()> &work) {
-            return Bench::measureRows(what, 36, Runs, work);
-        };
-        ok = measure("receipt of 200 lines, bare SQL:", [&] { return bareSql(*db, *billId); })
-            && measure("receipt of 200 lines, viewer's rules:", [&] { return viewerRules(*db, *billId); })
-            && measure("receipt of 200 lines, viewer shown:", [&] { return viewer(*db, *billId); });
-    }
-    Db::closeConnection(u"bench"_s);
-    return ok ? 0 : 1;
+    return Bench::runOnFreshAccountSet(
+        parser, options, u"bench"_s, [&](const QSqlDatabase &db, const QString &, const QElapsedTimer &made) {
+            const Result<int> billId = addLongReceipt(db);
+            if (!billId) {
+                std::fprintf(stderr, "%s\n", qPrintable(billId.error()));
+                return false;
+            }
+            std::printf("account set: %lld bill lines; a receipt of %d lines added (%.1f s to have it)\n", qint64(size.lines),
+                        BillLines, made.nsecsElapsed() / 1e9);
+            const Result<QVariant> other = Db::scalar(db, u"SELECT min(finterid) FROM icstockbill WHERE ftrantype = 1"_s);
+            QElapsedTimer startUp;
+            startUp.start();
+            if (!other || viewer(db, other->toInt()) < 0)
+                return false;
+            std::printf("first viewer of the process (start-up, another receipt): %.1f ms\n", startUp.nsecsElapsed() / 1e6);
+            const auto measure = [](const char *what, const std::function<qint64()> &work) {
+                return Bench::measureRows(what, 36, Runs, work);
+            };
+            return measure("receipt of 200 lines, bare SQL:", [&] { return bareSql(db, *billId); })
+                && measure("receipt of 200 lines, viewer's rules:", [&] { return viewerRules(db, *billId); })
+                && measure("receipt of 200 lines, viewer shown:", [&] { return viewer(db, *billId); });
+        });
 }

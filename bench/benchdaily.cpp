@@ -21,12 +21,10 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 using namespace Dovrak;
-using Dovrak::Bench::timed;
 
 namespace {
 
@@ -57,45 +55,36 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
 {
     StockSummary::DailySettings settings;
     settings.quantityDecimals = 2;
-    QList<double> report;
-    QList<double> bare;
     qint64 rows = 0;
     qint64 bareRows = 0;
     Report::ResultGridView grid;
     // The most the process held during a report, the previous one let go of as the window does: the bare
     // GROUP BY's sorter and page cache are not the report's.
-    double reportPeak = -1;
-    for (int run = -1; run < runs; ++run) {
-        // The result window lets go of its rows before it is refilled.
-        grid.resultModel()->setSource(nullptr);
-        const bool reset = Bench::resetPeakMemory();
-        const double s = timed([&] {
+    Bench::StepPeak reportPeak;
+    Bench::RunsBeside times;
+    const bool timedOk = Bench::timeGridFillsBeside(
+        grid, runs, what,
+        [&](bool keepWidths) {
             Result<StockSummary::DailyRows> table = StockSummary::inOutDailyRows(db, criteria, settings);
             if (!table) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
                 return false;
             }
             rows = table->rowCount();
-            grid.showSource(std::make_unique<StockSummary::DailyRows>(std::move(*table)), run > -1);
+            grid.showSource(std::make_unique<StockSummary::DailyRows>(std::move(*table)), keepWidths);
             return true;
-        });
-        reportPeak = reset ? std::max(reportPeak, Bench::peakSinceResetMiB()) : -1;
-        if (run == -1)
-            std::printf("peak memory after the first %s and its grid: %.0f MiB\n", qPrintable(what), Bench::peakMiB());
-        const double b = timed([&] { return bareDaily(db, criteria.from, criteria.to, &bareRows); });
-        if (s < 0 || b < 0)
-            return false;
-        if (run >= 0) {
-            report.append(s);
-            bare.append(b);
-        }
-    }
+        },
+        [&] { return bareDaily(db, criteria.from, criteria.to, &bareRows); }, &reportPeak, &times);
+    if (!timedOk)
+        return false;
+    const QList<double> &report = times.measured;
+    const QList<double> &bare = times.reference;
     Bench::printRuns(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report, 60);
     Bench::printRuns(QStringLiteral("bare GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
     std::printf("%s median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory during a report %.0f MiB "
                 "(target <= 200 MiB; -1: not measurable here), of the whole run with the bare SQL %.0f MiB\n",
-                qPrintable(what), Bench::median(report), Bench::ratio(Bench::median(report), Bench::median(bare)), reportPeak,
-                Bench::peakMiB());
+                qPrintable(what), Bench::median(report), Bench::ratio(Bench::median(report), Bench::median(bare)),
+                reportPeak.peakMiB(), Bench::peakMiB());
     return true;
 }
 
@@ -119,17 +108,5 @@ bool timeDailyReports(const QSqlDatabase &db, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const Bench::SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
-    parser.process(app);
-    const int runs = options.runCount(parser);
-
-    return Bench::runOnFreshCopy(parser, options, DailyBenchConnection,
-                                 [&](const QSqlDatabase &db) { return timeDailyReports(db, runs); });
+    return Bench::freshCopyMain<QApplication>(argc, argv, DailyBenchConnection, timeDailyReports);
 }

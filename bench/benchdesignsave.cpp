@@ -11,6 +11,7 @@
 // more reference header fields (工程, 部门, 职员, filled on every transfer) is kept there under the
 // cache's file name, for dovrak_bench_billlist --cache FOLDER to time the list against it.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
@@ -104,39 +105,12 @@ double timedDesignSave(const QString &source, const QString &copy, QStringList *
 
 // The recorded statements on a copy of `source`, bare: one connection as the program sets it up,
 // every statement prepared, stepped to its end and finalised.
-double timedBareStatements(const QString &source, const QString &copy, const QStringList &statements)
+double timedBareOnCopy(const QString &source, const QString &copy, const QStringList &statements)
 {
     QFile::remove(copy);
     if (!QFile::copy(source, copy))
         return -1;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = true;
-    for (const QString &statement : statements) {
-        const QByteArray sql = statement.toUtf8();
-        sqlite3_stmt *prepared = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            ok = false;
-            break;
-        }
-        int step = SQLITE_ROW;
-        while (step == SQLITE_ROW)
-            step = sqlite3_step(prepared);
-        sqlite3_finalize(prepared);
-        if (step != SQLITE_DONE) {
-            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            ok = false;
-            break;
-        }
-    }
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    sqlite3_close(db);
-    return ok ? elapsed : -1;
+    return Bench::timedBareStatements(copy, statements, false);
 }
 
 bool measureDesignSave(const QString &source, const QString &scratch, qint64 lines)
@@ -145,7 +119,7 @@ bool measureDesignSave(const QString &source, const QString &scratch, qint64 lin
     QStringList statements;
     for (int run = 0; run < DesignSaveRuns; ++run) {
         const double saved = timedDesignSave(source, QDir(scratch).filePath(u"save.kx"_s), &statements);
-        const double bare = timedBareStatements(source, QDir(scratch).filePath(u"bare.kx"_s), statements);
+        const double bare = timedBareOnCopy(source, QDir(scratch).filePath(u"bare.kx"_s), statements);
         if (saved < 0 || bare < 0)
             return false;
         times.save.append(saved);

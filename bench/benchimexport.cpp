@@ -48,43 +48,6 @@ bool freshCopy(const QString &source, const QString &copy)
     return QFile::copy(source, copy);
 }
 
-// Runs `statements` on the file at `path` through the C API, each prepared, stepped to its end with
-// every column of every row read, and finalised; the milliseconds, or -1.
-double timedBareRun(const QString &path, const QStringList &statements)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = true;
-    qint64 cells = 0;
-    for (const QString &statement : statements) {
-        const QByteArray sql = statement.toUtf8();
-        sqlite3_stmt *prepared = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            ok = false;
-            break;
-        }
-        int step = SQLITE_ROW;
-        while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(prepared); ++c)
-                cells += sqlite3_column_bytes(prepared, c) >= 0 ? 1 : 0;
-        }
-        sqlite3_finalize(prepared);
-        if (step != SQLITE_DONE) {
-            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
-            ok = false;
-            break;
-        }
-    }
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    sqlite3_close(db);
-    return ok && cells >= 0 ? elapsed : -1;
-}
-
 struct ExportRun
 {
     double exportMs = -1;
@@ -199,7 +162,7 @@ int main(int argc, char **argv)
         const ExportRun exported = timedExport(work, file);
         if (exported.exportMs < 0 || exported.select.isEmpty())
             return 1;
-        const double select = timedBareRun(work, {exported.select});
+        const double select = Bench::timedBareStatements(work, {exported.select}, true);
         QElapsedTimer timer;
         timer.start();
         const Status written = writeSpreadsheet(QDir(scratch.path()).filePath(u"bare.xlsx"_s), exported.rows);
@@ -244,7 +207,7 @@ int main(int argc, char **argv)
         const double imported = timedImport(work, *sheet, &statements, &correct);
         if (imported < 0 || !freshCopy(*cached, work))
             return 1;
-        const double bare = timedBareRun(work, statements);
+        const double bare = Bench::timedBareStatements(work, statements, true);
         if (bare < 0)
             return 1;
         imports.append(imported);

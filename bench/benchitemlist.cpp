@@ -49,20 +49,30 @@ void report(const char *what, QList<double> milliseconds)
                 milliseconds.first(), Bench::median(milliseconds), milliseconds.last());
 }
 
+// The list's own statement on `db`, made from the item class and its list definition as the window
+// makes it.
+Result<QString> itemListStatement(const QSqlDatabase &db)
+{
+    const Result<ItemClass> itemClass = readItemClass(db, Items);
+    if (!itemClass)
+        return Result<QString>::failure(itemClass.error());
+    const Result<ListDefinition> definition = readListDefinition(db, *itemClass);
+    if (!definition)
+        return Result<QString>::failure(definition.error());
+    return listStatement(*definition, *itemClass, {});
+}
+
 // The list's own statement, stepped through with every value fetched: what the database and the
 // driver cost at least.
 Result<double> bareQuery(int *rows)
 {
     return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
-        const Result<ItemClass> itemClass = readItemClass(db, Items);
-        const Result<ListDefinition> definition = itemClass ? readListDefinition(db, *itemClass)
-                                                            : Result<ListDefinition>::failure(itemClass.error());
-        if (!definition)
-            return Result<double>::failure(definition.error());
-        const QString statement = listStatement(*definition, *itemClass, {});
+        const Result<QString> listSql = itemListStatement(db);
+        if (!listSql)
+            return Result<double>::failure(listSql.error());
         QElapsedTimer timer;
         timer.start();
-        Result<QSqlQuery> query = Db::select(db, statement);
+        Result<QSqlQuery> query = Db::select(db, *listSql);
         if (!query)
             return Result<double>::failure(query.error());
         query->setForwardOnly(true);
@@ -82,15 +92,13 @@ Result<double> bareQuery(int *rows)
 Result<double> engineQuery(int *rows)
 {
     return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
-        const Result<ItemClass> itemClass = readItemClass(db, Items);
-        const Result<ListDefinition> definition = itemClass ? readListDefinition(db, *itemClass)
-                                                            : Result<ListDefinition>::failure(itemClass.error());
-        if (!definition)
-            return Result<double>::failure(definition.error());
+        const Result<QString> listSql = itemListStatement(db);
+        if (!listSql)
+            return Result<double>::failure(listSql.error());
         sqlite3 *connection = Bench::sqliteHandle(db);
         if (!connection)
             return Result<double>::failure(QStringLiteral("no SQLite handle"));
-        const QByteArray sql = listStatement(*definition, *itemClass, {}).toUtf8();
+        const QByteArray sql = listSql->toUtf8();
         QElapsedTimer timer;
         timer.start();
         sqlite3_stmt *statement = nullptr;
@@ -116,16 +124,13 @@ Result<double> engineQuery(int *rows)
 Result<double> modelRead(int *rows)
 {
     return call().withDatabase([&](const QSqlDatabase &db) -> Result<double> {
-        const Result<ItemClass> itemClass = readItemClass(db, Items);
-        const Result<ListDefinition> definition = itemClass ? readListDefinition(db, *itemClass)
-                                                            : Result<ListDefinition>::failure(itemClass.error());
-        if (!definition)
-            return Result<double>::failure(definition.error());
-        const QString statement = listStatement(*definition, *itemClass, {});
+        const Result<QString> listSql = itemListStatement(db);
+        if (!listSql)
+            return Result<double>::failure(listSql.error());
         ListGridModel model;
         QElapsedTimer timer;
         timer.start();
-        Result<QSqlQuery> query = Db::select(db, statement);
+        Result<QSqlQuery> query = Db::select(db, *listSql);
         if (!query)
             return Result<double>::failure(query.error());
         model.loadQuery(*query, QStringLiteral("fitemid"));

@@ -54,21 +54,16 @@ bool timeLevels(const QSqlDatabase &db, const QString &path, int runs)
     const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(LevelsAlone, path);
     if (!alone.ok())
         return false;
-    QList<double> compared;
-    QList<double> bare;
     qint64 rows = 0;
     qint64 bareRows = 0;
     Dovrak::Report::ResultGridView grid;
-    for (int run = -1; run < runs; ++run) {
-        const double s = Dovrak::Bench::timed([&] { return levelsFill(db, grid, run > -1, &rows); });
-        const double b = Dovrak::Bench::timed([&] { return bareNotice(db, &bareRows); });
-        if (s < 0 || b < 0)
-            return false;
-        if (run >= 0) {
-            compared.append(s);
-            bare.append(b);
-        }
-    }
+    Dovrak::Bench::RunsBeside times;
+    if (!Dovrak::Bench::timeBeside(
+            runs, [&](int run) { return Dovrak::Bench::timed([&] { return levelsFill(db, grid, run > -1, &rows); }); },
+            [&] { return Dovrak::Bench::timed([&] { return bareNotice(db, &bareRows); }); }, &times))
+        return false;
+    const QList<double> &compared = times.measured;
+    const QList<double> &bare = times.reference;
     Dovrak::Bench::printRuns(QStringLiteral("stock-level comparison, every item (%1 grid rows)").arg(rows), compared, 60);
     Dovrak::Bench::printRuns(QStringLiteral("  bare SELECT on vGNotice (%1 rows)").arg(bareRows), bare, 60);
     const double ratio = Dovrak::Bench::ratio(Dovrak::Bench::median(compared), Dovrak::Bench::median(bare));
@@ -81,16 +76,12 @@ bool timeLevels(const QSqlDatabase &db, const QString &path, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Dovrak::Bench::preferOffscreen();
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
-    parser.addHelpOption();
     const Dovrak::Bench::SyntheticOptions options;
     const Dovrak::Bench::AloneOptions alone;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache, alone.memoryOf, alone.set});
-    parser.process(app);
+    Dovrak::Bench::readCommandLine(parser, app, options.all() + alone.all());
     if (alone.asked(parser)) {
         return Dovrak::Bench::runAlone(parser, alone, LevelsBenchConnection, [](const QSqlDatabase &db, const QString &what) {
             Dovrak::Report::ResultGridView grid;

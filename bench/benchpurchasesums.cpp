@@ -68,21 +68,17 @@ bool timeSummary(const QString &what, const QSqlDatabase &db, int runs,
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
-    QList<double> summary;
-    QList<double> bare;
     qint64 rows = 0;
     qint64 bareRows = 0;
     Dovrak::Report::ResultGridView grid;
-    for (int run = -1; run < runs; ++run) {
-        const double s = Dovrak::Bench::timed([&] { return purchaseSumsFill(what, compute, grid, run > -1, &rows); });
-        const double b = Dovrak::Bench::timed([&] { return bareGrouped(db, bareSql, from, to, &bareRows); });
-        if (s < 0 || b < 0)
-            return false;
-        if (run >= 0) {
-            summary.append(s);
-            bare.append(b);
-        }
-    }
+    Dovrak::Bench::RunsBeside times;
+    if (!Dovrak::Bench::timeBeside(
+            runs,
+            [&](int run) { return Dovrak::Bench::timed([&] { return purchaseSumsFill(what, compute, grid, run > -1, &rows); }); },
+            [&] { return Dovrak::Bench::timed([&] { return bareGrouped(db, bareSql, from, to, &bareRows); }); }, &times))
+        return false;
+    const QList<double> &summary = times.measured;
+    const QList<double> &bare = times.reference;
     Dovrak::Bench::printRuns(QStringLiteral("%1 (%2 grid rows)").arg(what).arg(rows), summary, 64);
     Dovrak::Bench::printRuns(QStringLiteral("  its bare grouped SELECT (%1 rows)").arg(bareRows), bare, 64);
     const double ratio = Dovrak::Bench::ratio(Dovrak::Bench::median(summary), Dovrak::Bench::median(bare));
@@ -150,16 +146,12 @@ bool purchaseSumsAlone(const QSqlDatabase &db, const QString &name)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Dovrak::Bench::preferOffscreen();
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
-    parser.addHelpOption();
     const Dovrak::Bench::SyntheticOptions options;
     const Dovrak::Bench::AloneOptions alone;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache, alone.memoryOf, alone.set});
-    parser.process(app);
+    Dovrak::Bench::readCommandLine(parser, app, options.all() + alone.all());
     if (alone.asked(parser))
         return Dovrak::Bench::runAlone(parser, alone, PurchaseSumsConnection, purchaseSumsAlone);
     const int runs = options.runCount(parser);

@@ -20,7 +20,6 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -63,20 +62,17 @@ bool timeSummary(const QSqlDatabase &db, int runs)
     criteria.to = QDate(2024, 12, 31);
     StockSummary::SummarySettings settings;
     settings.quantityDecimals = 2;
-    QList<double> summary;
-    QList<double> bare;
     qint64 rows = 0;
     qint64 subtotals = 0;
     qint64 bareRows = 0;
     Report::ResultGridView grid;
     // The most the process held during a summary, the previous one let go of as the window does: the bare
     // GROUP BY's sorter and page cache are not the summary's.
-    double summaryPeak = -1;
-    for (int run = -1; run < runs; ++run) {
-        // The result window lets go of its rows before it is refilled.
-        grid.resultModel()->setSource(nullptr);
-        const bool reset = Bench::resetPeakMemory();
-        const double s = timed([&] {
+    Bench::StepPeak summaryPeak;
+    Bench::RunsBeside times;
+    const bool timedOk = Bench::timeGridFillsBeside(
+        grid, runs, QStringLiteral("summary"),
+        [&](bool keepWidths) {
             Result<StockSummary::SummaryRows> table = StockSummary::inOutSumRows(db, criteria, settings);
             if (!table) {
                 std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
@@ -86,21 +82,14 @@ bool timeSummary(const QSqlDatabase &db, int runs)
             subtotals = 0;
             for (int r = 0; r < table->rowCount(); ++r)
                 subtotals += table->rowKind(r) == Report::RowKind::Subtotal ? 1 : 0;
-            grid.showSource(std::make_unique<StockSummary::SummaryRows>(std::move(*table)), run > -1);
+            grid.showSource(std::make_unique<StockSummary::SummaryRows>(std::move(*table)), keepWidths);
             return true;
-        });
-        summaryPeak = reset ? std::max(summaryPeak, Bench::peakSinceResetMiB()) : -1;
-        if (run == -1)
-            std::printf("peak memory after the first summary and its grid: %.0f MiB\n", Bench::peakMiB());
-        const double b = timed([&] { return bareSummary(db, criteria.from, criteria.to, &bareRows); });
-        if (s < 0 || b < 0)
-            return false;
-
-        if (run >= 0) {
-            summary.append(s);
-            bare.append(b);
-        }
-    }
+        },
+        [&] { return bareSummary(db, criteria.from, criteria.to, &bareRows); }, &summaryPeak, &times);
+    if (!timedOk)
+        return false;
+    const QList<double> &summary = times.measured;
+    const QList<double> &bare = times.reference;
     // One more run in its steps: the records, the grid rows, the grid's model.
     {
         grid.resultModel()->setSource(nullptr);
@@ -127,7 +116,8 @@ bool timeSummary(const QSqlDatabase &db, int runs)
     Bench::printRuns(QStringLiteral("bare GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
     std::printf("summary median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory during a summary %.0f MiB "
                 "(target <= 200 MiB; -1: not measurable here), of the whole run with the bare SQL %.0f MiB\n",
-                Bench::median(summary), Bench::ratio(Bench::median(summary), Bench::median(bare)), summaryPeak, Bench::peakMiB());
+                Bench::median(summary), Bench::ratio(Bench::median(summary), Bench::median(bare)), summaryPeak.peakMiB(),
+                Bench::peakMiB());
     return true;
 }
 
@@ -135,17 +125,5 @@ bool timeSummary(const QSqlDatabase &db, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const Bench::SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, options.cache});
-    parser.process(app);
-    const int runs = options.runCount(parser);
-
-    return Bench::runOnFreshCopy(parser, options, StockSummaryConnection,
-                                 [&](const QSqlDatabase &db) { return timeSummary(db, runs); });
+    return Bench::freshCopyMain<QApplication>(argc, argv, StockSummaryConnection, timeSummary);
 }

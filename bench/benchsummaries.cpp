@@ -262,19 +262,16 @@ bool summariesAlone(const QSqlDatabase &db, const QString &name)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Dovrak::Bench::preferOffscreen();
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
-    parser.addHelpOption();
     const Dovrak::Bench::SyntheticOptions options;
     const Dovrak::Bench::AloneOptions alone;
     const QCommandLineOption salesOption(QStringLiteral("sales"), QStringLiteral("sales-out lines added to the copy"),
                                          QStringLiteral("n"), QStringLiteral("100000"));
-    parser.addOptions(
+    Dovrak::Bench::readCommandLine(
+        parser, app,
         {options.lines, options.items, options.warehouses, salesOption, options.runs, options.cache, alone.memoryOf, alone.set});
-    parser.process(app);
     if (alone.asked(parser))
         return Dovrak::Bench::runAlone(parser, alone, SummariesBenchConnection, summariesAlone);
     const Dovrak::Bench::SyntheticSize size = options.size(parser);

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 
 namespace Dovrak::Bench {
@@ -41,6 +43,20 @@ SyntheticSize SyntheticOptions::size(const QCommandLineParser &parser) const
 int SyntheticOptions::runCount(const QCommandLineParser &parser) const
 {
     return qMax(1, parser.value(runs).toInt());
+}
+
+void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void readCommandLine(QCommandLineParser &parser, const QCoreApplication &app, const QList<QCommandLineOption> &options)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    parser.addHelpOption();
+    parser.addOptions(options);
+    parser.process(app);
 }
 
 Result<QString> readySyntheticSet(const QString &cacheFolder, const SyntheticSize &size)
@@ -106,6 +122,29 @@ int runOnFreshCopyAt(const QCommandLineParser &parser, const SyntheticOptions &o
     return onReadingConnection(copy, connectionName, [&](const QSqlDatabase &db) { return work(db, copy); }) ? 0 : 1;
 }
 
+int runOnFreshAccountSet(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                         const std::function<bool(const QSqlDatabase &, const QString &path, const QElapsedTimer &made)> &work)
+{
+    QElapsedTimer made;
+    made.start();
+    QTemporaryDir scratch;
+    const Result<QString> copied = freshSyntheticCopy(parser.value(options.cache), options.size(parser), scratch.path());
+    if (!copied) {
+        std::fprintf(stderr, "%s\n", qPrintable(copied.error()));
+        return 1;
+    }
+    bool ok = false;
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(*copied, connectionName);
+        if (db)
+            ok = work(*db, *copied, made);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(db.error()));
+    }
+    Db::closeConnection(connectionName);
+    return ok ? 0 : 1;
+}
+
 qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);
@@ -128,6 +167,43 @@ qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList
         ++rows;
     }
     return rows;
+}
+
+double timedBareStatements(const QString &path, const QStringList &statements, bool readColumns)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return -1;
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = true;
+    qint64 cells = 0;
+    for (const QString &statement : statements) {
+        const QByteArray sql = statement.toUtf8();
+        sqlite3_stmt *prepared = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            ok = false;
+            break;
+        }
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(prepared)) == SQLITE_ROW) {
+            if (!readColumns)
+                continue;
+            for (int c = 0; c < sqlite3_column_count(prepared); ++c)
+                cells += sqlite3_column_bytes(prepared, c) >= 0 ? 1 : 0;
+        }
+        sqlite3_finalize(prepared);
+        if (step != SQLITE_DONE) {
+            std::fprintf(stderr, "%s\n%s\n", sqlite3_errmsg(db), sql.constData());
+            ok = false;
+            break;
+        }
+    }
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return ok && cells >= 0 ? elapsed : -1;
 }
 
 namespace {

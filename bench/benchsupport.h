@@ -5,6 +5,9 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -25,6 +28,8 @@ struct SyntheticOptions
     SyntheticSize size(const QCommandLineParser &parser) const;
     // The timed runs asked for, at least one.
     int runCount(const QCommandLineParser &parser) const;
+    // The options in their usual order: the size, the runs, the cache.
+    QList<QCommandLineOption> all() const { return {lines, items, warehouses, runs, cache}; }
 
     QCommandLineOption lines;
     QCommandLineOption items;
@@ -32,6 +37,14 @@ struct SyntheticOptions
     QCommandLineOption runs;
     QCommandLineOption cache;
 };
+
+// For a benchmark that opens windows, before its application object: the windows drawn offscreen unless
+// the environment names a platform.
+void preferOffscreen();
+
+// Standard output written a line at a time (each line shows as it is measured, also into a file), then
+// the help option and `options` added to `parser` and the command line of `app` read.
+void readCommandLine(QCommandLineParser &parser, const QCoreApplication &app, const QList<QCommandLineOption> &options);
 
 // The synthetic set of `size`, found in or made into `cacheFolder`; prints where it is, its size and
 // how long it took to have ready. Returns its path.
@@ -60,9 +73,39 @@ int runOnFreshCopy(const QCommandLineParser &parser, const SyntheticOptions &opt
 int runOnFreshCopyAt(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
                      const std::function<bool(const QSqlDatabase &, const QString &path)> &work);
 
+// The whole main of a benchmark that measures on a fresh copy of the synthetic set with the usual
+// options: windows drawn offscreen, the command line read, `work` given a reading connection named
+// `connectionName` and the timed runs asked for. `App` is the application class the benchmark needs.
+// The exit status for main, as runOnFreshCopy gives it.
+template<typename App>
+int freshCopyMain(int argc, char **argv, const QString &connectionName,
+                  const std::function<bool(const QSqlDatabase &, int runs)> &work)
+{
+    preferOffscreen();
+    App app(argc, argv);
+    QCommandLineParser parser;
+    const SyntheticOptions options;
+    readCommandLine(parser, app, options.all());
+    const int runs = options.runCount(parser);
+    return runOnFreshCopy(parser, options, connectionName, [&](const QSqlDatabase &db) { return work(db, runs); });
+}
+
+// Runs `work` on a fresh copy, in a scratch folder, of the set the command line asks for, opened as the
+// program opens an account set (Db::openAccountSet) under `connectionName`, so that `work` may add to
+// the copy. `work` is given the copy's path and a timer started before the set was readied (for how long
+// it took to have it). The exit status for main: 0 when `work` succeeded, else 1 (the error printed).
+int runOnFreshAccountSet(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                         const std::function<bool(const QSqlDatabase &, const QString &path, const QElapsedTimer &made)> &work);
+
 // Runs `sql` with `values` bound in order and reads every row to the end, every column of it: what
 // the database and the driver cost at least. The rows it gave, or -1 with the error printed.
 qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Runs `statements` in order on the SQLite file at `path`, opened through the C API as the program sets
+// a connection up (WAL, synchronous FULL): each prepared, stepped to its end and finalised, with
+// `readColumns` every column of every row read as well. The milliseconds they took, or -1 (a failing
+// statement printed with its error).
+double timedBareStatements(const QString &path, const QStringList &statements, bool readColumns);
 
 // The memory of one measurement on its own. A benchmark's process keeps what its earlier work left
 // resident (the bare SELECTs' sorts and page cache), so its peak says little of one report. So the
@@ -74,6 +117,8 @@ struct AloneOptions
 
     // True when the command line asks for one measurement alone.
     bool asked(const QCommandLineParser &parser) const { return parser.isSet(memoryOf); }
+    // Both options, the measurement's name first.
+    QList<QCommandLineOption> all() const { return {memoryOf, set}; }
 
     QCommandLineOption memoryOf; // --memory-of NAME: only the measurement NAME, once
     QCommandLineOption set;      // --set PATH: on the account set at PATH, read only

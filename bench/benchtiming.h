@@ -69,6 +69,32 @@ inline bool measureRows(const char *what, int nameWidth, int runs, const std::fu
     return true;
 }
 
+// The times of a measurement's counted runs and of the reference it is compared with, run for run.
+struct RunsBeside
+{
+    QList<double> measured;
+    QList<double> reference;
+};
+
+// Runs `measure` and then `reference` in turn, first once to warm the page cache (not counted), then
+// `runs` times counted into `times`. `measure` is given the run's number, -1 for the warm-up; each
+// returns its milliseconds, negative when it failed. False as soon as a run of either failed.
+inline bool timeBeside(int runs, const std::function<double(int run)> &measure, const std::function<double()> &reference,
+                       RunsBeside *times)
+{
+    for (int run = -1; run < runs; ++run) {
+        const double measured = measure(run);
+        const double referenced = reference();
+        if (measured < 0 || referenced < 0)
+            return false;
+        if (run >= 0) {
+            times->measured.append(measured);
+            times->reference.append(referenced);
+        }
+    }
+    return true;
+}
+
 // The most memory the process has held resident so far, in MiB.
 inline double peakMiB()
 {
@@ -104,6 +130,47 @@ inline double peakSinceResetMiB()
     }
     std::fclose(file);
     return kib < 0 ? -1 : kib / 1024.0;
+}
+
+// The most memory the process held during any one of a series of timed steps, each step's peak
+// counted from when it began (resetPeakMemory), so that what ran between the steps is left out.
+class StepPeak
+{
+public:
+    // The milliseconds `work` took, or -1 when it failed, as timed() does; its peak noted.
+    double timed(const std::function<bool()> &work)
+    {
+        const bool reset = resetPeakMemory();
+        const double milliseconds = Bench::timed(work);
+        m_peakMiB = reset ? std::max(m_peakMiB, peakSinceResetMiB()) : -1;
+        return milliseconds;
+    }
+
+    // The most held during a step in MiB; -1 before any or where it cannot be measured.
+    double peakMiB() const { return m_peakMiB; }
+
+private:
+    double m_peakMiB = -1;
+};
+
+// Runs of a report into a result grid as its window fills it, beside a reference, as timeBeside runs
+// them: before each run the grid lets go of its rows (as the window does before it is refilled), then
+// `fill` is timed with its peak memory noted in `peak`; it is told whether the grid keeps its column
+// widths (every run but the warm-up). After the warm-up the process's peak so far is printed for `what`.
+template<typename Grid>
+bool timeGridFillsBeside(Grid &grid, int runs, const QString &what, const std::function<bool(bool keepWidths)> &fill,
+                         const std::function<bool()> &reference, StepPeak *peak, RunsBeside *times)
+{
+    return timeBeside(
+        runs,
+        [&](int run) {
+            grid.resultModel()->setSource(nullptr);
+            const double milliseconds = peak->timed([&] { return fill(run > -1); });
+            if (run == -1)
+                std::printf("peak memory after the first %s and its grid: %.0f MiB\n", qPrintable(what), peakMiB());
+            return milliseconds;
+        },
+        [&] { return timed(reference); }, times);
 }
 
 } // namespace Dovrak::Bench
