@@ -87,17 +87,9 @@ bool measureAll(const QSqlDatabase &db, const char *label, const Bills::ListQuer
 
 int main(int argc, char **argv)
 {
-    Bench::preferOffscreen();
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    const Bench::SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.cache});
-    parser.addHelpOption();
-    parser.process(app);
-
-    const Bench::SyntheticSize size = options.size(parser);
-    return Bench::runOnFreshAccountSet(
-        parser, options, u"bench"_s, [&](const QSqlDatabase &db, const QString &path, const QElapsedTimer &made) {
+    return Bench::freshAccountSetMain<QApplication>(
+        argc, argv, u"bench"_s,
+        [](const QSqlDatabase &db, const QString &path, const QElapsedTimer &made, const Bench::SyntheticSize &size) {
             const qint64 transferLines = Db::scalar(db, u"SELECT count(*) FROM vDB"_s)->toLongLong();
             std::printf("account set: %lld bill lines, %lld of them transfer lines (%.1f s to have it)\n", qint64(size.lines),
                         transferLines, made.nsecsElapsed() / 1e9);

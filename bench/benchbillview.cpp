@@ -99,17 +99,9 @@ qint64 viewer(const QSqlDatabase &db, int billId)
 
 int main(int argc, char **argv)
 {
-    Bench::preferOffscreen();
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    const Bench::SyntheticOptions options;
-    parser.addOptions({options.lines, options.items, options.warehouses, options.cache});
-    parser.addHelpOption();
-    parser.process(app);
-
-    const Bench::SyntheticSize size = options.size(parser);
-    return Bench::runOnFreshAccountSet(
-        parser, options, u"bench"_s, [&](const QSqlDatabase &db, const QString &, const QElapsedTimer &made) {
+    return Bench::freshAccountSetMain<QApplication>(
+        argc, argv, u"bench"_s,
+        [](const QSqlDatabase &db, const QString &, const QElapsedTimer &made, const Bench::SyntheticSize &size) {
             const Result<int> billId = addLongReceipt(db);
             if (!billId) {
                 std::fprintf(stderr, "%s\n", qPrintable(billId.error()));

@@ -76,22 +76,12 @@ bool timeLevels(const QSqlDatabase &db, const QString &path, int runs)
 
 int main(int argc, char **argv)
 {
-    Dovrak::Bench::preferOffscreen();
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    const Dovrak::Bench::SyntheticOptions options;
-    const Dovrak::Bench::AloneOptions alone;
-    Dovrak::Bench::readCommandLine(parser, app, options.all() + alone.all());
-    if (alone.asked(parser)) {
-        return Dovrak::Bench::runAlone(parser, alone, LevelsBenchConnection, [](const QSqlDatabase &db, const QString &what) {
+    return Dovrak::Bench::freshCopyMainWithAlone<QApplication>(
+        argc, argv, LevelsBenchConnection,
+        [](const QSqlDatabase &db, const QString &what) {
             Dovrak::Report::ResultGridView grid;
             qint64 rows = 0;
             return what == LevelsAlone && levelsFill(db, grid, false, &rows);
-        });
-    }
-    const int runs = options.runCount(parser);
-
-    return Dovrak::Bench::runOnFreshCopyAt(
-        parser, options, LevelsBenchConnection,
-        [&](const QSqlDatabase &db, const QString &path) { return timeLevels(db, path, runs); });
+        },
+        timeLevels);
 }

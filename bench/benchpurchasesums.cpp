@@ -146,17 +146,6 @@ bool purchaseSumsAlone(const QSqlDatabase &db, const QString &name)
 
 int main(int argc, char **argv)
 {
-    Dovrak::Bench::preferOffscreen();
-    QApplication app(argc, argv);
-    QCommandLineParser parser;
-    const Dovrak::Bench::SyntheticOptions options;
-    const Dovrak::Bench::AloneOptions alone;
-    Dovrak::Bench::readCommandLine(parser, app, options.all() + alone.all());
-    if (alone.asked(parser))
-        return Dovrak::Bench::runAlone(parser, alone, PurchaseSumsConnection, purchaseSumsAlone);
-    const int runs = options.runCount(parser);
-
-    return Dovrak::Bench::runOnFreshCopyAt(
-        parser, options, PurchaseSumsConnection,
-        [&](const QSqlDatabase &db, const QString &path) { return timeSummaries(db, path, runs); });
+    return Dovrak::Bench::freshCopyMainWithAlone<QApplication>(argc, argv, PurchaseSumsConnection, purchaseSumsAlone,
+                                                               timeSummaries);
 }

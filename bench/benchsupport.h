@@ -148,4 +148,46 @@ AlonePeak peakAlone(const QString &what, const QString &setPath, const QStringLi
 // One line for the memory of `what` measured alone, beside the target of 200 MiB.
 void printAlonePeak(const QString &what, const AlonePeak &peak);
 
+// The same for a benchmark that also measures the memory of its reports alone: the command line takes
+// the options of AloneOptions as well; asked for one measurement alone, `alone` runs it as runAlone
+// does; else `work` is also given the path of the copy (for peakAlone).
+template<typename App>
+int freshCopyMainWithAlone(int argc, char **argv, const QString &connectionName,
+                           const std::function<bool(const QSqlDatabase &, const QString &what)> &alone,
+                           const std::function<bool(const QSqlDatabase &, const QString &path, int runs)> &work)
+{
+    preferOffscreen();
+    App app(argc, argv);
+    QCommandLineParser parser;
+    const SyntheticOptions options;
+    const AloneOptions aloneOptions;
+    readCommandLine(parser, app, options.all() + aloneOptions.all());
+    if (aloneOptions.asked(parser))
+        return runAlone(parser, aloneOptions, connectionName, alone);
+    const int runs = options.runCount(parser);
+    return runOnFreshCopyAt(parser, options, connectionName,
+                            [&](const QSqlDatabase &db, const QString &path) { return work(db, path, runs); });
+}
+
+// The whole main of a benchmark that works on a fresh account set as runOnFreshAccountSet gives it,
+// its command line the set's size and cache folder (its runs are its own): windows drawn offscreen, the
+// command line read, `work` given the size asked for as well. The exit status for main.
+template<typename App>
+int freshAccountSetMain(int argc, char **argv, const QString &connectionName,
+                        const std::function<bool(const QSqlDatabase &, const QString &path, const QElapsedTimer &made,
+                                                 const SyntheticSize &size)> &work)
+{
+    preferOffscreen();
+    App app(argc, argv);
+    QCommandLineParser parser;
+    const SyntheticOptions options;
+    parser.addOptions({options.lines, options.items, options.warehouses, options.cache});
+    parser.addHelpOption();
+    parser.process(app);
+    const SyntheticSize size = options.size(parser);
+    return runOnFreshAccountSet(
+        parser, options, connectionName,
+        [&](const QSqlDatabase &db, const QString &path, const QElapsedTimer &made) { return work(db, path, made, size); });
+}
+
 } // namespace Dovrak::Bench
