@@ -7,6 +7,7 @@
 #include "basicdata/core/classschema.h"
 
 #include "common/platform/messages.h"
+#include "common/ui/windowbars.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
@@ -57,11 +58,8 @@ frmHSXM::frmHSXM(CallContext call, QWidget *parent)
 
 void frmHSXM::buildMenus(QVBoxLayout *layout)
 {
-    auto *menuBar = new QMenuBar(this);
-    menuBar->setNativeMenuBar(false);
-    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
-    file->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("MenuExit"));
+    QMenuBar *menuBar = addWindowMenuBar(this, layout);
+    addCloseMenuAction(menuBar->addMenu(QStringLiteral("文件(&F)")), this, QStringLiteral("退出"), QStringLiteral("MenuExit"));
     QMenu *classes = menuBar->addMenu(QStringLiteral("核算项目类别(&L)"));
     classes->addAction(QStringLiteral("核算项目新增"), QKeySequence(Qt::CTRL | Qt::Key_H), this, &frmHSXM::MenuHSXMNew_Click)
         ->setObjectName(QStringLiteral("MenuHSXMNew"));
@@ -74,21 +72,16 @@ void frmHSXM::buildMenus(QVBoxLayout *layout)
         ->setObjectName(QStringLiteral("MenuDetailNew"));
     m_menuDetail->addAction(QStringLiteral("明细信息设置"), this, &frmHSXM::MenuDetailSetup_Click)
         ->setObjectName(QStringLiteral("MenuDetailSetup"));
-    layout->setMenuBar(menuBar);
 }
 
 void frmHSXM::buildToolBar(QVBoxLayout *layout)
 {
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QToolBar *toolbar = addWindowToolBar(this, layout);
     toolbar
         ->addAction(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("新增"), this,
                     &frmHSXM::MenuHSXMNew_Click)
         ->setObjectName(QStringLiteral("New"));
-    toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("Exit"));
-    layout->addWidget(toolbar);
+    addCloseToolAction(toolbar, this, QStringLiteral("退出"));
 }
 
 bool frmHSXM::getListInfo()

@@ -4,6 +4,7 @@
 
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
+#include "common/ui/windowbars.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
@@ -34,22 +35,14 @@ frmHSXMDetailNew::frmHSXMDetailNew(frmHSXM *designer, int classId)
     resize(420, 360);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *menuBar = new QMenuBar(this);
-    menuBar->setNativeMenuBar(false);
-    menuBar->addMenu(QStringLiteral("文件(&F)"))
-        ->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("MenuExit"));
-    layout->setMenuBar(menuBar);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QMenuBar *menuBar = addWindowMenuBar(this, layout);
+    addCloseMenuAction(menuBar->addMenu(QStringLiteral("文件(&F)")), this, QStringLiteral("退出"), QStringLiteral("MenuExit"));
+    QToolBar *toolbar = addWindowToolBar(this, layout);
     toolbar
         ->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"), this,
                     &frmHSXMDetailNew::Save_Click)
         ->setObjectName(QStringLiteral("Save"));
-    toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("Exit"));
-    layout->addWidget(toolbar);
+    addCloseToolAction(toolbar, this, QStringLiteral("关闭"));
 
     m_fps1->setObjectName(QStringLiteral("fps1"));
     m_fps1->setColumns({{QStringLiteral("名称"), CellType::text(), true, false},

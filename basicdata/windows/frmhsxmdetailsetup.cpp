@@ -6,6 +6,7 @@
 
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
+#include "common/ui/windowbars.h"
 
 #include <QHeaderView>
 #include <QMenuBar>
@@ -24,25 +25,17 @@ frmHSXMDetailSetup::frmHSXMDetailSetup(frmHSXM *designer, int classId)
     resize(460, 420);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *menuBar = new QMenuBar(this);
-    menuBar->setNativeMenuBar(false);
-    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
+    QMenu *file = addWindowMenuBar(this, layout)->addMenu(QStringLiteral("文件(&F)"));
     file->addAction(QStringLiteral("解除锁定"), QKeySequence(Qt::CTRL | Qt::Key_U), this, &frmHSXMDetailSetup::MenuUnLock_Click)
         ->setObjectName(QStringLiteral("MenuUnLock"));
     file->addSeparator();
-    file->addAction(QStringLiteral("退出"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("MenuExit"));
-    layout->setMenuBar(menuBar);
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addCloseMenuAction(file, this, QStringLiteral("退出"), QStringLiteral("MenuExit"));
+    QToolBar *toolbar = addWindowToolBar(this, layout);
     toolbar
         ->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("保存"), this,
                     &frmHSXMDetailSetup::Save_Click)
         ->setObjectName(QStringLiteral("Save"));
-    toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("退出"), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("Exit"));
-    layout->addWidget(toolbar);
+    addCloseToolAction(toolbar, this, QStringLiteral("退出"));
 
     m_fps1->setObjectName(QStringLiteral("fps1"));
     m_fps1->setColumns({{QStringLiteral("列名"), CellType::text(), true, false},

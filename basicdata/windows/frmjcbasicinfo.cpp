@@ -6,6 +6,7 @@
 #include "basicdata/core/codelists.h"
 
 #include "common/platform/messages.h"
+#include "common/ui/windowbars.h"
 
 #include <QMenuBar>
 #include <QSplitter>
@@ -73,11 +74,8 @@ frmJCBasicInfo::frmJCBasicInfo(CallContext call, QWidget *parent)
 
 void frmJCBasicInfo::buildMenus(QVBoxLayout *layout)
 {
-    auto *menuBar = new QMenuBar(this);
-    menuBar->setNativeMenuBar(false);
-    QMenu *file = menuBar->addMenu(QStringLiteral("文件(&F)"));
-    file->addAction(QStringLiteral("关闭"), QKeySequence(Qt::CTRL | Qt::Key_X), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("MenuClose"));
+    QMenuBar *menuBar = addWindowMenuBar(this, layout);
+    addCloseMenuAction(menuBar->addMenu(QStringLiteral("文件(&F)")), this, QStringLiteral("关闭"), QStringLiteral("MenuClose"));
     m_menuType = menuBar->addMenu(QStringLiteral("类别(&J)"));
     m_menuType->addAction(QStringLiteral("新增资料类别"), this, &frmJCBasicInfo::MenuJCZLNew1_Click)
         ->setObjectName(QStringLiteral("MenuJCZLNew1"));
@@ -90,18 +88,13 @@ void frmJCBasicInfo::buildMenus(QVBoxLayout *layout)
         ->setObjectName(QStringLiteral("MenuUpdateJCZL"));
     m_menuEntries->addAction(QStringLiteral("删除明细资料"), m_vsf1, &CodeListGrid::removeCurrentEntry)
         ->setObjectName(QStringLiteral("MenuDelJCZL"));
-    layout->setMenuBar(menuBar);
 }
 
 void frmJCBasicInfo::buildToolBar(QVBoxLayout *layout)
 {
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QToolBar *toolbar = addWindowToolBar(this, layout);
     toolbar->addAction(QStringLiteral("Excel"), this, &frmJCBasicInfo::exportToExcel)->setObjectName(QStringLiteral("Excel"));
-    toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"), this, &QDialog::reject)
-        ->setObjectName(QStringLiteral("Exit"));
-    layout->addWidget(toolbar);
+    addCloseToolAction(toolbar, this, QStringLiteral("关闭"));
 }
 
 bool frmJCBasicInfo::getListInfo()

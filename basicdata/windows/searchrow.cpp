@@ -2,6 +2,7 @@
 
 #include "common/db/dates.h"
 #include "common/platform/clock.h"
+#include "common/ui/conditiongrid.h"
 #include "common/ui/sheet.h"
 
 namespace Dovrak::BasicData {
@@ -14,24 +15,7 @@ SearchRowEditor::SearchRowEditor(Sheet *sheet, QObject *parent) : QObject(parent
 
 void SearchRowEditor::setUpColumns()
 {
-    const QStringList titles{QString(),
-                             QStringLiteral("逻辑"),
-                             QStringLiteral("名称"),
-                             QStringLiteral("字段名称"),
-                             QStringLiteral("字段类型"),
-                             QStringLiteral("比较关系"),
-                             QStringLiteral("比较关系的值"),
-                             QStringLiteral("数值"),
-                             QStringLiteral("FIntemClassId"),
-                             QStringLiteral("取代码或名称"),
-                             QStringLiteral("核算项目或基础资料")};
-    QList<SheetColumn> columns;
-    for (int column = 0; column < ColumnCount; ++column) {
-        SheetColumn sheetColumn{titles.at(column), CellType::text(), false, false};
-        sheetColumn.hidden = column == 0 || column == ColFieldName || column == ColKind || column == ColOperator
-            || column >= ColClassId;
-        columns.append(sheetColumn);
-    }
+    QList<SheetColumn> columns = conditionGridColumns();
     columns[ColLogic].locked = true;
     m_sheet->setColumns(columns);
     m_sheet->sheetModel()->setRowCount(1);

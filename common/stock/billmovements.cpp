@@ -405,15 +405,30 @@ Result<QList<qint64>> itemsWithLines(const QSqlDatabase &db, const MovementQuery
     return ids;
 }
 
+namespace {
+
+void addIntoStockSums(StockSums &sums, qint64 itemId, qint64 stockId, double qty, double amount)
+{
+    QtyAmount &sum = sums[ItemStock{itemId, stockId}];
+    sum.qty += qty;
+    sum.amount += amount;
+}
+
+// Adds every movement the query selects to `sums`, by item and warehouse.
+Status addMovementsIntoSums(const QSqlDatabase &db, const MovementQuery &query, StockSums &sums)
+{
+    return forEachMovement(db, query, [&](const Movement &movement) {
+        addIntoStockSums(sums, movement.itemId, movement.stockId, movement.qty, movement.amount);
+        return true;
+    });
+}
+
+} // namespace
+
 Result<StockSums> sumMovements(const QSqlDatabase &db, const MovementQuery &query)
 {
     StockSums sums;
-    const Status done = forEachMovement(db, query, [&](const Movement &movement) {
-        QtyAmount &sum = sums[ItemStock{movement.itemId, movement.stockId}];
-        sum.qty += movement.qty;
-        sum.amount += movement.amount;
-        return true;
-    });
+    const Status done = addMovementsIntoSums(db, query, sums);
     if (!done)
         return Result<StockSums>(done.problem());
     return sums;
@@ -483,9 +498,7 @@ Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items
 
     StockSums sums;
     const Status rows = forEachOpeningRow(db, items, [&](const OpeningRow &row) {
-        QtyAmount &sum = sums[ItemStock{row.itemId, row.stockId}];
-        sum.qty += row.qty;
-        sum.amount += row.amount;
+        addIntoStockSums(sums, row.itemId, row.stockId, row.qty, row.amount);
         return true;
     });
     if (!rows)
@@ -498,12 +511,7 @@ Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items
     before.to = day.addDays(-1);
     before.checkedOnly = checkedOnly;
     before.bills = opening->billCondition(QStringLiteral("a"));
-    const Status done = forEachMovement(db, before, [&](const Movement &movement) {
-        QtyAmount &sum = sums[ItemStock{movement.itemId, movement.stockId}];
-        sum.qty += movement.qty;
-        sum.amount += movement.amount;
-        return true;
-    });
+    const Status done = addMovementsIntoSums(db, before, sums);
     if (!done)
         return Result<StockSums>(done.problem());
     return sums;

@@ -4,7 +4,10 @@
 #include "common/ui/twips.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace Dovrak {
 
@@ -162,6 +165,31 @@ void FrozenTableView::setColumnWidthsTwips(const QList<int> &widths)
     for (int &width : pixels)
         width = twipsToPixels(width);
     setColumnWidths(pixels);
+}
+
+void FrozenTableView::setUpReadOnlyRows()
+{
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    // A fixed row height lets the view skip measuring every row of a long list.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    m_frozenView->setSelectionBehavior(SelectRows);
+    m_frozenView->setSelectionMode(ExtendedSelection);
+}
+
+QList<int> FrozenTableView::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 } // namespace Dovrak

@@ -28,7 +28,14 @@ public:
     QList<int> columnWidthsTwips() const;
     void setColumnWidthsTwips(const QList<int> &widths);
 
+    // The rows of the selection, ascending.
+    QList<int> selectedRows() const;
+
 protected:
+    // A read-only list of rows: whole rows are selected, several at a time (in the frozen columns as
+    // well), nothing is edited, rows have no header and one fixed height, the context menu is the
+    // owner's. Called after setModel.
+    void setUpReadOnlyRows();
     QTableView *frozenView() const { return m_frozenView; }
     // The frozen columns draw through a delegate of their own: a delegate's editor signals reach
     // every view it serves, and only the main view edits.

@@ -8,18 +8,7 @@ namespace Dovrak {
 ListGrid::ListGrid(QWidget *parent) : FrozenTableView(parent), m_model(new ListGridModel(this))
 {
     setModel(m_model);
-    setSelectionBehavior(SelectRows);
-    setSelectionMode(ExtendedSelection);
-    setEditTriggers(NoEditTriggers);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    setWordWrap(false);
-    verticalHeader()->hide();
-    // A fixed row height lets the view skip measuring fifty thousand rows.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setHighlightSections(false);
-    frozenView()->setSelectionBehavior(SelectRows);
-    frozenView()->setSelectionMode(ExtendedSelection);
+    setUpReadOnlyRows();
 
     const auto activate = [this](const QModelIndex &index) {
         if (index.isValid())
@@ -79,15 +68,6 @@ void ListGrid::setCurrentRow(int row)
     while (column < m_model->columnCount() - 1 && isColumnHidden(column))
         ++column;
     setCurrentIndex(m_model->index(row, column));
-}
-
-QList<int> ListGrid::selectedRows() const
-{
-    QList<int> rows;
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 void ListGrid::keyPressEvent(QKeyEvent *event)

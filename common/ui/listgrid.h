@@ -31,8 +31,6 @@ public:
 
     int currentRow() const;
     void setCurrentRow(int row);
-    // Selected rows, ascending.
-    QList<int> selectedRows() const;
 
 Q_SIGNALS:
     void rowActivated(int row);

@@ -12,6 +12,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/messages.h"
 #include "common/platform/profile.h"
+#include "common/ui/conditiongrid.h"
 #include "common/ui/sheet.h"
 
 #include <QApplication>
@@ -137,25 +138,7 @@ void frmTimeStockFind::buildWindow()
     layout->addLayout(buttons);
 
     // The grid: ten rows of conditions; columns as the grid numbers them, 0 the row header.
-    const QStringList titles{QString(),
-                             QStringLiteral("逻辑"),
-                             QStringLiteral("名称"),
-                             QStringLiteral("字段名称"),
-                             QStringLiteral("字段类型"),
-                             QStringLiteral("比较关系"),
-                             QStringLiteral("比较关系的值"),
-                             QStringLiteral("数值"),
-                             QStringLiteral("FIntemClassId"),
-                             QStringLiteral("取代码或名称"),
-                             QStringLiteral("核算项目或基础资料")};
-    QList<SheetColumn> columns;
-    for (int column = 0; column < ColumnCount; ++column) {
-        SheetColumn sheetColumn{titles.at(column), CellType::text(), false, false};
-        sheetColumn.hidden = column == 0 || column == ColFieldName || column == ColNumType || column == ColSymbol
-            || column >= ColClassId;
-        columns.append(sheetColumn);
-    }
-    m_fps1->setColumns(columns);
+    m_fps1->setColumns(conditionGridColumns());
     m_fps1->sheetModel()->setRowCount(RowCount);
     m_fps1->setColumnWidth(ColJoin, 40);
     m_fps1->setColumnWidth(ColTitle, 100);

@@ -101,18 +101,7 @@ QVariant StockGridModel::headerData(int section, Qt::Orientation orientation, in
 StockGridView::StockGridView(QWidget *parent) : FrozenTableView(parent), m_model(new StockGridModel(this))
 {
     setModel(m_model);
-    setSelectionBehavior(SelectRows);
-    setSelectionMode(ExtendedSelection);
-    setEditTriggers(NoEditTriggers);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    setWordWrap(false);
-    verticalHeader()->hide();
-    // A fixed row height lets the view skip measuring two hundred thousand rows.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setHighlightSections(false);
-    frozenView()->setSelectionBehavior(SelectRows);
-    frozenView()->setSelectionMode(ExtendedSelection);
+    setUpReadOnlyRows();
 }
 
 void StockGridView::fill(StockGrid grid)
@@ -132,15 +121,6 @@ void StockGridView::fill(StockGrid grid)
         for (int column = 0; column < widths.size(); ++column)
             setColumnWidth(column, widths.at(column) / GridTwipsPerPixel);
     }
-}
-
-QList<int> StockGridView::selectedRows() const
-{
-    QList<int> rows;
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
 }
 
 void plainMessage(const QString &text)

@@ -59,9 +59,6 @@ public:
     // The widths (twips) of the layout now filled: what the column-width store keeps for hidden columns.
     QList<int> layoutWidths() const { return m_layoutWidths; }
 
-    // Selected rows, ascending.
-    QList<int> selectedRows() const;
-
 private:
     StockGridModel *m_model;
     QList<int> m_layoutWidths;

@@ -10,12 +10,12 @@
 #include "common/print/report.h"
 #include "common/print/templatestore.h"
 #include "common/session/session.h"
+#include "testsupport/pdftext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -26,16 +26,6 @@ using namespace Dovrak::Bills::Testing;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The text of a PDF as a reader gets it; empty when poppler's pdftotext is missing.
-QString pdfText(const QString &path)
-{
-    QProcess tool;
-    tool.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    if (!tool.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
 
 class EntryPrint : public EntryWindowTest
 {
@@ -67,7 +57,7 @@ protected:
         const QString path = Dovrak::Testing::programFolder() + u'/' + name;
         const Status written = report->exportPdf(path);
         EXPECT_TRUE(written) << qPrintable(written.error());
-        return pdfText(path);
+        return Dovrak::Testing::pdfLayoutText(path);
     }
 
     int m_billId = 0;

@@ -14,8 +14,8 @@
 #include "common/print/designer/templatedesigner.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
+#include "testsupport/pdftext.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace Dovrak;
@@ -24,16 +24,6 @@ using namespace Dovrak::TimeStock::Testing;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The text of a PDF as a reader gets it (poppler's pdftotext); empty when the tool is missing.
-QString pdfText(const QString &path)
-{
-    QProcess tool;
-    tool.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    if (!tool.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
 
 class Printing : public WindowTest
 {
@@ -84,7 +74,7 @@ TEST_F(Printing, AKindWithoutTemplatePrintsTheGridInTheDefaultLayout)
     EXPECT_EQ(records.value(4, u"f1"_s), QVariant(u"合计"_s));
     EXPECT_EQ(records.value(4, u"f8"_s), QVariant(u"8530"_s));
 
-    const QString text = pdfText(pdf);
+    const QString text = Dovrak::Testing::pdfLayoutText(pdf);
     if (text.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     EXPECT_TRUE(text.contains(u"即时库存"_s));

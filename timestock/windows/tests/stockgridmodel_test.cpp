@@ -1,8 +1,8 @@
 // The model of the current-stock grids under the model tester, and what its roles give.
 
 #include "timestock/core/stockquery.h"
-#include "timestock/core/tests/stockfixture.h"
 #include "timestock/windows/stockgrid.h"
+#include "timestock/windows/tests/gridstockfixture.h"
 
 #include "testsupport/modelchecker.h"
 
@@ -16,30 +16,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// 水泥 01.001 at 主仓库 12 (4800) and at 工地仓 3 (1260), 砂子 01.002 at 主仓库 40 (2400).
-class StockGridModelTest : public TimeStock::Testing::StockTest
+class StockGridModelTest : public TimeStock::Testing::GridStockTest
 {
 protected:
-    void SetUp() override
-    {
-        StockTest::SetUp();
-        addWarehouse(101, u"01"_s, u"主仓库"_s);
-        addWarehouse(102, u"02"_s, u"工地仓"_s);
-        addItem(1001, u"01.001"_s, u"水泥"_s, u"P.O42.5"_s, u"吨"_s, 5, 80);
-        addItem(1002, u"01.002"_s, u"砂子"_s, u"中砂"_s, u"方"_s);
-        addStock(1001, 101, 12, 4800);
-        addStock(1001, 102, 3, 1260);
-        addStock(1002, 101, 40, 2400);
-    }
-
-    StockGrid run(Member member)
-    {
-        StockQuery query;
-        query.member = member;
-        const Result<StockGrid> grid = runStockQuery(m_db, query);
-        EXPECT_TRUE(grid.ok()) << qPrintable(grid.error());
-        return grid ? *grid : StockGrid();
-    }
+    StockGrid run(Member member) { return runStock(member); }
 };
 
 TEST_F(StockGridModelTest, StaysConsistentThroughFillsOfEveryMemberTitlesAndAnEmptyResult)

@@ -2,8 +2,8 @@
 // make, the model over them, and the export of the current-stock windows (every cell as text).
 
 #include "timestock/core/stockquery.h"
-#include "timestock/core/tests/stockfixture.h"
 #include "timestock/windows/stocktable.h"
+#include "timestock/windows/tests/gridstockfixture.h"
 
 #include "common/report/windows/resultexport.h"
 #include "common/report/windows/resultgrid.h"
@@ -20,31 +20,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// 水泥 01.001 at two warehouses, 12 (4800) and 3 (1260), with its lowest and highest stock 5 and 80;
-// 砂子 01.002 at one, 40 (2400), without either.
-class StockTableSourceTest : public TimeStock::Testing::StockTest
+class StockTableSourceTest : public TimeStock::Testing::GridStockTest
 {
 protected:
-    void SetUp() override
-    {
-        StockTest::SetUp();
-        addWarehouse(101, u"01"_s, u"主仓库"_s);
-        addWarehouse(102, u"02"_s, u"工地仓"_s);
-        addItem(1001, u"01.001"_s, u"水泥"_s, u"P.O42.5"_s, u"吨"_s, 5, 80);
-        addItem(1002, u"01.002"_s, u"砂子"_s, u"中砂"_s, u"方"_s);
-        addStock(1001, 101, 12, 4800);
-        addStock(1001, 102, 3, 1260);
-        addStock(1002, 101, 40, 2400);
-    }
-
-    StockGrid byItem()
-    {
-        StockQuery query;
-        query.member = Member::Find;
-        const Result<StockGrid> grid = runStockQuery(m_db, query);
-        EXPECT_TRUE(grid.ok()) << qPrintable(grid.error());
-        return grid ? *grid : StockGrid();
-    }
+    StockGrid byItem() { return runStock(Member::Find); }
 
     // The table as text: a row per line, "kind|cell|cell|…" of columns 1 to the last.
     static QStringList shown(const Report::TableSource &rows, bool stored)
