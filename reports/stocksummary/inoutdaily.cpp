@@ -385,11 +385,6 @@ QString DailyRows::text(int r, int c) const
     }
 }
 
-Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings)
-{
-    return DailyRows(records, criteria, settings).toTable();
-}
-
 Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
 {
     return Report::tableOf(inOutDailyRows(db, criteria, settings));

@@ -82,14 +82,11 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
 // key), 1 日期 (the day; empty on the date-range report), 仓库名称 (by warehouse), 物料代码, 物料名称,
 // 规格型号, 昨日结存, 今日收入, 今日发出, 今日结存, 默认计量单位, 最低库存, 最高库存 — the rows and, when
 // there is any, the total row "合计" (in column 1) with the sums of the four quantity columns. Zero
-// quantities, minima and maxima show empty.
-Report::Table dailyTable(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings);
-
-// Both: the report as the result window shows it.
+// quantities, minima and maxima show empty. Both reports, as a Table.
 Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings);
 
 // The rows of the grid kept as their records, each cell (the total row, the emptied zero cells)
-// worked out as it is read: the same cells as dailyTable, in a fraction of the memory of a Table
+// worked out as it is read: the same cells as inOutDaily's table, in a fraction of the memory of a Table
 // (200,000 rows of 13 cells).
 class DailyRows final : public Report::CompactRows
 {

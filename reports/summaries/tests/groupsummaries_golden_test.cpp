@@ -30,7 +30,6 @@
 #include "bills/core/billengine.h"
 #include "testsupport/goldentable.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
