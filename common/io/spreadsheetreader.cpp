@@ -29,10 +29,19 @@ bool SheetCells::add(int row, int column, const QVariant &value)
         return true;
     const int rows = qMax(m_rows, row + 1);
     const int columns = qMax(m_columns, column + 1);
-    if (qint64(rows) * qint64(columns) > MaxSheetCells)
+    // A file may give one cell many times: what is held is counted, not only the grid it spans.
+    const qint64 characters = m_characters + (value.typeId() == QMetaType::QString ? value.toString().size() : 0);
+    if (qint64(rows) * qint64(columns) > m_limits.cells || m_cells.size() >= m_limits.cells)
+        m_exceeded = QStringLiteral("数据超出 %1 个单元格").arg(m_limits.cells);
+    else if (characters > m_limits.characters)
+        m_exceeded = QStringLiteral("文字超出 %1 个字符").arg(m_limits.characters);
+    else
+        m_exceeded.clear();
+    if (!m_exceeded.isEmpty())
         return false;
     m_rows = rows;
     m_columns = columns;
+    m_characters = characters;
     m_cells.append({row, column, value});
     return true;
 }
@@ -48,12 +57,22 @@ QList<QVariantList> SheetCells::rows() const
 
 QString SheetCells::tooLarge(const QString &path) const
 {
-    return QStringLiteral("电子表格太大, 不能读取 (数据超出 %1 个单元格): ").arg(MaxSheetCells) + path;
+    return SpreadsheetDetail::tooLarge(path, m_exceeded);
 }
 
 QString noSuchSheet(const QString &path, const QString &sheetName)
 {
     return QStringLiteral("电子表格中没有工作表 \"%1\": ").arg(sheetName) + path;
+}
+
+QString badFormat(const QString &path, const QString &detail)
+{
+    return QStringLiteral("文件格式不正确: ") + path + QStringLiteral(" (") + detail + u')';
+}
+
+QString tooLarge(const QString &path, const QString &what)
+{
+    return QStringLiteral("电子表格太大, 不能读取 (") + what + QStringLiteral("): ") + path;
 }
 
 } // namespace SpreadsheetDetail

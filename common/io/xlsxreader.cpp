@@ -1,15 +1,20 @@
 // The workbook format of today (.xlsx): a zip archive of XML parts, read through minizip and
-// QXmlStreamReader. Only what the first sheet's values need is read: the workbook (which part is the
-// first sheet), the shared strings, and the cell styles (which numbers are dates).
+// QXmlStreamReader. Only what the chosen sheet's values need is read: the workbook (which part is the
+// sheet), the shared strings, and the cell styles (which numbers are dates). Each part is parsed as
+// it is unpacked, never held whole, and a part that is not well-formed XML refuses the file: a
+// damaged sheet is never read short.
 #include "common/io/spreadsheetreader.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <minizip/unzip.h>
+
+#include <functional>
 
 namespace Dovrak::SpreadsheetDetail {
 
@@ -17,47 +22,239 @@ namespace {
 
 using XlsxRows = QList<QVariantList>;
 
-// A sheet part larger than this is not a workbook that this system wrote or should read.
-constexpr uLong MaxPartSize = 512u * 1024u * 1024u;
 // The most rows and columns a sheet of the format has.
 constexpr int XlsxMaxRows = 1048576;
 constexpr int XlsxMaxColumns = 16384;
 
-class Archive
+// Watches the bytes of a part before the XML reader sees them, so that no markup asks more of the
+// reader than a workbook needs: QXmlStreamReader compares every attribute of an element with every
+// other (40,000 attributes in one tag take seconds), holds a whole tag or text in memory, and
+// applies what a document type declaration says. A workbook's tags hold a few dozen attributes and a
+// text a cell's 32,767 characters; no part of one has a document type.
+class XlsxMarkupGuard
 {
 public:
-    explicit Archive(const QString &path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) { }
-    ~Archive()
+    // False once the bytes fed so far break a bound; why() says which.
+    bool feed(const char *data, qint64 size)
+    {
+        for (qint64 i = 0; i < size && m_why.isEmpty(); ++i)
+            take(data[i]);
+        return m_why.isEmpty();
+    }
+    const QString &why() const { return m_why; }
+
+private:
+    static constexpr int MaxAttributes = 64;
+    static constexpr qint64 MaxTagBytes = 64 * 1024;
+    static constexpr qint64 MaxTextBytes = 1024 * 1024;
+
+    enum class State { Text, Open, Bang, Tag, Quoted, Other };
+
+    void take(char c)
+    {
+        ++m_length;
+        switch (m_state) {
+        case State::Text:
+            if (c == '<')
+                enter(State::Open);
+            else if (m_length > MaxTextBytes)
+                m_why = QStringLiteral("a text of more than %1 bytes").arg(MaxTextBytes);
+            return;
+        case State::Open:
+            enter(c == '!' ? State::Bang : c == '?' ? State::Other : State::Tag);
+            if (m_state == State::Tag)
+                tag(c);
+            return;
+        case State::Bang:
+            if (c == 'D' || c == 'd')
+                m_why = QStringLiteral("a document type declaration");
+            enter(State::Other);
+            return;
+        case State::Other: // a comment, a processing instruction or a CDATA section
+            if (c == '>')
+                enter(State::Text);
+            return;
+        case State::Tag:
+            tag(c);
+            return;
+        case State::Quoted:
+            if (c == m_quote)
+                m_state = State::Tag;
+            else if (m_length > MaxTagBytes)
+                m_why = QStringLiteral("a tag of more than %1 bytes").arg(MaxTagBytes);
+            return;
+        }
+    }
+
+    void tag(char c)
+    {
+        if (c == '>') {
+            enter(State::Text);
+        } else if (c == '<') {
+            enter(State::Open);
+        } else if (c == '"' || c == '\'') {
+            m_quote = c;
+            m_state = State::Quoted;
+        } else if (c == '=' && ++m_attributes > MaxAttributes) {
+            m_why = QStringLiteral("a tag of more than %1 attributes").arg(MaxAttributes);
+        } else if (m_length > MaxTagBytes) {
+            m_why = QStringLiteral("a tag of more than %1 bytes").arg(MaxTagBytes);
+        }
+    }
+
+    void enter(State state)
+    {
+        m_state = state;
+        m_length = 0;
+        m_attributes = 0;
+    }
+
+    State m_state = State::Text;
+    qint64 m_length = 0;
+    int m_attributes = 0;
+    char m_quote = 0;
+    QString m_why;
+};
+
+// The part of the archive that minizip has open, handed to the XML reader a piece at a time as it
+// is unpacked. It stops with an error past `limit` bytes, when the bytes do not unpack or when the
+// markup guard refuses them.
+class XlsxPartDevice : public QIODevice
+{
+public:
+    XlsxPartDevice(unzFile zip, qint64 limit) : m_zip(zip), m_limit(limit) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    ~XlsxPartDevice() override
+    {
+        if (!m_closed)
+            unzCloseCurrentFile(m_zip);
+    }
+    bool isSequential() const override { return true; }
+    bool tooLarge() const { return m_tooLarge; }
+    bool damaged() const { return m_damaged; }
+    // Why the markup guard refused the bytes; empty when it did not.
+    const QString &refusedMarkup() const { return m_guard.why(); }
+
+    // Unpacks what the XML reader left after the document's end and closes the part; false when
+    // the part's checksum does not match its bytes or it runs past the limit.
+    bool finish()
+    {
+        char rest[16384];
+        while (readData(rest, sizeof rest) > 0) { }
+        m_closed = true;
+        const bool checked = unzCloseCurrentFile(m_zip) == UNZ_OK;
+        m_damaged = m_damaged || !checked;
+        return !m_damaged && !m_tooLarge && refusedMarkup().isEmpty();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_damaged || m_tooLarge || !refusedMarkup().isEmpty())
+            return -1;
+        const int read = unzReadCurrentFile(m_zip, data, unsigned(qMin<qint64>(maxSize, 1 << 20)));
+        if (read < 0) {
+            m_damaged = true;
+            return -1;
+        }
+        m_read += read;
+        if (m_read > m_limit) {
+            m_tooLarge = true;
+            return -1;
+        }
+        return m_guard.feed(data, read) ? read : -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+    qint64 m_limit;
+    qint64 m_read = 0;
+    bool m_damaged = false;
+    bool m_tooLarge = false;
+    bool m_closed = false;
+    XlsxMarkupGuard m_guard;
+};
+
+// The workbook file: its archive, its name for messages and what a read of it may hold.
+class XlsxArchive
+{
+public:
+    XlsxArchive(const QString &path, const SheetLimits &limits)
+        : m_zip(unzOpen64(QFile::encodeName(path).constData())), m_path(path), m_limits(limits)
+    {
+    }
+    ~XlsxArchive()
     {
         if (m_zip)
             unzClose(m_zip);
     }
-    bool isOpen() const { return m_zip != nullptr; }
+    XlsxArchive(const XlsxArchive &) = delete;
+    XlsxArchive &operator=(const XlsxArchive &) = delete;
 
-    // The part's bytes, or nothing when the archive has no such part or it cannot be read.
-    std::optional<QByteArray> part(const QString &name) const
+    bool isOpen() const { return m_zip != nullptr; }
+    bool contains(const QString &name) const { return unzLocateFile(m_zip, name.toUtf8().constData(), 0) == UNZ_OK; }
+    const QString &path() const { return m_path; }
+    const SheetLimits &limits() const { return m_limits; }
+
+    // Parses the part `name` with `parse` as it is unpacked. Refused when the part is missing or
+    // damaged, larger than the limit, not well-formed XML, or when `parse` refuses.
+    Status parse(const QString &name, const std::function<Status(QXmlStreamReader &)> &parse) const
     {
-        if (unzLocateFile(m_zip, name.toUtf8().constData(), 0) != UNZ_OK)
-            return std::nullopt;
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
-            || info.uncompressed_size > MaxPartSize || unzOpenCurrentFile(m_zip) != UNZ_OK)
-            return std::nullopt;
-        QByteArray bytes;
-        bytes.reserve(qsizetype(info.uncompressed_size));
-        char buffer[65536];
-        int read = 0;
-        while ((read = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
-            bytes.append(buffer, read);
-            if (uLong(bytes.size()) > MaxPartSize)
-                break;
+        if (!contains(name) || unzOpenCurrentFile(m_zip) != UNZ_OK)
+            return Status::failure(badFormat(m_path, name + QStringLiteral(": cannot be opened")));
+        XlsxPartDevice device(m_zip, m_limits.partBytes);
+        QXmlStreamReader xml(&device);
+        const Status parsed = parse(xml);
+        if (device.tooLarge())
+            return Status::failure(tooLarge(m_path, QStringLiteral("%1 超出 %2 字节").arg(name).arg(m_limits.partBytes)));
+        if (device.damaged())
+            return Status::failure(badFormat(m_path, name + QStringLiteral(": cannot be unpacked")));
+        if (!device.refusedMarkup().isEmpty())
+            return Status::failure(badFormat(m_path, name + QStringLiteral(": ") + device.refusedMarkup()));
+        if (!parsed)
+            return parsed;
+        if (xml.hasError())
+            return Status::failure(badFormat(m_path, QStringLiteral("%1, line %2: %3").arg(name).arg(xml.lineNumber()).arg(xml.errorString())));
+        if (!device.finish()) {
+            if (device.tooLarge())
+                return Status::failure(tooLarge(m_path, QStringLiteral("%1 超出 %2 字节").arg(name).arg(m_limits.partBytes)));
+            return Status::failure(
+                badFormat(m_path, name + QStringLiteral(": ")
+                              + (device.refusedMarkup().isEmpty() ? QStringLiteral("checksum") : device.refusedMarkup())));
         }
-        const bool complete = read == 0 && unzCloseCurrentFile(m_zip) == UNZ_OK;
-        return complete ? std::optional<QByteArray>(bytes) : std::nullopt;
+        return {};
     }
 
 private:
     unzFile m_zip;
+    QString m_path;
+    SheetLimits m_limits;
+};
+
+// Counts what a read holds besides the cells (shared strings, sheets, styles, number formats), so
+// that a part that lists millions of empty entries is refused rather than held.
+class XlsxHeld
+{
+public:
+    explicit XlsxHeld(const XlsxArchive &archive) : m_archive(archive) { }
+    // Counts one entry of `characters` characters; a refusal once the limits are passed.
+    Status take(qint64 characters = 0)
+    {
+        ++m_entries;
+        m_characters += characters;
+        const SheetLimits &limits = m_archive.limits();
+        if (m_entries > limits.cells)
+            return Status::failure(tooLarge(m_archive.path(), QStringLiteral("共享文字和格式超出 %1 条").arg(limits.cells)));
+        if (m_characters > limits.characters)
+            return Status::failure(tooLarge(m_archive.path(), QStringLiteral("文字超出 %1 个字符").arg(limits.characters)));
+        return {};
+    }
+    qint64 maxCharacters() const { return m_archive.limits().characters; }
+
+private:
+    const XlsxArchive &m_archive;
+    qint64 m_entries = 0;
+    qint64 m_characters = 0;
 };
 
 QStringView attribute(const QXmlStreamReader &xml, QLatin1StringView name)
@@ -69,20 +266,6 @@ QStringView attribute(const QXmlStreamReader &xml, QLatin1StringView name)
     return {};
 }
 
-// Workbooks from some Mac programs count their dates from 1904 instead of 1900.
-bool countsDatesFrom1904(const QByteArray &workbook)
-{
-    QXmlStreamReader xml(workbook);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("workbookPr")) {
-            const QStringView flag = attribute(xml, QLatin1String("date1904"));
-            return flag == QLatin1String("1") || flag == QLatin1String("true");
-        }
-    }
-    return false;
-}
-
 // A sheet of the workbook: its name and the relationship id of its part.
 struct XlsxSheetEntry
 {
@@ -90,34 +273,65 @@ struct XlsxSheetEntry
     QString relation;
 };
 
-// The workbook's sheets in the workbook's order.
-QList<XlsxSheetEntry> workbookSheets(const QByteArray &workbook)
+struct XlsxWorkbook
 {
-    QList<XlsxSheetEntry> sheets;
-    QXmlStreamReader xml(workbook);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("sheet"))
-            sheets.append({attribute(xml, QLatin1String("name")).toString(), attribute(xml, QLatin1String("id")).toString()});
-    }
-    return sheets;
-}
+    QList<XlsxSheetEntry> sheets; // in the workbook's order
+    bool datesFrom1904 = false;   // workbooks from some Mac programs count their dates from 1904
+};
 
-QString relationTarget(const QByteArray &relations, const QString &id)
+Status readWorkbook(QXmlStreamReader &xml, XlsxHeld &held, XlsxWorkbook &workbook)
 {
-    QXmlStreamReader xml(relations);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") && attribute(xml, QLatin1String("Id")) == id) {
-            const QString target = attribute(xml, QLatin1String("Target")).toString();
-            return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("sheet")) {
+            XlsxSheetEntry sheet{attribute(xml, QLatin1String("name")).toString(), attribute(xml, QLatin1String("id")).toString()};
+            if (const Status kept = held.take(sheet.name.size() + sheet.relation.size()); !kept)
+                return kept;
+            workbook.sheets.append(sheet);
+        } else if (xml.name() == QLatin1String("workbookPr")) {
+            const QStringView flag = attribute(xml, QLatin1String("date1904"));
+            workbook.datesFrom1904 = flag == QLatin1String("1") || flag == QLatin1String("true");
         }
     }
     return {};
 }
 
-// The text of an <si> or <is> element: its <t> pieces, leaving out phonetic runs (<rPh>).
-QString richText(QXmlStreamReader &xml)
+Result<XlsxWorkbook> workbookOf(const XlsxArchive &archive, XlsxHeld &held)
+{
+    if (!archive.contains(QStringLiteral("xl/workbook.xml")))
+        return Result<XlsxWorkbook>::failure(QStringLiteral("不是电子表格文件: ") + archive.path());
+    XlsxWorkbook workbook;
+    const Status read = archive.parse(QStringLiteral("xl/workbook.xml"),
+                                      [&](QXmlStreamReader &xml) { return readWorkbook(xml, held, workbook); });
+    if (!read)
+        return read.problem();
+    return workbook;
+}
+
+// The part that the relationship `id` of the workbook names; empty when there is none.
+Result<QString> relationTarget(const XlsxArchive &archive, const QString &id)
+{
+    QString target;
+    const Status read = archive.parse(QStringLiteral("xl/_rels/workbook.xml.rels"), [&](QXmlStreamReader &xml) {
+        while (!xml.atEnd() && target.isEmpty()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") && attribute(xml, QLatin1String("Id")) == id) {
+                const QString named = attribute(xml, QLatin1String("Target")).toString();
+                target = named.startsWith(u'/') ? named.mid(1) : QStringLiteral("xl/") + named;
+            }
+        }
+        return Status();
+    });
+    if (!read)
+        return read.problem();
+    return target;
+}
+
+// The text of an <si> or <is> element: its <t> pieces, leaving out phonetic runs (<rPh>). It stops
+// gathering past `maxCharacters`, which the caller refuses.
+QString richText(QXmlStreamReader &xml, qint64 maxCharacters)
 {
     const QString element = xml.name().toString();
     QString text;
@@ -128,7 +342,7 @@ QString richText(QXmlStreamReader &xml)
             ++phonetic;
         else if (xml.isEndElement() && xml.name() == QLatin1String("rPh"))
             --phonetic;
-        else if (xml.isStartElement() && xml.name() == QLatin1String("t") && phonetic == 0)
+        else if (xml.isStartElement() && xml.name() == QLatin1String("t") && phonetic == 0 && text.size() <= maxCharacters)
             text += xml.readElementText();
         else if (xml.isEndElement() && xml.name() == element)
             break;
@@ -136,16 +350,18 @@ QString richText(QXmlStreamReader &xml)
     return text;
 }
 
-QStringList sharedStrings(const QByteArray &part)
+Status readSharedStrings(QXmlStreamReader &xml, XlsxHeld &held, QStringList &strings)
 {
-    QStringList strings;
-    QXmlStreamReader xml(part);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-            strings.append(richText(xml));
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+            const QString text = richText(xml, held.maxCharacters());
+            if (const Status kept = held.take(text.size()); !kept)
+                return kept;
+            strings.append(text);
+        }
     }
-    return strings;
+    return {};
 }
 
 bool isBuiltInDateFormat(int id)
@@ -162,25 +378,33 @@ bool isDateFormatCode(QString code)
 }
 
 // For each cell style (the "s" of a cell), whether it shows its number as a date.
-QList<bool> dateStyles(const QByteArray &part)
+Status readDateStyles(QXmlStreamReader &xml, XlsxHeld &held, QList<bool> &styles)
 {
     QHash<int, bool> customDates;
-    QList<bool> styles;
-    QXmlStreamReader xml(part);
     bool inCellStyles = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("numFmt")) {
+            if (const Status kept = held.take(); !kept)
+                return kept;
             customDates.insert(attribute(xml, QLatin1String("numFmtId")).toInt(),
                                isDateFormatCode(attribute(xml, QLatin1String("formatCode")).toString()));
         } else if (xml.name() == QLatin1String("cellXfs")) {
             inCellStyles = xml.isStartElement();
         } else if (inCellStyles && xml.isStartElement() && xml.name() == QLatin1String("xf")) {
+            if (const Status kept = held.take(); !kept)
+                return kept;
             const int id = attribute(xml, QLatin1String("numFmtId")).toInt();
             styles.append(customDates.contains(id) ? customDates.value(id) : isBuiltInDateFormat(id));
         }
     }
-    return styles;
+    return {};
+}
+
+// Parses the part `name` with `read` when the archive has it; a workbook may leave it out.
+Status readOptionalPart(const XlsxArchive &archive, const QString &name, const std::function<Status(QXmlStreamReader &)> &read)
+{
+    return archive.contains(name) ? archive.parse(name, read) : Status();
 }
 
 // The column of a cell reference, from 0: "BC12" → 54. None when the reference is not letters A to
@@ -219,13 +443,21 @@ struct SheetContext
     const QStringList &strings;
     const QList<bool> &dateStyle;
     bool datesFrom1904 = false;
+    qint64 maxCharacters = MaxSheetCharacters; // of one text; SheetCells refuses what passes it
 };
 
-QVariant xlsxCellValue(const QString &type, const QString &raw, int style, const SheetContext &context)
+// The value of a cell; none when a shared string that the cell names is not in the table (the
+// file is damaged: reading on would lose the text).
+std::optional<QVariant> xlsxCellValue(const QString &type, const QString &raw, int style, const SheetContext &context)
 {
     if (type == QLatin1String("s")) {
-        const int index = raw.toInt();
-        return index >= 0 && index < context.strings.size() ? QVariant(context.strings.at(index)) : QVariant();
+        if (raw.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const int index = raw.toInt(&ok);
+        if (!ok || index < 0 || index >= context.strings.size())
+            return std::nullopt;
+        return QVariant(context.strings.at(index));
     }
     if (type == QLatin1String("str") || type == QLatin1String("e"))
         return raw;
@@ -236,7 +468,7 @@ QVariant xlsxCellValue(const QString &type, const QString &raw, int style, const
         return moment.time() == QTime(0, 0) ? QVariant(moment.date()) : QVariant(moment);
     }
     if (raw.isEmpty())
-        return {};
+        return QVariant();
     bool ok = false;
     const double number = raw.toDouble(&ok);
     if (!ok)
@@ -247,7 +479,7 @@ QVariant xlsxCellValue(const QString &type, const QString &raw, int style, const
 }
 
 // One <c> element; the reader stands on its start.
-QVariant readCell(QXmlStreamReader &xml, const SheetContext &context)
+std::optional<QVariant> readCell(QXmlStreamReader &xml, const SheetContext &context)
 {
     const QString type = attribute(xml, QLatin1String("t")).toString();
     const QStringView styleText = attribute(xml, QLatin1String("s"));
@@ -259,7 +491,7 @@ QVariant readCell(QXmlStreamReader &xml, const SheetContext &context)
         if (xml.isStartElement() && xml.name() == QLatin1String("v"))
             raw = xml.readElementText();
         else if (xml.isStartElement() && xml.name() == QLatin1String("is"))
-            inlineText = richText(xml);
+            inlineText = richText(xml, context.maxCharacters);
         else if (xml.isEndElement() && xml.name() == QLatin1String("c"))
             break;
     }
@@ -268,13 +500,11 @@ QVariant readCell(QXmlStreamReader &xml, const SheetContext &context)
     return xlsxCellValue(type, raw, style, context);
 }
 
-// The values of the sheet part, or why it cannot be read: a cell or row outside the format's grid,
-// or more data than MaxSheetCells.
-Result<XlsxRows> readSheet(const QByteArray &part, const SheetContext &context, const QString &path)
+// The values of the sheet part into `cells`, or why it cannot be read: a cell or row outside the
+// format's grid, a shared string the table lacks, or more data than the limits allow.
+Status readSheet(QXmlStreamReader &xml, const SheetContext &context, const QString &path, SheetCells &cells)
 {
-    const auto refuse = [&path](const QString &why) { return Result<XlsxRows>::failure(why + path); };
-    SheetCells cells;
-    QXmlStreamReader xml(part);
+    const auto refuse = [&path](const QString &why) { return Status::failure(why + path); };
     int row = -1;
     int column = 0;
     while (!xml.atEnd()) {
@@ -300,60 +530,95 @@ Result<XlsxRows> readSheet(const QByteArray &part, const SheetContext &context, 
             } else if (column >= XlsxMaxColumns) {
                 return refuse(QStringLiteral("电子表格中的一行超过 %1 列: ").arg(XlsxMaxColumns));
             }
-            if (!cells.add(row, column, readCell(xml, context)))
-                return Result<XlsxRows>::failure(cells.tooLarge(path));
+            const QString cellName = reference.toString();
+            const std::optional<QVariant> value = readCell(xml, context);
+            if (!value && !xml.hasError())
+                return Status::failure(badFormat(path, QStringLiteral("cell %1 of row %2 names a shared string the workbook lacks")
+                                                           .arg(cellName)
+                                                           .arg(row + 1)));
+            if (value && !cells.add(row, column, *value))
+                return Status::failure(cells.tooLarge(path));
             ++column;
         }
     }
-    return cells.rows();
+    return {};
+}
+
+// The part of the sheet named `sheetName`, or of the first sheet when the name is empty.
+Result<QString> sheetPart(const XlsxArchive &archive, const XlsxWorkbook &workbook, const QString &sheetName)
+{
+    if (!archive.contains(QStringLiteral("xl/_rels/workbook.xml.rels")))
+        return Result<QString>::failure(QStringLiteral("不是电子表格文件: ") + archive.path());
+    QString relation;
+    if (sheetName.isNull()) {
+        if (!workbook.sheets.isEmpty())
+            relation = workbook.sheets.first().relation;
+    } else {
+        const auto named = std::find_if(workbook.sheets.begin(), workbook.sheets.end(),
+                                        [&sheetName](const XlsxSheetEntry &sheet) { return sheet.name == sheetName; });
+        if (named == workbook.sheets.end())
+            return Result<QString>::failure(noSuchSheet(archive.path(), sheetName));
+        relation = named->relation;
+    }
+    const Result<QString> part = relation.isEmpty() ? Result<QString>(QString()) : relationTarget(archive, relation);
+    if (!part)
+        return part;
+    if (part->isEmpty() || !archive.contains(*part))
+        return Result<QString>::failure(QStringLiteral("电子表格中没有工作表: ") + archive.path());
+    return part;
 }
 
 } // namespace
 
 Result<QStringList> xlsxSheetNames(const QString &path)
 {
-    Archive archive(path);
+    XlsxArchive archive(path, SheetLimits());
     if (!archive.isOpen())
         return Result<QStringList>::failure(QStringLiteral("无法读取电子表格文件 (文件已损坏): ") + path);
-    const auto workbook = archive.part(QStringLiteral("xl/workbook.xml"));
+    XlsxHeld held(archive);
+    const Result<XlsxWorkbook> workbook = workbookOf(archive, held);
     if (!workbook)
-        return Result<QStringList>::failure(QStringLiteral("不是电子表格文件: ") + path);
+        return workbook.problem();
     QStringList names;
-    for (const XlsxSheetEntry &sheet : workbookSheets(*workbook))
+    for (const XlsxSheetEntry &sheet : workbook->sheets)
         names.append(sheet.name);
     return names;
 }
 
 Result<XlsxRows> readXlsx(const QString &path, const QString &sheetName)
 {
-    const auto fail = [&path](const QString &why) { return Result<XlsxRows>::failure(why + path); };
-    Archive archive(path);
-    if (!archive.isOpen())
-        return fail(QStringLiteral("无法读取电子表格文件 (文件已损坏): "));
-    const auto workbook = archive.part(QStringLiteral("xl/workbook.xml"));
-    const auto relations = archive.part(QStringLiteral("xl/_rels/workbook.xml.rels"));
-    if (!workbook || !relations)
-        return fail(QStringLiteral("不是电子表格文件: "));
-    const QList<XlsxSheetEntry> sheets = workbookSheets(*workbook);
-    QString relation;
-    if (sheetName.isNull()) {
-        if (!sheets.isEmpty())
-            relation = sheets.first().relation;
-    } else {
-        const auto named = std::find_if(sheets.begin(), sheets.end(),
-                                        [&sheetName](const XlsxSheetEntry &sheet) { return sheet.name == sheetName; });
-        if (named == sheets.end())
-            return Result<XlsxRows>::failure(noSuchSheet(path, sheetName));
-        relation = named->relation;
-    }
-    const QString partName = relation.isEmpty() ? QString() : relationTarget(*relations, relation);
-    const auto sheet = partName.isEmpty() ? std::nullopt : archive.part(partName);
-    if (!sheet)
-        return fail(QStringLiteral("电子表格中没有工作表: "));
+    return readXlsx(path, sheetName, SheetLimits());
+}
 
-    const QStringList strings = sharedStrings(archive.part(QStringLiteral("xl/sharedStrings.xml")).value_or(QByteArray()));
-    const QList<bool> dateStyle = dateStyles(archive.part(QStringLiteral("xl/styles.xml")).value_or(QByteArray()));
-    return readSheet(*sheet, {strings, dateStyle, countsDatesFrom1904(*workbook)}, path);
+Result<XlsxRows> readXlsx(const QString &path, const QString &sheetName, const SheetLimits &limits)
+{
+    XlsxArchive archive(path, limits);
+    if (!archive.isOpen())
+        return Result<XlsxRows>::failure(QStringLiteral("无法读取电子表格文件 (文件已损坏): ") + path);
+    XlsxHeld held(archive);
+    const Result<XlsxWorkbook> workbook = workbookOf(archive, held);
+    if (!workbook)
+        return workbook.problem();
+    const Result<QString> part = sheetPart(archive, *workbook, sheetName);
+    if (!part)
+        return part.problem();
+
+    QStringList strings;
+    if (const Status read = readOptionalPart(archive, QStringLiteral("xl/sharedStrings.xml"),
+                                             [&](QXmlStreamReader &xml) { return readSharedStrings(xml, held, strings); });
+        !read)
+        return read.problem();
+    QList<bool> dateStyle;
+    if (const Status read = readOptionalPart(archive, QStringLiteral("xl/styles.xml"),
+                                             [&](QXmlStreamReader &xml) { return readDateStyles(xml, held, dateStyle); });
+        !read)
+        return read.problem();
+    SheetCells cells(limits);
+    const SheetContext context{strings, dateStyle, workbook->datesFrom1904, limits.characters};
+    if (const Status read = archive.parse(*part, [&](QXmlStreamReader &xml) { return readSheet(xml, context, path, cells); });
+        !read)
+        return read.problem();
+    return cells.rows();
 }
 
 } // namespace Dovrak::SpreadsheetDetail

@@ -1,6 +1,7 @@
 #include "common/io/modelexport.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
+#include "common/io/tests/xlsxparts.h"
 
 #include "testsupport/testenvironment.h"
 
@@ -15,7 +16,6 @@
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
-#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
 using namespace Dovrak;
@@ -38,27 +38,7 @@ QList<QVariantList> readOrFail(const QString &path)
 // program could write it.
 bool writeWorkbook(const QString &path, const QByteArray &sheetData)
 {
-    const QList<std::pair<const char *, QByteArray>> parts = {
-        {"xl/workbook.xml",
-         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml",
-         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData
-             + "</sheetData></worksheet>"},
-    };
-    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        return false;
-    bool ok = true;
-    for (const auto &[name, bytes] : parts) {
-        ok = ok && zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0) == ZIP_OK
-            && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK && zipCloseFileInZip(zip) == ZIP_OK;
-    }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
+    return XlsxParts::write(path, XlsxParts::oneSheet(sheetData));
 }
 
 QByteArray archivePart(const QString &path, const char *name)

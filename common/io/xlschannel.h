@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDataStream>
+#include <QString>
+#include <QVariant>
+
+// What the .xls reading program (dovrak_xlsreader) writes to its standard output and the reader
+// (common/io/xlsreader.cpp) takes from it: a stream tag, then records, each a kind and what it
+// carries, the last one End or Refused. Cells go out as they are read, so that neither side holds
+// the sheet twice; the reader checks everything it takes, as it would a file.
+namespace Dovrak::XlsChannel {
+
+// Why the program read nothing.
+enum class Refusal : quint8 {
+    NotAWorkbook = 1, // the library refused the file; the code is the library's
+    NoSuchSheet = 2,  // the workbook holds no sheet of the name asked for
+    NoSheet = 3,      // the sheet cannot be selected or has no dimensions
+};
+
+struct Record
+{
+    enum Kind : quint8 { End = 0, Name = 1, Cell = 2, Refused = 3 };
+    Kind kind = End;
+    QString name; // a sheet's name
+    int row = 0;  // a cell's place, from 0
+    int column = 0;
+    QVariant value; // a double, a QString, a QDate or a QDateTime
+    Refusal refusal = Refusal::NotAWorkbook;
+    qint32 code = 0;
+};
+
+class Writer
+{
+public:
+    // Writes the stream tag first.
+    explicit Writer(QIODevice *device);
+    void name(const QString &name);
+    // Values of other types than those of Record::value are not written.
+    void cell(int row, int column, const QVariant &value);
+    void end();
+    void refuse(Refusal refusal, qint32 code = 0);
+
+private:
+    QDataStream m_out;
+};
+
+// Reads the stream tag; false when the stream does not start with it.
+bool readTag(QDataStream &in);
+// Reads one record; false when what was read is not a record (the stream's status tells whether
+// more data may complete it).
+bool readRecord(QDataStream &in, Record &record);
+
+} // namespace Dovrak::XlsChannel

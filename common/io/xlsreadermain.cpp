@@ -1,0 +1,35 @@
+// The .xls reading program: reads one workbook through libfreexl and writes what it finds to its
+// standard output (common/io/xlschannel.h). The reader in common/io/xlsreader.cpp runs it as a
+// process of its own, with a memory and a time limit, so that a fault of the library on a hostile
+// file ends this process and never the program that asked.
+//
+//   dovrak_xlsreader names <file>                 the sheets' names
+//   dovrak_xlsreader sheet <file> [<sheet name>]  the values of the sheet (the first without a name)
+#include "common/io/xlsworkbook.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char *argv[])
+{
+    using namespace Dovrak;
+    if (argc < 3 || argc > 4)
+        return 2;
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 2;
+    XlsChannel::Writer writer(&out);
+    // The file's name goes to the library as the bytes it came in; the sheet's name came encoded as
+    // file names are.
+    const QByteArray path(argv[2]);
+    if (std::strcmp(argv[1], "names") == 0 && argc == 3)
+        XlsWorkbook::writeSheetNames(path, writer);
+    else if (std::strcmp(argv[1], "sheet") == 0)
+        XlsWorkbook::writeSheet(path, argc == 4 ? QFile::decodeName(argv[3]) : QString(), writer);
+    else
+        return 2;
+    out.close();
+    return 0;
+}
