@@ -541,20 +541,27 @@ Result<ImportParent> BasicDataImporter::findParent(const QString &name)
     ImportParent parent;
     if (name.isEmpty())
         return parent;
+    // A category of the class first; an entry that is a record cannot hold others.
     Result<QSqlQuery *> found = m_statements.select(
-        QStringLiteral("SELECT fitemid, fNBNumber, fdepth FROM tblItem WHERE fitemclassid = ? AND fisdetail = 0 AND fname = ? "
-                       "ORDER BY fitemid LIMIT 1"),
+        QStringLiteral("SELECT fitemid, fNBNumber, fdepth, fisdetail = 0 AS fiscategory FROM tblItem "
+                       "WHERE fitemclassid = ? AND fname = ? ORDER BY fiscategory DESC, fitemid LIMIT 1"),
         {m_settings.classId, name});
     if (!found)
         return found.problem();
     QSqlQuery &query = **found;
-    if (query.next()) {
+    const bool exists = query.next();
+    const bool isCategory = exists && query.value(3).toInt() == 1;
+    if (isCategory) {
         parent.id = query.value(0).toInt();
         const QString path = query.value(1).toString();
         parent.path = path.isEmpty() ? QStringLiteral(".") : path;
         parent.depth = query.value(2).toInt() + 1;
     }
     query.finish();
+    if (!exists)
+        return Result<ImportParent>::refused(QStringLiteral("所属分类\"%1\"不存在").arg(name));
+    if (!isCategory)
+        return Result<ImportParent>::refused(QStringLiteral("所属分类\"%1\"不是分类").arg(name));
     return parent;
 }
 

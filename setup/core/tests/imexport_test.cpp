@@ -405,7 +405,7 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
         u"2023-07-01"_s);
 }
 
-TEST_F(ImExportFixture, RowsWithoutNameOrCodeAreSkippedAndAParentNotFoundMeansTheTop)
+TEST_F(ImExportFixture, RowsWithoutNameOrCodeAreSkippedAndAParentThatIsNoCategoryFailsItsRow)
 {
     const QVariantList headings = exported().first();
     QVariantList namelessCategory(ImExportColumns);
@@ -419,15 +419,30 @@ TEST_F(ImExportFixture, RowsWithoutNameOrCodeAreSkippedAndAParentNotFoundMeansTh
     QVariantList trimmedParent = orphan;
     trimmedParent[1] = u"779"_s;
     trimmedParent[3] = u" 建材 "_s;
-    const auto outcome = import({headings, namelessCategory, noName, orphan, trimmedParent}, Setup::ImportMode::Append);
+    QVariantList underARecord = orphan;
+    underARecord[1] = u"780"_s;
+    underARecord[3] = u"砂"_s; // a record of the class, not a category
+    QVariantList categoryOrphan(ImExportColumns);
+    categoryOrphan[1] = u"新类"_s;
+    categoryOrphan[2] = u"是"_s;
+    categoryOrphan[3] = u"无此分类"_s;
+    QVariantList categoryUnderARecord = categoryOrphan;
+    categoryUnderARecord[1] = u"另一类"_s;
+    categoryUnderARecord[3] = u"水泥"_s;
+    const auto outcome = import(
+        {headings, namelessCategory, noName, orphan, trimmedParent, underARecord, categoryOrphan, categoryUnderARecord},
+        Setup::ImportMode::Append);
     ASSERT_TRUE(outcome.ok());
-    EXPECT_EQ(outcome->counts.total, 4);
-    EXPECT_EQ(outcome->counts.correct, 2);
-    EXPECT_EQ(outcome->counts.failed, 0);
-    EXPECT_EQ(value(u"SELECT fparentid || '/' || fdepth || '/' || fNBNumber FROM tblItem WHERE fnumber = '778'"_s).toString(),
-              u"0/1/.101."_s);
+    EXPECT_EQ(outcome->counts.total, 7);
+    EXPECT_EQ(outcome->counts.correct, 1);
+    EXPECT_EQ(outcome->counts.failed, 4);
+    EXPECT_EQ(outcome->log, (QStringList{u"行号：4  所属分类\"无此分类\"不存在"_s, u"行号：6  所属分类\"砂\"不是分类"_s,
+                                         u"行号：7  所属分类\"无此分类\"不存在"_s, u"行号：8  所属分类\"水泥\"不是分类"_s}));
     EXPECT_EQ(value(u"SELECT fparentid || '/' || fdepth || '/' || fNBNumber FROM tblItem WHERE fnumber = '779'"_s).toString(),
-              u"10/2/.10.102."_s);
+              u"10/2/.10.101."_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber IN ('778', '780') OR fname IN ('新类', '另一类')"_s).toInt(), 0)
+        << "a failed row writes nothing, at the top or anywhere";
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 101);
 }
 
 TEST_F(ImExportFixture, AMissingColumnIsToldBeforeAnyRowIsRead)
