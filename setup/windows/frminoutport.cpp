@@ -125,6 +125,13 @@ frmInOutport::frmInOutport(QString connectionString, QWidget *parent)
     layout->addLayout(buttons);
     resize(640, 460);
 
+    // Enter always moves on: no button but the page's default (下一步, 关闭 on the last page) takes it,
+    // even the one that has the focus after choosing a file.
+    for (QPushButton *button : m_pages->findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    for (QPushButton *button : {m_back, m_next, m_cancel, m_finish, m_cmdError})
+        button->setAutoDefault(false);
+
     showPage(WelcomePage);
     loadItemClasses();
     m_mode = ImportMode::Append;
@@ -266,6 +273,9 @@ void frmInOutport::showPage(int number)
     m_next->setEnabled(number != ResultPage && !m_importing);
     m_cancel->setEnabled(!m_importing);
     m_finish->setEnabled(number == ResultPage && !m_importing);
+    QPushButton *moveOn = number == ResultPage ? m_finish : m_next;
+    for (QPushButton *button : {m_next, m_finish})
+        button->setDefault(button == moveOn);
 }
 
 bool frmInOutport::loadItemClasses()
@@ -351,6 +361,7 @@ bool frmInOutport::leaveExportPage(bool forward)
     m_lastWasExport = true;
     showPage(ResultPage);
     m_label7->setText(MsgExporting);
+    m_pb1->setValue(m_pb1->minimum());
     m_label7->repaint();
     Result<int> written = 0;
     {
@@ -366,6 +377,7 @@ bool frmInOutport::leaveExportPage(bool forward)
         return true;
     }
     m_label7->setText(exportDoneText(*written));
+    m_pb1->setValue(m_pb1->maximum());
     return true;
 }
 

@@ -13,13 +13,16 @@
 #include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace Dovrak;
@@ -141,6 +144,74 @@ TEST_F(InOutportWizard, ExportWritesTheChosenClassAndReportsItsCount)
     EXPECT_EQ(wizard.currentPage(), 6);
     EXPECT_EQ(label7(wizard)->text(), u"导出失败!"_s);
     EXPECT_EQ(Testing::messages().messages().size(), 1);
+}
+
+TEST_F(InOutportWizard, FinishedWorkLooksFinishedAndEnterMovesOn)
+{
+    const QString path = file(u"货品.xlsx"_s);
+    Setup::frmInOutport wizard(m_path);
+    wizard.show();
+    wizard.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    const auto pressEnter = [&wizard] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &wizard, Qt::Key_Return);
+    };
+    const auto defaultButton = [&wizard] {
+        for (QPushButton *button : wizard.findChildren<QPushButton *>()) {
+            if (button->isDefault() && button->isVisible())
+                return button->text();
+        }
+        return QString();
+    };
+    auto *bar = Testing::control<QProgressBar>(&wizard, u"pb1"_s);
+
+    pressEnter();
+    pressEnter();
+    ASSERT_EQ(wizard.currentPage(), 3) << "Enter moves on from the start, to the export chosen at first";
+    Testing::control<QComboBox>(&wizard, u"PC(0)"_s)->setCurrentIndex(2);
+    chooseFile(path);
+    QTest::mouseClick(Testing::control<QPushButton>(&wizard, u"cmdOutButton"_s), Qt::LeftButton);
+    EXPECT_EQ(defaultButton(), u"下一步"_s);
+    pressEnter();
+    ASSERT_EQ(wizard.currentPage(), 6);
+    EXPECT_EQ(label7(wizard)->text(), u"导出完成,共导出2条数据"_s);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the export is done: the bar is full";
+    EXPECT_EQ(bar->text(), u"100%"_s);
+    EXPECT_EQ(defaultButton(), u"关闭"_s) << "on the last page Enter closes";
+
+    // The import: after choosing the file Enter goes on to the mapping, then runs the import.
+    wizard.goBack();
+    wizard.goBack();
+    Testing::control<QRadioButton>(&wizard, u"optIn"_s)->setChecked(true);
+    pressEnter();
+    ASSERT_EQ(wizard.currentPage(), 4);
+    Testing::control<QComboBox>(&wizard, u"PC(1)"_s)->setCurrentIndex(2);
+    QTest::mouseClick(Testing::control<QPushButton>(&wizard, u"cmdInButton"_s), Qt::LeftButton);
+    EXPECT_EQ(Testing::control<QLineEdit>(&wizard, u"txtInFileName"_s)->text(), path);
+    EXPECT_EQ(defaultButton(), u"下一步"_s);
+    pressEnter();
+    ASSERT_EQ(wizard.currentPage(), 5) << "Enter never goes back";
+    pressEnter();
+    ASSERT_EQ(wizard.currentPage(), 6);
+    EXPECT_EQ(label7(wizard)->text(), u"导入完成，其中0条正确，2条失败"_s);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(InOutportWizard, AHostileWorkbookIsRefusedAndNothingIsImported)
+{
+    for (const QString &name : {u"second-dimensions.xls"_s, u"format-string-too-long.xls"_s, u"whole-grid-8-sheets.xls"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QStringLiteral(DOVRAK_HOSTILE_SHEETS "/") + name;
+        Setup::frmInOutport wizard(m_path);
+        Testing::messages().clear();
+        toMappingPage(wizard, path, true);
+        EXPECT_EQ(wizard.currentPage(), 4) << "the file is refused on the page that chose it";
+        ASSERT_EQ(Testing::messages().messages().size(), 1);
+        EXPECT_TRUE(Testing::messages().lastText().startsWith(u"文件格式不正确"_s)) << Testing::messages().lastText().toStdString();
+        EXPECT_EQ(Testing::control<QTableWidget>(&wizard, u"fps2"_s)->rowCount(), 0);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblItem"_s).toInt(), 2);
+    }
 }
 
 TEST_F(InOutportWizard, TheMappingPageListsTheSheetAndItsColumnsMoveWithinTheList)
