@@ -7,6 +7,7 @@
 #include "common/db/workfile.h"
 #include "common/platform/singleinstance.h"
 #include "common/ui/messagebox.h"
+#include "common/ui/windowfit.h"
 
 #include <QApplication>
 
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     // window closes before the frame has opened.
     QApplication::setQuitOnLastWindowClosed(false);
     Dovrak::installMessageBoxes();
+    // Every window opens showing its contents within the screen, maximised or not.
+    Dovrak::WindowFit::installWindowFitting();
     Dovrak::installAccountSetWindows();
     Dovrak::installAdminWindows();
     Dovrak::installPeriodWindows();

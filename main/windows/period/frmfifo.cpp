@@ -54,6 +54,9 @@ frmFIFO::frmFIFO(const Costing::DateRange &range, QWidget *parent) : QDialog(par
     button(QStringLiteral("cmdHS"), QStringLiteral("开始核算(&H)"), &frmFIFO::cmdHS_Click);
     m_label1 = new QLabel(Hint, this);
     m_label1->setObjectName(QStringLiteral("Label1"));
+    // The hint names the item being priced and then sums the run up: it wraps within the width the
+    // buttons leave it rather than widening the window past the screen's edge.
+    m_label1->setWordWrap(true);
     top->addWidget(m_label1, 1);
 
     m_pb = new QProgressBar(this);

@@ -190,6 +190,36 @@ TEST(MainWindow, StartPageShowsTheItemWordAndHeadings)
     EXPECT_TRUE(main.action(u"MenuInitItem"_s)->isVisible());
 }
 
+// The period work, the daily and date-range reports and the two sales summaries are built, but no
+// menu command reaches them: their entries are hidden, have no key, and no start-page link runs the
+// period work.
+TEST(MainWindow, NoMenuCommandReachesThePeriodWorkOrTheHiddenReports)
+{
+    logIn(makeAccountSet(), u"管理员"_s);
+    QStringList ran;
+    const QStringList periodWork{ProgramWindows::CloseStock, ProgramWindows::UnCloseStock, ProgramWindows::ExportData,
+                                 ProgramWindows::UnCheckBill};
+    for (const QString &name : periodWork)
+        ProgramWindows::install(name, [&ran, name](QWidget *) { ran.append(name); });
+    frmMain main;
+    main.show();
+    for (const QString &entry : periodWork + QStringList{u"MenuInOutDaily"_s, u"MenuInOutDateReport"_s, u"MenuReport7"_s,
+                                                         u"MenuReport9"_s}) {
+        QAction *action = main.action(entry);
+        ASSERT_NE(action, nullptr) << entry.toStdString();
+        EXPECT_FALSE(action->isVisible()) << entry.toStdString();
+        EXPECT_TRUE(action->shortcut().isEmpty()) << entry.toStdString();
+    }
+    ModalCloser closer;
+    for (LinkLabel *link : main.findChildren<LinkLabel *>())
+        QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(u' ').toStdString();
+    // Code still reaches them.
+    main.action(ProgramWindows::CloseStock)->trigger();
+    EXPECT_EQ(ran, QStringList{ProgramWindows::CloseStock});
+    ProgramWindows::clear();
+}
+
 // Every entry and every link runs without a crash; each one that reaches a component or window not
 // yet built says so.
 TEST(MainWindow, EveryEntryAndLinkRuns)

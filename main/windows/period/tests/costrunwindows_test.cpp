@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace Dovrak;
@@ -152,6 +153,25 @@ TEST_F(CostRunWindows, TheRunPricesTheTickedItemsAndSumsUpInRed)
 
     click(&window, u"Command3"_s);
     EXPECT_FALSE(list.value(0, 0).toBool() || list.value(1, 0).toBool());
+}
+
+// The hint names each item as it is priced and sums the run up in a long line: it wraps within the
+// window, which stays on the screen, rather than widening the window past the screen's edge.
+TEST_F(CostRunWindows, TheRunsHintWrapsWithinTheScreen)
+{
+    frmFIFO window({QDate(2024, 3, 1), QDate(2024, 3, 31)});
+    window.show();
+    const QRect screen = window.screen()->availableGeometry();
+    click(&window, u"Command2"_s);
+    click(&window, u"cmdHS"_s);
+    QCoreApplication::processEvents();
+    auto *hint = window.findChild<QLabel *>(u"Label1"_s);
+    ASSERT_TRUE(hint->text().startsWith(u"提示：共计核算2个物料"_s)) << qPrintable(hint->text());
+    EXPECT_TRUE(screen.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << " px wide on a screen of " << screen.width();
+    EXPECT_LE(window.minimumWidth(), screen.width()) << "where nothing maximises it, it widens itself to that";
+    EXPECT_GE(hint->width(), hint->minimumSizeHint().width()) << "the hint is not cut at its right";
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << "every line of the hint shows";
 }
 
 TEST_F(CostRunWindows, TheMainWindowsCommandsOpenTheRuns)
