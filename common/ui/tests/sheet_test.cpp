@@ -1,4 +1,5 @@
 #include "common/ui/sheet.h"
+#include "testsupport/combocells.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -128,14 +129,7 @@ TEST_F(SheetTest, AComboCellChangesOnlyWhenAnEntryIsChosen)
 {
     const QStringList entries{QStringLiteral("无"), QStringLiteral("货品代码"), QStringLiteral("货品名称")};
     model()->setCellType(0, Code, CellType::combo(entries));
-    const auto editor = [this] {
-        QComboBox *open = nullptr;
-        for (QComboBox *combo : sheet.findChildren<QComboBox *>()) {
-            if (combo->isVisible())
-                open = combo;
-        }
-        return open;
-    };
+    const auto editor = [this] { return Dovrak::Testing::openComboEditor(sheet); };
     // A key pressed in the cell being typed into.
     const auto key = [&](Qt::Key pressed) {
         QTest::keyClick(editor(), pressed);
