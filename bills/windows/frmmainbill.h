@@ -94,7 +94,8 @@ public:
     void MenuLast_Click();
     // 查看: the picker of the header combo or grid column being worked on.
     void getBasicInfo();
-    // 设计单据打印模板: the template designer on the kind's template (no right needed).
+    // 设计单据打印模板: the template designer on the kind's template, for a user with the right to
+    // design print templates.
     void MenuDesignModle_Click();
     // 从采购入库单下推: receipt lines chosen in the receipt component's selection list.
     void MenuCGIn_Click();

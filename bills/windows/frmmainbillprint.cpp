@@ -14,6 +14,7 @@
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/report.h"
 #include "common/print/reportwindows.h"
+#include "common/session/rightscheck.h"
 #include "common/ui/sheet.h"
 
 namespace Dovrak::Bills {
@@ -62,6 +63,8 @@ void frmMainBill::printBill()
 
 void frmMainBill::MenuDesignModle_Click()
 {
+    if (!isHaveRight(PrintTemplateRight))
+        return;
     // The designer works on its own connection, opened for each read and save.
     Db::Connection connection(m_model->kind().component() + QStringLiteral("Design"));
     connection.setConnectionString(m_component.settings().connectionString);

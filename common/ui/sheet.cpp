@@ -94,7 +94,7 @@ bool Sheet::mayLeaveFor(const QModelIndex &target)
 
 bool Sheet::isEnterable(const QModelIndex &index) const
 {
-    if (isColumnHidden(index.column()) || m_model->isCellLocked(index.row(), index.column()))
+    if (isRowHidden(index.row()) || isColumnHidden(index.column()) || m_model->isCellLocked(index.row(), index.column()))
         return false;
     return (index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))
         || m_model->cellType(index.row(), index.column()).kind == CellKind::Button;

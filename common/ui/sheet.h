@@ -25,7 +25,8 @@ struct CellMove
 // The editable sheet (the spreadsheet grid of bill lines, totals, criteria rows): a view over its
 // own SheetModel, edited through SheetDelegate. Typing into a cell starts editing it; Enter and Tab
 // finish the cell and move on to the next cell that can be typed into (to the next row after the
-// last one), Shift+Tab back; locked, formula and hidden cells are passed over.
+// last one), Shift+Tab back; locked, formula and hidden cells (hidden rows and columns) are passed
+// over.
 //
 // Before the active cell moves — by keys, a click, or setCurrentCell — the leave-cell handler is
 // asked with the cell being left (its typed value already stored) and the cell being entered;

@@ -59,10 +59,22 @@ QString numberEditText(const QVariant &value, int decimals)
 }
 
 // A combo cell's editor whose drop-down the window may open itself (a picker in place of the list).
+// It knows whether the user chose an entry, so that a cell only passed through stays as it is.
 class SheetComboBox : public QComboBox
 {
 public:
-    SheetComboBox(Sheet *sheet, const QModelIndex &index, QWidget *parent) : QComboBox(parent), m_sheet(sheet), m_index(index) { }
+    SheetComboBox(Sheet *sheet, const QModelIndex &index, QWidget *parent) : QComboBox(parent), m_sheet(sheet), m_index(index)
+    {
+        connect(this, &QComboBox::activated, this, [this] { m_chosen = true; });
+    }
+
+    // An entry was chosen (from the list, or by a key that steps through the entries) and not yet
+    // stored, or a text was typed that differs from the cell's.
+    bool changedCell() const
+    {
+        return m_chosen || (m_index.isValid() && currentText() != m_index.data(Qt::EditRole).toString());
+    }
+    void choiceStored() { m_chosen = false; }
 
     void showPopup() override
     {
@@ -81,6 +93,7 @@ public:
 private:
     Sheet *m_sheet;
     QPersistentModelIndex m_index;
+    bool m_chosen = false;
 };
 
 } // namespace
@@ -163,8 +176,16 @@ void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
 {
     if (auto *date = qobject_cast<QDateEdit *>(editor))
         model->setData(index, date->date());
-    else if (auto *combo = qobject_cast<QComboBox *>(editor))
+    else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        // A list cell passed through (Enter, Tab, a click elsewhere) keeps its value and raises no
+        // change: only a choice is the list's close-up, on which windows set other cells.
+        auto *sheetCombo = dynamic_cast<SheetComboBox *>(combo);
+        if (sheetCombo && !sheetCombo->changedCell())
+            return;
         model->setData(index, combo->currentText());
+        if (sheetCombo)
+            sheetCombo->choiceStored();
+    }
     else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         // A cell that keeps every digit of its value is left as it is when its editor was only
         // passed through: the editor shows the value to the cell's decimals.

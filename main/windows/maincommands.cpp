@@ -20,6 +20,7 @@
 #include "common/platform/interfaces/iselfreport.h"
 #include "common/platform/interfaces/itimestock.h"
 #include "common/platform/messages.h"
+#include "common/session/rightscheck.h"
 #include "common/session/session.h"
 #include "common/stock/billtypes.h"
 
@@ -183,7 +184,7 @@ void addWindowCommands(Table &t)
     t[u"MenuStockInfo"_s] = {u"W01"_s, window(StockInfo)};
     t[u"MenuBillNoManage"_s] = {u"W01"_s, window(BillNoManage)};
     t[u"MenuLossBillNoSetup"_s] = {u"W01"_s, window(LossBillNo)};
-    t[u"MenuBillModule"_s] = {u"W02"_s, window(BillPrint)};
+    t[u"MenuBillModule"_s] = {PrintTemplateRight, window(BillPrint)};
     t[u"MenuInitItem"_s] = {u"W03"_s, window(Init)};
     t[u"MenuStockRestore"_s] = {u"W11"_s, window(BackupRestore1)};
     t[u"MenuStockBackup"_s] = {QString(), window(BackupRestore)};

@@ -1,5 +1,7 @@
 #include "selfreport/core/reportrun.h"
 
+#include "selfreport/core/reportguard.h"
+
 #include "common/db/connection.h"
 
 #include <QElapsedTimer>
@@ -11,35 +13,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <new>
 
 namespace Dovrak::SelfReport {
 
 namespace {
-
-// Lets a statement read and call functions only; the users' passwords read as NULL. `denied` (a bool)
-// records a refusal, so that a statement that failed to prepare for it is told apart from one with an
-// error of its own.
-int authorizeReportStatement(void *denied, int action, const char *first, const char *second, const char *, const char *)
-{
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        // second is the function's name.
-        if (!second || sqlite3_stricmp(second, "load_extension") != 0)
-            return SQLITE_OK;
-        break;
-    case SQLITE_READ:
-        if (first && second && sqlite3_stricmp(first, "tblUser") == 0 && sqlite3_stricmp(second, "fPassword") == 0)
-            return SQLITE_IGNORE;
-        return SQLITE_OK;
-    default:
-        break;
-    }
-    *static_cast<bool *>(denied) = true;
-    return SQLITE_DENY;
-}
 
 struct ReportRunProgress
 {
@@ -109,24 +87,91 @@ int bindReportValue(sqlite3_stmt *stmt, int place, const QVariant &value)
     }
 }
 
+Result<QueryResult> resultTooLarge(const ResultLimits &limits)
+{
+    return Result<QueryResult>::refused(RunProblem::ResultTooLarge,
+                                        MsgResultTooLarge.arg(limits.rows).arg(limits.bytes / (1024 * 1024)));
+}
+
+// The bytes a value of the current row takes once held: its variant, and its text (at most two bytes
+// of UTF-16 for each byte of UTF-8) or its bytes. Asked before the value is copied.
+qint64 reportValueBytes(sqlite3_stmt *stmt, int column)
+{
+    qint64 bytes = sizeof(QVariant);
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_TEXT:
+        bytes += 2 * qint64(sqlite3_column_bytes(stmt, column));
+        break;
+    case SQLITE_BLOB:
+        bytes += sqlite3_column_bytes(stmt, column);
+        break;
+    default:
+        break;
+    }
+    return bytes;
+}
+
+// Prepares `sql` on the guarded handle; a refusal of the guard becomes the run's refusal.
+Result<sqlite3_stmt *> prepareGuarded(sqlite3 *handle, const QByteArray &sql, const ReportStatementGuard &guard,
+                                      const ResultLimits &limits, const char **tail)
+{
+    using R = Result<sqlite3_stmt *>;
+    sqlite3_stmt *stmt = nullptr;
+    const int prepared = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, tail);
+    if (prepared == SQLITE_OK)
+        return stmt;
+    const QString reason = reportSqliteError(handle);
+    sqlite3_finalize(stmt);
+    if (guard.refusal() == GuardRefusal::ReadsPasswords)
+        return R::refused(RunProblem::ReadsPasswords, MsgReadsPasswords);
+    if (prepared == SQLITE_AUTH || guard.refusal() != GuardRefusal::None)
+        return R::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
+    if (prepared == SQLITE_TOOBIG)
+        return resultTooLarge(limits).problem();
+    return R::failure(reason);
+}
+
+Status bindReportValues(sqlite3 *handle, sqlite3_stmt *stmt, const QVariantList &values)
+{
+    if (sqlite3_bind_parameter_count(stmt) != values.size())
+        return Status::failure(QStringLiteral("报表SQL语句中的参数个数不符 (%1 / %2)")
+                                   .arg(sqlite3_bind_parameter_count(stmt))
+                                   .arg(values.size()));
+    for (int i = 0; i < values.size(); ++i) {
+        if (bindReportValue(stmt, i + 1, values.at(i)) != SQLITE_OK)
+            return Status::failure(reportSqliteError(handle));
+    }
+    return {};
+}
+
+// Whether the statement, as it would run with its values, reads the users' passwords in a way the
+// authorizer is not asked about: its program is listed and read.
+Result<bool> readsPasswords(sqlite3 *handle, const BoundStatement &statement, const ReportStatementGuard &guard,
+                            const ResultLimits &limits)
+{
+    const QByteArray explainSql = "EXPLAIN " + statement.sql.toUtf8();
+    const Result<sqlite3_stmt *> explain = prepareGuarded(handle, explainSql, guard, limits, nullptr);
+    if (!explain)
+        return explain.problem();
+    const Status bound = bindReportValues(handle, *explain, statement.values);
+    const bool reads = bound && guard.programReadsPasswords(*explain);
+    sqlite3_finalize(*explain);
+    if (!bound)
+        return bound.problem();
+    return reads;
+}
+
 // Runs the checked statement on an open read-only handle.
-Result<QueryResult> runReportOnHandle(sqlite3 *handle, const BoundStatement &statement, const KeepGoing &keepGoing)
+Result<QueryResult> runReportOnHandle(sqlite3 *handle, const BoundStatement &statement, const KeepGoing &keepGoing,
+                                      const ResultLimits &limits)
 {
     using R = Result<QueryResult>;
+    const ReportStatementGuard guard(handle);
     const QByteArray sql = statement.sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    bool denied = false;
-    sqlite3_set_authorizer(handle, &authorizeReportStatement, &denied);
-    const int prepared = sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, &tail);
-    if (prepared != SQLITE_OK) {
-        const QString reason = reportSqliteError(handle);
-        sqlite3_finalize(stmt);
-        sqlite3_set_authorizer(handle, nullptr, nullptr);
-        if (prepared == SQLITE_AUTH || denied)
-            return R::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
-        return R::failure(reason);
-    }
+    const Result<sqlite3_stmt *> prepared = prepareGuarded(handle, sql, guard, limits, &tail);
+    if (!prepared)
+        return prepared.problem();
     struct StatementGuard
     {
         sqlite3 *handle;
@@ -135,21 +180,20 @@ Result<QueryResult> runReportOnHandle(sqlite3 *handle, const BoundStatement &sta
         {
             sqlite3_finalize(stmt);
             sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-            sqlite3_set_authorizer(handle, nullptr, nullptr);
         }
-    } guard{handle, stmt};
+    } finalizer{handle, *prepared};
+    sqlite3_stmt *stmt = *prepared;
 
     const QString rest = tail ? QString::fromUtf8(tail, sql.constData() + sql.size() - tail) : QString();
     if (!stmt || !rest.trimmed().isEmpty() || !sqlite3_stmt_readonly(stmt))
         return R::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
-    if (sqlite3_bind_parameter_count(stmt) != statement.values.size())
-        return R::failure(QStringLiteral("报表SQL语句中的参数个数不符 (%1 / %2)")
-                              .arg(sqlite3_bind_parameter_count(stmt))
-                              .arg(statement.values.size()));
-    for (int i = 0; i < statement.values.size(); ++i) {
-        if (bindReportValue(stmt, i + 1, statement.values.at(i)) != SQLITE_OK)
-            return R::failure(reportSqliteError(handle));
-    }
+    if (const Status bound = bindReportValues(handle, stmt, statement.values); !bound)
+        return bound.problem();
+    const Result<bool> reads = readsPasswords(handle, statement, guard, limits);
+    if (!reads)
+        return reads.problem();
+    if (*reads)
+        return R::refused(RunProblem::ReadsPasswords, MsgReadsPasswords);
 
     ReportRunProgress progress;
     if (keepGoing) {
@@ -162,6 +206,7 @@ Result<QueryResult> runReportOnHandle(sqlite3 *handle, const BoundStatement &sta
     const int columns = sqlite3_column_count(stmt);
     for (int c = 0; c < columns; ++c)
         result.columns.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    qint64 held = 0;
     for (;;) {
         const int step = sqlite3_step(stmt);
         if (step == SQLITE_DONE)
@@ -169,8 +214,17 @@ Result<QueryResult> runReportOnHandle(sqlite3 *handle, const BoundStatement &sta
         if (step != SQLITE_ROW) {
             if (progress.stopped)
                 return R::cancelled();
+            if (step == SQLITE_TOOBIG || step == SQLITE_NOMEM)
+                return resultTooLarge(limits);
             return R::failure(reportSqliteError(handle));
         }
+        if (result.rows.size() >= limits.rows)
+            return resultTooLarge(limits);
+        held += qint64(sizeof(QVariantList));
+        for (int c = 0; c < columns; ++c)
+            held += reportValueBytes(stmt, c);
+        if (held > limits.bytes)
+            return resultTooLarge(limits);
         QVariantList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
@@ -185,6 +239,12 @@ std::atomic<int> g_reportRunNumber{0};
 } // namespace
 
 Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundStatement &statement, const KeepGoing &keepGoing)
+{
+    return runReportQuery(accountSetPath, statement, keepGoing, ResultLimits());
+}
+
+Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundStatement &statement, const KeepGoing &keepGoing,
+                                   const ResultLimits &limits)
 {
     using R = Result<QueryResult>;
     if (!beginsAsQuery(statement.sql))
@@ -207,8 +267,14 @@ Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundSta
             : nullptr;
         if (!handle)
             outcome = R::failure(QStringLiteral("no SQLite handle"));
-        else
-            outcome = runReportOnHandle(handle, statement, keepGoing);
+        else {
+            // Memory that runs out while the rows are held ends the run, not the program.
+            try {
+                outcome = runReportOnHandle(handle, statement, keepGoing, limits);
+            } catch (const std::bad_alloc &) {
+                outcome = resultTooLarge(limits);
+            }
+        }
     }
     Db::closeConnection(connectionName);
     return outcome;

@@ -8,6 +8,7 @@
 #include "common/platform/messages.h"
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/templatestore.h"
+#include "common/session/rightscheck.h"
 #include "common/ui/twips.h"
 
 namespace Dovrak::TimeStock {
@@ -90,6 +91,8 @@ std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, int repo
 
 void designTemplate(QWidget *owner, const StockGridView &grid, int reportKind)
 {
+    if (!isHaveRight(PrintTemplateRight))
+        return;
     {
         DbScope scope;
         if (!scope.ok()) {

@@ -34,7 +34,8 @@ std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, int repo
 // their captions, widths and formats, the print date, "制表人:" and "第 n 页  共 m 页" on every page.
 Print::Template defaultTimeStockTemplate(const StockGridView &grid);
 
-// 打印模板设计: the designer window over the template of the report kind, modal.
+// 打印模板设计: for a user with the right to design print templates, the designer window over the
+// template of the report kind, modal.
 void designTemplate(QWidget *owner, const StockGridView &grid, int reportKind);
 
 } // namespace Dovrak::TimeStock

@@ -155,12 +155,22 @@ TEST_F(EntryPrint, PreviewAndPrintShowTheBillThroughTheirDialogs)
     EXPECT_TRUE(messageTexts().isEmpty()) << qPrintable(messageTexts().join(u'\n'));
 }
 
-TEST_F(EntryPrint, TheDesignerOpensOnTheKindsTemplateWithoutARightCheck)
+TEST_F(EntryPrint, TheDesignerOpensOnTheKindsTemplateForTheRightToDesignTemplatesOnly)
 {
     storeTemplate(Print::billTemplate(9), u"vDB"_s);
     openTransfer();
     session().userType = 0;
-    session().rights = QString();
+    // The bill kind's own rights do not open it.
+    session().rights = rightsListOf({u"D01"_s, u"D02"_s, u"D03"_s});
+    {
+        const Dovrak::Testing::ModalCloser designers(u"frmUserDesign"_s);
+        action(u"MenuDesignModle"_s)->trigger();
+        EXPECT_EQ(designers.closed(), 0);
+    }
+    EXPECT_EQ(messageTexts(), QStringList{u"您无此权限！请与系统管理员联系"_s});
+
+    Dovrak::Testing::messages().clear();
+    session().rights = rightsListOf({u"W02"_s});
     QString caption;
     QString firstTitle;
     whenOpen<frmUserDesign>([&](frmUserDesign *designer) {

@@ -10,6 +10,7 @@
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/reportwindows.h"
 #include "common/print/templatestore.h"
+#include "common/session/rightscheck.h"
 #include "common/ui/columnwidthstore.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/twips.h"
@@ -279,7 +280,7 @@ void frmReportResult::MenuPrint_Click()
 
 void frmReportResult::MenuPrintModle_Click()
 {
-    if (!m_context.connection)
+    if (!m_context.connection || !isHaveRight(PrintTemplateRight))
         return;
     {
         Db::ConnectionScope scope(*m_context.connection, m_context.connectionString);

@@ -77,6 +77,7 @@ public:
     virtual void Toolbar1_ButtonClick(const QString &key);
     void MenuPreview_Click();
     void MenuPrint_Click();
+    // 打印模板设计: the designer over the kind's template, for a user with the right to design them.
     void MenuPrintModle_Click();
     void MenuRestoreColWidth_Click();
     void MenuExportExcel_Click();

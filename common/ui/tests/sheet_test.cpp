@@ -1,4 +1,5 @@
 #include "common/ui/sheet.h"
+#include "testsupport/combocells.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Dovrak;
 
@@ -83,6 +86,18 @@ TEST_F(SheetTest, StoreKeeperTypesALineWithTabAndEnter)
     EXPECT_EQ(current(), std::make_pair(0, int(Pick)));
 }
 
+TEST_F(SheetTest, EnterPassesOverHiddenRows)
+{
+    model()->setKeepsBlankRow(false);
+    model()->setRowCount(3);
+    sheet.setRowHidden(1, true);
+    ASSERT_TRUE(sheet.setCurrentCell(0, Pick));
+    press(Qt::Key_Return);
+    EXPECT_EQ(current(), std::make_pair(2, int(Code))) << "the hidden row takes no typing";
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(current(), std::make_pair(0, int(Pick)));
+}
+
 TEST_F(SheetTest, MultiLineCellTakesShiftEnterAsANewLine)
 {
     model()->setCellType(0, Code, CellType::text(true));
@@ -108,6 +123,77 @@ TEST_F(SheetTest, ComboChoiceIsStoredAsSoonAsItIsMade)
     EXPECT_EQ(edited.count(), 2);
     EXPECT_EQ(model()->comboIndex(0, Code), 1) << "from no entry to the first, then the second";
     EXPECT_EQ(model()->text(0, Code), QStringLiteral("货品代码"));
+}
+
+TEST_F(SheetTest, AComboCellChangesOnlyWhenAnEntryIsChosen)
+{
+    const QStringList entries{QStringLiteral("无"), QStringLiteral("货品代码"), QStringLiteral("货品名称")};
+    model()->setCellType(0, Code, CellType::combo(entries));
+    const auto editor = [this] { return Dovrak::Testing::openComboEditor(sheet); };
+    // A key pressed in the cell being typed into.
+    const auto key = [&](Qt::Key pressed) {
+        QTest::keyClick(editor(), pressed);
+        QCoreApplication::processEvents();
+    };
+    const auto openList = [&] {
+        editor()->showPopup();
+        return editor()->view();
+    };
+    const struct
+    {
+        const char *gesture;
+        std::function<void()> act;
+        QString stored;
+        int changes;
+    } cases[] = {
+        {"Enter", [&] { key(Qt::Key_Return); }, entries.at(2), 0},
+        {"Tab", [&] { key(Qt::Key_Tab); }, entries.at(2), 0},
+        {"the window's save", [] {}, entries.at(2), 0},
+        {"a click on another cell", [&] { QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(0, Quantity)); },
+         entries.at(2), 0},
+        {"the list opened and closed with Escape, then Escape",
+         [&] {
+             QTest::keyClick(openList(), Qt::Key_Escape);
+             key(Qt::Key_Escape);
+         },
+         entries.at(2), 0},
+        {"the list opened and closed with Escape, then Enter",
+         [&] {
+             QTest::keyClick(openList(), Qt::Key_Escape);
+             key(Qt::Key_Return);
+         },
+         entries.at(2), 0},
+        {"the entry shown chosen again, then Enter",
+         [&] {
+             QTest::keyClick(openList(), Qt::Key_Return);
+             key(Qt::Key_Return);
+         },
+         entries.at(2), 1},
+        {"another entry chosen in the list",
+         [&] {
+             QAbstractItemView *list = openList();
+             QTest::keyClick(list, Qt::Key_Up);
+             QTest::keyClick(list, Qt::Key_Return);
+         },
+         entries.at(1), 1},
+        {"a key that steps to another entry", [&] { key(Qt::Key_Up); }, entries.at(1), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gesture);
+        model()->setValue(0, Code, entries.at(2));
+        ASSERT_TRUE(sheet.setCurrentCell(0, Code));
+        sheet.edit(model()->index(0, Code));
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(editor()->currentText(), entries.at(2)) << "the list opens on the cell's value";
+        QSignalSpy edited(model(), &SheetModel::cellEdited);
+        c.act();
+        sheet.commitEditing();
+        EXPECT_EQ(model()->text(0, Code), c.stored);
+        int comboChanges = 0;
+        for (const QList<QVariant> &change : edited)
+            comboChanges += change.at(0).toInt() == 0 && change.at(1).toInt() == Code ? 1 : 0;
+        EXPECT_EQ(comboChanges, c.changes);
+    }
 }
 
 TEST_F(SheetTest, AWindowCanOpenItsOwnPickerInPlaceOfAComboList)

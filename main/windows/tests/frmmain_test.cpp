@@ -76,6 +76,7 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
     const QString path = makeAccountSet();
     addUser(path, u"李四"_s, QString(), {u"A01"_s, u"W01"_s, u"k20"_s});
     addUser(path, u"王五"_s, QString(), {});
+    addUser(path, u"赵六"_s, QString(), {u"Z20"_s, u"W02"_s});
     struct Case
     {
         QString user;
@@ -95,6 +96,9 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
         {u"王五"_s, u"MenuStockBackup"_s, NotInstalled},     // no right needed
         {u"管理员"_s, u"MenuSelfReport"_s, QString(), true}, // administrators pass every check: the catalogue opens
         {u"管理员"_s, u"MenuStockRestore"_s, NotInstalled},
+        {u"王五"_s, u"MenuBillModule"_s, NoRight},      // W02: print templates
+        {u"赵六"_s, u"MenuBillModule"_s, NotInstalled},
+        {u"赵六"_s, u"MenuOtherJCZL"_s, NoRight}, // the simple code lists open under Y20, not Z20
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.user + u' ' + c.entry).toStdString());

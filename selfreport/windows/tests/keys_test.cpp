@@ -5,6 +5,10 @@
 #include "selfreport/windows/tests/selfreportwindowtest.h"
 
 #include "common/ui/sheet.h"
+#include "testsupport/combocells.h"
+
+#include <QApplication>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +180,54 @@ TEST_F(SelfReportKeys, AnEditedKeyLoadsIntoTheSheetAndTheListReloadsWhenTheEdito
     EXPECT_EQ(seen, (QStringList{u"报表关键字修改"_s, u"{用途}"_s, u"基础资料"_s, u"材料用途"_s, u"名称"_s, u"shown"_s}));
     EXPECT_EQ(columnTexts(list.grid(), 2), (QStringList{u"A"_s, u"材料用途"_s}));
     EXPECT_EQ(keyRow(7), u"{用途}|材料用途|2|3|11|2"_s);
+}
+
+// The text cell being typed into.
+QLineEdit *keyEditorTypedInto(frmReportKeyPro &editor)
+{
+    for (QLineEdit *edit : editor.sheet()->findChildren<QLineEdit *>()) {
+        if (edit->isVisible())
+            return edit;
+    }
+    return nullptr;
+}
+
+TEST_F(SelfReportKeys, AKeyTypedThroughWithEnterKeepsTheTypeItShows)
+{
+    frmReportKeyPro editor(*m_context, 0);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    Sheet *sheet = editor.sheet();
+    ASSERT_TRUE(sheet->setCurrentCell(Row::RowKey, Col::ColValue));
+    sheet->edit(sheet->sheetModel()->index(Row::RowKey, Col::ColValue));
+    for (const QString &typed : {u"#货品#"_s, u"货品代码"_s}) {
+        QLineEdit *edit = keyEditorTypedInto(editor);
+        ASSERT_NE(edit, nullptr) << typed.toStdString();
+        for (const QChar c : typed) // as an input method hands over Chinese: keys with their text
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Enter has passed on to the source, whose list cell is open and unchanged.
+    EXPECT_EQ(std::make_pair(sheet->currentRow(), sheet->currentColumn()), std::make_pair(int(Row::RowSource), int(Col::ColValue)));
+    trigger(&editor, u"Save"_s);
+    EXPECT_EQ(recorder().texts(), QStringList{u"保存成功!"_s});
+    EXPECT_EQ(cell(editor, Row::RowType), u"字符串"_s);
+    EXPECT_EQ(keyRow(1), u"#货品#|货品代码|0|3|0|0"_s);
+}
+
+TEST_F(SelfReportKeys, EveryListCellKeepsItsValueUntilAnEntryIsChosen)
+{
+    exec(u"INSERT INTO tblReportKey (noid, fkey, fkeyName, ftypeid, fFieldType, fitemclassid, fNumberName) VALUES "
+         "(1, '{a}', 'A', 0, 3, 0, 0), (2, '{d}', 'D', 0, 6, 0, 0), (3, '{货品}', '货品', 1, 3, 3, 2), "
+         "(4, '{用途}', '用途', 2, 3, 11, 1)"_s);
+    for (const int key : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(key);
+        frmReportKeyPro editor(*m_context, key);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        EXPECT_EQ(Dovrak::Testing::comboCellsChangedWithoutAChoice(*editor.sheet()), QStringList());
+    }
 }
 
 } // namespace selfreport_keys_test

@@ -5,10 +5,12 @@
 
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
+#include "testsupport/combocells.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QTableWidget>
 
 #include <memory>
@@ -152,6 +154,34 @@ TEST_F(PropertySheets, ColumnSheetForcesValuesOnAKindOrADataTypeAndSavesWithoutA
     const Setup::ColumnItem &memo = m_designer->design().columns().at(8);
     EXPECT_EQ(memo.kind + u'|' + memo.classId + u'|' + memo.dataType + u'|' + memo.formula, u"1|1|3|"_s);
     EXPECT_EQ(m_designer->grid()->horizontalHeaderItem(8)->text(), u"备注"_s);
+}
+
+TEST_F(PropertySheets, EveryListCellKeepsItsValueUntilAnEntryIsChosen)
+{
+    const int headerFields = int(m_designer->design().header().size());
+    const int columns = int(m_designer->design().columns().size());
+    ASSERT_GT(headerFields, 0);
+    ASSERT_GT(columns, 0);
+    const auto walk = [](Setup::PropertySheet *sheet) {
+        sheet->show();
+        QApplication::setActiveWindow(sheet);
+        return Testing::comboCellsChangedWithoutAChoice(*sheet->grid());
+    };
+    for (int field = 1; field <= headerFields; ++field) {
+        SCOPED_TRACE("header field " + std::to_string(field));
+        std::unique_ptr<Setup::frmMainBillSelfA> sheet(m_designer->setupInfoA(field));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(walk(sheet.get()), QStringList());
+        // The same field as a record of a basic-data class shows the class row too.
+        enter(sheet.get(), 4, u"核算项目"_s);
+        EXPECT_EQ(walk(sheet.get()), QStringList());
+    }
+    for (int column = 1; column <= columns; ++column) {
+        SCOPED_TRACE("grid column " + std::to_string(column));
+        std::unique_ptr<Setup::frmMainBillSelfB> sheet(m_designer->setupInfoB(column));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(walk(sheet.get()), QStringList());
+    }
 }
 
 } // namespace

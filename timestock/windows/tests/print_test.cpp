@@ -14,6 +14,7 @@
 #include "common/print/designer/templatedesigner.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
+#include "common/session/session.h"
 #include "testsupport/pdftext.h"
 
 #include <QRegularExpression>
@@ -137,6 +138,25 @@ TEST_F(Printing, TheDesignersSaveKeepsExactlyOneRowOfTheKind)
     const Result<std::optional<Print::StoredReportTemplate>> stored = Print::loadReportPrint(m_db, 60);
     ASSERT_TRUE(stored && stored->has_value());
     EXPECT_TRUE(Print::parseTemplate((*stored)->content));
+}
+
+TEST_F(Printing, TheDesignNeedsTheRightToDesignPrintTemplates)
+{
+    session().userType = 0;
+    const struct
+    {
+        QStringList rights;
+        bool opens;
+    } cases[] = {{{u"R02"_s}, false}, {{u"R02"_s, u"W02"_s}, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rights.join(u',').toStdString());
+        session().rights = rightsListOf(c.rights);
+        messages().clear();
+        const Dovrak::Testing::ModalCloser designers(u"frmUserDesign"_s);
+        browser->MenuUserDesign_Click();
+        EXPECT_EQ(designers.closed(), c.opens ? 1 : 0);
+        EXPECT_EQ(messages().texts(), c.opens ? QStringList() : QStringList{u"您无此权限！请与系统管理员联系"_s});
+    }
 }
 
 TEST_F(Printing, TheGridPrintWindowUsesAndStoresThePageSetUpOfTheKind)

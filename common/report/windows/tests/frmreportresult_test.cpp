@@ -10,6 +10,7 @@
 #include "common/platform/profile.h"
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/templatestore.h"
+#include "common/session/session.h"
 #include "common/ui/filedialogs.h"
 
 #include <QAbstractItemModelTester>
@@ -359,6 +360,27 @@ TEST_F(ResultWindow, DesignWithoutAConnectionSaysSo)
     Dovrak::Testing::messages().clear();
     w->MenuPrintModle_Click();
     EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"数据库连接失败!"_s});
+}
+
+TEST_F(ResultWindow, DesignNeedsTheRightToDesignPrintTemplates)
+{
+    frmReportResult *w = open(u"frmResult1"_s);
+    session().userType = 0;
+    const struct
+    {
+        QStringList rights;
+        bool opens;
+    } cases[] = {{{u"R13"_s, u"W01"_s}, false}, {{u"W02"_s}, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rights.join(u',').toStdString());
+        session().rights = rightsListOf(c.rights);
+        Dovrak::Testing::messages().clear();
+        const Dovrak::Testing::ModalCloser designers(u"frmUserDesign"_s);
+        w->MenuPrintModle_Click();
+        EXPECT_EQ(designers.closed(), c.opens ? 1 : 0);
+        EXPECT_EQ(Dovrak::Testing::messages().texts(),
+                  c.opens ? QStringList() : QStringList{u"您无此权限！请与系统管理员联系"_s});
+    }
 }
 
 TEST_F(ResultWindow, DrillDownListsTheRowsOfTheRowsCodeOverTheRunsDates)

@@ -12,6 +12,7 @@
 #include "common/print/printtemplate.h"
 #include "common/report/definition.h"
 #include "common/report/table.h"
+#include "common/session/session.h"
 
 #include <QCoreApplication>
 
@@ -94,6 +95,7 @@ protected:
         m_context.connection = &m_connection;
         m_context.connectionString = m_path;
         m_context.loginUserName = u"管理员"_s;
+        session().userType = 1; // the administrator, who holds every right
     }
 
     void TearDown() override
