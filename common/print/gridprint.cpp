@@ -1,5 +1,6 @@
 #include "common/print/gridprint.h"
 
+#include "common/print/printcolumns.h"
 #include "common/ui/twips.h"
 
 #include <QFileInfo>
@@ -180,46 +181,20 @@ static GridPrinter::Layout makeLayout(QPrinter &printer, const GridPrintData &da
     layout.body = layout.paper.adjusted(setup.leftTwips * t, setup.topTwips * t, -setup.rightTwips * t, -setup.bottomTwips * t);
     const double padding = QFontMetricsF(printFont(false), &printer).averageCharWidth() * 0.5;
 
-    // Every column starts at its width on the screen; a number column is widened to its widest number.
+    // Every column starts at its width on the screen; a number column is widened to its widest number,
+    // a text column may give way down to "x…", and numbers too wide for the page set the grid smaller.
     const QList<double> widest = widestNumbers(data, &printer, 1);
-    QList<double> needed; // the least width of each column: a number's whole text, a text column's "x…"
     const double leastText = QFontMetricsF(printFont(false), &printer).averageCharWidth() * 2 + 2 * padding;
-    double total = 0;
+    QList<Print::PrintColumnNeed> needs;
     for (int column = 0; column < data.columns.size(); ++column) {
         const double screen = pixelsToTwips(data.columns.at(column).widthPixels) * t;
         const bool number = data.columns.at(column).number;
-        needed.append(number ? widest.at(column) + 2 * padding + 1 : qMin(screen, leastText));
-        layout.columnWidths.append(qMax(screen, needed.last()));
-        total += layout.columnWidths.last();
+        const double whole = number ? widest.at(column) + 2 * padding + 1 : screen;
+        needs.append({screen, whole, number ? whole : qMin(screen, leastText), number});
     }
-    // Too wide for the paper: the text columns give up width first, each the same share of what it
-    // can spare; then the number columns what they have beyond their widest number.
-    const double room = layout.body.width();
-    const auto giveUp = [&](bool numbers) {
-        if (total <= room)
-            return;
-        double spare = 0;
-        for (int column = 0; column < data.columns.size(); ++column) {
-            if (data.columns.at(column).number == numbers)
-                spare += layout.columnWidths.at(column) - needed.at(column);
-        }
-        const double share = spare > 0 ? qMin(1.0, (total - room) / spare) : 0;
-        total = 0;
-        for (int column = 0; column < data.columns.size(); ++column) {
-            double &width = layout.columnWidths[column];
-            if (data.columns.at(column).number == numbers)
-                width -= (width - needed.at(column)) * share;
-            total += width;
-        }
-    };
-    giveUp(false);
-    giveUp(true);
-    // Still too wide: the numbers alone do not fit, and the whole grid is set smaller.
-    if (total > room && total > 0) {
-        layout.fontScale = room / total;
-        for (double &width : layout.columnWidths)
-            width *= layout.fontScale;
-    }
+    const Print::FittedColumns fitted = Print::fitColumns(needs, layout.body.width(), Print::FitRoom::KeepDesign);
+    layout.columnWidths = fitted.widths;
+    layout.fontScale = fitted.scale;
 
     const QFontMetricsF metrics(printFont(false, layout.fontScale), &printer);
     layout.rowHeight = metrics.height() * 1.6;

@@ -59,9 +59,10 @@ GridPrintData gridPrintData(const QTableView &view);
 // edge. An empty grid still prints one page with its header row. Text is set in WenQuanYi Micro
 // Hei, so that Chinese prints the same on every machine and the PDF's text layer can be read.
 // A number is never cut short: a number column is at least as wide as its widest number; when the
-// page is too narrow, the text columns give up width first (their texts end in "…"), and only when
-// the numbers alone are too wide is the whole grid set smaller. A column title that does not fit
-// its column wraps onto further lines of a taller header row.
+// page is too narrow, number columns give up what they have beyond their widest number and the text
+// columns give up width (their texts end in "…"), and only when the numbers alone are too wide is the
+// whole grid set smaller (printcolumns.h). A column title that does not fit its column wraps onto
+// further lines of a taller header row.
 //
 //   GridPrinter printer(gridPrintData(*m_vsf1), gItemClassName, PageSetup{});
 //   preview->setDocument(printer);           // GridPrintPreview, or:

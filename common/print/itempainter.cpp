@@ -1,5 +1,8 @@
 #include "common/print/itempainter.h"
 
+#include "common/platform/widesttexts.h"
+
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
@@ -108,7 +111,12 @@ void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, doubl
             continue;
         const double width = scale.mm(column.width);
         const QRectF cell(x, top, width, height);
-        paintText(painter, cell, texts.value(c), font, titleRow ? HAlign::Center : column.align, VAlign::Middle, false, scale);
+        // A text too long for its cell ends in "…" rather than being cut at the cell's edge; a figure
+        // is printed whole (the renderer fits its column to it).
+        QString text = texts.value(c);
+        if (!isFigureText(text))
+            text = QFontMetricsF(font, painter.device()).elidedText(text, Qt::ElideRight, width - 2 * scale.mm(InnerMarginMm));
+        paintText(painter, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle, false, scale);
         if (table.gridLines)
             lines.append({QLineF(x, top, x, bottom), QLineF(x + width, top, x + width, bottom)});
         x += width;

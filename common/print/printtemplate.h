@@ -86,14 +86,15 @@ struct Band
 };
 
 // A column of the detail table: its title is printed in the column header band on every page, its
-// cell in the detail band once per record. Hidden columns take no room.
+// cell in the detail band once per record. Hidden columns take no room. Every member after the title
+// has its default, so that {field, title, width} leaves the rest as it is.
 struct Column
 {
     QString field;
     QString title;
     double width = 20;
     HAlign align = HAlign::Left;
-    QString format;
+    QString format{};
     bool visible = true;
     bool sum = false; // summed in the total row
     friend bool operator==(const Column &, const Column &) = default;
@@ -110,6 +111,10 @@ struct Table
     // visible column.
     bool totalRow = false;
     QString totalCaption = QStringLiteral("合计");
+    // The table spans the printable width: its columns are widened in proportion, each first to its
+    // widest text, until they fill it (the result windows' prints). Otherwise it keeps its designed
+    // width. Either way a figure is never cut short.
+    bool fitToPage = false;
     friend bool operator==(const Table &, const Table &) = default;
 };
 

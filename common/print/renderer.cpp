@@ -4,6 +4,7 @@
 #include "common/print/fontresolver.h"
 #include "common/print/itemcontent.h"
 #include "common/print/itempainter.h"
+#include "common/print/tablefit.h"
 
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -16,6 +17,7 @@ struct Renderer::Cursor
     int page = 0;
     double top = 0; // mm from the paper's top edge
     PaintScale scale;
+    const FittedTable *table = nullptr;
 };
 
 QPageLayout pageLayoutOf(const PageSetup &page)
@@ -36,6 +38,17 @@ void Renderer::setPdfFonts(bool pdf)
     m_pdfFonts = pdf;
     m_titleFont = resolveFont(m_template.table.titleFont, pdf);
     m_contentFont = resolveFont(m_template.table.contentFont, pdf);
+    m_fittedDpi = 0;
+}
+
+const FittedTable &Renderer::fittedTable(const QPaintDevice &device) const
+{
+    const double dpi = device.logicalDpiX();
+    if (m_fittedDpi != dpi) {
+        m_fitted = fitTable(m_template, m_records, m_titleFont, m_contentFont, device);
+        m_fittedDpi = dpi;
+    }
+    return m_fitted;
 }
 
 QFont Renderer::font(const FontSpec &fontSpec) const
@@ -72,41 +85,22 @@ void Renderer::paintTitles(QPainter &painter, const Cursor &cursor) const
     for (const Column &column : m_template.table.columns)
         titles.append(column.title);
     const double height = m_template.bandHeight(BandKind::ColumnHeader);
-    paintTableRow(painter, m_template.table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(height), titles, m_titleFont, true, cursor.scale);
+    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
+                  cursor.scale.mm(height), titles, cursor.table->titleFont, true, cursor.scale);
 }
 
 void Renderer::paintRecordRow(QPainter &painter, const Cursor &cursor, int record) const
 {
-    QStringList texts;
-    for (const Column &column : m_template.table.columns)
-        texts.append(fieldText(m_records, record, column.field, column.format));
-    paintTableRow(painter, m_template.table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), texts, m_contentFont, false, cursor.scale);
+    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
+                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), recordRowTexts(m_template.table, m_records, record),
+                  cursor.table->contentFont, false, cursor.scale);
 }
 
 void Renderer::paintTotalRow(QPainter &painter, const Cursor &cursor) const
 {
-    QStringList texts;
-    bool captionPlaced = false;
-    for (const Column &column : m_template.table.columns) {
-        QString text;
-        if (column.sum) {
-            Item summary;
-            summary.kind = ItemKind::Summary;
-            summary.field = column.field;
-            summary.format = column.format;
-            ItemContext context;
-            context.records = &m_records;
-            text = itemContent(summary, context);
-        } else if (!captionPlaced && column.visible && column.width > 0) {
-            text = m_template.table.totalCaption;
-            captionPlaced = true;
-        }
-        texts.append(text);
-    }
-    paintTableRow(painter, m_template.table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), texts, m_titleFont, false, cursor.scale);
+    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
+                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), totalRowTexts(m_template.table, m_records),
+                  cursor.table->titleFont, false, cursor.scale);
 }
 
 void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
@@ -116,7 +110,7 @@ void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
     const int lastOnPage = plan.recordCount > 0 ? plan.firstRecord + plan.recordCount - 1
                                                 : std::min(plan.firstRecord, m_records.count()) - 1;
     const int headerRecord = plan.recordCount > 0 ? plan.firstRecord : lastOnPage;
-    Cursor cursor{index, m_template.page.marginTop, PaintScale{unitsPerMm}};
+    Cursor cursor{index, m_template.page.marginTop, PaintScale{unitsPerMm}, &fittedTable(*painter.device())};
 
     paintBand(painter, BandKind::PageHeader, cursor, headerRecord);
     cursor.top += m_template.bandHeight(BandKind::PageHeader);

@@ -4,6 +4,7 @@
 #include "common/print/pagination.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
+#include "common/print/tablefit.h"
 
 #include <QDate>
 #include <QFont>
@@ -18,7 +19,9 @@ namespace Dovrak::Print {
 // itself, measured from the paper's edge.
 QPageLayout pageLayoutOf(const PageSetup &page);
 
-// Lays a template's bands out over its records and paints the pages.
+// Lays a template's bands out over its records and paints the pages. The detail table prints in
+// columns fitted to the paper (tablefit.h): a figure (a number, a date, a code) is never cut short, a
+// text that does not fit ends in "…", and a table marked fitToPage spans the printable width.
 class Renderer
 {
 public:
@@ -40,6 +43,8 @@ public:
     Status render(QPagedPaintDevice &device) const;
 
 private:
+    // The detail table as it prints on a device, fitted once per resolution.
+    const FittedTable &fittedTable(const QPaintDevice &device) const;
     struct Cursor;
     void paintBand(QPainter &painter, BandKind kind, const Cursor &cursor, int record) const;
     void paintTitles(QPainter &painter, const Cursor &cursor) const;
@@ -54,6 +59,9 @@ private:
     bool m_pdfFonts = false;
     QFont m_titleFont;
     QFont m_contentFont;
+    // Worked out for the device the pages are painted on, once per resolution.
+    mutable FittedTable m_fitted;
+    mutable double m_fittedDpi = 0;
 };
 
 } // namespace Dovrak::Print

@@ -127,13 +127,17 @@ QJsonObject tableToJson(const Table &table)
                                    {u"visible"_s, c.visible},
                                    {u"sum"_s, c.sum}});
     }
-    return QJsonObject{{u"columns"_s, columns},
-                       {u"gridLines"_s, table.gridLines},
-                       {u"lineWidth"_s, table.lineWidth},
-                       {u"titleFont"_s, fontToJson(table.titleFont)},
-                       {u"contentFont"_s, fontToJson(table.contentFont)},
-                       {u"totalRow"_s, table.totalRow},
-                       {u"totalCaption"_s, table.totalCaption}};
+    QJsonObject json{{u"columns"_s, columns},
+                     {u"gridLines"_s, table.gridLines},
+                     {u"lineWidth"_s, table.lineWidth},
+                     {u"titleFont"_s, fontToJson(table.titleFont)},
+                     {u"contentFont"_s, fontToJson(table.contentFont)},
+                     {u"totalRow"_s, table.totalRow},
+                     {u"totalCaption"_s, table.totalCaption}};
+    // Written only when set, so that the templates written before it read and write as they were.
+    if (table.fitToPage)
+        json.insert(u"fitToPage"_s, true);
+    return json;
 }
 
 QJsonObject pageToJson(const PageSetup &page)
@@ -325,6 +329,7 @@ private:
         t.contentFont = font(object(o, u"contentFont"_s), t.contentFont);
         t.totalRow = flag(o, u"totalRow"_s, t.totalRow);
         t.totalCaption = text(o, u"totalCaption"_s, t.totalCaption);
+        t.fitToPage = flag(o, u"fitToPage"_s, false);
         return t;
     }
 

@@ -41,6 +41,12 @@ bool getWidth(const QSqlDatabase &db, const QString &key, FrozenTableView &grid,
         if (!grid.isColumnHidden(column) && widths.at(column) >= 0)
             grid.setColumnWidth(column, twipsToPixels(widths.at(column)));
     }
+    // The preset put back is the grid's own again, and as such at least as wide as the cells need
+    // (a preset stored before the rows grew wider cuts nothing); the user's widths stay as stored.
+    if (kind == ColumnWidths::Preset) {
+        grid.takeWidthsAsOwn();
+        grid.fitColumnsToContents();
+    }
     return true;
 }
 

@@ -24,8 +24,10 @@ class FrozenTableView;
 // The widths the store keeps for the grid, in twips.
 QList<int> storedColumnWidths(const FrozenTableView &grid, const QList<int> &hiddenTwips = {});
 
-// Puts the stored set of the kind back; true when it did. With no stored set, the grid's present
-// widths become the key's preset and the grid keeps its widths (false).
+// Puts the stored set of the kind back; true when it did. A preset put back becomes the grid's own
+// widths, widened where the cells need more (FrozenTableView::fitColumnsToContents); the user's set
+// stays as stored. With no stored set, the grid's present widths become the key's preset and the grid
+// keeps its widths (false).
 bool getWidth(const QSqlDatabase &db, const QString &key, FrozenTableView &grid, int kind, const QList<int> &hiddenTwips = {});
 
 // Stores the grid's widths as the set of the kind, replacing the old set; true when stored.

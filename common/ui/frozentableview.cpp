@@ -1,5 +1,6 @@
 #include "common/ui/frozentableview.h"
 
+#include "common/ui/cellwidths.h"
 #include "common/ui/formlayout.h"
 #include "common/ui/twips.h"
 
@@ -65,6 +66,9 @@ void FrozenTableView::setFrozenColumns(int count)
 void FrozenTableView::syncColumns()
 {
     const int columns = model() ? model()->columnCount() : 0;
+    // Other columns: none has a width of the grid's own but its default.
+    if (m_ownWidths.size() != columns)
+        m_ownWidths.clear();
     for (int column = 0; column < columns; ++column) {
         const bool frozen = column < m_frozenCount;
         m_frozenView->setColumnHidden(column, !frozen || isColumnHidden(column));
@@ -181,6 +185,47 @@ void FrozenTableView::setUpReadOnlyRows()
     horizontalHeader()->setHighlightSections(false);
     m_frozenView->setSelectionBehavior(SelectRows);
     m_frozenView->setSelectionMode(ExtendedSelection);
+}
+
+void FrozenTableView::setOwnColumnWidth(int column, int width)
+{
+    if (column < 0)
+        return;
+    if (m_ownWidths.size() <= column)
+        m_ownWidths.resize(qMax(column + 1, model() ? model()->columnCount() : 0), -1);
+    setColumnWidth(column, width);
+    m_ownWidths[column] = columnWidth(column);
+}
+
+bool FrozenTableView::hasOwnWidth(int column) const
+{
+    const int own = m_ownWidths.value(column, -1);
+    return own >= 0 ? columnWidth(column) == own : columnWidth(column) == horizontalHeader()->defaultSectionSize();
+}
+
+void FrozenTableView::takeWidthsAsOwn()
+{
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int column = 0; column < columns; ++column) {
+        if (!isColumnHidden(column))
+            setOwnColumnWidth(column, columnWidth(column));
+    }
+}
+
+bool FrozenTableView::isSummaryRow(int row) const
+{
+    Q_UNUSED(row);
+    return false;
+}
+
+void FrozenTableView::fitColumnsToContents()
+{
+    const int columns = model() ? model()->columnCount() : 0;
+    const QList<int> rows = rowsToMeasure(model() ? model()->rowCount() : 0, [this](int row) { return isSummaryRow(row); });
+    for (int column = 0; column < columns; ++column) {
+        if (!isColumnHidden(column) && hasOwnWidth(column))
+            setOwnColumnWidth(column, qMax(columnWidth(column), wholeTextWidth(*this, column, rows)));
+    }
 }
 
 QList<int> FrozenTableView::selectedRows() const

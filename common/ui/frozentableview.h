@@ -31,6 +31,17 @@ public:
     // The rows of the selection, ascending.
     QList<int> selectedRows() const;
 
+    // Column widths of the grid's own. A column the grid sized itself — its preset, or, never sized, the
+    // header's default — is at least as wide as its cells need: fitColumnsToContents widens it. A width
+    // the user or the window gave a column since (a drag, a restored set) is theirs and stays.
+    void setOwnColumnWidth(int column, int width);
+    bool hasOwnWidth(int column) const;
+    // Takes the widths the columns have now as the grid's own (a preset put back).
+    void takeWidthsAsOwn();
+    // Widens every shown column of the grid's own width to what its cells need (cellwidths.h): the
+    // texts of every row of a short list, of a bounded sample of a long one (its summary rows first).
+    void fitColumnsToContents();
+
 protected:
     // A read-only list of rows: whole rows are selected, several at a time (in the frozen columns as
     // well), nothing is edited, rows have no header and one fixed height, the context menu is the
@@ -42,6 +53,9 @@ protected:
     void setFrozenItemDelegate(QAbstractItemDelegate *delegate) { m_frozenView->setItemDelegate(delegate); }
     void resizeEvent(QResizeEvent *event) override;
     void updateGeometries() override;
+    // Subtotal and total rows: the widest figures stand in them, so a long list's widths are measured
+    // on all of them (up to a limit).
+    virtual bool isSummaryRow(int row) const;
 
 private:
     void syncColumns();
@@ -50,6 +64,7 @@ private:
 
     QTableView *m_frozenView = nullptr;
     int m_frozenCount = 0;
+    QList<int> m_ownWidths; // per column: the width the grid gave it itself; -1 none
 };
 
 } // namespace Dovrak

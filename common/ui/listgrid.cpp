@@ -1,5 +1,7 @@
 #include "common/ui/listgrid.h"
 
+#include "common/ui/figuredelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -9,6 +11,8 @@ ListGrid::ListGrid(QWidget *parent) : FrozenTableView(parent), m_model(new ListG
 {
     setModel(m_model);
     setUpReadOnlyRows();
+    setItemDelegate(new FigureDelegate(this));
+    setFrozenItemDelegate(new FigureDelegate(this));
 
     const auto activate = [this](const QModelIndex &index) {
         if (index.isValid())
@@ -20,6 +24,12 @@ ListGrid::ListGrid(QWidget *parent) : FrozenTableView(parent), m_model(new ListG
     connect(m_model, &QAbstractItemModel::modelReset, this, &ListGrid::applyMerges);
     connect(m_model, &QAbstractItemModel::modelReset, this, &ListGrid::clearSortMark);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &ListGrid::applyMerges);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ListGrid::fitColumnsToContents);
+}
+
+bool ListGrid::isSummaryRow(int row) const
+{
+    return m_model->row(row).kind != ListRowKind::Data;
 }
 
 void ListGrid::setSortingOn(bool on)

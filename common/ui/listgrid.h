@@ -9,9 +9,11 @@ namespace Dovrak {
 // read-only view over a ListGridModel. Rows are selected whole; Shift and Ctrl extend the selection.
 // A double-click or the Enter key on a row raises rowActivated (open or pick the record); a right
 // click raises QWidget::customContextMenuRequested. Clicking a column header sorts when sorting is
-// on. Column widths can be read and put back in pixels or twips (the column-width store); the first
-// columns can be frozen (locked columns). Export and printing take the view as it is shown:
-// exportGrid (gridexport.h) and the grid printer of common/print.
+// on. Column widths can be read and put back in pixels or twips (the column-width store); a column
+// nobody has sized is widened to its cells whenever rows come in, and a number that does not fit its
+// column shows as "###", never cut short. The first columns can be frozen (locked columns). Export
+// and printing take the view as it is shown: exportGrid (gridexport.h) and the grid printer of
+// common/print.
 //
 //   m_grid->setColumns({{u"代码"_s}, {u"数量"_s, u"#,###0.00"_s, Qt::AlignRight | Qt::AlignVCenter}});
 //   m_grid->listModel()->loadQuery(query, u"fitemid"_s);
@@ -37,6 +39,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool isSummaryRow(int row) const override;
 
 private:
     void applyColumnLayout();

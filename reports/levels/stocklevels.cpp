@@ -43,6 +43,10 @@ struct NoticeColumns
     }
 };
 
+// 超出 and 缺少 show the difference as it is: never rounded to the quantity decimals (0.4 above the
+// maximum is not "" nor 2.5 short "3"), to the nine decimals below which a value counts as zero.
+constexpr int DifferenceDecimals = 9;
+
 QList<Report::Column> noticeColumns(NoticeLayout layout, const NoticeSettings &settings)
 {
     const auto text = [](const QString &title) { return Report::textColumn({title}); };
@@ -62,9 +66,10 @@ QList<Report::Column> noticeColumns(NoticeLayout layout, const NoticeSettings &s
         columns.append(text(QStringLiteral("批次")));
         columns.last().hidden = layout == NoticeLayout::Window;
     }
-    for (const QString &title : {QStringLiteral("最低库存"), QStringLiteral("最高库存"), QStringLiteral("实存数量"),
-                                 QStringLiteral("超出"), QStringLiteral("缺少")})
+    for (const QString &title : {QStringLiteral("最低库存"), QStringLiteral("最高库存"), QStringLiteral("实存数量")})
         columns.append(number(title));
+    for (const QString &title : {QStringLiteral("超出"), QStringLiteral("缺少")})
+        columns.append(Report::numberColumn({title}, decimalsPattern(DifferenceDecimals)));
     columns.append(text(QStringLiteral("计量单位")));
     return columns;
 }
@@ -194,15 +199,16 @@ Report::DrillKeys NoticeRows::drillKeys(int r) const
 std::optional<double> NoticeRows::number(int r, int c) const
 {
     const NoticeColumns at(m_layout);
-    // Levels and stock that are 0 show empty, in the total row too.
+    // Levels and stock that are 0 show empty, in the total row too, and so do totals of nothing over or
+    // short.
     const auto shown = [](double value) { return isZero(value) ? std::nullopt : std::optional<double>(value); };
     if (isTotal(r)) {
         if (c == at.qty)
             return shown(m_stockSum);
         if (m_layout == NoticeLayout::Window && c == at.over)
-            return m_overSum;
+            return shown(m_overSum);
         if (m_layout == NoticeLayout::Window && c == at.shortBy)
-            return m_shortSum;
+            return shown(m_shortSum);
         return std::nullopt;
     }
     const Record &record = m_records[size_t(r)];

@@ -24,8 +24,9 @@
 //
 // Levels, stock, 超出 and 缺少: the levels and the stock are shown rounded half to even to the quantity
 // decimals; 超出 (stock − maximum where the stock is above it) and 缺少 (minimum − stock where it is
-// below) are taken from the unrounded values. A level that is not set (NULL) shows empty and takes
-// part in no comparison. Zero levels and stock show empty.
+// below) are taken from the unrounded values and shown unrounded (0.4 over shows 0.4, whatever the
+// quantity decimals). A level that is not set (NULL) shows empty and takes part in no comparison.
+// Zero levels, stock and totals show empty.
 namespace Dovrak::Levels {
 
 // The report kinds of the comparison: per item, and per item and batch.

@@ -36,6 +36,16 @@ TEST(TemplateFormat, RoundTripKeepsEveryProperty)
     EXPECT_EQ(parsed.value(), original);
 }
 
+TEST(TemplateFormat, ATableThatSpansThePageSaysSoAndOthersWriteAsBefore)
+{
+    Template spanning = sampleTemplate();
+    spanning.table.fitToPage = true;
+    const Dovrak::Result<Template> parsed = parseTemplate(serializeTemplate(spanning));
+    ASSERT_TRUE(parsed.ok()) << parsed.error().toStdString();
+    EXPECT_TRUE(parsed.value().table.fitToPage);
+    EXPECT_FALSE(serializeTemplate(sampleTemplate()).contains("fitToPage"));
+}
+
 TEST(TemplateFormat, FileRoundTrip)
 {
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 #include "common/report/windows/resultgrid.h"
 
+#include "common/ui/figuredelegate.h"
 #include "common/ui/twips.h"
 
 #include <QColor>
@@ -47,6 +48,8 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return m_source->displayText(index.row(), index.column());
+    case Qt::EditRole:
+        return m_source->value(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_source->column(index.column()).alignment);
     case Qt::FontRole:
@@ -175,6 +178,8 @@ ResultGridView::ResultGridView(QWidget *parent)
             setFrozenColumns(frozenColumns());
     });
     setModel(m_model);
+    setItemDelegate(new FigureDelegate(this));
+    setFrozenItemDelegate(new FigureDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -194,25 +199,53 @@ void ResultGridView::showTable(Table table, bool keepWidths)
     showSource(std::make_unique<Table>(std::move(table)), keepWidths);
 }
 
+ResultGridView::Widths ResultGridView::widths() const
+{
+    Widths widths{columnWidthsTwipsAll(), {}};
+    // A hidden column has the width its table gives it, the grid's own.
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        widths.own.append(isColumnHidden(c) || hasOwnWidth(c));
+    return widths;
+}
+
 void ResultGridView::showSource(std::unique_ptr<TableSource> source, bool keepWidths)
 {
-    const QList<int> previous = columnWidthsTwipsAll();
-    const bool same = keepWidths && source && previous.size() == source->columnCount();
+    const Widths previous = m_model->columnCount() > 0 ? widths() : m_released;
+    m_released = {};
+    const bool same = keepWidths && source && previous.twips.size() == source->columnCount();
     m_model->setSource(std::move(source));
     const TableSource &t = m_model->source();
-    QList<int> widths;
-    for (int c = 0; c < t.columnCount(); ++c) {
+    for (int c = 0; c < t.columnCount(); ++c)
         setColumnHidden(c, t.column(c).hidden);
-        widths.append(same ? previous.at(c) : t.column(c).width);
+    // A width the user set stays; the others start at the table's and fit the rows.
+    for (int c = 0; c < t.columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        if (same && !previous.own.value(c))
+            setColumnWidth(c, twipsToPixels(previous.twips.at(c)));
+        else
+            setOwnColumnWidth(c, twipsToPixels(t.column(c).width));
     }
-    setColumnWidthsTwips(widths);
     for (int r = 0; r < t.rowCount(); ++r) {
         if (t.rowHidden(r))
             setRowHidden(r, true);
     }
+    fitColumnsToContents();
     m_header->updateGeometry();
     if (auto *frozenHeader = qobject_cast<ResultHeaderView *>(frozenView()->horizontalHeader()))
         frozenHeader->updateGeometry();
+}
+
+void ResultGridView::releaseRows()
+{
+    if (m_model->columnCount() > 0)
+        m_released = widths();
+    m_model->setSource(nullptr);
+}
+
+bool ResultGridView::isSummaryRow(int row) const
+{
+    return m_model->source().rowKind(row) != RowKind::Data;
 }
 
 void ResultGridView::setExtendedRowSelection()

@@ -70,7 +70,9 @@ private:
 };
 
 // The grid of a result window: a frozen-column table view over a ResultModel with its header view.
-// Column widths start at the table's (twips); hidden columns and rows are hidden in the view.
+// Column widths start at the table's (twips), widened to what their cells need in the font they are
+// drawn in (bold subtotal and total rows included); hidden columns and rows are hidden in the view. A
+// number in a column the user made too narrow shows as "###", never cut short.
 class ResultGridView : public FrozenTableView
 {
     Q_OBJECT
@@ -89,9 +91,13 @@ public:
     void setExtendedRowSelection();
 
     // Shows a table: its columns (widths, hidden ones) and rows. `keepWidths` keeps the widths the
-    // view has when the columns are the same in number (a refill from 过滤 keeps what the user set).
+    // user or the window set when the columns are the same in number (a refill from 过滤 keeps what
+    // the user set); the grid's own widths are fitted to the new rows.
     void showTable(Table table, bool keepWidths = false);
     void showSource(std::unique_ptr<TableSource> source, bool keepWidths = false);
+    // Lets go of the rows before a refill computes the next ones (two large results never stand in
+    // memory at once); the next showSource that keeps widths keeps the widths shown now.
+    void releaseRows();
 
     // Widths of every column in twips as the window holds them: a shown column's view width, a hidden
     // one's width from the table (what the column-width store keeps for it).
@@ -105,14 +111,24 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool isSummaryRow(int row) const override;
 
 Q_SIGNALS:
     // Double click or Enter on a row.
     void rowActivated(int row);
 
 private:
+    // The widths of the columns (twips) and which of them were the grid's own.
+    struct Widths
+    {
+        QList<int> twips;
+        QList<bool> own;
+    };
+    Widths widths() const;
+
     ResultModel *m_model;
     ResultHeaderView *m_header;
+    Widths m_released; // the widths shown when the rows were let go
 };
 
 } // namespace Dovrak::Report

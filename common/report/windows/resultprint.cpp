@@ -107,6 +107,9 @@ void initializeResultReport(Print::Report &report, const Definition &definition,
     }
     if (definition.hiddenDetailColumnUnlessByWarehouse > 0 && !run.byWarehouse)
         report.setDetailColumnVisible(definition.hiddenDetailColumnUnlessByWarehouse, false);
+    // A report uses the width of its paper, whatever columns the kind and the choices leave out, and
+    // prints every figure whole.
+    report.layout().table.fitToPage = true;
     report.setTitle(definition.title);
 }
 

@@ -38,6 +38,7 @@ Print::Template defaultResultTemplate(const Definition &definition, const GridSn
 // a template: the reason is shown and the default layout prints). Header controls take the run's
 // criteria texts as the member says, the report footer's control the user's name; controls the
 // template lacks are passed over. Detail columns are hidden by kind and by the by-warehouse choice.
+// The detail table spans the printable width (Print::Table::fitToPage), every figure printed whole.
 void initializeResultReport(Print::Report &report, const Definition &definition, const Run &run, const GridSnapshot &grid,
                             const QString &userName, const std::optional<QByteArray> &stored);
 

@@ -123,8 +123,30 @@ TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenButTakesDifferencesUnrounded)
     // The total adds the rounded stock cells: 2 + 4 + 10.
     EXPECT_EQ(table->cellText(3, 7), u"16"_qs);
 
-    // With one quantity decimal the cells show to one place.
-    EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(3), u"row|03|名03|M|1|10|10.4|0.4||个"_qs);
+    // With one quantity decimal the levels and the stock show to one place, 超出 as it is.
+    EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(3), u"row|03|名03|M|1|10|10.4|0.44||个"_qs);
+}
+
+TEST_F(StockLevels, ShowsOverAndShortAsTheyAreBesideTheRoundedStock)
+{
+    item(1, QStringLiteral("01"), 1, 10, 10.4); // 0.4 above the maximum
+    item(2, QStringLiteral("02"), 5, 50, 2.5);  // 2.5 short; the stock 2.5 rounds half to even to 2
+    item(3, QStringLiteral("03"), 2, 3, 4);     // 1 above
+    item(4, QStringLiteral("04"), 3, 9, 2);     // 1 short
+    // 超出 0.4 + 1 = 1.4 and 缺少 2.5 + 1 = 3.5, unrounded; the stock total adds the rounded cells
+    // 10 + 2 + 4 + 2 = 18 at no decimals, the stock itself 10.4 + 2.5 + 4 + 2 = 18.9 at two.
+    EXPECT_EQ(grid(NoticeLayout::Window, {}),
+              (QStringList{windowTitles(), u"row|01|名01|M|1|10|10|0.4||个"_qs, u"row|02|名02|M|5|50|2||2.5|个"_qs,
+                           u"row|03|名03|M|2|3|4|1||个"_qs, u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||18|1.4|3.5|"_qs}));
+    EXPECT_EQ(grid(NoticeLayout::Window, {}, 2).mid(1),
+              (QStringList{u"row|01|名01|M|1|10|10.4|0.4||个"_qs, u"row|02|名02|M|5|50|2.5||2.5|个"_qs,
+                           u"row|03|名03|M|2|3|4|1||个"_qs, u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||18.9|1.4|3.5|"_qs}));
+    // The query window's per-item layout shows them the same way; its total sums the stock alone.
+    const QStringList perItem = grid(NoticeLayout::PerItem, {});
+    ASSERT_EQ(perItem.size(), 6);
+    EXPECT_EQ(perItem.at(1), u"row|01|名01|M|1|10|10|0.4||个"_qs);
+    EXPECT_EQ(perItem.at(2), u"row|02|名02|M|5|50|2||2.5|个"_qs);
+    EXPECT_EQ(perItem.at(5), u"total|合计|||||18|||"_qs);
 }
 
 TEST_F(StockLevels, EmptiesLevelsStockAndTotalThatRoundToZero)
@@ -133,10 +155,10 @@ TEST_F(StockLevels, EmptiesLevelsStockAndTotalThatRoundToZero)
     item(2, QStringLiteral("02"), 1, 5, -3.4);  // stock rounds to -3; short by 4.4
     item(3, QStringLiteral("03"), 0.2, 9, 0.3); // minimum and stock round to 0; normal
     // The stock total adds the rounded cells, 3 − 3 + 0 = 0, and shows empty; 超出 and 缺少 add the
-    // unrounded differences, 2.6 and 4.4, shown rounded; to one decimal the stock total is 3 − 3.4 + 0.3.
+    // unrounded differences, 2.6 and 4.4, shown as they are; to one decimal the stock total is 3 − 3.4 + 0.3.
     EXPECT_EQ(grid(NoticeLayout::Window, {}),
-              (QStringList{windowTitles(), u"row|01|名01|M|||3|3||个"_qs, u"row|02|名02|M|1|5|-3||4|个"_qs,
-                           u"row|03|名03|M||9||||个"_qs, u"total|合计||||||3|4|"_qs}));
+              (QStringList{windowTitles(), u"row|01|名01|M|||3|2.6||个"_qs, u"row|02|名02|M|1|5|-3||4.4|个"_qs,
+                           u"row|03|名03|M||9||||个"_qs, u"total|合计||||||2.6|4.4|"_qs}));
     EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(4), u"total|合计|||||-0.1|2.6|4.4|"_qs);
 }
 

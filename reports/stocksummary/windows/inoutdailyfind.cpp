@@ -230,7 +230,7 @@ bool InOutDailyFind::find()
     const DailyCriteria criteria = this->criteria();
     DailySettings settings;
     settings.quantityDecimals = m_context.intZeroNumber;
-    const QList<int> widths = dropRowsBeforeRefill(m_result);
+    dropRowsBeforeRefill(m_result);
     Result<DailyRows> table = DailyRows();
     if (!m_context.connection) {
         table = Result<DailyRows>::failure(QStringLiteral("数据库连接失败!"));
@@ -249,7 +249,6 @@ bool InOutDailyFind::find()
         connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
     }
     m_result->fillSource(std::make_unique<DailyRows>(std::move(*table)), dailyRun(criteria));
-    keepWidthsAfterRefill(m_result, widths);
     return true;
 }
 

@@ -186,7 +186,7 @@ bool ItemInOutDateFind::find()
         status.paintNow();
     };
 
-    const QList<int> widths = dropRowsBeforeRefill(m_result);
+    dropRowsBeforeRefill(m_result);
     Result<SummaryRows> table = SummaryRows();
     if (!m_context.connection) {
         table = Result<SummaryRows>::failure(QStringLiteral("数据库连接失败!"));
@@ -215,7 +215,6 @@ bool ItemInOutDateFind::find()
         connect(m_result, &QDialog::finished, m_result, &QObject::deleteLater);
     }
     m_result->fillSource(std::make_unique<SummaryRows>(std::move(*table)), run);
-    keepWidthsAfterRefill(m_result, widths);
     status.paintNow();
     status.close();
     m_running = false;

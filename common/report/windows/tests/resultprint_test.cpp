@@ -4,6 +4,11 @@
 #include "common/report/windows/resultprint.h"
 #include "common/report/windows/tests/resultfixture.h"
 
+#include "common/print/renderer.h"
+#include "common/print/tests/paintrecorder.h"
+
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace Dovrak;
@@ -230,6 +235,89 @@ TEST(ResultPrint, AKindWithoutTemplatePrintsTheDefaultLayoutOfItsVisibleColumns)
     initializeResultReport(broken, *definition(u"frmResult1"_s), purchaseRun(), grid, u"张三"_s, QByteArray("not a template"));
     EXPECT_EQ(broken.layout().table.columns.size(), 6);
     EXPECT_FALSE(Dovrak::Testing::messages().messages().isEmpty());
+}
+
+// The receive–issue–stock summary as its window holds it: 20 columns, 0, 5 and 6 hidden; a warehouse,
+// code, name, model and unit, then twelve amounts in columns of 800 twips beside text columns of 2,400;
+// a row of a warehouse whose name is long and the total of large amounts.
+Table stockSummaryGrid()
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    QList<Column> columns;
+    for (int c = 0; c < 8; ++c)
+        columns.append(Column{{u"c"_s + QString::number(c)}, c >= 1 && c <= 4 ? 2400 : 600});
+    for (int c = 8; c < 20; ++c)
+        columns.append(Column{{u"c"_s + QString::number(c)}, 800, u"#,###0.00"_s, right, false, PrintType::Number});
+    Table table(columns);
+    int r = table.appendRow();
+    for (const auto &[c, text] : {std::pair{1, u"滨江花园工程"_s}, {2, u"0101"_s}, {3, u"螺纹钢"_s}, {4, u"HRB400 Φ12"_s}, {7, u"吨"_s}})
+        table.setText(r, c, text);
+    for (int c = 8; c < 20; ++c)
+        table.setNumber(r, c, 1250.5);
+    r = table.appendRow(RowKind::Total);
+    table.setText(r, 1, u"合计"_s);
+    for (int c = 8; c < 20; ++c)
+        table.setNumber(r, c, c % 2 == 0 ? 830555.2 : 817440);
+    return table;
+}
+
+// The summary's shipped layout: 17 detail columns over the 277 mm of a landscape page, in 8 points.
+Print::Template stockSummaryTemplate()
+{
+    const QList<double> widths{17.728, 19.944, 24.376, 17.728, 11.08, 15.512, 13.296, 17.728, 15.512,
+                               13.296, 17.728, 15.512, 13.296, 17.728, 15.512, 13.296, 17.728};
+    Print::Template t = handMade(widths);
+    t.page.orientation = Print::Orientation::Landscape;
+    t.page.marginLeft = t.page.marginRight = 10;
+    t.table.contentFont.pointSize = t.table.titleFont.pointSize = 8;
+    for (qsizetype k = 5; k < t.table.columns.size(); ++k) {
+        t.table.columns[k].align = Print::HAlign::Right;
+        t.table.columns[k].format = u"#,###0.00"_s;
+    }
+    t.bands.append({Print::BandKind::ColumnHeader, 7, {}});
+    t.bands.append({Print::BandKind::Detail, 6, {}});
+    return t;
+}
+
+TEST(ResultPrint, TheReceiveIssueStockSummaryUsesThePageAndCutsNoFigureByWarehouseOrNot)
+{
+    const Table table = stockSummaryGrid();
+    QList<int> widths;
+    QList<bool> hidden;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        widths.append(table.column(c).width);
+        hidden.append(c == 0 || c == 5 || c == 6);
+    }
+    const GridSnapshot grid = snapshotOf(table, widths, hidden);
+    const Definition &member = *definition(u"ItemInOutDateResult"_s);
+    for (const bool byWarehouse : {true, false}) {
+        Report::Run run;
+        run.kind = 68;
+        run.byWarehouse = byWarehouse;
+        Print::Report report;
+        report.setTemplate(stockSummaryTemplate());
+        initializeResultReport(report, member, run, grid, u"李四"_s, report.toBytes());
+        fetchResultRecords(report, member, grid);
+
+        Print::Testing::PaintRecorder page(297, 210);
+        Print::Renderer renderer(report.layout(), report.records());
+        renderer.setPdfFonts(true);
+        {
+            QPainter painter(&page);
+            renderer.paintPage(painter, 0, page.dotsPerMm());
+        }
+        // The last amount ends a cell margin (0.6 mm) short of the printable width's right edge.
+        EXPECT_NEAR(page.rightmost() / page.dotsPerMm() + 0.6, 10 + 277, 0.2) << "by warehouse " << byWarehouse;
+        for (const Print::Testing::PaintedText &text : page.texts())
+            EXPECT_TRUE(text.whole()) << text.text.toStdString() << " is cut, by warehouse " << byWarehouse;
+        // The page has room for every text whole.
+        for (const Print::Testing::PaintedText &run : page.runs())
+            EXPECT_FALSE(run.text.contains(u'…')) << run.text.toStdString() << ", by warehouse " << byWarehouse;
+        EXPECT_EQ(page.find(u"830,555.20"_s).size(), 6);
+        EXPECT_EQ(page.find(u"817,440.00"_s).size(), 6);
+        EXPECT_EQ(page.find(u"HRB400 Φ12"_s).size(), 1);
+        EXPECT_EQ(page.find(u"滨江花园工程"_s).size(), byWarehouse ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+// Fitting printed columns into the room they have, worked by hand from the rule: numbers at least their
+// widest number, text columns give way first (each the same share of what it has beyond its least),
+// then numbers down to their widest number, and only then is everything set smaller.
+
+#include "common/print/printcolumns.h"
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak::Print;
+
+namespace {
+
+struct FitCase
+{
+    const char *name;
+    QList<PrintColumnNeed> columns;
+    double room;
+    FitRoom mode;
+    QList<double> widths;
+    double scale;
+};
+
+class PrintColumns : public ::testing::TestWithParam<FitCase>
+{ };
+
+TEST_P(PrintColumns, FitTheRoomAndNeverCutAFigure)
+{
+    const FitCase &c = GetParam();
+    const FittedColumns fitted = fitColumns(c.columns, c.room, c.mode);
+    ASSERT_EQ(fitted.widths.size(), c.widths.size());
+    for (qsizetype k = 0; k < c.widths.size(); ++k)
+        EXPECT_NEAR(fitted.widths.at(k), c.widths.at(k), 1e-9) << "column " << k;
+    EXPECT_NEAR(fitted.scale, c.scale, 1e-9);
+}
+
+// {width, whole, least, number}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintColumns,
+    ::testing::Values(
+        // A number widens to its widest number; the text keeps its width; 55 of 100 used.
+        FitCase{"keepsTheDesignWhereItFits", {{30, 50, 5, false}, {10, 25, 25, true}}, 100, FitRoom::KeepDesign, {30, 25}, 1},
+        // 40 + 30 + 40 = 110 in 80: the texts give up 30 of their 34 + 26 spare, half of each.
+        FitCase{"textsGiveWayToANumber",
+                {{40, 40, 6, false}, {30, 30, 4, false}, {10, 40, 40, true}},
+                80,
+                FitRoom::KeepDesign,
+                {23, 17, 40},
+                1},
+        // 60 + 60 + 20: the text gives up all its 15 spare, 125 remain in 100: everything × 0.8.
+        FitCase{"numbersTooWideSetTheTableSmaller",
+                {{10, 60, 60, true}, {10, 60, 60, true}, {20, 20, 5, false}},
+                100,
+                FitRoom::KeepDesign,
+                {48, 48, 4},
+                0.8},
+        // A number column wider than its numbers gives up what it has beyond them: 100 − 50 = 50.
+        FitCase{"aNumberGivesUpWhatItHasBeyondItsNumbers",
+                {{10, 10, 10, false}, {100, 30, 30, true}},
+                60,
+                FitRoom::KeepDesign,
+                {10, 50},
+                1},
+        // 40 + 20 + 30 = 90 in 70: the room beyond the texts goes first, 20 of 30 + 2, 0.625 of each,
+        // and every text stays whole.
+        FitCase{"roomNoTextNeedsGoesFirst",
+                {{40, 10, 4, false}, {20, 18, 4, false}, {10, 30, 30, true}},
+                70,
+                FitRoom::KeepDesign,
+                {21.25, 18.75, 30},
+                1},
+        // Filling: the text widens to its 30, then 30 + 20 double to fill 100.
+        FitCase{"fillsTheRoomInProportion", {{10, 30, 3, false}, {20, 15, 15, true}}, 100, FitRoom::FillRoom, {60, 40}, 1},
+        // Filling, but 70 + 40 = 110: the text gives back 10 of its 65 spare.
+        FitCase{"fillingTakesNoMoreThanTheRoom", {{10, 70, 5, false}, {10, 40, 40, true}}, 100, FitRoom::FillRoom, {60, 40}, 1}),
+    [](const ::testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,132 @@
+// The detail table as it prints: its columns fitted to the paper, painted on a recording device so
+// that each text is checked against the cell it is drawn in.
+
+#include "common/print/recordfeed.h"
+#include "common/print/renderer.h"
+#include "common/print/tests/paintrecorder.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak::Print;
+using namespace Dovrak::Print::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int Dpi = 300;
+
+// A landscape A4 template with 10 mm margins (277 mm inside) whose table holds `columns`; fields f1 … fN.
+Template landscapeTable(const QList<Column> &columns, double pointSize = 8)
+{
+    Template t;
+    t.page.orientation = Orientation::Landscape;
+    t.page.marginLeft = t.page.marginRight = 10;
+    t.table.columns = columns;
+    t.table.contentFont.pointSize = pointSize;
+    t.table.titleFont.pointSize = pointSize;
+    t.bands = {Band{BandKind::ColumnHeader, 7, {}}, Band{BandKind::Detail, 6, {}}};
+    for (const Column &column : columns)
+        t.fields.append(FieldDef{column.field, 1});
+    return t;
+}
+
+// Paints the first page of the template over `rows` (the fields' texts) on a recorder.
+void paintFirstPage(const Template &t, const QList<QStringList> &rows, PaintRecorder &device)
+{
+    RecordSet records(t.fields);
+    for (const QStringList &row : rows)
+        appendGridRecord(records, row);
+    Renderer renderer(t, records);
+    renderer.setPdfFonts(true);
+    QPainter painter(&device);
+    renderer.paintPage(painter, 0, device.dotsPerMm());
+}
+
+// The table's right edge (mm from the paper's left edge) as its last, right-aligned column shows it:
+// its text ends a cell margin (0.6 mm) short of it.
+double tableRight(const PaintRecorder &device)
+{
+    return device.rightmost() / device.dotsPerMm() + 0.6;
+}
+
+void expectEveryTextWhole(const PaintRecorder &device)
+{
+    ASSERT_FALSE(device.texts().isEmpty());
+    for (const PaintedText &text : device.texts()) {
+        EXPECT_TRUE(text.whole()) << text.text.toStdString() << " runs " << text.left << "–" << text.right << " in a cell cut at "
+                                  << text.clip.left() << "–" << text.clip.right();
+        EXPECT_FALSE(text.text.contains(u'…')) << text.text.toStdString();
+    }
+}
+
+TEST(TableFit, AReportTableSpansThePrintableWidthAndPrintsEveryTextWhole)
+{
+    // The receive–issue summary as its template leaves it once the warehouse column is left out: four
+    // narrow text columns and two amounts, 150 mm of the 277 the landscape page has inside.
+    Template t = landscapeTable({Column{u"f1"_s, u"仓库"_s, 12}, Column{u"f2"_s, u"货品名称"_s, 14},
+                                 Column{u"f3"_s, u"规格型号"_s, 10}, Column{u"f4"_s, u"计量单位"_s, 14},
+                                 Column{u"f5"_s, u"期初金额"_s, 14, HAlign::Right, u"#,###0.00"_s},
+                                 Column{u"f6"_s, u"结存金额"_s, 86, HAlign::Right, u"#,###0.00"_s}});
+    t.table.fitToPage = true;
+    PaintRecorder page(297, 210, Dpi);
+    paintFirstPage(t,
+                   {{u"滨江花园工程"_s, u"螺纹钢"_s, u"HRB400 Φ12"_s, u"吨"_s, u"1250.5"_s, u"2500"_s},
+                    {u"合计"_s, QString(), QString(), QString(), u"830555.2"_s, u"817440"_s}},
+                   page);
+    EXPECT_NEAR(tableRight(page), 10 + 277, 0.2);
+    expectEveryTextWhole(page);
+    EXPECT_EQ(page.find(u"830,555.20"_s).size(), 1);
+    EXPECT_EQ(page.find(u"滨江花园工程"_s).size(), 1);
+    EXPECT_EQ(page.find(u"HRB400 Φ12"_s).size(), 1);
+}
+
+TEST(TableFit, ATableOfItsOwnWidthWidensAFigureAndLetsTheTextsGiveWay)
+{
+    // A bill's line table keeps its 60 mm; the amount column of 8 mm cannot hold 830,555.20.
+    Template t = landscapeTable(
+        {Column{u"f1"_s, u"货品名称"_s, 52}, Column{u"f2"_s, u"金额"_s, 8, HAlign::Right, u"#,###0.00"_s}});
+    PaintRecorder page(297, 210, Dpi);
+    paintFirstPage(t, {{u"螺纹钢"_s, u"830555.2"_s}}, page);
+    EXPECT_NEAR(tableRight(page), 10 + 60, 0.2);
+    expectEveryTextWhole(page);
+    EXPECT_EQ(page.find(u"830,555.20"_s).size(), 1);
+}
+
+TEST(TableFit, FiguresTooWideForThePageSetTheTableSmallerRatherThanBeCut)
+{
+    QList<Column> columns;
+    QStringList row;
+    for (int c = 1; c <= 24; ++c) {
+        columns.append(Column{u"f"_s + QString::number(c), u"金额"_s, 10, HAlign::Right, u"#,###0.00"_s});
+        row.append(QString::number(123456789.25 + c, 'f', 2));
+    }
+    Template t = landscapeTable(columns, 10);
+    t.table.fitToPage = true;
+    PaintRecorder page(297, 210, Dpi);
+    paintFirstPage(t, {row}, page);
+    EXPECT_LE(tableRight(page), 10 + 277 + 0.2);
+    const QList<PaintedText> last = page.find(u"123,456,813.25"_s);
+    ASSERT_EQ(last.size(), 1);
+    EXPECT_LT(last.first().points, 10) << "the type is set smaller";
+    expectEveryTextWhole(page);
+}
+
+TEST(TableFit, ATextTooLongForAFullPageEndsInAnEllipsisWithinItsCell)
+{
+    Template t = landscapeTable({Column{u"f1"_s, u"摘要"_s, 100}, Column{u"f2"_s, u"备注"_s, 177}});
+    t.table.fitToPage = true;
+    PaintRecorder page(297, 210, Dpi);
+    const QString remark = QString(u"很长的备注"_s).repeated(40);
+    paintFirstPage(t, {{u"领料"_s, remark}}, page);
+    EXPECT_TRUE(page.find(remark).isEmpty());
+    bool elided = false;
+    for (const PaintedText &text : page.texts()) {
+        EXPECT_TRUE(text.whole()) << text.text.toStdString();
+        elided = elided || text.text.endsWith(u'…');
+    }
+    EXPECT_TRUE(elided);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#include "common/ui/figuredelegate.h"
+
+#include "common/io/spreadsheetwriter.h"
+
+#include <QFontMetricsF>
+#include <QStyle>
+
+namespace Dovrak {
+
+void FigureDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->text.isEmpty() || !isSpreadsheetNumber(index.data(Qt::EditRole)))
+        return;
+    const QStyle *style = option->widget ? option->widget->style() : nullptr;
+    const int textMargin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1 : 0;
+    const double room = option->rect.width() - 2 * textMargin;
+    const QFontMetricsF metrics(option->font);
+    if (metrics.horizontalAdvance(option->text) <= room)
+        return;
+    // As many marks as fill the cell, at least one to say that a number is there.
+    const int marks = std::max(1, int(room / metrics.horizontalAdvance(u'#')));
+    option->text = QString(marks, u'#');
+}
+
+} // namespace Dovrak
+
+#include "moc_figuredelegate.cpp"
