@@ -8,8 +8,8 @@
 #include "common/platform/callertokens.h"
 #include "common/platform/messages.h"
 #include "common/session/session.h"
+#include "common/ui/dialogowner.h"
 
-#include <QApplication>
 
 namespace Dovrak::BasicData {
 
@@ -44,7 +44,7 @@ bool clsBasicInfo::mainInterface(int intFitemClassId, const QString &, const QSt
         context.picking = intIsReturn == 1;
         context.gathersForBill = intItemCalled == 1 && intFitemClassId == 3;
         context.findValue = strFindValue;
-        frmBasicInfoList window(context, QApplication::activeWindow());
+        frmBasicInfoList window(context, dialogOwner());
         if (window.load()) {
             window.exec();
             m_fNumber = window.pick().number;

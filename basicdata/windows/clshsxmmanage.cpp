@@ -8,8 +8,8 @@
 #include "common/platform/messages.h"
 #include "common/session/rightscheck.h"
 #include "common/session/session.h"
+#include "common/ui/dialogowner.h"
 
-#include <QApplication>
 
 namespace Dovrak::BasicData {
 
@@ -23,7 +23,7 @@ bool clsHSXMManage::mainInterface(QStringView strSerialNo)
     }
     CallContext call;
     call.connectionString = m_DBConnection;
-    frmHSXM window(call, QApplication::activeWindow());
+    frmHSXM window(call, dialogOwner());
     if (window.getListInfo())
         window.exec();
     mdlMain::closeDB();

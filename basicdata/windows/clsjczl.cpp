@@ -6,8 +6,8 @@
 #include "basicdata/core/mdlmain.h"
 
 #include "common/platform/callertokens.h"
+#include "common/ui/dialogowner.h"
 
-#include <QApplication>
 
 namespace Dovrak::BasicData {
 
@@ -28,7 +28,7 @@ bool clsJCZL::mainInterface(const QString &strDBConnection, QStringView strSeria
 {
     if (strSerialNo != CallerToken::JCZL_mainInterface)
         return false;
-    frmJCBasicInfo window(callOf(strDBConnection), QApplication::activeWindow());
+    frmJCBasicInfo window(callOf(strDBConnection), dialogOwner());
     if (window.getListInfo())
         window.exec();
     mdlMain::closeDB();
@@ -39,7 +39,7 @@ bool clsJCZL::mainSingleInterface(int intIsReturn, int intFitemClassId, const QS
 {
     if (strSerialNo != CallerToken::JCZL_mainSingleInterface)
         return false;
-    frmJCZLList picker({callOf(strDBConnection), intFitemClassId, intIsReturn == 1}, QApplication::activeWindow());
+    frmJCZLList picker({callOf(strDBConnection), intFitemClassId, intIsReturn == 1}, dialogOwner());
     if (picker.load())
         picker.exec();
     m_fName = picker.pick().name;

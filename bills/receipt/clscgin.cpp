@@ -5,8 +5,8 @@
 #include "bills/windows/querywindow.h"
 #include "common/platform/callertokens.h"
 #include "common/stock/billtypes.h"
+#include "common/ui/dialogowner.h"
 
-#include <QApplication>
 #include <QTimer>
 
 namespace Dovrak::Receipt {
@@ -24,7 +24,7 @@ Bills::BillComponent &component()
 void showEntry()
 {
     Bills::BillContext context(ReceiptBill, Bills::BillMode::New);
-    Bills::showEntryWindow(context, QApplication::activeWindow());
+    Bills::showEntryWindow(context, dialogOwner());
 }
 
 // What a selection may list: checked receipts that are not cancelled. The query window fixes its

@@ -3,8 +3,8 @@
 #include "bills/core/billcomponent.h"
 #include "bills/windows/entrywindow.h"
 #include "bills/windows/querywindow.h"
+#include "common/ui/dialogowner.h"
 
-#include <QApplication>
 
 namespace Dovrak::Bills {
 
@@ -18,12 +18,12 @@ void RememberedSelections::openNewBill() const
 {
     m_memory->mode = ListMode::Normal;
     BillContext context(m_billType, BillMode::New);
-    showEntryWindow(context, QApplication::activeWindow());
+    showEntryWindow(context, dialogOwner());
 }
 
 void RememberedSelections::openQuery() const
 {
-    m_memory->take(showQueryWindow(QueryContext(m_billType, m_memory->mode), QApplication::activeWindow()));
+    m_memory->take(showQueryWindow(QueryContext(m_billType, m_memory->mode), dialogOwner()));
 }
 
 const Selection &RememberedSelections::select() const

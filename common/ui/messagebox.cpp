@@ -1,6 +1,7 @@
 #include "common/ui/messagebox.h"
 
-#include <QApplication>
+#include "common/ui/dialogowner.h"
+
 #include <QMessageBox>
 
 namespace Dovrak {
@@ -58,7 +59,7 @@ static MessageAnswer answerOf(int button, MessageButtons buttons)
 
 MessageAnswer MessageBoxService::show(const Message &message)
 {
-    QMessageBox box(iconOf(message.icon), message.title, message.text, buttonsOf(message.buttons), QApplication::activeWindow());
+    QMessageBox box(iconOf(message.icon), message.title, message.text, buttonsOf(message.buttons), dialogOwner());
     if (!message.details.isEmpty())
         box.setDetailedText(message.details);
     return answerOf(box.exec(), message.buttons);

@@ -5,8 +5,8 @@
 
 #include "common/platform/callertokens.h"
 #include "common/session/rightscheck.h"
+#include "common/ui/dialogowner.h"
 
-#include <QApplication>
 
 namespace Dovrak::SelfReport {
 
@@ -18,7 +18,7 @@ bool clsSelfReport::selfReport(const QString &strDBConnStr, const QString &strMs
     if (!isHaveRight(SelfReportRight))
         return false;
     SelfReportContext context(strDBConnStr, strMsgTitle, strAppPath);
-    frmSelfReportMain catalogue(context, QApplication::activeWindow());
+    frmSelfReportMain catalogue(context, dialogOwner());
     catalogue.exec();
     return false;
 }

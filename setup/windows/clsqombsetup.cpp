@@ -9,8 +9,8 @@
 #include "common/platform/componentregistry.h"
 #include "common/platform/messages.h"
 #include "common/session/session.h"
+#include "common/ui/dialogowner.h"
 
-#include <QApplication>
 
 namespace Dovrak::Setup {
 
@@ -41,7 +41,7 @@ bool clsQOMBSetup::selfBill(int intTypeId, const QString &strBillName, const QSt
         return false;
     }
     {
-        frmMainBillSelf designer(storedSelfBill(), session().connectionString, QApplication::activeWindow());
+        frmMainBillSelf designer(storedSelfBill(), session().connectionString, dialogOwner());
         designer.exec();
     }
     mdlMain::closeDB();
@@ -59,7 +59,7 @@ void showListChooser(ListFamily family)
         return;
     }
     {
-        frmBillResult chooser(family, session().connectionString, QApplication::activeWindow());
+        frmBillResult chooser(family, session().connectionString, dialogOwner());
         chooser.exec();
     }
     mdlMain::closeDB();
@@ -93,7 +93,7 @@ bool clsQOMBSetup::imExportData(QStringView strSerialNo)
         return false;
     }
     {
-        frmInOutport wizard(session().connectionString, QApplication::activeWindow());
+        frmInOutport wizard(session().connectionString, dialogOwner());
         wizard.exec();
     }
     mdlMain::closeDB();
