@@ -405,7 +405,7 @@ bool frmMainBillSelf::insert()
         showFailure(saved.problem());
         return false;
     }
-    if (saved.is(SaveRefusal::NoCaption) || saved.is(SaveRefusal::NoClass)) {
+    if (saved.is(SaveRefusal::NoCaption) || saved.is(SaveRefusal::NoClass) || saved.is(SaveRefusal::ChangedMeanwhile)) {
         warning(saved.error());
         return false;
     }

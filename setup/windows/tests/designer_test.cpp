@@ -1,3 +1,4 @@
+#include "setup/core/designsave.h"
 #include "setup/core/mdlmain.h"
 #include "setup/windows/clsqombsetup.h"
 #include "setup/windows/frmmainbillself.h"
@@ -207,17 +208,41 @@ TEST_F(DesignerWindow, AFailedSaveShowsTheCauseAndTheStatementAndStaysEnabled)
     Setup::frmMainBillSelf designer(transfer(), m_path);
     answer(MessageAnswer::Yes);
     designer.MenuAddMainInfo_Click();
-    exec(u"ALTER TABLE icstockbill ADD COLUMN fMainSelfAD5 TEXT"_s);
+    // The line table loses a column the transfer's view reads: the view cannot be built.
+    exec(u"ALTER TABLE icstockbillentry RENAME COLUMN fmemory TO fmemoryOld"_s);
     Testing::messages().clear();
     designer.saveButton()->trigger();
     const QList<Message> &shown = Testing::messages().messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.at(0).icon, MessageIcon::Error);
-    EXPECT_TRUE(shown.at(0).text.contains(u"duplicate"_s)) << qPrintable(shown.at(0).text);
-    EXPECT_TRUE(shown.at(1).text.contains(u"ALTER TABLE icstockbill"_s));
+    EXPECT_TRUE(shown.at(0).text.contains(u"fmemory"_s)) << qPrintable(shown.at(0).text);
+    EXPECT_FALSE(shown.at(1).text.isEmpty()) << "the statement in hand";
     EXPECT_EQ(shown.at(1).title, QString());
     EXPECT_TRUE(designer.saveButton()->isEnabled());
     EXPECT_EQ(designer.design().header().size(), 5) << "the design stays";
+    EXPECT_EQ(value(u"SELECT count(*) FROM pragma_table_info('icstockbill') WHERE name = 'fMainSelfAD5'"_s).toInt(), 0);
+}
+
+TEST_F(DesignerWindow, ADesignSavedMeanwhileByAnotherIsAWarningToReopen)
+{
+    Setup::frmMainBillSelf designer(transfer(), m_path);
+    answer(MessageAnswer::Yes);
+    designer.MenuAddMainInfo_Click();
+    // Another designer saved the same added field first.
+    Setup::BillDesign other(transfer());
+    ASSERT_TRUE(Setup::loadDesign(m_db, other).ok());
+    other.addHeaderField();
+    other.header().last().caption = u"车号:"_s;
+    ASSERT_TRUE(Setup::saveDesign(m_db, other).ok());
+    Testing::messages().clear();
+    designer.saveButton()->trigger();
+    const QList<Message> &shown = Testing::messages().messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).text, Setup::MsgDesignChangedMeanwhile);
+    EXPECT_EQ(shown.at(0).icon, MessageIcon::Warning);
+    EXPECT_EQ(value(u"SELECT fcaption FROM tblBillInfo WHERE ftypeid = 9 AND findex = 5"_s).toString(), u"车号:"_s)
+        << "the other's design stays";
+    EXPECT_TRUE(designer.saveButton()->isEnabled());
 }
 
 TEST_F(DesignerWindow, DoubleClicksAndTheMenuOpenTheSheetOfTheFocusedItem)
