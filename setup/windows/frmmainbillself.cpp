@@ -16,11 +16,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Dovrak::Setup {
@@ -29,6 +31,11 @@ namespace {
 
 constexpr int DesignGridRows = 10; // the shown rows of the design grid; the last shows the letters
 constexpr int ResizeEdgePixels = 6;
+constexpr int DesignGridLeft = 60; // twips
+constexpr int DesignGridTop = 1950 - 555;
+constexpr int DesignGridWidth = 11205;
+constexpr int DesignGridHeight = 4905;
+constexpr int HeadGridGap = 120; // twips between the lowest header box and the grid
 
 int designPixels(double twips)
 {
@@ -84,10 +91,15 @@ void DesignBox::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPoint offset = event->globalPosition().toPoint() - m_start;
-    if (m_drag == Drag::Move)
-        move(m_startGeometry.topLeft() + offset);
-    else
-        resize(std::max(ResizeEdgePixels * 2, m_startGeometry.width() + offset.x()), height());
+    // The box stays within the head: one reaching further would narrow every other field of the
+    // entry window, which scales the head to its width.
+    if (m_drag == Drag::Move) {
+        const QPoint to = m_startGeometry.topLeft() + offset;
+        move(std::max(0, std::min(to.x(), m_rightLimit - width())), to.y());
+    } else {
+        const int widest = std::max(ResizeEdgePixels * 2, m_rightLimit - x());
+        resize(std::clamp(m_startGeometry.width() + offset.x(), ResizeEdgePixels * 2, widest), height());
+    }
 }
 
 void DesignBox::mouseReleaseEvent(QMouseEvent *event)
@@ -167,8 +179,11 @@ frmMainBillSelf::frmMainBillSelf(const DesignTarget &target, QString connectionS
 
     m_fps1 = new QTableWidget(m_surface);
     m_fps1->setObjectName(QStringLiteral("fps1"));
-    m_fps1->setGeometry(twipsRect(60, 1950 - 555, 11205, 4905));
+    m_fps1->setGeometry(twipsRect(DesignGridLeft, DesignGridTop, DesignGridWidth, DesignGridHeight));
     m_fps1->setRowCount(DesignGridRows);
+    // Every row shows, the letters of the last one included; the columns scroll sideways.
+    m_fps1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fps1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_fps1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fps1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_fps1->horizontalHeader()->setStretchLastSection(false);
@@ -208,6 +223,7 @@ void frmMainBillSelf::initDesigner()
     for (const HeaderItem &field : m_design.header())
         addBox(field);
     fillGrid();
+    placeGrid();
     // A design that did not load whole would replace the stored one by what loaded: it is not saved.
     m_save->setEnabled(m_loaded);
     if (!loaded) {
@@ -239,7 +255,9 @@ DesignBox *frmMainBillSelf::box(int index) const
 void frmMainBillSelf::addBox(const HeaderItem &field)
 {
     auto *box = new DesignBox(field.index, m_surface);
-    box->setGeometry(designPixels(field.left), designPixels(field.top), designPixels(field.width), twipsToPixels(495));
+    box->setGeometry(designPixels(field.left), designPixels(field.top), designPixels(field.width),
+                     designPixels(Bills::HeadFieldHeight));
+    box->setRightLimit(designPixels(m_design.boxRightLimit()));
     box->setText(field.caption);
     box->show();
     connect(box, &QLineEdit::textChanged, this, [this, index = field.index](const QString &text) {
@@ -260,6 +278,19 @@ void frmMainBillSelf::boxPlaced(int index)
     item->left = designTwips(moved->x(), item->left);
     item->top = designTwips(moved->y(), item->top);
     item->width = designTwips(moved->width(), item->width);
+    placeGrid();
+}
+
+void frmMainBillSelf::placeGrid()
+{
+    int top = designPixels(DesignGridTop);
+    for (const DesignBox *box : std::as_const(m_boxes))
+        top = std::max(top, box->geometry().bottom() + 1 + designPixels(HeadGridGap));
+    const int needed = m_fps1->horizontalHeader()->sizeHint().height() + m_fps1->verticalHeader()->length()
+        + m_fps1->horizontalScrollBar()->sizeHint().height() + 2 * m_fps1->frameWidth();
+    m_fps1->setGeometry(m_fps1->x(), top, m_fps1->width(), std::max(designPixels(DesignGridHeight), needed));
+    m_surface->setMinimumHeight(m_fps1->geometry().bottom() + 1 + designPixels(HeadGridGap));
+    layout()->activate();
 }
 
 void frmMainBillSelf::fillGrid()
@@ -290,6 +321,7 @@ void frmMainBillSelf::MenuAddMainInfo_Click()
         return;
     const int index = m_design.addHeaderField();
     addBox(*field(index));
+    placeGrid();
 }
 
 void frmMainBillSelf::MenuInsertBillEntry_Click()

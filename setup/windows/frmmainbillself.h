@@ -22,6 +22,8 @@ class DesignBox : public QLineEdit
 public:
     DesignBox(int index, QWidget *parent);
     int index() const { return m_index; }
+    // The right edge, in pixels of its parent, that a move or a resize keeps the box within.
+    void setRightLimit(int pixels) { m_rightLimit = pixels; }
 
 Q_SIGNALS:
     void placed(int index);
@@ -40,6 +42,7 @@ private:
     Drag m_drag = Drag::None;
     QPoint m_start;
     QRect m_startGeometry;
+    int m_rightLimit = QWIDGETSIZE_MAX;
 };
 
 // The bill-window designer of one bill type ("单据自定义"): header fields as boxes on a design surface,
@@ -73,6 +76,9 @@ private:
     void initDesigner();
     void addBox(const HeaderItem &field);
     void fillGrid();
+    // Puts the design grid below the lowest header box, high enough to show its caption row and
+    // every row, and makes the window tall enough for it.
+    void placeGrid();
     void boxPlaced(int index);
     void gridColumnResized(int column, int oldSize, int newSize);
     void openSheetA(int index);

@@ -31,6 +31,7 @@ class DesignerWindow : public Setup::Testing::AdministratorTest
 {
 protected:
     static Setup::DesignTarget transfer() { return {9, u"仓库调拨单"_s, u"vDB"_s, u"D"_s}; }
+    static Setup::DesignTarget receipt() { return {1, u"采购入库单"_s, u"vGIn"_s, u"A"_s}; }
 
     static void answer(MessageAnswer reply) { Testing::messages().answerNext(reply); }
 
@@ -89,7 +90,7 @@ TEST_F(DesignerWindow, AFailedLoadKeepsWhatLoadedAndDisablesTheSave)
     EXPECT_FALSE(designer.saveButton()->isEnabled());
 }
 
-TEST_F(DesignerWindow, AddingAHeaderFieldAsksAndPlacesItAtTheSameSpot)
+TEST_F(DesignerWindow, AddingAHeaderFieldAsksAndPlacesItInFreeSpace)
 {
     Setup::frmMainBillSelf designer(transfer(), m_path);
     answer(MessageAnswer::No);
@@ -106,8 +107,12 @@ TEST_F(DesignerWindow, AddingAHeaderFieldAsksAndPlacesItAtTheSameSpot)
     ASSERT_NE(fifth, nullptr);
     ASSERT_NE(sixth, nullptr);
     EXPECT_EQ(fifth->text(), u"自定义项目:"_s);
-    EXPECT_EQ(fifth->pos(), QPoint(13, 53)) << "200 and 800 twips";
-    EXPECT_EQ(sixth->pos(), fifth->pos());
+    EXPECT_EQ(fifth->pos(), QPoint(16, 109)) << "240 and 1635 twips: a row below 摘要";
+    EXPECT_EQ(sixth->pos(), QPoint(213, 109)) << "3195 twips: after the fifth and its label";
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_FALSE(designer.box(i)->geometry().intersects(fifth->geometry())) << i;
+        EXPECT_FALSE(designer.box(i)->geometry().intersects(sixth->geometry())) << i;
+    }
     EXPECT_EQ(designer.design().header().at(5).fieldName, u"fMainSelfAD6"_s);
 
     // Ctrl+A in a header box is the command, not the box's select-all.
@@ -136,6 +141,65 @@ TEST_F(DesignerWindow, DraggingABoxMovesTheFieldInTwips)
     const int right = summary->width() - 2;
     drag(summary, QPoint(right, 5), QPoint(right - 40, 5));
     EXPECT_EQ(designer.design().header().at(3).width, 400 * 15);
+}
+
+TEST_F(DesignerWindow, TheGridStandsBelowTheHeaderBoxesAndShowsEveryRow)
+{
+    const Setup::DesignTarget targets[] = {receipt(), transfer()};
+    for (const Setup::DesignTarget &target : targets) {
+        SCOPED_TRACE(target.typeId);
+        Setup::frmMainBillSelf designer(target, m_path);
+        designer.show();
+        QApplication::processEvents();
+        const auto checkApart = [&designer](const char *when) {
+            SCOPED_TRACE(when);
+            QTableWidget *grid = designer.grid();
+            const QRect gridPlace = grid->geometry();
+            for (const Setup::HeaderItem &field : designer.design().header())
+                EXPECT_LT(designer.box(field.index)->geometry().bottom(), gridPlace.top()) << qPrintable(field.caption);
+            // The caption row and the last row, with the column letters, show whole.
+            EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(9, 0)))) << "row 10";
+            const QRect surface = Testing::control<QWidget>(&designer, u"picDesign"_s)->rect();
+            EXPECT_TRUE(surface.contains(gridPlace)) << "the window holds the grid";
+        };
+        checkApart("as loaded");
+        answer(MessageAnswer::Yes);
+        designer.MenuAddMainInfo_Click();
+        answer(MessageAnswer::Yes);
+        designer.MenuAddMainInfo_Click();
+        QApplication::processEvents();
+        checkApart("with two fields added");
+        // A box moved down over the grid moves the grid below it.
+        Setup::DesignBox *first = designer.box(1);
+        drag(first, QPoint(5, 5), QPoint(5, 5 + designer.grid()->y() + 20 - first->y()));
+        QApplication::processEvents();
+        checkApart("with a box moved down");
+    }
+}
+
+TEST_F(DesignerWindow, ABoxStaysWithinTheHeadThatTheEntryWindowScales)
+{
+    Setup::frmMainBillSelf designer(receipt(), m_path);
+    designer.show();
+    answer(MessageAnswer::Yes);
+    designer.MenuAddMainInfo_Click();
+    Setup::DesignBox *added = designer.box(7);
+    ASSERT_NE(added, nullptr);
+    // The receipt's head is 12240 twips wide; a box with its label reaches at most to 11040 (736 px),
+    // where 工程 and 摘要 end.
+    EXPECT_EQ(designer.design().headWidth(), 12240);
+    drag(added, QPoint(5, 5), QPoint(5 + 700, 5));
+    EXPECT_EQ(added->geometry().right() + 1, 736);
+    EXPECT_EQ(added->geometry().right(), designer.box(6)->geometry().right());
+    const Setup::HeaderItem &field = designer.design().header().at(6);
+    EXPECT_EQ(field.left + field.width + 1200, 12240);
+
+    drag(added, QPoint(5, 5), QPoint(5 - 400, 5));
+    const int right = added->width() - 2;
+    drag(added, QPoint(right, 5), QPoint(right + 700, 5));
+    EXPECT_EQ(added->geometry().right() + 1, 736) << "a resize stops there too";
+    drag(added, QPoint(5, 5), QPoint(5 - 900, 5));
+    EXPECT_EQ(added->x(), 0) << "and the left edge at the head's";
 }
 
 TEST_F(DesignerWindow, TypingIntoABoxChangesTheCaption)

@@ -17,15 +17,25 @@
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
+
+// GoogleTest shows a control's place in a failure as left, top, width and height.
+static void PrintTo(const QRect &place, std::ostream *out)
+{
+    *out << place.x() << ',' << place.y() << ' ' << place.width() << 'x' << place.height();
+}
 
 namespace {
 
@@ -138,6 +148,85 @@ TEST_F(DesignerJourney, AFieldAndAColumnDesignedForTransfersAreEnteredStoredAndS
                                        EXPECT_EQ(bill.cell(0, 10), QString()) << "备注 moved one place right";
                                    });
     ASSERT_TRUE(ran);
+}
+
+// The header controls of an entry window (labels and inputs of the fields, not the templates), by name.
+QHash<QString, QRect> headerControls(QWidget *window)
+{
+    QHash<QString, QRect> places;
+    static const QRegularExpression name(u"^(lblA|td|lblB|teB)\\(([1-9][0-9]*)\\)$"_s);
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (name.match(control->objectName()).hasMatch() && control->isVisible())
+            places.insert(control->objectName(), control->geometry());
+    }
+    return places;
+}
+
+TEST_F(DesignerJourney, TwoHeaderFieldsAddedToTheReceiptLeaveTheOthersInPlaceAndAreEnteredLast)
+{
+    logIn(u"管理员"_s);
+    frmMain main;
+    QHash<QString, QRect> before;
+    ASSERT_TRUE(Testing::withEntryWindow([&] { main.action(u"MenuStockIn"_s)->trigger(); },
+                                         [&](Testing::EntryWindowDriver &bill) { before = headerControls(bill.window()); }));
+    ASSERT_EQ(before.size(), 12) << "six fields, each a label and an input";
+
+    bool designed = false;
+    Testing::whenOpen<Setup::frmMainBillSelf>([&designed](Setup::frmMainBillSelf *designer) {
+        designed = true;
+        for (const QString &caption : {u"车号:"_s, u"运单号:"_s}) {
+            Testing::messages().answerNext(MessageAnswer::Yes);
+            designer->MenuAddMainInfo_Click();
+            designer->box(int(designer->design().header().size()))->setText(caption);
+        }
+        // The second dragged as far right as it goes.
+        dragBox(designer->box(8), QPoint(700, 0));
+        Testing::control<QAction>(designer, u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().lastText(), u"数据保存成功!"_s);
+        designer->reject();
+    });
+    main.action(u"MenuSelf2"_s)->trigger();
+    ASSERT_TRUE(designed);
+
+    bool entered = Testing::withEntryWindow(
+        [&] { main.action(u"MenuStockIn"_s)->trigger(); },
+        [&](Testing::EntryWindowDriver &bill) {
+            const QHash<QString, QRect> after = headerControls(bill.window());
+            ASSERT_EQ(after.size(), 16);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key()) << " keeps its place";
+            for (const QString &added : {u"teB(3)"_s, u"teB(4)"_s, u"lblB(3)"_s, u"lblB(4)"_s}) {
+                ASSERT_TRUE(after.contains(added)) << qPrintable(added);
+                EXPECT_LE(after.value(added).right(), bill.window()->width()) << qPrintable(added) << " shows whole";
+                for (auto it = before.cbegin(); it != before.cend(); ++it)
+                    EXPECT_FALSE(after.value(added).intersects(it.value()))
+                        << qPrintable(added) << " over " << qPrintable(it.key());
+            }
+            EXPECT_FALSE(after.value(u"teB(3)"_s).intersects(after.value(u"teB(4)"_s)));
+
+            // Tab leads from 摘要 to the two new fields, then into the lines.
+            auto *summary = Testing::control<QLineEdit>(bill.window(), u"teB(2)"_s);
+            auto *carNumber = Testing::control<QLineEdit>(bill.window(), u"teB(3)"_s);
+            auto *waybill = Testing::control<QLineEdit>(bill.window(), u"teB(4)"_s);
+            summary->setFocus();
+            QTest::keyClick(summary, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), carNumber);
+            QTest::keyClicks(carNumber, u"JA-12345"_s);
+            QTest::keyClick(carNumber, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), waybill);
+            QTest::keyClicks(waybill, u"YD-778"_s);
+            QTest::keyClick(waybill, Qt::Key_Tab);
+            EXPECT_TRUE(bill.grid()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == bill.grid());
+
+            bill.fillHeader({{1, u"01"_s}, {2, u"02.001"_s}});
+            bill.fillLine(0, {{1, u"01.001"_s}, {5, u"2"_s}, {6, u"3900"_s}});
+            EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+        });
+    ASSERT_TRUE(entered);
+    const QString id = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 1"_s);
+    EXPECT_EQ(query(u"SELECT fMainSelfAA7 || '/' || fMainSelfAA8 FROM icstockbill WHERE finterid = ?"_s, {id}),
+              u"JA-12345/YD-778"_s);
+    EXPECT_EQ(query(u"SELECT fqty FROM icstockbillentry WHERE finterid = ?"_s, {id}).toDouble(), 2.0);
 }
 
 TEST_F(DesignerJourney, ANormalUserIsRefusedTheDesignerWhateverTheMenuShows)
