@@ -2,8 +2,8 @@
 
 #include "common/db/query.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/otherprocess.h"
 
-#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -242,48 +242,6 @@ TEST_F(DesignSave, CaptionsWithQuotesAreStoredAsTyped)
     EXPECT_TRUE(Db::execute(m_db, u"SELECT * FROM tblUser"_s).ok());
 }
 
-// Another designer in a process of its own: designer_other_saver.
-class OtherDesigner
-{
-public:
-    ~OtherDesigner()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // Starts it on the set at `path`; true once it has loaded the design of `type`.
-    bool start(const QString &path, int type, const QString &prefix)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(DOVRAK_DESIGNER_OTHER_SAVER), {path, QString::number(type), prefix});
-        return m_process.waitForStarted(10000) && nextLine() == u"loaded"_s;
-    }
-    // Gives it one command ("header", "save") and returns its answer.
-    QString tell(const QString &command)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        return nextLine();
-    }
-
-private:
-    QString nextLine()
-    {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(20000))
-                return QString();
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    QProcess m_process;
-};
-
 // Two designers of the receipt window, opened together, each adding a header field: both choose the
 // same free name.
 class TwoReceiptDesigners : public DesignSave
@@ -292,7 +250,8 @@ protected:
     void SetUp() override
     {
         DesignSave::SetUp();
-        ASSERT_TRUE(m_other.start(m_path, ReceiptType, u"A"_s));
+        ASSERT_EQ(m_other.start(QStringLiteral(DOVRAK_DESIGNER_OTHER_SAVER), {m_path, QString::number(ReceiptType), u"A"_s}),
+                  u"loaded"_s);
         const Status loaded = Setup::loadDesign(m_db, m_mine);
         ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error());
         m_mine.addHeaderField();
@@ -309,7 +268,7 @@ protected:
     }
 
     static constexpr int ReceiptType = 1;
-    OtherDesigner m_other;
+    Testing::OtherProcess m_other; // another designer: designer_other_saver
     Setup::BillDesign m_mine{{ReceiptType, u"采购入库单"_s, u"vGIn"_s, u"A"_s}};
     QString m_added;
 };
