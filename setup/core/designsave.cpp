@@ -93,16 +93,6 @@ QList<AddedColumn> addedColumns(const BillDesign &design)
     return added;
 }
 
-// Whether column `name` is one of `table`'s already.
-Result<bool> columnExists(const QSqlDatabase &db, const QString &table, const QString &name)
-{
-    const Result<QVariant> found = Db::scalar(
-        db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)"), {table, name.trimmed()});
-    if (!found)
-        return Result<bool>::failure(found.error());
-    return found->toInt() > 0;
-}
-
 // Under the write lock: the stored definition is still the one the design was loaded from, and no
 // column the save adds has been taken since (the designer chose the added names among free ones).
 Status checkNothingChangedMeanwhile(const QSqlDatabase &db, const BillDesign &design)
@@ -116,10 +106,7 @@ Status checkNothingChangedMeanwhile(const QSqlDatabase &db, const BillDesign &de
             return changed;
     }
     for (const AddedColumn &added : addedColumns(design)) {
-        const Result<bool> exists = columnExists(db, added.table, added.name);
-        if (!exists)
-            return exists.problem();
-        if (*exists)
+        if (Db::columnExists(db, added.table, added.name.trimmed()))
             return changed;
     }
     return {};
