@@ -48,21 +48,6 @@ enum class CellKind { Other = 0, Integer = 1, Float = 2, Text = 3, Currency = 4,
 // FieldKind (fFieldType).
 enum class FieldKind { Plain = 0, ClassRecord = 1, ListEntry = 2 };
 
-// The head of a bill window as the definitions place its header fields, in twips: a field's label
-// stands at (fleft, ftop) and its control follows with the width fwidth. The head is at least
-// HeadDesignWidth wide and reaches to the right edge of its widest field, a label counted as
-// HeadLabelAllowance; the windows scale it to their width, so a field that reached further would
-// narrow every other field. Each field takes up at most HeadFieldHeight from its top.
-inline constexpr double HeadDesignWidth = 12000;
-inline constexpr double HeadLabelAllowance = 1200;
-inline constexpr double HeadFieldHeight = 495;
-
-// The right edge in the head of a field at `left` of width `width`, with its label.
-constexpr double headFieldRight(double left, double width)
-{
-    return left + width + HeadLabelAllowance;
-}
-
 // A header field (tblBillInfo row): a look-up combo for a field whose values are basic-data
 // records (classId not 0), an edit box otherwise.
 struct HeaderField

@@ -15,6 +15,7 @@ namespace Dovrak::Bills {
 
 namespace {
 
+constexpr int DesignWidth = 12000;      // twips: the head's width as the definitions place fields
 constexpr int MinimumControlWidth = 40; // pixels a header control keeps however narrow the window
 
 } // namespace
@@ -151,10 +152,10 @@ HeaderFields addHeaderFields(QWidget *head, const QList<HeaderField> &fields, co
 
 void placeBillHead(const BillHead &head, const QList<HeaderField> &fields)
 {
-    int right = int(HeadDesignWidth);
+    int right = DesignWidth;
     int bottom = 1140 + 420;
     for (const HeaderField &field : fields) {
-        right = std::max(right, int(headFieldRight(field.left, field.width)));
+        right = std::max(right, int(field.left + field.width) + 1200);
         bottom = std::max(bottom, int(field.top) + 420);
     }
     const int width = layoutPixels(right);

@@ -4,12 +4,8 @@
 #include "common/db/query.h"
 
 #include <QCryptographicHash>
-#include <QRectF>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include <algorithm>
-#include <tuple>
 
 namespace Dovrak::Setup {
 
@@ -55,12 +51,6 @@ void addRowsToDigest(QSqlQuery &query, QCryptographicHash &digest)
         }
         digest.addData(QByteArrayView("\x1e", 1));
     }
-}
-
-// A field's place in the head, its label included.
-QRectF designHeadSpace(double left, double top, double width)
-{
-    return QRectF(QPointF(left, top), QPointF(Bills::headFieldRight(left, width), top + Bills::HeadFieldHeight));
 }
 
 } // namespace
@@ -112,65 +102,15 @@ int BillDesign::addHeaderField()
     field.caption = AddedHeaderCaption;
     field.fieldName = freeName(QStringLiteral("fMainSelfA"), &number);
     field.canNull = QStringLiteral("0");
-    int tabIndex = index - 1;
-    for (const HeaderItem &other : std::as_const(m_header))
-        tabIndex = std::max(tabIndex, other.tabIndex.trimmed().toInt() + 1);
-    field.tabIndex = QString::number(tabIndex);
+    field.tabIndex = QString::number(index - 1);
     field.index = index;
     field.typeId = QString::number(m_target.typeId);
-    std::tie(field.left, field.top) = freeHeadSpot();
+    field.left = AddedLeft;
+    field.top = AddedTop;
     field.width = AddedWidth;
     m_header.append(field);
     ++m_mainNo;
     return index;
-}
-
-std::pair<double, double> BillDesign::freeHeadSpot() const
-{
-    if (m_header.isEmpty())
-        return {AddedLeft, AddedTop};
-    QList<QRectF> taken;
-    double leftmost = m_header.first().left;
-    double below = 0;
-    for (const HeaderItem &field : m_header) {
-        taken.append(designHeadSpace(field.left, field.top, field.width));
-        leftmost = std::min(leftmost, field.left);
-        below = std::max(below, field.top + Bills::HeadFieldHeight);
-    }
-    const auto isFree = [&](double left, double top) {
-        const QRectF spot = designHeadSpace(left, top, AddedWidth);
-        if (spot.right() > m_headWidth)
-            return false;
-        return std::none_of(taken.cbegin(), taken.cend(), [&spot](const QRectF &other) { return other.intersects(spot); });
-    };
-    // The rows are the fields' tops; within a row a field can start at the left or right after another.
-    QList<double> tops;
-    QList<double> lefts{leftmost};
-    for (const QRectF &other : std::as_const(taken)) {
-        tops.append(other.top());
-        lefts.append(other.right());
-    }
-    std::sort(tops.begin(), tops.end());
-    std::sort(lefts.begin(), lefts.end());
-    for (const double top : std::as_const(tops)) {
-        for (const double left : std::as_const(lefts)) {
-            if (isFree(left, top))
-                return {left, top};
-        }
-    }
-    return {leftmost, below};
-}
-
-double BillDesign::boxRightLimit() const
-{
-    return m_headWidth - Bills::HeadLabelAllowance;
-}
-
-void BillDesign::setHeadWidthFromFields()
-{
-    m_headWidth = Bills::HeadDesignWidth;
-    for (const HeaderItem &field : std::as_const(m_header))
-        m_headWidth = std::max(m_headWidth, Bills::headFieldRight(field.left, field.width));
 }
 
 int BillDesign::addGridColumn()
@@ -311,7 +251,6 @@ Status loadDesign(const QSqlDatabase &db, BillDesign &design)
         }
     }
     design.setLoadedCounters(lastIndex, lastCol);
-    design.setHeadWidthFromFields();
     if (loaded)
         design.setLoadedStamp(*stamp);
     return loaded;

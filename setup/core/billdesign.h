@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/billlayout/billlayout.h"
 #include "common/platform/result.h"
 
 #include <QByteArray>
@@ -10,7 +9,6 @@
 #include <QString>
 
 #include <optional>
-#include <utility>
 
 namespace Dovrak::Setup {
 
@@ -97,22 +95,11 @@ public:
     int mainLoaded() const { return m_mainLoaded; }
     int entryNo() const { return m_entryNo; }
 
-    // Adds a header field named "fMainSelfA", the letter and the smallest number from mainNo() on that
-    // no column or definition uses; its findex is its place, and it comes last in the tab order (its
-    // tab index one above the highest held, at least findex - 1). It is placed in free space of the
-    // head (freeHeadSpot). Returns its number.
+    // Adds a header field at (200, 800) named "fMainSelfA", the letter and the smallest number from
+    // mainNo() on that no column or definition uses; its findex is its place and its tab index
+    // findex - 1 (the entry window puts fields of one tab index in findex order, so a new field that
+    // ties with the last one still comes after it). Returns its number.
     int addHeaderField();
-    // Where a new field of width AddedWidth goes: the first place, row by row from the top and left
-    // to right, where it overlaps no field (each taken as its box HeadFieldHeight high and its width
-    // with its label) and stays within headWidth(); else a new row below every field, at the
-    // leftmost field's left. (AddedLeft, AddedTop) when there is no field.
-    std::pair<double, double> freeHeadSpot() const;
-    // The head's width as the entry window lays it out for the fields loaded (at least
-    // HeadDesignWidth): the designer keeps every field within it, so that no field added or moved
-    // narrows the others in the entry window.
-    double headWidth() const { return m_headWidth; }
-    // The right edge a field's box may reach: headWidth() less a label.
-    double boxRightLimit() const;
     // Adds a text column at the right end named "fEntrySelfB", the letter and the smallest free
     // number from entryNo() on. Returns its position.
     int addGridColumn();
@@ -125,8 +112,6 @@ public:
 
     // Filled by the load.
     void setLoadedCounters(int highestIndex, int highestCol);
-    // The head's width from the loaded header fields.
-    void setHeadWidthFromFields();
     void setTakenNames(QSet<QString> lowerCaseNames) { m_taken = std::move(lowerCaseNames); }
     // The stamp of the stored definition when it was loaded (readDesignStamp); none for a design
     // that was never loaded.
@@ -144,7 +129,6 @@ private:
     int m_entryNo = 2;
     QSet<QString> m_taken; // lower-case names no added field may take
     std::optional<QByteArray> m_loadedStamp;
-    double m_headWidth = Bills::HeadDesignWidth;
 };
 
 // The stamp of a bill type's stored definition: a digest of every value of its tblBillInfo and

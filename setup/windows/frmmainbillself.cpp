@@ -31,6 +31,7 @@ namespace {
 
 constexpr int DesignGridRows = 10; // the shown rows of the design grid; the last shows the letters
 constexpr int ResizeEdgePixels = 6;
+constexpr int BoxHeight = 495; // twips: the template box's height, which every header box starts with
 constexpr int DesignGridLeft = 60; // twips
 constexpr int DesignGridTop = 1950 - 555;
 constexpr int DesignGridWidth = 11205;
@@ -91,15 +92,11 @@ void DesignBox::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPoint offset = event->globalPosition().toPoint() - m_start;
-    // The box stays within the head: one reaching further would narrow every other field of the
-    // entry window, which scales the head to its width.
-    if (m_drag == Drag::Move) {
-        const QPoint to = m_startGeometry.topLeft() + offset;
-        move(std::max(0, std::min(to.x(), m_rightLimit - width())), to.y());
-    } else {
-        const int widest = std::max(ResizeEdgePixels * 2, m_rightLimit - x());
-        resize(std::clamp(m_startGeometry.width() + offset.x(), ResizeEdgePixels * 2, widest), height());
-    }
+    // The box goes where the mouse takes it: nothing limits or snaps its place or width.
+    if (m_drag == Drag::Move)
+        move(m_startGeometry.topLeft() + offset);
+    else
+        resize(std::max(ResizeEdgePixels * 2, m_startGeometry.width() + offset.x()), height());
 }
 
 void DesignBox::mouseReleaseEvent(QMouseEvent *event)
@@ -255,9 +252,7 @@ DesignBox *frmMainBillSelf::box(int index) const
 void frmMainBillSelf::addBox(const HeaderItem &field)
 {
     auto *box = new DesignBox(field.index, m_surface);
-    box->setGeometry(designPixels(field.left), designPixels(field.top), designPixels(field.width),
-                     designPixels(Bills::HeadFieldHeight));
-    box->setRightLimit(designPixels(m_design.boxRightLimit()));
+    box->setGeometry(designPixels(field.left), designPixels(field.top), designPixels(field.width), designPixels(BoxHeight));
     box->setText(field.caption);
     box->show();
     connect(box, &QLineEdit::textChanged, this, [this, index = field.index](const QString &text) {

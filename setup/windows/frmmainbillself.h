@@ -22,8 +22,6 @@ class DesignBox : public QLineEdit
 public:
     DesignBox(int index, QWidget *parent);
     int index() const { return m_index; }
-    // The right edge, in pixels of its parent, that a move or a resize keeps the box within.
-    void setRightLimit(int pixels) { m_rightLimit = pixels; }
 
 Q_SIGNALS:
     void placed(int index);
@@ -42,7 +40,6 @@ private:
     Drag m_drag = Drag::None;
     QPoint m_start;
     QRect m_startGeometry;
-    int m_rightLimit = QWIDGETSIZE_MAX;
 };
 
 // The bill-window designer of one bill type ("单据自定义"): header fields as boxes on a design surface,

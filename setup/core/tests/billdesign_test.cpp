@@ -2,8 +2,6 @@
 
 #include "testsupport/accountsetfixture.h"
 
-#include <QRectF>
-
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,10 +48,15 @@ TEST_F(BillDesignLoad, AddedFieldsTakeTheNextNumbersAndTheirDefaults)
     EXPECT_EQ(fifth.fieldName, u"fMainSelfAD5"_s);
     EXPECT_EQ(sixth.fieldName, u"fMainSelfAD6"_s);
     EXPECT_EQ(fifth.caption, u"自定义项目:"_s);
-    EXPECT_EQ(fifth.tabIndex, u"5"_s) << "after 摘要's 4";
-    EXPECT_EQ(sixth.tabIndex, u"6"_s);
+    // Each takes its number less one as tab index; both stand at (200, 800) until dragged away.
+    EXPECT_EQ(fifth.tabIndex, u"4"_s);
+    EXPECT_EQ(sixth.tabIndex, u"5"_s);
     EXPECT_EQ(fifth.kind, QString());
-    EXPECT_EQ(fifth.width, 1755);
+    for (const Setup::HeaderItem *added : {&fifth, &sixth}) {
+        EXPECT_EQ(added->left, 200);
+        EXPECT_EQ(added->top, 800);
+        EXPECT_EQ(added->width, 1755);
+    }
 
     EXPECT_EQ(design.addGridColumn(), 10);
     const Setup::ColumnItem &column = design.columns().last();
@@ -63,53 +66,6 @@ TEST_F(BillDesignLoad, AddedFieldsTakeTheNextNumbersAndTheirDefaults)
     EXPECT_EQ(column.kind, u"0"_s);
     EXPECT_EQ(column.isInsert, u"1"_s);
     EXPECT_EQ(column.letter, QString());
-}
-
-// Each field's place in the head with its label: fleft to fleft + fwidth + 1200, ftop to ftop + 495.
-QRectF headSpaceOf(const Setup::HeaderItem &field)
-{
-    return QRectF(field.left, field.top, field.width + 1200, 495);
-}
-
-TEST_F(BillDesignLoad, AddedFieldsGoToFreeSpaceWithinTheHeadAndLastInTheTabOrder)
-{
-    // The receipt fills two rows to 12240 (工程 and 摘要 at 8040, 3000 wide); the transfer's second
-    // row is free right of 摘要, but 经办人 above reaches into it. Worked by hand: the first field
-    // opens a row below the lowest box (1140 + 495), the second follows the first (240 + 1755 +
-    // 1200). An empty type takes the first place.
-    const struct
-    {
-        int type;
-        QString prefix;
-        QPointF first;
-        QPointF second;
-        QString firstTab;
-    } cases[] = {
-        {1, u"A"_s, {240, 1635}, {3195, 1635}, u"7"_s},
-        {9, u"D"_s, {240, 1635}, {3195, 1635}, u"5"_s},
-        {0, u"w"_s, {3840, 720}, {6795, 720}, u"2"_s},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.type);
-        Setup::BillDesign design = loaded(c.type, c.prefix);
-        const QList<Setup::HeaderItem> before = design.header();
-        EXPECT_EQ(design.headWidth(), c.type == 0 ? 12000 : 12240);
-        design.addHeaderField();
-        design.addHeaderField();
-        const Setup::HeaderItem &first = design.header().at(before.size());
-        const Setup::HeaderItem &second = design.header().at(before.size() + 1);
-        EXPECT_EQ(QPointF(first.left, first.top), c.first);
-        EXPECT_EQ(QPointF(second.left, second.top), c.second);
-        EXPECT_EQ(first.tabIndex, c.firstTab);
-        EXPECT_EQ(second.tabIndex.toInt(), c.firstTab.toInt() + 1);
-        for (const Setup::HeaderItem &added : {first, second}) {
-            EXPECT_LE(added.left + added.width + 1200, design.headWidth()) << "within the head";
-            for (const Setup::HeaderItem &field : design.header()) {
-                if (field.index != added.index)
-                    EXPECT_FALSE(headSpaceOf(field).intersects(headSpaceOf(added))) << qPrintable(field.caption);
-            }
-        }
-    }
 }
 
 TEST_F(BillDesignLoad, AnAddedNameSkipsNamesTheBillTablesOrDefinitionsAlreadyUse)

@@ -85,8 +85,7 @@ TEST_F(DesignSave, AddedFieldsBecomeColumnsDefinitionRowsAndViewColumns)
                     "ftabindex || '|' || fsystemtype || '|' || fisinsert || '|' || fisvisible || '|' || fCanNull "
                     "FROM tblBillInfo WHERE ftypeid = 9 AND findex = 5"_s)
                   .toString(),
-              u"工程:|1|8|7000.0|1140.0|5|0|1|1|0"_s)
-        << "the tab index after 摘要's 4";
+              u"工程:|1|8|7000.0|1140.0|4|0|1|1|0"_s);
     // The moved column is stored at its new place with the width of that place; the last one keeps
     // the width of the place it came from.
     EXPECT_EQ(value(u"SELECT fFieldName || '|' || fWidth || '|' || fType || '|' || fNumberDec || '|' || fFormula "

@@ -90,7 +90,7 @@ TEST_F(DesignerWindow, AFailedLoadKeepsWhatLoadedAndDisablesTheSave)
     EXPECT_FALSE(designer.saveButton()->isEnabled());
 }
 
-TEST_F(DesignerWindow, AddingAHeaderFieldAsksAndPlacesItInFreeSpace)
+TEST_F(DesignerWindow, AddingAHeaderFieldAsksAndPlacesItAtTheSameSpot)
 {
     Setup::frmMainBillSelf designer(transfer(), m_path);
     answer(MessageAnswer::No);
@@ -107,12 +107,10 @@ TEST_F(DesignerWindow, AddingAHeaderFieldAsksAndPlacesItInFreeSpace)
     ASSERT_NE(fifth, nullptr);
     ASSERT_NE(sixth, nullptr);
     EXPECT_EQ(fifth->text(), u"自定义项目:"_s);
-    EXPECT_EQ(fifth->pos(), QPoint(16, 109)) << "240 and 1635 twips: a row below 摘要";
-    EXPECT_EQ(sixth->pos(), QPoint(213, 109)) << "3195 twips: after the fifth and its label";
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_FALSE(designer.box(i)->geometry().intersects(fifth->geometry())) << i;
-        EXPECT_FALSE(designer.box(i)->geometry().intersects(sixth->geometry())) << i;
-    }
+    EXPECT_EQ(fifth->geometry(), QRect(13, 53, 117, 33)) << "at 200 and 800 twips, 1755 × 495";
+    EXPECT_EQ(sixth->geometry(), fifth->geometry()) << "on top of the fifth until dragged away";
+    EXPECT_EQ(designer.design().header().at(4).tabIndex, u"4"_s);
+    EXPECT_EQ(designer.design().header().at(5).tabIndex, u"5"_s);
     EXPECT_EQ(designer.design().header().at(5).fieldName, u"fMainSelfAD6"_s);
 
     // Ctrl+A in a header box is the command, not the box's select-all.
@@ -177,7 +175,7 @@ TEST_F(DesignerWindow, TheGridStandsBelowTheHeaderBoxesAndShowsEveryRow)
     }
 }
 
-TEST_F(DesignerWindow, ABoxStaysWithinTheHeadThatTheEntryWindowScales)
+TEST_F(DesignerWindow, ABoxGoesWhereverItIsDraggedAndSized)
 {
     Setup::frmMainBillSelf designer(receipt(), m_path);
     designer.show();
@@ -185,21 +183,18 @@ TEST_F(DesignerWindow, ABoxStaysWithinTheHeadThatTheEntryWindowScales)
     designer.MenuAddMainInfo_Click();
     Setup::DesignBox *added = designer.box(7);
     ASSERT_NE(added, nullptr);
-    // The receipt's head is 12240 twips wide; a box with its label reaches at most to 11040 (736 px),
-    // where 工程 and 摘要 end.
-    EXPECT_EQ(designer.design().headWidth(), 12240);
-    drag(added, QPoint(5, 5), QPoint(5 + 700, 5));
-    EXPECT_EQ(added->geometry().right() + 1, 736);
-    EXPECT_EQ(added->geometry().right(), designer.box(6)->geometry().right());
+    // Far to the right, past 摘要's right edge and the surface's: nothing stops or snaps it.
+    drag(added, QPoint(5, 5), QPoint(5 + 700, 5 + 47));
+    EXPECT_EQ(added->pos(), QPoint(713, 100));
     const Setup::HeaderItem &field = designer.design().header().at(6);
-    EXPECT_EQ(field.left + field.width + 1200, 12240);
-
-    drag(added, QPoint(5, 5), QPoint(5 - 400, 5));
+    EXPECT_EQ(field.left, 713 * 15);
+    EXPECT_EQ(field.top, 100 * 15);
     const int right = added->width() - 2;
-    drag(added, QPoint(right, 5), QPoint(right + 700, 5));
-    EXPECT_EQ(added->geometry().right() + 1, 736) << "a resize stops there too";
-    drag(added, QPoint(5, 5), QPoint(5 - 900, 5));
-    EXPECT_EQ(added->x(), 0) << "and the left edge at the head's";
+    drag(added, QPoint(right, 5), QPoint(right + 300, 5));
+    EXPECT_EQ(added->width(), 117 + 300);
+    EXPECT_EQ(designer.design().header().at(6).width, 417 * 15);
+    drag(added, QPoint(5, 5), QPoint(5 - 800, 5));
+    EXPECT_EQ(added->x(), 713 - 800) << "past the left edge too";
 }
 
 TEST_F(DesignerWindow, TypingIntoABoxChangesTheCaption)
