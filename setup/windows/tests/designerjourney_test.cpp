@@ -20,22 +20,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
-
-// GoogleTest shows a control's place in a failure as left, top, width and height.
-static void PrintTo(const QRect &place, std::ostream *out)
-{
-    *out << place.x() << ',' << place.y() << ' ' << place.width() << 'x' << place.height();
-}
 
 namespace {
 
@@ -150,16 +144,12 @@ TEST_F(DesignerJourney, AFieldAndAColumnDesignedForTransfersAreEnteredStoredAndS
     ASSERT_TRUE(ran);
 }
 
-// The header controls of an entry window (labels and inputs of the fields, not the templates), by name.
+// The header controls of an entry window (labels and inputs of the fields, not the templates), by name,
+// with their places in the window.
 QHash<QString, QRect> headerControls(QWidget *window)
 {
-    QHash<QString, QRect> places;
-    static const QRegularExpression name(u"^(lblA|td|lblB|teB)\\(([1-9][0-9]*)\\)$"_s);
-    for (QWidget *control : window->findChildren<QWidget *>()) {
-        if (name.match(control->objectName()).hasMatch() && control->isVisible())
-            places.insert(control->objectName(), control->geometry());
-    }
-    return places;
+    static const QRegularExpression names(u"^(lblA|td|lblB|teB)\\(([1-9][0-9]*)\\)$"_s);
+    return Testing::placesInWindow(window, names);
 }
 
 TEST_F(DesignerJourney, TwoHeaderFieldsAddedToTheReceiptLeaveTheOthersInPlaceAndAreEnteredLast)
@@ -179,14 +169,26 @@ TEST_F(DesignerJourney, TwoHeaderFieldsAddedToTheReceiptLeaveTheOthersInPlaceAnd
             designer->MenuAddMainInfo_Click();
             designer->box(int(designer->design().header().size()))->setText(caption);
         }
-        // The second dragged as far right as it goes.
-        dragBox(designer->box(8), QPoint(700, 0));
+        // Both come at (200, 800) twips, over 收货仓库; the user drags them to a row of their own
+        // below 摘要 (1680 twips), 车号 at the left and 运单号 700 pixels further right, beyond the
+        // right edge of 摘要 and of the design.
+        Setup::DesignBox *carNumber = designer->box(7);
+        Setup::DesignBox *waybill = designer->box(8);
+        ASSERT_EQ(waybill->pos(), carNumber->pos());
+        dragBox(carNumber, QPoint(16, 112) - carNumber->pos());
+        dragBox(waybill, QPoint(713, 112) - waybill->pos());
+        EXPECT_EQ(designer->design().header().at(7).left, 713 * 15);
+        EXPECT_EQ(designer->design().header().at(7).top, 1680);
         Testing::control<QAction>(designer, u"Save"_s)->trigger();
         EXPECT_EQ(Testing::messages().lastText(), u"数据保存成功!"_s);
         designer->reject();
     });
     main.action(u"MenuSelf2"_s)->trigger();
     ASSERT_TRUE(designed);
+    EXPECT_EQ(query(u"SELECT group_concat(ftabindex, ',') FROM (SELECT ftabindex FROM tblBillInfo "
+                    "WHERE ftypeid = 1 ORDER BY findex)"_s),
+              u"1,2,3,4,5,6,6,7"_s)
+        << "each new field's number less one";
 
     bool entered = Testing::withEntryWindow(
         [&] { main.action(u"MenuStockIn"_s)->trigger(); },
@@ -194,26 +196,38 @@ TEST_F(DesignerJourney, TwoHeaderFieldsAddedToTheReceiptLeaveTheOthersInPlaceAnd
             const QHash<QString, QRect> after = headerControls(bill.window());
             ASSERT_EQ(after.size(), 16);
             for (auto it = before.cbegin(); it != before.cend(); ++it)
-                EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key()) << " keeps its place";
+                EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key()) << " keeps its place and size";
             for (const QString &added : {u"teB(3)"_s, u"teB(4)"_s, u"lblB(3)"_s, u"lblB(4)"_s}) {
                 ASSERT_TRUE(after.contains(added)) << qPrintable(added);
-                EXPECT_LE(after.value(added).right(), bill.window()->width()) << qPrintable(added) << " shows whole";
                 for (auto it = before.cbegin(); it != before.cend(); ++it)
                     EXPECT_FALSE(after.value(added).intersects(it.value()))
                         << qPrintable(added) << " over " << qPrintable(it.key());
             }
-            EXPECT_FALSE(after.value(u"teB(3)"_s).intersects(after.value(u"teB(4)"_s)));
+            EXPECT_FALSE(after.value(u"teB(3)"_s).intersects(after.value(u"lblB(4)"_s)));
+            // 运单号 reaches past the design's right edge, so at the others' scale past the window's.
+            EXPECT_GT(after.value(u"teB(4)"_s).right(), bill.window()->width());
 
-            // Tab leads from 摘要 to the two new fields, then into the lines.
+            // Tab leads from 摘要 to the two new fields, then into the lines; each new field shows
+            // whole on the screen, its label with it, while it has the focus.
+            const QRect screen = bill.window()->screen()->availableGeometry();
+            const auto showsWhole = [&](const QString &label, QWidget *input) {
+                for (QWidget *control : {Testing::control<QWidget>(bill.window(), label), input}) {
+                    const QRect shown = Testing::shownOnScreen(control);
+                    EXPECT_EQ(shown.size(), control->size()) << qPrintable(control->objectName()) << " is cut";
+                    EXPECT_TRUE(screen.contains(shown)) << qPrintable(control->objectName()) << " off the screen";
+                }
+            };
             auto *summary = Testing::control<QLineEdit>(bill.window(), u"teB(2)"_s);
             auto *carNumber = Testing::control<QLineEdit>(bill.window(), u"teB(3)"_s);
             auto *waybill = Testing::control<QLineEdit>(bill.window(), u"teB(4)"_s);
             summary->setFocus();
             QTest::keyClick(summary, Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), carNumber);
+            showsWhole(u"lblB(3)"_s, carNumber);
             QTest::keyClicks(carNumber, u"JA-12345"_s);
             QTest::keyClick(carNumber, Qt::Key_Tab);
             EXPECT_EQ(QApplication::focusWidget(), waybill);
+            showsWhole(u"lblB(4)"_s, waybill);
             QTest::keyClicks(waybill, u"YD-778"_s);
             QTest::keyClick(waybill, Qt::Key_Tab);
             EXPECT_TRUE(bill.grid()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == bill.grid());
