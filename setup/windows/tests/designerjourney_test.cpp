@@ -174,7 +174,7 @@ TEST_F(DesignerJourney, TwoHeaderFieldsAddedToTheReceiptLeaveTheOthersInPlaceAnd
         // right edge of 摘要 and of the design.
         Setup::DesignBox *carNumber = designer->box(7);
         Setup::DesignBox *waybill = designer->box(8);
-        ASSERT_EQ(waybill->pos(), carNumber->pos());
+        EXPECT_EQ(waybill->pos(), carNumber->pos()) << "both at (200, 800)";
         dragBox(carNumber, QPoint(16, 112) - carNumber->pos());
         dragBox(waybill, QPoint(713, 112) - waybill->pos());
         EXPECT_EQ(designer->design().header().at(7).left, 713 * 15);
