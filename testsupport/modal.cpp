@@ -44,4 +44,25 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers)
     QCoreApplication::processEvents();
 }
 
+QHash<QString, QRect> placesInWindow(QWidget *window, const QRegularExpression &names)
+{
+    QHash<QString, QRect> places;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->isVisible() && names.match(control->objectName()).hasMatch())
+            places.insert(control->objectName(), QRect(control->mapTo(window, QPoint(0, 0)), control->size()));
+    }
+    return places;
+}
+
+QRect shownOnScreen(QWidget *control)
+{
+    QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
+    for (QWidget *outer = control->parentWidget(); outer && !shown.isEmpty(); outer = outer->parentWidget()) {
+        shown &= QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size());
+        if (outer->isWindow())
+            break;
+    }
+    return shown;
+}
+
 } // namespace Dovrak::Testing

@@ -1,12 +1,22 @@
 #pragma once
 
 #include <QApplication>
+#include <QHash>
+#include <QRect>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <ostream>
 
 #include <gtest/gtest.h>
+
+// GoogleTest shows a control's place in a failure as left, top, width and height.
+inline void PrintTo(const QRect &place, std::ostream *out)
+{
+    *out << place.x() << ',' << place.y() << ' ' << place.width() << 'x' << place.height();
+}
 
 // Helpers of the window tests (dovrak_testsupport_gui).
 namespace Dovrak::Testing {
@@ -65,5 +75,11 @@ void activate(QWidget *window);
 // The keys of a person, to whatever has the focus: each character of `text`, then one key.
 void keys(const QString &text);
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The shown controls of `window` whose names match `names`, with their places in the window.
+QHash<QString, QRect> placesInWindow(QWidget *window, const QRegularExpression &names);
+// Where `control` shows on the screen: the part of it that no widget it lies in, up to its window,
+// cuts off.
+QRect shownOnScreen(QWidget *control);
 
 } // namespace Dovrak::Testing

@@ -136,7 +136,34 @@ Result<QStringList> classSchemaColumns(const QSqlDatabase &db, const QString &ta
     return columns;
 }
 
-Status classSchemaCheckFieldFree(const QSqlDatabase &db, const ClassSchemaNames &names, const QString &field)
+// Every column the class view would hold once all the class's fields are shown again: the view's
+// present columns, and the name of every field, hidden ones included, with the code and name
+// columns a field valued from another class adds.
+Result<QStringList> classSchemaViewNamesAllShown(const QSqlDatabase &db, int classId, const QString &view)
+{
+    Result<QStringList> names = classSchemaColumns(db, view);
+    if (!names)
+        return names;
+    Result<QSqlQuery> fields = Db::select(
+        db,
+        QStringLiteral("SELECT trim(fFieldName), trim(ifnull(fItemType, '')) IN ('0', '1') FROM tblTableInfo "
+                       "WHERE fitemclassid = ? AND ifnull(trim(fFieldName), '') <> ''"),
+        {classId});
+    if (!fields)
+        return Result<QStringList>::failure(fields.error());
+    while (fields->next()) {
+        const QString field = fields->value(0).toString();
+        names->append(field);
+        if (fields->value(1).toBool())
+            names->append({field + QStringLiteral("Number"), field + QStringLiteral("Name")});
+    }
+    return names;
+}
+
+// A new field's name must be no column of the class table, and neither it nor it + "Number" or
+// + "Name" may be a column the view holds or would hold when a hidden field is shown again: the
+// view could not be rebuilt with two columns of one name.
+Status classSchemaCheckFieldFree(const QSqlDatabase &db, int classId, const ClassSchemaNames &names, const QString &field)
 {
     const Place place{-1, FieldNameRow, 1};
     const Result<QStringList> tableColumns = classSchemaColumns(db, names.table);
@@ -144,11 +171,11 @@ Status classSchemaCheckFieldFree(const QSqlDatabase &db, const ClassSchemaNames 
         return tableColumns.problem();
     if (tableColumns->contains(field, Qt::CaseInsensitive))
         return Status::refused(NewFieldRow::FieldNameRow, MsgFieldExists, place);
-    const Result<QStringList> viewColumns = classSchemaColumns(db, names.view);
-    if (!viewColumns)
-        return viewColumns.problem();
+    const Result<QStringList> viewNames = classSchemaViewNamesAllShown(db, classId, names.view);
+    if (!viewNames)
+        return viewNames.problem();
     for (const QString &name : {field, QString(field + QStringLiteral("Number")), QString(field + QStringLiteral("Name"))}) {
-        if (viewColumns->contains(name, Qt::CaseInsensitive))
+        if (viewNames->contains(name, Qt::CaseInsensitive))
             return Status::refused(NewFieldRow::FieldNameRow, MsgFieldExists, place);
     }
     return {};
@@ -426,7 +453,7 @@ Status addField(const QSqlDatabase &db, int classId, const NewFieldInput &input)
         const Result<ClassSchemaNames> names = classSchemaTreeClass(db, classId);
         if (!names)
             return names.problem();
-        if (const Status free = classSchemaCheckFieldFree(db, *names, field); !free)
+        if (const Status free = classSchemaCheckFieldFree(db, classId, *names, field); !free)
             return free;
         const Result<QVariant> last = Db::scalar(
             db, QStringLiteral("SELECT max(finterid) FROM tblTableInfo WHERE fitemclassid = ?"), {classId});

@@ -154,8 +154,9 @@ Status checkNewField(const NewFieldInput &input);
 // Adds the field to the class in one transaction: the definition row at the next position, the
 // column of the class table, counter 1001 raised (made as ('A', 1001, 1) when missing), the class
 // view rebuilt, and the field's search rows and view-field rows. A name that is already a column of
-// the class table, or whose name, name + "Number" or name + "Name" is a column of the class view, is
-// refused with MsgFieldExists (place: the field-name row).
+// the class table, or whose name, name + "Number" or name + "Name" is a column the class view holds
+// or would hold with every field shown (hidden fields included), is refused with MsgFieldExists
+// (place: the field-name row).
 Status addField(const QSqlDatabase &db, int classId, const NewFieldInput &input);
 
 // ---- Field set-up ----------------------------------------------------------------------------

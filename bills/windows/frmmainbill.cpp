@@ -688,11 +688,6 @@ void frmMainBill::fps1_LostFocus()
 
 bool frmMainBill::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_head && event->type() == QEvent::Resize && !m_positions.isEmpty()) {
-        SetNewPos(m_head, m_positions);
-        setPos();
-        return false;
-    }
     if (m_fps1 && watched == m_fps1->viewport() && event->type() == QEvent::ToolTip) {
         // The hint of the look-up columns.
         auto *help = static_cast<QHelpEvent *>(event);

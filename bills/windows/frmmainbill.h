@@ -3,11 +3,11 @@
 #include "bills/core/billcontext.h"
 #include "bills/core/billdraft.h"
 #include "bills/core/billmodel.h"
+#include "common/billlayout/billheadstrip.h"
 #include "common/billlayout/billlayoutwidgets.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
 #include "common/platform/interfaces/ijczl.h"
-#include "common/ui/formlayout.h"
 
 #include <QDialog>
 #include <QHash>
@@ -129,7 +129,6 @@ private:
     void addControl();
     void addHeaderFields();
     void addGridColumns();
-    void setPos();
     void recordLayout();
     BillHead billHead() const;
 
@@ -218,7 +217,8 @@ private:
     std::unique_ptr<BillModel> m_model;
 
     // Header
-    QWidget *m_head = nullptr;
+    BillHeadStrip *m_headStrip = nullptr;
+    QWidget *m_head = nullptr; // the head on m_headStrip
     QLabel *m_lblTitle = nullptr;
     QLabel *m_label4 = nullptr;
     QLineEdit *m_txtBillNo = nullptr;
@@ -234,7 +234,6 @@ private:
     QList<int> m_comboField; // the header field (layout index) of td(i)
     QList<int> m_editField;  // … of teB(i)
     HeaderFields m_fields;
-    ControlPositions m_positions;
 
     // Lines
     Sheet *m_fps1 = nullptr;

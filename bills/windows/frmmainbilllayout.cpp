@@ -35,10 +35,9 @@ void frmMainBill::buildWindow()
     buildMenus(layout);
     buildToolbar(layout);
 
-    m_head = new QWidget(this);
-    m_head->setObjectName(QStringLiteral("picHead"));
-    m_head->installEventFilter(this);
-    layout->addWidget(m_head);
+    m_headStrip = new BillHeadStrip(this);
+    m_head = m_headStrip->head();
+    layout->addWidget(m_headStrip);
     buildHeader();
 
     m_fps1 = new Sheet(this);
@@ -322,12 +321,9 @@ void frmMainBill::addGridColumns()
 
 void frmMainBill::recordLayout()
 {
-    GetSourcePos(m_head, m_positions);
-}
-
-void frmMainBill::setPos()
-{
-    placeBesideLabels(billHead(), m_fields);
+    // The head scales with the window's width, every header control after its label.
+    m_headStrip->setControls(billHead(), m_fields);
+    m_headStrip->scaleWithWidth();
 }
 
 BillHead frmMainBill::billHead() const

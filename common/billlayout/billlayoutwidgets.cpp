@@ -15,7 +15,6 @@ namespace Dovrak::Bills {
 
 namespace {
 
-constexpr int DesignWidth = 12000;      // twips: the head's width as the definitions place fields
 constexpr int MinimumControlWidth = 40; // pixels a header control keeps however narrow the window
 
 } // namespace
@@ -152,13 +151,10 @@ HeaderFields addHeaderFields(QWidget *head, const QList<HeaderField> &fields, co
 
 void placeBillHead(const BillHead &head, const QList<HeaderField> &fields)
 {
-    int right = DesignWidth;
     int bottom = 1140 + 420;
-    for (const HeaderField &field : fields) {
-        right = std::max(right, int(field.left + field.width) + 1200);
+    for (const HeaderField &field : fields)
         bottom = std::max(bottom, int(field.top) + 420);
-    }
-    const int width = layoutPixels(right);
+    const int width = layoutPixels(HeadDesignWidth);
     head.head->resize(width, layoutPixels(bottom));
     head.head->setFixedHeight(layoutPixels(bottom));
     head.lblTitle->setGeometry((width - layoutPixels(4000)) / 2, layoutPixels(60), layoutPixels(4000), layoutPixels(540));
@@ -171,9 +167,9 @@ void placeBillHead(const BillHead &head, const QList<HeaderField> &fields)
         stamp->setGeometry(left + layoutPixels(200), layoutPixels(90), layoutPixels(900), layoutPixels(480));
         left = stamp->geometry().right();
     }
-    head.thdate->setGeometry(layoutPixels(240) + head.label3->width() + layoutPixels(HeadLabelGap), layoutPixels(300),
+    head.thdate->setGeometry(layoutPixels(HeadMargin) + head.label3->width() + layoutPixels(HeadLabelGap), layoutPixels(300),
                              layoutPixels(1600), layoutPixels(HeadDateHeight));
-    head.txtBillNo->setGeometry(width - layoutPixels(240) - layoutPixels(2200), layoutPixels(300), layoutPixels(2200),
+    head.txtBillNo->setGeometry(width - layoutPixels(HeadMargin) - layoutPixels(2200), layoutPixels(300), layoutPixels(2200),
                                 layoutPixels(HeadDateHeight));
     head.label3->move(head.thdate->x() - layoutPixels(HeadLabelGap) - head.label3->width(),
                       head.thdate->y() + (head.thdate->height() - head.label3->height()) / 2);

@@ -26,16 +26,21 @@ namespace Dovrak::Bills {
 // the date and the number, the header fields of the definitions, and the line and totals grids.
 // The windows add their own behaviour to the controls made here.
 //
+//   m_head = strip->head();                     // the head on its BillHeadStrip
 //   BillHead head = makeBillHead(m_head, name, u"红字"_s);
 //   HeaderFields fields = addHeaderFields(m_head, layout.headerFields(),
 //       [&](int i, int) { return makeCombo(i); }, [&](int i, int) { return makeEdit(i); });
 //   placeBillHead(head, layout.headerFields());
+//   strip->setControls(head, fields);           // the strip scales the head and calls
+//   strip->scaleWithWidth();                    // placeBesideLabels after each scaling
 //   for (const QString &problem : setGridColumns(layout, m_fps1, m_fps2)) ...
-//   // on every resize of the head, after SetNewPos:
-//   placeBesideLabels(head, fields);
 
 inline constexpr int HeadLabelGap = 50;    // twips between a label and its control
 inline constexpr int HeadDateHeight = 315; // twips
+// Twips: the width of the head on which the definitions place the header fields; the windows scale
+// the head from it. A field may lie further right.
+inline constexpr int HeadDesignWidth = 12000;
+inline constexpr int HeadMargin = 240; // twips between the head's edges and the controls nearest them
 
 // Twips of the definitions on the screen.
 int layoutPixels(double twips);
@@ -89,8 +94,9 @@ using HeaderControlFactory = std::function<QWidget *(int index, int field)>;
 HeaderFields addHeaderFields(QWidget *head, const QList<HeaderField> &fields, const HeaderControlFactory &makeCombo,
                              const HeaderControlFactory &makeEdit, QWidget *tabStart);
 
-// Sizes the head to the fields and places the fixed controls around them: the title centred at
-// the top, the stamps beside it, the date at the left and the number at the right.
+// Sizes the head to the design width and as high as the fields reach, and places the fixed controls
+// on it: the title centred at the top, the stamps beside it, the date at the left and the number at
+// the right. A field further right than the design width does not widen it (BillHeadStrip shows it).
 void placeBillHead(const BillHead &head, const QList<HeaderField> &fields);
 
 // After the layout helper scaled the head: every header control follows its label again, 50 twips

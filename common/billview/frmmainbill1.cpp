@@ -119,10 +119,9 @@ void frmMainBill1::buildWindow()
     buildToolbar();
     layout->addWidget(m_toolbar);
 
-    m_head = new QWidget(this);
-    m_head->setObjectName(QStringLiteral("picHead"));
-    m_head->installEventFilter(this);
-    layout->addWidget(m_head);
+    m_headStrip = new BillHeadStrip(this);
+    m_head = m_headStrip->head();
+    layout->addWidget(m_headStrip);
     m_billHead = makeBillHead(m_head, QStringLiteral("采购入库单"), QStringLiteral("红字"));
     m_billHead.imgCheck->setText(QStringLiteral("审核"));
 
@@ -263,8 +262,11 @@ void frmMainBill1::buildToolbar()
 void frmMainBill1::initBillViewer()
 {
     buildBillLayout();
+    m_headStrip->setControls(m_billHead, m_fields);
+    // The report component's viewer scales its head with the window and puts every header control
+    // after its label again; the program's keeps the places of the definitions.
     if (m_context.variant == ViewerVariant::Report)
-        GetSourcePos(m_head, m_positions);
+        m_headStrip->scaleWithWidth();
     showBillReadOnly();
 }
 
@@ -433,18 +435,6 @@ void frmMainBill1::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     setStatusFont();
-}
-
-bool frmMainBill1::eventFilter(QObject *watched, QEvent *event)
-{
-    // The report component's viewer scales its head with the window and puts every header control
-    // after its label again.
-    if (watched == m_head && event->type() == QEvent::Resize && m_context.variant == ViewerVariant::Report
-        && !m_positions.isEmpty()) {
-        SetNewPos(m_head, m_positions);
-        placeBesideLabels(m_billHead, m_fields);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void viewBill(const ViewerContext &context, QWidget *parent)

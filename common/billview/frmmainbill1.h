@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/billlayout/billheadstrip.h"
 #include "common/billlayout/billlayoutwidgets.h"
 #include "common/billview/billview.h"
-#include "common/ui/formlayout.h"
 
 #include <QDialog>
 #include <QHash>
@@ -62,7 +62,6 @@ public:
     void MenuExit_Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -85,10 +84,10 @@ private:
     bool m_loaded = false;
     int m_lineCount = 0;
 
-    QWidget *m_head = nullptr;
+    Bills::BillHeadStrip *m_headStrip = nullptr;
+    QWidget *m_head = nullptr; // the head on m_headStrip
     Bills::BillHead m_billHead;
     Bills::HeaderFields m_fields;
-    ControlPositions m_positions;
     Sheet *m_fps1 = nullptr;
     Sheet *m_fps2 = nullptr;
     QLineEdit *m_txtChecker = nullptr;

@@ -53,20 +53,20 @@ static Control describe(QWidget *form, QWidget *w)
     return c;
 }
 
-static Form describeForm(QWidget *form)
+static Form describeForm(QSize shown)
 {
     Form f;
-    f.scaleWidth = form->width() * TwipsPerPixel;
-    f.scaleHeight = form->height() * TwipsPerPixel;
+    f.scaleWidth = shown.width() * TwipsPerPixel;
+    f.scaleHeight = shown.height() * TwipsPerPixel;
     const QScreen *screen = QGuiApplication::primaryScreen();
-    f.screenWidth = (screen ? screen->geometry().width() : form->width()) * TwipsPerPixel;
+    f.screenWidth = (screen ? screen->geometry().width() : shown.width()) * TwipsPerPixel;
     return f;
 }
 
 void GetSourcePos(QWidget *form, ControlPositions &positions, bool /*flag*/, Variant variant)
 {
     const QList<QWidget *> controls = controlsOf(form);
-    const Form f = describeForm(form);
+    const Form f = describeForm(form->size());
     positions = ControlPositions(controls.size() + 1);
     for (int i = 0; i < controls.size(); ++i)
         positions[i] = recordPosition(describe(form, controls.at(i)), f, variant);
@@ -74,8 +74,13 @@ void GetSourcePos(QWidget *form, ControlPositions &positions, bool /*flag*/, Var
 
 void SetNewPos(QWidget *form, const ControlPositions &positions, Variant variant)
 {
+    SetNewPos(form, positions, form->size(), variant);
+}
+
+void SetNewPos(QWidget *form, const ControlPositions &positions, QSize shown, Variant variant)
+{
     const QList<QWidget *> controls = controlsOf(form);
-    const Form f = describeForm(form);
+    const Form f = describeForm(shown);
     for (int i = 0; i < controls.size() && i < positions.size(); ++i) {
         QWidget *w = controls.at(i);
         const std::optional<Geometry> g = placeControl(describe(form, w), positions.at(i), f, variant);

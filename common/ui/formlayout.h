@@ -4,6 +4,7 @@
 #include "common/ui/twips.h"
 
 #include <QList>
+#include <QSize>
 
 class QWidget;
 
@@ -19,6 +20,10 @@ using ControlPositions = QList<Layout::ControlPosition>;
 void GetSourcePos(QWidget *form, ControlPositions &positions, bool flag = true,
                   Layout::Variant variant = Layout::Variant::Component);
 void SetNewPos(QWidget *form, const ControlPositions &positions, Layout::Variant variant = Layout::Variant::Component);
+// SetNewPos for a form that is larger than the part of it a window shows (a strip that scrolls): the
+// controls are placed as on a form of the size `shown` (pixels), whatever the form's own size.
+void SetNewPos(QWidget *form, const ControlPositions &positions, QSize shown,
+               Layout::Variant variant = Layout::Variant::Component);
 
 // The same two calls for the program's windows.
 void GetSourcePosProgram(QWidget *form, ControlPositions &positions);

@@ -3,6 +3,7 @@
 #include "common/billlayout/billlayout.h"
 #include "common/db/query.h"
 
+#include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -33,7 +34,43 @@ Status readColumnNames(const QSqlDatabase &db, const QString &table, QSet<QStrin
     return {};
 }
 
+// Adds every value of the rows of `query` to `digest`: the value's type and its text, each ended so
+// that no two different rows give the same bytes.
+void addRowsToDigest(QSqlQuery &query, QCryptographicHash &digest)
+{
+    while (query.next()) {
+        const int count = query.record().count();
+        for (int i = 0; i < count; ++i) {
+            const QVariant value = query.value(i);
+            digest.addData(QByteArray::number(value.isNull() ? -1 : value.typeId()));
+            digest.addData(QByteArrayView("\x1f", 1));
+            const QByteArray text = value.toString().toUtf8();
+            digest.addData(QByteArray::number(text.size()));
+            digest.addData(QByteArrayView("\x1f", 1));
+            digest.addData(text);
+        }
+        digest.addData(QByteArrayView("\x1e", 1));
+    }
+}
+
 } // namespace
+
+Result<QByteArray> readDesignStamp(const QSqlDatabase &db, int typeId)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const QString statements[] = {
+        QStringLiteral("SELECT * FROM tblBillInfo WHERE ftypeid = ? ORDER BY findex, rowid"),
+        QStringLiteral("SELECT * FROM tblBillInfoEntry WHERE ftypeid = ? ORDER BY fCol, rowid"),
+    };
+    for (const QString &sql : statements) {
+        Result<QSqlQuery> rows = Db::select(db, sql, {typeId});
+        if (!rows)
+            return Result<QByteArray>::failure(rows.error());
+        addRowsToDigest(*rows, digest);
+        digest.addData(QByteArrayView("\x1d", 1));
+    }
+    return digest.result();
+}
 
 QString BillDesign::freeName(const QString &stem, int *number) const
 {
@@ -119,6 +156,13 @@ void BillDesign::setLoadedCounters(int highestIndex, int highestCol)
 
 Status loadDesign(const QSqlDatabase &db, BillDesign &design)
 {
+    const int typeId = design.target().typeId;
+    // The stamp before the definition and the names: a save in between leaves the stamp older than
+    // what is shown, and the design's save is refused rather than taking the newer definition for
+    // the loaded one.
+    const Result<QByteArray> stamp = readDesignStamp(db, typeId);
+    if (!stamp)
+        return stamp.problem();
     QSet<QString> taken;
     for (const QString &table : {QStringLiteral("icstockbill"), QStringLiteral("icstockbillentry")}) {
         if (const Status read = readColumnNames(db, table, &taken); !read)
@@ -134,7 +178,6 @@ Status loadDesign(const QSqlDatabase &db, BillDesign &design)
     }
     design.setTakenNames(taken);
 
-    const int typeId = design.target().typeId;
     int lastIndex = 0;
     int lastCol = 0;
     Status loaded;
@@ -208,6 +251,8 @@ Status loadDesign(const QSqlDatabase &db, BillDesign &design)
         }
     }
     design.setLoadedCounters(lastIndex, lastCol);
+    if (loaded)
+        design.setLoadedStamp(*stamp);
     return loaded;
 }
 

@@ -2,10 +2,13 @@
 
 #include "common/platform/result.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 
 namespace Dovrak::Setup {
 
@@ -93,7 +96,9 @@ public:
     int entryNo() const { return m_entryNo; }
 
     // Adds a header field at (200, 800) named "fMainSelfA", the letter and the smallest number from
-    // mainNo() on that no column or definition uses; its findex is its place. Returns its number.
+    // mainNo() on that no column or definition uses; its findex is its place and its tab index
+    // findex - 1 (the entry window puts fields of one tab index in findex order, so a new field that
+    // ties with the last one still comes after it). Returns its number.
     int addHeaderField();
     // Adds a text column at the right end named "fEntrySelfB", the letter and the smallest free
     // number from entryNo() on. Returns its position.
@@ -108,6 +113,10 @@ public:
     // Filled by the load.
     void setLoadedCounters(int highestIndex, int highestCol);
     void setTakenNames(QSet<QString> lowerCaseNames) { m_taken = std::move(lowerCaseNames); }
+    // The stamp of the stored definition when it was loaded (readDesignStamp); none for a design
+    // that was never loaded.
+    const std::optional<QByteArray> &loadedStamp() const { return m_loadedStamp; }
+    void setLoadedStamp(QByteArray stamp) { m_loadedStamp = std::move(stamp); }
 
 private:
     QString freeName(const QString &stem, int *number) const;
@@ -119,11 +128,17 @@ private:
     int m_mainLoaded = 0;
     int m_entryNo = 2;
     QSet<QString> m_taken; // lower-case names no added field may take
+    std::optional<QByteArray> m_loadedStamp;
 };
 
+// The stamp of a bill type's stored definition: a digest of every value of its tblBillInfo and
+// tblBillInfoEntry rows. A save by another designer changes it, so that a save from a design loaded
+// before can tell that the stored one is no longer what it shows.
+Result<QByteArray> readDesignStamp(const QSqlDatabase &db, int typeId);
+
 // loadDesign: reads the type's definition into `design` (header by findex, grid by fCol) with the
-// counters, and the names the bill tables and the definitions already use. On a failure `design`
-// holds what loaded before it.
+// counters, the names the bill tables and the definitions already use, and the definition's stamp.
+// On a failure `design` holds what loaded before it.
 Status loadDesign(const QSqlDatabase &db, BillDesign &design);
 
 } // namespace Dovrak::Setup

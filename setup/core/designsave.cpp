@@ -69,6 +69,49 @@ Status checkBeforeSave(const QSqlDatabase &db, const BillDesign &design)
     return {};
 }
 
+// A column of a bill table that the save adds for a field added since loading.
+struct AddedColumn
+{
+    QString table;
+    QString name;
+    QString type;
+};
+
+// The header fields numbered above mainLoaded() go to icstockbill, the added grid columns to
+// icstockbillentry.
+QList<AddedColumn> addedColumns(const BillDesign &design)
+{
+    QList<AddedColumn> added;
+    for (const HeaderItem &field : design.header()) {
+        if (field.index > design.mainLoaded())
+            added.append({QStringLiteral("icstockbill"), field.fieldName, headerColumnType(field)});
+    }
+    for (const ColumnItem &column : design.columns()) {
+        if (column.addedNumber != 0)
+            added.append({QStringLiteral("icstockbillentry"), column.fieldName, gridColumnType(column)});
+    }
+    return added;
+}
+
+// Under the write lock: the stored definition is still the one the design was loaded from, and no
+// column the save adds has been taken since (the designer chose the added names among free ones).
+Status checkNothingChangedMeanwhile(const QSqlDatabase &db, const BillDesign &design)
+{
+    const Status changed = Status::refused(SaveRefusal::ChangedMeanwhile, MsgDesignChangedMeanwhile);
+    if (design.loadedStamp()) {
+        const Result<QByteArray> stamp = readDesignStamp(db, design.target().typeId);
+        if (!stamp)
+            return stamp.problem();
+        if (*stamp != *design.loadedStamp())
+            return changed;
+    }
+    for (const AddedColumn &added : addedColumns(design)) {
+        if (Db::columnExists(db, added.table, added.name.trimmed()))
+            return changed;
+    }
+    return {};
+}
+
 Status insertHeaderRows(const QSqlDatabase &db, const BillDesign &design)
 {
     const QString sql = QStringLiteral(
@@ -180,6 +223,8 @@ Status saveDesign(const QSqlDatabase &db, const BillDesign &design)
         return checked;
     const int typeId = design.target().typeId;
     return Db::inTransaction(db, [&]() -> Status {
+        if (const Status unchanged = checkNothingChangedMeanwhile(db, design); !unchanged)
+            return unchanged;
         for (const QString &table : {QStringLiteral("tblBillInfo"), QStringLiteral("tblBillInfoEntry")}) {
             if (const Status done = run(db, QStringLiteral("DELETE FROM %1 WHERE ftypeid = ?").arg(table), {typeId}); !done)
                 return done;
@@ -188,17 +233,8 @@ Status saveDesign(const QSqlDatabase &db, const BillDesign &design)
             return done;
         if (const Status done = insertGridRows(db, design); !done)
             return done;
-        for (const HeaderItem &field : design.header()) {
-            if (field.index <= design.mainLoaded())
-                continue;
-            if (const Status done = addColumn(db, QStringLiteral("icstockbill"), field.fieldName, headerColumnType(field)); !done)
-                return done;
-        }
-        for (const ColumnItem &column : design.columns()) {
-            if (column.addedNumber == 0)
-                continue;
-            const Status done = addColumn(db, QStringLiteral("icstockbillentry"), column.fieldName, gridColumnType(column));
-            if (!done)
+        for (const AddedColumn &added : addedColumns(design)) {
+            if (const Status done = addColumn(db, added.table, added.name, added.type); !done)
                 return done;
         }
         if (const Status described = Schema::rebuildBillViewDescription(db, typeId); !described)

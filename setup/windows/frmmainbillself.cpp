@@ -16,11 +16,13 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Dovrak::Setup {
@@ -29,6 +31,12 @@ namespace {
 
 constexpr int DesignGridRows = 10; // the shown rows of the design grid; the last shows the letters
 constexpr int ResizeEdgePixels = 6;
+constexpr int BoxHeight = 495; // twips: the template box's height, which every header box starts with
+constexpr int DesignGridLeft = 60; // twips
+constexpr int DesignGridTop = 1950 - 555;
+constexpr int DesignGridWidth = 11205;
+constexpr int DesignGridHeight = 4905;
+constexpr int HeadGridGap = 120; // twips between the lowest header box and the grid
 
 int designPixels(double twips)
 {
@@ -84,6 +92,7 @@ void DesignBox::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const QPoint offset = event->globalPosition().toPoint() - m_start;
+    // The box goes where the mouse takes it: nothing limits or snaps its place or width.
     if (m_drag == Drag::Move)
         move(m_startGeometry.topLeft() + offset);
     else
@@ -167,8 +176,11 @@ frmMainBillSelf::frmMainBillSelf(const DesignTarget &target, QString connectionS
 
     m_fps1 = new QTableWidget(m_surface);
     m_fps1->setObjectName(QStringLiteral("fps1"));
-    m_fps1->setGeometry(twipsRect(60, 1950 - 555, 11205, 4905));
+    m_fps1->setGeometry(twipsRect(DesignGridLeft, DesignGridTop, DesignGridWidth, DesignGridHeight));
     m_fps1->setRowCount(DesignGridRows);
+    // Every row shows, the letters of the last one included; the columns scroll sideways.
+    m_fps1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fps1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_fps1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fps1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_fps1->horizontalHeader()->setStretchLastSection(false);
@@ -208,6 +220,7 @@ void frmMainBillSelf::initDesigner()
     for (const HeaderItem &field : m_design.header())
         addBox(field);
     fillGrid();
+    placeGrid();
     // A design that did not load whole would replace the stored one by what loaded: it is not saved.
     m_save->setEnabled(m_loaded);
     if (!loaded) {
@@ -239,7 +252,7 @@ DesignBox *frmMainBillSelf::box(int index) const
 void frmMainBillSelf::addBox(const HeaderItem &field)
 {
     auto *box = new DesignBox(field.index, m_surface);
-    box->setGeometry(designPixels(field.left), designPixels(field.top), designPixels(field.width), twipsToPixels(495));
+    box->setGeometry(designPixels(field.left), designPixels(field.top), designPixels(field.width), designPixels(BoxHeight));
     box->setText(field.caption);
     box->show();
     connect(box, &QLineEdit::textChanged, this, [this, index = field.index](const QString &text) {
@@ -260,6 +273,19 @@ void frmMainBillSelf::boxPlaced(int index)
     item->left = designTwips(moved->x(), item->left);
     item->top = designTwips(moved->y(), item->top);
     item->width = designTwips(moved->width(), item->width);
+    placeGrid();
+}
+
+void frmMainBillSelf::placeGrid()
+{
+    int top = designPixels(DesignGridTop);
+    for (const DesignBox *box : std::as_const(m_boxes))
+        top = std::max(top, box->geometry().bottom() + 1 + designPixels(HeadGridGap));
+    const int needed = m_fps1->horizontalHeader()->sizeHint().height() + m_fps1->verticalHeader()->length()
+        + m_fps1->horizontalScrollBar()->sizeHint().height() + 2 * m_fps1->frameWidth();
+    m_fps1->setGeometry(m_fps1->x(), top, m_fps1->width(), std::max(designPixels(DesignGridHeight), needed));
+    m_surface->setMinimumHeight(m_fps1->geometry().bottom() + 1 + designPixels(HeadGridGap));
+    layout()->activate();
 }
 
 void frmMainBillSelf::fillGrid()
@@ -290,6 +316,7 @@ void frmMainBillSelf::MenuAddMainInfo_Click()
         return;
     const int index = m_design.addHeaderField();
     addBox(*field(index));
+    placeGrid();
 }
 
 void frmMainBillSelf::MenuInsertBillEntry_Click()
@@ -405,7 +432,7 @@ bool frmMainBillSelf::insert()
         showFailure(saved.problem());
         return false;
     }
-    if (saved.is(SaveRefusal::NoCaption) || saved.is(SaveRefusal::NoClass)) {
+    if (saved.is(SaveRefusal::NoCaption) || saved.is(SaveRefusal::NoClass) || saved.is(SaveRefusal::ChangedMeanwhile)) {
         warning(saved.error());
         return false;
     }

@@ -73,6 +73,9 @@ private:
     void initDesigner();
     void addBox(const HeaderItem &field);
     void fillGrid();
+    // Puts the design grid below the lowest header box, high enough to show its caption row and
+    // every row, and makes the window tall enough for it.
+    void placeGrid();
     void boxPlaced(int index);
     void gridColumnResized(int column, int oldSize, int newSize);
     void openSheetA(int index);

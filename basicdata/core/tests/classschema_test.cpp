@@ -385,6 +385,50 @@ TEST_F(ClassSchemaTest, TheFieldSetUpSavesFromRowThreeAndRebuildsViewAndViewFiel
               u"购车日期"_s);
 }
 
+TEST_F(ClassSchemaTest, AHiddenFieldKeepsItsNameAndItsLookupColumnNames)
+{
+    NewFieldInput lookup = textField(u"隐藏"_s, u"fHid"_s);
+    lookup.valueClassId = 9;
+    lookup.valueClassKind = u"0"_s;
+    const NewFieldInput plain = textField(u"隐藏代码"_s, u"fHidNumber"_s);
+    // In each order the first field is added and hidden; the second would take a column name that
+    // the hidden one gives the view when it is shown again.
+    const struct
+    {
+        const char *order;
+        int classId;
+        NewFieldInput first;
+        NewFieldInput second;
+    } orders[] = {{"plain field first", 31, plain, lookup}, {"look-up field first", 32, lookup, plain}};
+    for (const auto &order : orders) {
+        SCOPED_TRACE(order.order);
+        const QString table = u"tblHid%1"_s.arg(order.classId);
+        ASSERT_TRUE(createClass(m_db, {QString::number(order.classId), table, table}).ok());
+        ASSERT_TRUE(addField(m_db, order.classId, order.first).ok());
+        QList<FieldSetupRow> setup = readFieldSetup(m_db, order.classId).value();
+        ASSERT_EQ(setup.size(), 4);
+        setup[3].visible = false;
+        ASSERT_TRUE(saveFieldSetup(m_db, order.classId, setup).ok());
+
+        const Status added = addField(m_db, order.classId, order.second);
+        EXPECT_TRUE(added.wasRefused()) << added.error().toStdString();
+        EXPECT_EQ(added.error(), MsgFieldExists);
+        EXPECT_EQ(added.place().row, FieldNameRow);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblTableInfo WHERE fitemclassid = ?"_s, {order.classId}).toInt(), 4);
+
+        // A name clear of every column the view would hold is taken, and all fields show again.
+        ASSERT_TRUE(addField(m_db, order.classId, textField(u"备注"_s, u"fHidNote"_s)).ok());
+        setup = readFieldSetup(m_db, order.classId).value();
+        for (FieldSetupRow &row : setup)
+            row.visible = true;
+        const Status shown = saveFieldSetup(m_db, order.classId, setup);
+        ASSERT_TRUE(shown.ok()) << shown.error().toStdString();
+        const QStringList view = columnsOf(u"v"_s + table);
+        for (const QString &column : {u"fHidNumber"_s, u"fHidNote"_s})
+            EXPECT_EQ(view.count(column), 1) << column.toStdString();
+    }
+}
+
 TEST_F(ClassSchemaTest, TheItemClassKeepsItsFirstFourRowsAndItsLookupColumns)
 {
     QList<FieldSetupRow> setup = readFieldSetup(m_db, ItemClassId).value();

@@ -3,6 +3,7 @@
 #include "common/ui/sheet.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
+#include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -12,8 +13,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+
+#include <algorithm>
 
 using namespace Dovrak;
 using namespace Dovrak::BillView;
@@ -186,6 +192,44 @@ TEST_F(ViewerWindow, TheReportComponentsViewerPlacesFieldsAfterTheirLabelsOnResi
         EXPECT_GE(combo->width(), 0);
     }
     EXPECT_EQ(control<QDateEdit>(viewer.get(), u"thdate"_s)->height(), 315 / 15);
+}
+
+TEST_F(ViewerWindow, AHeaderFieldFurtherRightLeavesTheOthersInPlaceAndShowsWhenScrolledTo)
+{
+    // The bill number shown a second time, by a field that the definitions put past the head's
+    // design width (12000 twips) and past the window's width.
+    static const QRegularExpression names(u"^(lblA|td|lblB|teB)\\(([1-9][0-9]*)\\)$|^(lblTitle|thdate|txtBillNo)$"_s);
+    for (const ViewerVariant variant : {ViewerVariant::Program, ViewerVariant::Report}) {
+        SCOPED_TRACE(int(variant));
+        exec(u"DELETE FROM tblBillInfo WHERE ftypeid = 1 AND findex = 7"_s);
+        QHash<QString, QRect> before;
+        int left = 0;
+        {
+            const auto viewer = open(1, variant);
+            before = Testing::placesInWindow(viewer.get(), names);
+            left = std::max(12600, (viewer->width() + 40) * 15);
+        }
+        ASSERT_EQ(before.size(), 15);
+        exec(u"INSERT INTO tblBillInfo (ftypeid, findex, fcaption, fFieldName, fFieldType, fitemclassid, fCanNull, "
+             "fleft, ftop, fwidth, ftabindex, fisvisible, fsystemtype, fisinsert) "
+             "VALUES (1, 7, '单号:', 'fbillno', 0, 0, 1, ?, 1560, 2400, 6, 1, 0, 0)"_s,
+             {left});
+        const auto viewer = open(1, variant);
+        ASSERT_TRUE(viewer->isLoaded());
+        const QHash<QString, QRect> after = Testing::placesInWindow(viewer.get(), names);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key()) << " keeps its place and size";
+        auto *number = control<QLineEdit>(viewer.get(), u"teB(3)"_s);
+        EXPECT_EQ(number->text(), control<QLineEdit>(viewer.get(), u"txtBillNo"_s)->text());
+        EXPECT_GT(after.value(u"teB(3)"_s).x(), viewer->width()) << "past the window's edge";
+
+        // The head scrolls sideways to show it whole.
+        auto *strip = qobject_cast<QScrollArea *>(control<QWidget>(viewer.get(), u"picHead"_s)->parentWidget()->parentWidget());
+        ASSERT_NE(strip, nullptr);
+        strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
+        for (QWidget *shown : {static_cast<QWidget *>(control<QLabel>(viewer.get(), u"lblB(3)"_s)), static_cast<QWidget *>(number)})
+            EXPECT_EQ(Testing::shownOnScreen(shown).size(), shown->size()) << qPrintable(shown->objectName());
+    }
 }
 
 } // namespace

@@ -48,10 +48,15 @@ TEST_F(BillDesignLoad, AddedFieldsTakeTheNextNumbersAndTheirDefaults)
     EXPECT_EQ(fifth.fieldName, u"fMainSelfAD5"_s);
     EXPECT_EQ(sixth.fieldName, u"fMainSelfAD6"_s);
     EXPECT_EQ(fifth.caption, u"自定义项目:"_s);
+    // Each takes its number less one as tab index; both stand at (200, 800) until dragged away.
     EXPECT_EQ(fifth.tabIndex, u"4"_s);
+    EXPECT_EQ(sixth.tabIndex, u"5"_s);
     EXPECT_EQ(fifth.kind, QString());
-    EXPECT_EQ(fifth.left, 200);
-    EXPECT_EQ(sixth.top, 800);
+    for (const Setup::HeaderItem *added : {&fifth, &sixth}) {
+        EXPECT_EQ(added->left, 200);
+        EXPECT_EQ(added->top, 800);
+        EXPECT_EQ(added->width, 1755);
+    }
 
     EXPECT_EQ(design.addGridColumn(), 10);
     const Setup::ColumnItem &column = design.columns().last();

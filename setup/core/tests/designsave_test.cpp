@@ -2,6 +2,7 @@
 
 #include "common/db/query.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/otherprocess.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -156,7 +157,7 @@ TEST_F(DesignSave, AFailureAtTheViewUndoesTheRowsTheAddedColumnsAndTheView)
     EXPECT_TRUE(Db::execute(m_db, u"SELECT fmemory FROM vDB"_s).ok()) << "the old view stays";
 }
 
-TEST_F(DesignSave, AnExistingColumnNameFailsAtItsAlterAndNothingIsKept)
+TEST_F(DesignSave, AColumnAddedMeanwhileIsRefusedAndNothingIsKept)
 {
     Setup::BillDesign design = transferDesign();
     design.addHeaderField();
@@ -164,9 +165,29 @@ TEST_F(DesignSave, AnExistingColumnNameFailsAtItsAlterAndNothingIsKept)
     exec(u"ALTER TABLE icstockbill ADD COLUMN fMainSelfAD5 TEXT"_s);
     const QStringList before = definitionRows(9);
     const Status saved = Setup::saveDesign(m_db, design);
-    ASSERT_FALSE(saved.ok());
-    EXPECT_TRUE(saved.details().contains(u"ALTER TABLE icstockbill"_s)) << qPrintable(saved.details());
+    EXPECT_TRUE(saved.is(Setup::SaveRefusal::ChangedMeanwhile));
+    EXPECT_EQ(saved.error(), Setup::MsgDesignChangedMeanwhile);
     EXPECT_EQ(definitionRows(9), before);
+}
+
+TEST_F(DesignSave, ADefinitionSavedByAnotherDesignerMeanwhileIsNotOverwritten)
+{
+    Setup::BillDesign mine = transferDesign();
+    Setup::BillDesign theirs = transferDesign();
+    theirs.header()[0].caption = u"调入仓库:"_s;
+    ASSERT_TRUE(Setup::saveDesign(m_db, theirs).ok());
+    const QStringList saved = definitionRows(9);
+
+    mine.header()[0].left += 300; // a box moved: no field is added, the stamp alone tells
+    const Status refused = Setup::saveDesign(m_db, mine);
+    EXPECT_TRUE(refused.is(Setup::SaveRefusal::ChangedMeanwhile)) << qPrintable(refused.error());
+    EXPECT_EQ(definitionRows(9), saved);
+
+    // Opened again, the design shows the other's change and saves.
+    Setup::BillDesign reopened = transferDesign();
+    EXPECT_EQ(reopened.header().at(0).caption, u"调入仓库:"_s);
+    reopened.header()[0].left += 300;
+    EXPECT_TRUE(Setup::saveDesign(m_db, reopened).ok());
 }
 
 TEST_F(DesignSave, ReferenceFieldsWithoutAUsableClassAreRefusedBeforeAnythingIsWritten)
@@ -218,6 +239,63 @@ TEST_F(DesignSave, CaptionsWithQuotesAreStoredAsTyped)
     EXPECT_EQ(value(u"SELECT fcaption FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = 9"_s).toString(),
               u"备注'); DROP TABLE tblUser; --"_s);
     EXPECT_TRUE(Db::execute(m_db, u"SELECT * FROM tblUser"_s).ok());
+}
+
+// Two designers of the receipt window, opened together, each adding a header field: both choose the
+// same free name.
+class TwoReceiptDesigners : public DesignSave
+{
+protected:
+    void SetUp() override
+    {
+        DesignSave::SetUp();
+        ASSERT_EQ(m_other.start(QStringLiteral(DOVRAK_DESIGNER_OTHER_SAVER), {m_path, QString::number(ReceiptType), u"A"_s}),
+                  u"loaded"_s);
+        const Status loaded = Setup::loadDesign(m_db, m_mine);
+        ASSERT_TRUE(loaded.ok()) << qPrintable(loaded.error());
+        m_mine.addHeaderField();
+        m_added = m_mine.header().last().fieldName;
+        ASSERT_EQ(m_other.tell(u"header"_s), QString(u"added "_s + m_added));
+    }
+    // The columns of the bill tables, and every definition row of the receipt.
+    QStringList storedDesign()
+    {
+        QStringList stored = definitionRows(ReceiptType);
+        for (const QString &table : {u"icstockbill"_s, u"icstockbillentry"_s})
+            stored.append(value(u"SELECT group_concat(name, ',') FROM pragma_table_info(?)"_s, {table}).toString());
+        return stored;
+    }
+
+    static constexpr int ReceiptType = 1;
+    Testing::OtherProcess m_other; // another designer: designer_other_saver
+    Setup::BillDesign m_mine{{ReceiptType, u"采购入库单"_s, u"vGIn"_s, u"A"_s}};
+    QString m_added;
+};
+
+TEST_F(TwoReceiptDesigners, TheOtherProgramSavingLaterIsRefusedAndWritesNothing)
+{
+    ASSERT_TRUE(Setup::saveDesign(m_db, m_mine).ok());
+    const QStringList saved = storedDesign();
+    EXPECT_EQ(m_other.tell(u"save"_s), QString(u"refused "_s + Setup::MsgDesignChangedMeanwhile));
+    EXPECT_EQ(storedDesign(), saved);
+}
+
+TEST_F(TwoReceiptDesigners, ThisProgramSavingLaterIsRefusedWritesNothingAndSavesOnceReopened)
+{
+    ASSERT_EQ(m_other.tell(u"save"_s), u"saved"_s);
+    const QStringList saved = storedDesign();
+    const Status refused = Setup::saveDesign(m_db, m_mine);
+    EXPECT_TRUE(refused.is(Setup::SaveRefusal::ChangedMeanwhile));
+    EXPECT_EQ(refused.error(), Setup::MsgDesignChangedMeanwhile);
+    EXPECT_EQ(storedDesign(), saved);
+
+    Setup::BillDesign reopened({ReceiptType, u"采购入库单"_s, u"vGIn"_s, u"A"_s});
+    ASSERT_TRUE(Setup::loadDesign(m_db, reopened).ok());
+    EXPECT_EQ(reopened.header().last().fieldName, m_added) << "the other's field is there";
+    reopened.addHeaderField();
+    EXPECT_NE(reopened.header().last().fieldName, m_added);
+    const Status again = Setup::saveDesign(m_db, reopened);
+    EXPECT_TRUE(again.ok()) << qPrintable(again.error());
 }
 
 TEST(DesignSaveColumnTypes, FollowKindAndDataType)

@@ -1,3 +1,4 @@
+#include "setup/core/designsave.h"
 #include "setup/core/mdlmain.h"
 #include "setup/windows/clsqombsetup.h"
 #include "setup/windows/frmmainbillself.h"
@@ -30,6 +31,7 @@ class DesignerWindow : public Setup::Testing::AdministratorTest
 {
 protected:
     static Setup::DesignTarget transfer() { return {9, u"仓库调拨单"_s, u"vDB"_s, u"D"_s}; }
+    static Setup::DesignTarget receipt() { return {1, u"采购入库单"_s, u"vGIn"_s, u"A"_s}; }
 
     static void answer(MessageAnswer reply) { Testing::messages().answerNext(reply); }
 
@@ -105,8 +107,10 @@ TEST_F(DesignerWindow, AddingAHeaderFieldAsksAndPlacesItAtTheSameSpot)
     ASSERT_NE(fifth, nullptr);
     ASSERT_NE(sixth, nullptr);
     EXPECT_EQ(fifth->text(), u"自定义项目:"_s);
-    EXPECT_EQ(fifth->pos(), QPoint(13, 53)) << "200 and 800 twips";
-    EXPECT_EQ(sixth->pos(), fifth->pos());
+    EXPECT_EQ(fifth->geometry(), QRect(13, 53, 117, 33)) << "at 200 and 800 twips, 1755 × 495";
+    EXPECT_EQ(sixth->geometry(), fifth->geometry()) << "on top of the fifth until dragged away";
+    EXPECT_EQ(designer.design().header().at(4).tabIndex, u"4"_s);
+    EXPECT_EQ(designer.design().header().at(5).tabIndex, u"5"_s);
     EXPECT_EQ(designer.design().header().at(5).fieldName, u"fMainSelfAD6"_s);
 
     // Ctrl+A in a header box is the command, not the box's select-all.
@@ -135,6 +139,62 @@ TEST_F(DesignerWindow, DraggingABoxMovesTheFieldInTwips)
     const int right = summary->width() - 2;
     drag(summary, QPoint(right, 5), QPoint(right - 40, 5));
     EXPECT_EQ(designer.design().header().at(3).width, 400 * 15);
+}
+
+TEST_F(DesignerWindow, TheGridStandsBelowTheHeaderBoxesAndShowsEveryRow)
+{
+    const Setup::DesignTarget targets[] = {receipt(), transfer()};
+    for (const Setup::DesignTarget &target : targets) {
+        SCOPED_TRACE(target.typeId);
+        Setup::frmMainBillSelf designer(target, m_path);
+        designer.show();
+        QApplication::processEvents();
+        const auto checkApart = [&designer](const char *when) {
+            SCOPED_TRACE(when);
+            QTableWidget *grid = designer.grid();
+            const QRect gridPlace = grid->geometry();
+            for (const Setup::HeaderItem &field : designer.design().header())
+                EXPECT_LT(designer.box(field.index)->geometry().bottom(), gridPlace.top()) << qPrintable(field.caption);
+            // The caption row and the last row, with the column letters, show whole.
+            EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(9, 0)))) << "row 10";
+            const QRect surface = Testing::control<QWidget>(&designer, u"picDesign"_s)->rect();
+            EXPECT_TRUE(surface.contains(gridPlace)) << "the window holds the grid";
+        };
+        checkApart("as loaded");
+        answer(MessageAnswer::Yes);
+        designer.MenuAddMainInfo_Click();
+        answer(MessageAnswer::Yes);
+        designer.MenuAddMainInfo_Click();
+        QApplication::processEvents();
+        checkApart("with two fields added");
+        // A box moved down over the grid moves the grid below it.
+        Setup::DesignBox *first = designer.box(1);
+        drag(first, QPoint(5, 5), QPoint(5, 5 + designer.grid()->y() + 20 - first->y()));
+        QApplication::processEvents();
+        checkApart("with a box moved down");
+    }
+}
+
+TEST_F(DesignerWindow, ABoxGoesWhereverItIsDraggedAndSized)
+{
+    Setup::frmMainBillSelf designer(receipt(), m_path);
+    designer.show();
+    answer(MessageAnswer::Yes);
+    designer.MenuAddMainInfo_Click();
+    Setup::DesignBox *added = designer.box(7);
+    ASSERT_NE(added, nullptr);
+    // Far to the right, past 摘要's right edge and the surface's: nothing stops or snaps it.
+    drag(added, QPoint(5, 5), QPoint(5 + 700, 5 + 47));
+    EXPECT_EQ(added->pos(), QPoint(713, 100));
+    const Setup::HeaderItem &field = designer.design().header().at(6);
+    EXPECT_EQ(field.left, 713 * 15);
+    EXPECT_EQ(field.top, 100 * 15);
+    const int right = added->width() - 2;
+    drag(added, QPoint(right, 5), QPoint(right + 300, 5));
+    EXPECT_EQ(added->width(), 117 + 300);
+    EXPECT_EQ(designer.design().header().at(6).width, 417 * 15);
+    drag(added, QPoint(5, 5), QPoint(5 - 800, 5));
+    EXPECT_EQ(added->x(), 713 - 800) << "past the left edge too";
 }
 
 TEST_F(DesignerWindow, TypingIntoABoxChangesTheCaption)
@@ -207,17 +267,41 @@ TEST_F(DesignerWindow, AFailedSaveShowsTheCauseAndTheStatementAndStaysEnabled)
     Setup::frmMainBillSelf designer(transfer(), m_path);
     answer(MessageAnswer::Yes);
     designer.MenuAddMainInfo_Click();
-    exec(u"ALTER TABLE icstockbill ADD COLUMN fMainSelfAD5 TEXT"_s);
+    // The line table loses a column the transfer's view reads: the view cannot be built.
+    exec(u"ALTER TABLE icstockbillentry RENAME COLUMN fmemory TO fmemoryOld"_s);
     Testing::messages().clear();
     designer.saveButton()->trigger();
     const QList<Message> &shown = Testing::messages().messages();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.at(0).icon, MessageIcon::Error);
-    EXPECT_TRUE(shown.at(0).text.contains(u"duplicate"_s)) << qPrintable(shown.at(0).text);
-    EXPECT_TRUE(shown.at(1).text.contains(u"ALTER TABLE icstockbill"_s));
+    EXPECT_TRUE(shown.at(0).text.contains(u"fmemory"_s)) << qPrintable(shown.at(0).text);
+    EXPECT_FALSE(shown.at(1).text.isEmpty()) << "the statement in hand";
     EXPECT_EQ(shown.at(1).title, QString());
     EXPECT_TRUE(designer.saveButton()->isEnabled());
     EXPECT_EQ(designer.design().header().size(), 5) << "the design stays";
+    EXPECT_EQ(value(u"SELECT count(*) FROM pragma_table_info('icstockbill') WHERE name = 'fMainSelfAD5'"_s).toInt(), 0);
+}
+
+TEST_F(DesignerWindow, ADesignSavedMeanwhileByAnotherIsAWarningToReopen)
+{
+    Setup::frmMainBillSelf designer(transfer(), m_path);
+    answer(MessageAnswer::Yes);
+    designer.MenuAddMainInfo_Click();
+    // Another designer saved the same added field first.
+    Setup::BillDesign other(transfer());
+    ASSERT_TRUE(Setup::loadDesign(m_db, other).ok());
+    other.addHeaderField();
+    other.header().last().caption = u"车号:"_s;
+    ASSERT_TRUE(Setup::saveDesign(m_db, other).ok());
+    Testing::messages().clear();
+    designer.saveButton()->trigger();
+    const QList<Message> &shown = Testing::messages().messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).text, Setup::MsgDesignChangedMeanwhile);
+    EXPECT_EQ(shown.at(0).icon, MessageIcon::Warning);
+    EXPECT_EQ(value(u"SELECT fcaption FROM tblBillInfo WHERE ftypeid = 9 AND findex = 5"_s).toString(), u"车号:"_s)
+        << "the other's design stays";
+    EXPECT_TRUE(designer.saveButton()->isEnabled());
 }
 
 TEST_F(DesignerWindow, DoubleClicksAndTheMenuOpenTheSheetOfTheFocusedItem)

@@ -17,8 +17,12 @@
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,105 @@ TEST_F(DesignerJourney, AFieldAndAColumnDesignedForTransfersAreEnteredStoredAndS
                                        EXPECT_EQ(bill.cell(0, 10), QString()) << "备注 moved one place right";
                                    });
     ASSERT_TRUE(ran);
+}
+
+// The header controls of an entry window (labels and inputs of the fields, not the templates), by name,
+// with their places in the window.
+QHash<QString, QRect> headerControls(QWidget *window)
+{
+    static const QRegularExpression names(u"^(lblA|td|lblB|teB)\\(([1-9][0-9]*)\\)$"_s);
+    return Testing::placesInWindow(window, names);
+}
+
+TEST_F(DesignerJourney, TwoHeaderFieldsAddedToTheReceiptLeaveTheOthersInPlaceAndAreEnteredLast)
+{
+    logIn(u"管理员"_s);
+    frmMain main;
+    QHash<QString, QRect> before;
+    ASSERT_TRUE(Testing::withEntryWindow([&] { main.action(u"MenuStockIn"_s)->trigger(); },
+                                         [&](Testing::EntryWindowDriver &bill) { before = headerControls(bill.window()); }));
+    ASSERT_EQ(before.size(), 12) << "six fields, each a label and an input";
+
+    bool designed = false;
+    Testing::whenOpen<Setup::frmMainBillSelf>([&designed](Setup::frmMainBillSelf *designer) {
+        designed = true;
+        for (const QString &caption : {u"车号:"_s, u"运单号:"_s}) {
+            Testing::messages().answerNext(MessageAnswer::Yes);
+            designer->MenuAddMainInfo_Click();
+            designer->box(int(designer->design().header().size()))->setText(caption);
+        }
+        // Both come at (200, 800) twips, over 收货仓库; the user drags them to a row of their own
+        // below 摘要 (1680 twips), 车号 at the left and 运单号 700 pixels further right, beyond the
+        // right edge of 摘要 and of the design.
+        Setup::DesignBox *carNumber = designer->box(7);
+        Setup::DesignBox *waybill = designer->box(8);
+        EXPECT_EQ(waybill->pos(), carNumber->pos()) << "both at (200, 800)";
+        dragBox(carNumber, QPoint(16, 112) - carNumber->pos());
+        dragBox(waybill, QPoint(713, 112) - waybill->pos());
+        EXPECT_EQ(designer->design().header().at(7).left, 713 * 15);
+        EXPECT_EQ(designer->design().header().at(7).top, 1680);
+        Testing::control<QAction>(designer, u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().lastText(), u"数据保存成功!"_s);
+        designer->reject();
+    });
+    main.action(u"MenuSelf2"_s)->trigger();
+    ASSERT_TRUE(designed);
+    EXPECT_EQ(query(u"SELECT group_concat(ftabindex, ',') FROM (SELECT ftabindex FROM tblBillInfo "
+                    "WHERE ftypeid = 1 ORDER BY findex)"_s),
+              u"1,2,3,4,5,6,6,7"_s)
+        << "each new field's number less one";
+
+    bool entered = Testing::withEntryWindow(
+        [&] { main.action(u"MenuStockIn"_s)->trigger(); },
+        [&](Testing::EntryWindowDriver &bill) {
+            const QHash<QString, QRect> after = headerControls(bill.window());
+            ASSERT_EQ(after.size(), 16);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                EXPECT_EQ(after.value(it.key()), it.value()) << qPrintable(it.key()) << " keeps its place and size";
+            for (const QString &added : {u"teB(3)"_s, u"teB(4)"_s, u"lblB(3)"_s, u"lblB(4)"_s}) {
+                ASSERT_TRUE(after.contains(added)) << qPrintable(added);
+                for (auto it = before.cbegin(); it != before.cend(); ++it)
+                    EXPECT_FALSE(after.value(added).intersects(it.value()))
+                        << qPrintable(added) << " over " << qPrintable(it.key());
+            }
+            EXPECT_FALSE(after.value(u"teB(3)"_s).intersects(after.value(u"lblB(4)"_s)));
+            // 运单号 reaches past the design's right edge, so at the others' scale past the window's.
+            EXPECT_GT(after.value(u"teB(4)"_s).right(), bill.window()->width());
+
+            // Tab leads from 摘要 to the two new fields, then into the lines; each new field shows
+            // whole on the screen, its label with it, while it has the focus.
+            const QRect screen = bill.window()->screen()->availableGeometry();
+            const auto showsWhole = [&](const QString &label, QWidget *input) {
+                for (QWidget *control : {Testing::control<QWidget>(bill.window(), label), input}) {
+                    const QRect shown = Testing::shownOnScreen(control);
+                    EXPECT_EQ(shown.size(), control->size()) << qPrintable(control->objectName()) << " is cut";
+                    EXPECT_TRUE(screen.contains(shown)) << qPrintable(control->objectName()) << " off the screen";
+                }
+            };
+            auto *summary = Testing::control<QLineEdit>(bill.window(), u"teB(2)"_s);
+            auto *carNumber = Testing::control<QLineEdit>(bill.window(), u"teB(3)"_s);
+            auto *waybill = Testing::control<QLineEdit>(bill.window(), u"teB(4)"_s);
+            summary->setFocus();
+            QTest::keyClick(summary, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), carNumber);
+            showsWhole(u"lblB(3)"_s, carNumber);
+            QTest::keyClicks(carNumber, u"JA-12345"_s);
+            QTest::keyClick(carNumber, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), waybill);
+            showsWhole(u"lblB(4)"_s, waybill);
+            QTest::keyClicks(waybill, u"YD-778"_s);
+            QTest::keyClick(waybill, Qt::Key_Tab);
+            EXPECT_TRUE(bill.grid()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == bill.grid());
+
+            bill.fillHeader({{1, u"01"_s}, {2, u"02.001"_s}});
+            bill.fillLine(0, {{1, u"01.001"_s}, {5, u"2"_s}, {6, u"3900"_s}});
+            EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
+        });
+    ASSERT_TRUE(entered);
+    const QString id = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 1"_s);
+    EXPECT_EQ(query(u"SELECT fMainSelfAA7 || '/' || fMainSelfAA8 FROM icstockbill WHERE finterid = ?"_s, {id}),
+              u"JA-12345/YD-778"_s);
+    EXPECT_EQ(query(u"SELECT fqty FROM icstockbillentry WHERE finterid = ?"_s, {id}).toDouble(), 2.0);
 }
 
 TEST_F(DesignerJourney, ANormalUserIsRefusedTheDesignerWhateverTheMenuShows)
