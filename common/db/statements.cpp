@@ -1,5 +1,6 @@
 #include "common/db/statements.h"
 
+#include "common/db/emptytext.h"
 #include "common/db/identifiers.h"
 
 #include <QSqlError>
@@ -21,11 +22,29 @@ Result<QSqlQuery *> Statements::run(const QString &sql, const QVariantList &valu
     QSqlQuery &query = found.value();
     if (query.isActive())
         query.finish();
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
+    const Result<QVariantList> bound = boundValues(sql, values);
+    if (!bound)
+        return bound.problem();
+    for (int i = 0; i < bound->size(); ++i)
+        query.bindValue(i, bound->at(i));
     if (!query.exec())
         return Result<QSqlQuery *>::failure(query.lastError().text());
     return &query;
+}
+
+Result<QVariantList> Statements::boundValues(const QString &sql, const QVariantList &values)
+{
+    if (!holdsNullText(values))
+        return values;
+    auto found = m_textPlaceholders.constFind(sql);
+    if (found == m_textPlaceholders.cend()) {
+        // Read afresh: customisation may have added the columns the statement names.
+        const Result<QList<bool>> text = textPlaceholders(sql, [this](const QString &table) { return columnsOf(table, true); });
+        if (!text)
+            return text.problem();
+        found = m_textPlaceholders.insert(sql, *text);
+    }
+    return withEmptyText(values, *found);
 }
 
 Result<QSqlQuery *> Statements::select(const QString &sql, const QVariantList &values)
@@ -62,32 +81,49 @@ Result<QVariant> Statements::scalar(const QString &sql, const QVariantList &valu
     return value;
 }
 
-Status Statements::readColumns(const QString &table)
+Result<QList<TableColumn>> Statements::columnsOf(const QString &table, bool reread)
 {
-    const Result<QString> quoted = checkedIdentifier(table);
-    if (!quoted)
-        return Status::failure(quoted.error());
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(*quoted)))
-        return Status::failure(query.lastError().text());
-    QSet<QString> columns;
-    while (query.next())
-        columns.insert(query.value(1).toString().toLower());
-    m_columns.insert(table.toLower(), columns);
-    return {};
+    const QString key = table.toLower();
+    if (!reread) {
+        const auto known = m_columns.constFind(key);
+        if (known != m_columns.cend())
+            return *known;
+    }
+    const Result<QList<TableColumn>> columns = tableColumns(m_db, table);
+    if (columns)
+        m_columns.insert(key, *columns);
+    return columns;
+}
+
+Result<std::optional<Affinity>> Statements::columnAffinity(const QString &table, const QString &column)
+{
+    using Found = Result<std::optional<Affinity>>;
+    if (const Result<QString> quoted = checkedIdentifier(table); !quoted)
+        return Found::failure(quoted.error());
+    const auto find = [&](bool reread) -> Found {
+        const Result<QList<TableColumn>> columns = columnsOf(table, reread);
+        if (!columns)
+            return columns.problem();
+        for (const TableColumn &candidate : *columns) {
+            if (candidate.name.compare(column, Qt::CaseInsensitive) == 0)
+                return std::optional<Affinity>(candidate.affinity);
+        }
+        return std::optional<Affinity>();
+    };
+    const bool known = m_columns.contains(table.toLower());
+    const Found found = find(false);
+    // Known before and without the column: the table may have gained it since it was read.
+    if (found && !found->has_value() && known)
+        return find(true);
+    return found;
 }
 
 Result<bool> Statements::hasColumn(const QString &table, const QString &column)
 {
-    const QString key = table.toLower();
-    const bool known = m_columns.contains(key);
-    if (known && m_columns.value(key).contains(column.toLower()))
-        return true;
-    // Not known yet, or the table may have gained the column since it was read.
-    const Status read = readColumns(table);
-    if (!read)
-        return Result<bool>::failure(read.error());
-    return m_columns.value(key).contains(column.toLower());
+    const Result<std::optional<Affinity>> affinity = columnAffinity(table, column);
+    if (!affinity)
+        return affinity.problem();
+    return affinity->has_value();
 }
 
 } // namespace Dovrak::Db

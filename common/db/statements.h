@@ -1,20 +1,22 @@
 #pragma once
 
+#include "common/db/columntypes.h"
 #include "common/platform/result.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+
+#include <optional>
 
 namespace Dovrak::Db {
 
 // The statements of one connection, each prepared the first time it runs and reused afterwards,
 // and the columns of the tables it has looked at, read once: for work that runs the same few
 // statements many times (the bill engine, cost runs, reports). Keep one per connection, and no
-// longer than the connection.
+// longer than the connection. A null QString that sets a text column is bound as '' (emptytext.h).
 //
 //   Statements statements(db);
 //   Result<QSqlQuery *> rows = statements.select(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id});
@@ -40,14 +42,20 @@ public:
     // The columns of `table` in lower case, read once; reread when asked for a column it lacks,
     // since customisation can add columns while a connection is open.
     Result<bool> hasColumn(const QString &table, const QString &column);
+    // The affinity of a column, read as hasColumn reads it; none when the table lacks the column.
+    Result<std::optional<Affinity>> columnAffinity(const QString &table, const QString &column);
 
 private:
     Result<QSqlQuery *> run(const QString &sql, const QVariantList &values);
-    Status readColumns(const QString &table);
+    Result<QList<TableColumn>> columnsOf(const QString &table, bool reread);
+    // `values` with '' for a null QString that sets a text column (emptytext.h).
+    Result<QVariantList> boundValues(const QString &sql, const QVariantList &values);
 
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_queries;
-    QHash<QString, QSet<QString>> m_columns;
+    // Of the statements that ran with a null QString: which placeholders set a text column.
+    QHash<QString, QList<bool>> m_textPlaceholders;
+    QHash<QString, QList<TableColumn>> m_columns; // by table name in lower case
 };
 
 } // namespace Dovrak::Db

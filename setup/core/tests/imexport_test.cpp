@@ -254,6 +254,28 @@ TEST_F(ImExportFixture, AnExportedSheetImportsBackUnchanged)
     EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
 }
 
+// The file leaves a cell empty for empty text; importing it back stores empty text again, never NULL.
+TEST_F(ImExportFixture, EmptyTextSurvivesARoundTripThroughAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"货品.xlsx"_s);
+    ASSERT_TRUE(Setup::exportBasicInfo(m_db, 3, path).ok());
+    const auto sheet = readSpreadsheet(path, u"Sheet1"_s);
+    ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error());
+    const QString nullTexts = u"SELECT count(*) FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid "
+                              "WHERE a.fshortnumber IS NULL OR i.fmodel IS NULL OR i.funit IS NULL OR i.fA IS NULL "
+                              "OR i.fB IS NULL OR i.fC IS NULL"_s;
+    ASSERT_EQ(value(nullTexts).toInt(), 0);
+    const QStringList before = itemState();
+
+    const auto outcome = import(*sheet, Setup::ImportMode::Overwrite);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.correct, 4) << qPrintable(outcome->log.join(u';'));
+    EXPECT_EQ(value(nullTexts).toInt(), 0);
+    EXPECT_EQ(itemState(), before);
+}
+
 TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail)
 {
     exec(u"UPDATE tblItem SET fstatus = 1 WHERE fitemid = 12"_s);
