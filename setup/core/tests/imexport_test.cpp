@@ -404,6 +404,8 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
         {16, QVariant(QDate(2023, 7, 1)), {}},
         {7, u"3e5"_s, u"采购价输入不正确"_s},
         {ColQty, u"十"_s, u"初始数量输入不正确"_s},
+        {ColQty, QVariant(1e308), u"初始数量数值超出范围: \"1e+308\""_s},
+        {7, u"10000000000000"_s, u"采购价数值超出范围: \"10000000000000\""_s},
     };
     const QVariantList headings = exported().first();
     int code = 500;
@@ -420,6 +422,11 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
             EXPECT_EQ(outcome->log, QStringList{u"行号：2  "_s + c.reason}) << code;
         }
     }
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem AS i LEFT JOIN tblStockbal AS s ON s.fitemid = i.fitemid "
+                    "WHERE abs(s.fqty) >= 1e12 OR abs(i.fInPrice) >= 1e12"_s)
+                  .toInt(),
+              0)
+        << "a number out of bounds is stored nowhere";
     EXPECT_EQ(value(u"SELECT i.fH FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid WHERE a.fnumber = '502'"_s).toInt(),
               20);
     EXPECT_EQ(
