@@ -9,6 +9,18 @@ namespace Dovrak::Db {
 
 Statements::Statements(const QSqlDatabase &db) : m_db(db) { }
 
+Statements::~Statements()
+{
+    if (m_sqlite.empty())
+        return;
+    sqlite3 *handle = m_sqlite.begin()->second->connection();
+    m_sqlite.clear();
+    // Closed under these statements (against the rule above), the driver could not close the
+    // connection and let go of it: it is left to close now that they are gone.
+    if (sqliteHandle(m_db) != handle)
+        closeSqliteHandle(handle);
+}
+
 Result<QSqlQuery *> Statements::run(const QString &sql, const QVariantList &values)
 {
     auto found = m_queries.find(sql);
@@ -52,33 +64,75 @@ Result<QSqlQuery *> Statements::select(const QString &sql, const QVariantList &v
     return run(sql, values);
 }
 
+Result<SqliteStatement *> Statements::runOnSqlite(const QString &sql, const QVariantList &values, bool *row)
+{
+    auto found = m_sqlite.find(sql);
+    if (found == m_sqlite.end()) {
+        Result<std::unique_ptr<SqliteStatement>> prepared = SqliteStatement::prepare(m_db, sql);
+        if (!prepared)
+            return prepared.problem();
+        found = m_sqlite.emplace(sql, std::move(*prepared)).first;
+    }
+    SqliteStatement *statement = found->second.get();
+    if (sqliteHandle(m_db) != statement->connection())
+        return Result<SqliteStatement *>::failure(QStringLiteral("Driver not loaded"));
+    const Result<QVariantList> bound = boundValues(sql, values);
+    if (!bound)
+        return bound.problem();
+    const Result<bool> ran = statement->run(*bound);
+    if (!ran)
+        return ran.problem();
+    *row = *ran;
+    return statement;
+}
+
 Status Statements::execute(const QString &sql, const QVariantList &values)
 {
-    const Result<QSqlQuery *> query = run(sql, values);
-    if (!query)
-        return Status::failure(query.error());
-    (*query)->finish();
+    bool row = false;
+    const Result<SqliteStatement *> statement = runOnSqlite(sql, values, &row);
+    if (!statement)
+        return statement.problem();
+    (*statement)->reset();
     return {};
 }
 
 Result<int> Statements::executeCounted(const QString &sql, const QVariantList &values)
 {
-    const Result<QSqlQuery *> query = run(sql, values);
-    if (!query)
-        return Result<int>::failure(query.error());
-    const int count = (*query)->numRowsAffected();
-    (*query)->finish();
+    bool row = false;
+    const Result<SqliteStatement *> statement = runOnSqlite(sql, values, &row);
+    if (!statement)
+        return statement.problem();
+    const int count = (*statement)->changes();
+    (*statement)->reset();
     return count;
 }
 
 Result<QVariant> Statements::scalar(const QString &sql, const QVariantList &values)
 {
-    const Result<QSqlQuery *> query = run(sql, values);
-    if (!query)
-        return Result<QVariant>::failure(query.error());
-    const QVariant value = (*query)->next() ? (*query)->value(0) : QVariant();
-    (*query)->finish();
+    bool row = false;
+    const Result<SqliteStatement *> statement = runOnSqlite(sql, values, &row);
+    if (!statement)
+        return statement.problem();
+    const QVariant value = row ? (*statement)->value(0) : QVariant();
+    (*statement)->reset();
     return value;
+}
+
+Status Statements::forEachRow(const QString &sql, const QVariantList &values,
+                              const std::function<bool(const SqliteStatement &row)> &row)
+{
+    bool onRow = false;
+    const Result<SqliteStatement *> statement = runOnSqlite(sql, values, &onRow);
+    if (!statement)
+        return statement.problem();
+    while (onRow && row(**statement)) {
+        const Result<bool> next = (*statement)->next();
+        if (!next)
+            return next.problem();
+        onRow = *next;
+    }
+    (*statement)->reset();
+    return {};
 }
 
 Result<QList<TableColumn>> Statements::columnsOf(const QString &table, bool reread)

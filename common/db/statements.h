@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/db/columntypes.h"
+#include "common/db/sqlitestatement.h"
 #include "common/platform/result.h"
 
 #include <QHash>
@@ -9,7 +10,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace Dovrak::Db {
 
@@ -17,6 +21,8 @@ namespace Dovrak::Db {
 // and the columns of the tables it has looked at, read once: for work that runs the same few
 // statements many times (the bill engine, cost runs, reports). Keep one per connection, and no
 // longer than the connection. A null QString that sets a text column is bound as '' (emptytext.h).
+// Statements that return no rows to the caller (execute, executeCounted, scalar) run on SQLite's
+// own interface (sqlitestatement.h); select hands out a QSqlQuery.
 //
 //   Statements statements(db);
 //   Result<QSqlQuery *> rows = statements.select(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id});
@@ -26,6 +32,7 @@ class Statements
 {
 public:
     explicit Statements(const QSqlDatabase &db);
+    ~Statements();
     Statements(const Statements &) = delete;
     Statements &operator=(const Statements &) = delete;
 
@@ -38,6 +45,9 @@ public:
     Result<int> executeCounted(const QString &sql, const QVariantList &values = {});
     // The first column of the first row; an invalid QVariant when there is no row.
     Result<QVariant> scalar(const QString &sql, const QVariantList &values = {});
+    // Runs `sql` and hands each row to `row`, which reads its columns (SqliteStatement::value) and
+    // returns false to stop before the next one.
+    Status forEachRow(const QString &sql, const QVariantList &values, const std::function<bool(const SqliteStatement &row)> &row);
 
     // The columns of `table` in lower case, read once; reread when asked for a column it lacks,
     // since customisation can add columns while a connection is open.
@@ -47,12 +57,16 @@ public:
 
 private:
     Result<QSqlQuery *> run(const QString &sql, const QVariantList &values);
+    // The statement of `sql` on SQLite's interface, run with `values` to its first row or its end
+    // (whether it stands on a row in `row`); it still has to be reset.
+    Result<SqliteStatement *> runOnSqlite(const QString &sql, const QVariantList &values, bool *row);
     Result<QList<TableColumn>> columnsOf(const QString &table, bool reread);
     // `values` with '' for a null QString that sets a text column (emptytext.h).
     Result<QVariantList> boundValues(const QString &sql, const QVariantList &values);
 
     QSqlDatabase m_db;
     QHash<QString, QSqlQuery> m_queries;
+    std::unordered_map<QString, std::unique_ptr<SqliteStatement>> m_sqlite;
     // Of the statements that ran with a null QString: which placeholders set a text column.
     QHash<QString, QList<bool>> m_textPlaceholders;
     QHash<QString, QList<TableColumn>> m_columns; // by table name in lower case

@@ -1,7 +1,9 @@
 #include "common/db/query.h"
 #include "common/db/statements.h"
 
+#include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,37 @@ TEST_F(CachedStatements, ColumnsAreReadOnceAndAgainWhenACustomisationAddsOne)
     EXPECT_TRUE(*statements.hasColumn(u"tblItem"_s, u"fNote"_s)) << "a column it lacks makes it read the table again";
     EXPECT_FALSE(statements.hasColumn(u"tblItem; DROP TABLE tblItem"_s, u"fname"_s).ok()) << "a table name is an identifier";
     EXPECT_EQ(Db::scalar(db, u"SELECT count(*) FROM tblItem"_s)->toInt(), 3);
+}
+
+// The statements that return no rows to the caller run on SQLite's own interface: values and
+// results as the Qt driver gives them, one statement at a time, and a connection closed under them
+// is refused rather than written.
+TEST_F(CachedStatements, ValuesReadAndWrittenOnSqlitesInterfaceAreTheDriversOwn)
+{
+    Db::Statements statements(db);
+    ASSERT_TRUE(statements.execute(u"CREATE TABLE tblValue (fid INTEGER, fany)"_s));
+    const QString insert = u"INSERT INTO tblValue VALUES (?, ?)"_s;
+    const QVariantList values = {QVariant(2.5), QVariant(qint64(1) << 40), QVariant(true), QVariant(QDate(2024, 3, 5)),
+                                 QVariant(QByteArray("\x01\x02", 2)), QVariant(u"钢"_s), QVariant(), QVariant(QString())};
+    for (int i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(statements.execute(insert, {i, values.at(i)}));
+    const QString read = u"SELECT fany FROM tblValue WHERE fid = ?"_s;
+    for (int i = 0; i < values.size(); ++i) {
+        QSqlQuery driver(db);
+        ASSERT_TRUE(driver.exec(u"SELECT fany FROM tblValue WHERE fid = %1"_s.arg(i)) && driver.next());
+        const QVariant own = *statements.scalar(read, {i});
+        EXPECT_EQ(own.metaType(), driver.value(0).metaType()) << i;
+        EXPECT_EQ(own, driver.value(0)) << i;
+        EXPECT_EQ(own.isNull(), driver.value(0).isNull()) << i;
+    }
+    EXPECT_EQ(*statements.scalar(u"SELECT typeof(fany) || ':' || fany FROM tblValue WHERE fid = 3"_s), QVariant(u"text:2024-03-05"_s));
+
+    EXPECT_FALSE(statements.execute(u"DELETE FROM tblValue; DROP TABLE tblItem"_s).ok()) << "never a second statement";
+    EXPECT_FALSE(statements.execute(insert, {1}).ok()) << "a value short";
+    EXPECT_EQ(Db::scalar(db, u"SELECT count(*) FROM tblItem"_s)->toInt(), 3);
+
+    db.close();
+    EXPECT_FALSE(statements.execute(insert, {9, 9}).ok());
 }
 
 // The statement helpers on a table of every kind of column.
