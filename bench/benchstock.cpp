@@ -12,6 +12,7 @@
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/saveprototype.h"
+#include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "bills/core/billengine.h"
 #include "bills/core/billkind.h"
@@ -22,11 +23,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <optional>
 
 using namespace Dovrak;
 
@@ -106,17 +111,91 @@ bool timeRebuild(const QSqlDatabase &db)
     return true;
 }
 
+// The statements SQLite runs on a connection, by their text without values, while tracing.
+using StatementCounts = QMap<QString, int>;
+
+int countStatement(unsigned type, void *context, void *statement, void *)
+{
+    if (type == SQLITE_TRACE_STMT)
+        ++(*static_cast<StatementCounts *>(context))[QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)))];
+    return 0;
+}
+
+StatementCounts tracedStatements(sqlite3 *handle, const std::function<void()> &work)
+{
+    StatementCounts counts;
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatement, &counts);
+    work();
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    return counts;
+}
+
+void printStatements(const char *side, int type, const StatementCounts &counts)
+{
+    int total = 0;
+    for (const int count : counts)
+        total += count;
+    std::printf("statements of one %s save of kind %d: %d\n", side, type, total);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        std::printf("  %4d  %s\n", it.value(), qPrintable(it.key().simplified().left(150)));
+}
+
+// The statement profile of the first bill of each kind saved by each side (--profile).
+bool profileSaves(Bills::BillEngine &engine, const Bills::SaveOptions &options, Bench::SavePrototype &prototype,
+                  const QList<PlannedBill> &bills)
+{
+    const auto keep = [](const Bills::NegativeStockWarning &) { return true; };
+    bool saved = true;
+    for (qsizetype i = 0; i < qMin<qsizetype>(4, bills.size()) && saved; ++i) {
+        const PlannedBill &bill = bills.at(i);
+        const Bills::BillDraft draft = draftOf(bill);
+        printStatements("engine", bill.type, tracedStatements(Bench::sqliteHandle(engine.database()), [&] {
+                            saved = engine.insertBill(draft, options, keep).ok();
+                        }));
+        QString error;
+        printStatements("prototype", bill.type, tracedStatements(prototype.handle(), [&] {
+                            saved = saved && prototype.saveBill(bill.type, bill.stock1, bill.stock2, bill.lines, &error);
+                        }));
+    }
+    return saved;
+}
+
 // The two sides save their bills in alternating blocks on one account set, so that neither gains
 // from running second (a warmer cache, a larger file); the first bills of a block are not counted,
-// since the other side's commits have just emptied this side's page cache.
+// since the other side's commits have just emptied this side's page cache. Each save is timed in
+// wall time and in the CPU time of the saving thread, which leaves out the wait for the disk at the
+// commit that both sides share.
 struct Timings
 {
     QHash<int, QList<double>> engine;
     QHash<int, QList<double>> prototype;
+    QHash<int, QList<double>> engineCpu;
+    QHash<int, QList<double>> prototypeCpu;
 };
 
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Runs one save; its wall and thread CPU milliseconds, or nothing when it failed.
+std::optional<std::pair<double, double>> timedSave(const std::function<bool()> &save)
+{
+    QElapsedTimer timer;
+    const double cpuBefore = threadCpuMilliseconds();
+    timer.start();
+    const bool saved = save();
+    const double wall = double(timer.nsecsElapsed()) / 1e6;
+    const double cpu = threadCpuMilliseconds() - cpuBefore;
+    if (!saved)
+        return std::nullopt;
+    return std::make_pair(wall, cpu);
+}
+
 std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, const QString &synchronous,
-                                 const QList<PlannedBill> &bills, int blocks, int warmUp)
+                                 const QList<PlannedBill> &bills, int blocks, int warmUp, bool profile)
 {
     Bills::BillEngine engine(db);
     Bills::SaveOptions options;
@@ -130,6 +209,8 @@ std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, co
         std::fprintf(stderr, "prototype: %s\n", qPrintable(error));
         return std::nullopt;
     }
+    if (profile && !profileSaves(engine, options, prototype, bills))
+        return std::nullopt;
 
     Timings timings;
     const qsizetype blockSize = bills.size() / blocks;
@@ -137,30 +218,34 @@ std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, co
         const QList<PlannedBill> slice = bills.mid(block * blockSize, blockSize);
         for (qsizetype i = 0; i < slice.size(); ++i) {
             const Bills::BillDraft draft = draftOf(slice.at(i));
-            QElapsedTimer timer;
-            timer.start();
-            const Result<Bills::SavedBill> saved = engine.insertBill(draft, options, keep);
-            const double elapsed = timer.nsecsElapsed() / 1e6;
-            if (!saved.ok()) {
-                std::fprintf(stderr, "engine save: %s\n", qPrintable(saved.error()));
+            const auto times = timedSave([&] {
+                const Result<Bills::SavedBill> saved = engine.insertBill(draft, options, keep);
+                if (!saved.ok())
+                    std::fprintf(stderr, "engine save: %s\n", qPrintable(saved.error()));
+                return saved.ok();
+            });
+            if (!times)
                 return std::nullopt;
+            if (i >= warmUp) {
+                timings.engine[slice.at(i).type].append(times->first);
+                timings.engineCpu[slice.at(i).type].append(times->second);
             }
-            if (i >= warmUp)
-                timings.engine[slice.at(i).type].append(elapsed);
         }
         // The prototype saves the same bills again (new ids and numbers).
         for (qsizetype i = 0; i < slice.size(); ++i) {
             const PlannedBill &bill = slice.at(i);
-            QElapsedTimer timer;
-            timer.start();
-            const bool saved = prototype.saveBill(bill.type, bill.stock1, bill.stock2, bill.lines, &error);
-            const double elapsed = timer.nsecsElapsed() / 1e6;
-            if (!saved) {
-                std::fprintf(stderr, "prototype save: %s\n", qPrintable(error));
+            const auto times = timedSave([&] {
+                const bool saved = prototype.saveBill(bill.type, bill.stock1, bill.stock2, bill.lines, &error);
+                if (!saved)
+                    std::fprintf(stderr, "prototype save: %s\n", qPrintable(error));
+                return saved;
+            });
+            if (!times)
                 return std::nullopt;
+            if (i >= warmUp) {
+                timings.prototype[bill.type].append(times->first);
+                timings.prototypeCpu[bill.type].append(times->second);
             }
-            if (i >= warmUp)
-                timings.prototype[bill.type].append(elapsed);
         }
     }
     return timings;
@@ -181,6 +266,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
+    const QCommandLineOption profileOption(QStringLiteral("profile"),
+                                           QStringLiteral("print the statements of one save of each kind by each side first"));
+    parser.addOption(profileOption);
     const Bench::SyntheticOptions options;
     const QCommandLineOption billsOption(QStringLiteral("bills"), QStringLiteral("bills saved by each side"), QStringLiteral("n"),
                                          QStringLiteral("400"));
@@ -224,7 +312,8 @@ int main(int argc, char **argv)
         std::printf("bill lines %lld, current-stock rows %lld, journal mode %s, synchronous %s\n",
                     lineRows ? lineRows->toLongLong() : -1LL, stockRows ? stockRows->toLongLong() : -1LL,
                     journal ? qPrintable(journal->toString()) : "?", sync ? qPrintable(sync->toString()) : "?");
-        timings = timeSaves(*db, path, synchronous, planBills(billCount + blocks * warmUp, size, 7), blocks, warmUp);
+        timings = timeSaves(*db, path, synchronous, planBills(billCount + blocks * warmUp, size, 7), blocks, warmUp,
+                            parser.isSet(profileOption));
     }
     Db::closeConnection(Connection);
     if (!timings)
@@ -242,16 +331,27 @@ int main(int argc, char **argv)
     const QHash<int, QList<double>> &engineTimes = timings->engine;
     const QHash<int, QList<double>> *prototypeTimes = &timings->prototype;
     for (const Bills::BillKind &kind : Bills::billKinds()) {
-        report(QStringLiteral("engine save, 20 lines, %1 (%2)").arg(kind.type).arg(kind.defaultName),
-               engineTimes.value(kind.type));
-        report(QStringLiteral("prototype save, 20 lines, %1 (%2)").arg(kind.type).arg(kind.defaultName),
-               prototypeTimes->value(kind.type));
+        const QString name = QStringLiteral("%1 (%2)").arg(kind.type).arg(kind.defaultName);
+        report(QStringLiteral("engine save, 20 lines, ") + name, engineTimes.value(kind.type));
+        report(QStringLiteral("prototype save, 20 lines, ") + name, prototypeTimes->value(kind.type));
+        report(QStringLiteral("engine save, thread CPU, ") + name, timings->engineCpu.value(kind.type));
+        report(QStringLiteral("prototype save, thread CPU, ") + name, timings->prototypeCpu.value(kind.type));
     }
-    const double engineMedian = Bench::median(all(engineTimes));
-    const double prototypeMedian = Bench::median(all(*prototypeTimes));
     report(QStringLiteral("engine save, 20 lines, every kind"), all(engineTimes));
     report(QStringLiteral("prototype save, 20 lines, every kind"), all(*prototypeTimes));
-    std::printf("median per bill: engine %.3f ms (target <= 2 ms), prototype %.3f ms, ratio %.2f (target <= 3)\n", engineMedian,
-                prototypeMedian, Bench::ratio(engineMedian, prototypeMedian));
+    report(QStringLiteral("engine save, thread CPU, every kind"), all(timings->engineCpu));
+    report(QStringLiteral("prototype save, thread CPU, every kind"), all(timings->prototypeCpu));
+    std::printf("reference: the same bills saved by the plain C-API prototype (saveprototype.cpp: each statement prepared "
+                "once, the decimals read once per save, empty rows found through the partial index, a list of stock "
+                "below zero answered after a rollback and the bill written again, as the engine must)\n");
+    const double engineCpu = Bench::median(all(timings->engineCpu));
+    const double prototypeCpu = Bench::median(all(timings->prototypeCpu));
+    const double engineWall = Bench::median(all(engineTimes));
+    const double prototypeWall = Bench::median(all(*prototypeTimes));
+    std::printf("median per bill, thread CPU: engine %.3f ms, prototype %.3f ms, ratio %.2f (target <= 1.2)\n", engineCpu,
+                prototypeCpu, Bench::ratio(engineCpu, prototypeCpu));
+    std::printf("median per bill, wall time: engine %.3f ms, prototype %.3f ms, ratio %.2f\n", engineWall, prototypeWall,
+                Bench::ratio(engineWall, prototypeWall));
+    std::printf("peak memory of the process: %.1f MiB\n", Bench::peakMiB());
     return 0;
 }

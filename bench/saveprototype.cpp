@@ -1,10 +1,15 @@
 #include "bench/saveprototype.h"
 
+#include "common/stock/stockposting.h"
+#include "common/stock/zerorule.h"
+
 #include <QByteArray>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,24 +101,61 @@ bool SavePrototype::open(const QString &path, const QString &synchronous, QStrin
                        error);
     m_stockOf = prepare("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?", error);
     m_insert = prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)", error);
-    m_removeZero = prepare("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 1e-9 AND abs(ifnull(famount, 0)) < 1e-9",
-                           error);
+    m_decimals = prepare("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8", error);
+    // The clean-up's own condition, so that the partial index of empty rows serves it as it serves
+    // the engine; the bounds are bound from the decimals of each save.
+    const QByteArray removeZero =
+        (QStringLiteral("DELETE FROM tblTimeStock WHERE ") + Stock::emptyStockRows(Stock::ZeroRule()).sql()).toUtf8();
+    m_removeZero = prepare(removeZero.constData(), error);
     m_item = prepare("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?", error);
     return error->isEmpty();
 }
 
 bool SavePrototype::saveBill(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error)
 {
-    if (!runToEnd(m_db, m_begin, error))
-        return false;
-    if (saveInTransaction(type, stock1, stock2, lines, error) && runToEnd(m_db, m_commit, error))
-        return true;
-    QString ignored;
-    runToEnd(m_db, m_rollback, &ignored);
-    return false;
+    const auto sameRows = [](const QList<ListedRow> &a, const QList<ListedRow> &b) {
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const ListedRow &x, const ListedRow &y) {
+            return x.item == y.item && x.stock == y.stock && x.stockQty == y.stockQty && x.billQty == y.billQty;
+        });
+    };
+    std::optional<QList<ListedRow>> agreed;
+    for (;;) {
+        if (!runToEnd(m_db, m_begin, error))
+            return false;
+        QList<ListedRow> listed;
+        const bool saved = saveInTransaction(type, stock1, stock2, lines, &listed, error);
+        if (saved && (listed.isEmpty() || (agreed && sameRows(*agreed, listed))))
+            return runToEnd(m_db, m_commit, error);
+        QString ignored;
+        runToEnd(m_db, m_rollback, &ignored);
+        if (!saved)
+            return false;
+        agreed = listed; // the list is put to the user with no transaction open: 继续
+    }
 }
 
-bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error)
+bool SavePrototype::readZeroRule(double *quantityBound, double *amountBound, QString *error)
+{
+    int decimals = Stock::ZeroRule::DefaultQuantityDecimals;
+    const int rc = sqlite3_step(m_decimals);
+    if (rc == SQLITE_ROW) {
+        bool ok = false;
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_decimals, 0))).trimmed();
+        decimals = text.isEmpty() ? 0 : text.toInt(&ok);
+        if (!text.isEmpty() && !ok)
+            *error = QStringLiteral("quantity decimals are no number");
+    } else if (rc != SQLITE_DONE) {
+        *error = lastError(m_db);
+    }
+    sqlite3_reset(m_decimals);
+    *quantityBound = Stock::ZeroRule::zeroBound(decimals);
+    *amountBound = Stock::ZeroRule::zeroBound(Stock::ZeroRule::AmountDecimals);
+    return error->isEmpty();
+}
+
+bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines,
+                                      QList<ListedRow> *listed, QString *error)
 {
     // Internal id.
     if (!runToEnd(m_db, m_raiseId, error))
@@ -236,24 +278,34 @@ bool SavePrototype::saveInTransaction(int type, int stock1, int stock2, const QL
                 return false;
         }
     }
+    double quantityBound = 0;
+    double amountBound = 0;
+    if (!readZeroRule(&quantityBound, &amountBound, error))
+        return false;
+    sqlite3_bind_double(m_removeZero, 1, quantityBound);
+    sqlite3_bind_double(m_removeZero, 2, amountBound);
     if (!runToEnd(m_db, m_removeZero, error))
         return false;
 
-    // The negative-stock list of the kinds that check it (kept: the bench answers 继续).
+    // The negative-stock list of the kinds that check it.
     if (type == 3 || type == 9) {
         for (const auto &[key, change] : movements) {
-            if (change.first >= -1e-9)
+            if (change.first > -quantityBound)
                 continue;
             sqlite3_bind_int(m_stockOf, 1, key.first);
             sqlite3_bind_int(m_stockOf, 2, key.second);
             const double stock = sqlite3_step(m_stockOf) == SQLITE_ROW ? sqlite3_column_double(m_stockOf, 0) : 0.0;
             sqlite3_reset(m_stockOf);
-            if (stock >= -1e-9)
+            if (stock > -quantityBound)
                 continue;
+            ListedRow row{key.first, key.second, stock, -change.first, {}};
             sqlite3_bind_int(m_item, 1, key.first);
-            if (sqlite3_step(m_item) == SQLITE_ROW)
-                m_listed.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_item, 0))));
+            if (sqlite3_step(m_item) == SQLITE_ROW) {
+                for (int column = 0; column < 4; ++column)
+                    row.itemTexts.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_item, column))));
+            }
             sqlite3_reset(m_item);
+            listed->append(row);
         }
     }
     return true;

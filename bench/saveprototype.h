@@ -17,10 +17,13 @@ struct PrototypeLine
     double amount = 0;
 };
 
-// The reference of the save benchmark: the statements of the bill engine's save of a new bill
-// (counter, numbering rule, number check, serial, header, lines, posting, zero-row clean-up,
-// negative-stock check, commit), written plainly on the SQLite C API, each prepared once. It shows
-// what the engine's own work and Qt's database layer add on top of SQLite.
+// The reference of the save benchmark: the fastest plain way to do the work of the bill engine's
+// save of a new bill (counter, numbering rule, number check, serial, header, lines, posting, the
+// account set's quantity decimals, zero-row clean-up through the partial index, negative-stock
+// check, commit), written on the SQLite C API, each statement prepared once. A bill that takes
+// stock below zero is handled as the engine must handle it: rolled back before the list is put to
+// the user (who answers 继续 here), written again in a new transaction and committed when the list
+// is still the same. It shows what the engine's own work and Qt's database layer add on top of SQLite.
 class SavePrototype
 {
 public:
@@ -31,12 +34,28 @@ public:
 
     // Opens the account set as the program does (and with `synchronous` as that pragma when given).
     bool open(const QString &path, const QString &synchronous, QString *error);
-    // Saves a new bill of `type` dated 2024-12-30 with its lines, in one transaction.
+    // The connection, for a statement trace.
+    sqlite3 *handle() const { return m_db; }
+    // Saves a new bill of `type` dated 2024-12-30 with its lines.
     bool saveBill(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error);
 
 private:
+    // A row of the negative-stock list.
+    struct ListedRow
+    {
+        int item = 0;
+        int stock = 0;
+        double stockQty = 0;
+        double billQty = 0;
+        QStringList itemTexts; // code, name, model, unit
+    };
+
     sqlite3_stmt *prepare(const char *sql, QString *error);
-    bool saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QString *error);
+    // One attempt inside a transaction; the rows it takes below zero in `listed`.
+    bool saveInTransaction(int type, int stock1, int stock2, const QList<PrototypeLine> &lines, QList<ListedRow> *listed,
+                           QString *error);
+    // The account set's zero rule, read inside the save's transaction as the engine reads it.
+    bool readZeroRule(double *quantityBound, double *amountBound, QString *error);
 
     sqlite3 *m_db = nullptr;
     QList<sqlite3_stmt *> m_statements;
@@ -54,10 +73,10 @@ private:
     sqlite3_stmt *m_movements = nullptr;
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_insert = nullptr;
+    sqlite3_stmt *m_decimals = nullptr;
     sqlite3_stmt *m_removeZero = nullptr;
     sqlite3_stmt *m_stockOf = nullptr;
     sqlite3_stmt *m_item = nullptr;
-    QStringList m_listed; // the codes a negative-stock list would show
 };
 
 } // namespace Dovrak::Bench

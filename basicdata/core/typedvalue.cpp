@@ -1,6 +1,7 @@
 #include "basicdata/core/typedvalue.h"
 
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
 #include "common/query/criteria.h"
 
 namespace Dovrak::BasicData {
@@ -19,6 +20,8 @@ Result<QVariant> storedNumber(const QString &caption, const QString &typed, cons
     const std::optional<double> number = parsePlainDecimal(typed);
     if (!number)
         return Result<QVariant>::refused(caption + MsgNotANumber);
+    if (!isStorableNumber(*number))
+        return Result<QVariant>::refused(caption + numberOutOfRangeMessage(typed.trimmed()));
     if (bounds.applies() && (*number < bounds.minimum || *number > bounds.maximum)) {
         return Result<QVariant>::refused(QStringLiteral("%1的值必须在%2和%3之间!")
                                              .arg(caption, QString::number(bounds.minimum), QString::number(bounds.maximum)));

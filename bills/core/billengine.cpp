@@ -5,6 +5,7 @@
 #include "bills/core/freedserials.h"
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
+#include "common/db/numbers.h"
 #include "common/db/statements.h"
 #include "common/db/transaction.h"
 #include "common/stock/stockposting.h"
@@ -65,6 +66,41 @@ bool sameRows(QList<Stock::NegativeStockRow> agreed, QList<Stock::NegativeStockR
     return true;
 }
 
+// Why a value may not go into a number column: it is, or reads as, a number that is not finite or
+// reaches StoredNumberLimit; empty when it may.
+QString numberRefusal(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    // Text too large for a double reads as an infinity that is not ok: SQLite would store it as one.
+    if ((ok || std::isinf(number)) && !isStorableNumber(number))
+        return numberOutOfRangeMessage(value.toString().trimmed());
+    return QString();
+}
+
+// The draft's values of number columns, before anything is written: a caller that builds its own
+// draft is held to the bound of the entry window's cells, so that no stock sum becomes infinite.
+// A line value is refused naming its line (Place::row).
+Status checkNumbers(const BillDraft &draft, const QList<bool> &numericHeader, const QList<bool> &numericLines)
+{
+    for (qsizetype k = 0; k < draft.headerFields.size(); ++k) {
+        const QString refusal = numericHeader.at(k) ? numberRefusal(draft.headerFields.at(k).second) : QString();
+        if (!refusal.isEmpty())
+            return Status::refused(BillRefusal::InvalidCell, refusal);
+    }
+    for (qsizetype i = 0; i < draft.lines.size(); ++i) {
+        const QVariantList &values = draft.lines.at(i).values;
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            const QString refusal = numericLines.at(k) ? numberRefusal(values.at(k)) : QString();
+            if (!refusal.isEmpty())
+                return Status::refused(BillRefusal::InvalidCell, refusal, Place{-1, int(i), -1});
+        }
+    }
+    return {};
+}
+
 enum class StateChange { Check, UnCheck, Delete, Cancel, UnCancel };
 
 struct StoredBill
@@ -114,24 +150,32 @@ struct BillEngine::Private
         bool checksNegativeStock = false;
     };
 
-    // The quoted names of `columns`: plain identifiers, columns of `table` and none of `reserved`.
-    Result<QStringList> checkedColumns(const QString &table, const QStringList &columns, const QStringList &reserved)
+    // Columns of a bill table that a draft names: quoted, and whether each keeps numbers.
+    struct Columns
     {
         QStringList quoted;
+        QList<bool> numeric;
+    };
+
+    // The quoted names of `columns`: plain identifiers, columns of `table` and none of `reserved`.
+    Result<Columns> checkedColumns(const QString &table, const QStringList &columns, const QStringList &reserved)
+    {
+        Columns checked;
         for (const QString &column : columns) {
             if (!Db::isValidIdentifier(column) || reserved.contains(column, Qt::CaseInsensitive))
-                return Result<QStringList>::failure(QStringLiteral("字段无效: %1.%2").arg(table, column));
-            const Result<bool> exists = statements.hasColumn(table, column);
-            if (!exists)
-                return exists.problem();
-            if (!*exists)
-                return Result<QStringList>::failure(QStringLiteral("字段无效: %1.%2").arg(table, column));
-            quoted.append(Db::quoteIdentifier(column));
+                return Result<Columns>::failure(QStringLiteral("字段无效: %1.%2").arg(table, column));
+            const Result<std::optional<Db::Affinity>> affinity = statements.columnAffinity(table, column);
+            if (!affinity)
+                return affinity.problem();
+            if (!affinity->has_value())
+                return Result<Columns>::failure(QStringLiteral("字段无效: %1.%2").arg(table, column));
+            checked.quoted.append(Db::quoteIdentifier(column));
+            checked.numeric.append(Db::holdsNumbers(**affinity));
         }
-        return quoted;
+        return checked;
     }
 
-    Result<QStringList> headerColumns(const BillDraft &draft)
+    Result<Columns> headerColumns(const BillDraft &draft)
     {
         QStringList names;
         for (const auto &field : draft.headerFields)
@@ -147,21 +191,48 @@ struct BillEngine::Private
         return values;
     }
 
-    Result<QString> lineInsertSql(const BillDraft &draft)
+    // The line columns of `draft`, checked, each line holding a value for each.
+    Result<Columns> lineColumns(const BillDraft &draft)
     {
-        const Result<QStringList> columns = checkedColumns(QStringLiteral("icstockbillentry"), draft.lineColumns,
-                                                           LineColumnsOfTheSave);
+        const Result<Columns> columns = checkedColumns(QStringLiteral("icstockbillentry"), draft.lineColumns,
+                                                       LineColumnsOfTheSave);
         if (!columns)
-            return columns.problem();
+            return columns;
         for (qsizetype i = 0; i < draft.lines.size(); ++i) {
             if (draft.lines.at(i).values.size() != draft.lineColumns.size())
-                return Result<QString>::failure(QStringLiteral("第%1行的数据与列数不符").arg(i + 1));
+                return Result<Columns>::failure(QStringLiteral("第%1行的数据与列数不符").arg(i + 1));
         }
+        return columns;
+    }
+
+    static QString lineInsertSql(const Columns &columns)
+    {
         QString names;
-        for (const QString &column : *columns)
+        for (const QString &column : columns.quoted)
             names += QStringLiteral(", ") + column;
         return QStringLiteral("INSERT INTO icstockbillentry (finterid, forderid, fentryid%1) VALUES (?, ?, ?%2)")
-            .arg(names, placeholders(columns->size()));
+            .arg(names, placeholders(columns.quoted.size()));
+    }
+
+    // What a save needs of a draft before its transaction: the quoted header columns and the
+    // statement of the lines. Refused when a column is unknown or a number out of bounds.
+    struct CheckedDraft
+    {
+        QStringList headerColumns;
+        QString lineSql;
+    };
+
+    Result<CheckedDraft> checkDraft(const BillDraft &draft)
+    {
+        const Result<Columns> header = headerColumns(draft);
+        if (!header)
+            return header.problem();
+        const Result<Columns> lines = lineColumns(draft);
+        if (!lines)
+            return lines.problem();
+        if (const Status numbers = checkNumbers(draft, header->numeric, lines->numeric); !numbers)
+            return numbers.problem();
+        return CheckedDraft{header->quoted, lineInsertSql(*lines)};
     }
 
     // The next id of the 'ICStockBill' counter, raised inside the transaction.
@@ -490,31 +561,29 @@ Result<SavedBill> BillEngine::insertBill(const BillDraft &draft, const SaveOptio
     const BillKind *kind = findBillKind(draft.billType);
     if (!kind)
         return failed(QStringLiteral("单据类型 %1 不由单据组件处理").arg(draft.billType));
-    const Result<QStringList> columns = d->headerColumns(draft);
-    if (!columns)
-        return columns.problem();
-    const Result<QString> lineSql = d->lineInsertSql(draft);
-    if (!lineSql)
-        return lineSql.problem();
+    const Result<Private::CheckedDraft> checked = d->checkDraft(draft);
+    if (!checked)
+        return checked.problem();
     const QString typedNo = options.typedNumbers ? draft.billNo.trimmed() : QString();
     if (options.typedNumbers && typedNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->saveAsking([&] { return d->writeNew(draft, *kind, *columns, *lineSql, typedNo, options); }, options, handler);
+    return d->saveAsking(
+        [&] { return d->writeNew(draft, *kind, checked->headerColumns, checked->lineSql, typedNo, options); }, options,
+        handler);
 }
 
 Result<SavedBill> BillEngine::updateBill(int interId, const BillDraft &draft, const SaveOptions &options,
                                          const NegativeStockHandler &handler)
 {
-    const Result<QStringList> columns = d->headerColumns(draft);
-    if (!columns)
-        return columns.problem();
-    const Result<QString> lineSql = d->lineInsertSql(draft);
-    if (!lineSql)
-        return lineSql.problem();
+    const Result<Private::CheckedDraft> checked = d->checkDraft(draft);
+    if (!checked)
+        return checked.problem();
     const QString billNo = options.typedNumbers ? draft.billNo.trimmed() : draft.billNo;
     if (options.typedNumbers && billNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->saveAsking([&] { return d->writeChange(interId, draft, *columns, *lineSql, billNo, options); }, options, handler);
+    return d->saveAsking(
+        [&] { return d->writeChange(interId, draft, checked->headerColumns, checked->lineSql, billNo, options); }, options,
+        handler);
 }
 
 Status BillEngine::checkBill(const QList<int> &interIds, int checkerId)

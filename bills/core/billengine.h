@@ -41,6 +41,10 @@ public:
 
     QSqlDatabase database() const;
 
+    // Both saves first refuse a draft that puts into a number column a value that is not finite or
+    // reaches NumberLimit (as the entry window's cells do: InvalidCell, "数值超出范围: \"1e+308\"",
+    // the line as Place::row), before anything is written.
+    //
     // Saves a new bill of a kind in the kind table (insertBill): with typed numbers the number
     // (trimmed) must be new among all bills ("单据编号不能重复!"); the bill takes the next internal id
     // ('ICStockBill') and its number and serial (takeBillNumber), is written with its lines (line

@@ -16,14 +16,15 @@ const QString Serial = QStringLiteral("序号");
 // Freed serials of a type, in the order they are offered again.
 Result<QStringList> freedSerials(Db::Statements &statements, int billType)
 {
-    Result<QSqlQuery *> rows = statements.select(
-        QStringLiteral("SELECT finterid FROM tblBillNoAdd WHERE ftypeid = ? ORDER BY fOrder, rowid"), {billType});
-    if (!rows)
-        return Result<QStringList>::failure(rows.error());
     QStringList serials;
-    while ((*rows)->next())
-        serials.append((*rows)->value(0).toString());
-    (*rows)->finish();
+    const Status read = statements.forEachRow(
+        QStringLiteral("SELECT finterid FROM tblBillNoAdd WHERE ftypeid = ? ORDER BY fOrder, rowid"), {billType},
+        [&serials](const Db::SqliteStatement &row) {
+            serials.append(row.value(0).toString());
+            return true;
+        });
+    if (!read)
+        return read.problem();
     return serials;
 }
 
@@ -36,20 +37,17 @@ bool NumberingRule::hasSerial() const
 
 Result<std::optional<NumberingRule>> readNumberingRule(Db::Statements &statements, int billType)
 {
-    Result<QSqlQuery *> query = statements.select(
-        QStringLiteral("SELECT fPreLetter, fbillno, flength, fYLength FROM tblMaxBillNo WHERE ftypeid = ?"), {billType});
-    if (!query)
-        return Result<std::optional<NumberingRule>>::failure(query.error());
-    QSqlQuery &row = **query;
-    if (!row.next())
-        return std::optional<NumberingRule>();
-    NumberingRule rule;
-    rule.pattern = row.value(0).toString();
-    rule.lastSerial = row.value(1).toLongLong();
-    rule.serialLength = row.value(2).toInt();
-    rule.yearDigits = row.value(3).isNull() ? 2 : row.value(3).toInt();
-    row.finish();
-    return std::optional<NumberingRule>(rule);
+    std::optional<NumberingRule> rule;
+    const Status read = statements.forEachRow(
+        QStringLiteral("SELECT fPreLetter, fbillno, flength, fYLength FROM tblMaxBillNo WHERE ftypeid = ?"), {billType},
+        [&rule](const Db::SqliteStatement &row) {
+            rule = NumberingRule{row.value(0).toString(), row.value(1).toLongLong(), row.value(2).toInt(),
+                                 row.value(3).isNull() ? 2 : row.value(3).toInt()};
+            return false;
+        });
+    if (!read)
+        return read.problem();
+    return rule;
 }
 
 Result<std::optional<NumberingRule>> readNumberingRule(const QSqlDatabase &db, int billType)

@@ -10,7 +10,6 @@ namespace Dovrak::Bills {
 namespace {
 
 const QString TypeMismatch = QStringLiteral("类型不匹配: \"%1\"");
-const QString OutOfRange = QStringLiteral("数值超出范围: \"%1\"");
 
 } // namespace
 
@@ -24,8 +23,8 @@ Result<double> changeToFloat(const QString &text)
     // A number too large for a double reads as an infinity that is not ok: out of range as well.
     if (!ok && !std::isinf(value))
         return Result<double>::refused(NumberProblem::NotANumber, TypeMismatch.arg(trimmed));
-    if (!ok || !std::isfinite(value) || std::fabs(value) >= NumberLimit)
-        return Result<double>::refused(NumberProblem::OutOfRange, OutOfRange.arg(trimmed));
+    if (!ok || !isStorableNumber(value))
+        return Result<double>::refused(NumberProblem::OutOfRange, numberOutOfRangeMessage(trimmed));
     return value;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/db/numbers.h"
 #include "common/platform/result.h"
 
 #include <QString>
@@ -12,9 +13,8 @@ enum class NumberProblem {
     OutOfRange,     // it reads as a number, but as NaN, an infinity or one of NumberLimit or more
 };
 
-// A number cell holds less than this in magnitude: larger values are typing slips, and two of them
-// (1e308 and 1e308) would make a stock sum infinite.
-inline constexpr double NumberLimit = 1e12;
+// A number cell holds less than this in magnitude: the bound of every stored number (numbers.h).
+inline constexpr double NumberLimit = StoredNumberLimit;
 
 // The conversions of cell texts for a save: the text is trimmed; an empty text gives 0, 0 and "".
 // A text that is no number (the type mismatch of the original), NaN, an infinity or a number whose

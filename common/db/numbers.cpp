@@ -11,6 +11,16 @@ bool isZero(double value)
     return std::fabs(value) < ZeroTolerance;
 }
 
+bool isStorableNumber(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < StoredNumberLimit;
+}
+
+QString numberOutOfRangeMessage(const QString &shown)
+{
+    return QStringLiteral("数值超出范围: \"%1\"").arg(shown);
+}
+
 double cleanZero(double value)
 {
     return isZero(value) ? 0.0 : value;

@@ -8,6 +8,15 @@ namespace Dovrak {
 inline constexpr double ZeroTolerance = 1e-9;
 
 bool isZero(double value);
+
+// A number a stored row may hold is finite and less than this in magnitude: larger values are
+// typing slips, and two of them (1e308 and 1e308) would make a stock sum infinite. Every way a
+// number comes in (cells, the bill engine, imports) refuses the others with numberOutOfRangeMessage.
+inline constexpr double StoredNumberLimit = 1e12;
+
+bool isStorableNumber(double value);
+// 数值超出范围: "<shown>", `shown` the number as typed or read.
+QString numberOutOfRangeMessage(const QString &shown);
 // The value, or exactly 0 when it counts as zero (no "-0.00" on screen).
 double cleanZero(double value);
 

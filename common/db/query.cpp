@@ -1,17 +1,28 @@
 #include "common/db/query.h"
 
+#include "common/db/emptytext.h"
+
 #include <QSqlError>
 
 namespace Dovrak::Db {
 
-static bool run(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error)
+static bool run(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error)
 {
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
         *error = query.lastError().text();
         return false;
     }
-    for (const QVariant &value : values)
+    QVariantList bound = values;
+    if (holdsNullText(values)) {
+        const Result<QList<bool>> text = textPlaceholders(sql, [&](const QString &table) { return tableColumns(db, table); });
+        if (!text) {
+            *error = text.error();
+            return false;
+        }
+        bound = withEmptyText(values, *text);
+    }
+    for (const QVariant &value : std::as_const(bound))
         query.addBindValue(value);
     if (!query.exec()) {
         *error = query.lastError().text();
@@ -24,7 +35,7 @@ Result<QSqlQuery> select(const QSqlDatabase &db, const QString &sql, const QVari
 {
     QSqlQuery query(db);
     QString error;
-    if (!run(query, sql, values, &error))
+    if (!run(db, query, sql, values, &error))
         return Result<QSqlQuery>::failure(error);
     return query;
 }
@@ -33,7 +44,7 @@ Status execute(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 {
     QSqlQuery query(db);
     QString error;
-    if (!run(query, sql, values, &error))
+    if (!run(db, query, sql, values, &error))
         return Status::failure(error);
     return {};
 }
@@ -42,7 +53,7 @@ Result<QVariant> scalar(const QSqlDatabase &db, const QString &sql, const QVaria
 {
     QSqlQuery query(db);
     QString error;
-    if (!run(query, sql, values, &error))
+    if (!run(db, query, sql, values, &error))
         return Result<QVariant>::failure(error);
     return query.next() ? query.value(0) : QVariant();
 }
@@ -51,7 +62,7 @@ Result<int> executeCounted(const QSqlDatabase &db, const QString &sql, const QVa
 {
     QSqlQuery query(db);
     QString error;
-    if (!run(query, sql, values, &error))
+    if (!run(db, query, sql, values, &error))
         return Result<int>::failure(error);
     return query.numRowsAffected();
 }

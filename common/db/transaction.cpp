@@ -1,16 +1,15 @@
 #include "common/db/transaction.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "common/db/sqlitestatement.h"
 
 namespace Dovrak::Db {
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
-    QSqlQuery begin(m_db);
-    m_active = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const Status begun = executeOnce(m_db, "BEGIN IMMEDIATE");
+    m_active = begun.ok();
     if (!m_active)
-        m_error = begin.lastError().text();
+        m_error = begun.error();
 }
 
 Transaction::~Transaction()
@@ -22,9 +21,8 @@ Status Transaction::commit()
 {
     if (!m_active)
         return Status::failure(m_error.isEmpty() ? QStringLiteral("no transaction") : m_error);
-    QSqlQuery commit(m_db);
-    if (!commit.exec(QStringLiteral("COMMIT"))) {
-        m_error = commit.lastError().text();
+    if (const Status committed = executeOnce(m_db, "COMMIT"); !committed) {
+        m_error = committed.error();
         rollback();
         return Status::failure(m_error);
     }
@@ -36,8 +34,7 @@ void Transaction::rollback()
 {
     if (!m_active)
         return;
-    QSqlQuery rollback(m_db);
-    rollback.exec(QStringLiteral("ROLLBACK"));
+    executeOnce(m_db, "ROLLBACK");
     m_active = false;
 }
 

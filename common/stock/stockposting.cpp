@@ -12,23 +12,18 @@ namespace Dovrak::Stock {
 
 namespace {
 
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    return query;
-}
-
-// Runs a prepared statement with positional values; the error text on failure.
-Status run(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
-        return Status::failure(query.lastError().text());
-    return {};
-}
+// The posting's statements, each prepared once by the poster's Statements. The lines are summed
+// here rather than by the statement, and posting asks for the stock after it separately: sorting
+// and RETURNING make SQLite open work tables on every run.
+const QString MovementsSql = QStringLiteral(
+    "SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
+    "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid WHERE a.finterid = ?");
+const QString UpdateSql = QStringLiteral(
+    "UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? WHERE fitemid = ? AND fstockid IS ?");
+const QString InsertSql = QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)");
+const QString StockOfSql = QStringLiteral("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?");
+const QString ItemSql =
+    QStringLiteral("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?");
 
 // The key of an item and warehouse; a row without warehouse sorts first.
 using StockKey = std::pair<int, std::pair<bool, qint64>>;
@@ -46,29 +41,10 @@ Query::Condition emptyStockRows(const ZeroRule &rule)
         && rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
 }
 
-StockPoster::StockPoster(const QSqlDatabase &db)
-    : m_db(db),
-      // The lines are summed here rather than by the statement, and posting asks for the stock
-      // after it separately: sorting and RETURNING make SQLite open work tables on every run.
-      m_movements(prepared(db,
-                           QStringLiteral("SELECT b.fitemid, a.fstockid1, a.fstockid2, a.ftrantype, b.fqty, b.famount "
-                                          "FROM icstockbill AS a INNER JOIN icstockbillentry AS b ON b.finterid = a.finterid "
-                                          "WHERE a.finterid = ?"))),
-      m_update(prepared(db,
-                        QStringLiteral("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? "
-                                       "WHERE fitemid = ? AND fstockid IS ?"))),
-      m_insert(prepared(db, QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)"))),
-      m_removeZero(prepared(db, QStringLiteral("DELETE FROM tblTimeStock WHERE ") + emptyStockRows(ZeroRule()).sql())),
-      m_stockOf(prepared(db, QStringLiteral("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?"))),
-      m_item(prepared(
-          db, QStringLiteral("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?")))
-{ }
+StockPoster::StockPoster(const QSqlDatabase &db) : m_statements(db) { }
 
 Result<QList<StockMovement>> StockPoster::billMovements(int interId, Posting posting)
 {
-    const Status read = run(m_movements, {interId});
-    if (!read)
-        return Result<QList<StockMovement>>::failure(read.error());
     const double sign = posting == Posting::Apply ? 1.0 : -1.0;
     // Summed per item and warehouse: a transfer into its own sending warehouse moves nothing.
     QMap<StockKey, StockMovement> summed;
@@ -79,30 +55,34 @@ Result<QList<StockMovement>> StockPoster::billMovements(int interId, Posting pos
         movement.qty += factor * qty;
         movement.amount += factor * amount;
     };
-    while (m_movements.next()) {
-        const int itemId = m_movements.value(0).toInt();
-        const BillType rule = billType(m_movements.value(3).toInt());
-        const double qty = m_movements.value(4).toDouble();
-        const double amount = m_movements.value(5).toDouble();
+    const Status read = m_statements.forEachRow(MovementsSql, {interId}, [&](const Db::SqliteStatement &row) {
+        const int itemId = row.value(0).toInt();
+        const BillType rule = billType(row.value(3).toInt());
+        const double qty = row.value(4).toDouble();
+        const double amount = row.value(5).toDouble();
         if (rule.signStock1 != 0)
-            add(itemId, m_movements.value(1), sign * rule.signStock1, qty, amount);
+            add(itemId, row.value(1), sign * rule.signStock1, qty, amount);
         if (rule.signStock2 != 0)
-            add(itemId, m_movements.value(2), sign * rule.signStock2, qty, amount);
-    }
-    m_movements.finish();
+            add(itemId, row.value(2), sign * rule.signStock2, qty, amount);
+        return true;
+    });
+    if (!read)
+        return read.problem();
     return QList<StockMovement>(summed.cbegin(), summed.cend());
 }
 
 Status StockPoster::post(const QList<StockMovement> &movements)
 {
     for (const StockMovement &movement : movements) {
-        Status done = run(m_update, {movement.qty, movement.amount, movement.itemId, movement.stockId});
-        if (!done)
-            return done;
-        if (m_update.numRowsAffected() == 0) {
-            done = run(m_insert, {movement.itemId, movement.qty, movement.amount, movement.stockId});
-            if (!done)
-                return done;
+        const Result<int> updated = m_statements.executeCounted(
+            UpdateSql, {movement.qty, movement.amount, movement.itemId, movement.stockId});
+        if (!updated)
+            return updated.status();
+        if (*updated == 0) {
+            const Status inserted = m_statements.execute(
+                InsertSql, {movement.itemId, movement.qty, movement.amount, movement.stockId});
+            if (!inserted)
+                return inserted;
         }
     }
     return {};
@@ -110,44 +90,42 @@ Status StockPoster::post(const QList<StockMovement> &movements)
 
 Status StockPoster::removeZeroRows()
 {
-    const Result<ZeroRule> rule = ZeroRule::read(m_db);
+    const Result<ZeroRule> rule = ZeroRule::read(m_statements);
     if (!rule)
         return rule.status();
-    return run(m_removeZero, emptyStockRows(*rule).values());
+    const Query::Condition empty = emptyStockRows(*rule);
+    return m_statements.execute(QStringLiteral("DELETE FROM tblTimeStock WHERE ") + empty.sql(), empty.values());
 }
 
 Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMovement> &movements)
 {
-    const Result<ZeroRule> rule = ZeroRule::read(m_db);
+    const Result<ZeroRule> rule = ZeroRule::read(m_statements);
     if (!rule)
         return Result<QList<NegativeStockRow>>(rule.problem());
     QList<NegativeStockRow> rows;
     for (const StockMovement &movement : movements) {
         if (!rule->isBelowZero(movement.qty))
             continue;
-        Status read = run(m_stockOf, {movement.itemId, movement.stockId});
-        if (!read)
-            return Result<QList<NegativeStockRow>>::failure(read.error());
-        const double stock = m_stockOf.next() ? m_stockOf.value(0).toDouble() : 0.0;
-        m_stockOf.finish();
-        if (!rule->isBelowZero(stock))
+        const Result<QVariant> stock = m_statements.scalar(StockOfSql, {movement.itemId, movement.stockId});
+        if (!stock)
+            return stock.problem();
+        if (!rule->isBelowZero(stock->toDouble()))
             continue;
         NegativeStockRow row;
         row.itemId = movement.itemId;
         row.stockId = movement.stockId;
         row.billQty = -movement.qty;
-        row.stockQty = stock;
-        row.stockBefore = stock + row.billQty;
-        read = run(m_item, {movement.itemId});
-        if (!read)
-            return Result<QList<NegativeStockRow>>::failure(read.error());
-        if (m_item.next()) {
-            row.number = m_item.value(0).toString();
-            row.name = m_item.value(1).toString();
-            row.model = m_item.value(2).toString();
-            row.unit = m_item.value(3).toString();
-        }
-        m_item.finish();
+        row.stockQty = stock->toDouble();
+        row.stockBefore = row.stockQty + row.billQty;
+        const Status item = m_statements.forEachRow(ItemSql, {movement.itemId}, [&row](const Db::SqliteStatement &found) {
+            row.number = found.value(0).toString();
+            row.name = found.value(1).toString();
+            row.model = found.value(2).toString();
+            row.unit = found.value(3).toString();
+            return false;
+        });
+        if (!item)
+            return item.problem();
         rows.append(row);
     }
     std::stable_sort(rows.begin(), rows.end(),

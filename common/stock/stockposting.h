@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/db/statements.h"
 #include "common/platform/result.h"
 #include "common/stock/zerorule.h"
 
@@ -85,13 +86,7 @@ public:
     Result<QList<NegativeStockRow>> negativeStock(const QList<StockMovement> &movements);
 
 private:
-    QSqlDatabase m_db;
-    QSqlQuery m_movements;
-    QSqlQuery m_update;
-    QSqlQuery m_insert;
-    QSqlQuery m_removeZero;
-    QSqlQuery m_stockOf;
-    QSqlQuery m_item;
+    Db::Statements m_statements;
 };
 
 // One-off forms of the above, for callers that post a single bill on a connection.

@@ -1,7 +1,7 @@
 #include "common/stock/zerorule.h"
 
 #include "common/db/numbers.h"
-#include "common/db/query.h"
+#include "common/db/statements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,14 @@ ZeroRule::ZeroRule(int quantityDecimals)
 
 Result<ZeroRule> ZeroRule::read(const QSqlDatabase &db)
 {
-    const Result<QVariant> stored = Db::scalar(db, QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"),
-                                               {QuantityDecimalsRow});
+    Db::Statements statements(db);
+    return read(statements);
+}
+
+Result<ZeroRule> ZeroRule::read(Db::Statements &statements)
+{
+    const Result<QVariant> stored = statements.scalar(QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?"),
+                                                      {QuantityDecimalsRow});
     if (!stored)
         return Result<ZeroRule>::failure(stored.error());
     if (!stored->isValid())

@@ -7,6 +7,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+namespace Dovrak::Db {
+class Statements;
+}
+
 namespace Dovrak::Stock {
 
 // Zero and below zero at the precision users see. Sums of doubles leave residues (receipts of
@@ -34,6 +38,8 @@ public:
     // The rule of the account set on `db`: its quantity decimals as the login reads them (an empty
     // value is 0 decimals, a missing row the default); a value that is no whole number fails.
     static Result<ZeroRule> read(const QSqlDatabase &db);
+    // The same through the prepared statements of a connection (a save reads it every time).
+    static Result<ZeroRule> read(Db::Statements &statements);
 
     int quantityDecimals() const { return m_quantityDecimals; }
 

@@ -7,6 +7,7 @@
 #include "common/db/counters.h"
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/db/statements.h"
 #include "common/db/transaction.h"
@@ -495,13 +496,17 @@ Result<QVariant> BasicDataImporter::fieldValue(const ImportField &field, const Q
     switch (field.fieldType) {
     case BasicData::NumberField:
     case BasicData::CurrencyField: {
+        std::optional<double> number;
         if (cell.typeId() == QMetaType::Double)
-            return std::isfinite(cell.toDouble()) ? Result<QVariant>(cell) : wrong();
-        if (text.isEmpty())
+            number = cell.toDouble();
+        else if (text.isEmpty())
             return QVariant(0.0);
-        const std::optional<double> number = BasicData::parsePlainDecimal(text);
+        else
+            number = BasicData::parsePlainDecimal(text);
         if (!number)
             return wrong();
+        if (!isStorableNumber(*number))
+            return Result<QVariant>::refused(field.caption + numberOutOfRangeMessage(text));
         return QVariant(*number);
     }
     case BasicData::DateField: {

@@ -3,6 +3,7 @@
 #include "basicdata/core/shortnumber.h"
 #include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/core/typedvalue.h"
+#include "common/db/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,9 @@ TEST(TypedValue, BlankValuesAreStoredAsTheEmptyValueOfTheirType)
 TEST(TypedValue, ValuesThatDoNotFitTheTypeAreRefusedNamingTheField)
 {
     EXPECT_EQ(storedValue(NumberField, u"单重"_s, u"12kg"_s).error(), u"单重"_s + MsgNotANumber);
+    EXPECT_EQ(storedValue(CurrencyField, u"采购价"_s, u" 1000000000000 "_s).error(),
+              u"采购价"_s + numberOutOfRangeMessage(u"1000000000000"_s));
+    EXPECT_EQ(storedValue(CurrencyField, u"采购价"_s, u"-999999999999.99"_s).value(), QVariant(-999999999999.99));
     EXPECT_EQ(storedValue(DateField, u"生产日期"_s, u"2026-02-30"_s).error(), u"生产日期"_s + MsgNotADate);
     EXPECT_EQ(storedValue(DateField, u"生产日期"_s, u" 2026-02-28 "_s).value(), QVariant(u"2026-02-28"_s));
     const NumberBounds bounds{1, 10};

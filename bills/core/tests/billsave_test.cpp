@@ -152,6 +152,54 @@ TEST_F(SavingBills, UnknownOrReservedColumnsAndOtherTypesAreRefusedBeforeAnythin
     EXPECT_EQ(snapshot(), before);
 }
 
+// A draft that does not come from the entry window is held to the bound of its number cells: a
+// value of a number column that is not finite or reaches 1e12 in magnitude, as a number or as text,
+// is refused before anything is written, in a new bill and in a change alike.
+TEST_F(SavingBills, NumbersOutOfBoundsAreRefusedBeforeAnythingIsWritten)
+{
+    const int stored = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}}));
+    const QString before = snapshot();
+    constexpr int Header = -1; // the value goes to fstockid1
+    const struct
+    {
+        const char *what;
+        int column; // in BillDraft::lineColumns: fitemid, fqty, fprice, famount
+        QVariant value;
+        QString shown;
+    } cases[] = {
+        {"a huge amount", 3, 1e308, u"1e+308"_s},
+        {"a quantity at the bound", 1, 1e12, u"1e+12"_s},
+        {"a quantity at the negative bound", 1, -1e12, u"-1e+12"_s},
+        {"an infinite price", 2, std::numeric_limits<double>::infinity(), u"inf"_s},
+        {"an amount that is no number", 3, std::numeric_limits<double>::quiet_NaN(), u"nan"_s},
+        {"a quantity given as text", 1, u"1e308"_s, u"1e308"_s},
+        {"text beyond a double", 1, u" 1e400 "_s, u"1e400"_s},
+        {"a huge item id", 0, qint64(5'000'000'000'000), u"5000000000000"_s},
+        {"a huge warehouse id", Header, 1e13, u"1e+13"_s},
+    };
+    for (const auto &c : cases) {
+        Bills::BillDraft draft = Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 1, 1}, {8, 2, 2}});
+        if (c.column == Header)
+            draft.headerFields[0].second = c.value;
+        else
+            draft.lines[1].values[c.column] = c.value;
+        const Result<Bills::SavedBill> added = m_engine->insertBill(draft, Testing::saveOptions(), Testing::keepTheBill);
+        EXPECT_EQ(Testing::refusalOf(added), Bills::BillRefusal::InvalidCell) << c.what;
+        EXPECT_EQ(added.error(), u"数值超出范围: \"%1\""_s.arg(c.shown)) << c.what;
+        EXPECT_EQ(added.place().row, c.column == Header ? -1 : 1) << c.what;
+        const Result<Bills::SavedBill> changed = m_engine->updateBill(stored, draft, Testing::saveOptions(), Testing::keepTheBill);
+        EXPECT_EQ(changed.error(), added.error()) << c.what;
+        EXPECT_EQ(snapshot(), before) << c.what;
+    }
+
+    // Just inside the bound is a number a bill may hold; a text column keeps any text.
+    Bills::BillDraft inside = Testing::billDraft(Receipt, MainWarehouse, 0, {{8, 999'999'999'999.0, -999'999'999'999.0}});
+    inside.headerFields.append({u"fexplanation"_s, u"1e308"_s});
+    const Result<Bills::SavedBill> saved = m_engine->insertBill(inside, Testing::saveOptions());
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(stock(8, MainWarehouse), std::make_pair(999'999'999'999.0, -999'999'999'999.0));
+}
+
 TEST_F(SavingBills, AChangeMovesTheOldEffectBackAndKeepsLineIds)
 {
     const int bill = save(Testing::billDraft(Transfer, SiteWarehouse, MainWarehouse, {{7, 10, 100}, {8, 1, 5}, {9, 1, 1}}));

@@ -136,6 +136,13 @@ Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString
 
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries)
 {
+    // An unchanged row writes nothing but zeros; a changed one may hold only numbers a row may store.
+    for (const OpeningEntry &entry : entries) {
+        for (const double number : {entry.qty, entry.price, entry.amount}) {
+            if (entry.changed && !isStorableNumber(number))
+                return Status::refused(numberOutOfRangeMessage(QString::number(number)));
+        }
+    }
     return Db::inTransaction(db, [&]() -> Status {
         for (const OpeningEntry &entry : entries) {
             if (Status s = saveEntry(db, entry); !s)

@@ -254,6 +254,28 @@ TEST_F(ImExportFixture, AnExportedSheetImportsBackUnchanged)
     EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
 }
 
+// The file leaves a cell empty for empty text; importing it back stores empty text again, never NULL.
+TEST_F(ImExportFixture, EmptyTextSurvivesARoundTripThroughAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"货品.xlsx"_s);
+    ASSERT_TRUE(Setup::exportBasicInfo(m_db, 3, path).ok());
+    const auto sheet = readSpreadsheet(path, u"Sheet1"_s);
+    ASSERT_TRUE(sheet.ok()) << qPrintable(sheet.error());
+    const QString nullTexts = u"SELECT count(*) FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid "
+                              "WHERE a.fshortnumber IS NULL OR i.fmodel IS NULL OR i.funit IS NULL OR i.fA IS NULL "
+                              "OR i.fB IS NULL OR i.fC IS NULL"_s;
+    ASSERT_EQ(value(nullTexts).toInt(), 0);
+    const QStringList before = itemState();
+
+    const auto outcome = import(*sheet, Setup::ImportMode::Overwrite);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.correct, 4) << qPrintable(outcome->log.join(u';'));
+    EXPECT_EQ(value(nullTexts).toInt(), 0);
+    EXPECT_EQ(itemState(), before);
+}
+
 TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail)
 {
     exec(u"UPDATE tblItem SET fstatus = 1 WHERE fitemid = 12"_s);
@@ -382,6 +404,8 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
         {16, QVariant(QDate(2023, 7, 1)), {}},
         {7, u"3e5"_s, u"采购价输入不正确"_s},
         {ColQty, u"十"_s, u"初始数量输入不正确"_s},
+        {ColQty, QVariant(1e308), u"初始数量数值超出范围: \"1e+308\""_s},
+        {7, u"10000000000000"_s, u"采购价数值超出范围: \"10000000000000\""_s},
     };
     const QVariantList headings = exported().first();
     int code = 500;
@@ -398,6 +422,11 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
             EXPECT_EQ(outcome->log, QStringList{u"行号：2  "_s + c.reason}) << code;
         }
     }
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem AS i LEFT JOIN tblStockbal AS s ON s.fitemid = i.fitemid "
+                    "WHERE abs(s.fqty) >= 1e12 OR abs(i.fInPrice) >= 1e12"_s)
+                  .toInt(),
+              0)
+        << "a number out of bounds is stored nowhere";
     EXPECT_EQ(value(u"SELECT i.fH FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid WHERE a.fnumber = '502'"_s).toInt(),
               20);
     EXPECT_EQ(

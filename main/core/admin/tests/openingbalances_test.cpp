@@ -223,6 +223,21 @@ TEST_F(OpeningBalancesTest, AFailingItemLeavesEveryItemAsItWas)
     EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 0);
 }
 
+TEST_F(OpeningBalancesTest, AFigureOutOfBoundsIsRefusedAndNothingIsSaved)
+{
+    ASSERT_TRUE(save({{Cement, 10, 5, 50, QString()}}).ok());
+    const double refusedFigures[] = {1e308, -1e12, std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::quiet_NaN()};
+    for (const double figure : refusedFigures) {
+        const Status refused = save({{Steel, 1, 1, 1, QString()}, {Sand, 2, 1, figure, QString()}});
+        EXPECT_TRUE(refused.wasRefused()) << figure;
+        EXPECT_EQ(refused.error(), numberOutOfRangeMessage(QString::number(figure))) << figure;
+        EXPECT_EQ(rows(u"tblStockbal"_s, Steel) + rows(u"tblStockbal"_s, Sand), 0) << figure;
+        EXPECT_EQ(rows(u"tblTimeStock"_s, Steel) + rows(u"tblTimeStock"_s, Sand), 0) << figure;
+    }
+    EXPECT_EQ(stockQty(Cement), 10);
+}
+
 TEST(PriceFromAmount, DerivesThePriceOnlyWhenItCan)
 {
     struct Case

@@ -128,6 +128,8 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(text(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 45"_s), u"2024-03-31"_s);
     EXPECT_EQ(text(u"SELECT count(*) FROM tblInInfo WHERE fuserid = 5"_s), u"2"_s);
     EXPECT_EQ(text(u"SELECT group_concat(foldqty) FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
+    EXPECT_EQ(text(u"SELECT group_concat(quote(fRedInfo)) FROM tblOutInfo WHERE fuserid = 5"_s), u"''"_s)
+        << "nothing set off: empty text, not NULL";
 }
 
 } // namespace

@@ -1,0 +1,187 @@
+#include "common/db/sqlitestatement.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace Dovrak::Db {
+
+namespace {
+
+// Whether the Qt driver binds `value` as NULL: no value, or a null text, bytes, date or time.
+bool isNullForTheDriver(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(value.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime *>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// The text the Qt driver binds for a value that is no number and no bytes.
+QString textForTheDriver(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODateWithMs);
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+void closeSqliteHandle(sqlite3 *handle)
+{
+    sqlite3_close(handle);
+}
+
+Status executeOnce(const QSqlDatabase &db, const char *sql)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle) {
+        QSqlQuery query(db);
+        if (!query.exec(QString::fromLatin1(sql)))
+            return Status::failure(query.lastError().text());
+        return {};
+    }
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Status::failure(QString::fromUtf8(sqlite3_errmsg(handle)) + QStringLiteral(" Unable to execute statement"));
+    return {};
+}
+
+Result<std::unique_ptr<SqliteStatement>> SqliteStatement::prepare(const QSqlDatabase &db, const QString &sql)
+{
+    using Prepared = Result<std::unique_ptr<SqliteStatement>>;
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle)
+        return Prepared::failure(QStringLiteral("Driver not loaded"));
+    sqlite3_stmt *statement = nullptr;
+    const void *tail = nullptr;
+    const int prepared = sqlite3_prepare16_v3(handle, sql.constData(), int(sql.size() * sizeof(QChar)),
+                                              SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (prepared != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return Prepared::failure(QString::fromUtf8(sqlite3_errmsg(handle)) + QStringLiteral(" Unable to execute statement"));
+    }
+    // As the driver: one statement at a time, never a second one hidden after the first.
+    const auto *end = sql.constData() + sql.size();
+    if (QStringView(static_cast<const QChar *>(tail), end).trimmed().size() > 0) {
+        sqlite3_finalize(statement);
+        return Prepared::failure(QStringLiteral("Unable to execute multiple statements at a time"));
+    }
+    return std::unique_ptr<SqliteStatement>(new SqliteStatement(handle, statement));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+Status SqliteStatement::bind(int place, const QVariant &value)
+{
+    int bound = SQLITE_OK;
+    if (isNullForTheDriver(value)) {
+        bound = sqlite3_bind_null(m_statement, place);
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        const auto *bytes = static_cast<const QByteArray *>(value.constData());
+        bound = sqlite3_bind_blob(m_statement, place, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        bound = sqlite3_bind_double(m_statement, place, value.toDouble());
+    } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::UInt
+               || value.typeId() == QMetaType::LongLong) {
+        bound = sqlite3_bind_int64(m_statement, place, value.toLongLong());
+    } else {
+        const QString text = textForTheDriver(value);
+        bound = sqlite3_bind_text16(m_statement, place, text.constData(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    if (bound != SQLITE_OK)
+        return failure(QStringLiteral("Unable to bind parameters"));
+    return {};
+}
+
+Result<bool> SqliteStatement::run(const QVariantList &values)
+{
+    sqlite3_reset(m_statement);
+    if (values.size() != sqlite3_bind_parameter_count(m_statement))
+        return Result<bool>::failure(QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < values.size(); ++i) {
+        if (const Status bound = bind(i + 1, values.at(i)); !bound)
+            return bound.problem();
+    }
+    return next();
+}
+
+Result<bool> SqliteStatement::next()
+{
+    const int stepped = sqlite3_step(m_statement);
+    if (stepped == SQLITE_ROW)
+        return true;
+    if (stepped == SQLITE_DONE)
+        return false;
+    const Problem problem = failure(QStringLiteral("Unable to fetch row"));
+    sqlite3_reset(m_statement);
+    return problem;
+}
+
+QVariant SqliteStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                          sqlite3_column_bytes(m_statement, column));
+    default:
+        return QString(static_cast<const QChar *>(sqlite3_column_text16(m_statement, column)),
+                       sqlite3_column_bytes16(m_statement, column) / qsizetype(sizeof(QChar)));
+    }
+}
+
+int SqliteStatement::changes() const
+{
+    return sqlite3_changes(m_handle);
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_statement);
+}
+
+Problem SqliteStatement::failure(const QString &doing) const
+{
+    // Worded as the driver words its errors: SQLite's text, then what was being done.
+    return Status::failure(QString::fromUtf8(sqlite3_errmsg(m_handle)) + u' ' + doing).problem();
+}
+
+} // namespace Dovrak::Db
