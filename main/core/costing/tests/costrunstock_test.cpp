@@ -6,7 +6,6 @@
 
 #include "common/db/numbers.h"
 #include "common/stock/stockrebuild.h"
-#include "common/stock/zerorule.h"
 #include "testsupport/goldentable.h"
 
 #include <gtest/gtest.h>
@@ -117,19 +116,33 @@ TEST_F(CostRunCurrentStock, AfterAFifoRunCurrentStockIsWhatARebuildGives)
     EXPECT_EQ(after.value({9, 200}), m_before.value({9, 200}));
 }
 
-// Weighted average: cement's pool is 400 for 20, so the 14 cost 280 and the red 2 give back 40; the
-// rows whose quantity is 0 go, as after a rebuild.
-TEST_F(CostRunCurrentStock, AfterAWeightedAverageRunCurrentStockIsWhatARebuildGivesLessItsEmptyQuantities)
+// Weighted average: cement's pool is 400 for 20, so the 14 cost 280 and the red 2 give back 40. The
+// main warehouse is left with quantity 0 and amount 100 + 100 − 280 = −80: a row that still holds an
+// amount stays, as the rebuild keeps it (one zero rule for posting, the rebuild and both runs).
+TEST_F(CostRunCurrentStock, AfterAWeightedAverageRunCurrentStockIsWhatARebuildGives)
 {
     ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, CostRunStockMarch).ok());
-    const Dovrak::Result<Dovrak::Stock::ZeroRule> zero = Dovrak::Stock::ZeroRule::read(m_db);
-    ASSERT_TRUE(zero.ok()) << qPrintable(zero.error());
-    CostRunStockRows expected = rebuilt();
-    expected.removeIf([&](const auto &row) { return zero->isZeroQuantity(row.value().first); });
     const CostRunStockRows after = held();
-    expectSameStock(after, expected);
+    expectSameStock(after, rebuilt());
     EXPECT_NEAR(after.value({8, 201}).second, 240, 1e-9);
-    EXPECT_FALSE(after.contains({8, 200}));
+    ASSERT_TRUE(after.contains({8, 200}));
+    EXPECT_NEAR(after.value({8, 200}).first, 0, 1e-9);
+    EXPECT_NEAR(after.value({8, 200}).second, -80, 1e-9);
+}
+
+// The runs one after the other over the same month, in either order: each posts onto what the other
+// left, and current stock stays what a rebuild gives (the main warehouse's row of quantity 0 keeps
+// its amount through both).
+TEST_F(CostRunCurrentStock, WeightedAverageAndFifoOneAfterTheOtherLeaveWhatARebuildGives)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, CostRunStockMarch).ok());
+        expectSameStock(held(), rebuilt());
+        const Dovrak::Result<Dovrak::Costing::FifoRunResult> run = Dovrak::Costing::runFifo(m_db, {{7, 8}, CostRunStockMarch, 1});
+        ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+        expectSameStock(held(), rebuilt());
+    }
+    EXPECT_NEAR(held().value({8, 200}).second, 200 - 14 * Dovrak::Round(220.0 / 14, 9), 1e-9);
 }
 
 } // namespace
