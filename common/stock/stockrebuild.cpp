@@ -44,7 +44,9 @@ struct RebuildGroup
     RebuildSum qty;
     RebuildSum amount;
 
-    QVariant stock() const { return hasStock ? QVariant(stockId) : QVariant(); }
+    // The warehouse as the database driver hands a stored one over: an empty one as an empty text
+    // (the driver's empty value), so that a row computed compares equal to the same row read back.
+    QVariant stock() const { return hasStock ? QVariant(stockId) : QVariant(QMetaType::fromType<QString>()); }
 };
 
 // A statement stepped through by hand, the error of a failed step kept.

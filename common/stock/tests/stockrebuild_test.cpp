@@ -3,7 +3,6 @@
 #include "testsupport/accountsetfixture.h"
 
 #include <QRandomGenerator>
-#include <QStringList>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -176,15 +175,17 @@ TEST_F(Rebuild, WritesTheRowsOfTheGroupedStatementOfThePostingRules)
                   .toString(),
               expected);
 
+    // The rows computed are the rows written, as the database hands them over.
     const Result<QList<Stock::StockRow>> computed = Stock::computeCurrentStock(m_db);
-    ASSERT_TRUE(computed.ok());
-    QStringList rows;
-    for (const Stock::StockRow &row : *computed)
-        rows.append(u"%1@%2"_s.arg(row.itemId).arg(row.stockId.isNull() ? u"none"_s : row.stockId.toString()));
-    EXPECT_EQ(rows.join(u", "_s),
-              value(u"SELECT group_concat(fitemid || '@' || ifnull(fstockid, 'none'), ', ') FROM "
-                    "(SELECT * FROM tblTimeStock ORDER BY rowid)"_s)
-                  .toString());
+    const Result<QList<Stock::StockRow>> stored = Stock::readTimeStock(m_db);
+    ASSERT_TRUE(computed.ok() && stored.ok());
+    ASSERT_EQ(computed->size(), stored->size());
+    for (qsizetype k = 0; k < stored->size(); ++k) {
+        EXPECT_EQ(computed->at(k).itemId, stored->at(k).itemId);
+        EXPECT_EQ(computed->at(k).stockId, stored->at(k).stockId) << "row " << k;
+        EXPECT_NEAR(computed->at(k).qty, stored->at(k).qty, 1e-9);
+        EXPECT_NEAR(computed->at(k).amount, stored->at(k).amount, 1e-9);
+    }
 }
 
 } // namespace
