@@ -7,7 +7,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
-#include "testsupport/goldentable.h"
+#include "main/core/costing/tests/costruntesting.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,7 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        const Result<Testing::Scenario> scenario = Testing::parseScenario(Bills);
-        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
-        const Status built = Testing::buildScenario(m_db, *scenario);
-        ASSERT_TRUE(built.ok()) << qPrintable(built.error());
+        ASSERT_TRUE(Testing::madeScenario(m_db, Bills));
     }
 
     QString text(const QString &sql)

@@ -94,10 +94,7 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        const Result<Testing::Scenario> scenario = Testing::parseScenario(BesideBills);
-        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
-        const Status built = Testing::buildScenario(m_db, *scenario);
-        ASSERT_TRUE(built.ok()) << qPrintable(built.error());
+        ASSERT_TRUE(Testing::madeScenario(m_db, BesideBills));
     }
 };
 

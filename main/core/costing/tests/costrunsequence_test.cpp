@@ -39,9 +39,7 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        const Result<Testing::Scenario> scenario = Testing::parseScenario(SequenceBasics);
-        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
-        ASSERT_TRUE(Testing::buildScenario(m_db, *scenario).ok());
+        ASSERT_TRUE(Testing::madeScenario(m_db, SequenceBasics));
         m_engine = std::make_unique<Bills::BillEngine>(m_db);
         m_random.seed(GetParam());
     }

@@ -6,11 +6,9 @@
 
 #include "common/db/numbers.h"
 #include "common/stock/stockrebuild.h"
-#include "testsupport/goldentable.h"
+#include "main/core/costing/tests/costruntesting.h"
 
 #include <gtest/gtest.h>
-
-#include <QMap>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,15 +44,7 @@ line | 8 | -2 | -1
 
 const Dovrak::Costing::DateRange CostRunStockMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
 
-using CostRunStockRows = QMap<std::pair<int, qint64>, std::pair<double, double>>;
-
-CostRunStockRows costRunStockRows(const QList<Dovrak::Stock::StockRow> &rows)
-{
-    CostRunStockRows byKey;
-    for (const Dovrak::Stock::StockRow &row : rows)
-        byKey.insert({row.itemId, row.stockId.toLongLong()}, {row.qty, row.amount});
-    return byKey;
-}
+using CostRunStockRows = Dovrak::Testing::StockByKey;
 
 class CostRunCurrentStock : public Dovrak::Testing::AccountSetTest
 {
@@ -62,39 +52,19 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        const Dovrak::Result<Dovrak::Testing::Scenario> scenario = Dovrak::Testing::parseScenario(CostRunStockBills);
-        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
-        const Dovrak::Status built = Dovrak::Testing::buildScenario(m_db, *scenario);
-        ASSERT_TRUE(built.ok()) << qPrintable(built.error());
+        ASSERT_TRUE(Dovrak::Testing::madeScenario(m_db, CostRunStockBills));
         m_before = held();
         ASSERT_EQ(m_before, rebuilt()) << "posting keeps current stock equal to a rebuild";
         ASSERT_FALSE(m_before.contains({8, 200})) << "cement holds nothing in the main warehouse before the run";
         ASSERT_TRUE(m_before.contains({7, 200}));
     }
 
-    CostRunStockRows held()
-    {
-        const Dovrak::Result<QList<Dovrak::Stock::StockRow>> rows = Dovrak::Stock::readTimeStock(m_db);
-        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
-        return rows ? costRunStockRows(*rows) : CostRunStockRows();
-    }
-    CostRunStockRows rebuilt()
-    {
-        const Dovrak::Result<QList<Dovrak::Stock::StockRow>> rows = Dovrak::Stock::computeCurrentStock(m_db);
-        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
-        return rows ? costRunStockRows(*rows) : CostRunStockRows();
-    }
+    CostRunStockRows held() { return Dovrak::Testing::stockByKey(Dovrak::Stock::readTimeStock(m_db)); }
+    CostRunStockRows rebuilt() { return Dovrak::Testing::stockByKey(Dovrak::Stock::computeCurrentStock(m_db)); }
 
-    // The same rows, quantities and amounts to the cent (posted differences and fresh sums may differ
-    // in their last bits).
     static void expectSameStock(const CostRunStockRows &actual, const CostRunStockRows &expected)
     {
-        EXPECT_EQ(actual.keys(), expected.keys());
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            const std::pair<double, double> found = actual.value(it.key());
-            EXPECT_NEAR(found.first, it->first, 1e-9) << "item " << it.key().first << " in " << it.key().second;
-            EXPECT_NEAR(found.second, it->second, 1e-6) << "item " << it.key().first << " in " << it.key().second;
-        }
+        EXPECT_TRUE(Dovrak::Testing::sameStock(actual, expected));
     }
 
     CostRunStockRows m_before;

@@ -1,9 +1,10 @@
 #pragma once
 
-// Current stock compared with a rebuild, for the cost-run tests that change bills beside the runs.
+// What the cost-run tests share: their scenario made, and current stock compared with a rebuild.
 
 #include "common/platform/result.h"
 #include "common/stock/stockrebuild.h"
+#include "testsupport/goldentable.h"
 
 #include <QMap>
 #include <QSqlDatabase>
@@ -13,6 +14,17 @@
 #include <cmath>
 
 namespace Dovrak::Testing {
+
+// Makes the scenario written in `text` (goldentable.h) on the account set: its items, warehouses and
+// bills, saved through the bill engine.
+inline ::testing::AssertionResult madeScenario(const QSqlDatabase &db, const QString &text)
+{
+    const Result<Scenario> scenario = parseScenario(text);
+    const Status built = scenario ? buildScenario(db, *scenario) : scenario.status();
+    if (!built)
+        return ::testing::AssertionFailure() << qPrintable(built.error());
+    return ::testing::AssertionSuccess();
+}
 
 // Current stock by item and warehouse: quantity and amount.
 using StockByKey = QMap<std::pair<int, qint64>, std::pair<double, double>>;
