@@ -323,8 +323,8 @@ int main(int argc, char **argv)
 
     std::optional<CostRunFigures> base;
     Bench::SyntheticSize baseSize = size;
+    baseSize.lines = Bench::SyntheticSize().lines;
     if (size.lines > baseSize.lines) {
-        baseSize.lines = Bench::SyntheticSize().lines;
         base = measureCostRuns(cache, baseSize, runs);
         if (!base)
             return 1;
