@@ -300,7 +300,7 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
     printMeasurement(QStringLiteral("weighted average, June"), figures.average, 2000);
     std::printf("  reference of first in, first out: the C API in one transaction: the bills read once into a table by id,"
                 " openings and lines read in item order through the covering index, one item at a time, prices written"
-                " in batches of 65,536 in key order with their stock changes\n");
+                " in batches of 262,144 in key order with their stock changes\n");
     printMeasurement(QStringLiteral("first in, first out, year (%1 items)").arg(items), figures.fifo, 5000);
     std::printf("  reference priced %d items, %d failed\n", priced, failedItems);
     return figures;

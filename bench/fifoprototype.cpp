@@ -273,7 +273,7 @@ struct ProtoBill
 
 // Prices kept until a batch is full, then written in the order of bill and line, with their changes
 // of current stock, as the run does.
-constexpr size_t ProtoBatch = 65536;
+constexpr size_t ProtoBatch = 262144;
 
 struct ProtoWriter
 {

@@ -26,10 +26,11 @@ const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 
 // How many prices the run keeps before it writes them. Written item by item, the prices of an item
 // reach lines all over the year's bills, a page of the lines for nearly every price; kept and written
-// in the order of bill and line a batch at a time, each page is visited a few times in all (measured
-// on a year of 1,000,000 lines: as quick as one write of every price in that order). 65,536 prices
-// and their changes of current stock take about 2 MiB, whatever the size of the year.
-constexpr qsizetype PriceBatch = 65536;
+// in the order of bill and line a batch at a time, each page is visited a few times in all. Measured
+// on years of 1,000,000 and 4,000,000 lines, batches of 262,144 prices write as quickly as one write
+// of every price in that order (batches of 65,536 took 1.7 times as long on the larger year). A batch
+// and its changes of current stock take about 8 MiB, whatever the size of the year.
+constexpr qsizetype PriceBatch = 262144;
 
 QString idList(const QList<qint64> &ids)
 {
@@ -145,7 +146,6 @@ public:
             m_places[request.itemIds.at(place)].append(place);
         m_ids = m_places.keys();
         std::sort(m_ids.begin(), m_ids.end());
-        m_pending.reserve(PriceBatch);
     }
 
     Result<FifoRunResult> run(const Stock::OpeningStock &opening)
