@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,7 +113,9 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(run->priced, QList<qint64>{8});
     ASSERT_GE(steps.size(), 3);
     EXPECT_FALSE(steps.at(0).priced);
+    EXPECT_EQ(steps.at(0).next, 1) << "cement is read next";
     EXPECT_TRUE(steps.at(1).priced);
+    EXPECT_EQ(steps.at(1).next, -1);
     EXPECT_EQ(steps.last().phase, Costing::FifoStep::Phase::Writing);
     EXPECT_EQ(steps.last().done, steps.last().total);
 
@@ -124,6 +128,27 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(text(RebarIssue), rebarBefore) << "rebar keeps its price and amount";
     EXPECT_EQ(text(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 45"_s), u"2024-03-31"_s);
     EXPECT_EQ(text(u"SELECT count(*) FROM tblInInfo WHERE fuserid = 5"_s), u"2"_s);
+    EXPECT_EQ(text(u"SELECT group_concat(foldqty) FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
+}
+
+// The run reads the items in the order of their ids, whatever the request's order: it reports each
+// place of the request as its item is done, naming the place read next, and gives its result in the
+// request's order; an item asked for twice is priced once and reported at both places.
+TEST_F(CostRun, ARequestInAnyOrderIsReportedPlaceByPlace)
+{
+    QList<Costing::FifoStep> steps;
+    const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, {{8, 7, 8}, March, 5},
+                                                                [&](const Costing::FifoStep &step) { steps.append(step); });
+    ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+    EXPECT_EQ(run->priced, (QList<qint64>{8, 8}));
+    EXPECT_EQ(run->failed, QList<qint64>{7});
+    ASSERT_EQ(steps.size(), 4);
+    const auto place = [](const Costing::FifoStep &step) { return std::tuple(step.index, step.priced, step.next); };
+    EXPECT_EQ(place(steps.at(0)), std::tuple(1, false, 0)) << "rebar first, cement next";
+    EXPECT_EQ(place(steps.at(1)), std::tuple(0, true, -1));
+    EXPECT_EQ(place(steps.at(2)), std::tuple(2, true, -1));
+    EXPECT_EQ(steps.at(3).phase, Costing::FifoStep::Phase::Writing);
+    EXPECT_EQ(steps.at(3).done, 1) << "cement's one issue line, written once";
     EXPECT_EQ(text(u"SELECT group_concat(foldqty) FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
 }
 
