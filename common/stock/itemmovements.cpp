@@ -35,10 +35,10 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
         m_bills.push_back({.billId = rows.integer(0),
                            .stock1 = rows.integer(3),
                            .stock2 = rows.integer(4),
-                           .type = int(rows.integer(2)),
+                           .date = dateOf(rows.text(1)),
+                           .type = qint16(rows.integer(2)),
                            .hasStock1 = !rows.isNull(3),
-                           .hasStock2 = !rows.isNull(4),
-                           .date = dateOf(rows.text(1))});
+                           .hasStock2 = !rows.isNull(4)});
     }
     if (done && stepped != SQLITE_DONE)
         return rows.failure();
@@ -67,14 +67,14 @@ const BillOfLine *BillsOfLines::find(qint64 billId) const
     return found != m_bills.cend() && found->billId == billId ? &*found : nullptr;
 }
 
-int BillsOfLines::dateOf(std::string_view stored)
+qint32 BillsOfLines::dateOf(std::string_view stored)
 {
     // Bills follow each other mostly in the order of their dates.
     if (!m_dates.isEmpty() && m_lastDate != m_dateIndex.end() && m_lastDate->first == stored)
         return m_lastDate->second;
     auto found = m_dateIndex.find(stored);
     if (found == m_dateIndex.end()) {
-        found = m_dateIndex.emplace(std::string(stored), int(m_dates.size())).first;
+        found = m_dateIndex.emplace(std::string(stored), qint32(m_dates.size())).first;
         m_dates.append(QString::fromUtf8(stored.data(), qsizetype(stored.size())));
     }
     m_lastDate = found;
@@ -105,8 +105,8 @@ bool visitItemLines(BillLineStatement &lines, const BillsOfLines &bills, bool si
         movement.stock1 = bill->stock1;
         movement.stock2 = bill->stock2;
         const int sendingType = bill->type == BillTypeId::Transfer ? BillTypeId::TransferSending : bill->type;
-        for (const auto &[sign, stockId, type] :
-             {std::tuple(rule.signStock1, bill->stock1, bill->type), std::tuple(rule.signStock2, bill->stock2, sendingType)}) {
+        for (const auto &[sign, stockId, type] : {std::tuple(rule.signStock1, bill->stock1, int(bill->type)),
+                                                  std::tuple(rule.signStock2, bill->stock2, sendingType)}) {
             if (sign == 0)
                 continue;
             movement.stockId = stockId;

@@ -26,16 +26,16 @@
 //   Stock::forEachMovementByItem(db, query, [&](const Stock::Movement &line) { … return true; });
 namespace Dovrak::Stock {
 
-// What a line read through the item index needs of its bill.
+// What a line read through the item index needs of its bill (32 bytes: a year's bills are held).
 struct BillOfLine
 {
     qint64 billId = 0;
     qint64 stock1 = 0; // the receiving (or only) warehouse; 0 when empty
     qint64 stock2 = 0; // a transfer's sending warehouse; 0 when empty
-    int type = 0;
+    qint32 date = 0;   // its place among the dates of BillsOfLines
+    qint16 type = 0;
     bool hasStock1 = false; // whether fstockid1 holds a value (an empty one is a warehouse of its own)
     bool hasStock2 = false;
-    int date = 0; // its place among the dates of BillsOfLines
 };
 
 // The bills that count for a movement query — not cancelled, of a type that moves stock (or stands on
@@ -52,7 +52,7 @@ public:
     const QString &date(const BillOfLine &bill) const { return m_dates.at(bill.date); }
 
 private:
-    int dateOf(std::string_view stored);
+    qint32 dateOf(std::string_view stored);
 
     std::vector<BillOfLine> m_bills; // by id
     // Where the bills are numbered densely (ids from m_firstId, few gaps), the place in m_bills of each
@@ -60,8 +60,8 @@ private:
     std::vector<qint32> m_places;
     qint64 m_firstId = 0;
     QList<QString> m_dates;
-    std::map<std::string, int, std::less<>> m_dateIndex;
-    std::map<std::string, int, std::less<>>::const_iterator m_lastDate = m_dateIndex.end();
+    std::map<std::string, qint32, std::less<>> m_dateIndex;
+    std::map<std::string, qint32, std::less<>>::const_iterator m_lastDate = m_dateIndex.end();
 };
 
 // Hands every movement of the query to `visit` as forEachMovement does (the same lines, signs and
