@@ -1,15 +1,19 @@
-// Times the two cost runs on the synthetic account set:
-//   dovrak_bench_costruns [--lines N] [--items N] [--warehouses N] [--cache FOLDER]
+// Times the two cost runs on the synthetic account set, each beside the fastest plain way to do the
+// same work (fifoprototype.h):
+//   dovrak_bench_costruns [--lines N] [--items N] [--warehouses N] [--runs N] [--cache FOLDER]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024) is made once and
 // kept in the cache folder, with a copy whose receipts vary in price (so that the runs change what
-// they price); each run works on a fresh copy of that. Measured, in one run:
-// - the weighted-average run of one month (target <= 2 s) beside the bare SQL of the same result: the
-//   pool as one grouped SELECT, the month's issue lines updated by their key, the rebuild;
-// - the first-in-first-out run over every issued item of the year (target <= 5 s) beside a plain
-//   prototype on the SQLite C API doing the same reads, walk and writes (fifoprototype.h); what each
-//   leaves is printed summed, to show they did the same work.
-// Prints one line per measurement and the ratios.
+// they price); every run and every reference works on a fresh copy of that, in turn. Measured, each
+// with the median of the runs, the peak memory while it ran and the ratio to its reference:
+// - the weighted-average run of June (target <= 2 s);
+// - the first-in-first-out run over every item issued in the year (target <= 5 s).
+// The memory of each is measured once more in a process of its own that does only that (--memory-of,
+// --set: how this program runs itself for it). What each leaves is printed summed, to show that run
+// and reference did the same work. With --lines
+// above 1,000,000 both are measured on the set of 1,000,000 lines as well and the growth of time and
+// memory is printed (time target <= 4.5 for four times the lines). Last, the peak memory of the process.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/fifoprototype.h"
 #include "bench/synthetic.h"
@@ -22,73 +26,28 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace Dovrak;
-using Dovrak::Bench::timed;
 
 namespace {
 
 const QString Connection = QStringLiteral("bench-costruns");
+const Costing::DateRange June{QDate(2024, 6, 1), QDate(2024, 6, 30)};
+const Costing::DateRange Year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
 
 bool failed(const QString &what, const QString &why)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(why));
     return false;
-}
-
-// The weighted-average month as bare SQL: one grouped pool, the month's issue lines by key, the rebuild.
-bool bareAverage(const QSqlDatabase &db, const QString &from, const QString &to)
-{
-    return Db::inTransaction(
-               db,
-               [&]() -> Status {
-                   QSqlQuery pool(db);
-                   pool.setForwardOnly(true);
-                   if (!pool.exec(QStringLiteral("SELECT b.fitemid, sum(CASE WHEN a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END),"
-                                                 " sum(CASE WHEN a.ftrantype = 3 THEN -b.famount ELSE b.famount END)"
-                                                 " FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
-                                                 " WHERE a.fcancellation = 0 AND ((a.ftrantype IN (1, 5) AND a.fdate <= '%1')"
-                                                 " OR (a.ftrantype = 3 AND a.fdate < '%2')) GROUP BY b.fitemid")
-                                      .arg(to, from)))
-                       return Status::failure(pool.lastError().text());
-                   QHash<qint64, double> prices;
-                   while (pool.next()) {
-                       if (pool.value(1).toDouble() != 0)
-                           prices.insert(pool.value(0).toLongLong(), pool.value(2).toDouble() / pool.value(1).toDouble());
-                   }
-                   QSqlQuery lines(db);
-                   lines.setForwardOnly(true);
-                   if (!lines.exec(QStringLiteral(
-                                       "SELECT b.finterid, b.fentryid, b.fitemid FROM icstockbill AS a JOIN icstockbillentry AS b"
-                                       " ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype = 3"
-                                       " AND a.fdate >= '%1' AND a.fdate <= '%2'")
-                                       .arg(from, to)))
-                       return Status::failure(lines.lastError().text());
-                   QSqlQuery update(db);
-                   update.prepare(QStringLiteral(
-                       "UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? WHERE finterid = ? AND fentryid = ?"));
-                   while (lines.next()) {
-                       const double price = prices.value(lines.value(2).toLongLong());
-                       update.addBindValue(price);
-                       update.addBindValue(price);
-                       update.addBindValue(lines.value(0));
-                       update.addBindValue(lines.value(1));
-                       if (!update.exec())
-                           return Status::failure(update.lastError().text());
-                   }
-                   return Stock::rebuildTimeStock(db);
-               })
-        .ok();
 }
 
 // The synthetic set prices every receipt of an item alike, so both runs would find the prices the
@@ -128,32 +87,223 @@ Result<QString> variedPriceSet(const QString &source)
 }
 
 // What a run leaves, summed: the issue lines' prices and amounts, current stock's quantity and amount.
-QString runResult(const QSqlDatabase &db)
+QString runResult(const QString &path)
 {
-    QSqlQuery sums(db);
-    if (!sums.exec(QStringLiteral("SELECT (SELECT total(fprice) || ' / ' || total(famount) FROM icstockbillentry),"
-                                  " (SELECT count(*) || ' rows ' || total(fqty) || ' / ' || total(famount) FROM tblTimeStock)"))
-        || !sums.next())
-        return sums.lastError().text();
-    return QStringLiteral("lines %1, stock %2").arg(sums.value(0).toString(), sums.value(1).toString());
-}
-
-// A fresh copy of the set, opened as the program opens an account set.
-bool openCopy(const QString &source, const QTemporaryDir &folder, Db::Connection &connection)
-{
-    const QString path = folder.filePath(QStringLiteral("run.kx"));
-    QFile::remove(path);
-    if (!QFile::copy(source, path))
-        return failed(QStringLiteral("copy"), path);
+    QString result;
+    Db::Connection connection(QStringLiteral("bench-costruns-result"));
     connection.setConnectionString(path);
-    const Status opened = connection.open();
-    return opened ? true : failed(QStringLiteral("open"), opened.error());
+    if (!connection.open())
+        return QStringLiteral("cannot open ") + path;
+    {
+        QSqlQuery sums(connection.database());
+        if (sums.exec(
+                QStringLiteral("SELECT (SELECT total(fprice) || ' / ' || total(famount) FROM icstockbillentry),"
+                               " (SELECT count(*) || ' rows ' || total(fqty) || ' / ' || total(famount) FROM tblTimeStock)"))
+            && sums.next())
+            result = QStringLiteral("lines %1, stock %2").arg(sums.value(0).toString(), sums.value(1).toString());
+        else
+            result = sums.lastError().text();
+    }
+    connection.close();
+    return result;
 }
 
-void ratio(const QString &what, double run, const char *reference, double bare, double targetMs)
+// One side of a measurement: the time of each run, what the last run left (summed), and the memory of
+// one run in a process of its own (Bench::peakAlone).
+struct Side
 {
-    std::printf("%-44s %9.1f ms (target <= %.0f ms); %s %9.1f ms; ratio %.2f\n", qPrintable(what), run, targetMs, reference, bare,
-                bare > 0 ? run / bare : 0);
+    QList<double> ms;
+    QString leaves;
+    Bench::AlonePeak memory;
+
+    double median() const { return Bench::median(ms); }
+};
+
+// A fresh copy of `source` in `folder` (any copy there before, and its log, removed). Its path.
+std::optional<QString> freshCopy(const QString &source, const QTemporaryDir &folder, const QString &name)
+{
+    const QString path = folder.filePath(name);
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    if (!QFile::copy(source, path)) {
+        failed(QStringLiteral("copy"), path);
+        return std::nullopt;
+    }
+    return path;
+}
+
+// Runs `work` on a fresh copy of `source`; its time is added to `side`, what it left is noted.
+bool measureOnCopy(const QString &source, const QTemporaryDir &folder, const std::function<bool(const QString &path)> &work,
+                   Side &side)
+{
+    const std::optional<QString> path = freshCopy(source, folder, QStringLiteral("run.kx"));
+    if (!path)
+        return false;
+    const double ms = Bench::timed([&] { return work(*path); });
+    if (ms < 0)
+        return false;
+    side.ms.append(ms);
+    side.leaves = runResult(*path);
+    return true;
+}
+
+// The memory of the measurement `what` alone: this program run again on a fresh copy of `source`.
+bool measureAlone(const QString &source, const QTemporaryDir &folder, const QString &what, Side &side)
+{
+    const std::optional<QString> path = freshCopy(source, folder, QStringLiteral("alone.kx"));
+    if (!path)
+        return false;
+    side.memory = Bench::peakAlone(what, *path);
+    return side.memory.ok();
+}
+
+// Runs `work` on a connection to `path` opened as the program opens an account set.
+bool onProgramConnection(const QString &path, const std::function<bool(const QSqlDatabase &)> &work)
+{
+    bool ok = false;
+    {
+        Db::Connection connection(Connection);
+        connection.setConnectionString(path);
+        const Status opened = connection.open();
+        ok = opened ? work(connection.database()) : failed(QStringLiteral("open"), opened.error());
+        connection.close();
+    }
+    return ok;
+}
+
+bool averageRun(const QSqlDatabase &db)
+{
+    const Status done = Costing::calcAverageOutPrice(db, June);
+    return done ? true : failed(QStringLiteral("weighted average"), done.error());
+}
+
+bool averageReference(const QString &path)
+{
+    Bench::AveragePrototype prototype;
+    QString error;
+    if (prototype.open(path, &error) && prototype.run(June.start, June.end, &error))
+        return true;
+    return failed(QStringLiteral("weighted-average reference"), error);
+}
+
+// The first-in-first-out run over every item issued in the year, as the run's window asks for it.
+bool fifoRun(const QSqlDatabase &db, int *items)
+{
+    const Result<QList<Costing::IssuedItem>> issued = Costing::issuedItems(db, Year);
+    if (!issued)
+        return failed(QStringLiteral("issued items"), issued.error());
+    Costing::FifoRunRequest request{{}, Year, 1};
+    for (const Costing::IssuedItem &item : *issued)
+        request.itemIds.append(item.itemId);
+    *items = int(request.itemIds.size());
+    const Result<Costing::FifoRunResult> run = Costing::runFifo(db, request);
+    return run ? true : failed(QStringLiteral("first in, first out"), run.error());
+}
+
+bool fifoReference(const QString &path, int *priced, int *failedItems)
+{
+    Bench::FifoPrototype prototype;
+    QString error;
+    if (prototype.open(path, &error)
+        && prototype.run(Year.start.toString(Qt::ISODate), Year.end.toString(Qt::ISODate), 1, priced, failedItems, &error))
+        return true;
+    return failed(QStringLiteral("first-in-first-out reference"), error);
+}
+
+// The names of the measurements done alone for their memory.
+const QString AverageRunName = QStringLiteral("average-run");
+const QString AverageReferenceName = QStringLiteral("average-reference");
+const QString FifoRunName = QStringLiteral("fifo-run");
+const QString FifoReferenceName = QStringLiteral("fifo-reference");
+
+// One measurement alone, in the process that peakAlone started.
+bool measurementAlone(const QSqlDatabase &db, const QString &what)
+{
+    int count = 0;
+    int other = 0;
+    if (what == AverageRunName)
+        return averageRun(db);
+    if (what == AverageReferenceName)
+        return averageReference(db.databaseName());
+    if (what == FifoRunName)
+        return fifoRun(db, &count);
+    if (what == FifoReferenceName)
+        return fifoReference(db.databaseName(), &count, &other);
+    return failed(QStringLiteral("measurement"), QStringLiteral("no measurement named ") + what);
+}
+
+// A run and its reference measured in turn on the same set.
+struct Measurement
+{
+    Side run;
+    Side reference;
+};
+
+void printMeasurement(const QString &what, const Measurement &measured, double targetMs)
+{
+    std::printf("%-40s run %9.1f ms (target <= %.0f ms), peak %5.0f MiB; reference %9.1f ms, peak %5.0f MiB; ratio %.2f\n",
+                qPrintable(what), measured.run.median(), targetMs, measured.run.memory.peakMiB, measured.reference.median(),
+                measured.reference.memory.peakMiB, Bench::ratio(measured.run.median(), measured.reference.median()));
+    std::printf("  peak memory of each alone, in a process of its own that held %.0f MiB before it ran\n",
+                measured.run.memory.beforeMiB);
+    std::printf("  run leaves       %s\n  reference leaves %s\n", qPrintable(measured.run.leaves),
+                qPrintable(measured.reference.leaves));
+}
+
+struct CostRunFigures
+{
+    Measurement average;
+    Measurement fifo;
+};
+
+// Both runs and their references on the varied set of `size`, `runs` times each, in turn.
+std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const Bench::SyntheticSize &size, int runs)
+{
+    const Result<QString> synthetic = Bench::readySyntheticSet(cacheFolder, size);
+    const Result<QString> source = synthetic ? variedPriceSet(*synthetic) : synthetic;
+    if (!source) {
+        failed(QStringLiteral("synthetic set"), source.error());
+        return std::nullopt;
+    }
+    QTemporaryDir folder;
+    CostRunFigures figures;
+    int items = 0;
+    int priced = 0;
+    int failedItems = 0;
+    for (int run = 0; run < runs; ++run) {
+        const bool ok = measureOnCopy(
+                            *source, folder, [](const QString &path) { return onProgramConnection(path, averageRun); },
+                            figures.average.run)
+            && measureOnCopy(*source, folder, averageReference, figures.average.reference)
+            && measureOnCopy(
+                            *source, folder,
+                            [&](const QString &path) {
+                                return onProgramConnection(path, [&](const QSqlDatabase &db) { return fifoRun(db, &items); });
+                            },
+                            figures.fifo.run)
+            && measureOnCopy(
+                            *source, folder, [&](const QString &path) { return fifoReference(path, &priced, &failedItems); },
+                            figures.fifo.reference);
+        if (!ok)
+            return std::nullopt;
+    }
+    const bool alone = measureAlone(*source, folder, AverageRunName, figures.average.run)
+        && measureAlone(*source, folder, AverageReferenceName, figures.average.reference)
+        && measureAlone(*source, folder, FifoRunName, figures.fifo.run)
+        && measureAlone(*source, folder, FifoReferenceName, figures.fifo.reference);
+    if (!alone)
+        return std::nullopt;
+    std::printf("%lld lines, %d runs each, medians:\n", size.lines, runs);
+    std::printf("  reference of the weighted average: the C API in one transaction: each item's pool summed in a hash in one"
+                " pass over the opening rows and lines, June's issue lines priced by key in key order, the amount changes"
+                " posted, empty rows removed\n");
+    printMeasurement(QStringLiteral("weighted average, June"), figures.average, 2000);
+    std::printf("  reference of first in, first out: the C API in one transaction: the bills read once into a table by id,"
+                " openings and lines read in item order through the covering index, one item at a time, prices written"
+                " in batches of 262,144 in key order with their stock changes\n");
+    printMeasurement(QStringLiteral("first in, first out, year (%1 items)").arg(items), figures.fifo, 5000);
+    std::printf("  reference priced %d items, %d failed\n", priced, failedItems);
+    return figures;
 }
 
 } // namespace
@@ -162,85 +312,34 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions(
-        {{QStringLiteral("lines"), QStringLiteral("bill lines"), QStringLiteral("n"), QStringLiteral("1000000")},
-         {QStringLiteral("items"), QStringLiteral("items"), QStringLiteral("n"), QStringLiteral("10000")},
-         {QStringLiteral("warehouses"), QStringLiteral("warehouses"), QStringLiteral("n"), QStringLiteral("20")},
-         {QStringLiteral("cache"), QStringLiteral("folder of the synthetic sets"), QStringLiteral("folder"),
-          QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/dovrak-bench")}});
-    parser.process(app);
-    Bench::SyntheticSize size;
-    size.lines = parser.value(QStringLiteral("lines")).toLongLong();
-    size.items = parser.value(QStringLiteral("items")).toInt();
-    size.warehouses = parser.value(QStringLiteral("warehouses")).toInt();
-    const Result<QString> synthetic = Bench::cachedSyntheticAccountSet(parser.value(QStringLiteral("cache")), size);
-    if (!synthetic)
-        return failed(QStringLiteral("synthetic set"), synthetic.error()) ? 0 : 1;
-    const Result<QString> source = variedPriceSet(*synthetic);
-    if (!source)
-        return failed(QStringLiteral("varied prices"), source.error()) ? 0 : 1;
-    QTemporaryDir folder;
-    Db::Connection connection(Connection);
+    const Bench::SyntheticOptions options(QStringLiteral("3"));
+    const Bench::AloneOptions aloneOptions;
+    Bench::readCommandLine(parser, app, options.all() + aloneOptions.all());
+    if (aloneOptions.asked(parser))
+        return Bench::runAlone(parser, aloneOptions, Connection, measurementAlone);
+    const Bench::SyntheticSize size = options.size(parser);
+    const int runs = options.runCount(parser);
+    const QString cache = parser.value(options.cache);
 
-    const QDate from(2024, 6, 1);
-    const QDate to(2024, 6, 30);
-    if (!openCopy(*source, folder, connection))
-        return 1;
-    const double average = timed([&] {
-        const Status done = Costing::calcAverageOutPrice(connection.database(), {from, to});
-        return done ? true : failed(QStringLiteral("weighted average"), done.error());
-    });
-    connection.close();
-    if (!openCopy(*source, folder, connection))
-        return 1;
-    const double bareMonth = timed(
-        [&] { return bareAverage(connection.database(), from.toString(Qt::ISODate), to.toString(Qt::ISODate)); });
-    connection.close();
-    ratio(QStringLiteral("weighted average, June"), average, "bare SQL", bareMonth, 2000);
-
-    if (!openCopy(*source, folder, connection))
-        return 1;
-    const Costing::DateRange year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
-    qint64 items = 0;
-    const double fifo = timed([&] {
-        const Result<QList<Costing::IssuedItem>> issued = Costing::issuedItems(connection.database(), year);
-        if (!issued)
-            return failed(QStringLiteral("issued items"), issued.error());
-        Costing::FifoRunRequest request{{}, year, 1};
-        for (const Costing::IssuedItem &item : *issued)
-            request.itemIds.append(item.itemId);
-        items = request.itemIds.size();
-        const Result<Costing::FifoRunResult> run = Costing::runFifo(connection.database(), request);
-        return run ? true : failed(QStringLiteral("first in, first out"), run.error());
-    });
-    const QString runLeft = runResult(connection.database());
-    connection.close();
-
-    QString error;
-    int priced = 0;
-    int failedItems = 0;
-    const QString copy = folder.filePath(QStringLiteral("prototype.kx"));
-    QFile::remove(copy);
-    if (!QFile::copy(*source, copy))
-        return failed(QStringLiteral("copy"), copy) ? 0 : 1;
-    double prototypeYear = -1;
-    {
-        Bench::FifoPrototype prototype;
-        if (!prototype.open(copy, &error))
-            return failed(QStringLiteral("prototype"), error) ? 0 : 1;
-        prototypeYear = timed([&] {
-            return prototype.run(year.start.toString(Qt::ISODate), year.end.toString(Qt::ISODate), 1, &priced, &failedItems,
-                                 &error)
-                || failed(QStringLiteral("prototype"), error);
-        });
+    std::optional<CostRunFigures> base;
+    Bench::SyntheticSize baseSize = size;
+    baseSize.lines = Bench::SyntheticSize().lines;
+    if (size.lines > baseSize.lines) {
+        base = measureCostRuns(cache, baseSize, runs);
+        if (!base)
+            return 1;
     }
-    connection.setConnectionString(copy);
-    if (!connection.open())
+    const std::optional<CostRunFigures> figures = measureCostRuns(cache, size, runs);
+    if (!figures)
         return 1;
-    const QString prototypeLeft = runResult(connection.database());
-    connection.close();
-    ratio(QStringLiteral("first in, first out, year (%1 items)").arg(items), fifo, "C prototype", prototypeYear, 5000);
-    std::printf("  run leaves       %s\n  prototype leaves %s (%d items priced, %d failed)\n", qPrintable(runLeft),
-                qPrintable(prototypeLeft), priced, failedItems);
+    if (base) {
+        Bench::printGrowth(QStringLiteral("weighted average, June"), baseSize.lines, base->average.run.median(),
+                           base->average.run.memory.peakMiB, size.lines, figures->average.run.median(),
+                           figures->average.run.memory.peakMiB);
+        Bench::printGrowth(QStringLiteral("first in, first out, year"), baseSize.lines, base->fifo.run.median(),
+                           base->fifo.run.memory.peakMiB, size.lines, figures->fifo.run.median(),
+                           figures->fifo.run.memory.peakMiB);
+    }
+    std::printf("peak memory of the process: %.0f MiB\n", Bench::peakMiB());
     return 0;
 }

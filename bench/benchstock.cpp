@@ -3,7 +3,10 @@
 //                      [--synchronous off|normal|full]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines) is made once and kept in
 // the cache folder (default: the system's cache folder); every run works on a fresh copy. Measured:
-// the rebuild of current stock, and the save of 20-line bills of each kind through the bill engine
+// the rebuild of current stock (three times, each beside the fastest plain way to do its work and a
+// flat GROUP BY that writes a row per item and warehouse, its memory in a process of its own; with
+// --lines above 1,000,000 also on the default set, and the growth), and the save of 20-line bills of
+// each kind through the bill engine
 // (number, lines, posting, zero-row clean-up, negative-stock check, commit) beside a plain prototype
 // of the same statements on the SQLite C API in the same run. Both sides work on the connection as
 // the program opens an account set; --synchronous sets that pragma on both, to tell the engine's own
@@ -11,6 +14,7 @@
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/rebuildprototype.h"
 #include "bench/saveprototype.h"
 #include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
@@ -94,20 +98,101 @@ Bills::BillDraft draftOf(const PlannedBill &bill)
     return draft;
 }
 
-bool timeRebuild(const QSqlDatabase &db)
+// The rebuild of current stock (调整即时库存), its references and its memory.
+struct RebuildFigures
 {
-    QList<double> times;
+    QList<double> rebuild;
+    QList<double> plain;
+    QList<double> flat;
+    Bench::AlonePeak memory;
+};
+
+const QString RebuildName = QStringLiteral("rebuild");
+
+// The rebuild alone, in the process peakAlone started: on a connection with SQLite's own page cache,
+// as the program's connection has.
+bool rebuildAlone(const QSqlDatabase &db, const QString &what)
+{
+    if (what != RebuildName)
+        return false;
+    Db::execute(db, QStringLiteral("PRAGMA cache_size = -2000"));
+    const Status rebuilt = Stock::updateStock(db);
+    if (!rebuilt)
+        std::fprintf(stderr, "rebuild: %s\n", qPrintable(rebuilt.error()));
+    return rebuilt.ok();
+}
+
+// The rebuild on the set at `path` as the program opens it, three times, each time beside its
+// references (rebuildprototype.h) in turn; then its memory alone.
+std::optional<RebuildFigures> measureRebuild(const QString &path)
+{
+    RebuildFigures figures;
     for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const Status rebuilt = Stock::updateStock(db);
-        times.append(timer.nsecsElapsed() / 1e6);
-        if (!rebuilt) {
-            std::fprintf(stderr, "rebuild: %s\n", qPrintable(rebuilt.error()));
-            return false;
+        double ms = -1;
+        {
+            const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
+            if (db)
+                ms = Bench::timed([&] { return Stock::updateStock(*db).ok(); });
         }
+        Db::closeConnection(Connection);
+        const double plain = Bench::timedPlainRebuild(path);
+        const double flat = Bench::timedFlatGroupBy(path);
+        if (ms < 0 || plain < 0 || flat < 0) {
+            std::fprintf(stderr, "rebuild failed\n");
+            return std::nullopt;
+        }
+        figures.rebuild.append(ms);
+        figures.plain.append(plain);
+        figures.flat.append(flat);
     }
-    report(QStringLiteral("rebuild of current stock"), times);
+    // The references leave the same rows: the last word is the rebuild's own.
+    {
+        const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
+        if (!db || !Stock::updateStock(*db))
+            return std::nullopt;
+    }
+    Db::closeConnection(Connection);
+    figures.memory = Bench::peakAlone(RebuildName, path);
+    return figures;
+}
+
+void printRebuild(qint64 lines, const RebuildFigures &figures)
+{
+    report(QStringLiteral("rebuild of current stock, %1 lines").arg(lines), figures.rebuild);
+    std::printf("  reference, the fastest plain way: the C API in one transaction, the bills in a table by id, opening rows"
+                " and lines read once each in item order, each item summed and written as it is done\n");
+    report(QStringLiteral("  plain rebuild"), figures.plain);
+    std::printf("  yardstick, a flat GROUP BY that writes a row per item and warehouse (lines once, by item and fstockid1)\n");
+    report(QStringLiteral("  flat GROUP BY"), figures.flat);
+    std::printf("rebuild: median %.1f ms, peak %.0f MiB alone (%.0f before); ratio %.2f to the plain rebuild,"
+                " %.2f to the flat GROUP BY (target <= 1.2)\n",
+                Bench::median(figures.rebuild), figures.memory.peakMiB, figures.memory.beforeMiB,
+                Bench::ratio(Bench::median(figures.rebuild), Bench::median(figures.plain)),
+                Bench::ratio(Bench::median(figures.rebuild), Bench::median(figures.flat)));
+}
+
+// The rebuild on the copy at `path`; when the set has more lines than the default set, on a copy of
+// the default set as well, and the growth from one to the other.
+bool timeRebuild(const QString &path, const QString &cacheFolder, const Bench::SyntheticSize &size)
+{
+    std::optional<RebuildFigures> base;
+    Bench::SyntheticSize baseSize = size;
+    baseSize.lines = Bench::SyntheticSize().lines;
+    if (size.lines > baseSize.lines) {
+        QTemporaryDir scratch;
+        const Result<QString> copy = Bench::freshSyntheticCopy(cacheFolder, baseSize, scratch.path());
+        base = copy ? measureRebuild(*copy) : std::nullopt;
+        if (!base)
+            return false;
+        printRebuild(baseSize.lines, *base);
+    }
+    const std::optional<RebuildFigures> figures = measureRebuild(path);
+    if (!figures)
+        return false;
+    printRebuild(size.lines, *figures);
+    if (base)
+        Bench::printGrowth(QStringLiteral("the rebuild"), baseSize.lines, Bench::median(base->rebuild), base->memory.peakMiB,
+                           size.lines, Bench::median(figures->rebuild), figures->memory.peakMiB);
     return true;
 }
 
@@ -276,7 +361,11 @@ int main(int argc, char **argv)
                                                QStringLiteral("PRAGMA synchronous of both connections (default: as opened)"),
                                                QStringLiteral("level"));
     parser.addOptions({options.lines, options.items, options.warehouses, billsOption, options.cache, synchronousOption});
+    const Bench::AloneOptions aloneOptions;
+    parser.addOptions(aloneOptions.all());
     parser.process(app);
+    if (aloneOptions.asked(parser))
+        return Bench::runAlone(parser, aloneOptions, Connection, rebuildAlone);
 
     const Bench::SyntheticSize size = options.size(parser);
     const int billCount = qMax(8, parser.value(billsOption).toInt());
@@ -318,14 +407,8 @@ int main(int argc, char **argv)
     Db::closeConnection(Connection);
     if (!timings)
         return 1;
-    bool ok = false;
-    {
-        // The rebuild last, so that the saves meet the set as it was made.
-        const Result<QSqlDatabase> db = Db::openAccountSet(path, Connection);
-        ok = db && timeRebuild(*db);
-    }
-    Db::closeConnection(Connection);
-    if (!ok)
+    // The rebuild last, so that the saves meet the set as it was made.
+    if (!timeRebuild(path, parser.value(options.cache), size))
         return 1;
 
     const QHash<int, QList<double>> &engineTimes = timings->engine;

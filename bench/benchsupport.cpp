@@ -145,6 +145,15 @@ int runOnFreshAccountSet(const QCommandLineParser &parser, const SyntheticOption
     return ok ? 0 : 1;
 }
 
+void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
+                 double largePeakMiB)
+{
+    std::printf("growth of %s: %lld lines %.1f ms, peak %.0f MiB; %lld lines %.1f ms, peak %.0f MiB; time x%.2f"
+                " (target <= %.1f), memory x%.2f\n",
+                qPrintable(what), smallLines, smallMs, smallPeakMiB, largeLines, largeMs, largePeakMiB, ratio(largeMs, smallMs),
+                4.5 * double(largeLines) / double(4 * smallLines), ratio(largePeakMiB, smallPeakMiB));
+}
+
 qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(db);

@@ -97,6 +97,12 @@ int freshCopyMain(int argc, char **argv, const QString &connectionName,
 int runOnFreshAccountSet(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
                          const std::function<bool(const QSqlDatabase &, const QString &path, const QElapsedTimer &made)> &work);
 
+// One line for the growth of a measurement from a set of `smallLines` lines to one of `largeLines`: the
+// time and the peak memory at each, and the ratio of the times beside the target for linear growth
+// (<= 4.5 for four times the lines).
+void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
+                 double largePeakMiB);
+
 // Runs `sql` with `values` bound in order and reads every row to the end, every column of it: what
 // the database and the driver cost at least. The rows it gave, or -1 with the error printed.
 qint64 bareSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

@@ -1,16 +1,17 @@
 #include "bench/fifoprototype.h"
 
 #include <QByteArray>
+#include <QDate>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,7 @@ struct ProtoLayer
 struct ProtoEntry
 {
     const ProtoIssue *issue = nullptr;
+    ProtoIssue issueCopy{}; // the issue, kept once the item's lines are gone (the last item's work rows)
     double qty = 0;
     double redQty = 0;
     std::string redInfo;
@@ -124,7 +126,7 @@ bool walk(ProtoItem &item, int from, int to, ProtoWalk &out, std::vector<ProtoPr
     out.entries.clear();
     for (const ProtoIssue *issue : range) {
         needed += issue->qty;
-        out.entries.push_back({issue, issue->qty, 0, {}, 0});
+        out.entries.push_back({issue, {}, issue->qty, 0, {}, 0});
     }
 
     std::sort(item.sources.begin(), item.sources.end(), [](const ProtoSource &a, const ProtoSource &b) {
@@ -260,104 +262,171 @@ struct PairHash
     }
 };
 
+// What a line needs of its bill: the bills of the receipts and issues that count, by id.
+struct ProtoBill
+{
+    sqlite3_int64 bill = 0;
+    sqlite3_int64 stock = 0;
+    int day = 0;
+    int type = 0;
+};
+
+// Prices kept until a batch is full, then written in the order of bill and line, with their changes
+// of current stock, as the run does.
+constexpr size_t ProtoBatch = 262144;
+
+struct ProtoWriter
+{
+    ProtoWriter(ProtoStatements &statements, sqlite3 *connection, QString *error)
+        : sql(statements), db(connection),
+          update(sql.prepare("UPDATE icstockbillentry SET fprice = ?1, famount = fqty * ?1 WHERE finterid = ?2 AND fentryid = ?3",
+                             error)),
+          post(sql.prepare("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + 0, famount = ifnull(famount, 0) + ? WHERE "
+                           "fitemid = ? AND fstockid IS ?",
+                           error)),
+          insert(sql.prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, 0, ?, ?)", error))
+    { }
+
+    bool ready() const { return update && post && insert; }
+
+    ProtoStatements &sql;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *update = nullptr;
+    sqlite3_stmt *post = nullptr;
+    sqlite3_stmt *insert = nullptr;
+    std::vector<ProtoPrice> prices;
+    std::map<std::pair<sqlite3_int64, sqlite3_int64>, double> stockChanges;
+
+    bool flush(QString *error)
+    {
+        std::sort(prices.begin(), prices.end(),
+                  [](const ProtoPrice &a, const ProtoPrice &b) { return std::tie(a.bill, a.line) < std::tie(b.bill, b.line); });
+        for (const ProtoPrice &price : prices) {
+            sqlite3_bind_double(update, 1, price.price);
+            sqlite3_bind_int64(update, 2, price.bill);
+            sqlite3_bind_int64(update, 3, price.line);
+            if (!sql.done(update, error))
+                return false;
+        }
+        prices.clear();
+        for (const auto &[key, change] : stockChanges) {
+            sqlite3_bind_double(post, 1, change);
+            sqlite3_bind_int64(post, 2, key.first);
+            sqlite3_bind_int64(post, 3, key.second);
+            if (!sql.done(post, error))
+                return false;
+            if (sqlite3_changes(db) == 0) {
+                sqlite3_bind_int64(insert, 1, key.first);
+                sqlite3_bind_double(insert, 2, change);
+                sqlite3_bind_int64(insert, 3, key.second);
+                if (!sql.done(insert, error))
+                    return false;
+            }
+        }
+        stockChanges.clear();
+        return true;
+    }
+};
+
 bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from, const QByteArray &to, int userId,
                       int *pricedCount, int *failedCount, QString *error)
 {
-    // The items issued in the range.
+    // The items issued in the range, ascending.
     sqlite3_stmt *issued = sql.prepare("SELECT DISTINCT b.fitemid FROM icstockbill AS a JOIN icstockbillentry AS b"
                                        " ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype = 3"
-                                       " AND a.fdate >= ? AND a.fdate <= ?",
+                                       " AND a.fdate >= ? AND a.fdate <= ? ORDER BY b.fitemid",
                                        error);
     if (!issued)
         return false;
     sqlite3_bind_text(issued, 1, from.constData(), int(from.size()), SQLITE_STATIC);
     sqlite3_bind_text(issued, 2, to.constData(), int(to.size()), SQLITE_STATIC);
-    std::unordered_map<sqlite3_int64, ProtoItem> items;
     std::vector<sqlite3_int64> order;
-    while (sqlite3_step(issued) == SQLITE_ROW) {
+    while (sqlite3_step(issued) == SQLITE_ROW)
         order.push_back(sqlite3_column_int64(issued, 0));
-        items[order.back()];
-    }
     sqlite3_reset(issued);
 
-    // Opening rows and every receipt and issue line, in one pass each.
-    sqlite3_stmt *openings = sql.prepare(
-        "SELECT fitemid, ifnull(fqty, 0), ifnull(famount, 0), rowid FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)",
-        error);
-    if (!openings)
-        return false;
-    while (sqlite3_step(openings) == SQLITE_ROW) {
-        const auto item = items.find(sqlite3_column_int64(openings, 0));
-        if (item != items.end())
-            item->second.sources.push_back({19000101, sqlite3_column_double(openings, 1), sqlite3_column_double(openings, 2), 0,
-                                            sqlite3_column_int64(openings, 3)});
-    }
-    sqlite3_reset(openings);
-    sqlite3_stmt *lines = sql.prepare("SELECT b.fitemid, a.fdate, a.ftrantype, b.fqty, b.famount, a.finterid, b.fentryid,"
-                                      " a.fstockid1 FROM icstockbillentry AS b JOIN icstockbill AS a ON a.finterid = b.finterid"
-                                      " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3)",
+    // The receipt and issue bills that count, in id order.
+    sqlite3_stmt *bills = sql.prepare("SELECT finterid, fdate, ftrantype, fstockid1 FROM icstockbill"
+                                      " WHERE fcancellation = 0 AND ftrantype IN (1, 3) ORDER BY finterid",
                                       error);
-    if (!lines)
+    if (!bills)
         return false;
-    while (sqlite3_step(lines) == SQLITE_ROW) {
-        const auto item = items.find(sqlite3_column_int64(lines, 0));
-        if (item == items.end())
-            continue;
-        const int day = dayNumber(sqlite3_column_text(lines, 1));
-        if (sqlite3_column_int(lines, 2) == 1)
-            item->second.sources.push_back({day, sqlite3_column_double(lines, 3), sqlite3_column_double(lines, 4),
-                                            sqlite3_column_int64(lines, 5), sqlite3_column_int64(lines, 6)});
-        else
-            item->second.issues.push_back({day, sqlite3_column_int64(lines, 5), sqlite3_column_int64(lines, 6),
-                                           sqlite3_column_double(lines, 3), sqlite3_column_double(lines, 4),
-                                           sqlite3_column_int64(lines, 7)});
-    }
-    sqlite3_reset(lines);
+    std::vector<ProtoBill> billTable;
+    while (sqlite3_step(bills) == SQLITE_ROW)
+        billTable.push_back({sqlite3_column_int64(bills, 0), sqlite3_column_int64(bills, 3),
+                             dayNumber(sqlite3_column_text(bills, 1)), sqlite3_column_int(bills, 2)});
+    sqlite3_reset(bills);
 
-    // The walks.
+    // Opening rows and every line, both in item order: one item at a time in memory.
+    sqlite3_stmt *openings = sql.prepare("SELECT fitemid, ifnull(fqty, 0), ifnull(famount, 0), rowid FROM tblStockbal"
+                                         " WHERE ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY fitemid, rowid",
+                                         error);
+    sqlite3_stmt *lines = sql.prepare("SELECT fitemid, finterid, fentryid, fqty, famount FROM icstockbillentry"
+                                      " ORDER BY fitemid, finterid, fentryid",
+                                      error);
+    ProtoWriter writer(sql, db, error);
+    if (!openings || !lines || !writer.ready())
+        return false;
+    writer.prices.reserve(ProtoBatch);
+    bool moreOpenings = sqlite3_step(openings) == SQLITE_ROW;
+    bool moreLines = sqlite3_step(lines) == SQLITE_ROW;
+
     const int fromDay = dayNumber(reinterpret_cast<const unsigned char *>(from.constData()));
     const int toDay = dayNumber(reinterpret_cast<const unsigned char *>(to.constData()));
-    std::vector<ProtoPrice> prices;
-    std::map<std::pair<sqlite3_int64, sqlite3_int64>, double> stockChanges;
+    ProtoItem item;
     ProtoWalk last;
     ProtoWalk current;
     bool any = false;
     for (const sqlite3_int64 id : order) {
-        ProtoItem &item = items[id];
-        const size_t first = prices.size();
-        if (!walk(item, fromDay, toDay, current, prices)) {
-            prices.resize(first);
+        item.sources.clear();
+        item.issues.clear();
+        while (moreOpenings && sqlite3_column_int64(openings, 0) < id)
+            moreOpenings = sqlite3_step(openings) == SQLITE_ROW;
+        for (; moreOpenings && sqlite3_column_int64(openings, 0) == id; moreOpenings = sqlite3_step(openings) == SQLITE_ROW)
+            item.sources.push_back({19000101, sqlite3_column_double(openings, 1), sqlite3_column_double(openings, 2), 0,
+                                    sqlite3_column_int64(openings, 3)});
+        while (moreLines && sqlite3_column_int64(lines, 0) < id)
+            moreLines = sqlite3_step(lines) == SQLITE_ROW;
+        for (; moreLines && sqlite3_column_int64(lines, 0) == id; moreLines = sqlite3_step(lines) == SQLITE_ROW) {
+            const sqlite3_int64 billId = sqlite3_column_int64(lines, 1);
+            const auto bill = std::lower_bound(billTable.cbegin(), billTable.cend(), billId,
+                                               [](const ProtoBill &b, sqlite3_int64 key) { return b.bill < key; });
+            if (bill == billTable.cend() || bill->bill != billId)
+                continue;
+            if (bill->type == 1)
+                item.sources.push_back({bill->day, sqlite3_column_double(lines, 3), sqlite3_column_double(lines, 4), billId,
+                                        sqlite3_column_int64(lines, 2)});
+            else
+                item.issues.push_back({bill->day, billId, sqlite3_column_int64(lines, 2), sqlite3_column_double(lines, 3),
+                                       sqlite3_column_double(lines, 4), bill->stock});
+        }
+
+        const size_t first = writer.prices.size();
+        if (!walk(item, fromDay, toDay, current, writer.prices)) {
+            writer.prices.resize(first);
             ++*failedCount;
             continue;
         }
         ++*pricedCount;
         std::unordered_map<std::pair<sqlite3_int64, sqlite3_int64>, double, PairHash> byLine;
-        for (size_t k = first; k < prices.size(); ++k)
-            byLine.emplace(std::pair(prices[k].bill, prices[k].line), prices[k].price);
+        for (size_t k = first; k < writer.prices.size(); ++k)
+            byLine.emplace(std::pair(writer.prices[k].bill, writer.prices[k].line), writer.prices[k].price);
         for (const ProtoIssue &issue : item.issues) {
             const auto price = byLine.find({issue.bill, issue.line});
             if (price != byLine.end() && issue.amount != issue.qty * price->second)
-                stockChanges[{id, issue.stock}] += issue.amount - issue.qty * price->second;
+                writer.stockChanges[{id, issue.stock}] += issue.amount - issue.qty * price->second;
         }
         std::swap(last, current);
+        // The entries point at the item's issues, which the next item overwrites.
+        for (ProtoEntry &entry : last.entries)
+            entry.issueCopy = *entry.issue;
         any = true;
-    }
-
-    // The writes.
-    std::sort(prices.begin(), prices.end(),
-              [](const ProtoPrice &a, const ProtoPrice &b) { return std::tie(a.bill, a.line) < std::tie(b.bill, b.line); });
-    sqlite3_stmt *update = sql.prepare(
-        "UPDATE icstockbillentry SET fprice = ?, famount = fqty * ? WHERE finterid = ? AND fentryid = ?", error);
-    if (!update)
-        return false;
-    for (const ProtoPrice &price : prices) {
-        sqlite3_bind_double(update, 1, price.price);
-        sqlite3_bind_double(update, 2, price.price);
-        sqlite3_bind_int64(update, 3, price.bill);
-        sqlite3_bind_int64(update, 4, price.line);
-        if (!sql.done(update, error))
+        if (writer.prices.size() >= ProtoBatch && !writer.flush(error))
             return false;
     }
+    if (!writer.flush(error))
+        return false;
+
     if (any) {
         sqlite3_stmt *clearIn = sql.prepare("DELETE FROM tblInInfo WHERE fuserid = ?", error);
         sqlite3_stmt *clearOut = sql.prepare("DELETE FROM tblOutInfo WHERE fuserid = ?", error);
@@ -385,10 +454,10 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
         }
         for (const ProtoEntry &entry : last.entries) {
             sqlite3_bind_int(entryRow, 1, userId);
-            sqlite3_bind_int64(entryRow, 2, entry.issue->bill);
-            sqlite3_bind_int64(entryRow, 3, entry.issue->line);
+            sqlite3_bind_int64(entryRow, 2, entry.issueCopy.bill);
+            sqlite3_bind_int64(entryRow, 3, entry.issueCopy.line);
             sqlite3_bind_double(entryRow, 4, entry.qty);
-            sqlite3_bind_double(entryRow, 5, entry.issue->qty);
+            sqlite3_bind_double(entryRow, 5, entry.issueCopy.qty);
             sqlite3_bind_double(entryRow, 6, entry.amount);
             sqlite3_bind_double(entryRow, 7, entry.redQty);
             sqlite3_bind_text(entryRow, 8, entry.redInfo.c_str(), int(entry.redInfo.size()), SQLITE_TRANSIENT);
@@ -399,49 +468,118 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
         if (!sql.done(dated, error))
             return false;
     }
-
-    // Current stock: the changed amounts posted to their warehouses, then the rows left empty.
-    sqlite3_stmt *post = sql.prepare("UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + 0, famount = ifnull(famount, 0) + ? WHERE "
-                                     "fitemid = ? AND fstockid IS ?",
-                                     error);
-    sqlite3_stmt *insert = sql.prepare("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, 0, ?, ?)", error);
-    if (!post || !insert)
-        return false;
-    for (const auto &[key, change] : stockChanges) {
-        sqlite3_bind_double(post, 1, change);
-        sqlite3_bind_int64(post, 2, key.first);
-        sqlite3_bind_int64(post, 3, key.second);
-        if (!sql.done(post, error))
-            return false;
-        if (sqlite3_changes(db) == 0) {
-            sqlite3_bind_int64(insert, 1, key.first);
-            sqlite3_bind_double(insert, 2, change);
-            sqlite3_bind_int64(insert, 3, key.second);
-            if (!sql.done(insert, error))
-                return false;
-        }
-    }
+    // The rows of current stock left empty (two quantity decimals, as the synthetic set has).
     return sql.exec("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005"
                     " AND abs(ifnull(fqty, 0)) < 0.005",
                     error);
 }
 
+// The weighted-average month: each item's pool summed in a hash in one pass over its opening rows and
+// its lines up to the end, the range's issue lines priced by their key in key order, the changes of
+// their amounts posted to current stock, the rows left empty removed and the date written.
+bool averageInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from, const QByteArray &dayAfterTo,
+                          const QByteArray &to, QString *error)
+{
+    struct Pool
+    {
+        double qty = 0;
+        double amount = 0;
+    };
+    struct Issue
+    {
+        sqlite3_int64 bill = 0;
+        sqlite3_int64 line = 0;
+        sqlite3_int64 item = 0;
+        sqlite3_int64 stock = 0;
+        double qty = 0;
+        double amount = 0;
+    };
+    std::unordered_map<sqlite3_int64, Pool> pools;
+    std::vector<Issue> issues;
+    sqlite3_stmt *openings = sql.prepare("SELECT fitemid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)",
+                                         error);
+    sqlite3_stmt *lines = sql.prepare("SELECT b.fitemid, a.ftrantype, a.fdate, b.fqty, b.famount, a.finterid, b.fentryid,"
+                                      " a.fstockid1 FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+                                      " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5) AND a.fdate < ?",
+                                      error);
+    if (!openings || !lines)
+        return false;
+    while (sqlite3_step(openings) == SQLITE_ROW) {
+        Pool &pool = pools[sqlite3_column_int64(openings, 0)];
+        pool.qty += sqlite3_column_double(openings, 1);
+        pool.amount += sqlite3_column_double(openings, 2);
+    }
+    const int fromDay = dayNumber(reinterpret_cast<const unsigned char *>(from.constData()));
+    sqlite3_bind_text(lines, 1, dayAfterTo.constData(), int(dayAfterTo.size()), SQLITE_STATIC);
+    while (sqlite3_step(lines) == SQLITE_ROW) {
+        const sqlite3_int64 item = sqlite3_column_int64(lines, 0);
+        const double qty = sqlite3_column_double(lines, 3);
+        const double amount = sqlite3_column_double(lines, 4);
+        if (sqlite3_column_int(lines, 1) != 3) {
+            pools[item].qty += qty;
+            pools[item].amount += amount;
+        } else if (dayNumber(sqlite3_column_text(lines, 2)) < fromDay) {
+            pools[item].qty -= qty;
+            pools[item].amount -= amount;
+        } else {
+            issues.push_back({sqlite3_column_int64(lines, 5), sqlite3_column_int64(lines, 6), item,
+                              sqlite3_column_int64(lines, 7), qty, amount});
+        }
+    }
+    std::sort(issues.begin(), issues.end(),
+              [](const Issue &a, const Issue &b) { return std::tie(a.bill, a.line) < std::tie(b.bill, b.line); });
+    ProtoWriter writer(sql, db, error);
+    sqlite3_stmt *dated = sql.prepare("INSERT OR REPLACE INTO tblSystemInfo (ftypeid, fname, fvalue, fdescription)"
+                                      " VALUES (45, '最后一次核算日期', ?, '最后一次核算日期')",
+                                      error);
+    if (!writer.ready() || !dated)
+        return false;
+    writer.prices.reserve(issues.size());
+    for (const Issue &issue : issues) {
+        const Pool &pool = pools[issue.item];
+        if (std::fabs(pool.qty) < QuantityBound)
+            continue;
+        const double price = pool.amount / pool.qty;
+        writer.prices.push_back({issue.bill, issue.line, price});
+        if (issue.amount != issue.qty * price)
+            writer.stockChanges[{issue.item, issue.stock}] += issue.amount - issue.qty * price;
+    }
+    sqlite3_bind_text(dated, 1, to.constData(), int(to.size()), SQLITE_STATIC);
+    return writer.flush(error) && sql.done(dated, error)
+        && sql.exec("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < 0.5 AND abs(ifnull(famount, 0)) < 0.005"
+                    " AND abs(ifnull(fqty, 0)) < 0.005",
+                    error);
+}
+
+// Runs `work` as one transaction on `db`: committed when it succeeds, rolled back otherwise.
+bool inPrototypeTransaction(sqlite3 *db, const std::function<bool(ProtoStatements &)> &work, QString *error)
+{
+    ProtoStatements sql(db);
+    if (!sql.exec("BEGIN IMMEDIATE", error))
+        return false;
+    if (work(sql) && sql.exec("COMMIT", error))
+        return true;
+    QString ignored;
+    sql.exec("ROLLBACK", &ignored);
+    return false;
+}
+
 } // namespace
 
-FifoPrototype::~FifoPrototype()
+PrototypeConnection::~PrototypeConnection()
 {
     if (m_db)
         sqlite3_close(m_db);
 }
 
-bool FifoPrototype::open(const QString &path, QString *error)
+bool PrototypeConnection::open(const QString &path, QString *error)
 {
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         *error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return false;
     }
     sqlite3_busy_timeout(m_db, 5000);
-    // As Db::openAccountSet sets up every connection to an account set, with the run's page cache.
+    // As Db::openAccountSet sets up every connection to an account set, with the runs' page cache.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
@@ -453,14 +591,21 @@ bool FifoPrototype::run(const QString &from, const QString &to, int userId, int 
 {
     *priced = 0;
     *failed = 0;
-    ProtoStatements sql(m_db);
-    if (!sql.exec("BEGIN IMMEDIATE", error))
-        return false;
-    if (runInTransaction(m_db, sql, from.toUtf8(), to.toUtf8(), userId, priced, failed, error) && sql.exec("COMMIT", error))
-        return true;
-    QString ignored;
-    sql.exec("ROLLBACK", &ignored);
-    return false;
+    return inPrototypeTransaction(
+        m_db,
+        [&](ProtoStatements &sql) {
+            return runInTransaction(m_db, sql, from.toUtf8(), to.toUtf8(), userId, priced, failed, error);
+        },
+        error);
+}
+
+bool AveragePrototype::run(const QDate &from, const QDate &to, QString *error)
+{
+    const QByteArray start = from.toString(Qt::ISODate).toUtf8();
+    const QByteArray end = to.toString(Qt::ISODate).toUtf8();
+    const QByteArray dayAfterEnd = to.addDays(1).toString(Qt::ISODate).toUtf8();
+    return inPrototypeTransaction(
+        m_db, [&](ProtoStatements &sql) { return averageInTransaction(m_db, sql, start, dayAfterEnd, end, error); }, error);
 }
 
 } // namespace Dovrak::Bench

@@ -1,34 +1,52 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 struct sqlite3;
 
 namespace Dovrak::Bench {
 
-// The reference of the first-in-first-out cost run's benchmark: the run's reads, walk and writes
-// written plainly on the SQLite C API with standard containers, each statement prepared once. It
-// lists the items issued in the range, reads the opening rows and every receipt and issue line in
-// one pass in bill order, walks each item's layers in memory by the run's rules, and in one
-// transaction writes every price by its line's key, the work rows of the last item, the date of the
-// run and the changed amounts to current stock. It shows what the run's own structure and Qt's
-// database layer add on top of SQLite.
-class FifoPrototype
+// The references of the cost runs' benchmark: the runs' reads, walks and writes done the fastest plain
+// way on the SQLite C API with standard containers, each statement prepared once, each run one
+// transaction. They show what the runs' own structure and Qt's database layer add on top of SQLite.
+
+// A connection to an account set opened as the program opens one, with the reading page cache of the
+// runs.
+class PrototypeConnection
 {
 public:
-    FifoPrototype() = default;
-    ~FifoPrototype();
-    FifoPrototype(const FifoPrototype &) = delete;
-    FifoPrototype &operator=(const FifoPrototype &) = delete;
+    PrototypeConnection() = default;
+    ~PrototypeConnection();
+    PrototypeConnection(const PrototypeConnection &) = delete;
+    PrototypeConnection &operator=(const PrototypeConnection &) = delete;
 
-    // Opens the account set as the program does, with the reading page cache of the run.
     bool open(const QString &path, QString *error);
+
+protected:
+    sqlite3 *m_db = nullptr;
+};
+
+// First in, first out: lists the items issued in the range; reads the bills of the receipts and issues
+// once into a table by id, then the opening rows and the lines through the covering item index, both
+// in item order, one item at a time; walks each item's layers by the run's rules; writes the prices a
+// batch at a time in the order of bill and line with their changes of current stock, then the work
+// rows of the last item, the date of the run, and removes the rows left empty.
+class FifoPrototype : public PrototypeConnection
+{
+public:
     // Prices every item issued between `from` and `to` (yyyy-MM-dd, both included) for user `userId`.
     // `priced` and `failed` count the items.
     bool run(const QString &from, const QString &to, int userId, int *priced, int *failed, QString *error);
+};
 
-private:
-    sqlite3 *m_db = nullptr;
+// Weighted average: each item's pool summed in a hash in one pass over the opening rows and the lines
+// up to the end, the range's issue lines priced by their key in key order, the changes of their
+// amounts posted to current stock, the rows left empty removed and the date written.
+class AveragePrototype : public PrototypeConnection
+{
+public:
+    bool run(const QDate &from, const QDate &to, QString *error);
 };
 
 } // namespace Dovrak::Bench

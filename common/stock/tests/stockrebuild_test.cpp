@@ -2,6 +2,8 @@
 #include "common/stock/stockrebuild.h"
 #include "testsupport/accountsetfixture.h"
 
+#include <QRandomGenerator>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
@@ -115,6 +117,75 @@ TEST_F(Rebuild, AnUnreadableCarryForwardPeriodFailsAndKeepsTheOldStock)
     exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '十三')"_s);
     EXPECT_FALSE(Stock::updateStock(m_db).ok());
     EXPECT_EQ(value(u"SELECT fqty FROM tblTimeStock"_s).toDouble(), 5.0);
+}
+
+// The rebuild gives the rows one grouped statement of the posting rules gives, with SQL's own sums
+// (an empty value adds nothing, a group of empty values has an empty sum), an empty warehouse as a
+// warehouse of its own, written in the order of item and warehouse: on random opening rows and bills
+// of every type, some cancelled, some lines and warehouses empty.
+TEST_F(Rebuild, WritesTheRowsOfTheGroupedStatementOfThePostingRules)
+{
+    QRandomGenerator random(11);
+    const auto maybe = [&](const QVariant &value, int emptyOneIn) {
+        return random.bounded(emptyOneIn) == 0 ? QVariant() : value;
+    };
+    for (int row = 0; row < 40; ++row)
+        exec(
+            u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount, ftypeid, fyear, fperiod) VALUES (?, ?, ?, ?, ?, 2024, 2)"_s,
+            {1 + int(random.bounded(6)), maybe(1 + int(random.bounded(3)), 4), maybe(int(random.bounded(50)), 8),
+             maybe(random.bounded(500.0), 6), maybe(int(random.bounded(3)), 2)});
+    for (int id = 1; id <= 150; ++id) {
+        exec(
+            u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) VALUES (?, ?, ?, ?, ?, ?)"_s,
+            {id, int(random.bounded(10)), u"2024-03-05"_s, maybe(1 + int(random.bounded(3)), 15),
+             maybe(1 + int(random.bounded(3)), 15), int(random.bounded(8) == 0)});
+        for (int entry = 1; entry <= 1 + int(random.bounded(3)); ++entry)
+            exec(
+                u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                {id, entry, entry, 1 + int(random.bounded(6)), maybe(int(random.bounded(40)) - 10, 12),
+                 maybe(random.bounded(1000.0) - 200, 10)});
+    }
+    // Groups that add up to nothing, a quantity without value and a value without quantity.
+    bill(200, 1, 4, 0, 5, 50);
+    bill(201, 3, 4, 0, 5, 50);
+    bill(202, 1, 5, 0, 3, 0);
+    bill(203, 1, 6, 0, 0, 12.5);
+    // A group whose amounts are all empty: its amount is empty.
+    bill(204, 1, 7, 0, 2, 0);
+    exec(u"UPDATE icstockbillentry SET famount = NULL WHERE finterid = 204"_s);
+
+    const QString cell = u"CASE WHEN %1 IS NULL THEN 'empty' ELSE printf('%.6f', %1) END"_s;
+    const QString signedValue = u"CASE WHEN a.ftrantype = 3 THEN -b.%1 ELSE b.%1 END"_s;
+    const QString grouped =
+        u"SELECT group_concat(fitemid || '@' || ifnull(fstockid, 'none') || ' ' || %1 || '/' || %2, ', ') FROM ("
+        " SELECT fitemid, fstockid, sum(fqty) AS fqty, sum(famount) AS famount FROM ("
+        "  SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)"
+        "  UNION ALL SELECT b.fitemid, a.fstockid1, %3, %4 FROM icstockbill AS a JOIN icstockbillentry AS b"
+        "   ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9)"
+        "  UNION ALL SELECT b.fitemid, a.fstockid2, -b.fqty, -b.famount FROM icstockbill AS a JOIN icstockbillentry AS b"
+        "   ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype = 9)"
+        " GROUP BY fitemid, fstockid HAVING abs(ifnull(sum(fqty), 0)) >= 0.005 OR abs(ifnull(sum(famount), 0)) >= 0.005"
+        " ORDER BY fitemid, fstockid)"_s.arg(cell.arg(u"fqty"_s), cell.arg(u"famount"_s), signedValue.arg(u"fqty"_s),
+                                             signedValue.arg(u"famount"_s));
+    const QString expected = value(grouped).toString();
+    ASSERT_TRUE(expected.contains(u"@none"_s) && expected.contains(u"empty"_s)) << qPrintable(expected);
+    ASSERT_TRUE(Stock::updateStock(m_db).ok());
+    EXPECT_EQ(value(u"SELECT group_concat(fitemid || '@' || ifnull(fstockid, 'none') || ' ' || %1 || '/' || %2, ', ') FROM "
+                    "(SELECT * FROM tblTimeStock ORDER BY rowid)"_s.arg(cell.arg(u"fqty"_s), cell.arg(u"famount"_s)))
+                  .toString(),
+              expected);
+
+    // The rows computed are the rows written, as the database hands them over.
+    const Result<QList<Stock::StockRow>> computed = Stock::computeCurrentStock(m_db);
+    const Result<QList<Stock::StockRow>> stored = Stock::readTimeStock(m_db);
+    ASSERT_TRUE(computed.ok() && stored.ok());
+    ASSERT_EQ(computed->size(), stored->size());
+    for (qsizetype k = 0; k < stored->size(); ++k) {
+        EXPECT_EQ(computed->at(k).itemId, stored->at(k).itemId);
+        EXPECT_EQ(computed->at(k).stockId, stored->at(k).stockId) << "row " << k;
+        EXPECT_NEAR(computed->at(k).qty, stored->at(k).qty, 1e-9);
+        EXPECT_NEAR(computed->at(k).amount, stored->at(k).amount, 1e-9);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
+#include "common/stock/stockposting.h"
 #include "common/stock/zerorule.h"
 #include "main/core/costing/runsupport.h"
 
@@ -73,17 +74,10 @@ Status readPools(const QSqlDatabase &db, const DateRange &range, QHash<qint64, P
     });
 }
 
-// Removes the current-stock rows whose quantity shows as 0 at the quantity decimals.
-Status removeZeroQuantityRows(const QSqlDatabase &db, const Stock::ZeroRule &zero)
-{
-    return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE abs(ifnull(fqty, 0)) < ?"),
-                       {Stock::ZeroRule::zeroBound(zero.quantityDecimals())});
-}
-
-// Writes the price of every issue line whose item has a pool, in bill-line order, and brings current
-// stock along with the new amounts.
+// Writes the price of every issue line whose item has a pool, in bill-line order, and posts the changes
+// of the lines' amounts to current stock through `poster`.
 Status writePrices(const QSqlDatabase &db, const QHash<qint64, Pool> &pools, QList<IssueToPrice> &issues,
-                   const Stock::ZeroRule &zero)
+                   const Stock::ZeroRule &zero, Stock::StockPoster &poster)
 {
     std::sort(issues.begin(), issues.end(), [](const IssueToPrice &a, const IssueToPrice &b) {
         return std::pair(a.billId, a.lineId) < std::pair(b.billId, b.lineId);
@@ -99,7 +93,7 @@ Status writePrices(const QSqlDatabase &db, const QHash<qint64, Pool> &pools, QLi
             return written;
         changes.add(line.itemId, line.stockId, line.amount, line.qty * price);
     }
-    return changes.post(db);
+    return changes.post(poster);
 }
 
 } // namespace
@@ -108,18 +102,23 @@ Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range)
 {
     if (!range.end.isValid())
         return Status::refused(MsgNoEndDate);
-    const Result<Stock::ZeroRule> zero = Stock::ZeroRule::read(db);
-    if (!zero)
-        return zero.status();
     const RunPageCache cache(db);
     return Db::inTransaction(db, [&]() -> Status {
+        // Everything the run prices by is read inside its write transaction, so that no other
+        // program can change it between the read and the write.
+        const Result<Stock::ZeroRule> zero = Stock::ZeroRule::read(db);
+        if (!zero)
+            return zero.status();
         QHash<qint64, Pool> pools;
         QList<IssueToPrice> issues;
         if (const Status read = readPools(db, range, pools, issues); !read)
             return read;
-        if (const Status priced = writePrices(db, pools, issues, *zero); !priced)
+        Stock::StockPoster poster(db);
+        if (const Status priced = writePrices(db, pools, issues, *zero, poster); !priced)
             return priced;
-        if (const Status removed = removeZeroQuantityRows(db, *zero); !removed)
+        // Empty rows go by the one zero rule of posting and the rebuild: a row whose quantity is 0 but
+        // whose amount is not stays, as a rebuild keeps it.
+        if (const Status removed = poster.removeZeroRows(); !removed)
             return removed;
         return Db::SystemInfo::write(db, Db::SystemInfo::LastCostRunDate, range.end.toString(QStringLiteral("yyyy-MM-dd")));
     });

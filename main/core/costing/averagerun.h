@@ -18,9 +18,12 @@ namespace Dovrak::Costing {
 // price, so a red line gets a negative amount. An item whose pool quantity shows as 0 at the quantity
 // decimals keeps its prices. Then current stock is brought to what a rebuild per item and warehouse
 // gives (the changed amounts of the issue lines are posted to the warehouses they were taken from),
-// its rows whose quantity shows as 0 are removed, and the end is recorded as the date of the last
-// cost run (tblSystemInfo 最后一次核算日期, yyyy-MM-dd) — all in one transaction: a failure changes
-// nothing. An end before the start prices nothing but still removes those rows and records the date.
+// its empty rows are removed by the one zero rule of posting and the rebuild (quantity and amount
+// both zero at the shown precision: a row of quantity 0 that still holds an amount stays), and the
+// end is recorded as the date of the last cost run (tblSystemInfo 最后一次核算日期, yyyy-MM-dd) — all
+// in one transaction, which also holds every read the prices come from: a failure changes nothing,
+// and no other program can change the bills between the read and the write. An end before the start
+// prices nothing but still removes empty rows and records the date.
 //
 // Refused with "请输入核算截止日期!" when the range has no end.
 Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range);

@@ -32,7 +32,9 @@ double quantityOnHand(const FifoItem &item)
 // Receipts and openings, newest first; the openings come last.
 QList<LayerSource> newestFirst(const FifoItem &item)
 {
-    QList<LayerSource> sources = item.receipts;
+    QList<LayerSource> sources;
+    sources.reserve(item.receipts.size() + item.openings.size());
+    sources += item.receipts;
     for (LayerSource opening : item.openings) {
         opening.date = OpeningDate;
         opening.billId = 0;
@@ -70,6 +72,7 @@ QList<FifoLayer> makeLayers(const FifoItem &item, double needed, const Stock::Ze
 QList<FifoEntry> rangeEntries(const FifoItem &item, const DateRange &range)
 {
     QList<IssueLine> lines;
+    lines.reserve(item.issues.size());
     for (const IssueLine &issue : item.issues) {
         if (inRange(issue.date, range))
             lines.append(issue);
@@ -199,6 +202,7 @@ Result<FifoPricing> priceFifo(const FifoItem &item, const DateRange &range, cons
     pricing.layers = makeLayers(item, onHand + issuedInRange, zero);
 
     setOffRedLines(pricing.entries);
+    pricing.prices.reserve(pricing.entries.size());
     for (FifoEntry &entry : pricing.entries) {
         if (!costEntry(entry, pricing.layers))
             return Result<FifoPricing>::refused(FifoRefusal::NoLayer);

@@ -6,7 +6,9 @@
 #include "common/db/transaction.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
+#include "common/stock/itemmovements.h"
 #include "common/stock/openingstock.h"
+#include "common/stock/stockposting.h"
 #include "main/core/costing/runsupport.h"
 
 #include <QHash>
@@ -21,6 +23,14 @@ namespace Dovrak::Costing {
 namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+// How many prices the run keeps before it writes them. Written item by item, the prices of an item
+// reach lines all over the year's bills, a page of the lines for nearly every price; kept and written
+// in the order of bill and line a batch at a time, each page is visited a few times in all. Measured
+// on years of 1,000,000 and 4,000,000 lines, batches of 262,144 prices write as quickly as one write
+// of every price in that order (batches of 65,536 took 1.7 times as long on the larger year). A batch
+// and its changes of current stock take about 8 MiB, whatever the size of the year.
+constexpr qsizetype PriceBatch = 262144;
 
 QString idList(const QList<qint64> &ids)
 {
@@ -39,112 +49,63 @@ struct FifoRunIssue
     double amount = 0;
 };
 
-// What the run reads of one item.
+// The lines of the one item the run is reading. The run goes through the items one after another and
+// fills this anew for each, so that it never holds more than one item's lines; the lists keep their
+// capacity from item to item.
 struct FifoRunItem
 {
+    qint64 itemId = 0;
     FifoItem lines;
     QList<FifoRunIssue> issues; // one per lines.issues, in the same order
+
+    void start(qint64 id)
+    {
+        itemId = id;
+        lines.openings.clear();
+        lines.receipts.clear();
+        lines.issues.clear();
+        issues.clear();
+    }
 };
 
-// Every opening row of the items is a layer of its own, the oldest.
-Status readOpenings(const QSqlDatabase &db, const Stock::OpeningStock &opening, QHash<qint64, FifoRunItem> &items)
+// The opening rows of the account set in item order, handed out item by item as the run reaches the
+// items in the same order: every opening row is a layer of its own, the oldest.
+class FifoOpeningRows
 {
-    const Query::Condition rows = opening.balanceCondition(QStringLiteral("s"));
-    Result<QSqlQuery> query = Db::select(db,
-                                         QStringLiteral("SELECT s.fitemid, ifnull(s.fqty, 0), ifnull(s.famount, 0), s.rowid "
-                                                        "FROM tblStockbal AS s WHERE %1 ORDER BY s.rowid")
-                                             .arg(rows.sql()),
-                                         rows.values());
-    if (!query)
-        return query.status();
-    while (query->next()) {
-        const auto item = items.find(query->value(0).toLongLong());
-        if (item != items.end())
-            item->lines.openings.append(
-                {QDate(), query->value(1).toDouble(), query->value(2).toDouble(), 0, query->value(3).toLongLong()});
+public:
+    Status open(const QSqlDatabase &db, const Stock::OpeningStock &opening)
+    {
+        const Query::Condition rows = opening.balanceCondition(QStringLiteral("s"));
+        Result<QSqlQuery> query = Db::select(db,
+                                             QStringLiteral("SELECT s.fitemid, ifnull(s.fqty, 0), ifnull(s.famount, 0), s.rowid "
+                                                            "FROM tblStockbal AS s WHERE %1 ORDER BY s.fitemid, s.rowid")
+                                                 .arg(rows.sql()),
+                                             rows.values());
+        if (!query)
+            return query.status();
+        m_query = std::move(*query);
+        m_more = m_query.next();
+        return {};
     }
-    return {};
-}
 
-// Whether the chosen items are better read in one pass over every bill line than item by item:
-// reading an item's lines through the item index visits their bills one by one, about three times
-// the work per line of a pass in bill order, so the pass wins once the items are a good part of all.
-Result<bool> readsEveryLine(const QSqlDatabase &db, const QList<qint64> &itemIds)
-{
-    const Result<QVariant> all = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem"));
-    if (!all)
-        return all.problem();
-    return qint64(itemIds.size()) * 4 >= all->toLongLong();
-}
-
-// The receipt and issue lines of the items, of every date, from the bills that count after the openings.
-Result<QHash<qint64, FifoRunItem>> readItems(const QSqlDatabase &db, const QList<qint64> &itemIds)
-{
-    QHash<qint64, FifoRunItem> items;
-    if (itemIds.isEmpty())
-        return items;
-    for (const qint64 id : itemIds)
-        items.insert(id, {});
-    const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
-    if (!opening)
-        return opening.problem();
-    if (const Status read = readOpenings(db, *opening, items); !read)
-        return read.problem();
-    const Result<bool> everyLine = readsEveryLine(db, itemIds);
-    if (!everyLine)
-        return everyLine.problem();
-
-    Stock::MovementQuery query;
-    if (!*everyLine)
-        query.items.ids = itemIds;
-    query.bills = opening->billCondition(QStringLiteral("a"))
-        && billsOfTypes({Stock::BillTypeId::Receipt, Stock::BillTypeId::Issue});
-    const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &line) {
-        if (line.type != Stock::BillTypeId::Receipt && line.type != Stock::BillTypeId::Issue)
-            return true;
-        const auto item = items.find(line.itemId);
-        if (item == items.end())
-            return true;
-        const QDate date = billDay(line.date);
-        if (line.type == Stock::BillTypeId::Receipt) {
-            item->lines.receipts.append({date, line.qty, line.amount, line.billId, line.lineId});
-        } else {
-            // The movement is the stock taken: the line's own quantity and amount negated.
-            item->lines.issues.append({date, line.billId, line.lineId, -line.qty});
-            item->issues.append({line.stockId, -line.amount});
+    // Appends the opening rows of `itemId` to `openings`, passing over those of the items before it.
+    void take(qint64 itemId, QList<LayerSource> &openings)
+    {
+        while (m_more && m_query.value(0).toLongLong() < itemId)
+            m_more = m_query.next();
+        while (m_more && m_query.value(0).toLongLong() == itemId) {
+            openings.append(
+                {QDate(), m_query.value(1).toDouble(), m_query.value(2).toDouble(), 0, m_query.value(3).toLongLong()});
+            m_more = m_query.next();
         }
-        return true;
-    });
-    if (!read)
-        return read.problem();
-    return items;
-}
-
-struct Priced
-{
-    QList<FifoPrice> prices;
-    IssueAmountChanges changes;
-    FifoPricing lastItem;
-    bool any = false;
-};
-
-// Adds the item's prices to the run and its lines' new amounts to the changes of current stock.
-void addPriced(qint64 itemId, const FifoRunItem &item, FifoPricing &&pricing, Priced &priced)
-{
-    QHash<std::pair<qint64, qint64>, double> prices;
-    prices.reserve(pricing.prices.size());
-    for (const FifoPrice &line : std::as_const(pricing.prices))
-        prices.insert({line.billId, line.entryId}, line.price);
-    for (qsizetype k = 0; k < item.lines.issues.size(); ++k) {
-        const IssueLine &line = item.lines.issues.at(k);
-        const auto price = prices.constFind({line.billId, line.entryId});
-        if (price != prices.cend())
-            priced.changes.add(itemId, item.issues.at(k).stockId, item.issues.at(k).amount, line.qty * *price);
     }
-    priced.prices += pricing.prices;
-    priced.lastItem = std::move(pricing);
-    priced.any = true;
-}
+
+    void close() { m_query.finish(); }
+
+private:
+    QSqlQuery m_query;
+    bool m_more = false;
+};
 
 // The work rows of the user: what the walk left of the last item priced, as a record to look at.
 Status writeWorkRows(Db::Statements &statements, int userId, const FifoPricing &last)
@@ -172,35 +133,191 @@ Status writeWorkRows(Db::Statements &statements, int userId, const FifoPricing &
     return {};
 }
 
-// Every price of the run in bill-line order, the work rows, the run's date and current stock brought
-// along with the new amounts.
-Status writeRun(const QSqlDatabase &db, const FifoRunRequest &request, Priced &priced, const FifoProgress &progress)
+// The run inside its write transaction. It reads the chosen items' lines item by item in the order
+// of the item id, prices each item as soon as its lines are read and keeps its prices and their
+// changes of current stock; a batch of them is written as soon as it is full, and the last at the end.
+class FifoRunner
 {
-    std::sort(priced.prices.begin(), priced.prices.end(), [](const FifoPrice &a, const FifoPrice &b) {
-        return std::pair(a.billId, a.entryId) < std::pair(b.billId, b.entryId);
-    });
-    return Db::inTransaction(db, [&]() -> Status {
-        Db::Statements statements(db);
-        Stock::LinePriceWriter update(db);
-        const int total = int(priced.prices.size());
-        for (int k = 0; k < total; ++k) {
-            const FifoPrice &line = priced.prices.at(k);
-            if (const Status written = update.write(line.billId, line.entryId, line.price); !written)
-                return written;
-            if (progress && (k % 1000 == 999 || k + 1 == total))
-                progress({FifoStep::Phase::Writing, 0, true, k + 1, total});
+public:
+    FifoRunner(const QSqlDatabase &db, const FifoRunRequest &request, const FifoProgress &progress, const Stock::ZeroRule &zero)
+        : m_db(db), m_request(request), m_progress(progress), m_zero(zero), m_prices(db), m_poster(db)
+    {
+        for (int place = 0; place < request.itemIds.size(); ++place)
+            m_places[request.itemIds.at(place)].append(place);
+        m_ids = m_places.keys();
+        std::sort(m_ids.begin(), m_ids.end());
+    }
+
+    Result<FifoRunResult> run(const Stock::OpeningStock &opening)
+    {
+        if (m_ids.isEmpty())
+            return FifoRunResult();
+        if (const Status opened = m_openings.open(m_db, opening); !opened)
+            return opened.problem();
+        startItem();
+        Stock::MovementQuery query;
+        query.items.ids = m_ids;
+        query.bills = opening.billCondition(QStringLiteral("a"))
+            && billsOfTypes({Stock::BillTypeId::Receipt, Stock::BillTypeId::Issue});
+        Status finished;
+        const Status read = Stock::forEachMovementByItem(m_db, query, [&](const Stock::Movement &line) {
+            if (line.itemId != m_item.itemId) {
+                finished = finishItemsBefore(line.itemId);
+                if (!finished)
+                    return false;
+            }
+            if (m_next < m_ids.size() && line.itemId == m_item.itemId)
+                addLine(line);
+            return true;
+        });
+        if (!read)
+            return read.problem();
+        if (!finished)
+            return finished.problem();
+        if (const Status rest = finishItemsBefore(m_ids.last() + 1); !rest)
+            return rest.problem();
+        m_openings.close();
+        if (const Status written = writeEnd(); !written)
+            return written.problem();
+        return result();
+    }
+
+private:
+    void startItem()
+    {
+        m_item.start(m_ids.at(m_next));
+        m_openings.take(m_item.itemId, m_item.lines.openings);
+    }
+
+    void addLine(const Stock::Movement &line)
+    {
+        const QDate date = billDay(line.date);
+        if (line.type == Stock::BillTypeId::Receipt) {
+            m_item.lines.receipts.append({date, line.qty, line.amount, line.billId, line.lineId});
+        } else {
+            // The movement is the stock taken: the line's own quantity and amount negated.
+            m_item.lines.issues.append({date, line.billId, line.lineId, -line.qty});
+            m_item.issues.append({line.stockId, -line.amount});
         }
-        if (priced.any) {
-            if (const Status work = writeWorkRows(statements, request.userId, priced.lastItem); !work)
+    }
+
+    // Prices the item being read and every item after it whose id is below `itemId` (items without
+    // lines), and starts reading the next.
+    Status finishItemsBefore(qint64 itemId)
+    {
+        while (m_next < m_ids.size() && m_ids.at(m_next) < itemId) {
+            if (const Status done = finishItem(); !done)
+                return done;
+            if (++m_next < m_ids.size())
+                startItem();
+        }
+        return {};
+    }
+
+    Status finishItem()
+    {
+        Result<FifoPricing> pricing = priceFifo(m_item.lines, m_request.range, m_zero);
+        const QList<int> &places = m_places[m_item.itemId];
+        if (pricing) {
+            if (const Status kept = keepPrices(*pricing); !kept)
+                return kept;
+            m_priced.insert(m_item.itemId);
+            // The work rows show the walk of the item priced last in the request's order.
+            if (places.first() > m_lastPlace) {
+                m_lastPlace = places.first();
+                m_last = std::move(*pricing);
+            }
+        }
+        if (m_progress) {
+            const int next = m_next + 1 < m_ids.size() ? m_places[m_ids.at(m_next + 1)].first() : -1;
+            for (const int place : places)
+                m_progress({FifoStep::Phase::Pricing, place, pricing.ok(), 0, 0, next});
+        }
+        return {};
+    }
+
+    // Keeps the item's prices and the changes of its issue lines' amounts to current stock; writes the
+    // batch once it is full.
+    Status keepPrices(const FifoPricing &pricing)
+    {
+        QHash<std::pair<qint64, qint64>, double> prices;
+        prices.reserve(pricing.prices.size());
+        for (const FifoPrice &line : pricing.prices)
+            prices.insert({line.billId, line.entryId}, line.price);
+        for (qsizetype k = 0; k < m_item.lines.issues.size(); ++k) {
+            const IssueLine &line = m_item.lines.issues.at(k);
+            const auto price = prices.constFind({line.billId, line.entryId});
+            if (price != prices.cend())
+                m_changes.add(m_item.itemId, m_item.issues.at(k).stockId, m_item.issues.at(k).amount, line.qty * *price);
+        }
+        m_pending += pricing.prices;
+        return m_pending.size() >= PriceBatch ? writeBatch() : Status();
+    }
+
+    // The kept prices in the order of bill and line, and their changes of current stock.
+    Status writeBatch()
+    {
+        std::sort(m_pending.begin(), m_pending.end(), [](const FifoPrice &a, const FifoPrice &b) {
+            return std::pair(a.billId, a.entryId) < std::pair(b.billId, b.entryId);
+        });
+        for (const FifoPrice &line : std::as_const(m_pending)) {
+            if (const Status written = m_prices.write(line.billId, line.entryId, line.price); !written)
+                return written;
+        }
+        m_written += int(m_pending.size());
+        m_pending.clear();
+        const Status posted = m_changes.post(m_poster);
+        m_changes.clear();
+        return posted;
+    }
+
+    // Once every item is priced: the last batch, the work rows, the run's date and the rows of current
+    // stock the run left empty.
+    Status writeEnd()
+    {
+        if (const Status written = writeBatch(); !written)
+            return written;
+        if (!m_priced.isEmpty()) {
+            Db::Statements statements(m_db);
+            if (const Status work = writeWorkRows(statements, m_request.userId, m_last); !work)
                 return work;
-            const Status dated = Db::SystemInfo::write(db, Db::SystemInfo::LastCostRunDate,
-                                                       request.range.end.toString(DateFormat));
+            const Status dated = Db::SystemInfo::write(m_db, Db::SystemInfo::LastCostRunDate,
+                                                       m_request.range.end.toString(DateFormat));
             if (!dated)
                 return dated;
         }
-        return priced.changes.post(db);
-    });
-}
+        if (m_progress)
+            m_progress({FifoStep::Phase::Writing, 0, true, m_written, m_written, -1});
+        return m_poster.removeZeroRows();
+    }
+
+    // The items priced and failed, in the request's order.
+    FifoRunResult result() const
+    {
+        FifoRunResult result;
+        for (const qint64 itemId : m_request.itemIds)
+            (m_priced.contains(itemId) ? result.priced : result.failed).append(itemId);
+        return result;
+    }
+
+    QSqlDatabase m_db;
+    const FifoRunRequest &m_request;
+    const FifoProgress &m_progress;
+    Stock::ZeroRule m_zero;
+    QHash<qint64, QList<int>> m_places; // each item's places in the request
+    QList<qint64> m_ids;                // the items, each once, in the order read
+    qsizetype m_next = 0;               // the place in m_ids of the item being read
+    FifoOpeningRows m_openings;
+    FifoRunItem m_item;
+    QList<FifoPrice> m_pending;   // the prices not yet written
+    IssueAmountChanges m_changes; // their changes of current stock
+    Stock::LinePriceWriter m_prices;
+    Stock::StockPoster m_poster;
+    QSet<qint64> m_priced;
+    FifoPricing m_last;
+    int m_lastPlace = -1;
+    int m_written = 0;
+};
 
 } // namespace
 
@@ -254,37 +371,19 @@ Result<QDate> lastCostRunDate(const QSqlDatabase &db)
 
 Result<FifoRunResult> runFifo(const QSqlDatabase &db, const FifoRunRequest &request, const FifoProgress &progress)
 {
-    const Result<Stock::ZeroRule> zero = Stock::ZeroRule::read(db);
-    if (!zero)
-        return zero.problem();
     const RunPageCache cache(db);
-    Result<QHash<qint64, FifoRunItem>> items = readItems(db, request.itemIds);
-    if (!items)
-        return items.problem();
-
-    FifoRunResult result;
-    Priced priced;
-    QSet<qint64> added;
-    for (int index = 0; index < request.itemIds.size(); ++index) {
-        const qint64 itemId = request.itemIds.at(index);
-        const FifoRunItem item = items->value(itemId);
-        Result<FifoPricing> pricing = priceFifo(item.lines, request.range, *zero);
-        if (pricing) {
-            // An item listed twice is priced the same both times and written once.
-            if (!added.contains(itemId)) {
-                added.insert(itemId);
-                addPriced(itemId, item, std::move(*pricing), priced);
-            }
-            result.priced.append(itemId);
-        } else {
-            result.failed.append(itemId);
-        }
-        if (progress)
-            progress({FifoStep::Phase::Pricing, index, pricing.ok(), 0, 0});
-    }
-    if (const Status written = writeRun(db, request, priced, progress); !written)
-        return written.problem();
-    return result;
+    return Db::inTransaction(db, [&]() -> Result<FifoRunResult> {
+        // Everything the run prices by is read inside its write transaction: no other program can
+        // delete, cancel or change a bill between the read and the write.
+        const Result<Stock::ZeroRule> zero = Stock::ZeroRule::read(db);
+        if (!zero)
+            return zero.problem();
+        const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
+        if (!opening)
+            return opening.problem();
+        FifoRunner runner(db, request, progress, *zero);
+        return runner.run(*opening);
+    });
 }
 
 } // namespace Dovrak::Costing

@@ -14,12 +14,16 @@ namespace Dovrak::Costing {
 // A first-in-first-out cost run over an account set: the items issued in a range, and the run that
 // prices their issue lines.
 //
-// The run reads the chosen items' bill lines once (through the one movement layer, with opening stock
-// by the one opening-stock rule), prices item by item in memory, and writes every price of the run,
+// The run is one write transaction (BEGIN IMMEDIATE) that holds everything it reads and everything it
+// writes: no other program can delete, cancel or change a bill between what the run read and what it
+// writes. Inside it the run reads the chosen items' bill lines item by item, in the order of the item
+// id (through the one movement layer, with opening stock by the one opening-stock rule), prices each
+// item as soon as its lines are read and writes the item's prices and the changes of current stock
+// they make before it reads the next, so that it holds the lines of one item at a time. Then it writes
 // the work rows of the last item, the date of the last cost run (tblSystemInfo 最后一次核算日期) and
-// the rebuilt current stock in one transaction: a run that stops half-way leaves everything as it was,
-// and running it again is always safe. An item that cannot be priced is reported and the others are
-// written.
+// removes the rows of current stock left empty. A run that stops half-way leaves everything as it
+// was, and running it again is always safe. An item that cannot be priced is reported and the others
+// are written.
 //
 //   const Result<QList<IssuedItem>> items = issuedItems(db, range);
 //   const Result<FifoRunResult> run = runFifo(db, {ids, range, userId}, [&](const FifoStep &step) { … });
@@ -47,15 +51,18 @@ struct FifoRunRequest
     int userId = 0; // whose work rows the run leaves behind
 };
 
-// What the run reports while it goes: each item once it is priced (or failed), then the write.
+// What the run reports while it goes: each item once it is priced and written (or failed), in the
+// order the run reads the items (item id), once for each place the item has in the request; then the
+// end of the write.
 struct FifoStep
 {
     enum class Phase { Pricing, Writing };
     Phase phase = Phase::Pricing;
     int index = 0;      // the item's place in the request (Pricing)
     bool priced = true; // whether the item was priced (Pricing)
-    int done = 0;       // lines written so far (Writing)
+    int done = 0;       // lines written (Writing)
     int total = 0;      // lines to write (Writing)
+    int next = -1;      // the place in the request of the item the run reads next; -1 when none is left (Pricing)
 };
 using FifoProgress = std::function<void(const FifoStep &step)>;
 

@@ -64,6 +64,16 @@ Status IssueAmountChanges::post(const QSqlDatabase &db) const
 {
     if (m_changes.isEmpty())
         return {};
+    Stock::StockPoster poster(db);
+    if (const Status posted = post(poster); !posted)
+        return posted;
+    return poster.removeZeroRows();
+}
+
+Status IssueAmountChanges::post(Stock::StockPoster &poster) const
+{
+    if (m_changes.isEmpty())
+        return {};
     QList<Stock::StockMovement> movements;
     movements.reserve(m_changes.size());
     for (auto it = m_changes.cbegin(); it != m_changes.cend(); ++it)
@@ -72,10 +82,7 @@ Status IssueAmountChanges::post(const QSqlDatabase &db) const
     std::sort(movements.begin(), movements.end(), [](const Stock::StockMovement &a, const Stock::StockMovement &b) {
         return std::pair(a.itemId, a.stockId.toLongLong()) < std::pair(b.itemId, b.stockId.toLongLong());
     });
-    Stock::StockPoster poster(db);
-    if (const Status posted = poster.post(movements); !posted)
-        return posted;
-    return poster.removeZeroRows();
+    return poster.post(movements);
 }
 
 } // namespace Dovrak::Costing

@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/condition.h"
+#include "common/stock/stockposting.h"
 
 #include <QDate>
 #include <QHash>
@@ -46,10 +47,14 @@ public:
     // An issue line of `itemId` at warehouse `stockId` whose amount goes from `oldAmount` to `newAmount`.
     void add(qint64 itemId, qint64 stockId, double oldAmount, double newAmount);
     bool isEmpty() const { return m_changes.isEmpty(); }
+    void clear() { m_changes.clear(); }
 
     // Posts the changes to current stock (rows made where there were none) and removes the rows that
     // are left empty; inside the caller's transaction.
     Status post(const QSqlDatabase &db) const;
+    // Posts the changes through `poster` and leaves the rows left empty for the caller to remove
+    // (StockPoster::removeZeroRows): a run that posts item by item removes them once at its end.
+    Status post(Stock::StockPoster &poster) const;
 
 private:
     QHash<std::pair<qint64, qint64>, double> m_changes; // (item, warehouse) → change of the stock amount

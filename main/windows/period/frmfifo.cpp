@@ -181,8 +181,8 @@ void frmFIFO::cmdHS_Click()
                 list.setValue(rows.at(step.index), MarkColumn, Done);
                 m_pb->setValue(++succeeded);
             }
-            if (step.index + 1 < ticked)
-                m_label1->setText(Hint + progressText(ticked, succeeded, rows.at(step.index + 1)));
+            if (step.next >= 0)
+                m_label1->setText(Hint + progressText(ticked, succeeded, rows.at(step.next)));
         }
         if (sinceRepaint.elapsed() >= RepaintMs) {
             QApplication::processEvents();

@@ -7,9 +7,11 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
-#include "testsupport/goldentable.h"
+#include "main/core/costing/tests/costruntesting.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -40,10 +42,7 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        const Result<Testing::Scenario> scenario = Testing::parseScenario(Bills);
-        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
-        const Status built = Testing::buildScenario(m_db, *scenario);
-        ASSERT_TRUE(built.ok()) << qPrintable(built.error());
+        ASSERT_TRUE(Testing::madeScenario(m_db, Bills));
     }
 
     QString text(const QString &sql)
@@ -114,7 +113,9 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(run->priced, QList<qint64>{8});
     ASSERT_GE(steps.size(), 3);
     EXPECT_FALSE(steps.at(0).priced);
+    EXPECT_EQ(steps.at(0).next, 1) << "cement is read next";
     EXPECT_TRUE(steps.at(1).priced);
+    EXPECT_EQ(steps.at(1).next, -1);
     EXPECT_EQ(steps.last().phase, Costing::FifoStep::Phase::Writing);
     EXPECT_EQ(steps.last().done, steps.last().total);
 
@@ -130,6 +131,27 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(text(u"SELECT group_concat(foldqty) FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
     EXPECT_EQ(text(u"SELECT group_concat(quote(fRedInfo)) FROM tblOutInfo WHERE fuserid = 5"_s), u"''"_s)
         << "nothing set off: empty text, not NULL";
+}
+
+// The run reads the items in the order of their ids, whatever the request's order: it reports each
+// place of the request as its item is done, naming the place read next, and gives its result in the
+// request's order; an item asked for twice is priced once and reported at both places.
+TEST_F(CostRun, ARequestInAnyOrderIsReportedPlaceByPlace)
+{
+    QList<Costing::FifoStep> steps;
+    const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, {{8, 7, 8}, March, 5},
+                                                                [&](const Costing::FifoStep &step) { steps.append(step); });
+    ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+    EXPECT_EQ(run->priced, (QList<qint64>{8, 8}));
+    EXPECT_EQ(run->failed, QList<qint64>{7});
+    ASSERT_EQ(steps.size(), 4);
+    const auto place = [](const Costing::FifoStep &step) { return std::tuple(step.index, step.priced, step.next); };
+    EXPECT_EQ(place(steps.at(0)), std::tuple(1, false, 0)) << "rebar first, cement next";
+    EXPECT_EQ(place(steps.at(1)), std::tuple(0, true, -1));
+    EXPECT_EQ(place(steps.at(2)), std::tuple(2, true, -1));
+    EXPECT_EQ(steps.at(3).phase, Costing::FifoStep::Phase::Writing);
+    EXPECT_EQ(steps.at(3).done, 1) << "cement's one issue line, written once";
+    EXPECT_EQ(text(u"SELECT group_concat(foldqty) FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
 }
 
 } // namespace

@@ -6,12 +6,9 @@
 
 #include "common/db/numbers.h"
 #include "common/stock/stockrebuild.h"
-#include "common/stock/zerorule.h"
-#include "testsupport/goldentable.h"
+#include "main/core/costing/tests/costruntesting.h"
 
 #include <gtest/gtest.h>
-
-#include <QMap>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,15 +44,7 @@ line | 8 | -2 | -1
 
 const Dovrak::Costing::DateRange CostRunStockMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
 
-using CostRunStockRows = QMap<std::pair<int, qint64>, std::pair<double, double>>;
-
-CostRunStockRows costRunStockRows(const QList<Dovrak::Stock::StockRow> &rows)
-{
-    CostRunStockRows byKey;
-    for (const Dovrak::Stock::StockRow &row : rows)
-        byKey.insert({row.itemId, row.stockId.toLongLong()}, {row.qty, row.amount});
-    return byKey;
-}
+using CostRunStockRows = Dovrak::Testing::StockByKey;
 
 class CostRunCurrentStock : public Dovrak::Testing::AccountSetTest
 {
@@ -63,39 +52,19 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        const Dovrak::Result<Dovrak::Testing::Scenario> scenario = Dovrak::Testing::parseScenario(CostRunStockBills);
-        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
-        const Dovrak::Status built = Dovrak::Testing::buildScenario(m_db, *scenario);
-        ASSERT_TRUE(built.ok()) << qPrintable(built.error());
+        ASSERT_TRUE(Dovrak::Testing::madeScenario(m_db, CostRunStockBills));
         m_before = held();
         ASSERT_EQ(m_before, rebuilt()) << "posting keeps current stock equal to a rebuild";
         ASSERT_FALSE(m_before.contains({8, 200})) << "cement holds nothing in the main warehouse before the run";
         ASSERT_TRUE(m_before.contains({7, 200}));
     }
 
-    CostRunStockRows held()
-    {
-        const Dovrak::Result<QList<Dovrak::Stock::StockRow>> rows = Dovrak::Stock::readTimeStock(m_db);
-        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
-        return rows ? costRunStockRows(*rows) : CostRunStockRows();
-    }
-    CostRunStockRows rebuilt()
-    {
-        const Dovrak::Result<QList<Dovrak::Stock::StockRow>> rows = Dovrak::Stock::computeCurrentStock(m_db);
-        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
-        return rows ? costRunStockRows(*rows) : CostRunStockRows();
-    }
+    CostRunStockRows held() { return Dovrak::Testing::stockByKey(Dovrak::Stock::readTimeStock(m_db)); }
+    CostRunStockRows rebuilt() { return Dovrak::Testing::stockByKey(Dovrak::Stock::computeCurrentStock(m_db)); }
 
-    // The same rows, quantities and amounts to the cent (posted differences and fresh sums may differ
-    // in their last bits).
     static void expectSameStock(const CostRunStockRows &actual, const CostRunStockRows &expected)
     {
-        EXPECT_EQ(actual.keys(), expected.keys());
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            const std::pair<double, double> found = actual.value(it.key());
-            EXPECT_NEAR(found.first, it->first, 1e-9) << "item " << it.key().first << " in " << it.key().second;
-            EXPECT_NEAR(found.second, it->second, 1e-6) << "item " << it.key().first << " in " << it.key().second;
-        }
+        EXPECT_TRUE(Dovrak::Testing::sameStock(actual, expected));
     }
 
     CostRunStockRows m_before;
@@ -117,19 +86,33 @@ TEST_F(CostRunCurrentStock, AfterAFifoRunCurrentStockIsWhatARebuildGives)
     EXPECT_EQ(after.value({9, 200}), m_before.value({9, 200}));
 }
 
-// Weighted average: cement's pool is 400 for 20, so the 14 cost 280 and the red 2 give back 40; the
-// rows whose quantity is 0 go, as after a rebuild.
-TEST_F(CostRunCurrentStock, AfterAWeightedAverageRunCurrentStockIsWhatARebuildGivesLessItsEmptyQuantities)
+// Weighted average: cement's pool is 400 for 20, so the 14 cost 280 and the red 2 give back 40. The
+// main warehouse is left with quantity 0 and amount 100 + 100 − 280 = −80: a row that still holds an
+// amount stays, as the rebuild keeps it (one zero rule for posting, the rebuild and both runs).
+TEST_F(CostRunCurrentStock, AfterAWeightedAverageRunCurrentStockIsWhatARebuildGives)
 {
     ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, CostRunStockMarch).ok());
-    const Dovrak::Result<Dovrak::Stock::ZeroRule> zero = Dovrak::Stock::ZeroRule::read(m_db);
-    ASSERT_TRUE(zero.ok()) << qPrintable(zero.error());
-    CostRunStockRows expected = rebuilt();
-    expected.removeIf([&](const auto &row) { return zero->isZeroQuantity(row.value().first); });
     const CostRunStockRows after = held();
-    expectSameStock(after, expected);
+    expectSameStock(after, rebuilt());
     EXPECT_NEAR(after.value({8, 201}).second, 240, 1e-9);
-    EXPECT_FALSE(after.contains({8, 200}));
+    ASSERT_TRUE(after.contains({8, 200}));
+    EXPECT_NEAR(after.value({8, 200}).first, 0, 1e-9);
+    EXPECT_NEAR(after.value({8, 200}).second, -80, 1e-9);
+}
+
+// The runs one after the other over the same month, in either order: each posts onto what the other
+// left, and current stock stays what a rebuild gives (the main warehouse's row of quantity 0 keeps
+// its amount through both).
+TEST_F(CostRunCurrentStock, WeightedAverageAndFifoOneAfterTheOtherLeaveWhatARebuildGives)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, CostRunStockMarch).ok());
+        expectSameStock(held(), rebuilt());
+        const Dovrak::Result<Dovrak::Costing::FifoRunResult> run = Dovrak::Costing::runFifo(m_db, {{7, 8}, CostRunStockMarch, 1});
+        ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+        expectSameStock(held(), rebuilt());
+    }
+    EXPECT_NEAR(held().value({8, 200}).second, 200 - 14 * Dovrak::Round(220.0 / 14, 9), 1e-9);
 }
 
 } // namespace

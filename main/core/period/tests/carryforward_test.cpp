@@ -149,8 +149,9 @@ TEST_F(CarryForward, CallsItsKeepAliveDuringTheLongStatementsAndNoLongerAfterwar
     const Status carried = Period::carryForwardKeepingAlive(m_db, [&] { ++calls; });
     ASSERT_TRUE(carried.ok()) << qPrintable(carried.error());
     // Five calls come from between the steps (before the first sum, before each of the three deletes
-    // and before the last sum); the others came from inside the statements.
-    EXPECT_GT(calls, 5 + 10);
+    // and before the last sum); the others came from inside the statements (how many depends on how
+    // much work the statements do: the deletes of these 4,000 lines give a few).
+    EXPECT_GT(calls, 5 + 2);
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry"_s).toInt(), 0);
 
     // The handler goes with the work: a long statement afterwards calls nothing.

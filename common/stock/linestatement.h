@@ -1,0 +1,122 @@
+#pragma once
+
+#include "common/platform/result.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+namespace Dovrak::Stock {
+
+// A statement of the stock library run on the connection's SQLite handle: the rows are read column
+// by column in their stored types, without a variant per value. The movement layer, the stock rebuild
+// and the cost runs' writes go through bill lines by the hundred thousand; the variant and text
+// conversions of QSqlQuery cost more than SQLite's own reading. For the sources of the stock library
+// only (its users link SQLite).
+class BillLineStatement
+{
+public:
+    explicit BillLineStatement(const QSqlDatabase &db) : m_handle(sqliteHandle(db)) { }
+    ~BillLineStatement() { sqlite3_finalize(m_statement); }
+    BillLineStatement(const BillLineStatement &) = delete;
+    BillLineStatement &operator=(const BillLineStatement &) = delete;
+
+    Status prepare(const QString &sql)
+    {
+        if (!m_handle)
+            return Status::failure(QStringLiteral("The account set is not an SQLite database."));
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+            return failure();
+        return {};
+    }
+    // Binds the values to the places from `first` on (numbered from 0), as the driver binds them.
+    Status bind(int first, const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i) {
+            if (const Status bound = bind(first + i, values.at(i)); !bound)
+                return bound;
+        }
+        return {};
+    }
+    Status bind(int place, const QVariant &value)
+    {
+        const int at = place + 1;
+        int done = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            done = sqlite3_bind_null(m_statement, at);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                done = sqlite3_bind_int64(m_statement, at, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                done = sqlite3_bind_double(m_statement, at, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                done = sqlite3_bind_blob(m_statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                done = sqlite3_bind_text(m_statement, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        return done == SQLITE_OK ? Status() : failure();
+    }
+    Status bind(int place, qint64 value)
+    {
+        return sqlite3_bind_int64(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
+    }
+    Status bind(int place, double value)
+    {
+        return sqlite3_bind_double(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
+    }
+    // Starts the statement over with the values bound.
+    void reset() { sqlite3_reset(m_statement); }
+    // The next row: SQLITE_ROW, SQLITE_DONE, or an error code.
+    int step() { return sqlite3_step(m_statement); }
+
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    double number(int column) const { return sqlite3_column_double(m_statement, column); }
+    std::string_view text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column))) : std::string_view();
+    }
+
+    Status failure() const { return Status::failure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString()); }
+
+private:
+    static sqlite3 *sqliteHandle(const QSqlDatabase &db)
+    {
+        if (!db.driver())
+            return nullptr;
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            return *static_cast<sqlite3 *const *>(handle.constData());
+        return nullptr;
+    }
+
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+} // namespace Dovrak::Stock
