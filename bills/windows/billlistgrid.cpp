@@ -1,22 +1,24 @@
 #include "bills/windows/billlistgrid.h"
 
+#include "common/ui/figuredelegate.h"
+
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 namespace Dovrak::Bills {
 
 namespace {
 
-// Paints a cell's background by its row and the row's lines; a selected row shows its selection.
-class BillListDelegate : public QStyledItemDelegate
+// Paints a cell's background by its row and the row's lines; a selected row shows its selection. The
+// cell's text is drawn as in every list grid: a number too wide for its column shows as "###".
+class BillListDelegate : public FigureDelegate
 {
 public:
-    explicit BillListDelegate(BillListGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+    explicit BillListDelegate(BillListGrid *grid) : FigureDelegate(grid), m_grid(grid) { }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->fillRect(option.rect, m_grid->rowBackground(index.row()));
-        QStyledItemDelegate::paint(painter, option, index);
+        FigureDelegate::paint(painter, option, index);
         painter->save();
         painter->setPen(BillListGrid::borderColor());
         const QRect r = option.rect;

@@ -11,7 +11,8 @@ namespace Dovrak::Bills {
 // The grid of the bill list: a list grid whose rows are drawn as bill blocks. Lines of checked bills
 // and of other bills have their own background, the totals row another; grey lines stand left and
 // right of every cell, and above the first line of each bill and above the totals row, so that each
-// bill shows as a block.
+// bill shows as a block. Texts are drawn as in every list grid: a number too wide for its column
+// shows as "###", never cut short.
 class BillListGrid : public ListGrid
 {
     Q_OBJECT

@@ -230,11 +230,14 @@ void frmMainBillResult::showList(BillList list)
         columns.append({fixed && column.title.isEmpty() ? fixedCaptions[i] : column.title, column.format,
                         gridAlignment(column.align), fixed});
     }
-    // A refill of the same columns keeps the widths and the locked columns the user has.
+    // A refill of the same columns keeps the widths and the locked columns the user has; the grid's own
+    // widths fit the new rows (ListGrid widens them as the rows come in).
     bool sameColumns = columns.size() == model->columnCount();
     for (int i = 0; sameColumns && i < columns.size(); ++i)
         sameColumns = columns.at(i).title == model->column(i).title;
-    const QList<int> widths = sameColumns ? m_vsf1->columnWidths() : QList<int>();
+    QList<int> usersWidths;
+    for (int i = 0; sameColumns && i < columns.size(); ++i)
+        usersWidths.append(m_vsf1->isColumnHidden(i) || m_vsf1->hasOwnWidth(i) ? -1 : m_vsf1->columnWidth(i));
     const int frozen = m_vsf1->frozenColumns();
 
     std::vector<ListGridRow> rows;
@@ -261,8 +264,10 @@ void frmMainBillResult::showList(BillList list)
     model->setRows(std::move(rows));
     for (int i = 0; i < columns.size(); ++i)
         m_vsf1->setColumnHidden(i, columns.at(i).hidden);
-    if (sameColumns)
-        m_vsf1->setColumnWidths(widths);
+    for (int i = 0; i < usersWidths.size(); ++i) {
+        if (usersWidths.at(i) >= 0)
+            m_vsf1->setColumnWidth(i, usersWidths.at(i));
+    }
     m_vsf1->setFrozenColumns(frozen < columns.size() ? frozen : 0);
 
     m_billIds = list.billIds;

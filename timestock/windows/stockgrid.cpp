@@ -1,7 +1,9 @@
 #include "timestock/windows/stockgrid.h"
 
 #include "common/platform/messages.h"
+#include "common/ui/figuredelegate.h"
 #include "common/ui/listgridmodel.h"
+#include "common/ui/twips.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,8 +12,6 @@
 namespace Dovrak::TimeStock {
 
 namespace {
-
-constexpr int GridTwipsPerPixel = 15;
 
 Qt::Alignment alignmentOf(ColumnAlign align)
 {
@@ -102,25 +102,41 @@ StockGridView::StockGridView(QWidget *parent) : FrozenTableView(parent), m_model
 {
     setModel(m_model);
     setUpReadOnlyRows();
+    setItemDelegate(new FigureDelegate(this));
+    setFrozenItemDelegate(new FigureDelegate(this));
+}
+
+bool StockGridView::isSummaryRow(int row) const
+{
+    return m_model->isTotalRow(row);
 }
 
 void StockGridView::fill(StockGrid grid)
 {
     QList<int> widths;
-    for (const StockColumn &column : std::as_const(grid.columns))
-        widths.append(column.widthTwips);
-    const bool newLayout = widths != m_layoutWidths;
     QList<bool> hidden;
-    for (const StockColumn &column : std::as_const(grid.columns))
+    for (const StockColumn &column : std::as_const(grid.columns)) {
+        widths.append(column.widthTwips);
         hidden.append(column.hidden);
-    m_model->setGrid(std::move(grid));
-    for (int column = 0; column < hidden.size(); ++column)
-        setColumnHidden(column, hidden.at(column));
-    if (newLayout) {
-        m_layoutWidths = widths;
-        for (int column = 0; column < widths.size(); ++column)
-            setColumnWidth(column, widths.at(column) / GridTwipsPerPixel);
     }
+    const bool newLayout = widths != m_layoutWidths;
+    // The columns that start again from the layout's width: all of a new layout; of the same one those
+    // the user has not sized (the grid's own, or hidden until now).
+    QList<bool> fromLayout;
+    for (int column = 0; column < widths.size(); ++column)
+        fromLayout.append(newLayout || isColumnHidden(column) || hasOwnWidth(column));
+    m_model->setGrid(std::move(grid));
+    m_layoutWidths = widths;
+    for (int column = 0; column < widths.size(); ++column) {
+        setColumnHidden(column, hidden.at(column));
+        if (!fromLayout.at(column))
+            continue;
+        if (hidden.at(column))
+            setColumnWidth(column, twipsToPixels(widths.at(column)));
+        else
+            setOwnColumnWidth(column, twipsToPixels(widths.at(column)));
+    }
+    fitColumnsToContents();
 }
 
 void plainMessage(const QString &text)

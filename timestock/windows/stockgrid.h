@@ -46,7 +46,9 @@ private:
 // The grid vsf1 of the current-stock windows: a read-only view over a StockGridModel. Rows are
 // selected whole; Shift and Ctrl extend the selection; a right click raises
 // QWidget::customContextMenuRequested. Column widths follow the query's layout when it changes (a
-// new layout or another member's) and stay as the user left them otherwise.
+// new layout or another member's), widened to what the cells need in the font they are drawn in (the
+// bold total row included); a width the user set stays as the user left it. A number too wide for its
+// column shows as "###", never cut short.
 class StockGridView : public FrozenTableView
 {
     Q_OBJECT
@@ -54,10 +56,14 @@ public:
     explicit StockGridView(QWidget *parent = nullptr);
 
     StockGridModel *stockModel() const { return m_model; }
-    // The query's result into the grid, replacing the previous one.
+    // The query's result into the grid, replacing the previous one: the columns the user has not sized
+    // take the layout's widths and fit the new rows.
     void fill(StockGrid grid);
     // The widths (twips) of the layout now filled: what the column-width store keeps for hidden columns.
     QList<int> layoutWidths() const { return m_layoutWidths; }
+
+protected:
+    bool isSummaryRow(int row) const override;
 
 private:
     StockGridModel *m_model;

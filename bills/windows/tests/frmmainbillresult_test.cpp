@@ -7,11 +7,13 @@
 #include "common/platform/profile.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/sheet.h"
+#include "testsupport/cellfit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -572,6 +574,44 @@ TEST_F(ListWindow, ColumnWidthsAreKeptUnderTheKindsKey)
     second.list->MenuRestoreColWidth_Click();
     EXPECT_EQ(second.grid()->columnWidth(5), presetWidth);
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+// Figures far wider than the list opened with: a quantity of 123,456,789.25, so that the totals row,
+// drawn bold, holds the widest figure.
+TEST_F(ListWindow, ARefillFitsTheGridsOwnWidthsToWiderFiguresAndKeepsTheWidthsTheUserSet)
+{
+    OpenList open = openList();
+    BillListGrid *grid = open.grid();
+    Testing::expectEveryCellWhole(*grid);
+    const int item = columnOf(grid, u"货品代码"_s);
+    grid->horizontalHeader()->resizeSection(item, 150);
+
+    exec(u"UPDATE icstockbillentry SET fqty = 123456789.25 WHERE finterid = ?"_s, {m_c});
+    open.list->Refresh_Click();
+    EXPECT_EQ(grid->listModel()->text(4, columnOf(grid, u"数量"_s)), u"123,456,806.25"_s);
+    Testing::expectEveryCellWhole(*grid);
+    EXPECT_EQ(grid->columnWidth(item), 150) << "a width the user set stays";
+}
+
+TEST_F(ListWindow, AWidthTheUserSavedStaysAndANumberTooWideForItShowsHashes)
+{
+    exec(u"UPDATE icstockbillentry SET fqty = 1234567.5 WHERE finterid = ?"_s, {m_c});
+    // The widths the list closed with are the user's; the quantity's is then made 40 pixels.
+    OpenList first = openList();
+    const int qty = columnOf(first.grid(), u"数量"_s);
+    first.list->MenuFileExit_Click();
+    exec(u"UPDATE t_QV_tableInfo SET fwidth = ? WHERE ftablename = 'frmMainBillResult9CC' AND ftype = 1 AND fsequence = ?"_s,
+         {40 * 15, qty});
+
+    OpenList open = openList();
+    BillListGrid *grid = open.grid();
+    EXPECT_EQ(grid->columnWidth(qty), 40);
+    const QString total = Testing::drawnText(*grid, 4, qty);
+    EXPECT_TRUE(Testing::onlyHashes(total)) << total.toStdString();
+    EXPECT_EQ(Testing::drawnText(*grid, 0, qty), u"10"_s) << "a number that fits shows itself";
+
+    open.list->Refresh_Click();
+    EXPECT_EQ(grid->columnWidth(qty), 40) << "a refill keeps the saved width";
 }
 
 // The whole way through the windows: the query, its list, the filter and a refresh.

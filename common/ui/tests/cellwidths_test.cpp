@@ -5,9 +5,7 @@
 #include "common/ui/cellwidths.h"
 #include "common/ui/figuredelegate.h"
 #include "common/ui/listgrid.h"
-
-#include <QFontMetricsF>
-#include <QStyle>
+#include "testsupport/cellfit.h"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +34,12 @@ void fillAmounts(ListGrid &grid)
     grid.listModel()->setRows(std::move(rows));
 }
 
-int padding(const ListGrid &grid)
-{
-    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
-}
-
-double drawnWidth(const ListGrid &grid, int row, int column)
-{
-    const QModelIndex index = grid.model()->index(row, column);
-    const QVariant font = index.data(Qt::FontRole);
-    const QFont drawn = font.isValid() ? qvariant_cast<QFont>(font).resolve(grid.font()) : grid.font();
-    return QFontMetricsF(drawn).horizontalAdvance(index.data().toString());
-}
-
 TEST(ListGridWidths, ColumnsNobodySizedFitTheirCellsBoldTotalsIncluded)
 {
     ListGrid grid;
     grid.horizontalHeader()->setDefaultSectionSize(40);
     fillAmounts(grid);
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row)
-            EXPECT_LE(drawnWidth(grid, row, column), grid.columnWidth(column) - padding(grid)) << row << ", " << column;
-    }
+    Testing::expectEveryCellWhole(grid);
 }
 
 TEST(ListGridWidths, AWidthTheWindowSetStaysAndATooWideNumberShowsHashes)

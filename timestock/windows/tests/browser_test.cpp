@@ -9,6 +9,7 @@
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/itimestock.h"
 #include "common/platform/profile.h"
+#include "testsupport/cellfit.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 using namespace Dovrak;
 using namespace Dovrak::TimeStock;
 using namespace Dovrak::TimeStock::Testing;
+using namespace Dovrak::Testing;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -202,6 +204,60 @@ TEST_F(Browser, ColumnWidthsAreStoredAtClosingAndPutBackAtTheNextOpening)
     again.hide();
     again.show(); // a later activation restores nothing
     EXPECT_EQ(again.grid()->columnWidth(BItemName), 100);
+    again.reject();
+}
+
+// Sand at the site store far beyond the layout's widths: 1,234,567.5 cubic metres for 987,654,321.25,
+// so that the bold total row holds the widest figures.
+TEST_F(Browser, PresetWidthsShowEveryFigureWholeBoldTotalIncluded)
+{
+    addStock(1002, 102, 1234567.5, 987654321.25);
+    frmTimeStock2 wide{TimeStockCall{}};
+    wide.load();
+    wide.show();
+    const StockGridView &grid = *wide.grid();
+    const int total = grid.stockModel()->rowCount() - 1;
+    ASSERT_EQ(grid.stockModel()->text(total, BAmount), u"987,662,851.25"_s);
+    expectEveryCellWhole(grid);
+    EXPECT_EQ(grid.columnWidth(BItemName), 1500 / 15) << "a column wider than its cells keeps the layout's width";
+    EXPECT_EQ(drawnText(grid, total, BAmount), u"987,662,851.25"_s);
+    // What the first opening shows is the preset the store keeps.
+    EXPECT_EQ(value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 0 AND fsequence = ?"_s,
+                    {int(BAmount)})
+                  .toInt(),
+              grid.columnWidth(BAmount) * 15);
+    wide.reject();
+}
+
+TEST_F(Browser, AQueryFitsTheGridsOwnWidthsToWiderFiguresAndKeepsTheWidthsTheUserSet)
+{
+    window->show();
+    window->grid()->setColumnWidth(BItemName, 150);
+    addStock(1002, 102, 1234567.5, 987654321.25);
+    click(u"cmdFind"_s);
+    expectEveryCellWhole(*window->grid());
+    EXPECT_EQ(window->grid()->columnWidth(BItemName), 150);
+}
+
+TEST_F(Browser, AWidthTheUserSavedStaysAndANumberTooWideForItShowsHashes)
+{
+    window->show();
+    window->reject();
+    exec(u"UPDATE t_QV_tableInfo SET fwidth = 600 WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fsequence = ?"_s,
+         {int(BAmount)});
+    addStock(1002, 102, 1234567.5, 987654321.25);
+
+    frmTimeStock2 again{TimeStockCall{}};
+    again.load();
+    again.show();
+    const StockGridView &grid = *again.grid();
+    EXPECT_EQ(grid.columnWidth(BAmount), 40);
+    const int totalRow = grid.stockModel()->rowCount() - 1;
+    const QString total = drawnText(grid, totalRow, BAmount);
+    EXPECT_TRUE(onlyHashes(total)) << total.toStdString();
+    EXPECT_EQ(drawnText(grid, totalRow - 1, BAmount), u"70"_s) << "a number that fits shows itself";
+    again.cmdFind_Click();
+    EXPECT_EQ(grid.columnWidth(BAmount), 40) << "a query keeps the saved width";
     again.reject();
 }
 

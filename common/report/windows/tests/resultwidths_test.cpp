@@ -5,17 +5,16 @@
 #include "common/report/windows/tests/resultfixture.h"
 
 #include "common/db/columnwidths.h"
-#include "common/ui/figuredelegate.h"
+#include "testsupport/cellfit.h"
 
-#include <QFontMetricsF>
 #include <QHeaderView>
-#include <QStyle>
 
 #include <gtest/gtest.h>
 
 using namespace Dovrak;
 using namespace Dovrak::Report;
 using namespace Dovrak::Report::Testing;
+using namespace Dovrak::Testing;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -50,57 +49,6 @@ Table wideFigures(double total = 830555.2)
     row(RowKind::Subtotal, QString(), u"小计"_s, 200.5, 748930.5);
     row(RowKind::Total, QString(), u"合计"_s, 200.5, total);
     return table;
-}
-
-// The room a cell of the grid keeps beside its text: the style's margin either side and the grid line.
-int cellPadding(const ResultGridView &grid)
-{
-    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
-}
-
-QFont cellFont(const ResultGridView &grid, const QModelIndex &index)
-{
-    const QVariant font = index.data(Qt::FontRole);
-    return font.isValid() ? qvariant_cast<QFont>(font).resolve(grid.font()) : grid.font();
-}
-
-// Every text of a shown column fits its column, measured in the font its cell is drawn in.
-void expectEveryCellWhole(const ResultGridView &grid)
-{
-    const QAbstractItemModel *model = grid.model();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (grid.isColumnHidden(c))
-            continue;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            const QModelIndex index = model->index(r, c);
-            const QString text = index.data().toString();
-            EXPECT_LE(QFontMetricsF(cellFont(grid, index)).horizontalAdvance(text), grid.columnWidth(c) - cellPadding(grid))
-                << "row " << r << ", column " << c << ": " << text.toStdString() << " in " << grid.columnWidth(c) << " px";
-        }
-    }
-}
-
-// The text the grid draws in a cell.
-QString drawnText(ResultGridView &grid, int row, int column)
-{
-    const QModelIndex index = grid.model()->index(row, column);
-    QStyleOptionViewItem option;
-    option.initFrom(grid.viewport());
-    option.widget = &grid;
-    option.font = grid.font();
-    option.rect = grid.visualRect(index).adjusted(0, 0, grid.showGrid() ? -1 : 0, 0);
-    auto *delegate = qobject_cast<FigureDelegate *>(grid.itemDelegateForIndex(index));
-    if (!delegate) {
-        ADD_FAILURE() << "the grid draws without its figure delegate";
-        return QString();
-    }
-    delegate->initStyleOption(&option, index);
-    return option.text;
-}
-
-bool onlyHashes(const QString &text)
-{
-    return !text.isEmpty() && text.count(u'#') == text.size();
 }
 
 class ResultWidths : public ResultWindowTest
@@ -180,9 +128,7 @@ TEST_F(ResultWidths, ALongResultIsMeasuredOnItsTotalsAndASample)
         table.setNumber(r, 4, 12.5);
     }
     frmReportResult *w = open(u"frmResult1"_s, std::move(table));
-    const QModelIndex total = w->grid()->model()->index(3, AmountColumn);
-    EXPECT_LE(QFontMetricsF(cellFont(*w->grid(), total)).horizontalAdvance(total.data().toString()),
-              w->grid()->columnWidth(AmountColumn) - cellPadding(*w->grid()));
+    expectCellsWhole(*w->grid(), {0, 1, 2, 3});
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "common/ui/figuredelegate.h"
+
+#include <QFontMetricsF>
+#include <QList>
+#include <QStyle>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+// Whether a grid shows its texts whole, judged as a reader sees them: each text measured in the font
+// its cell is drawn in against the column's width less the room the view keeps beside a text; and the
+// text the grid's figure delegate draws in a cell (header-only: the tests that use it link the grid's
+// library, which holds the delegate).
+namespace Dovrak::Testing {
+
+// The room a cell of the grid keeps beside its text: the style's margin either side and the grid line.
+inline int cellPadding(const QTableView &grid)
+{
+    return 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + (grid.showGrid() ? 1 : 0);
+}
+
+// The font a cell is drawn in: its own (a bold total) over the grid's.
+inline QFont cellFont(const QTableView &grid, const QModelIndex &index)
+{
+    const QVariant font = index.data(Qt::FontRole);
+    return font.isValid() ? qvariant_cast<QFont>(font).resolve(grid.font()) : grid.font();
+}
+
+// The width the text of a cell takes when drawn.
+inline double cellTextWidth(const QTableView &grid, int row, int column)
+{
+    const QModelIndex index = grid.model()->index(row, column);
+    return QFontMetricsF(cellFont(grid, index)).horizontalAdvance(index.data().toString());
+}
+
+// Every text of the rows fits its column, in each shown column.
+inline void expectCellsWhole(const QTableView &grid, const QList<int> &rows)
+{
+    const QAbstractItemModel *model = grid.model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid.isColumnHidden(c))
+            continue;
+        for (const int r : rows) {
+            EXPECT_LE(cellTextWidth(grid, r, c), grid.columnWidth(c) - cellPadding(grid))
+                << "row " << r << ", column " << c << ": " << model->index(r, c).data().toString().toStdString() << " in "
+                << grid.columnWidth(c) << " px";
+        }
+    }
+}
+
+// The same for every row of the grid.
+inline void expectEveryCellWhole(const QTableView &grid)
+{
+    QList<int> rows;
+    for (int r = 0; r < grid.model()->rowCount(); ++r)
+        rows.append(r);
+    expectCellsWhole(grid, rows);
+}
+
+// The text the grid draws in a cell, through its figure delegate.
+inline QString drawnText(const QTableView &grid, int row, int column)
+{
+    const QModelIndex index = grid.model()->index(row, column);
+    QStyleOptionViewItem option;
+    option.initFrom(grid.viewport());
+    option.widget = &grid;
+    option.font = grid.font();
+    option.rect = grid.visualRect(index).adjusted(0, 0, grid.showGrid() ? -1 : 0, 0);
+    auto *delegate = qobject_cast<FigureDelegate *>(grid.itemDelegateForIndex(index));
+    if (!delegate) {
+        ADD_FAILURE() << "the grid draws without its figure delegate";
+        return QString();
+    }
+    delegate->initStyleOption(&option, index);
+    return option.text;
+}
+
+// Marks that stand for a number too wide for its cell.
+inline bool onlyHashes(const QString &text)
+{
+    return !text.isEmpty() && text.count(u'#') == text.size();
+}
+
+} // namespace Dovrak::Testing
