@@ -19,11 +19,7 @@ namespace {
 // Cement (8) is received at 10 and at 30 and issued three times at stale prices in March, in both
 // warehouses; rebar (7) is received and issued once. The run prices both, rebar first (it reads the
 // items in the order of their ids).
-const QString BesideBills = uR"(
-item      | 7   | 01.007 | 螺纹钢
-item      | 8   | 01.008 | 水泥
-warehouse | 200 | 001    | 主仓库
-warehouse | 201 | 002    | 二号仓库
+const QString BesideBills = Testing::CostRunBasics + uR"(
 bill | receipt | 2024-03-01 | 200
 line | 7 | 10 | 100
 line | 8 | 10 | 100
@@ -37,8 +33,6 @@ line | 8 | 5  | 2
 bill | issue   | 2024-03-07 | 200
 line | 8 | 3  | 3
 )"_s;
-
-const Costing::DateRange BesideMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
 
 // What the other program does to the issue bill of 2024-03-06 (cement in the second warehouse).
 struct BesideCase
@@ -69,7 +63,7 @@ TEST_P(FifoRunBesideAnotherProgram, ComesBeforeOrAfterTheRunNeverBetweenItsReadA
     // or "failed …" follows once it has carried the command out.
     QStringList answers;
     const Result<Costing::FifoRunResult> run = Costing::runFifo(
-        m_db, {{7, 8}, BesideMarch, 1}, [&](const Costing::FifoStep &step) {
+        m_db, {{7, 8}, Testing::CostRunMarch, 1}, [&](const Costing::FifoStep &step) {
             if (step.phase == Costing::FifoStep::Phase::Pricing && answers.isEmpty())
                 answers.append(other.tell(command));
         });
@@ -82,9 +76,9 @@ TEST_P(FifoRunBesideAnotherProgram, ComesBeforeOrAfterTheRunNeverBetweenItsReadA
     EXPECT_EQ(answers.last(), u"done"_s) << "the other program's change went through after the run";
 
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
-    const Testing::StockByKey held = Testing::stockByKey(Stock::readTimeStock(m_db));
+    const Testing::StockByKey held = Testing::heldStock(m_db);
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    EXPECT_TRUE(Testing::sameStock(Testing::stockByKey(Stock::readTimeStock(m_db)), held)) << "调整即时库存 changes nothing";
+    EXPECT_TRUE(Testing::sameStock(Testing::heldStock(m_db), held)) << "调整即时库存 changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, FifoRunBesideAnotherProgram,

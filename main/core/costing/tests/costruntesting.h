@@ -1,13 +1,16 @@
 #pragma once
 
-// What the cost-run tests share: their scenario made, and current stock compared with a rebuild.
+// What the cost-run tests share: their items and warehouses, the month they price, the scenario of
+// that month, and current stock compared with a rebuild.
 
 #include "common/platform/result.h"
 #include "common/stock/stockrebuild.h"
-#include "testsupport/goldentable.h"
+#include "main/core/costing/fifoengine.h"
 
+#include <QDate>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -15,16 +18,31 @@
 
 namespace Dovrak::Testing {
 
-// Makes the scenario written in `text` (goldentable.h) on the account set: its items, warehouses and
-// bills, saved through the bill engine.
-inline ::testing::AssertionResult madeScenario(const QSqlDatabase &db, const QString &text)
-{
-    const Result<Scenario> scenario = parseScenario(text);
-    const Status built = scenario ? buildScenario(db, *scenario) : scenario.status();
-    if (!built)
-        return ::testing::AssertionFailure() << qPrintable(built.error());
-    return ::testing::AssertionSuccess();
-}
+// The items and warehouses of the cost-run scenarios (testsupport/goldentable.h): rebar (7), cement
+// (8) and sand (9); the main warehouse (200) and a second one (201). A scenario adds its bills.
+inline const QString CostRunBasics = QStringLiteral(R"(
+item      | 7   | 01.007 | 螺纹钢 | HRB400
+item      | 8   | 01.008 | 水泥
+item      | 9   | 01.009 | 砂
+warehouse | 200 | 001    | 主仓库
+warehouse | 201 | 002    | 二号仓库
+)");
+
+// The month the cost-run tests price.
+inline const Costing::DateRange CostRunMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+
+// Cement is received twice and issued in March, all in the main warehouse; rebar is issued beyond what
+// was received (negative stock kept), so first-in-first-out cannot price it.
+inline const QString CostRunMarchBills = CostRunBasics + QStringLiteral(R"(
+bill | receipt | 2024-03-01 | 200
+line | 8 | 10 | 100
+line | 7 | 2  | 80
+bill | receipt | 2024-03-02 | 200
+line | 8 | 10 | 300
+bill | issue   | 2024-03-05 | 200
+line | 8 | 12 | 1
+line | 7 | 3  | 1
+)");
 
 // Current stock by item and warehouse: quantity and amount.
 using StockByKey = QMap<std::pair<int, qint64>, std::pair<double, double>>;
@@ -36,6 +54,16 @@ inline StockByKey stockByKey(const Result<QList<Stock::StockRow>> &rows)
     for (const Stock::StockRow &row : rows ? *rows : QList<Stock::StockRow>())
         byKey.insert({row.itemId, row.stockId.toLongLong()}, {row.qty, row.amount});
     return byKey;
+}
+
+// Current stock as held, and as a rebuild from the bills gives it.
+inline StockByKey heldStock(const QSqlDatabase &db)
+{
+    return stockByKey(Stock::readTimeStock(db));
+}
+inline StockByKey rebuiltStock(const QSqlDatabase &db)
+{
+    return stockByKey(Stock::computeCurrentStock(db));
 }
 
 // The same rows, quantities and amounts to a millionth (posted differences and fresh sums may differ
@@ -63,7 +91,7 @@ inline ::testing::AssertionResult sameStock(const StockByKey &held, const StockB
 // Current stock as held beside a rebuild from the bills.
 inline ::testing::AssertionResult stockIsARebuild(const QSqlDatabase &db)
 {
-    return sameStock(stockByKey(Stock::readTimeStock(db)), stockByKey(Stock::computeCurrentStock(db)));
+    return sameStock(heldStock(db), rebuiltStock(db));
 }
 
 } // namespace Dovrak::Testing
