@@ -277,6 +277,25 @@ function(dovrak_add_test name)
     endif()
 endfunction()
 
+# dovrak_add_test_program(program FOR target DEFINE macro SOURCES ... [LIBS ...])
+# Another program that the tests of `target` (a test or a library of tests) start in a process of
+# their own, for the cases of two programs at once: built before `target`, whose sources find its
+# path as `macro`. Nothing is built when `target` is not (tests switched off).
+function(dovrak_add_test_program program)
+    cmake_parse_arguments(ARG "" "FOR;DEFINE" "SOURCES;LIBS" ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_FOR OR NOT ARG_DEFINE)
+        message(FATAL_ERROR "dovrak_add_test_program(${program}): expected FOR <target> DEFINE <macro> SOURCES ...")
+    endif()
+    if(NOT TARGET ${ARG_FOR})
+        return()
+    endif()
+    add_executable(${program} ${ARG_SOURCES})
+    target_link_libraries(${program} PRIVATE ${ARG_LIBS})
+    dovrak_apply_flags(${program})
+    target_compile_definitions(${ARG_FOR} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${program}>")
+    add_dependencies(${ARG_FOR} ${program})
+endfunction()
+
 # Once every folder is read: each test depends on every component plugin (tests create components by
 # class identity, and the registry loads whatever plugin is there) and on the demonstration account
 # set (tests copy it), so that no test can run against missing or stale ones. A test added before a

@@ -285,6 +285,15 @@ Status buildScenario(const QSqlDatabase &db, const Scenario &scenario)
     return {};
 }
 
+::testing::AssertionResult madeScenario(const QSqlDatabase &db, const QString &text)
+{
+    const Result<Scenario> scenario = parseScenario(text);
+    const Status built = scenario ? buildScenario(db, *scenario) : scenario.status();
+    if (!built)
+        return ::testing::AssertionFailure() << qPrintable(built.error());
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<GoldenCase> goldenCases(const QString &dataFolder)
 {
     std::vector<GoldenCase> cases;

@@ -112,6 +112,10 @@ Result<QMap<QString, QString>> parseCriteria(const QString &text);
 // first bill the engine refuses, naming it.
 Status buildScenario(const QSqlDatabase &db, const Scenario &scenario);
 
+// Reads the scenario `text` and makes it on the account set, for the tests that write their scenario
+// in their source: fails with the line or the bill that went wrong.
+::testing::AssertionResult madeScenario(const QSqlDatabase &db, const QString &text);
+
 // One case folder, read. A folder that cannot be read is still a case: `problem` says why, and its
 // test fails with it rather than vanishing from the run.
 struct GoldenCase

@@ -1,5 +1,7 @@
 #include "testsupport/otherprocess.h"
 
+#include "common/platform/settingsstore.h"
+
 namespace Dovrak::Testing {
 
 namespace {
@@ -10,17 +12,15 @@ constexpr int OtherProcessWait = 20000; // milliseconds for a start, an answer o
 
 OtherProcess::~OtherProcess()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(OtherProcessWait)) {
-        m_process.kill();
-        m_process.waitForFinished(OtherProcessWait);
-    }
+    if (m_process.state() != QProcess::NotRunning && finish() == -1)
+        kill();
 }
 
 QString OtherProcess::start(const QString &program, const QStringList &arguments)
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DOVRAK_SETTINGS_FOLDER"), SettingsStore::folder());
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, arguments);
     if (!m_process.waitForStarted(OtherProcessWait))
@@ -41,6 +41,21 @@ QString OtherProcess::nextLine()
             return QString();
     }
     return QString::fromUtf8(m_process.readLine()).trimmed();
+}
+
+int OtherProcess::finish()
+{
+    m_process.closeWriteChannel();
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(OtherProcessWait))
+        return -1;
+    const bool ended = m_process.error() != QProcess::FailedToStart && m_process.exitStatus() == QProcess::NormalExit;
+    return ended ? m_process.exitCode() : -1;
+}
+
+void OtherProcess::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(OtherProcessWait);
 }
 
 } // namespace Dovrak::Testing

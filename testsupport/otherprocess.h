@@ -7,7 +7,8 @@
 namespace Dovrak::Testing {
 
 // Another program on the same account set, in a process of its own, that reads one command a line
-// and answers each with one line: for the tests of two programs at once.
+// and answers each with one line: for the tests of two programs at once. It keeps its settings where
+// this test's program does (DOVRAK_SETTINGS_FOLDER), as another program of the same user would.
 //
 //     OtherProcess other;
 //     ASSERT_EQ(other.start(QStringLiteral(DOVRAK_HELPER), {path}), u"ready"_s);
@@ -25,10 +26,15 @@ public:
     QString start(const QString &program, const QStringList &arguments);
     // Sends `command` and returns its answer, empty when none came.
     QString tell(const QString &command);
+    // The next line it writes, empty when none came.
+    QString nextLine();
+    // Ends its input and waits for it to end: its exit code, -1 when it did not end or crashed.
+    int finish();
+    // Ends it at once, as a crash, a power cut or `kill -9` does: nothing of its own clean-up runs.
+    void kill();
+    qint64 processId() const { return m_process.processId(); }
 
 private:
-    QString nextLine();
-
     QProcess m_process;
 };
 

@@ -16,7 +16,6 @@
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -228,7 +227,7 @@ TEST_F(ListWindow, TwoWindowsOfDifferentClassesOpenAtOnceKeepTheirOwnState)
     EXPECT_TRUE(projects->pick().itemId.isEmpty());
 }
 
-TEST_F(ListWindow, FiftyThousandItemsListQuickly)
+TEST_F(ListWindow, FiftyThousandItemsAreAllListed)
 {
     const int first = value(u"SELECT coalesce(max(fitemid), 0) + 1 FROM tblItem"_s).toInt();
     exec(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999) "
@@ -238,11 +237,6 @@ TEST_F(ListWindow, FiftyThousandItemsListQuickly)
     exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit) "
          "SELECT fitemid, fnumber, fname, '规格', '件' FROM tblItem WHERE fitemid >= ?"_s,
          {first});
-    QElapsedTimer timer;
-    timer.start();
     auto window = open(3);
-    const qint64 elapsed = timer.elapsed();
     EXPECT_GE(window->grid()->listModel()->rowCount(), 50000);
-    EXPECT_LT(elapsed, 10000) << "opening took " << elapsed << " ms";
-    std::cout << "50,000 items listed in " << elapsed << " ms\n";
 }

@@ -1,14 +1,15 @@
 // Saves beside other writers: the negative-stock list is read while no write lock is held, a 继续
 // writes the save again as things are then, and a change saved from a stale reading of a bill is
-// refused. "Another program" is a second process (bill_other_saver) or a second connection.
+// refused. "Another program" is a second process (bill_other_saver, told "<type> <item> <warehouse>
+// <qty> <amount>" for each bill it saves) or a second connection.
 
 #include "bills/core/billengine.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/db/connection.h"
+#include "testsupport/otherprocess.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include <memory>
 
@@ -20,48 +21,6 @@ namespace {
 using Testing::Issue;
 using Testing::MainWarehouse;
 using Testing::Receipt;
-
-// Another program on the account set: bill_other_saver in a process of its own.
-class OtherProgram
-{
-public:
-    ~OtherProgram()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // Starts it on the set at `path`; true once it has the set open.
-    bool start(const QString &path)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(DOVRAK_BILL_OTHER_SAVER), {path});
-        return m_process.waitForStarted(10000) && nextLine() == u"ready"_s;
-    }
-    // Saves one bill ("<type> <item> <warehouse> <qty> <amount>") and returns its answer.
-    QString save(const QString &bill)
-    {
-        m_process.write(bill.toUtf8() + '\n');
-        return nextLine();
-    }
-
-private:
-    QString nextLine()
-    {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(20000))
-                return QString();
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    QProcess m_process;
-};
 
 // Another program in this process: a connection of its own with its own engine.
 class OtherConnection
@@ -113,8 +72,8 @@ protected:
 
 TEST_F(SavesBesideOthers, WhileTheListIsOpenAnotherProgramSavesAReceiptAtOnce)
 {
-    OtherProgram other;
-    ASSERT_TRUE(other.start(m_path));
+    Testing::OtherProcess other;
+    ASSERT_EQ(other.start(QStringLiteral(DOVRAK_BILL_OTHER_SAVER), {m_path}), u"ready"_s);
     QString answer;
     qint64 waited = -1;
     int asked = 0;
@@ -122,7 +81,7 @@ TEST_F(SavesBesideOthers, WhileTheListIsOpenAnotherProgramSavesAReceiptAtOnce)
         ++asked;
         QElapsedTimer clock;
         clock.start();
-        answer = other.save(u"1 9 200 5 50"_s);
+        answer = other.tell(u"1 9 200 5 50"_s);
         waited = clock.elapsed();
         return true;
     });
@@ -137,14 +96,14 @@ TEST_F(SavesBesideOthers, WhileTheListIsOpenAnotherProgramSavesAReceiptAtOnce)
 
 TEST_F(SavesBesideOthers, AListThatChangedBeforeContinueIsAskedAgain)
 {
-    OtherProgram other;
-    ASSERT_TRUE(other.start(m_path));
+    Testing::OtherProcess other;
+    ASSERT_EQ(other.start(QStringLiteral(DOVRAK_BILL_OTHER_SAVER), {m_path}), u"ready"_s);
     QList<Bills::NegativeStockWarning> asked;
     QString answer;
     const Result<Bills::SavedBill> saved = issue(4, [&](const Bills::NegativeStockWarning &warning) {
         asked.append(warning);
         if (asked.size() == 1)
-            answer = other.save(u"3 7 200 1 10"_s); // another issue of one of the three left
+            answer = other.tell(u"3 7 200 1 10"_s); // another issue of one of the three left
         return true;
     });
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
@@ -163,13 +122,13 @@ TEST_F(SavesBesideOthers, AListThatChangedBeforeContinueIsAskedAgain)
 
 TEST_F(SavesBesideOthers, ClosingTheSecondListLeavesWhatTheOtherProgramSavedAndNothingElse)
 {
-    OtherProgram other;
-    ASSERT_TRUE(other.start(m_path));
+    Testing::OtherProcess other;
+    ASSERT_EQ(other.start(QStringLiteral(DOVRAK_BILL_OTHER_SAVER), {m_path}), u"ready"_s);
     QString afterOther;
     int asked = 0;
     const Result<Bills::SavedBill> vetoed = issue(4, [&](const Bills::NegativeStockWarning &) {
         if (++asked == 1) {
-            other.save(u"3 7 200 1 10"_s);
+            other.tell(u"3 7 200 1 10"_s);
             return true;
         }
         afterOther = snapshot();

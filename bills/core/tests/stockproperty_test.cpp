@@ -1,6 +1,6 @@
 #include "bills/core/billengine.h"
 #include "bills/core/tests/billfixtures.h"
-#include "common/stock/stockrebuild.h"
+#include "common/stock/tests/stockcheck.h"
 
 #include <QRandomGenerator>
 
@@ -150,18 +150,7 @@ protected:
 
     void expectStockEqualsRebuild()
     {
-        const Result<QList<Stock::StockRow>> expected = Stock::computeCurrentStock(m_db);
-        const Result<QList<Stock::StockRow>> stored = Stock::readTimeStock(m_db);
-        ASSERT_TRUE(expected.ok() && stored.ok());
-        ASSERT_EQ(stored->size(), expected->size());
-        for (qsizetype i = 0; i < expected->size(); ++i) {
-            const Stock::StockRow &want = expected->at(i);
-            const Stock::StockRow &have = stored->at(i);
-            EXPECT_EQ(have.itemId, want.itemId);
-            EXPECT_EQ(have.stockId, want.stockId);
-            EXPECT_NEAR(have.qty, want.qty, 1e-6);
-            EXPECT_NEAR(have.amount, want.amount, 1e-6);
-        }
+        ASSERT_TRUE(Testing::stockIsARebuild(m_db));
         EXPECT_EQ(value(u"SELECT count(*) FROM (SELECT fbillno FROM icstockbill GROUP BY fbillno HAVING count(*) > 1)"_s).toInt(),
                   0)
             << "bill numbers stay unique";

@@ -1,7 +1,7 @@
 #include "bills/core/billengine.h"
 #include "bills/core/codelookup.h"
 #include "bills/core/tests/billfixtures.h"
-#include "common/stock/stockrebuild.h"
+#include "common/stock/tests/stockcheck.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -35,18 +35,6 @@ protected:
             return true;
         });
     }
-    void expectStockEqualsRebuild()
-    {
-        const Result<QList<Stock::StockRow>> stored = Stock::readTimeStock(m_db);
-        const Result<QList<Stock::StockRow>> rebuilt = Stock::computeCurrentStock(m_db);
-        ASSERT_TRUE(stored.ok() && rebuilt.ok());
-        ASSERT_EQ(stored->size(), rebuilt->size());
-        for (qsizetype i = 0; i < stored->size(); ++i) {
-            EXPECT_EQ(stored->at(i).stockId, rebuilt->at(i).stockId);
-            EXPECT_NEAR(stored->at(i).qty, rebuilt->at(i).qty, 1e-6);
-            EXPECT_NEAR(stored->at(i).amount, rebuilt->at(i).amount, 1e-6);
-        }
-    }
 
     QList<Bills::NegativeStockWarning> m_listed;
 };
@@ -61,7 +49,7 @@ TEST_F(ZeroAsShown, IssuingAllThatWasReceivedIsNoShortfallWhenNegativeStockIsRef
     EXPECT_TRUE(issue.ok()) << qPrintable(issue.error());
     EXPECT_TRUE(m_listed.isEmpty());
     EXPECT_TRUE(std::isnan(stock(Steel, MainWarehouse).first)) << "no row of -1.86e-9 is left for the stock list";
-    expectStockEqualsRebuild();
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
 TEST_F(ZeroAsShown, OneShownUnitShortIsStillRefused)
@@ -89,7 +77,7 @@ TEST_F(ZeroAsShown, DeletingTheIssueBringsBackTheStockAndAnEmptiedRowGoes)
     EXPECT_NEAR(stock(Steel, MainWarehouse).second, 19128407.08, 1e-6);
     ASSERT_TRUE(m_engine->cancelBill({receipt}).ok());
     EXPECT_NEAR(stock(Steel, MainWarehouse).second, 19127803.16, 1e-6);
-    expectStockEqualsRebuild();
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
 // The next issue's book cost: the emptied row is gone, so the cost is that of the next warehouse.

@@ -1,11 +1,11 @@
 #include "common/platform/singleinstance.h"
 
 #include "common/platform/settingsstore.h"
+#include "testsupport/otherprocess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -31,46 +31,13 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Another copy of the program in a process of its own, holding (or trying to take) the lock.
-class OtherCopy
+// Another copy of the program in a process of its own (singleinstance_holder), started on `lock`:
+// its first line is "held" when it took the lock, "refused" when it did not. It keeps the lock until
+// its input ends.
+QString startOtherCopy(Testing::OtherProcess &copy, const QString &lock)
 {
-public:
-    ~OtherCopy()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    // Starts it on `lock` and returns what it says: "held" or "refused".
-    QString start(const QString &lock)
-    {
-        m_process.start(QStringLiteral(DOVRAK_INSTANCE_HOLDER), {lock});
-        if (!m_process.waitForStarted(10000))
-            return QString();
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000))
-                return QString();
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    qint64 pid() const { return m_process.processId(); }
-    // Ends it as a program ends.
-    void end()
-    {
-        m_process.closeWriteChannel();
-        m_process.waitForFinished(10000);
-    }
-    // Ends it at once, as a crash or `kill -9` does: nothing of its own clean-up runs.
-    void kill()
-    {
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_process;
-};
+    return copy.start(QStringLiteral(DOVRAK_INSTANCE_HOLDER), {lock});
+}
 
 } // namespace
 
@@ -134,11 +101,11 @@ TEST(SingleInstance, ALockFileThatNoRunningCopyHoldsIsTakenOver)
 {
     qint64 deadPid = 0;
     {
-        OtherCopy ended;
+        Testing::OtherProcess ended;
         QTemporaryDir scratch;
-        ASSERT_EQ(ended.start(scratch.filePath(u"scratch.lock"_s)), u"held"_s);
-        deadPid = ended.pid();
-        ended.end();
+        ASSERT_EQ(startOtherCopy(ended, scratch.filePath(u"scratch.lock"_s)), u"held"_s);
+        deadPid = ended.processId();
+        ended.finish();
     }
     ASSERT_GT(deadPid, 0);
     const struct
@@ -162,8 +129,8 @@ TEST(SingleInstance, ALockFileThatNoRunningCopyHoldsIsTakenOver)
             ASSERT_TRUE(instance.tryAcquire());
             EXPECT_TRUE(contentOf(lock).startsWith(QByteArray(QByteArray::number(qint64(::getpid())) + '\n')))
                 << "the file now names this copy";
-            OtherCopy second;
-            EXPECT_EQ(second.start(lock), u"refused"_s) << "and the lock it took keeps a second copy out";
+            Testing::OtherProcess second;
+            EXPECT_EQ(startOtherCopy(second, lock), u"refused"_s) << "and the lock it took keeps a second copy out";
         }
         EXPECT_FALSE(QFileInfo::exists(lock)) << "the copy removes its lock as it ends";
     }
@@ -173,8 +140,8 @@ TEST(SingleInstance, ACopyThatWasKilledLeavesALockThatTheNextStartTakesOver)
 {
     QTemporaryDir dir;
     const QString lock = dir.filePath(u"program.lock"_s);
-    OtherCopy killed;
-    ASSERT_EQ(killed.start(lock), u"held"_s);
+    Testing::OtherProcess killed;
+    ASSERT_EQ(startOtherCopy(killed, lock), u"held"_s);
     {
         SingleInstance whileItRuns(lock);
         EXPECT_FALSE(whileItRuns.tryAcquire());
@@ -191,14 +158,14 @@ TEST(SingleInstance, ARunningCopyKeepsTheOthersOutWhateverItsFileSays)
 {
     QTemporaryDir dir;
     const QString lock = dir.filePath(u"program.lock"_s);
-    OtherCopy running;
-    ASSERT_EQ(running.start(lock), u"held"_s);
+    Testing::OtherProcess running;
+    ASSERT_EQ(startOtherCopy(running, lock), u"held"_s);
     for (const QByteArray &content : {QByteArray(), QByteArray("garbage"), QByteArray("999999999\nDovrak\nelsewhere\n")}) {
         writeFile(lock, content);
         SingleInstance second(lock);
         EXPECT_FALSE(second.tryAcquire()) << content.constData();
     }
-    running.end();
+    running.finish();
     SingleInstance next(lock);
     EXPECT_TRUE(next.tryAcquire());
 }

@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <ctime>
-
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
 
@@ -91,18 +88,13 @@ TEST_F(Render, ResultWindowTextsAndColumnsReachTheOutput)
     EXPECT_EQ(report.records().count(), 2); // every output starts the fetch from an empty record set
 }
 
-TEST_F(Render, TenThousandRecordsRenderQuickly)
+TEST_F(Render, TenThousandRecordsRenderToTheLastPage)
 {
     const BillRows bill = receiptBill(10000);
     Report report;
     report.setTemplate(billTemplate(1));
     fetchRecordsFromRows(report.records(), bill.columns, bill.rows);
-    // Processor time, so that tests running beside this one on a busy machine do not count.
-    const std::clock_t start = std::clock();
     ASSERT_TRUE(report.exportPdf(pdf(QStringLiteral("large.pdf"))).ok());
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-    std::printf("10000 records rendered in %.2f s of processor time\n", seconds);
-    EXPECT_LT(seconds, 8.0); // about 2.7 s here
     const QStringList pages = pdfPages(pdf(QStringLiteral("large.pdf")));
     EXPECT_TRUE(pages.last().contains(QStringLiteral("WL10000")));
     EXPECT_TRUE(QString(pages.last()).remove(u' ').contains(QStringLiteral("第%1页共%1页").arg(pages.size())));

@@ -1,5 +1,6 @@
 #include "common/stock/stockposting.h"
 #include "common/stock/stockrebuild.h"
+#include "common/stock/tests/stockcheck.h"
 #include "testsupport/accountsetfixture.h"
 
 #include <QSqlQuery>
@@ -44,16 +45,9 @@ protected:
     // Current stock as posted equals a rebuild from scratch: the same rows, the same figures.
     void expectStockEqualsRebuild()
     {
+        ASSERT_TRUE(Testing::stockIsARebuild(m_db));
         const Result<QList<Stock::StockRow>> stored = Stock::readTimeStock(m_db);
-        const Result<QList<Stock::StockRow>> rebuilt = Stock::computeCurrentStock(m_db);
-        ASSERT_TRUE(stored.ok() && rebuilt.ok());
-        ASSERT_EQ(stored->size(), rebuilt->size());
-        for (qsizetype i = 0; i < stored->size(); ++i) {
-            EXPECT_EQ(stored->at(i).itemId, rebuilt->at(i).itemId);
-            EXPECT_EQ(stored->at(i).stockId, rebuilt->at(i).stockId);
-            EXPECT_NEAR(stored->at(i).qty, rebuilt->at(i).qty, 1e-6);
-            EXPECT_NEAR(stored->at(i).amount, rebuilt->at(i).amount, 1e-6);
-        }
+        ASSERT_TRUE(stored.ok());
         ASSERT_TRUE(Stock::updateStock(m_db).ok());
         EXPECT_EQ(Stock::readTimeStock(m_db)->size(), stored->size()) << "the rebuild writes the rows it computes";
     }

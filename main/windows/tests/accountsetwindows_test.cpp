@@ -168,10 +168,10 @@ TEST_F(AccountSetWindowsTest, SetsAnotherProgramHasOpenAreRefusedAsInUse)
     const QString other = Testing::copyDemoAccountSet(u"other.kx"_s);
     const QString backupFile = folder + u"/2024backup.kxb"_s;
     QFile::copy(openFile, backupFile);
-    Testing::OtherProgram onOpenSet;
-    ASSERT_EQ(onOpenSet.start({u"hold"_s, openFile}), u"ready"_s);
-    Testing::OtherProgram onOther;
-    ASSERT_EQ(onOther.start({u"hold"_s, other}), u"ready"_s);
+    Testing::OtherProcess onOpenSet;
+    ASSERT_EQ(Testing::startSetHolder(onOpenSet, {u"hold"_s, openFile}), u"ready"_s);
+    Testing::OtherProcess onOther;
+    ASSERT_EQ(Testing::startSetHolder(onOther, {u"hold"_s, other}), u"ready"_s);
     const QByteArray before = contentOf(other);
 
     installAccountSetWindows();

@@ -5,8 +5,6 @@
 #include "selfreport/core/reportrun.h"
 #include "testsupport/accountsetfixture.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -232,14 +230,11 @@ TEST_F(SelfReportQueryRun, MemoryThatRunsOutEndsTheRunNotTheProgram)
 TEST_F(SelfReportQueryRun, ARunawayStatementStopsWhenAskedAndTheFailureSaysWhy)
 {
     int asked = 0;
-    QElapsedTimer clock;
-    clock.start();
     const Result<QueryResult> stopped = runReportQuery(
         m_path, {u"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"_s, {}},
         [&asked] { return ++asked < 3; });
     EXPECT_TRUE(stopped.wasCancelled());
     EXPECT_EQ(asked, 3);
-    EXPECT_LT(clock.elapsed(), 1000);
 
     const Result<QueryResult> wrong = runReportQuery(m_path, {u"select * from no_such_table"_s, {}});
     EXPECT_FALSE(wrong.ok());

@@ -4,7 +4,6 @@
 
 #include "common/db/connection.h"
 #include "common/db/query.h"
-#include "common/platform/settingsstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,53 +78,9 @@ QString integrityOf(const QString &path)
     return verdict;
 }
 
-OtherProgram::~OtherProgram()
+QString startSetHolder(OtherProcess &other, const QStringList &arguments)
 {
-    if (isRunning()) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-QString OtherProgram::start(const QStringList &arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DOVRAK_SETTINGS_FOLDER"), SettingsStore::folder());
-    m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(DOVRAK_SET_HOLDER), arguments);
-    if (!m_process.waitForStarted(10000))
-        return QString();
-    return nextLine();
-}
-
-QString OtherProgram::ask(const QString &command)
-{
-    m_process.write(command.toUtf8() + '\n');
-    return nextLine();
-}
-
-QString OtherProgram::nextLine(int milliseconds)
-{
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(milliseconds))
-            return QString();
-    }
-    return QString::fromUtf8(m_process.readLine()).trimmed();
-}
-
-int OtherProgram::finish(int milliseconds)
-{
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(milliseconds))
-        return -1;
-    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-}
-
-void OtherProgram::kill()
-{
-    m_process.kill();
-    m_process.waitForFinished(5000);
+    return other.start(QStringLiteral(DOVRAK_SET_HOLDER), arguments);
 }
 
 } // namespace Dovrak::Testing

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "testsupport/otherprocess.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,31 +41,8 @@ Status executeIn(const QString &path, const QString &sql);
 // `PRAGMA integrity_check` of the file at `path`, opened as it is ("ok" for a sound file).
 QString integrityOf(const QString &path);
 
-// Another program on an account set: the helper accountset_holder in a process of its own (see
-// setholder.cpp for what it does). It lists its work files where this test's program does.
-class OtherProgram
-{
-public:
-    OtherProgram() = default;
-    ~OtherProgram();
-    OtherProgram(const OtherProgram &) = delete;
-    OtherProgram &operator=(const OtherProgram &) = delete;
-
-    // Starts the helper and returns its first line ("ready", "busy", ...), empty when it said nothing
-    // within a few seconds.
-    QString start(const QStringList &arguments);
-    // Sends `command` and returns the helper's answer.
-    QString ask(const QString &command);
-    // The next line the helper writes, empty when none came within `milliseconds`.
-    QString nextLine(int milliseconds = 10000);
-    // Ends its input and waits for it to end; returns its exit code (-1 when it did not end).
-    int finish(int milliseconds = 20000);
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    // Kills it at once, as a power cut or `kill -9` would.
-    void kill();
-
-private:
-    QProcess m_process;
-};
+// Starts another program on an account set as `other`: the helper accountset_holder with `arguments`
+// (see setholder.cpp for what it does). Returns its first line ("ready", "busy", ...).
+QString startSetHolder(OtherProcess &other, const QStringList &arguments);
 
 } // namespace Dovrak::Testing

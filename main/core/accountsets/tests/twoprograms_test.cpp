@@ -78,37 +78,37 @@ int billsNumbered(const QString &file, const QString &pattern)
 TEST_F(TwoProgramsTest, AnotherProgramSeesTheSessionsSetInUse)
 {
     {
-        Testing::OtherProgram probe;
-        EXPECT_EQ(probe.start({u"probe"_s, path}), u"free"_s);
+        Testing::OtherProcess probe;
+        EXPECT_EQ(Testing::startSetHolder(probe, {u"probe"_s, path}), u"free"_s);
     }
     Db::holdSessionAccountSet(path);
     {
-        Testing::OtherProgram probe;
-        EXPECT_EQ(probe.start({u"probe"_s, path}), u"busy"_s);
+        Testing::OtherProcess probe;
+        EXPECT_EQ(Testing::startSetHolder(probe, {u"probe"_s, path}), u"busy"_s);
     }
     // The session's own program may still compact its set, and holds it afterwards as before.
     const FileStatus compacted = compactAccountSet(path, false);
     EXPECT_TRUE(compacted.ok()) << compacted.error.toStdString();
     {
-        Testing::OtherProgram probe;
-        EXPECT_EQ(probe.start({u"probe"_s, path}), u"busy"_s);
+        Testing::OtherProcess probe;
+        EXPECT_EQ(Testing::startSetHolder(probe, {u"probe"_s, path}), u"busy"_s);
     }
     Db::releaseSessionAccountSet();
-    Testing::OtherProgram probe;
-    EXPECT_EQ(probe.start({u"probe"_s, path}), u"free"_s);
+    Testing::OtherProcess probe;
+    EXPECT_EQ(Testing::startSetHolder(probe, {u"probe"_s, path}), u"free"_s);
 }
 
 TEST_F(TwoProgramsTest, CompactionIsRefusedWhileAnotherProgramHasTheSetOpen)
 {
-    Testing::OtherProgram other;
-    ASSERT_EQ(other.start({u"hold"_s, path}), u"ready"_s);
+    Testing::OtherProcess other;
+    ASSERT_EQ(Testing::startSetHolder(other, {u"hold"_s, path}), u"ready"_s);
 
     const FileStatus compacted = compactAccountSet(path, true);
     EXPECT_EQ(compacted.kind, FileStatus::InUse);
     EXPECT_EQ(Testing::filesIn(folder), QStringList{u"set.kx"_s}) << "not even a safety copy is written";
 
     // The other program goes on working on the same file, and what it saves is in the set.
-    const int saved = savedId(other.ask(u"save"_s));
+    const int saved = savedId(other.tell(u"save"_s));
     ASSERT_GT(saved, 0);
     EXPECT_EQ(billsOf(path, saved), 20);
     EXPECT_EQ(Testing::integrityOf(path), u"ok"_s);
@@ -124,13 +124,13 @@ TEST_F(TwoProgramsTest, RestoreAndBackupOverASetAnotherProgramHasOpenAreRefused)
     const QString backup = folder + u"/2024backup.kxb"_s;
     ASSERT_TRUE(backupAccountSet(path, backup).ok());
     const QString target = Testing::copyDemoAccountSet(u"other.kx"_s);
-    Testing::OtherProgram other;
-    ASSERT_EQ(other.start({u"hold"_s, target}), u"ready"_s);
+    Testing::OtherProcess other;
+    ASSERT_EQ(Testing::startSetHolder(other, {u"hold"_s, target}), u"ready"_s);
 
     EXPECT_EQ(restoreAccountSet(backup, target, path).kind, FileStatus::InUse);
     EXPECT_EQ(backupAccountSet(path, target).kind, FileStatus::InUse);
 
-    const int saved = savedId(other.ask(u"save"_s));
+    const int saved = savedId(other.tell(u"save"_s));
     ASSERT_GT(saved, 0);
     EXPECT_EQ(billsOf(target, saved), 20) << "the other program's save went into the file at the path";
     EXPECT_EQ(other.finish(), 0);
@@ -142,8 +142,8 @@ TEST_F(TwoProgramsTest, RestoreAndBackupOverASetAnotherProgramHasOpenAreRefused)
 // none is older than what was saved before it began.
 TEST_F(TwoProgramsTest, HotBackupWhileAnotherProgramSaves)
 {
-    Testing::OtherProgram other;
-    ASSERT_EQ(other.start({u"save"_s, path, u"3000"_s}), u"ready"_s);
+    Testing::OtherProcess other;
+    ASSERT_EQ(Testing::startSetHolder(other, {u"save"_s, path, u"3000"_s}), u"ready"_s);
     int backups = 0;
     int previous = 0;
     QElapsedTimer clock;
@@ -178,8 +178,8 @@ TEST_F(TwoProgramsTest, KilledCopiesLeaveNoWorkFilesAfterTheNextStart)
     for (const QStringList &run : runs) {
         SCOPED_TRACE(run.first().toStdString());
         for (const int milliseconds : {40, 150, 400}) {
-            Testing::OtherProgram other;
-            ASSERT_EQ(other.start(run), u"ready"_s);
+            Testing::OtherProcess other;
+            ASSERT_EQ(Testing::startSetHolder(other, run), u"ready"_s);
             QThread::msleep(milliseconds);
             other.kill();
         }
@@ -206,8 +206,8 @@ TEST_F(TwoProgramsTest, KilledCopiesLeaveNoWorkFilesAfterTheNextStart)
 
 TEST_F(TwoProgramsTest, LoginIsRefusedWhileAnotherProgramRewritesTheSet)
 {
-    Testing::OtherProgram other;
-    ASSERT_EQ(other.start({u"exclusive"_s, path}), u"ready"_s);
+    Testing::OtherProcess other;
+    ASSERT_EQ(Testing::startSetHolder(other, {u"exclusive"_s, path}), u"ready"_s);
     QString message;
     EXPECT_FALSE(openCheckedAccountSet(path, u"login"_s, &message).ok());
     EXPECT_EQ(message, MsgAccountSetBusy);
@@ -251,8 +251,8 @@ TEST_F(TwoProgramsTest, AFileThatReplacesASetNeverTakesTheLogOfAKilledProgram)
         SCOPED_TRACE(c.name);
         const QString target = Testing::copyDemoAccountSet(u"killed%1.kx"_s.arg(++round));
         {
-            Testing::OtherProgram other;
-            ASSERT_EQ(other.start({u"wal"_s, target}), u"ready"_s);
+            Testing::OtherProcess other;
+            ASSERT_EQ(Testing::startSetHolder(other, {u"wal"_s, target}), u"ready"_s);
             other.kill();
         }
         ASSERT_GT(QFileInfo(target + u"-wal"_s).size(), 0) << "the killed program's log is beside the set";
@@ -281,15 +281,15 @@ TEST_F(TwoProgramsTest, ReplacingIsRefusedWhileAnyConnectionWritesTheFile)
     ASSERT_TRUE(backupAccountSet(path, backup).ok());
     const QString target = Testing::copyDemoAccountSet(u"other.kx"_s);
     ASSERT_TRUE(addMarkBill(target).ok());
-    Testing::OtherProgram other;
-    ASSERT_EQ(other.start({u"write"_s, target}), u"ready"_s);
+    Testing::OtherProcess other;
+    ASSERT_EQ(Testing::startSetHolder(other, {u"write"_s, target}), u"ready"_s);
     const QByteArray before = Testing::contentOf(target);
 
     EXPECT_EQ(restoreAccountSet(backup, target, path).kind, FileStatus::InUse);
     EXPECT_EQ(backupAccountSet(path, target).kind, FileStatus::InUse);
     EXPECT_EQ(Testing::contentOf(target), before) << "the file was not touched";
 
-    EXPECT_EQ(other.ask(u"commit"_s), u"committed"_s);
+    EXPECT_EQ(other.tell(u"commit"_s), u"committed"_s);
     EXPECT_EQ(other.finish(), 0);
     EXPECT_EQ(Testing::integrityOf(target), u"ok"_s);
     EXPECT_EQ(billsNumbered(target, u"WRITE1"_s), 1) << "the other connection's save went into the file at the path";

@@ -8,6 +8,7 @@
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
 #include "main/core/costing/tests/costruntesting.h"
+#include "testsupport/goldentable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,31 +19,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Cement is received twice and issued in March; rebar is issued beyond what was received (negative
-// stock kept), so first-in-first-out cannot price it.
-const QString Bills = uR"(
-item      | 7   | 01.007 | 螺纹钢
-item      | 8   | 01.008 | 水泥
-warehouse | 200 | 001    | 主仓库
-bill | receipt | 2024-03-01 | 200
-line | 8 | 10 | 100
-line | 7 | 2  | 80
-bill | receipt | 2024-03-02 | 200
-line | 8 | 10 | 300
-bill | issue   | 2024-03-05 | 200
-line | 8 | 12 | 1
-line | 7 | 3  | 1
-)"_s;
-
-const Costing::DateRange March{QDate(2024, 3, 1), QDate(2024, 3, 31)};
-
+// Cement is received twice and issued in March; rebar is issued beyond what was received, so
+// first-in-first-out cannot price it (Testing::CostRunMarchBills).
 class CostRun : public Testing::AccountSetTest
 {
 protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        ASSERT_TRUE(Testing::madeScenario(m_db, Bills));
+        ASSERT_TRUE(Testing::madeScenario(m_db, Testing::CostRunMarchBills));
     }
 
     QString text(const QString &sql)
@@ -68,23 +53,23 @@ TEST_F(CostRun, AFailedWeightedAverageRunChangesNothing)
                     .ok());
     ASSERT_TRUE(Db::SystemInfo::write(m_db, Db::SystemInfo::LastCostRunDate, u"2024-02-29"_s).ok());
     const QString before = state();
-    const Status failed = Costing::calcAverageOutPrice(m_db, March);
+    const Status failed = Costing::calcAverageOutPrice(m_db, Testing::CostRunMarch);
     EXPECT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error().contains(u"refused by the test"_s)) << qPrintable(failed.error());
     EXPECT_EQ(state(), before);
 
-    EXPECT_EQ(Costing::calcAverageOutPrice(m_db, {March.start, QDate()}).error(), u"请输入核算截止日期!"_s);
+    EXPECT_EQ(Costing::calcAverageOutPrice(m_db, {Testing::CostRunMarch.start, QDate()}).error(), u"请输入核算截止日期!"_s);
 }
 
 TEST_F(CostRun, ARunRepeatedGivesTheSamePrices)
 {
-    ASSERT_TRUE(Costing::calcAverageOutPrice(m_db, March).ok());
+    ASSERT_TRUE(Costing::calcAverageOutPrice(m_db, Testing::CostRunMarch).ok());
     const QString once = state();
-    ASSERT_TRUE(Costing::calcAverageOutPrice(m_db, March).ok());
+    ASSERT_TRUE(Costing::calcAverageOutPrice(m_db, Testing::CostRunMarch).ok());
     EXPECT_EQ(state(), once);
     EXPECT_EQ(text(u"SELECT count(*) FROM tblSystemInfo WHERE ftypeid = 45"_s), u"1"_s);
 
-    const Costing::FifoRunRequest request{{8}, March, 1};
+    const Costing::FifoRunRequest request{{8}, Testing::CostRunMarch, 1};
     ASSERT_TRUE(Costing::runFifo(m_db, request).ok());
     const QString fifo = state();
     EXPECT_NE(fifo, once) << "first-in-first-out prices cement otherwise";
@@ -96,7 +81,7 @@ TEST_F(CostRun, ARunRepeatedGivesTheSamePrices)
 // and the work rows show cement's walk for the user who ran it.
 TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
 {
-    const Result<QList<Costing::IssuedItem>> items = Costing::issuedItems(m_db, March);
+    const Result<QList<Costing::IssuedItem>> items = Costing::issuedItems(m_db, Testing::CostRunMarch);
     ASSERT_TRUE(items.ok()) << qPrintable(items.error());
     ASSERT_EQ(items->size(), 2);
     EXPECT_EQ(items->at(0).number, u"01.007"_s) << "by code";
@@ -106,7 +91,7 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
         u"SELECT fprice || '/' || famount FROM icstockbillentry WHERE fitemid = 7 AND finterid = (SELECT max(finterid) FROM icstockbill)"_s;
     const QString rebarBefore = text(RebarIssue);
     QList<Costing::FifoStep> steps;
-    const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, {{7, 8}, March, 5},
+    const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, {{7, 8}, Testing::CostRunMarch, 5},
                                                                 [&](const Costing::FifoStep &step) { steps.append(step); });
     ASSERT_TRUE(run.ok()) << qPrintable(run.error());
     EXPECT_EQ(run->failed, QList<qint64>{7});
@@ -139,7 +124,7 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
 TEST_F(CostRun, ARequestInAnyOrderIsReportedPlaceByPlace)
 {
     QList<Costing::FifoStep> steps;
-    const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, {{8, 7, 8}, March, 5},
+    const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, {{8, 7, 8}, Testing::CostRunMarch, 5},
                                                                 [&](const Costing::FifoStep &step) { steps.append(step); });
     ASSERT_TRUE(run.ok()) << qPrintable(run.error());
     EXPECT_EQ(run->priced, (QList<qint64>{8, 8}));

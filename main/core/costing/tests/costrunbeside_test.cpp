@@ -7,10 +7,9 @@
 
 #include "main/core/costing/tests/costruntesting.h"
 #include "testsupport/goldentable.h"
+#include "testsupport/otherprocess.h"
 
 #include <gtest/gtest.h>
-
-#include <QProcess>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -20,11 +19,7 @@ namespace {
 // Cement (8) is received at 10 and at 30 and issued three times at stale prices in March, in both
 // warehouses; rebar (7) is received and issued once. The run prices both, rebar first (it reads the
 // items in the order of their ids).
-const QString BesideBills = uR"(
-item      | 7   | 01.007 | 螺纹钢
-item      | 8   | 01.008 | 水泥
-warehouse | 200 | 001    | 主仓库
-warehouse | 201 | 002    | 二号仓库
+const QString BesideBills = Testing::CostRunBasics + uR"(
 bill | receipt | 2024-03-01 | 200
 line | 7 | 10 | 100
 line | 8 | 10 | 100
@@ -38,48 +33,6 @@ line | 8 | 5  | 2
 bill | issue   | 2024-03-07 | 200
 line | 8 | 3  | 3
 )"_s;
-
-const Costing::DateRange BesideMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
-
-// The other program: costrun_other_program in a process of its own.
-class BesideProgram
-{
-public:
-    ~BesideProgram()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    bool start(const QString &path)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(DOVRAK_COSTRUN_OTHER_PROGRAM), {path});
-        return m_process.waitForStarted(10000) && answer() == u"ready"_s;
-    }
-    // Sends a command and returns its first answer: "done" or "failed …" once carried out, "busy" when
-    // it waits for the write lock (its "done" follows once it has it).
-    QString command(const QString &line)
-    {
-        m_process.write(line.toUtf8() + '\n');
-        return answer();
-    }
-    QString answer()
-    {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(30000))
-                return u"no answer"_s;
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-};
 
 // What the other program does to the issue bill of 2024-03-06 (cement in the second warehouse).
 struct BesideCase
@@ -100,31 +53,32 @@ protected:
 
 TEST_P(FifoRunBesideAnotherProgram, ComesBeforeOrAfterTheRunNeverBetweenItsReadAndItsWrite)
 {
-    BesideProgram other;
-    ASSERT_TRUE(other.start(m_path));
+    Testing::OtherProcess other;
+    ASSERT_EQ(other.start(QStringLiteral(DOVRAK_COSTRUN_OTHER_PROGRAM), {m_path}), u"ready"_s);
     const int bill = value(u"SELECT finterid FROM icstockbill WHERE fdate = '2024-03-06'"_s).toInt();
     const QString command = QString::fromLatin1(GetParam().command).arg(bill);
 
     // While the run prices its first item, the other program is told to change the bill of an item
-    // the run prices later.
+    // the run prices later. Its first answer is "busy" when it has to wait for the write lock; "done"
+    // or "failed …" follows once it has carried the command out.
     QStringList answers;
     const Result<Costing::FifoRunResult> run = Costing::runFifo(
-        m_db, {{7, 8}, BesideMarch, 1}, [&](const Costing::FifoStep &step) {
+        m_db, {{7, 8}, Testing::CostRunMarch, 1}, [&](const Costing::FifoStep &step) {
             if (step.phase == Costing::FifoStep::Phase::Pricing && answers.isEmpty())
-                answers.append(other.command(command));
+                answers.append(other.tell(command));
         });
     ASSERT_TRUE(run.ok()) << qPrintable(run.error());
     EXPECT_EQ(run->priced, (QList<qint64>{7, 8}));
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers.first(), u"busy"_s) << "the other program had to wait for the run's write lock";
     if (answers.first() == u"busy"_s)
-        answers.append(other.answer());
+        answers.append(other.nextLine());
     EXPECT_EQ(answers.last(), u"done"_s) << "the other program's change went through after the run";
 
     EXPECT_TRUE(Testing::stockIsARebuild(m_db));
-    const Testing::StockByKey held = Testing::stockByKey(Stock::readTimeStock(m_db));
+    const Testing::StockByKey held = Testing::heldStock(m_db);
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    EXPECT_TRUE(Testing::sameStock(Testing::stockByKey(Stock::readTimeStock(m_db)), held)) << "调整即时库存 changes nothing";
+    EXPECT_TRUE(Testing::sameStock(Testing::heldStock(m_db), held)) << "调整即时库存 changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, FifoRunBesideAnotherProgram,

@@ -21,14 +21,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString SequenceBasics = uR"(
-item      | 7   | 01.007 | 螺纹钢
-item      | 8   | 01.008 | 水泥
-item      | 9   | 01.009 | 砂
-warehouse | 200 | 001    | 主仓库
-warehouse | 201 | 002    | 二号仓库
-)"_s;
-
+// The items and warehouses of Testing::CostRunBasics.
 const QList<int> SequenceItems{7, 8, 9};
 const QList<int> SequenceWarehouses{200, 201};
 constexpr int SequenceSteps = 45;
@@ -39,7 +32,7 @@ protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        ASSERT_TRUE(Testing::madeScenario(m_db, SequenceBasics));
+        ASSERT_TRUE(Testing::madeScenario(m_db, Testing::CostRunBasics));
         m_engine = std::make_unique<Bills::BillEngine>(m_db);
         m_random.seed(GetParam());
     }

@@ -7,6 +7,7 @@
 #include "common/db/numbers.h"
 #include "common/stock/stockrebuild.h"
 #include "main/core/costing/tests/costruntesting.h"
+#include "testsupport/goldentable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ namespace {
 // to the main one, 14 issued in the main warehouse at a stale 200 (which leaves no row there: quantity
 // and amount both 0) and 2 given back to the second by a red issue. Rebar (7) leaves a row of
 // quantity 0 and amount 49 that a price of 10 empties. Sand (9) is issued in February only.
-const QString CostRunStockBills = uR"(
-item      | 7   | 01.007 | 螺纹钢
-item      | 8   | 01.008 | 水泥
-item      | 9   | 01.009 | 砂
-warehouse | 200 | 001    | 主仓库
-warehouse | 201 | 002    | 二号仓库
+const QString CostRunStockBills = Dovrak::Testing::CostRunBasics + uR"(
 bill | receipt  | 2024-02-01 | 200
 line | 9 | 10 | 70
 bill | issue    | 2024-02-10 | 200
@@ -42,8 +38,6 @@ bill | issue    | 2024-03-06 | 201 | | red
 line | 8 | -2 | -1
 )"_s;
 
-const Dovrak::Costing::DateRange CostRunStockMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
-
 using CostRunStockRows = Dovrak::Testing::StockByKey;
 
 class CostRunCurrentStock : public Dovrak::Testing::AccountSetTest
@@ -54,18 +48,12 @@ protected:
         AccountSetTest::SetUp();
         ASSERT_TRUE(Dovrak::Testing::madeScenario(m_db, CostRunStockBills));
         m_before = held();
-        ASSERT_EQ(m_before, rebuilt()) << "posting keeps current stock equal to a rebuild";
+        ASSERT_EQ(m_before, Dovrak::Testing::rebuiltStock(m_db)) << "posting keeps current stock equal to a rebuild";
         ASSERT_FALSE(m_before.contains({8, 200})) << "cement holds nothing in the main warehouse before the run";
         ASSERT_TRUE(m_before.contains({7, 200}));
     }
 
-    CostRunStockRows held() { return Dovrak::Testing::stockByKey(Dovrak::Stock::readTimeStock(m_db)); }
-    CostRunStockRows rebuilt() { return Dovrak::Testing::stockByKey(Dovrak::Stock::computeCurrentStock(m_db)); }
-
-    static void expectSameStock(const CostRunStockRows &actual, const CostRunStockRows &expected)
-    {
-        EXPECT_TRUE(Dovrak::Testing::sameStock(actual, expected));
-    }
+    CostRunStockRows held() { return Dovrak::Testing::heldStock(m_db); }
 
     CostRunStockRows m_before;
 };
@@ -75,11 +63,12 @@ protected:
 // 300 − 100 + 60 = 260; rebar's 5 cost 50 and its row goes; sand is not touched.
 TEST_F(CostRunCurrentStock, AfterAFifoRunCurrentStockIsWhatARebuildGives)
 {
-    const Dovrak::Result<Dovrak::Costing::FifoRunResult> run = Dovrak::Costing::runFifo(m_db, {{7, 8, 8}, CostRunStockMarch, 1});
+    const Dovrak::Result<Dovrak::Costing::FifoRunResult> run = Dovrak::Costing::runFifo(
+        m_db, {{7, 8, 8}, Dovrak::Testing::CostRunMarch, 1});
     ASSERT_TRUE(run.ok()) << qPrintable(run.error());
     EXPECT_TRUE(run->failed.isEmpty());
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
     const CostRunStockRows after = held();
-    expectSameStock(after, rebuilt());
     EXPECT_NEAR(after.value({8, 200}).second, 200 - 14 * Dovrak::Round(220.0 / 14, 9), 1e-9);
     EXPECT_NEAR(after.value({8, 201}).second, 260, 1e-9);
     EXPECT_FALSE(after.contains({7, 200}));
@@ -91,9 +80,9 @@ TEST_F(CostRunCurrentStock, AfterAFifoRunCurrentStockIsWhatARebuildGives)
 // amount stays, as the rebuild keeps it (one zero rule for posting, the rebuild and both runs).
 TEST_F(CostRunCurrentStock, AfterAWeightedAverageRunCurrentStockIsWhatARebuildGives)
 {
-    ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, CostRunStockMarch).ok());
+    ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, Dovrak::Testing::CostRunMarch).ok());
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
     const CostRunStockRows after = held();
-    expectSameStock(after, rebuilt());
     EXPECT_NEAR(after.value({8, 201}).second, 240, 1e-9);
     ASSERT_TRUE(after.contains({8, 200}));
     EXPECT_NEAR(after.value({8, 200}).first, 0, 1e-9);
@@ -106,11 +95,12 @@ TEST_F(CostRunCurrentStock, AfterAWeightedAverageRunCurrentStockIsWhatARebuildGi
 TEST_F(CostRunCurrentStock, WeightedAverageAndFifoOneAfterTheOtherLeaveWhatARebuildGives)
 {
     for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, CostRunStockMarch).ok());
-        expectSameStock(held(), rebuilt());
-        const Dovrak::Result<Dovrak::Costing::FifoRunResult> run = Dovrak::Costing::runFifo(m_db, {{7, 8}, CostRunStockMarch, 1});
+        ASSERT_TRUE(Dovrak::Costing::calcAverageOutPrice(m_db, Dovrak::Testing::CostRunMarch).ok());
+        EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+        const Dovrak::Result<Dovrak::Costing::FifoRunResult> run = Dovrak::Costing::runFifo(
+            m_db, {{7, 8}, Dovrak::Testing::CostRunMarch, 1});
         ASSERT_TRUE(run.ok()) << qPrintable(run.error());
-        expectSameStock(held(), rebuilt());
+        EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
     }
     EXPECT_NEAR(held().value({8, 200}).second, 200 - 14 * Dovrak::Round(220.0 / 14, 9), 1e-9);
 }

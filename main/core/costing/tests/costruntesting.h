@@ -1,69 +1,40 @@
 #pragma once
 
-// What the cost-run tests share: their scenario made, and current stock compared with a rebuild.
+// What the cost-run tests share: their items and warehouses, the month they price, the scenario of
+// that month, and current stock compared with a rebuild (common/stock/tests/stockcheck.h).
 
-#include "common/platform/result.h"
-#include "common/stock/stockrebuild.h"
-#include "testsupport/goldentable.h"
+#include "common/stock/tests/stockcheck.h"
+#include "main/core/costing/fifoengine.h"
 
-#include <QMap>
-#include <QSqlDatabase>
-
-#include <gtest/gtest.h>
-
-#include <cmath>
+#include <QDate>
+#include <QString>
 
 namespace Dovrak::Testing {
 
-// Makes the scenario written in `text` (goldentable.h) on the account set: its items, warehouses and
-// bills, saved through the bill engine.
-inline ::testing::AssertionResult madeScenario(const QSqlDatabase &db, const QString &text)
-{
-    const Result<Scenario> scenario = parseScenario(text);
-    const Status built = scenario ? buildScenario(db, *scenario) : scenario.status();
-    if (!built)
-        return ::testing::AssertionFailure() << qPrintable(built.error());
-    return ::testing::AssertionSuccess();
-}
+// The items and warehouses of the cost-run scenarios (testsupport/goldentable.h): rebar (7), cement
+// (8) and sand (9); the main warehouse (200) and a second one (201). A scenario adds its bills.
+inline const QString CostRunBasics = QStringLiteral(R"(
+item      | 7   | 01.007 | 螺纹钢 | HRB400
+item      | 8   | 01.008 | 水泥
+item      | 9   | 01.009 | 砂
+warehouse | 200 | 001    | 主仓库
+warehouse | 201 | 002    | 二号仓库
+)");
 
-// Current stock by item and warehouse: quantity and amount.
-using StockByKey = QMap<std::pair<int, qint64>, std::pair<double, double>>;
+// The month the cost-run tests price.
+inline const Costing::DateRange CostRunMarch{QDate(2024, 3, 1), QDate(2024, 3, 31)};
 
-inline StockByKey stockByKey(const Result<QList<Stock::StockRow>> &rows)
-{
-    EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
-    StockByKey byKey;
-    for (const Stock::StockRow &row : rows ? *rows : QList<Stock::StockRow>())
-        byKey.insert({row.itemId, row.stockId.toLongLong()}, {row.qty, row.amount});
-    return byKey;
-}
-
-// The same rows, quantities and amounts to a millionth (posted differences and fresh sums may differ
-// in their last bits).
-inline ::testing::AssertionResult sameStock(const StockByKey &held, const StockByKey &rebuilt)
-{
-    for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it) {
-        if (!held.contains(it.key()))
-            return ::testing::AssertionFailure() << "item " << it.key().first << " in " << it.key().second
-                                                 << " is missing: rebuilt " << it->first << "/" << it->second;
-        const std::pair<double, double> found = held.value(it.key());
-        if (std::abs(found.first - it->first) > 1e-6 || std::abs(found.second - it->second) > 1e-6)
-            return ::testing::AssertionFailure()
-                << "item " << it.key().first << " in " << it.key().second << ": held " << found.first << "/" << found.second
-                << ", rebuilt " << it->first << "/" << it->second;
-    }
-    for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        if (!rebuilt.contains(it.key()))
-            return ::testing::AssertionFailure() << "item " << it.key().first << " in " << it.key().second
-                                                 << " is held but not rebuilt: " << it->first << "/" << it->second;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Current stock as held beside a rebuild from the bills.
-inline ::testing::AssertionResult stockIsARebuild(const QSqlDatabase &db)
-{
-    return sameStock(stockByKey(Stock::readTimeStock(db)), stockByKey(Stock::computeCurrentStock(db)));
-}
+// Cement is received twice and issued in March, all in the main warehouse; rebar is issued beyond what
+// was received (negative stock kept), so first-in-first-out cannot price it.
+inline const QString CostRunMarchBills = CostRunBasics + QStringLiteral(R"(
+bill | receipt | 2024-03-01 | 200
+line | 8 | 10 | 100
+line | 7 | 2  | 80
+bill | receipt | 2024-03-02 | 200
+line | 8 | 10 | 300
+bill | issue   | 2024-03-05 | 200
+line | 8 | 12 | 1
+line | 7 | 3  | 1
+)");
 
 } // namespace Dovrak::Testing

@@ -11,6 +11,7 @@
 #include "common/platform/clock.h"
 #include "common/ui/sheet.h"
 #include "common/ui/sheetmodel.h"
+#include "main/core/costing/tests/costruntesting.h"
 #include "main/core/login.h"
 #include "main/core/programdb.h"
 #include "main/windows/programwindows.h"
@@ -31,30 +32,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Cement received twice and issued in March; rebar issued beyond what was received.
-const QString Bills = uR"(
-item      | 7   | 01.007 | 螺纹钢 | HRB400
-item      | 8   | 01.008 | 水泥
-warehouse | 200 | 001    | 主仓库
-bill | receipt | 2024-03-01 | 200
-line | 8 | 10 | 100
-line | 7 | 2  | 80
-bill | receipt | 2024-03-02 | 200
-line | 8 | 10 | 300
-bill | issue   | 2024-03-05 | 200
-line | 8 | 12 | 1
-line | 7 | 3  | 1
-)"_s;
-
+// Cement received twice and issued in March; rebar issued beyond what was received (CostRunMarchBills).
 class CostRunWindows : public AccountSetTest
 {
 protected:
     void SetUp() override
     {
         AccountSetTest::SetUp();
-        const Result<Scenario> scenario = parseScenario(Bills);
-        ASSERT_TRUE(scenario.ok()) << qPrintable(scenario.error());
-        ASSERT_TRUE(buildScenario(m_db, *scenario).ok());
+        ASSERT_TRUE(madeScenario(m_db, CostRunMarchBills));
         const Result<Session> login = Login::checkLogin(m_path, u"管理员"_s, QString(), Session());
         ASSERT_TRUE(login.ok()) << qPrintable(login.error());
         Login::startSession(*login);
@@ -126,7 +111,7 @@ TEST_F(CostRunWindows, TheDateDialogProposesARangeAndRefusesAStartAfterTheEnd)
 
 TEST_F(CostRunWindows, TheRunPricesTheTickedItemsAndSumsUpInRed)
 {
-    frmFIFO window({QDate(2024, 3, 1), QDate(2024, 3, 31)});
+    frmFIFO window(CostRunMarch);
     SheetModel &list = *window.findChild<Sheet *>(u"fps1"_s)->sheetModel();
     ASSERT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.text(0, 2), u"01.007"_s);
@@ -159,7 +144,7 @@ TEST_F(CostRunWindows, TheRunPricesTheTickedItemsAndSumsUpInRed)
 // window, which stays on the screen, rather than widening the window past the screen's edge.
 TEST_F(CostRunWindows, TheRunsHintWrapsWithinTheScreen)
 {
-    frmFIFO window({QDate(2024, 3, 1), QDate(2024, 3, 31)});
+    frmFIFO window(CostRunMarch);
     window.show();
     const QRect screen = window.screen()->availableGeometry();
     click(&window, u"Command2"_s);

@@ -13,6 +13,7 @@
 #include "common/ui/filedialogs.h"
 #include "common/ui/listgrid.h"
 #include "main/core/accountsets/backuprestore.h"
+#include "main/core/accountsets/tests/testfiles.h"
 #include "main/core/login.h"
 #include "main/core/programdb.h"
 #include "main/windows/frmmain.h"
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QTest>
 #include <QTimer>
@@ -329,42 +329,6 @@ TEST_F(PeriodCommandsTest, CarryForwardCopiesTheSetThenDeletesWhatLiesBeforeTheP
     EXPECT_EQ(queryText(target, u"SELECT count(*) FROM tblSystemInfo WHERE ftypeid = 46"_s), u"0"_s);
 }
 
-// Another program with the account set open: period_set_holder in a process of its own.
-class PeriodOtherProgram
-{
-public:
-    ~PeriodOtherProgram() { stop(); }
-
-    // True once it holds the set at `path`.
-    bool start(const QString &path)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(DOVRAK_PERIOD_SET_HOLDER), {path});
-        if (!m_process.waitForStarted(10000))
-            return false;
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(20000))
-                return false;
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed() == u"ready"_s;
-    }
-    // Ends it; true once it has let go of the set.
-    bool stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return true;
-        m_process.closeWriteChannel();
-        if (m_process.waitForFinished(10000))
-            return true;
-        m_process.kill();
-        m_process.waitForFinished(5000);
-        return false;
-    }
-
-private:
-    QProcess m_process;
-};
-
 TEST_F(PeriodCommandsTest, CarryForwardIsRefusedWhileAnotherProgramHasTheSetOpen)
 {
     exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, funitid, fqty, famount, famounttax) "
@@ -374,8 +338,8 @@ TEST_F(PeriodCommandsTest, CarryForwardIsRefusedWhileAnotherProgramHasTheSetOpen
     FileDialogs::setChooser([&](const FileDialogs::Request &) { return target; });
     const QString bills = u"SELECT group_concat(finterid) FROM (SELECT finterid FROM icstockbill ORDER BY finterid)"_s;
 
-    PeriodOtherProgram other;
-    ASSERT_TRUE(other.start(m_path));
+    OtherProcess other;
+    ASSERT_EQ(startSetHolder(other, {u"hold"_s, m_path}), u"ready"_s);
     messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::ExportData)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskCarryForward, AccountSets::MsgInUseBackup}));
@@ -386,7 +350,7 @@ TEST_F(PeriodCommandsTest, CarryForwardIsRefusedWhileAnotherProgramHasTheSetOpen
     EXPECT_EQ(text(u"SELECT count(*) FROM tblSystemInfo WHERE ftypeid IN (46, 47)"_s), u"0"_s);
 
     // Once the other program has let go, the same command goes ahead.
-    ASSERT_TRUE(other.stop());
+    ASSERT_EQ(other.finish(), 0);
     messages().clear();
     messages().answerNext(MessageAnswer::Yes);
     main.action(ProgramWindows::ExportData)->trigger();

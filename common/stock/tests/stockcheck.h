@@ -1,0 +1,69 @@
+#pragma once
+
+// Current stock as held beside a rebuild from the bills, for the tests of every kind of write: after
+// each, current stock must be what a rebuild gives.
+
+#include "common/platform/result.h"
+#include "common/stock/stockrebuild.h"
+
+#include <QMap>
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+namespace Dovrak::Testing {
+
+// Current stock by item and warehouse: quantity and amount.
+using StockByKey = QMap<std::pair<int, qint64>, std::pair<double, double>>;
+
+inline StockByKey stockByKey(const Result<QList<Stock::StockRow>> &rows)
+{
+    EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
+    StockByKey byKey;
+    for (const Stock::StockRow &row : rows ? *rows : QList<Stock::StockRow>())
+        byKey.insert({row.itemId, row.stockId.toLongLong()}, {row.qty, row.amount});
+    return byKey;
+}
+
+// Current stock as held, and as a rebuild from the bills gives it.
+inline StockByKey heldStock(const QSqlDatabase &db)
+{
+    return stockByKey(Stock::readTimeStock(db));
+}
+inline StockByKey rebuiltStock(const QSqlDatabase &db)
+{
+    return stockByKey(Stock::computeCurrentStock(db));
+}
+
+// The same rows, quantities and amounts to a millionth (posted differences and fresh sums may differ
+// in their last bits).
+inline ::testing::AssertionResult sameStock(const StockByKey &held, const StockByKey &rebuilt)
+{
+    for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it) {
+        if (!held.contains(it.key()))
+            return ::testing::AssertionFailure() << "item " << it.key().first << " in " << it.key().second
+                                                 << " is missing: rebuilt " << it->first << "/" << it->second;
+        const std::pair<double, double> found = held.value(it.key());
+        if (std::abs(found.first - it->first) > 1e-6 || std::abs(found.second - it->second) > 1e-6)
+            return ::testing::AssertionFailure()
+                << "item " << it.key().first << " in " << it.key().second << ": held " << found.first << "/" << found.second
+                << ", rebuilt " << it->first << "/" << it->second;
+    }
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (!rebuilt.contains(it.key()))
+            return ::testing::AssertionFailure() << "item " << it.key().first << " in " << it.key().second
+                                                 << " is held but not rebuilt: " << it->first << "/" << it->second;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Current stock as held beside a rebuild from the bills.
+inline ::testing::AssertionResult stockIsARebuild(const QSqlDatabase &db)
+{
+    return sameStock(heldStock(db), rebuiltStock(db));
+}
+
+} // namespace Dovrak::Testing
