@@ -76,15 +76,24 @@ struct RunsBeside
     QList<double> reference;
 };
 
-// Runs `measure` and then `reference` in turn, first once to warm the page cache (not counted), then
-// `runs` times counted into `times`. `measure` is given the run's number, -1 for the warm-up; each
-// returns its milliseconds, negative when it failed. False as soon as a run of either failed.
+// Runs `measure` and `reference` in turn, first once each to warm the page cache (not counted), then
+// `runs` times counted into `times`, the order switched from run to run (the reference first in every
+// second run), so that neither always finds the pages the other has just read. `measure` is given the
+// run's number, -1 for the warm-up; each returns its milliseconds, negative when it failed. False as
+// soon as a run of either failed.
 inline bool timeBeside(int runs, const std::function<double(int run)> &measure, const std::function<double()> &reference,
                        RunsBeside *times)
 {
     for (int run = -1; run < runs; ++run) {
-        const double measured = measure(run);
-        const double referenced = reference();
+        double measured = 0;
+        double referenced = 0;
+        if (run % 2 == 0) {
+            referenced = reference();
+            measured = measure(run);
+        } else {
+            measured = measure(run);
+            referenced = reference();
+        }
         if (measured < 0 || referenced < 0)
             return false;
         if (run >= 0) {
