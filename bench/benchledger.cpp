@@ -27,7 +27,8 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -315,17 +316,24 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
     const bool ok = Dovrak::Bench::timeBeside(
         runs,
         [&](int) {
-            const qint64 before = ledgerBenchResidentKiB();
-            Dovrak::Result<Dovrak::Report::DetailRows> table = Dovrak::Report::DetailRows();
-            const double ms = peak.timed([&] {
-                table = Dovrak::Report::listDetailRows(db, {.from = from, .to = to}, {});
-                if (!table)
-                    std::fprintf(stderr, "listDetail: %s\n", qPrintable(table.error()));
-                return table.ok();
-            });
-            if (table)
-                listRows = table->rowCount();
-            heldKiB = qMax(heldKiB, ledgerBenchResidentKiB() - before);
+            double ms = -1;
+            qint64 withRows = 0;
+            {
+                Dovrak::Result<Dovrak::Report::DetailRows> table = Dovrak::Report::DetailRows();
+                ms = peak.timed([&] {
+                    table = Dovrak::Report::listDetailRows(db, {.from = from, .to = to}, {});
+                    if (!table)
+                        std::fprintf(stderr, "listDetail: %s\n", qPrintable(table.error()));
+                    return table.ok();
+                });
+                if (table)
+                    listRows = table->rowCount();
+                withRows = ledgerBenchResidentKiB();
+            }
+            // What the rows held: the memory given back once they are let go of (the connection's page
+            // cache, filled while they were read, stays).
+            malloc_trim(0);
+            heldKiB = qMax(heldKiB, withRows - ledgerBenchResidentKiB());
             return ms;
         },
         [&] {
@@ -345,7 +353,7 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
     Dovrak::Bench::printRatio(QStringLiteral("detail list, %1").arg(what), Dovrak::Bench::median(times.measured),
                               Dovrak::Bench::median(times.reference), 1.5);
     if (memory) {
-        std::printf("detail list, %s: %.0f bytes a line held (resident memory grown by %.1f MiB while the rows were held; "
+        std::printf("detail list, %s: %.0f bytes a line held (resident memory given back when the rows went: %.1f MiB; "
                     "target <= 100 bytes a line), peak of the process while it was made %.0f MiB\n",
                     qPrintable(what), listRows > 0 ? heldKiB * 1024.0 / double(listRows) : 0.0, heldKiB / 1024.0,
                     peak.peakMiB());
@@ -369,34 +377,24 @@ int main(int argc, char **argv)
     Dovrak::Bench::readCommandLine(parser, app, options.all() << pagesOption);
     const int runs = options.runCount(parser);
     const int pages = qMax(1, parser.value(pagesOption).toInt());
-    Dovrak::Bench::SyntheticSize size = options.size(parser);
 
     // At each size: the year's detail list; at the size asked for, all the rest as well.
     QList<std::pair<qint64, DetailListFigures>> years;
-    const qint64 linesAsked = size.lines;
-    for (const qint64 lines : Dovrak::Bench::growthSizes(linesAsked)) {
-        const bool asked = lines == linesAsked;
-        size.lines = lines;
-        QTemporaryDir scratch;
-        const Dovrak::Result<QString> copy = Dovrak::Bench::freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
-        if (!copy) {
-            std::fprintf(stderr, "%s\n", qPrintable(copy.error()));
-            return 1;
-        }
-        DetailListFigures year;
-        const bool ok = Dovrak::Bench::onReadingConnection(*copy, LedgerBenchConnection, [&](const QSqlDatabase &db) {
+    const int status = Dovrak::Bench::runAtGrowthSizes(
+        parser, options, LedgerBenchConnection, [&](const QSqlDatabase &db, const QString &path, qint64 lines, bool asked) {
             DetailListFigures month;
-            return (!asked || timeLedgerPaging(db, *copy, pages))
+            DetailListFigures year;
+            const bool ok = (!asked || timeLedgerPaging(db, path, pages))
                 && (!asked
                     || timeDetailList(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, false,
                                       &month))
                 && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), 1, true,
                                   &year);
+            years.append({lines, year});
+            return ok;
         });
-        if (!ok)
-            return 1;
-        years.append({lines, year});
-    }
+    if (status != 0)
+        return status;
     if (years.size() == 2) {
         Dovrak::Bench::printGrowth(QStringLiteral("the year's detail list"), years.first().first, years.first().second.medianMs,
                                    years.first().second.peakMiB, years.last().first, years.last().second.medianMs,

@@ -5,10 +5,13 @@
 // - the year's summary over every item, by warehouse, with transfers: the computation, the grid rows
 //   and the result grid's model filled, as OK does it (target <= 2 s), with the peak memory after the
 //   first and the most held while any one ran, the previous result let go of as the window does
-//   (target <= 200 MiB), apart from the bare SQL's sorter;
-// - beside it, the bare SQL of the same item rows: the year's lines grouped by item and warehouse
-//   into opening, receipts and issues by plain GROUP BY, read to the end.
-// Prints one line per measurement.
+//   (target <= 200 MiB), apart from the plain SQL's sorter;
+// - beside it, the plain read of the same item rows: the year's lines grouped by item and warehouse ids
+//   into opening, receipts and issues by plain GROUP BY on the SQLite C API, read to the end, the two
+//   taking turns going first.
+// With --lines above a million the summary is measured on a million lines as well, and its time and
+// peak memory at both sizes set beside each other (target: at most 4.5 times the time for four times
+// the lines). Prints one line per measurement.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -51,11 +54,18 @@ bool bareSummary(const QSqlDatabase &db, const QDate &from, const QDate &to, qin
         " GROUP BY b.fitemid, fstock");
     // The start in each of the six sums, then the day after the end.
     const QString start = Db::isoDate(from);
-    *rows = Bench::bareSelect(db, sql, {start, start, start, start, start, start, Db::dayAfter(to)});
+    *rows = Bench::plainSelect(db, sql, {start, start, start, start, start, start, Db::dayAfter(to)});
     return *rows >= 0;
 }
 
-bool timeSummary(const QSqlDatabase &db, int runs)
+// The median of the summary's runs and the most held during one.
+struct StockSummaryFigures
+{
+    double medianMs = 0;
+    double peakMiB = -1;
+};
+
+bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
 {
     StockSummary::SummaryCriteria criteria;
     criteria.from = QDate(2024, 1, 1);
@@ -112,12 +122,18 @@ bool timeSummary(const QSqlDatabase &db, int runs)
         });
         std::printf("steps: records %.1f ms, grid rows %.1f ms, grid model %.1f ms\n", r, t, g);
     }
+    Bench::printReference(QStringLiteral("the stock summary"),
+                          QStringLiteral("the plain GROUP BY of the same item rows by item and warehouse ids on the SQLite C API "
+                                         "(no names, no subtotals), read to the end; the two take turns going first"));
     Bench::printRuns(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary, 60);
-    Bench::printRuns(QStringLiteral("bare GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
-    std::printf("summary median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory during a summary %.0f MiB "
-                "(target <= 200 MiB; -1: not measurable here), of the whole run with the bare SQL %.0f MiB\n",
-                Bench::median(summary), Bench::ratio(Bench::median(summary), Bench::median(bare)), summaryPeak.peakMiB(),
-                Bench::peakMiB());
+    Bench::printRuns(QStringLiteral("plain GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
+    Bench::printRatio(QStringLiteral("the stock summary of the year"), Bench::median(summary), Bench::median(bare));
+    std::printf("summary median %.1f ms (target <= 2000 ms), peak memory during a summary %.0f MiB (target <= 200 MiB; -1: not "
+                "measurable here)\n",
+                Bench::median(summary), summaryPeak.peakMiB());
+    Bench::printPeakMemory(QStringLiteral("the summaries and the plain SQL"));
+    figures->medianMs = Bench::median(summary);
+    figures->peakMiB = summaryPeak.peakMiB();
     return true;
 }
 
@@ -125,5 +141,24 @@ bool timeSummary(const QSqlDatabase &db, int runs)
 
 int main(int argc, char **argv)
 {
-    return Bench::freshCopyMain<QApplication>(argc, argv, StockSummaryConnection, timeSummary);
+    Bench::preferOffscreen();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const Bench::SyntheticOptions options;
+    Bench::readCommandLine(parser, app, options.all());
+    const int runs = options.runCount(parser);
+    QList<std::pair<qint64, StockSummaryFigures>> sizes;
+    const int status = Bench::runAtGrowthSizes(parser, options, StockSummaryConnection,
+                                               [&](const QSqlDatabase &db, const QString &, qint64 lines, bool) {
+                                                   StockSummaryFigures figures;
+                                                   const bool ok = timeSummary(db, runs, &figures);
+                                                   sizes.append({lines, figures});
+                                                   return ok;
+                                               });
+    if (status == 0 && sizes.size() == 2) {
+        Bench::printGrowth(QStringLiteral("the stock summary of the year"), sizes.first().first, sizes.first().second.medianMs,
+                           sizes.first().second.peakMiB, sizes.last().first, sizes.last().second.medianMs,
+                           sizes.last().second.peakMiB, 4.5);
+    }
+    return status;
 }

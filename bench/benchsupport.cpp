@@ -410,6 +410,27 @@ QList<qint64> growthSizes(qint64 linesAsked)
     return {linesAsked};
 }
 
+int runAtGrowthSizes(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                     const std::function<bool(const QSqlDatabase &, const QString &path, qint64 lines, bool asked)> &work)
+{
+    SyntheticSize size = options.size(parser);
+    const qint64 asked = size.lines;
+    for (const qint64 lines : growthSizes(asked)) {
+        size.lines = lines;
+        QTemporaryDir scratch;
+        const Result<QString> copy = freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
+        if (!copy) {
+            std::fprintf(stderr, "%s\n", qPrintable(copy.error()));
+            return 1;
+        }
+        const bool ok = onReadingConnection(*copy, connectionName,
+                                            [&](const QSqlDatabase &db) { return work(db, *copy, lines, lines == asked); });
+        if (!ok)
+            return 1;
+    }
+    return 0;
+}
+
 void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
                  double largePeakMiB, double timeTarget)
 {

@@ -243,6 +243,13 @@ void printPeakMemory(const QString &when = QString());
 // then the lines asked for, so that time and memory can be set beside each other; else only those asked.
 QList<qint64> growthSizes(qint64 linesAsked);
 
+// Runs `work` on a reading connection named `connectionName` to a fresh copy, in a scratch folder, of
+// the set the command line asks for at each of growthSizes(its lines) in turn: `work` is given the
+// copy's path, its lines and whether they are the lines asked for (the other size only sets figures
+// beside them). The exit status for main: 0 when every `work` succeeded, else 1 (the error printed).
+int runAtGrowthSizes(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                     const std::function<bool(const QSqlDatabase &, const QString &path, qint64 lines, bool asked)> &work);
+
 // One line setting a measurement at the largest size beside the one at a million lines: the ratios of
 // their times and of their peak memory, beside the ratio of the lines (the target for time, when above
 // 0, is how many times the million's time the largest may take).
