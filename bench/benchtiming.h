@@ -49,8 +49,9 @@ inline void printRuns(const QString &what, QList<double> milliseconds, int nameW
 // Runs `work` `runs` times; it returns the rows it produced, negative when it failed. Prints one line:
 // `what` in a column `nameWidth` wide, the rows of the last run, the first run apart (what a window
 // that opens pays, before the memory it uses has been touched once), the fastest, the median and the
-// slowest. False, with nothing printed, as soon as a run fails.
-inline bool measureRows(const char *what, int nameWidth, int runs, const std::function<qint64()> &work)
+// slowest. False, with nothing printed, as soon as a run fails. The median goes to `medianMs` when given.
+inline bool measureRows(const char *what, int nameWidth, int runs, const std::function<qint64()> &work,
+                        double *medianMs = nullptr)
 {
     QList<double> milliseconds;
     qint64 rows = 0;
@@ -66,6 +67,8 @@ inline bool measureRows(const char *what, int nameWidth, int runs, const std::fu
     std::sort(milliseconds.begin(), milliseconds.end());
     std::printf("%-*s rows %7lld  first %7.1f ms  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", nameWidth, what, rows, first,
                 milliseconds.first(), median(milliseconds), milliseconds.last());
+    if (medianMs)
+        *medianMs = median(milliseconds);
     return true;
 }
 
