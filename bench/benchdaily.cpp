@@ -31,21 +31,25 @@ namespace {
 
 const QString DailyBenchConnection = QStringLiteral("bench-daily");
 
-// The bare SQL of the rows: every uncancelled line up to the end, the sending side of a transfer as
-// a row of its own, grouped by item and warehouse into opening, receipts and issues.
+// The plain SQL of the rows: the opening rows of the opening data and every uncancelled line up to the
+// end, the sending side of a transfer as a row of its own, grouped by item and warehouse ids into
+// opening, receipts and issues.
 bool bareDaily(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
     const QString issued = QStringLiteral("(m.sending = 1 OR a.ftrantype IN (3, 4, 8))");
     const QString sql = QStringLiteral(
-                            "SELECT b.fitemid, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS fstock,"
-                            "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN %1 THEN -b.fqty ELSE b.fqty END) ELSE 0 END),"
-                            "       sum(CASE WHEN a.fdate >= ? AND NOT %1 THEN b.fqty ELSE 0 END),"
-                            "       sum(CASE WHEN a.fdate >= ? AND %1 THEN b.fqty ELSE 0 END)"
-                            "  FROM icstockbillentry AS b"
-                            "  JOIN icstockbill AS a ON a.finterid = b.finterid"
-                            "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
-                            " WHERE a.fcancellation = 0 AND a.ftrantype BETWEEN 1 AND 9 AND a.fdate < ?"
-                            " GROUP BY b.fitemid, fstock")
+                            "SELECT it, st, sum(oq), sum(iq), sum(xq) FROM ("
+                            " SELECT b.fitemid AS it, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS st,"
+                            "        CASE WHEN a.fdate < ? THEN (CASE WHEN %1 THEN -b.fqty ELSE b.fqty END) ELSE 0 END AS oq,"
+                            "        CASE WHEN a.fdate >= ? AND NOT %1 THEN b.fqty ELSE 0 END AS iq,"
+                            "        CASE WHEN a.fdate >= ? AND %1 THEN b.fqty ELSE 0 END AS xq"
+                            "   FROM icstockbillentry AS b"
+                            "   JOIN icstockbill AS a ON a.finterid = b.finterid"
+                            "   CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
+                            "  WHERE a.fcancellation = 0 AND a.ftrantype BETWEEN 1 AND 9 AND a.fdate < ?"
+                            " UNION ALL"
+                            " SELECT fitemid, fstockid, fqty, 0, 0 FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2))"
+                            " GROUP BY it, st")
                             .arg(issued);
     const QString start = Db::isoDate(from);
     *rows = Bench::plainSelect(db, sql, {start, start, start, Db::dayAfter(to)});
@@ -101,9 +105,9 @@ bool timeDailyReports(const QSqlDatabase &db, int runs)
     year.from = QDate(2024, 1, 1);
     year.to = QDate(2024, 12, 31);
     Bench::printReference(QStringLiteral("the daily reports"),
-                          QStringLiteral("the plain GROUP BY on the SQLite C API of every counted line up to the end by item "
-                                         "and warehouse ids into opening, receipts and issues (no names, no grid rows), read to "
-                                         "the end; the two take turns going first"));
+                          QStringLiteral("the plain GROUP BY on the SQLite C API of the opening data's rows and every counted "
+                                         "line up to the end by item and warehouse ids into opening, receipts and issues (no "
+                                         "names, no grid rows), read to the end; the two take turns going first"));
     const bool ok = timeOneDailyReport(db, daily, QStringLiteral("daily report, 16 December, by warehouse"), runs)
         && timeOneDailyReport(db, year, QStringLiteral("date-range report, the year, by warehouse"), runs);
     Bench::printPeakMemory(QStringLiteral("the reports and the plain SQL"));

@@ -33,25 +33,29 @@ namespace {
 
 const QString StockSummaryConnection = QStringLiteral("bench-stocksummary");
 
-// The bare SQL of the item rows: every counted line up to the end, the sending side of a transfer as
-// a row of its own, grouped by item and warehouse into opening, receipts and issues.
+// The plain SQL of the item rows: the opening rows of the opening data and every counted line up to the
+// end, the sending side of a transfer as a row of its own, grouped by item and warehouse ids into
+// opening, receipts and issues.
 bool bareSummary(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
     const QString sql = QStringLiteral(
-        "SELECT b.fitemid, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS fstock,"
-        "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END) ELSE 0 "
-        "END),"
-        "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.famount ELSE b.famount END) "
-        "ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.fqty ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.famount ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.fqty ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.famount ELSE 0 END)"
-        "  FROM icstockbillentry AS b"
-        "  JOIN icstockbill AS a ON a.finterid = b.finterid"
-        "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
-        " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate < ?"
-        " GROUP BY b.fitemid, fstock");
+        "SELECT it, st, sum(oq), sum(oa), sum(iq), sum(ia), sum(xq), sum(xa) FROM ("
+        " SELECT b.fitemid AS it, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS st,"
+        "        CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END) ELSE 0 "
+        "        END AS oq,"
+        "        CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.famount ELSE b.famount END) "
+        "        ELSE 0 END AS oa,"
+        "        CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.fqty ELSE 0 END AS iq,"
+        "        CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.famount ELSE 0 END AS ia,"
+        "        CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.fqty ELSE 0 END AS xq,"
+        "        CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.famount ELSE 0 END AS xa"
+        "   FROM icstockbillentry AS b"
+        "   JOIN icstockbill AS a ON a.finterid = b.finterid"
+        "   CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
+        "  WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate < ?"
+        " UNION ALL"
+        " SELECT fitemid, fstockid, fqty, famount, 0, 0, 0, 0 FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2))"
+        " GROUP BY it, st");
     // The start in each of the six sums, then the day after the end.
     const QString start = Db::isoDate(from);
     *rows = Bench::plainSelect(db, sql, {start, start, start, start, start, start, Db::dayAfter(to)});
@@ -123,8 +127,9 @@ bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
         std::printf("steps: records %.1f ms, grid rows %.1f ms, grid model %.1f ms\n", r, t, g);
     }
     Bench::printReference(QStringLiteral("the stock summary"),
-                          QStringLiteral("the plain GROUP BY of the same item rows by item and warehouse ids on the SQLite C API "
-                                         "(no names, no subtotals), read to the end; the two take turns going first"));
+                          QStringLiteral("the plain GROUP BY of the same item rows (the opening data's rows and the lines) by "
+                                         "item and warehouse ids on the SQLite C API (no names, no subtotals), read to the end; "
+                                         "the two take turns going first"));
     Bench::printRuns(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary, 60);
     Bench::printRuns(QStringLiteral("plain GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
     Bench::printRatio(QStringLiteral("the stock summary of the year"), Bench::median(summary), Bench::median(bare));

@@ -154,41 +154,41 @@ bool summariesAddSales(const QSqlDatabase &db, qint64 lines, int items, int ware
     return added.ok();
 }
 
-// The plain way to the receipt summaries: the year's receipt lines summed by ids, then named and
-// ordered by code. `groupBy` is "a.fProjectId" by project and item, empty by item alone.
-QString receiptPlainSelect(bool byProject)
+// The plain way to a summary of the year's lines of bill type `type`: their `sums` (line columns)
+// summed by ids, by the bill's `groupColumn` and the item or by the item alone (no group column), then
+// named (the group from `groupTable`) and ordered by code, the group's first or, with `itemFirst`, the
+// item's.
+QString plainGroupedSelect(int type, const QStringList &sums, const QString &groupColumn = QString(),
+                           const QString &groupTable = QString(), bool itemFirst = false)
 {
-    return QStringLiteral(
-               "SELECT %1 i.fnumber, i.fname, i.fmodel, i.funit, s.q, s.m"
-               "  FROM (SELECT %2 b.fitemid AS it, sum(b.fqty) AS q, sum(b.famount) AS m"
-               "          FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
-               "         WHERE a.ftrantype = 1 AND a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?"
-               "         GROUP BY %3 b.fitemid) AS s"
-               "  %4 LEFT JOIN icitem AS i ON i.fitemid = s.it"
-               " ORDER BY %5 i.fnumber")
-        .arg(byProject ? QStringLiteral("g.fnumber, g.fname,") : QString(), byProject ? QStringLiteral("a.fProjectId AS p,") : QString(),
-             byProject ? QStringLiteral("a.fProjectId,") : QString(),
-             byProject ? QStringLiteral("LEFT JOIN tblGC AS g ON g.fitemid = s.p") : QString(),
-             byProject ? QStringLiteral("g.fnumber,") : QString());
+    const bool grouped = !groupColumn.isEmpty();
+    QStringList summed;
+    QStringList shown;
+    for (int k = 0; k < sums.size(); ++k) {
+        summed.append(QStringLiteral("sum(b.%1) AS s%2").arg(sums.at(k)).arg(k));
+        shown.append(QStringLiteral("s.s%1").arg(k));
+    }
+    const QString groupCode = grouped ? QStringLiteral("g.fnumber") : QString();
+    QStringList order{QStringLiteral("i.fnumber")};
+    if (grouped)
+        order.insert(itemFirst ? 1 : 0, groupCode);
+    return QStringLiteral("SELECT %1 i.fnumber, i.fname, i.fmodel, i.funit, %2"
+                          "  FROM (SELECT %3 b.fitemid AS it, %4"
+                          "          FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+                          "         WHERE a.ftrantype = %5 AND a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?"
+                          "         GROUP BY %6 b.fitemid) AS s"
+                          "  %7 LEFT JOIN icitem AS i ON i.fitemid = s.it"
+                          " ORDER BY %8")
+        .arg(grouped ? QStringLiteral("g.fnumber, g.fname,") : QString(), shown.join(QStringLiteral(", ")),
+             grouped ? QStringLiteral("a.%1 AS grp,").arg(groupColumn) : QString(), summed.join(QStringLiteral(", ")))
+        .arg(type)
+        .arg(grouped ? QStringLiteral("a.%1,").arg(groupColumn) : QString(),
+             grouped ? QStringLiteral("LEFT JOIN %1 AS g ON g.fitemid = s.grp").arg(groupTable) : QString(),
+             order.join(QStringLiteral(", ")));
 }
 
-// The plain way to the sales summaries: the year's sales-out lines (type 4) summed by ids, then named
-// and ordered by code; by product and customer, or by product alone.
-QString salesPlainSelect(bool byCustomer)
-{
-    return QStringLiteral(
-               "SELECT i.fnumber, i.fname, i.fmodel, %1 s.q, s.m, s.t"
-               "  FROM (SELECT %2 b.fitemid AS it, sum(b.fqty) AS q, sum(b.famount) AS m, sum(b.famountTax) AS t"
-               "          FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
-               "         WHERE a.ftrantype = 4 AND a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?"
-               "         GROUP BY %3 b.fitemid) AS s"
-               "  LEFT JOIN icitem AS i ON i.fitemid = s.it %4"
-               " ORDER BY i.fnumber %5")
-        .arg(byCustomer ? QStringLiteral("c.fnumber, c.fname,") : QString(), byCustomer ? QStringLiteral("a.fcustomerid AS c,") : QString(),
-             byCustomer ? QStringLiteral("a.fcustomerid,") : QString(),
-             byCustomer ? QStringLiteral("LEFT JOIN tblOrganization AS c ON c.fitemid = s.c") : QString(),
-             byCustomer ? QStringLiteral(", c.fnumber") : QString());
-}
+const QStringList ReceiptSums{QStringLiteral("fqty"), QStringLiteral("famount")};
+const QStringList SalesSums{QStringLiteral("fqty"), QStringLiteral("famount"), QStringLiteral("famountTax")};
 
 // One summary of the benchmark: the name a run alone is asked for with, whether it reads the copy
 // with sales added, the computation and its bare SELECT.
@@ -220,16 +220,16 @@ QList<SummariesCase> summariesCases()
          [=](const QSqlDatabase &db) {
              return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings);
          },
-         bareOf(receiptPlainSelect(true))},
+         bareOf(plainGroupedSelect(1, ReceiptSums, QStringLiteral("fProjectId"), QStringLiteral("tblGC")))},
         {QStringLiteral("receipts-item"), QStringLiteral("receipts of the year by item (110)"), false,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
-         bareOf(receiptPlainSelect(false))},
+         bareOf(plainGroupedSelect(1, ReceiptSums))},
         {QStringLiteral("sales-customer"), QStringLiteral("sales of the year by product and customer (108)"), true,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByCustomer, settings); },
-         bareOf(salesPlainSelect(true))},
+         bareOf(plainGroupedSelect(4, SalesSums, QStringLiteral("fcustomerid"), QStringLiteral("tblOrganization"), true))},
         {QStringLiteral("sales-product"), QStringLiteral("sales of the year by product (111)"), true,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByProduct, settings); },
-         bareOf(salesPlainSelect(false))},
+         bareOf(plainGroupedSelect(4, SalesSums))},
     };
 }
 

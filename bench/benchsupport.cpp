@@ -288,22 +288,19 @@ sqlite3 *plainHandle(const QSqlDatabase &db)
 
 bool bindPlainValue(sqlite3_stmt *statement, int place, const QVariant &value)
 {
-    if (value.isNull())
-        return sqlite3_bind_null(statement, place) == SQLITE_OK;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(statement, place, value.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, place, value.toDouble()) == SQLITE_OK;
-    default: {
+    int bound = SQLITE_OK;
+    if (value.isNull()) {
+        bound = sqlite3_bind_null(statement, place);
+    } else if (value.typeId() == QMetaType::Double) {
+        bound = sqlite3_bind_double(statement, place, value.toDouble());
+    } else if (value.typeId() == QMetaType::QString) {
         const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, place, text.constData(), int(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        bound = sqlite3_bind_text(statement, place, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    } else {
+        // The benchmarks bind dates and codes as texts, and ids and numbers as whole numbers.
+        bound = sqlite3_bind_int64(statement, place, value.toLongLong());
     }
-    }
+    return bound == SQLITE_OK;
 }
 
 } // namespace
