@@ -82,9 +82,12 @@ bool measureAll(const QSqlDatabase &db, const char *label, const Bills::ListQuer
     const auto measure = [&](const char *what, const std::function<qint64()> &work, double *median) {
         return Bench::measureRows(QByteArray(name + what).constData(), 44, Runs, work, median);
     };
-    if (!measure(" plain SQL", [&] { return bareSql(db, query); }, &plain)
-        || !measure(" list query", [&] { return listQuery(db, query); }, &rows)
-        || !measure(" list window", [&] { return listWindow(find, list, query); }, &window))
+    if (!measure(
+            " plain SQL", [&] { return bareSql(db, query); }, &plain)
+        || !measure(
+            " list query", [&] { return listQuery(db, query); }, &rows)
+        || !measure(
+            " list window", [&] { return listWindow(find, list, query); }, &window))
         return false;
     Bench::printRatio(QString::fromUtf8(name) + QStringLiteral(" the list query"), rows, plain);
     Bench::printRatio(QString::fromUtf8(name) + QStringLiteral(" the list window"), window, plain);
@@ -123,7 +126,8 @@ int main(int argc, char **argv)
 
             Bench::printReference(QStringLiteral("the bill lists"),
                                   QStringLiteral("the list's own statement run bare on the SQLite C API, every row read; each "
-                                                 "measured in %1 runs one after another, medians compared").arg(Runs));
+                                                 "measured in %1 runs one after another, medians compared")
+                                      .arg(Runs));
             const bool ok = measureAll(db, "transfers of the year:", year, find, list)
                 && measureAll(db, "qty > 45 or code has 00:", advanced, find, list);
             Bench::printPeakMemory();

@@ -121,9 +121,12 @@ int main(int argc, char **argv)
             double plain = 0;
             double rules = 0;
             double shown = 0;
-            if (!measure("receipt of 200 lines, plain SQL:", [&] { return bareSql(db, *billId); }, &plain)
-                || !measure("receipt of 200 lines, viewer's rules:", [&] { return viewerRules(db, *billId); }, &rules)
-                || !measure("receipt of 200 lines, viewer shown:", [&] { return viewer(db, *billId); }, &shown))
+            if (!measure(
+                    "receipt of 200 lines, plain SQL:", [&] { return bareSql(db, *billId); }, &plain)
+                || !measure(
+                    "receipt of 200 lines, viewer's rules:", [&] { return viewerRules(db, *billId); }, &rules)
+                || !measure(
+                    "receipt of 200 lines, viewer shown:", [&] { return viewer(db, *billId); }, &shown))
                 return false;
             Bench::printReference(QStringLiteral("the bill viewer"),
                                   QStringLiteral("the viewer's statement on the receipt view run bare on the SQLite C API, every "

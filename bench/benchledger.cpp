@@ -71,10 +71,11 @@ public:
 
     qint64 read(qint64 itemId, const QDate &to, bool prepared)
     {
-        const QList<QVariantList> values{{itemId},
-                                         {Dovrak::Db::SystemInfo::CarryForwardYear.id, Dovrak::Db::SystemInfo::CarryForwardPeriod.id},
-                                         {itemId},
-                                         {itemId, Dovrak::Db::dayAfter(to)}};
+        const QList<QVariantList> values{
+            {itemId},
+            {Dovrak::Db::SystemInfo::CarryForwardYear.id, Dovrak::Db::SystemInfo::CarryForwardPeriod.id},
+            {itemId},
+            {itemId, Dovrak::Db::dayAfter(to)}};
         qint64 rows = 0;
         for (qsizetype s = 0; s < Statements.size(); ++s) {
             const qint64 read = prepared ? m_prepared[size_t(s)]->run(values.at(s))
@@ -90,11 +91,13 @@ private:
     static inline const QStringList Statements{
         QStringLiteral("SELECT fnumber, fname, fmodel, funit FROM icitem WHERE fitemid = ?"),
         QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid IN (?, ?)"),
-        QStringLiteral("SELECT fstockid, fProjectId, fqty, famount FROM tblStockbal WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"),
-        QStringLiteral("SELECT a.fdate, a.ftrantype, a.fbillno, a.finterid, b.fentryid, b.fqty, b.famount, b.fmemory, a.fstockid1,"
-                       "       a.fstockid2, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid"
-                       "  FROM icstockbillentry AS b JOIN icstockbill AS a ON a.finterid = b.finterid"
-                       " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype IN (1, 2, 3, 4, 5, 6, 7, 8, 9) AND a.fdate < ?")};
+        QStringLiteral(
+            "SELECT fstockid, fProjectId, fqty, famount FROM tblStockbal WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"),
+        QStringLiteral(
+            "SELECT a.fdate, a.ftrantype, a.fbillno, a.finterid, b.fentryid, b.fqty, b.famount, b.fmemory, a.fstockid1,"
+            "       a.fstockid2, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid"
+            "  FROM icstockbillentry AS b JOIN icstockbill AS a ON a.finterid = b.finterid"
+            " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype IN (1, 2, 3, 4, 5, 6, 7, 8, 9) AND a.fdate < ?")};
 
     QSqlDatabase m_db;
     std::vector<std::unique_ptr<Dovrak::Bench::PlainStatement>> m_prepared;
@@ -128,8 +131,8 @@ qint64 plainLedgerWithNames(const QSqlDatabase &db, qint64 itemId, const QDate &
 
 // The ledger of one item as the window pages to it: computed with the names kept from page to page,
 // then put into the grid's model.
-bool ledgerPage(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to, Dovrak::Report::RecordNameTables &names,
-                Dovrak::Report::ResultModel &model, qint64 *rows)
+bool ledgerPage(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
+                Dovrak::Report::RecordNameTables &names, Dovrak::Report::ResultModel &model, qint64 *rows)
 {
     Dovrak::Result<Dovrak::Ledger::LedgerPage> page = Dovrak::Ledger::computeLedger(db, itemId, from, to, {}, names);
     if (!page) {
@@ -215,7 +218,9 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
     for (int i = -1; i < paged.size(); ++i) {
         const qint64 id = paged.at(qMax(0, i));
         qint64 rows = 0;
-        const auto ledger = [&] { return Dovrak::Bench::timed([&] { return ledgerPage(db, id, from, to, names, model, &rows); }); };
+        const auto ledger = [&] {
+            return Dovrak::Bench::timed([&] { return ledgerPage(db, id, from, to, names, model, &rows); });
+        };
         const auto reference = [&] {
             return Dovrak::Bench::timed([&] {
                 rows = plain.read(id, to, false);
@@ -261,11 +266,13 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
                                           "cache (posix_fadvise) before each")
                          : QStringLiteral("cached pages could NOT be dropped, so cold is not cold here")));
     const qsizetype count = paged.size();
-    Dovrak::Bench::printRuns(QStringLiteral("ledger, cold (%1 items, %2 rows)").arg(count).arg(ledgerRows), times.cold.measured, 64);
+    Dovrak::Bench::printRuns(QStringLiteral("ledger, cold (%1 items, %2 rows)").arg(count).arg(ledgerRows), times.cold.measured,
+                             64);
     Dovrak::Bench::printRuns(QStringLiteral("plain read, cold (%1 rows)").arg(plainRows), times.cold.reference, 64);
     Dovrak::Bench::printRuns(QStringLiteral("ledger, warm"), times.warm.measured, 64);
     Dovrak::Bench::printRuns(QStringLiteral("plain read, warm"), times.warm.reference, 64);
-    Dovrak::Bench::printRuns(QStringLiteral("plain read, statements prepared once for all items, warm"), times.warmPreparedOnce, 64);
+    Dovrak::Bench::printRuns(QStringLiteral("plain read, statements prepared once for all items, warm"), times.warmPreparedOnce,
+                             64);
     Dovrak::Bench::printRuns(QStringLiteral("plain query with the names joined in SQL, warm"), times.warmWithNames, 64);
     Dovrak::Bench::printRatio(QStringLiteral("ledger an item, cold"), Dovrak::Bench::median(times.cold.measured),
                               Dovrak::Bench::median(times.cold.reference), 2);
@@ -348,15 +355,15 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
     Dovrak::Bench::printReference(QStringLiteral("the detail list, %1").arg(what),
                                   QStringLiteral("the plain read of the same rows with their names in the list's order (date, "
                                                  "type, bill, code) on the SQLite C API; the two take turns going first"));
-    Dovrak::Bench::printRuns(QStringLiteral("detail list, %1 (%2 rows with the total)").arg(what).arg(listRows), times.measured, 60);
+    Dovrak::Bench::printRuns(QStringLiteral("detail list, %1 (%2 rows with the total)").arg(what).arg(listRows), times.measured,
+                             60);
     Dovrak::Bench::printRuns(QStringLiteral("plain read, %1 (%2 rows)").arg(what).arg(plainRows), times.reference, 60);
     Dovrak::Bench::printRatio(QStringLiteral("detail list, %1").arg(what), Dovrak::Bench::median(times.measured),
                               Dovrak::Bench::median(times.reference), 1.5);
     if (memory) {
         std::printf("detail list, %s: %.0f bytes a line held (resident memory given back when the rows went: %.1f MiB; "
                     "target <= 100 bytes a line), peak of the process while it was made %.0f MiB\n",
-                    qPrintable(what), listRows > 0 ? heldKiB * 1024.0 / double(listRows) : 0.0, heldKiB / 1024.0,
-                    peak.peakMiB());
+                    qPrintable(what), listRows > 0 ? heldKiB * 1024.0 / double(listRows) : 0.0, heldKiB / 1024.0, peak.peakMiB());
     }
     figures->medianMs = Dovrak::Bench::median(times.measured);
     figures->peakMiB = peak.peakMiB();

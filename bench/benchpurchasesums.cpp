@@ -126,10 +126,11 @@ QList<PurchaseSumsCase> purchaseSumsCases()
 
 bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
 {
-    Dovrak::Bench::printReference(QStringLiteral("each summary"),
-                                  QStringLiteral("the plain SELECT on the SQLite C API that sums the year's lines of its bill type "
-                                                 "by ids (supplier, or project and department, and item), then joins the names "
-                                                 "and orders by code; the two take turns going first"));
+    Dovrak::Bench::printReference(
+        QStringLiteral("each summary"),
+        QStringLiteral("the plain SELECT on the SQLite C API that sums the year's lines of its bill type "
+                       "by ids (supplier, or project and department, and item), then joins the names "
+                       "and orders by code; the two take turns going first"));
     for (const PurchaseSumsCase &summary : purchaseSumsCases()) {
         const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(summary.name, path);
         if (!alone.ok())

@@ -395,8 +395,8 @@ void printRatio(const QString &what, double measuredMs, double referenceMs, doub
 void printPeakMemory(const QString &when)
 {
     // Both give the high-water mark of the resident memory; a step's peak measure (StepPeak) starts it over.
-    std::printf("peak memory of the process%s: %.0f MiB\n",
-                when.isEmpty() ? "" : qPrintable(QStringLiteral(" after ") + when), std::max(peakSinceResetMiB(), peakMiB()));
+    std::printf("peak memory of the process%s: %.0f MiB\n", when.isEmpty() ? "" : qPrintable(QStringLiteral(" after ") + when),
+                std::max(peakSinceResetMiB(), peakMiB()));
 }
 
 QList<qint64> growthSizes(qint64 linesAsked)
@@ -431,11 +431,11 @@ int runAtGrowthSizes(const QCommandLineParser &parser, const SyntheticOptions &o
 void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
                  double largePeakMiB, double timeTarget)
 {
-    std::printf("growth of %s from %lld to %lld lines (x%.1f): time %.1f -> %.1f ms (x%.2f%s), peak memory %.0f -> %.0f MiB (x%.2f)\n",
-                qPrintable(what), smallLines, largeLines, double(largeLines) / double(qMax<qint64>(1, smallLines)), smallMs,
-                largeMs, ratio(largeMs, smallMs),
-                timeTarget > 0 ? qPrintable(QStringLiteral("; target <= %1").arg(timeTarget)) : "", smallPeakMiB, largePeakMiB,
-                ratio(largePeakMiB, smallPeakMiB));
+    std::printf(
+        "growth of %s from %lld to %lld lines (x%.1f): time %.1f -> %.1f ms (x%.2f%s), peak memory %.0f -> %.0f MiB (x%.2f)\n",
+        qPrintable(what), smallLines, largeLines, double(largeLines) / double(qMax<qint64>(1, smallLines)), smallMs, largeMs,
+        ratio(largeMs, smallMs), timeTarget > 0 ? qPrintable(QStringLiteral("; target <= %1").arg(timeTarget)) : "", smallPeakMiB,
+        largePeakMiB, ratio(largePeakMiB, smallPeakMiB));
 }
 
 } // namespace Dovrak::Bench

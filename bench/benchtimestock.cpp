@@ -110,9 +110,13 @@ bool measureAll(const QSqlDatabase &db, const char *label, const StockQuery &que
     const auto measure = [&](const char *what, const std::function<qint64()> &work, double *median) {
         return Bench::measureRows(QByteArray(name + what).constData(), 40, Runs, work, median);
     };
-    const bool ok = measure(" plain SQL", [&] { return bareSql(db, query); }, &plain)
-        && measure(" query (grid rows)", [&] { return gridRows(db, query); }, &rows)
-        && (query.member == Member::Find || measure(" browser list", [&] { return browserList(db, query, view); }, &browser));
+    const bool ok = measure(
+                        " plain SQL", [&] { return bareSql(db, query); }, &plain)
+        && measure(
+                        " query (grid rows)", [&] { return gridRows(db, query); }, &rows)
+        && (query.member == Member::Find
+            || measure(
+                " browser list", [&] { return browserList(db, query, view); }, &browser));
     if (!ok)
         return false;
     Bench::printRatio(QString::fromUtf8(name) + QStringLiteral(" the query"), rows, plain);
@@ -141,7 +145,8 @@ bool run(const QString &path, int items, int warehouses)
 
     Bench::printReference(QStringLiteral("the current-stock queries"),
                           QStringLiteral("the member's own statement run bare on the SQLite C API, every row read; each "
-                                         "measured in %1 runs one after another, medians compared").arg(Runs));
+                                         "measured in %1 runs one after another, medians compared")
+                              .arg(Runs));
     StockGridView view;
     view.resize(1200, 700);
     view.show();

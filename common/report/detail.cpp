@@ -257,8 +257,9 @@ Status DetailRowsBuilder::readItems()
     if (!query)
         return query.problem();
     while (query->next()) {
-        m_items.insert(query->value(0).toLongLong(), DetailItem{query->value(1).toString(), query->value(2).toString(),
-                                                                query->value(3).toString(), query->value(4).toString()});
+        m_items.insert(query->value(0).toLongLong(),
+                       DetailItem{query->value(1).toString(), query->value(2).toString(), query->value(3).toString(),
+                                  query->value(4).toString()});
     }
     if (query->lastError().isValid())
         return Status::failure(query->lastError().text());
@@ -322,7 +323,8 @@ Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
     query.withDetail = true;
     // The stored types that no component writes (2, 4, 6, 7, 8) stand on their sides as well.
     query.sidedTypes = true;
-    const Status read = Stock::forEachMovement(m_db, query, [this](const Stock::Movement &movement) { return addMovement(movement); });
+    const Status read = Stock::forEachMovement(m_db, query,
+                                               [this](const Stock::Movement &movement) { return addMovement(movement); });
     if (!read)
         return Result<DetailRows>(read.problem());
     if (!m_failed)
@@ -468,7 +470,8 @@ void DetailRowsBuilder::order()
         auto operator<=>(const BillKey &) const = default;
     };
     const auto keyOf = [&](const DetailRows::Bill &bill) {
-        return BillKey{dateRanks.value(bill.storedDate), bill.type, billIdFirst ? bill.billId : 0, billNoRanks.value(bill.billNo)};
+        return BillKey{dateRanks.value(bill.storedDate), bill.type, billIdFirst ? bill.billId : 0,
+                       billNoRanks.value(bill.billNo)};
     };
     std::vector<qint32> billOrder(m_rows.m_bills.size());
     std::iota(billOrder.begin(), billOrder.end(), 0);

@@ -86,12 +86,12 @@ private:
         double qty = 0; // as the bill stores it, on the line's side
         double price = 0;
         double amount = 0;
-        qint32 bill = -1;  // into m_bills
-        qint32 item = -1;  // into m_items: the item's rank by code
-        qint32 memo = -1;  // into m_texts
-        qint32 unit = -1;  // into m_texts
-        qint32 group = 0;  // the rank of the line's bill side in the list's order (date, type, number …)
-        qint32 lineId = 0; // the line's number on its bill
+        qint32 bill = -1;     // into m_bills
+        qint32 item = -1;     // into m_items: the item's rank by code
+        qint32 memo = -1;     // into m_texts
+        qint32 unit = -1;     // into m_texts
+        qint32 group = 0;     // the rank of the line's bill side in the list's order (date, type, number …)
+        qint32 lineId = 0;    // the line's number on its bill
         qint32 batchRank = 0; // the batch number's rank (case folded), when the list orders by batch
     };
     struct ItemTexts

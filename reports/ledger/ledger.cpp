@@ -37,7 +37,7 @@ const Report::RecordNameTables::Source LedgerSuppliers{QStringLiteral("tblSupply
 const Report::RecordNameTables::Source LedgerCustomers{QStringLiteral("tblOrganization")};
 const Report::RecordNameTables::Source LedgerDepartments{QStringLiteral("tblDepartment")};
 const Report::RecordNameTables::Source LedgerBillTypes{QStringLiteral("tblMaxBillNo"), QStringLiteral("ftypeid"),
-                                                        QStringLiteral("fNewBillName")};
+                                                       QStringLiteral("fNewBillName")};
 
 struct LedgerOpening
 {
@@ -194,10 +194,11 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
         return Status();
     };
     Status added;
-    const Status balances = Stock::forEachOpeningRow(db, *opening, {.ids = QList<qint64>{itemId}}, [&](const Stock::OpeningRow &row) {
-        added = addOpening(row.stockId, row.projectId, row.qty, row.amount);
-        return added.ok();
-    });
+    const Status balances = Stock::forEachOpeningRow(db, *opening, {.ids = QList<qint64>{itemId}},
+                                                     [&](const Stock::OpeningRow &row) {
+                                                         added = addOpening(row.stockId, row.projectId, row.qty, row.amount);
+                                                         return added.ok();
+                                                     });
     if (!balances)
         return Result<LedgerPage>(balances.problem());
     if (!added)

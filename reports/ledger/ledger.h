@@ -23,9 +23,10 @@
 //
 // Opening stock is the one opening-stock rule (common/stock/openingstock.h): the opening rows, plus the
 // bills that count after them dated before the start. Bills are read through the one movement layer
-// (common/stock/billmovements.h), the item's lines up to the end in one pass. Cancelled bills never count; unchecked ones do. Every bill type but
-// the opening data (0) moves the ledger on its side of the bill-type table: a transfer stands twice,
-// received (9) at its receiving warehouse and sent (10) from its sending one.
+// (common/stock/billmovements.h), the item's lines up to the end in one pass. Cancelled bills never
+// count; unchecked ones do. Every bill type but the opening data (0) moves the ledger on its side of the
+// bill-type table: a transfer stands twice, received (9) at its receiving warehouse and sent (10) from
+// its sending one.
 namespace Dovrak::Ledger {
 
 struct LedgerSettings

@@ -210,8 +210,8 @@ TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)
 
     Report::DetailCriteria criteria = march();
     EXPECT_EQ(rows(criteria),
-              (QStringList{u"1 采购入库单 01"_s, u"3 生产领料单 01"_s, u"4 盘点单 01"_s, u"2 仓库调拨单 01"_s, u"2 仓库调拨单 01"_s,
-                           u"合计"_s}));
+              (QStringList{u"1 采购入库单 01"_s, u"3 生产领料单 01"_s, u"4 盘点单 01"_s, u"2 仓库调拨单 01"_s,
+                           u"2 仓库调拨单 01"_s, u"合计"_s}));
     criteria.receipts = criteria.issues = criteria.stocktakes = false;
     EXPECT_EQ(rows(criteria), (QStringList{u"2 仓库调拨单 01"_s, u"2 仓库调拨单 01"_s, u"合计"_s}));
     criteria.transfers = false;

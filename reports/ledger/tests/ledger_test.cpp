@@ -259,8 +259,8 @@ TEST_F(LedgerRows, PagesOfOneQueryReadEachNameOnce)
     line(2, 1, 3, 2, 20);
     Dovrak::Report::RecordNameTables names;
     const auto page = [&](qint64 itemId, Dovrak::Report::RecordNameTables &kept) {
-        const Dovrak::Result<Dovrak::Ledger::LedgerPage> ledger = Dovrak::Ledger::computeLedger(
-            m_db, itemId, QDate(2024, 3, 1), QDate(2024, 3, 31), {}, kept);
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> ledger = Dovrak::Ledger::computeLedger(m_db, itemId, QDate(2024, 3, 1),
+                                                                                                QDate(2024, 3, 31), {}, kept);
         EXPECT_TRUE(ledger.ok()) << qPrintable(ledger.error());
         return ledger ? ledger->table : Dovrak::Report::Table();
     };
