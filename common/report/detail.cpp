@@ -121,35 +121,28 @@ struct DetailSelection
 
 namespace {
 
-// An item of the selection: its texts and its rank by code, by which its lines are ordered.
+// An item of the selection: its texts.
 struct DetailItem
 {
     QString number;
     QString name;
     QString model;
     QString unit;
-    qint32 rank = 0;
 };
 
-// The rank of each key's id in the order `compare` gives the keys' texts, alike texts ranked alike.
-QHash<qint32, qint32> detailRanks(std::vector<std::pair<QString, qint32>> keys,
-                                  const std::function<int(const QString &, const QString &)> &compare)
+// The rank of each key's id (from -1 to `ids` - 1) in the order of the keys' texts, alike texts ranked
+// alike: ranks[id + 1]. An id without a key ranks 0.
+std::vector<qint32> detailRanks(std::vector<std::pair<QString, qint32>> keys, qint32 ids)
 {
-    std::sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) { return compare(a.first, b.first) < 0; });
-    QHash<qint32, qint32> ranks;
-    ranks.reserve(qsizetype(keys.size()));
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<qint32> ranks(size_t(ids) + 1, 0);
     qint32 rank = 0;
     for (size_t k = 0; k < keys.size(); ++k) {
-        if (k > 0 && compare(keys[k - 1].first, keys[k].first) != 0)
+        if (k > 0 && keys[k - 1].first != keys[k].first)
             ++rank;
-        ranks.insert(keys[k].second, rank);
+        ranks[size_t(keys[k].second + 1)] = rank;
     }
     return ranks;
-}
-
-int compareStored(const QString &a, const QString &b)
-{
-    return QString::compare(a, b);
 }
 
 } // namespace
@@ -205,7 +198,7 @@ private:
 
     Status readItems();
     Status readTypeNames();
-    const DetailItem &item(qint64 id);
+    qint32 itemRank(qint64 id);
     bool addMovement(const Stock::Movement &movement);
     qint32 billOf(const Stock::Movement &movement);
     qint32 newBill(const Stock::Movement &movement);
@@ -220,9 +213,12 @@ private:
     RecordNames m_units;
     Status m_failed;
 
-    QHash<qint64, DetailItem> m_items; // the selection's items by id
+    // The selection's items by their rank by code, by which the lines are ordered, and the ranks by id;
+    // the last item again without a look-up.
+    std::vector<DetailItem> m_items;
+    QHash<qint64, qint32> m_itemRanks;
     qint64 m_lastItemId = -1;
-    const DetailItem *m_lastItem = nullptr;
+    qint32 m_lastItemRank = -1;
     std::vector<bool> m_itemTextsKept; // by item rank
     QHash<int, QString> m_typeNames;   // the numbering rules' names by bill type
 
@@ -256,23 +252,26 @@ Status DetailRowsBuilder::readItems()
                                          codes.values());
     if (!query)
         return query.problem();
+    std::vector<std::pair<qint64, DetailItem>> items;
     while (query->next()) {
-        m_items.insert(query->value(0).toLongLong(),
-                       DetailItem{query->value(1).toString(), query->value(2).toString(), query->value(3).toString(),
-                                  query->value(4).toString()});
+        items.emplace_back(query->value(0).toLongLong(),
+                           DetailItem{query->value(1).toString(), query->value(2).toString(), query->value(3).toString(),
+                                      query->value(4).toString()});
     }
     if (query->lastError().isValid())
         return Status::failure(query->lastError().text());
     // Items are ranked by code once, so that rows compare by numbers.
-    QList<qint64> byCode = m_items.keys();
-    std::sort(byCode.begin(), byCode.end(), [&](qint64 a, qint64 b) {
-        const int byNumber = QString::compare(m_items[a].number, m_items[b].number, Qt::CaseInsensitive);
-        return byNumber != 0 ? byNumber < 0 : a < b;
+    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+        const int byNumber = QString::compare(a.second.number, b.second.number, Qt::CaseInsensitive);
+        return byNumber != 0 ? byNumber < 0 : a.first < b.first;
     });
-    for (qint32 rank = 0; rank < qint32(byCode.size()); ++rank)
-        m_items[byCode.at(rank)].rank = rank;
-    m_rows.m_items.assign(size_t(byCode.size()), {});
-    m_itemTextsKept.assign(size_t(byCode.size()), false);
+    m_itemRanks.reserve(qsizetype(items.size()));
+    for (auto &[id, item] : items) {
+        m_itemRanks.insert(id, qint32(m_items.size()));
+        m_items.push_back(std::move(item));
+    }
+    m_rows.m_items.assign(m_items.size(), {});
+    m_itemTextsKept.assign(m_items.size(), false);
     return {};
 }
 
@@ -286,29 +285,29 @@ Status DetailRowsBuilder::readTypeNames()
     return {};
 }
 
-const DetailItem &DetailRowsBuilder::item(qint64 id)
+qint32 DetailRowsBuilder::itemRank(qint64 id)
 {
     if (id == m_lastItemId)
-        return *m_lastItem;
-    auto found = m_items.find(id);
-    if (found == m_items.end()) {
+        return m_lastItemRank;
+    qint32 rank = m_itemRanks.value(id, -1);
+    if (rank < 0) {
         // A line of an item no longer in the basic data: no texts, after the items that have a code.
-        DetailItem unknown;
-        unknown.rank = qint32(m_rows.m_items.size());
-        found = m_items.insert(id, unknown);
+        rank = qint32(m_items.size());
+        m_itemRanks.insert(id, rank);
+        m_items.emplace_back();
         m_rows.m_items.emplace_back();
         m_itemTextsKept.push_back(false);
     }
     m_lastItemId = id;
-    m_lastItem = &*found;
-    return *m_lastItem;
+    m_lastItemRank = rank;
+    return rank;
 }
 
 Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
 {
     if (const Status items = readItems(); !items)
         return Result<DetailRows>(items.problem());
-    if (m_items.isEmpty())
+    if (m_items.empty())
         return std::move(m_rows);
     if (const Status names = readTypeNames(); !names)
         return Result<DetailRows>(names.problem());
@@ -316,7 +315,7 @@ Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
     Stock::MovementQuery query;
     // Every item: the lines are read by date rather than item by item.
     if (!m_selection.itemCodes.isEmpty())
-        query.items.ids = m_items.keys();
+        query.items.ids = m_itemRanks.keys();
     query.from = m_selection.from;
     query.to = m_selection.to;
     query.checkedOnly = m_selection.checkedOnly;
@@ -348,12 +347,12 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
     line.bill = billOf(movement);
     if (line.bill < 0)
         return false;
-    const DetailItem &lineItem = item(movement.itemId);
-    line.item = lineItem.rank;
+    line.item = itemRank(movement.itemId);
     line.lineId = qint32(movement.lineId);
-    if (!m_itemTextsKept[size_t(lineItem.rank)]) {
-        m_itemTextsKept[size_t(lineItem.rank)] = true;
-        m_rows.m_items[size_t(lineItem.rank)] = {text(lineItem.number), text(lineItem.name), text(lineItem.model)};
+    const DetailItem &lineItem = m_items[size_t(line.item)];
+    if (!m_itemTextsKept[size_t(line.item)]) {
+        m_itemTextsKept[size_t(line.item)] = true;
+        m_rows.m_items[size_t(line.item)] = {text(lineItem.number), text(lineItem.name), text(lineItem.model)};
     }
     if (!movement.memo.isEmpty())
         line.memo = textOnce(m_memos, movement.memo, movement.memo);
@@ -442,23 +441,21 @@ void DetailRowsBuilder::order()
     dates.reserve(size_t(m_storedDateTexts.size()));
     for (qint32 d = 0; d < qint32(m_storedDateTexts.size()); ++d)
         dates.emplace_back(m_storedDateTexts.at(d), d);
-    const QHash<qint32, qint32> dateRanks = detailRanks(std::move(dates), compareStored);
+    const std::vector<qint32> dateRanks = detailRanks(std::move(dates), qint32(m_storedDateTexts.size()));
+    // Each bill's number is a text of its own.
     std::vector<std::pair<QString, qint32>> billNos;
     billNos.reserve(size_t(m_billNos.size()) + 1);
     billNos.emplace_back(QString(), -1);
-    QSet<qint32> numbered;
     for (const qint32 index : std::as_const(m_billNos)) {
-        if (index >= 0 && !numbered.contains(index)) {
-            numbered.insert(index);
+        if (index >= 0)
             billNos.emplace_back(m_rows.m_texts.at(index).toCaseFolded(), index);
-        }
     }
-    const QHash<qint32, qint32> billNoRanks = detailRanks(std::move(billNos), compareStored);
+    const std::vector<qint32> billNoRanks = detailRanks(std::move(billNos), qint32(m_rows.m_texts.size()));
     std::vector<std::pair<QString, qint32>> batches;
     batches.reserve(size_t(m_batchTexts.size()));
     for (qint32 b = 0; b < qint32(m_batchTexts.size()); ++b)
         batches.emplace_back(m_batchTexts.at(b), b);
-    const QHash<qint32, qint32> batchRanks = detailRanks(std::move(batches), compareStored);
+    const std::vector<qint32> batchRanks = detailRanks(std::move(batches), qint32(m_batchTexts.size()));
 
     const bool billIdFirst = m_selection.billIdBeforeNumber;
     struct BillKey
@@ -470,8 +467,8 @@ void DetailRowsBuilder::order()
         auto operator<=>(const BillKey &) const = default;
     };
     const auto keyOf = [&](const DetailRows::Bill &bill) {
-        return BillKey{dateRanks.value(bill.storedDate), bill.type, billIdFirst ? bill.billId : 0,
-                       billNoRanks.value(bill.billNo)};
+        return BillKey{dateRanks[size_t(bill.storedDate + 1)], bill.type, billIdFirst ? bill.billId : 0,
+                       billNoRanks[size_t(bill.billNo + 1)]};
     };
     std::vector<qint32> billOrder(m_rows.m_bills.size());
     std::iota(billOrder.begin(), billOrder.end(), 0);
@@ -487,12 +484,13 @@ void DetailRowsBuilder::order()
             ++group;
         groupOf[size_t(billOrder[k])] = group;
     }
+    const bool byBatch = m_selection.batchAfterCode;
     for (DetailRows::Line &line : m_rows.m_lines) {
         line.group = groupOf[size_t(line.bill)];
-        line.batchRank = batchRanks.value(line.batchRank);
+        if (byBatch)
+            line.batchRank = batchRanks[size_t(line.batchRank + 1)];
     }
 
-    const bool byBatch = m_selection.batchAfterCode;
     const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
     std::sort(m_rows.m_lines.begin(), m_rows.m_lines.end(),
               [byBatch, &bills](const DetailRows::Line &a, const DetailRows::Line &b) {
