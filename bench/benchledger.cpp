@@ -395,7 +395,7 @@ int main(int argc, char **argv)
                 && (!asked
                     || timeDetailList(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, false,
                                       &month))
-                && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), 1, true,
+                && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), runs, true,
                                   &year);
             years.append({lines, year});
             return ok;
