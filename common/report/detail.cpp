@@ -416,13 +416,11 @@ qint32 DetailRowsBuilder::newBill(const Stock::Movement &movement)
     bill.storedDate = *storedDate;
     bill.date = m_shownDateOf.at(*storedDate);
     bill.billNo = textOnce(m_billNos, movement.billId, movement.billNo);
-    // Both halves of a transfer go by the transfer's name: its sending half (10) is no bill of its own.
-    const int storedType = movement.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : movement.type;
-    if (!m_typeTexts.contains(storedType)) {
-        const QString typeName = m_typeNames.value(storedType);
-        m_typeTexts.insert(storedType, text(typeName.isEmpty() ? u"调拨单"_s : typeName));
+    if (!m_typeTexts.contains(movement.type)) {
+        const QString typeName = m_typeNames.value(movement.type);
+        m_typeTexts.insert(movement.type, text(typeName.isEmpty() ? u"调拨单"_s : typeName));
     }
-    bill.typeName = m_typeTexts.value(storedType);
+    bill.typeName = m_typeTexts.value(movement.type);
     // A bill's side names one warehouse (a transfer's halves each their own) and the bill's project.
     if (!nameOnce(m_stockTexts, m_stocks, movement.stockId, bill.stock)
         || !nameOnce(m_projectTexts, m_projects, movement.projectId, bill.project))

@@ -133,10 +133,9 @@ QString shownDate(const QString &stored);
 // date, bill type, bill number and item code. Each line fills the receive side (bill types 1, 2, 5, 6,
 // 7 and 9) or the issue side (3, 4, 8 and 10, the sending side of a transfer) with its unit, quantity,
 // price and amount as the bill stores them; the bill type shows by its name in the numbering rules,
-// "调拨单" when it has none, and both halves of a transfer by the transfer's (type 9). Each row leads to
-// its bill (DrillKeys::billId). When any line matched, a total row "合计" follows: the sums of the
-// quantities and amounts (a sum of zero left empty) and the average prices, amount ÷ quantity rounded
-// to the price decimals. An empty key lists nothing.
+// "调拨单" when it has none. Each row leads to its bill (DrillKeys::billId). When any line matched, a
+// total row "合计" follows: the sums of the quantities and amounts (a sum of zero left empty) and the
+// average prices, amount ÷ quantity rounded to the price decimals. An empty key lists nothing.
 Result<Table> getDetail(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &key,
                         const DetailSettings &settings);
 // The same rows kept compactly.

@@ -201,7 +201,7 @@ TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)
 {
     bill(1, 1, 10, 0, 1); // checked receipt at 甲库
     line(1, 1, 1, 1, 1);
-    bill(2, 9, 11, 10, 0, 20); // transfer 甲库 -> 乙库, project 一号工地; both halves by the transfer's name
+    bill(2, 9, 11, 10, 0, 20); // transfer 甲库 -> 乙库, project 一号工地
     line(2, 1, 1, 1, 1);
     bill(3, 3, 11); // issue at 乙库
     line(3, 1, 1, 1, 1);
@@ -210,10 +210,10 @@ TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)
 
     Report::DetailCriteria criteria = march();
     EXPECT_EQ(rows(criteria),
-              (QStringList{u"1 采购入库单 01"_s, u"3 生产领料单 01"_s, u"4 盘点单 01"_s, u"2 仓库调拨单 01"_s,
-                           u"2 仓库调拨单 01"_s, u"合计"_s}));
+              (QStringList{u"1 采购入库单 01"_s, u"3 生产领料单 01"_s, u"4 盘点单 01"_s, u"2 仓库调拨单 01"_s, u"2 调拨单 01"_s,
+                           u"合计"_s}));
     criteria.receipts = criteria.issues = criteria.stocktakes = false;
-    EXPECT_EQ(rows(criteria), (QStringList{u"2 仓库调拨单 01"_s, u"2 仓库调拨单 01"_s, u"合计"_s}));
+    EXPECT_EQ(rows(criteria), (QStringList{u"2 仓库调拨单 01"_s, u"2 调拨单 01"_s, u"合计"_s}));
     criteria.transfers = false;
     EXPECT_EQ(rows(criteria), QStringList());
 
@@ -225,7 +225,7 @@ TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)
     EXPECT_EQ(rows(criteria), (QStringList{u"3 生产领料单 01"_s, u"2 仓库调拨单 01"_s, u"合计"_s}));
     criteria = march();
     criteria.projects = {QString(), u"P"_s}; // only lines of a bill with a project
-    EXPECT_EQ(rows(criteria), (QStringList{u"2 仓库调拨单 01"_s, u"2 仓库调拨单 01"_s, u"合计"_s}));
+    EXPECT_EQ(rows(criteria), (QStringList{u"2 仓库调拨单 01"_s, u"2 调拨单 01"_s, u"合计"_s}));
 }
 
 TEST_F(DetailQueryList, WithinADateAndTypeBillsFollowTheirIdsAndTheTotalKeepsItsSums)

@@ -218,10 +218,10 @@ TEST_F(LedgerWindowsTest, TheDetailQueryListsOnlyTheTickedKindsAndOpensOnAMonthB
     const Dovrak::Report::TableSource &rows = list->grid()->source();
     // The query's rows are kept compactly, not copied into a table.
     EXPECT_NE(dynamic_cast<const Dovrak::Report::DetailRows *>(&rows), nullptr);
-    // Both halves of the transfer, each by the transfer's name, and the total.
+    // Both halves of the transfer and the total.
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(rows.cellText(0, 3), QStringLiteral("仓库调拨单"));
-    EXPECT_EQ(rows.cellText(1, 3), QStringLiteral("仓库调拨单"));
+    EXPECT_EQ(rows.cellText(1, 3), QStringLiteral("调拨单"));
     EXPECT_EQ(list->run().kind, 63);
     EXPECT_EQ(list->tipLabel()->text(),
               QStringLiteral("起始日期: 2024-02-29  截止日期: 2024-03-31\r\n货品代码: 全部 仓库代码： 全部 工程代码： 全部"));
@@ -432,7 +432,7 @@ TEST_F(LedgerWindowsTest, TheTransfersOfLastMonthExportBothSidesAndTheListOpensA
     EXPECT_EQ(sheet->at(2).value(3).toString(), QStringLiteral("乙库"));
     EXPECT_EQ(sheet->at(2).value(5).toString(), QStringLiteral("02"));
     EXPECT_DOUBLE_EQ(sheet->at(2).value(10).toDouble(), 1);
-    EXPECT_EQ(sheet->at(3).value(2).toString(), QStringLiteral("仓库调拨单"));
+    EXPECT_EQ(sheet->at(3).value(2).toString(), QStringLiteral("调拨单"));
     EXPECT_EQ(sheet->at(3).value(3).toString(), QStringLiteral("甲库"));
     EXPECT_DOUBLE_EQ(sheet->at(3).value(14).toDouble(), 1);
     EXPECT_DOUBLE_EQ(sheet->at(3).value(16).toDouble(), 10);
