@@ -4,7 +4,8 @@
 // quarter of them transfers) is made once and kept in the cache folder. Measured, each several
 // times, for the transfer list of the whole year (the first 20,000 lines) and for the lines found by
 // an advanced criterion (quantity above 45, or the item code containing "00"):
-//   - the bare SQL: the list's statement run and every row stepped through with its values read;
+//   - the plain SQL: the list's statement run on the SQLite C API and every row stepped through with
+//     its values read;
 //   - the list query: queryBillList, the rows with the bill-level cells, the ids and the totals;
 //   - the list window: the query window's find into the list window (offscreen) and the rows in view
 //     painted, as 调拨单查询 shows them; this is the time the count line reports.
@@ -50,7 +51,7 @@ qint64 bareSql(const QSqlDatabase &db, const Bills::ListQuery &query)
         + Db::quoteIdentifier(query.viewName) + condition.where() + QStringLiteral(" ORDER BY \"finterid\",\"forderid\" LIMIT ?");
     QVariantList values = condition.values();
     values.append(query.limit);
-    return Bench::bareSelect(db, sql, values);
+    return Bench::plainSelect(db, sql, values);
 }
 
 qint64 listQuery(const QSqlDatabase &db, const Bills::ListQuery &query)
@@ -75,12 +76,22 @@ bool measureAll(const QSqlDatabase &db, const char *label, const Bills::ListQuer
                 Bills::frmMainBillResult &list)
 {
     const QByteArray name = label;
-    const auto measure = [&](const char *what, const std::function<qint64()> &work) {
-        return Bench::measureRows(QByteArray(name + what).constData(), 44, Runs, work);
+    double plain = 0;
+    double rows = 0;
+    double window = 0;
+    const auto measure = [&](const char *what, const std::function<qint64()> &work, double *median) {
+        return Bench::measureRows(QByteArray(name + what).constData(), 44, Runs, work, median);
     };
-    return measure(" bare SQL", [&] { return bareSql(db, query); })
-        && measure(" list query", [&] { return listQuery(db, query); })
-        && measure(" list window", [&] { return listWindow(find, list, query); });
+    if (!measure(
+            " plain SQL", [&] { return bareSql(db, query); }, &plain)
+        || !measure(
+            " list query", [&] { return listQuery(db, query); }, &rows)
+        || !measure(
+            " list window", [&] { return listWindow(find, list, query); }, &window))
+        return false;
+    Bench::printRatio(QString::fromUtf8(name) + QStringLiteral(" the list query"), rows, plain);
+    Bench::printRatio(QString::fromUtf8(name) + QStringLiteral(" the list window"), window, plain);
+    return true;
 }
 
 } // namespace
@@ -113,8 +124,13 @@ int main(int argc, char **argv)
                 {{{}, u"数量"_s, u"fqty"_s, Bills::FieldType::Number, u"大于"_s, 45},
                  {u"或"_s, u"货品代码"_s, u"fitemidNumber"_s, Bills::FieldType::Text, u"包含"_s, u"00"_s}});
 
+            Bench::printReference(QStringLiteral("the bill lists"),
+                                  QStringLiteral("the list's own statement run bare on the SQLite C API, every row read; each "
+                                                 "measured in %1 runs one after another, medians compared")
+                                      .arg(Runs));
             const bool ok = measureAll(db, "transfers of the year:", year, find, list)
                 && measureAll(db, "qty > 45 or code has 00:", advanced, find, list);
+            Bench::printPeakMemory();
             list.hide();
             Bills::BillComponent::of(Transfer).closeDB();
             return ok;

@@ -5,8 +5,9 @@
 // - the year's summary over every item, warehouse and project: the computation and the result grid's
 //   model filled, as 查询 does it (target <= 2 s), with the peak memory (target < 200 MiB);
 // - a month's summary the same way (target: within 1.5 times its bare query);
-// - beside each, the bare SQL of the same rows: the lines of the dates, each on its side with its
-//   warehouse, item and project texts, grouped by the six texts, read to the end.
+// - beside each, the plain SQL of the same rows on the SQLite C API: the lines of the dates, each on its
+//   side, summed by item, warehouse and project ids, then named and ordered by code and names, read to
+//   the end; the two take turns going first.
 // Prints one line per measurement.
 
 #include "bench/benchsupport.h"
@@ -27,36 +28,33 @@ namespace {
 
 const QString BillSumBenchConnection = QStringLiteral("bench-billsum");
 
-// The bare SQL of the summary's rows: every line of an uncancelled bill of the dates, a transfer's
-// sending half at its sending warehouse, a stocktake with its sign on the received side, named by its
-// item, warehouse and project, grouped by the six texts.
+// The plain SQL of the summary's rows: every line of an uncancelled bill of the dates, a transfer's
+// sending half at its sending warehouse, a stocktake with its sign on the received side, summed by
+// item, warehouse and project ids, then named and ordered by the item code and the names.
 bool bareBillSum(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
     const QString sql = QStringLiteral(
-        "SELECT sum(fInQty), sum(fOutQty), sum(fInAmount), sum(fOutAmount), fItemNumber, fItemName, fModel, fUnit,"
-        "       fstockidname, fgcname FROM ("
-        " SELECT ifnull(i.fnumber, '') AS fItemNumber, ifnull(i.fname, '') AS fItemName, ifnull(i.fmodel, '') AS fModel,"
-        "        ifnull(i.funit, '') AS fUnit,"
-        "        CASE WHEN m.direction = 1 THEN b.fqty ELSE 0 END AS fInQty,"
-        "        CASE WHEN m.direction = -1 THEN -b.fqty ELSE 0 END AS fOutQty,"
-        "        CASE WHEN m.direction = 1 THEN b.famount ELSE 0 END AS fInAmount,"
-        "        CASE WHEN m.direction = -1 THEN -b.famount ELSE 0 END AS fOutAmount,"
-        "        ifnull(s.fname, '') AS fstockidname, ifnull(g.fname, '') AS fgcname"
+        "SELECT i.fnumber, i.fname, i.fmodel, i.funit, w.fname, g.fname, s.iq, s.oq, s.ia, s.oa FROM ("
+        " SELECT b.fitemid AS it, CASE WHEN m.receiving = 1 THEN a.fstockid1 ELSE a.fstockid2 END AS st, a.fProjectId AS pro,"
+        "        sum(CASE WHEN m.direction = 1 THEN b.fqty ELSE 0 END) AS iq,"
+        "        sum(CASE WHEN m.direction = -1 THEN -b.fqty ELSE 0 END) AS oq,"
+        "        sum(CASE WHEN m.direction = 1 THEN b.famount ELSE 0 END) AS ia,"
+        "        sum(CASE WHEN m.direction = -1 THEN -b.famount ELSE 0 END) AS oa"
         "   FROM icstockbill AS a"
         "   JOIN icstockbillentry AS b ON b.finterid = a.finterid"
         "   JOIN (SELECT 1 AS ftrantype, 1 AS direction, 1 AS receiving UNION ALL SELECT 3, -1, 1"
         "         UNION ALL SELECT 9, 1, 1 UNION ALL SELECT 9, -1, 0 UNION ALL SELECT 5, 1, 1) AS m"
         "     ON m.ftrantype = a.ftrantype"
-        "   LEFT JOIN icitem AS i ON i.fitemid = b.fitemid"
-        "   LEFT JOIN tblStock AS s ON s.fitemid = CASE WHEN m.receiving = 1 THEN a.fstockid1 ELSE a.fstockid2 END"
-        "   LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId"
-        "  WHERE a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?) AS v"
-        " GROUP BY fItemNumber, fItemName, fModel, fUnit, fstockidname, fgcname");
-    *rows = Dovrak::Bench::bareSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
+        "  WHERE a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?"
+        "  GROUP BY it, st, pro) AS s"
+        " LEFT JOIN icitem AS i ON i.fitemid = s.it LEFT JOIN tblStock AS w ON w.fitemid = s.st"
+        " LEFT JOIN tblGC AS g ON g.fitemid = s.pro"
+        " ORDER BY i.fnumber, w.fname, g.fname");
+    *rows = Dovrak::Bench::plainSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
     return *rows >= 0;
 }
 
-// Times the summary of `from` to `to` beside its bare SQL; returns the two medians.
+// Times the summary of `from` to `to` beside its plain SQL; returns the two medians.
 bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to, int runs, double *summaryMedian,
                  double *bareMedian)
 {
@@ -89,7 +87,7 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
     const QList<double> &summary = times.measured;
     const QList<double> &bare = times.reference;
     Dovrak::Bench::printRuns(QStringLiteral("summary, %1 (%2 rows with the total)").arg(what).arg(rows), summary, 60);
-    Dovrak::Bench::printRuns(QStringLiteral("bare GROUP BY of the same rows, %1 (%2 rows)").arg(what).arg(bareRows), bare, 60);
+    Dovrak::Bench::printRuns(QStringLiteral("plain GROUP BY of the same rows, %1 (%2 rows)").arg(what).arg(bareRows), bare, 60);
     *summaryMedian = Dovrak::Bench::median(summary);
     *bareMedian = Dovrak::Bench::median(bare);
     return true;
@@ -145,11 +143,13 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
     double monthBare = 0;
     if (!timeBillSum(db, QStringLiteral("month"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, &monthSummary, &monthBare))
         return false;
-    std::printf("year: summary median %.1f ms (target <= 2000 ms), bare SQL %.1f ms, ratio %.2f\n", yearSummary, yearBare,
-                Dovrak::Bench::ratio(yearSummary, yearBare));
-    std::printf("month: summary median %.1f ms, bare SQL %.1f ms, ratio %.2f (target <= 1.5)\n", monthSummary, monthBare,
-                Dovrak::Bench::ratio(monthSummary, monthBare));
-    std::printf("peak memory at the end, the bare queries' sorting included: %.0f MiB\n", Dovrak::Bench::peakMiB());
+    Dovrak::Bench::printReference(QStringLiteral("the bill summary"),
+                                  QStringLiteral("the plain SQL on the SQLite C API that sums the lines of the dates on their "
+                                                 "sides by item, warehouse and project ids, then joins the names and orders by "
+                                                 "the item code and the names; the two take turns going first"));
+    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year (target <= 2000 ms)"), yearSummary, yearBare);
+    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month"), monthSummary, monthBare, 1.5);
+    Dovrak::Bench::printPeakMemory(QStringLiteral("the summaries and the plain SQL"));
     return true;
 }
 

@@ -3,8 +3,8 @@
 // The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines) is made once and kept in
 // the cache folder; the copy measured gets one receipt of 200 lines. Measured, each several times,
 // for that receipt:
-//   - the bare SQL: the viewer's statement on the receipt view, every row stepped through with its
-//     values read;
+//   - the plain SQL: the viewer's statement on the receipt view run on the SQLite C API, every row
+//     stepped through with its values read;
 //   - the viewer's rules: the bill's type, name and view, the layout, the cells and the totals;
 //   - the viewer: frmMainBill1 opened on the bill (offscreen) until it is shown, filled and painted,
 //     as 本月未审核的单据, the stock ledger and the detail list open it. The aim is 150 ms. The
@@ -62,7 +62,7 @@ Result<int> addLongReceipt(const QSqlDatabase &db)
 
 qint64 bareSql(const QSqlDatabase &db, int billId)
 {
-    return Bench::bareSelect(db, u"SELECT * FROM \"vGIn\" WHERE finterid = ? ORDER BY forderid"_s, {billId});
+    return Bench::plainSelect(db, u"SELECT * FROM \"vGIn\" WHERE finterid = ? ORDER BY forderid"_s, {billId});
 }
 
 qint64 viewerRules(const QSqlDatabase &db, int billId)
@@ -115,11 +115,26 @@ int main(int argc, char **argv)
             if (!other || viewer(db, other->toInt()) < 0)
                 return false;
             std::printf("first viewer of the process (start-up, another receipt): %.1f ms\n", startUp.nsecsElapsed() / 1e6);
-            const auto measure = [](const char *what, const std::function<qint64()> &work) {
-                return Bench::measureRows(what, 36, Runs, work);
+            const auto measure = [](const char *what, const std::function<qint64()> &work, double *median) {
+                return Bench::measureRows(what, 36, Runs, work, median);
             };
-            return measure("receipt of 200 lines, bare SQL:", [&] { return bareSql(db, *billId); })
-                && measure("receipt of 200 lines, viewer's rules:", [&] { return viewerRules(db, *billId); })
-                && measure("receipt of 200 lines, viewer shown:", [&] { return viewer(db, *billId); });
+            double plain = 0;
+            double rules = 0;
+            double shown = 0;
+            if (!measure(
+                    "receipt of 200 lines, plain SQL:", [&] { return bareSql(db, *billId); }, &plain)
+                || !measure(
+                    "receipt of 200 lines, viewer's rules:", [&] { return viewerRules(db, *billId); }, &rules)
+                || !measure(
+                    "receipt of 200 lines, viewer shown:", [&] { return viewer(db, *billId); }, &shown))
+                return false;
+            Bench::printReference(QStringLiteral("the bill viewer"),
+                                  QStringLiteral("the viewer's statement on the receipt view run bare on the SQLite C API, every "
+                                                 "row read; each measured in %1 runs one after another, medians compared")
+                                      .arg(Runs));
+            Bench::printRatio(QStringLiteral("the viewer's rules"), rules, plain);
+            Bench::printRatio(QStringLiteral("the viewer shown (target <= 150 ms)"), shown, plain);
+            Bench::printPeakMemory();
+            return true;
         });
 }

@@ -10,6 +10,7 @@
 // dovrak_bench_itemlist on a widened item view).
 
 #include "basicdata/core/classschema.h"
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
@@ -237,10 +238,16 @@ int main(int argc, char **argv)
         QList<double> setupBare;
         // In turns, so that a busy moment of the machine weighs on both alike; the first pair unmeasured.
         for (int run = -1; run < runs; ++run) {
+            // The rule and its bare statements take turns going first.
+            const bool bareFirst = run % 2 != 0;
+            double addedBare = bareFirst ? benchAddFieldBare(db, QStringLiteral("FBenchB%1x%2").arg(tag).arg(run + 1)) : 0;
             const double added = benchAddField(db, QStringLiteral("FBenchR%1x%2").arg(tag).arg(run + 1));
-            const double addedBare = benchAddFieldBare(db, QStringLiteral("FBenchB%1x%2").arg(tag).arg(run + 1));
+            if (!bareFirst)
+                addedBare = benchAddFieldBare(db, QStringLiteral("FBenchB%1x%2").arg(tag).arg(run + 1));
+            double savedBare = bareFirst ? benchSetupSaveBare(db) : 0;
             const double saved = benchSetupSave(db);
-            const double savedBare = benchSetupSaveBare(db);
+            if (!bareFirst)
+                savedBare = benchSetupSaveBare(db);
             if (added < 0 || addedBare < 0 || saved < 0 || savedBare < 0)
                 return 1;
             if (run < 0)
@@ -254,9 +261,14 @@ int main(int argc, char **argv)
         benchReport(QStringLiteral("%1 items: the same statements bare").arg(items), bare);
         benchReport(QStringLiteral("%1 items: field set-up save").arg(items), setup);
         benchReport(QStringLiteral("%1 items: the same statements bare").arg(items), setupBare);
-        std::printf("%d items: ratio of medians, new field %.2f, set-up save %.2f (target <= 1.5)\n", items,
-                    Dovrak::Bench::median(rule) / Dovrak::Bench::median(bare),
-                    Dovrak::Bench::median(setup) / Dovrak::Bench::median(setupBare));
+        Dovrak::Bench::printRatio(QStringLiteral("%1 items: new field").arg(items), Dovrak::Bench::median(rule),
+                                  Dovrak::Bench::median(bare), 1.5);
+        Dovrak::Bench::printRatio(QStringLiteral("%1 items: field set-up save").arg(items), Dovrak::Bench::median(setup),
+                                  Dovrak::Bench::median(setupBare), 1.5);
     }
+    Dovrak::Bench::printReference(QStringLiteral("the class designer's writes"),
+                                  QStringLiteral("the same statements written out with their values and run bare on the SQLite "
+                                                 "C API in one transaction on the same connection; the two take turns"));
+    Dovrak::Bench::printPeakMemory();
     return 0;
 }

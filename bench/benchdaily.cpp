@@ -7,8 +7,9 @@
 //   rows and the result grid's model filled, as OK does it (target <= 2 s each), with the peak memory
 //   after each and the most held while one ran, the previous result let go of as the window does
 //   (target <= 200 MiB), apart from the bare SQL's sorter;
-// - beside each, the bare SQL of the same rows: the lines grouped by item and warehouse into opening,
-//   receipts and issues by plain GROUP BY, read to the end.
+// - beside each, the plain SQL of the same rows on the SQLite C API: the lines grouped by item and
+//   warehouse ids into opening, receipts and issues by plain GROUP BY, read to the end; the two take
+//   turns going first.
 // Prints one line per measurement.
 
 #include "bench/benchsupport.h"
@@ -30,24 +31,28 @@ namespace {
 
 const QString DailyBenchConnection = QStringLiteral("bench-daily");
 
-// The bare SQL of the rows: every uncancelled line up to the end, the sending side of a transfer as
-// a row of its own, grouped by item and warehouse into opening, receipts and issues.
+// The plain SQL of the rows: the opening rows of the opening data and every uncancelled line up to the
+// end, the sending side of a transfer as a row of its own, grouped by item and warehouse ids into
+// opening, receipts and issues.
 bool bareDaily(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
     const QString issued = QStringLiteral("(m.sending = 1 OR a.ftrantype IN (3, 4, 8))");
     const QString sql = QStringLiteral(
-                            "SELECT b.fitemid, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS fstock,"
-                            "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN %1 THEN -b.fqty ELSE b.fqty END) ELSE 0 END),"
-                            "       sum(CASE WHEN a.fdate >= ? AND NOT %1 THEN b.fqty ELSE 0 END),"
-                            "       sum(CASE WHEN a.fdate >= ? AND %1 THEN b.fqty ELSE 0 END)"
-                            "  FROM icstockbillentry AS b"
-                            "  JOIN icstockbill AS a ON a.finterid = b.finterid"
-                            "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
-                            " WHERE a.fcancellation = 0 AND a.ftrantype BETWEEN 1 AND 9 AND a.fdate < ?"
-                            " GROUP BY b.fitemid, fstock")
+                            "SELECT it, st, sum(oq), sum(iq), sum(xq) FROM ("
+                            " SELECT b.fitemid AS it, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS st,"
+                            "        CASE WHEN a.fdate < ? THEN (CASE WHEN %1 THEN -b.fqty ELSE b.fqty END) ELSE 0 END AS oq,"
+                            "        CASE WHEN a.fdate >= ? AND NOT %1 THEN b.fqty ELSE 0 END AS iq,"
+                            "        CASE WHEN a.fdate >= ? AND %1 THEN b.fqty ELSE 0 END AS xq"
+                            "   FROM icstockbillentry AS b"
+                            "   JOIN icstockbill AS a ON a.finterid = b.finterid"
+                            "   CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
+                            "  WHERE a.fcancellation = 0 AND a.ftrantype BETWEEN 1 AND 9 AND a.fdate < ?"
+                            " UNION ALL"
+                            " SELECT fitemid, fstockid, fqty, 0, 0 FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2))"
+                            " GROUP BY it, st")
                             .arg(issued);
     const QString start = Db::isoDate(from);
-    *rows = Bench::bareSelect(db, sql, {start, start, start, Db::dayAfter(to)});
+    *rows = Bench::plainSelect(db, sql, {start, start, start, Db::dayAfter(to)});
     return *rows >= 0;
 }
 
@@ -80,11 +85,10 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
     const QList<double> &report = times.measured;
     const QList<double> &bare = times.reference;
     Bench::printRuns(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report, 60);
-    Bench::printRuns(QStringLiteral("bare GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
-    std::printf("%s median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory during a report %.0f MiB "
-                "(target <= 200 MiB; -1: not measurable here), of the whole run with the bare SQL %.0f MiB\n",
-                qPrintable(what), Bench::median(report), Bench::ratio(Bench::median(report), Bench::median(bare)),
-                reportPeak.peakMiB(), Bench::peakMiB());
+    Bench::printRuns(QStringLiteral("plain GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
+    Bench::printRatio(QStringLiteral("%1 (target <= 2000 ms)").arg(what), Bench::median(report), Bench::median(bare));
+    std::printf("%s: peak memory during a report %.0f MiB (target <= 200 MiB; -1: not measurable here)\n", qPrintable(what),
+                reportPeak.peakMiB());
     return true;
 }
 
@@ -100,8 +104,14 @@ bool timeDailyReports(const QSqlDatabase &db, int runs)
     year.report = StockSummary::DailyReport::DateRange;
     year.from = QDate(2024, 1, 1);
     year.to = QDate(2024, 12, 31);
-    return timeOneDailyReport(db, daily, QStringLiteral("daily report, 16 December, by warehouse"), runs)
+    Bench::printReference(QStringLiteral("the daily reports"),
+                          QStringLiteral("the plain GROUP BY on the SQLite C API of the opening data's rows and every counted "
+                                         "line up to the end by item and warehouse ids into opening, receipts and issues (no "
+                                         "names, no grid rows), read to the end; the two take turns going first"));
+    const bool ok = timeOneDailyReport(db, daily, QStringLiteral("daily report, 16 December, by warehouse"), runs)
         && timeOneDailyReport(db, year, QStringLiteral("date-range report, the year, by warehouse"), runs);
+    Bench::printPeakMemory(QStringLiteral("the reports and the plain SQL"));
+    return ok;
 }
 
 } // namespace

@@ -117,9 +117,17 @@ bool measureDesignSave(const QString &source, const QString &scratch, qint64 lin
 {
     DesignSaveTimes times;
     QStringList statements;
+    // The statements recorded once (not counted), then the save and its bare statements in turns,
+    // each on a fresh copy, the bare ones first in every second run.
+    if (timedDesignSave(source, QDir(scratch).filePath(u"save.kx"_s), &statements) < 0)
+        return false;
     for (int run = 0; run < DesignSaveRuns; ++run) {
+        const bool bareFirst = run % 2 != 0;
+        const QStringList recorded = statements;
+        double bare = bareFirst ? timedBareOnCopy(source, QDir(scratch).filePath(u"bare.kx"_s), recorded) : 0;
         const double saved = timedDesignSave(source, QDir(scratch).filePath(u"save.kx"_s), &statements);
-        const double bare = timedBareOnCopy(source, QDir(scratch).filePath(u"bare.kx"_s), statements);
+        if (!bareFirst)
+            bare = timedBareOnCopy(source, QDir(scratch).filePath(u"bare.kx"_s), statements);
         if (saved < 0 || bare < 0)
             return false;
         times.save.append(saved);
@@ -128,6 +136,8 @@ bool measureDesignSave(const QString &source, const QString &scratch, qint64 lin
     std::printf("%lld bill lines, %lld statements in the save:\n", lines, qint64(statements.size()));
     reportDesignSave("  designer's save (2 header, 2 grid fields):", times.save);
     reportDesignSave("  the same statements, bare SQLite:", times.bare);
+    Bench::printRatio(QStringLiteral("the designer's save, %1 bill lines").arg(lines), Bench::median(times.save),
+                      Bench::median(times.bare));
     return true;
 }
 
@@ -190,6 +200,10 @@ int main(int argc, char **argv)
     parser.process(app);
 
     QTemporaryDir scratch;
+    Bench::printReference(QStringLiteral("the designer's save"),
+                          QStringLiteral("the statements the save ran, recorded with their values, run bare on the SQLite C "
+                                         "API in one BEGIN IMMEDIATE … COMMIT on another fresh copy, as the program sets a "
+                                         "connection up; the two take turns going first"));
     for (const qint64 lines : {parser.value(linesOption).toLongLong(), qint64(10000)}) {
         Bench::SyntheticSize size;
         size.lines = lines;
@@ -207,5 +221,6 @@ int main(int argc, char **argv)
             std::printf("kept %s\n", qPrintable(target));
         }
     }
+    Bench::printPeakMemory();
     return 0;
 }

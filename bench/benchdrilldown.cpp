@@ -3,7 +3,8 @@
 // The set (by default 10,000 items in ten categories, 20 warehouses, 1,000,000 bill lines over 2024)
 // is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - getDetail of one item over the year (target <= 30 ms) and of a category (a tenth of the items),
-//   each beside the bare SQL of the same rows read to the end (the ratio: target <= 1.5);
+//   each beside the plain SQL of the same rows in the list's order read to the end on the SQLite C API,
+//   the two taking turns going first (the ratio: target <= 1.5);
 // - the year's movements summed by item and warehouse, on a connection with SQLite's default page
 //   cache and on one with the reading cache of 64 MiB;
 // - the save of 20-line bills through the bill engine with either cache, in alternating blocks.
@@ -40,7 +41,7 @@ constexpr int FirstWarehouseId = 100;
 
 // The bare SQL of the detail rows: the lines of the items whose code begins with `prefix`, through
 // the item-code index, each with the names the list shows and the sending side of a transfer as a
-// row of its own, in the list's order; every column of every row read.
+// row of its own, in the list's order; every column of every row read on the SQLite C API.
 bool bareDetail(const QSqlDatabase &db, const QString &prefix, const QDate &from, const QDate &to, qint64 *rows)
 {
     // CROSS JOIN keeps SQLite to this order: the items by code first, then their lines through the item
@@ -65,7 +66,7 @@ bool bareDetail(const QSqlDatabase &db, const QString &prefix, const QDate &from
             .arg(codes.sql());
     QVariantList values = codes.values();
     values << Db::isoDate(from) << Db::dayAfter(to);
-    *rows = Bench::bareSelect(db, sql, values);
+    *rows = Bench::plainSelect(db, sql, values);
     return *rows >= 0;
 }
 
@@ -73,33 +74,29 @@ bool timeDrillDown(const QSqlDatabase &db, const QString &what, const QString &p
 {
     const QDate from(2024, 1, 1);
     const QDate to(2024, 12, 31);
-    QList<double> layer;
-    QList<double> bare;
     qint64 layerRows = 0;
     qint64 bareRows = 0;
-    // One warm-up of each, then the two in turn.
-    for (int run = -1; run < runs; ++run) {
-        const double l = timed([&] {
-            const Result<Report::Table> table = Report::getDetail(db, from, to, prefix, {});
-            if (!table)
-                std::fprintf(stderr, "getDetail: %s\n", qPrintable(table.error()));
-            layerRows = table ? table->rowCount() : 0;
-            return table.ok();
-        });
-        const double b = timed([&] { return bareDetail(db, prefix, from, to, &bareRows); });
-        if (l < 0 || b < 0)
-            return false;
-        if (run >= 0) {
-            layer.append(l);
-            bare.append(b);
-        }
-    }
-    Bench::printRuns(QStringLiteral("getDetail, %1 (%2 rows + total)").arg(what).arg(layerRows - (layerRows > 0 ? 1 : 0)), layer,
-                     52);
-    Bench::printRuns(QStringLiteral("bare SQL, %1 (%2 rows)").arg(what).arg(bareRows), bare, 52);
-    const double ratio = Bench::ratio(Bench::median(layer), Bench::median(bare));
-    std::printf("%s: getDetail median %.3f ms%s, ratio to bare SQL %.2f (target <= 1.5)\n", qPrintable(what),
-                Bench::median(layer), target > 0 ? qPrintable(QStringLiteral(" (target <= %1 ms)").arg(target)) : "", ratio);
+    Bench::RunsBeside times;
+    const bool ok = Bench::timeBeside(
+        runs,
+        [&](int) {
+            return timed([&] {
+                const Result<Report::Table> table = Report::getDetail(db, from, to, prefix, {});
+                if (!table)
+                    std::fprintf(stderr, "getDetail: %s\n", qPrintable(table.error()));
+                layerRows = table ? table->rowCount() : 0;
+                return table.ok();
+            });
+        },
+        [&] { return timed([&] { return bareDetail(db, prefix, from, to, &bareRows); }); }, &times);
+    if (!ok)
+        return false;
+    Bench::printRuns(QStringLiteral("getDetail, %1 (%2 rows + total)").arg(what).arg(layerRows - (layerRows > 0 ? 1 : 0)),
+                     times.measured, 52);
+    Bench::printRuns(QStringLiteral("plain SQL, %1 (%2 rows)").arg(what).arg(bareRows), times.reference, 52);
+    Bench::printRatio(target > 0 ? QStringLiteral("getDetail, %1 (target <= %2 ms)").arg(what).arg(target)
+                                 : QStringLiteral("getDetail, %1").arg(what),
+                      Bench::median(times.measured), Bench::median(times.reference), 1.5);
     return true;
 }
 
@@ -116,7 +113,8 @@ bool timeSummaries(const QString &path, const QString &what, const Stock::ItemSe
     QList<double> cached;
     qint64 groups = 0;
     for (int run = -1; run < runs; ++run) {
-        for (const bool reading : {false, true}) {
+        // The two caches take turns going first.
+        for (const bool reading : {run % 2 != 0, run % 2 == 0}) {
             double ms = -1;
             {
                 const Result<QSqlDatabase> db = reading ? Stock::openReadingConnection(path, Connection)
@@ -146,8 +144,10 @@ bool timeSummaries(const QString &path, const QString &what, const Stock::ItemSe
     }
     Bench::printRuns(QStringLiteral("%1 summed twice, default page cache").arg(what), plain, 52);
     Bench::printRuns(QStringLiteral("%1 summed twice, 64 MiB page cache").arg(what), cached, 52);
-    std::printf("%s (%lld item-warehouse groups): 64 MiB cache / default %.2f\n", qPrintable(what), groups,
-                Bench::ratio(Bench::median(cached), Bench::median(plain)));
+    Bench::printReference(QStringLiteral("the sums with the reading cache, %1 (%2 item-warehouse groups)").arg(what).arg(groups),
+                          QStringLiteral("the same sums on a connection with SQLite's default page cache, the two taking turns "
+                                         "(a comparison of two caches, not a floor)"));
+    Bench::printRatio(QStringLiteral("%1, 64 MiB cache to the default").arg(what), Bench::median(cached), Bench::median(plain));
     return true;
 }
 
@@ -220,7 +220,10 @@ bool timeSaves(const QString &path, const Bench::SyntheticSize &size, int bills)
     }
     Bench::printRuns(QStringLiteral("engine save, 20 lines, default page cache"), plain, 52);
     Bench::printRuns(QStringLiteral("engine save, 20 lines, 64 MiB page cache"), cached, 52);
-    std::printf("saves: 64 MiB cache / default %.2f\n", Bench::ratio(Bench::median(cached), Bench::median(plain)));
+    Bench::printReference(QStringLiteral("the saves with the reading cache"),
+                          QStringLiteral("the same saves on the same connection with SQLite's default page cache, in alternating "
+                                         "blocks (a comparison of two caches, not a floor)"));
+    Bench::printRatio(QStringLiteral("saves, 64 MiB cache to the default"), Bench::median(cached), Bench::median(plain));
     return true;
 }
 
@@ -250,6 +253,10 @@ int main(int argc, char **argv)
     }
     const QString path = *copied;
 
+    Bench::printReference(QStringLiteral("getDetail"),
+                          QStringLiteral("the plain SQL on the SQLite C API of the same rows with the names the list shows, "
+                                         "items first by the item-code index, in the list's order (date, type, bill number, "
+                                         "code); the two take turns going first"));
     bool ok = Bench::onReadingConnection(path, Connection, [&](const QSqlDatabase &db) {
         // Item 1 of category 03, and category 03 itself (the synthetic set's codes are "cc.nnnnn").
         return timeDrillDown(db, QStringLiteral("one item over the year"), QStringLiteral("03.00001"), runs * 3, 30)
@@ -261,5 +268,6 @@ int main(int argc, char **argv)
             && timeSummaries(path, QStringLiteral("year, a category"), {.prefix = QStringLiteral("03")}, runs)
             && timeSaves(path, size, parser.value(billsOption).toInt());
     Db::closeConnection(Connection);
+    Bench::printPeakMemory();
     return ok ? 0 : 1;
 }

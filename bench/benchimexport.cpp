@@ -162,6 +162,9 @@ int main(int argc, char **argv)
         const ExportRun exported = timedExport(work, file);
         if (exported.exportMs < 0 || exported.select.isEmpty())
             return 1;
+        // On a fresh copy of its own, as the export had: neither finds the pages of the other.
+        if (!freshCopy(*cached, work))
+            return 1;
         const double select = Bench::timedBareStatements(work, {exported.select}, true);
         QElapsedTimer timer;
         timer.start();
@@ -182,9 +185,12 @@ int main(int argc, char **argv)
     reportImExport("    of which the bare SELECT:", selects);
     reportImExport("    of which writeSpreadsheet:", writers);
     reportImExport("  the export's rows alone (exportSheet, again):", sheets);
-    std::printf("  ratio (median): %.2f\n", Bench::median(exports) / Bench::median(bareExports));
+    Bench::printReference(QStringLiteral("the export"),
+                          QStringLiteral("the export's SELECT (recorded with its values) run bare on the SQLite C API on a "
+                                         "fresh copy, every column read, plus writeSpreadsheet alone on the same rows"));
+    Bench::printRatio(QStringLiteral("the export of the item class"), Bench::median(exports), Bench::median(bareExports), 1.5);
     if (parser.isSet(exportOnlyOption)) {
-        std::printf("peak memory: %.1f MiB\n", Bench::peakMiB());
+        Bench::printPeakMemory();
         return 0;
     }
 
@@ -216,7 +222,10 @@ int main(int argc, char **argv)
     std::printf("%d rows imported, %lld statements:\n", correct, qint64(statements.size()));
     reportImExport("  import in overwrite mode:", imports);
     reportImExport("  the same statements, bare SQLite:", bareImports);
-    std::printf("  ratio (median): %.2f\n", Bench::median(imports) / Bench::median(bareImports));
-    std::printf("peak memory: %.1f MiB\n", Bench::peakMiB());
+    Bench::printReference(QStringLiteral("the import"),
+                          QStringLiteral("the statements the import ran, recorded with their values, run bare on the SQLite "
+                                         "C API on another fresh copy, one transaction per row as the import has them"));
+    Bench::printRatio(QStringLiteral("the import in overwrite mode"), Bench::median(imports), Bench::median(bareImports), 1.5);
+    Bench::printPeakMemory();
     return 0;
 }

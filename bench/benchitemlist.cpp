@@ -10,6 +10,7 @@
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/windowcontext.h"
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
@@ -227,7 +228,12 @@ int main(int argc, char **argv)
     report("the same read into the list model", model);
     report("item list opened (window, tree, list)", list);
     report("item list opened and painted on the screen", shown);
-    std::printf("ratio of medians, opened to bare query: %.2f (target <= 3); to SQLite alone: %.2f\n",
-                Bench::median(list) / Bench::median(bare), Bench::median(list) / Bench::median(engine));
+    Bench::printReference(QStringLiteral("the item list"),
+                          QStringLiteral("the list's own statement in SQLite alone (the C API, every value read), the runs of "
+                                         "all taking turns; the same statement through Qt's driver is shown as well"));
+    Bench::printRatio(QStringLiteral("the item list opened"), Bench::median(list), Bench::median(engine));
+    Bench::printRatio(QStringLiteral("the item list opened, to the statement through Qt's driver"), Bench::median(list),
+                      Bench::median(bare), 3);
+    Bench::printPeakMemory();
     return 0;
 }

@@ -2,17 +2,23 @@
 //   dovrak_bench_ledger [--lines N] [--items N] [--warehouses N] [--runs N] [--pages N] [--cache FOLDER]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024) is made once and
 // kept in the cache folder; every run works on a fresh copy. Measured, in one run:
-// - paging through the ledgers of the first `pages` items of the year: the ledger computed and put
-//   into the result grid's model (target: median <= 30 ms an item), beside the bare SQL of the same
-//   rows (opening rows and lines of the item, read to the end);
+// - paging through the ledgers of the first `pages` items of the year as the ledger window pages (the
+//   names kept from page to page): the ledger computed and put into the result grid's model, beside
+//   the fastest plain read of the same item's lines (target: within 2 times), both cold (the
+//   connection's and the system's cached pages of the file dropped before each) and warm (each right
+//   after itself), the two taking turns as to which goes first; and the statements the paging runs;
 // - the detail list of a month and of the year, every item, as the list holds its rows (compactly),
-//   beside the bare SQL of the same rows (target: a month within 1.5 times its bare query), with the
-//   memory the year's rows hold (target: under 200 MiB).
-// Prints one line per measurement.
+//   beside the plain read of the same rows in the list's order (target: a month within 1.5 times), with
+//   the memory the year's rows hold (target: at most 100 bytes a line) and the peak while it is made.
+// With --lines above a million the year's detail list is measured on a million lines as well, and its
+// time and peak memory at both sizes set beside each other (target: at most 4.5 times the time for
+// four times the lines). Prints one line per measurement.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
+#include "common/db/systeminfo.h"
 #include "common/report/detail.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/ledger/ledger.h"
@@ -20,8 +26,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QRegularExpression>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -40,19 +53,67 @@ qint64 ledgerBenchResidentKiB()
     return 0;
 }
 
-// The bare SQL of one item's ledger rows: its balance rows and its bill lines up to the end, with the
-// names the ledger shows, in the ledger's order.
-bool bareLedger(const QSqlDatabase &db, qint64 itemId, const QDate &to, qint64 *rows)
+// The plain way to read what one item's ledger reads, on the SQLite C API: the item's row (the item
+// line and the unit), the carry-forward period (which opening rows and bills count), the item's opening
+// rows, and its lines up to the end through the covering item index of the bill lines, each with its
+// bill's fields the ledger shows (ids, not names: the ledger names from a few small tables read once).
+// An item's ledger is computed on its own, so its plain read prepares its statements for the item;
+// read() with `prepared` runs them prepared once for all items instead, as a program paging through the
+// items on one open connection could.
+class PlainLedgerRead
 {
-    const qint64 balances = Dovrak::Bench::bareSelect(
+public:
+    explicit PlainLedgerRead(const QSqlDatabase &db) : m_db(db)
+    {
+        for (const QString &sql : Statements)
+            m_prepared.push_back(std::make_unique<Dovrak::Bench::PlainStatement>(db, sql));
+    }
+
+    qint64 read(qint64 itemId, const QDate &to, bool prepared)
+    {
+        const QList<QVariantList> values{
+            {itemId},
+            {Dovrak::Db::SystemInfo::CarryForwardYear.id, Dovrak::Db::SystemInfo::CarryForwardPeriod.id},
+            {itemId},
+            {itemId, Dovrak::Db::dayAfter(to)}};
+        qint64 rows = 0;
+        for (qsizetype s = 0; s < Statements.size(); ++s) {
+            const qint64 read = prepared ? m_prepared[size_t(s)]->run(values.at(s))
+                                         : Dovrak::Bench::plainSelect(m_db, Statements.at(s), values.at(s));
+            if (read < 0)
+                return -1;
+            rows += read;
+        }
+        return rows;
+    }
+
+private:
+    static inline const QStringList Statements{
+        QStringLiteral("SELECT fnumber, fname, fmodel, funit FROM icitem WHERE fitemid = ?"),
+        QStringLiteral("SELECT fvalue FROM tblSystemInfo WHERE ftypeid IN (?, ?)"),
+        QStringLiteral(
+            "SELECT fstockid, fProjectId, fqty, famount FROM tblStockbal WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"),
+        QStringLiteral(
+            "SELECT a.fdate, a.ftrantype, a.fbillno, a.finterid, b.fentryid, b.fqty, b.famount, b.fmemory, a.fstockid1,"
+            "       a.fstockid2, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid"
+            "  FROM icstockbillentry AS b JOIN icstockbill AS a ON a.finterid = b.finterid"
+            " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype IN (1, 2, 3, 4, 5, 6, 7, 8, 9) AND a.fdate < ?")};
+
+    QSqlDatabase m_db;
+    std::vector<std::unique_ptr<Dovrak::Bench::PlainStatement>> m_prepared;
+};
+
+// The same rows with the names the ledger shows joined in SQL, in the ledger's order: what a plain
+// query of the whole ledger reads (printed for comparison).
+qint64 plainLedgerWithNames(const QSqlDatabase &db, qint64 itemId, const QDate &to)
+{
+    const qint64 balances = Dovrak::Bench::plainSelect(
         db,
         QStringLiteral("SELECT s.fstockid, s.fProjectId, s.fqty, s.famount, ifnull(w.fname, '')"
                        "  FROM tblStockbal AS s LEFT JOIN tblStock AS w ON w.fitemid = s.fstockid"
                        " WHERE s.fitemid = ? AND ifnull(s.ftypeid, 0) NOT IN (1, 2)"),
         {itemId});
-    if (balances < 0)
-        return false;
-    const qint64 lines = Dovrak::Bench::bareSelect(
+    const qint64 lines = Dovrak::Bench::plainSelect(
         db,
         QStringLiteral("SELECT a.finterid, a.fdate, a.ftrantype, a.fbillno, b.fqty, b.famount, b.fmemory, ifnull(w.fname, ''),"
                        "       ifnull(t.fNewBillName, ''), ifnull(g.fname, ''), ifnull(s.fname, ''), ifnull(d.fname, '')"
@@ -65,15 +126,167 @@ bool bareLedger(const QSqlDatabase &db, qint64 itemId, const QDate &to, qint64 *
                        " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype <> 0 AND a.fdate < ?"
                        " ORDER BY a.fdate, a.ftrantype, a.fbillno, a.finterid, b.fentryid"),
         {itemId, Dovrak::Db::dayAfter(to)});
-    if (lines < 0)
+    return balances < 0 || lines < 0 ? -1 : balances + lines;
+}
+
+// The ledger of one item as the window pages to it: computed with the names kept from page to page,
+// then put into the grid's model.
+bool ledgerPage(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
+                Dovrak::Report::RecordNameTables &names, Dovrak::Report::ResultModel &model, qint64 *rows)
+{
+    Dovrak::Result<Dovrak::Ledger::LedgerPage> page = Dovrak::Ledger::computeLedger(db, itemId, from, to, {}, names);
+    if (!page) {
+        std::fprintf(stderr, "ledger: %s\n", qPrintable(page.error()));
         return false;
-    *rows = balances + lines;
+    }
+    *rows += page->table.rowCount();
+    model.setTable(std::move(page->table));
     return true;
 }
 
-// The bare SQL of the detail list's rows over the dates, every item: the lines with the names the
+// The statements the ledger runs while it pages through `ids`, and of them those that read names.
+void countLedgerStatements(const QSqlDatabase &db, const QList<qint64> &ids, const QDate &from, const QDate &to)
+{
+    sqlite3 *handle = Dovrak::Bench::sqliteHandle(db);
+    if (!handle)
+        return;
+    Dovrak::Report::RecordNameTables names;
+    Dovrak::Report::ResultModel model;
+    QStringList statements;
+    qint64 rows = 0;
+    Dovrak::Bench::startStatementTrace(handle, &statements);
+    for (const qint64 id : ids)
+        ledgerPage(db, id, from, to, names, model, &rows);
+    Dovrak::Bench::stopStatementTrace(handle);
+    // A statement that reads from one of the tables the ledger names from.
+    const QRegularExpression nameTables(
+        QStringLiteral("\\bFROM (tblStock|tblGC|tblSupply|tblOrganization|tblDepartment|tblMaxBillNo)\\b"));
+    const qsizetype named = std::count_if(statements.cbegin(), statements.cend(),
+                                          [&](const QString &sql) { return nameTables.match(sql).hasMatch(); });
+    std::printf("statements run while paging through %lld ledgers: %lld, of them %lld reading names\n", qint64(ids.size()),
+                qint64(statements.size()), qint64(named));
+}
+
+// The times of the ledger pages and of their references, cold and warm.
+struct LedgerTimes
+{
+    Dovrak::Bench::RunsBeside cold;
+    Dovrak::Bench::RunsBeside warm;
+    QList<double> warmPreparedOnce; // the plain read with its statements prepared once for all items
+    QList<double> warmWithNames;    // the plain query with the names joined in SQL
+};
+
+// Runs `first` and `second` so that neither finds the other's pages: cold, each after the cached pages
+// were dropped; then warm, each right after an untimed run of itself. Returns their milliseconds in
+// that order, negative for a failure.
+std::pair<double, double> ledgerPair(const QSqlDatabase &db, const QString &path, bool cold, const std::function<double()> &first,
+                                     const std::function<double()> &second, bool *dropped)
+{
+    const auto once = [&](const std::function<double()> &work) {
+        if (cold)
+            *dropped = Dovrak::Bench::dropCachedPages(db, path) && *dropped;
+        else if (work() < 0)
+            return -1.0;
+        return work();
+    };
+    const double a = once(first);
+    const double b = once(second);
+    return {a, b};
+}
+
+bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
+{
+    const QDate from(2024, 1, 1);
+    const QDate to(2024, 12, 31);
+    const Dovrak::Result<QList<qint64>> ids = Dovrak::Ledger::selectLedgerItems(db, {.from = from, .to = to});
+    if (!ids) {
+        std::fprintf(stderr, "items: %s\n", qPrintable(ids.error()));
+        return false;
+    }
+    const QList<qint64> paged = ids->mid(0, pages);
+    if (paged.isEmpty())
+        return false;
+    Dovrak::Report::ResultModel model;
+    Dovrak::Report::RecordNameTables names;
+    PlainLedgerRead plain(db);
+    LedgerTimes times;
+    qint64 ledgerRows = 0;
+    qint64 plainRows = 0;
+    bool dropped = true;
+    // The first item once to warm the program up (not counted), then every item cold and warm, the
+    // ledger first for every second item and its plain read first for the others.
+    for (int i = -1; i < paged.size(); ++i) {
+        const qint64 id = paged.at(qMax(0, i));
+        qint64 rows = 0;
+        const auto ledger = [&] {
+            return Dovrak::Bench::timed([&] { return ledgerPage(db, id, from, to, names, model, &rows); });
+        };
+        const auto reference = [&] {
+            return Dovrak::Bench::timed([&] {
+                rows = plain.read(id, to, false);
+                return rows >= 0;
+            });
+        };
+        double measured[2] = {};
+        double referenced[2] = {};
+        for (const bool cold : {true, false}) {
+            const bool ledgerFirst = i % 2 != 0;
+            const auto [a, b] = ledgerPair(db, path, cold, ledgerFirst ? std::function<double()>(ledger) : reference,
+                                           ledgerFirst ? std::function<double()>(reference) : ledger, &dropped);
+            measured[cold ? 0 : 1] = ledgerFirst ? a : b;
+            referenced[cold ? 0 : 1] = ledgerFirst ? b : a;
+        }
+        rows = 0;
+        ledgerPage(db, id, from, to, names, model, &rows);
+        ledgerRows += rows;
+        plainRows += plain.read(id, to, false);
+        const double preparedOnce = Dovrak::Bench::timed([&] { return plain.read(id, to, true) >= 0; });
+        const double named = Dovrak::Bench::timed([&] { return plainLedgerWithNames(db, id, to) >= 0; });
+        if (std::min({measured[0], measured[1], referenced[0], referenced[1], preparedOnce, named}) < 0)
+            return false;
+        if (i < 0) {
+            ledgerRows = plainRows = 0;
+            continue;
+        }
+        times.cold.measured.append(measured[0]);
+        times.cold.reference.append(referenced[0]);
+        times.warm.measured.append(measured[1]);
+        times.warm.reference.append(referenced[1]);
+        times.warmPreparedOnce.append(preparedOnce);
+        times.warmWithNames.append(named);
+    }
+    Dovrak::Bench::printReference(
+        QStringLiteral("the ledger of an item"),
+        QStringLiteral("the plain read of what the same item's ledger reads, on the SQLite C API: the item's row, the "
+                       "carry-forward period, its opening rows and its lines up to the end through the covering item index, "
+                       "each with its bill's fields (ids), its statements prepared for the item as the ledger prepares its "
+                       "own; cold: %1; warm: each right after an untimed run of itself; the ledger and its reference take "
+                       "turns going first")
+            .arg(dropped ? QStringLiteral("the connection's page cache released and the file's pages dropped from the system's "
+                                          "cache (posix_fadvise) before each")
+                         : QStringLiteral("cached pages could NOT be dropped, so cold is not cold here")));
+    const qsizetype count = paged.size();
+    Dovrak::Bench::printRuns(QStringLiteral("ledger, cold (%1 items, %2 rows)").arg(count).arg(ledgerRows), times.cold.measured,
+                             64);
+    Dovrak::Bench::printRuns(QStringLiteral("plain read, cold (%1 rows)").arg(plainRows), times.cold.reference, 64);
+    Dovrak::Bench::printRuns(QStringLiteral("ledger, warm"), times.warm.measured, 64);
+    Dovrak::Bench::printRuns(QStringLiteral("plain read, warm"), times.warm.reference, 64);
+    Dovrak::Bench::printRuns(QStringLiteral("plain read, statements prepared once for all items, warm"), times.warmPreparedOnce,
+                             64);
+    Dovrak::Bench::printRuns(QStringLiteral("plain query with the names joined in SQL, warm"), times.warmWithNames, 64);
+    Dovrak::Bench::printRatio(QStringLiteral("ledger an item, cold"), Dovrak::Bench::median(times.cold.measured),
+                              Dovrak::Bench::median(times.cold.reference), 2);
+    Dovrak::Bench::printRatio(QStringLiteral("ledger an item, warm"), Dovrak::Bench::median(times.warm.measured),
+                              Dovrak::Bench::median(times.warm.reference), 2);
+    Dovrak::Bench::printRatio(QStringLiteral("ledger an item, warm, to the plain read prepared once"),
+                              Dovrak::Bench::median(times.warm.measured), Dovrak::Bench::median(times.warmPreparedOnce));
+    countLedgerStatements(db, paged, from, to);
+    return true;
+}
+
+// The plain read of the detail list's rows over the dates, every item: the lines with the names the
 // list shows and a transfer's sending half as a row of its own, in the list's order.
-bool bareDetailList(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
+qint64 plainDetailList(const QSqlDatabase &db, const QDate &from, const QDate &to)
 {
     const QString sql = QStringLiteral(
         "SELECT a.finterid, a.fdate, a.fbillno, CASE WHEN m.sending = 1 THEN 10 ELSE a.ftrantype END AS ftype,"
@@ -83,98 +296,77 @@ bool bareDetailList(const QSqlDatabase &db, const QDate &from, const QDate &to, 
         "  CROSS JOIN icstockbillentry AS b ON b.finterid = a.finterid"
         "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
         "  JOIN icitem AS i ON i.fitemid = b.fitemid"
-        "  LEFT JOIN tblMaxBillNo AS t ON t.ftypeid = a.ftrantype AND m.sending = 0"
+        "  LEFT JOIN tblMaxBillNo AS t ON t.ftypeid = a.ftrantype"
         "  LEFT JOIN tblStock AS s ON s.fitemid = CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END"
         "  LEFT JOIN tblGC AS g ON g.fitemid = a.fProjectId"
         "  LEFT JOIN tblMeasureUnit AS u ON u.fitemid = b.funitid"
         " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate >= ? AND a.fdate < ?"
-        " ORDER BY a.fdate, ftype, a.finterid, a.fbillno, i.fnumber");
-    *rows = Dovrak::Bench::bareSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
-    return *rows >= 0;
+        " ORDER BY a.fdate, ftype, a.finterid, i.fnumber");
+    return Dovrak::Bench::plainSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
 }
 
-bool timeLedgerPaging(const QSqlDatabase &db, int pages)
+// The medians of a detail list's runs and its peak.
+struct DetailListFigures
 {
-    const QDate from(2024, 1, 1);
-    const QDate to(2024, 12, 31);
-    const Dovrak::Result<QList<qint64>> ids = Dovrak::Ledger::selectLedgerItems(db, {.from = from, .to = to});
-    if (!ids) {
-        std::fprintf(stderr, "items: %s\n", qPrintable(ids.error()));
-        return false;
-    }
-    Dovrak::Report::ResultModel model;
-    QList<double> ledger;
-    QList<double> bare;
-    qint64 ledgerRows = 0;
-    qint64 bareRows = 0;
-    const int count = int(qMin<qsizetype>(pages, ids->size()));
-    // The first item once to warm the cache, then every item: the ledger, then its bare SQL.
-    for (int i = -1; i < count; ++i) {
-        const qint64 id = ids->at(qMax(0, i));
-        const double l = Dovrak::Bench::timed([&] {
-            Dovrak::Result<Dovrak::Ledger::LedgerPage> page = Dovrak::Ledger::computeLedger(db, id, from, to, {});
-            if (!page) {
-                std::fprintf(stderr, "ledger: %s\n", qPrintable(page.error()));
-                return false;
-            }
-            ledgerRows += page->table.rowCount();
-            model.setTable(std::move(page->table));
-            return true;
-        });
-        qint64 rows = 0;
-        const double b = Dovrak::Bench::timed([&] { return bareLedger(db, id, to, &rows); });
-        if (l < 0 || b < 0)
-            return false;
-        if (i >= 0) {
-            ledger.append(l);
-            bare.append(b);
-            bareRows += rows;
-        }
-    }
-    Dovrak::Bench::printRuns(QStringLiteral("ledger of the year, compute + model (%1 items, %2 rows)").arg(count).arg(ledgerRows),
-                             ledger, 56);
-    Dovrak::Bench::printRuns(QStringLiteral("bare SQL of the same items (%1 rows)").arg(bareRows), bare, 56);
-    std::printf("ledger paging: median %.3f ms an item (target <= 30), bare SQL median %.3f ms\n", Dovrak::Bench::median(ledger),
-                Dovrak::Bench::median(bare));
-    return true;
-}
+    double medianMs = 0;
+    double peakMiB = -1;
+};
 
-bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to, int runs, bool memory)
+bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to, int runs, bool memory,
+                    DetailListFigures *figures)
 {
-    QList<double> list;
-    QList<double> bare;
     qint64 listRows = 0;
-    qint64 bareRows = 0;
+    qint64 plainRows = 0;
     qint64 heldKiB = 0;
-    for (int run = -1; run < runs; ++run) {
-        const qint64 before = ledgerBenchResidentKiB();
-        Dovrak::Result<Dovrak::Report::DetailRows> table = Dovrak::Report::DetailRows();
-        const double l = Dovrak::Bench::timed([&] {
-            table = Dovrak::Report::listDetailRows(db, {.from = from, .to = to}, {});
-            if (!table)
-                std::fprintf(stderr, "listDetail: %s\n", qPrintable(table.error()));
-            return table.ok();
-        });
-        if (l < 0)
-            return false;
-        listRows = table->rowCount();
-        heldKiB = qMax(heldKiB, ledgerBenchResidentKiB() - before);
-        table = Dovrak::Report::DetailRows();
-        const double b = Dovrak::Bench::timed([&] { return bareDetailList(db, from, to, &bareRows); });
-        if (b < 0)
-            return false;
-        if (run >= 0) {
-            list.append(l);
-            bare.append(b);
-        }
+    Dovrak::Bench::StepPeak peak;
+    Dovrak::Bench::RunsBeside times;
+    const bool ok = Dovrak::Bench::timeBeside(
+        runs,
+        [&](int) {
+            double ms = -1;
+            qint64 withRows = 0;
+            {
+                Dovrak::Result<Dovrak::Report::DetailRows> table = Dovrak::Report::DetailRows();
+                ms = peak.timed([&] {
+                    table = Dovrak::Report::listDetailRows(db, {.from = from, .to = to}, {});
+                    if (!table)
+                        std::fprintf(stderr, "listDetail: %s\n", qPrintable(table.error()));
+                    return table.ok();
+                });
+                if (table)
+                    listRows = table->rowCount();
+                withRows = ledgerBenchResidentKiB();
+            }
+            // What the rows held: the memory given back once they are let go of (the connection's page
+            // cache, filled while they were read, stays).
+            malloc_trim(0);
+            heldKiB = qMax(heldKiB, withRows - ledgerBenchResidentKiB());
+            return ms;
+        },
+        [&] {
+            return Dovrak::Bench::timed([&] {
+                plainRows = plainDetailList(db, from, to);
+                return plainRows >= 0;
+            });
+        },
+        &times);
+    if (!ok)
+        return false;
+    Dovrak::Bench::printReference(QStringLiteral("the detail list, %1").arg(what),
+                                  QStringLiteral("the plain read of the same rows with their names in the list's order (date, "
+                                                 "type, bill, code) on the SQLite C API; the two take turns going first"));
+    Dovrak::Bench::printRuns(QStringLiteral("detail list, %1 (%2 rows with the total)").arg(what).arg(listRows), times.measured,
+                             60);
+    Dovrak::Bench::printRuns(QStringLiteral("plain read, %1 (%2 rows)").arg(what).arg(plainRows), times.reference, 60);
+    Dovrak::Bench::printRatio(QStringLiteral("detail list, %1").arg(what), Dovrak::Bench::median(times.measured),
+                              Dovrak::Bench::median(times.reference), 1.5);
+    if (memory) {
+        std::printf("detail list, %s: %.0f bytes a line held (resident memory given back when the rows went: %.1f MiB; "
+                    "target <= 100 bytes a line), peak of the process while it was made %.0f MiB\n",
+                    qPrintable(what), listRows > 0 ? heldKiB * 1024.0 / double(listRows) : 0.0, heldKiB / 1024.0, peak.peakMiB());
     }
-    Dovrak::Bench::printRuns(QStringLiteral("detail list, %1 (%2 rows with the total)").arg(what).arg(listRows), list, 56);
-    Dovrak::Bench::printRuns(QStringLiteral("bare SQL, %1 (%2 rows)").arg(what).arg(bareRows), bare, 56);
-    const double ratio = Dovrak::Bench::ratio(Dovrak::Bench::median(list), Dovrak::Bench::median(bare));
-    std::printf("%s: ratio to bare SQL %.2f (target <= 1.5)", qPrintable(what), ratio);
-    if (memory)
-        std::printf(", resident memory grown by %.1f MiB while the table was held (target < 200)", heldKiB / 1024.0);
-    std::printf("\n");
+    figures->medianMs = Dovrak::Bench::median(times.measured);
+    figures->peakMiB = peak.peakMiB();
     return true;
 }
 
@@ -182,22 +374,39 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
 
 int main(int argc, char **argv)
 {
+    Dovrak::Bench::preferOffscreen();
     // The result grid's model is a Qt Gui class: an application without windows shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
-    parser.addHelpOption();
     const Dovrak::Bench::SyntheticOptions options(QStringLiteral("5"), QStringLiteral("timed runs of each detail list"));
     const QCommandLineOption pagesOption(QStringLiteral("pages"), QStringLiteral("items paged through"), QStringLiteral("n"),
                                          QStringLiteral("100"));
-    parser.addOptions({options.lines, options.items, options.warehouses, options.runs, pagesOption, options.cache});
-    parser.process(app);
+    Dovrak::Bench::readCommandLine(parser, app, options.all() << pagesOption);
     const int runs = options.runCount(parser);
+    const int pages = qMax(1, parser.value(pagesOption).toInt());
 
-    return Dovrak::Bench::runOnFreshCopy(parser, options, LedgerBenchConnection, [&](const QSqlDatabase &db) {
-        return timeLedgerPaging(db, qMax(1, parser.value(pagesOption).toInt()))
-            && timeDetailList(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, false)
-            && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), 1, true);
-    });
+    // At each size: the year's detail list; at the size asked for, all the rest as well.
+    QList<std::pair<qint64, DetailListFigures>> years;
+    const int status = Dovrak::Bench::runAtGrowthSizes(
+        parser, options, LedgerBenchConnection, [&](const QSqlDatabase &db, const QString &path, qint64 lines, bool asked) {
+            DetailListFigures month;
+            DetailListFigures year;
+            const bool ok = (!asked || timeLedgerPaging(db, path, pages))
+                && (!asked
+                    || timeDetailList(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, false,
+                                      &month))
+                && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), runs, true,
+                                  &year);
+            years.append({lines, year});
+            return ok;
+        });
+    if (status != 0)
+        return status;
+    if (years.size() == 2) {
+        Dovrak::Bench::printGrowth(QStringLiteral("the year's detail list"), years.first().first, years.first().second.medianMs,
+                                   years.first().second.peakMiB, years.last().first, years.last().second.medianMs,
+                                   years.last().second.peakMiB, 4.5);
+    }
+    Dovrak::Bench::printPeakMemory();
+    return 0;
 }

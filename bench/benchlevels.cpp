@@ -3,9 +3,10 @@
 // The set (by default 10,000 items in 20 warehouses, 1,000,000 bill lines over 2024, current stock
 // posted) is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one
 // run: the comparison window's own query over every item with all three states ticked, its grid
-// rows and the result grid's model filled (target: within 1.5 times the bare SELECT), beside the bare
-// SELECT on vGNotice read to the end; and the peak memory of the comparison and its grid in a process
-// that does nothing else (target <= 200 MiB).
+// rows and the result grid's model filled (target: within 1.5 times the plain SELECT), beside the plain
+// SELECT on vGNotice (current stock summed by item id, joined to the items in code order) read to the
+// end on the SQLite C API, the two taking turns going first; and the peak memory of the comparison and
+// its grid in a process that does nothing else (target <= 200 MiB).
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -25,7 +26,7 @@ const QString LevelsBenchConnection = QStringLiteral("bench-levels");
 
 bool bareNotice(const QSqlDatabase &db, qint64 *rows)
 {
-    *rows = Dovrak::Bench::bareSelect(db, QStringLiteral("SELECT * FROM vGNotice ORDER BY fItemNumber"));
+    *rows = Dovrak::Bench::plainSelect(db, QStringLiteral("SELECT * FROM vGNotice ORDER BY fItemNumber"));
     return *rows >= 0;
 }
 
@@ -65,10 +66,15 @@ bool timeLevels(const QSqlDatabase &db, const QString &path, int runs)
     const QList<double> &compared = times.measured;
     const QList<double> &bare = times.reference;
     Dovrak::Bench::printRuns(QStringLiteral("stock-level comparison, every item (%1 grid rows)").arg(rows), compared, 60);
-    Dovrak::Bench::printRuns(QStringLiteral("  bare SELECT on vGNotice (%1 rows)").arg(bareRows), bare, 60);
-    const double ratio = Dovrak::Bench::ratio(Dovrak::Bench::median(compared), Dovrak::Bench::median(bare));
-    std::printf("  ratio to the bare SELECT %.2f (target <= 1.5)\n", ratio);
+    Dovrak::Bench::printRuns(QStringLiteral("  plain SELECT on vGNotice (%1 rows)").arg(bareRows), bare, 60);
+    Dovrak::Bench::printReference(QStringLiteral("the stock-level comparison"),
+                                  QStringLiteral("the plain SELECT on the SQLite C API of vGNotice: current stock summed by item "
+                                                 "id and joined to every item in code order, read to the end; the two take turns "
+                                                 "going first"));
+    Dovrak::Bench::printRatio(QStringLiteral("the stock-level comparison"), Dovrak::Bench::median(compared),
+                              Dovrak::Bench::median(bare), 1.5);
     Dovrak::Bench::printAlonePeak(QStringLiteral("the comparison and its grid"), alone);
+    Dovrak::Bench::printPeakMemory(QStringLiteral("the comparisons and the plain SELECT"));
     return true;
 }
 

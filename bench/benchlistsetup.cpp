@@ -2,7 +2,8 @@
 //   dovrak_bench_listsetup store [runs]
 //       Loads and saves the set-up of a type with 300 described fields, 100 list columns and 100
 //       conditions (tree, columns, conditions; then both saves) on a small synthetic account set,
-//       each several times.
+//       each several times, beside the same statements (recorded once) run bare on the SQLite C API,
+//       the two taking turns going first.
 //   dovrak_bench_listsetup apply FILE...
 //       Saves, through the set-up's own store, 30 columns for the transfer list (type 9: its columns,
 //       then further fields of its view; quantity and amount summed, the first five merged) and a
@@ -10,6 +11,9 @@
 //       set given. Run dovrak_bench_billlist --cache and dovrak_bench_itemlist on a copy so treated
 //       to measure the lists after a set-up, beside the same runs on the untouched sets.
 
+#include "bench/benchsupport.h"
+#include "bench/benchtiming.h"
+#include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/identifiers.h"
@@ -75,34 +79,74 @@ int benchStore(int runs)
         std::fprintf(stderr, "the first save failed\n");
         return 1;
     }
-    QList<double> loads;
-    QList<double> saves;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+    // The statements of one load and of one save, recorded to be run bare.
+    QStringList loadStatements;
+    QStringList saveStatements;
+    const auto load = [&] {
         const Result<QList<Setup::ViewField>> fields = Setup::readViewFields(db, StoreType);
         const Result<QList<Setup::ListColumnRow>> loadedColumns = Setup::readListColumnRows(db, StoreType);
         const Result<QList<std::pair<QString, int>>> classes = Setup::readClassChoices(db);
         const Result<QList<Setup::ConditionRow>> loadedConditions = Setup::readConditionRows(db, StoreType);
-        loads.append(timer.nsecsElapsed() / 1e6);
         if (!fields || fields->size() != 300 || !loadedColumns || loadedColumns->size() != 100 || !classes || !loadedConditions
             || loadedConditions->size() != 100) {
             std::fprintf(stderr, "the load did not read what was saved\n");
-            return 1;
+            return false;
         }
-        timer.restart();
-        const Status savedColumns = Setup::saveListColumnRows(db, StoreType, *loadedColumns);
-        const Status savedConditions = Setup::saveConditionRows(db, StoreType, *loadedConditions);
-        saves.append(timer.nsecsElapsed() / 1e6);
-        if (!savedColumns || !savedConditions) {
+        columns = *loadedColumns;
+        conditions = *loadedConditions;
+        return true;
+    };
+    const auto save = [&] {
+        const Status savedColumns = Setup::saveListColumnRows(db, StoreType, columns);
+        const Status savedConditions = Setup::saveConditionRows(db, StoreType, conditions);
+        if (!savedColumns || !savedConditions)
             std::fprintf(stderr, "%s%s\n", qPrintable(savedColumns.error()), qPrintable(savedConditions.error()));
+        return savedColumns.ok() && savedConditions.ok();
+    };
+    sqlite3 *handle = Bench::sqliteHandle(db);
+    if (!handle)
+        return 1;
+    Bench::startStatementTrace(handle, &loadStatements);
+    const bool loaded = load();
+    Bench::stopStatementTrace(handle);
+    Bench::startStatementTrace(handle, &saveStatements);
+    const bool saved = save();
+    Bench::stopStatementTrace(handle);
+    if (!loaded || !saved)
+        return 1;
+
+    Bench::RunsBeside loads;
+    Bench::RunsBeside saves;
+    for (int run = 0; run < runs; ++run) {
+        const bool bareFirst = run % 2 == 0;
+        const auto pair = [&](Bench::RunsBeside &times, const std::function<bool()> &work, const QStringList &statements,
+                              bool readColumns) {
+            const auto bare = [&] { times.reference.append(Bench::timedBareStatements(path, statements, readColumns)); };
+            if (bareFirst)
+                bare();
+            times.measured.append(Bench::timed(work));
+            if (!bareFirst)
+                bare();
+            return times.measured.last() >= 0 && times.reference.last() >= 0;
+        };
+        if (!pair(loads, load, loadStatements, true) || !pair(saves, save, saveStatements, false))
             return 1;
-        }
     }
     std::printf("300 described fields, 100 columns, 100 conditions, %d runs\n", runs);
-    reportListSetupTimes("load (tree, columns, classes, conditions)", loads);
-    reportListSetupTimes("save (columns and conditions)", saves);
+    reportListSetupTimes("load (tree, columns, classes, conditions)", loads.measured);
+    reportListSetupTimes("  its statements bare", loads.reference);
+    reportListSetupTimes("save (columns and conditions)", saves.measured);
+    reportListSetupTimes("  its statements bare", saves.reference);
+    Bench::printReference(QStringLiteral("the list set-up's store"),
+                          QStringLiteral("the statements of one load (%1) and of one save (%2), recorded with their values "
+                                         "and run bare on a connection of their own on the SQLite C API as the program sets "
+                                         "one up, every column of a read read; the two take turns going first")
+                              .arg(loadStatements.size())
+                              .arg(saveStatements.size()));
+    Bench::printRatio(QStringLiteral("the load"), Bench::median(loads.measured), Bench::median(loads.reference));
+    Bench::printRatio(QStringLiteral("the save"), Bench::median(saves.measured), Bench::median(saves.reference));
     Db::closeConnection(u"bench-listsetup"_s);
+    Bench::printPeakMemory();
     return 0;
 }
 

@@ -159,21 +159,18 @@ int main(int argc, char **argv)
             return bills.ok();
         });
         const double bareList = measure({}, [&] {
-            Result<QSqlQuery> query = Db::select(
-                db,
-                u"SELECT a.finterid, a.ftrantype, b.fNewBillName, a.fbillno, a.fdate FROM icstockbill a LEFT JOIN tblMaxBillNo b "
-                "ON b.ftypeid = a.ftrantype WHERE a.fdate >= ? AND a.fdate < ? AND a.fcancellation = 0 AND a.fstatus = 0 "
-                "AND a.ftrantype <> 0"_s,
-                {QVariant(QString::number(year) + u"-09-01"_s), QVariant(QString::number(year) + u"-10-01"_s)});
-            if (!query)
-                return false;
-            while (query->next()) {
-                for (int i = 0; i < 5; ++i)
-                    query->value(i);
-            }
-            return true;
+            return Bench::plainSelect(
+                       db,
+                       u"SELECT a.finterid, a.ftrantype, b.fNewBillName, a.fbillno, a.fdate FROM icstockbill a LEFT JOIN "
+                       "tblMaxBillNo b ON b.ftypeid = a.ftrantype WHERE a.fdate >= ? AND a.fdate < ? AND a.fcancellation = 0 "
+                       "AND a.fstatus = 0 AND a.ftrantype <> 0"_s,
+                       {QVariant(QString::number(year) + u"-09-01"_s), QVariant(QString::number(year) + u"-10-01"_s)})
+                >= 0;
         });
         std::printf("unaudited bills of September: %lld\n", listed);
+        Bench::printReference(QStringLiteral("本月未审核的单据"),
+                              QStringLiteral("the list's rows by one SELECT on the SQLite C API (the month's uncancelled "
+                                             "unaudited bills with their type names), every column read"));
         compare("本月未审核的单据", list, bareList);
 
         // The close of June, reversed after each run; the bare insert rolled back.
@@ -212,6 +209,9 @@ int main(int argc, char **argv)
             exec(db, u"ROLLBACK"_s);
             return done;
         });
+        Bench::printReference(QStringLiteral("期末结账"),
+                              QStringLiteral("the closing rows written by one grouped INSERT … SELECT in a transaction rolled "
+                                             "back after it (plus the procedure's own reverse close for the pair)"));
         compare("期末结账 + 反结账 of June", close, bareClose + reopen);
         compare("期末结账 of June (close alone)", close - reopen, bareClose);
 
@@ -256,10 +256,13 @@ int main(int argc, char **argv)
                     && exec(work, u"DELETE FROM tblStockbal WHERE fyear < ? OR (fyear = ? AND fperiod < ?)"_s, {year, year, 12})
                     && sum(u" AND a.fdate >= '"_s + first + u"'"_s) && exec(work, u"COMMIT"_s);
             });
+        Bench::printReference(QStringLiteral("账套结转"),
+                              QStringLiteral("the same deletes run bare plus the two grouped stock sums read to the end, in one "
+                                             "transaction, each on a fresh copy"));
         compare("账套结转 of eleven months", carry, bareCarry);
         work = QSqlDatabase();
         Db::closeConnection(u"carry"_s);
     }
-    std::printf("peak memory: %.1f MiB\n", Bench::peakMiB());
+    Bench::printPeakMemory();
     return ok ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 //   dovrak_bench_purchasesums [--lines N] [--items N] [--warehouses N] [--runs N] [--cache FOLDER]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024; receipts name
 // suppliers, issues projects and departments) is made once and kept in the cache folder; every run
-// works on a fresh copy. Measured, in one run, each beside its bare grouped SELECT on the bill view:
+// works on a fresh copy. Measured, in one run, each beside the plain grouped SELECT of its rows on the
+// SQLite C API (the lines of the bill type summed by ids, then named and ordered by code), the two
+// taking turns going first:
 // - the year's supplier purchase summary over every item (kind 100): the computation, the grid rows
 //   and the result grid's model filled, as OK does it (target: within 1.5 times the bare SELECT);
 // - the year's material issue summary by project and department over every item (kind 202);
@@ -29,24 +31,33 @@ namespace {
 
 const QString PurchaseSumsConnection = QStringLiteral("bench-purchasesums");
 
-// The bare grouped SELECT of a summary on its bill view, read to the end.
+// The plain grouped SELECT of a summary, read to the end.
 bool bareGrouped(const QSqlDatabase &db, const QString &sql, const QDate &from, const QDate &to, qint64 *rows)
 {
-    *rows = Dovrak::Bench::bareSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
+    *rows = Dovrak::Bench::plainSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
     return *rows >= 0;
 }
 
+// The receipts (type 1) summed by supplier and item ids, named and ordered by supplier and item code.
 const QString BareSupplierSql = QStringLiteral(
-    "SELECT fitemid, sum(fqty) AS fqty1, sum(famount) AS famount1, fitemidNumber, fitemidName, fmodel, fsupplyidNumber,"
-    " fsupplyidName FROM vGIn WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?"
-    " GROUP BY fitemid, fsupplyidNumber, fsupplyidName, fitemidNumber, fitemidName, fmodel"
-    " ORDER BY fsupplyidNumber, fitemidNumber");
+    "SELECT p.fnumber, p.fname, i.fnumber, i.fname, i.fmodel, i.funit, s.q, s.m"
+    "  FROM (SELECT a.fsupplyid AS sup, b.fitemid AS it, sum(b.fqty) AS q, sum(b.famount) AS m"
+    "          FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+    "         WHERE a.ftrantype = 1 AND a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?"
+    "         GROUP BY a.fsupplyid, b.fitemid) AS s"
+    "  LEFT JOIN tblSupply AS p ON p.fitemid = s.sup LEFT JOIN icitem AS i ON i.fitemid = s.it"
+    " ORDER BY p.fnumber, i.fnumber");
 
+// The issues (type 3) summed by project, department and item ids, named and ordered by their codes.
 const QString BareIssueSql = QStringLiteral(
-    "SELECT sum(fqty) AS fqty1, sum(famount) AS famount1, fitemidNumber, fitemidName, fmodel, fdeptidNumber, fdeptidName,"
-    " funit, fProjectIdName, fProjectIdNumber FROM vGSCOut WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?"
-    " GROUP BY fdeptidNumber, fdeptidName, fitemidNumber, fitemidName, fmodel, funit, fProjectIdNumber, fProjectIdName"
-    " ORDER BY fProjectIdNumber, fdeptidNumber, fitemidNumber");
+    "SELECT g.fnumber, g.fname, d.fnumber, d.fname, i.fnumber, i.fname, i.fmodel, i.funit, s.q, s.m"
+    "  FROM (SELECT a.fProjectId AS pro, a.fdeptid AS dep, b.fitemid AS it, sum(b.fqty) AS q, sum(b.famount) AS m"
+    "          FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+    "         WHERE a.ftrantype = 3 AND a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?"
+    "         GROUP BY a.fProjectId, a.fdeptid, b.fitemid) AS s"
+    "  LEFT JOIN tblGC AS g ON g.fitemid = s.pro LEFT JOIN tblDepartment AS d ON d.fitemid = s.dep"
+    "  LEFT JOIN icitem AS i ON i.fitemid = s.it"
+    " ORDER BY g.fnumber, d.fnumber, i.fnumber");
 
 // A summary's rows filled into `grid`, as OK does it.
 bool purchaseSumsFill(const QString &what, const std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>()> &compute,
@@ -80,9 +91,8 @@ bool timeSummary(const QString &what, const QSqlDatabase &db, int runs,
     const QList<double> &summary = times.measured;
     const QList<double> &bare = times.reference;
     Dovrak::Bench::printRuns(QStringLiteral("%1 (%2 grid rows)").arg(what).arg(rows), summary, 64);
-    Dovrak::Bench::printRuns(QStringLiteral("  its bare grouped SELECT (%1 rows)").arg(bareRows), bare, 64);
-    const double ratio = Dovrak::Bench::ratio(Dovrak::Bench::median(summary), Dovrak::Bench::median(bare));
-    std::printf("  ratio to the bare SELECT %.2f (target <= 1.5)\n", ratio);
+    Dovrak::Bench::printRuns(QStringLiteral("  its plain grouped SELECT (%1 rows)").arg(bareRows), bare, 64);
+    Dovrak::Bench::printRatio(what, Dovrak::Bench::median(summary), Dovrak::Bench::median(bare), 1.5);
     Dovrak::Bench::printAlonePeak(QStringLiteral("the summary and its grid"), alone);
     return true;
 }
@@ -116,6 +126,11 @@ QList<PurchaseSumsCase> purchaseSumsCases()
 
 bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
 {
+    Dovrak::Bench::printReference(
+        QStringLiteral("each summary"),
+        QStringLiteral("the plain SELECT on the SQLite C API that sums the year's lines of its bill type "
+                       "by ids (supplier, or project and department, and item), then joins the names "
+                       "and orders by code; the two take turns going first"));
     for (const PurchaseSumsCase &summary : purchaseSumsCases()) {
         const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(summary.name, path);
         if (!alone.ok())
@@ -124,6 +139,7 @@ bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
                 summary.what, db, runs, [&] { return summary.compute(db); }, summary.bareSql, alone))
             return false;
     }
+    Dovrak::Bench::printPeakMemory(QStringLiteral("both summaries and their plain SELECTs"));
     return true;
 }
 

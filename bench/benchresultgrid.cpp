@@ -3,13 +3,15 @@
 // A table of 200,000 rows and 25 columns (a hidden key column, codes, names and units as texts, 21
 // number columns in the grids' formats, a subtotal every 100 rows and the total row) is
 //   - built (Report::Table, as a compute function fills it),
-//   - shown in frmReportResult (filled, shown, painted at the top and again at the bottom): target
-//     within 1.5x of building it,
+//   - shown in frmReportResult (filled, shown, painted at the top and again at the bottom), beside the
+//     plain way to show the same table: a QTableView on a bare model that gives each cell's shown text,
+//     shown and painted the same way (target within 1.5x),
 //   - exported through 导出到Excel's writer (exportTable, row by row from the table): target within
 //     1.5x of writeSpreadsheet alone on the same rows made ready beforehand,
 // and the peak memory of the process after showing and exporting (target <= 200 MiB) is printed
 // before the rows for writeSpreadsheet alone are made. Prints one line per figure.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "common/io/spreadsheetwriter.h"
 #include "common/report/definition.h"
@@ -18,9 +20,12 @@
 #include "common/report/windows/resultexport.h"
 #include "common/report/windows/resultgrid.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -89,6 +94,44 @@ Report::Table buildResultGridTable(int rows)
     return table;
 }
 
+// The plain way to show a table: each cell's shown text, the header's titles, nothing more.
+class PlainResultModel final : public QAbstractTableModel
+{
+public:
+    explicit PlainResultModel(const Report::Table &table) : m_table(table) { }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_table.rowCount(); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_table.columnCount(); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_table.displayText(index.row(), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+            return {};
+        return m_table.column(section).title(0);
+    }
+
+private:
+    const Report::Table &m_table;
+};
+
+// The same table shown in a plain QTableView of the window's size, painted at the top and at the bottom.
+bool showPlainly(const Report::Table &table, const QSize &size)
+{
+    PlainResultModel model(table);
+    QTableView view;
+    view.resize(size);
+    view.setModel(&model);
+    view.show();
+    QApplication::processEvents();
+    view.scrollToBottom();
+    QApplication::processEvents();
+    return model.rowCount() == table.rowCount();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,6 +156,7 @@ int main(int argc, char **argv)
     QList<double> builds;
     QList<double> shows;
     QList<double> exports;
+    QSize shownSize(1024, 700);
     for (int run = 0; run < runs; ++run) {
         Report::Table table;
         builds.append(timed([&] {
@@ -128,6 +172,7 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             return window.grid()->source().rowCount() == rows;
         }));
+        shownSize = window.grid()->size();
         exports.append(timed([&] { return Report::exportTable(window.grid()->source(), path).ok(); }));
         window.hide();
     }
@@ -137,9 +182,20 @@ int main(int argc, char **argv)
     const double peakShown = Bench::peakMiB();
     std::printf("table of %d rows x %d columns\n", rows, ResultGridColumns);
     std::printf("%-40s %9.1f ms\n", "built (Report::Table)", build);
-    std::printf("%-40s %9.1f ms   ratio to building %.2f (target <= 1.5)\n", "shown (frmReportResult)", show,
-                build > 0 ? show / build : 0.0);
+    std::printf("%-40s %9.1f ms   ratio to building %.2f\n", "shown (frmReportResult)", show, build > 0 ? show / build : 0.0);
     std::printf("peak memory after showing and exporting: %.1f MiB (target <= 200)\n", peakShown);
+    QList<double> plainShows;
+    {
+        const Report::Table table = buildResultGridTable(rows);
+        for (int run = 0; run < runs; ++run)
+            plainShows.append(timed([&] { return showPlainly(table, shownSize); }));
+    }
+    std::printf("%-40s %9.1f ms\n", "shown plainly (QTableView, bare model)", Bench::median(plainShows));
+    Bench::printReference(QStringLiteral("showing the result"),
+                          QStringLiteral("the same table in a plain QTableView of the grid's size on a bare model that gives "
+                                         "each cell's shown text, shown and painted at the top and the bottom, measured after "
+                                         "the window's runs"));
+    Bench::printRatio(QStringLiteral("shown in the result window"), show, Bench::median(plainShows), 1.5);
 
     // writeSpreadsheet alone, on the same sheet rows made ready beforehand (not timed).
     const Report::Table table = buildResultGridTable(rows);
@@ -150,9 +206,11 @@ int main(int argc, char **argv)
         writes.append(timed([&] { return writeSpreadsheet(path, sheetRows, formats).ok(); }));
     const double write = Bench::median(writes);
     std::printf("%-40s %9.1f ms\n", "writeSpreadsheet alone", write);
-    std::printf("%-40s %9.1f ms   ratio to writeSpreadsheet alone %.2f (target <= 1.5)\n", "exported (exportTable)", exported,
-                write > 0 ? exported / write : 0.0);
-    std::printf("peak memory with the rows made ready for writeSpreadsheet alone: %.1f MiB\n", Bench::peakMiB());
+    std::printf("%-40s %9.1f ms\n", "exported (exportTable)", exported);
+    Bench::printReference(QStringLiteral("the export"),
+                          QStringLiteral("writeSpreadsheet alone on the same sheet rows, made ready beforehand (not timed)"));
+    Bench::printRatio(QStringLiteral("exported through 导出到Excel's writer"), exported, write, 1.5);
+    Bench::printPeakMemory(QStringLiteral("the rows were made ready for writeSpreadsheet alone"));
     const bool ok = build > 0 && show > 0 && exported > 0 && write > 0;
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 // - the peak memory of the process (target < 200 MiB).
 // Prints one line per measurement.
 
+#include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/synthetic.h"
 #include "common/print/report.h"
@@ -98,18 +99,6 @@ bool reportRun(const QString &path, qint64 *rows)
     return true;
 }
 
-double peakMemoryMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -141,14 +130,25 @@ int main(int argc, char **argv)
     qint64 reportRows = 0;
     Bench::timed([&] { return bareRun(*path, &bareRows); });
     Bench::timed([&] { return reportRun(*path, &reportRows); });
+    // The two take turns going first.
     for (int i = 0; i < runs; ++i) {
-        bare.append(Bench::timed([&] { return bareRun(*path, &bareRows); }));
-        full.append(Bench::timed([&] { return reportRun(*path, &reportRows); }));
+        const auto bareOnce = [&] { bare.append(Bench::timed([&] { return bareRun(*path, &bareRows); })); };
+        const auto reportOnce = [&] { full.append(Bench::timed([&] { return reportRun(*path, &reportRows); })); };
+        if (i % 2 == 0) {
+            bareOnce();
+            reportOnce();
+        } else {
+            reportOnce();
+            bareOnce();
+        }
     }
     printTimes("bare statement (C API)", bare);
     printTimes("user report (checks, run, records)", full);
-    std::printf("rows: bare %lld, report %lld; ratio of medians %.2f (target <= 1.5)\n", bareRows, reportRows,
-                Bench::median(full) / std::max(0.001, Bench::median(bare)));
+    std::printf("rows: bare %lld, report %lld\n", bareRows, reportRows);
+    Bench::printReference(QStringLiteral("the user report"),
+                          QStringLiteral("the report's statement with its keys written in, run bare on its own read-only "
+                                         "connection on the SQLite C API, every value read; the two take turns going first"));
+    Bench::printRatio(QStringLiteral("the user report"), Bench::median(full), Bench::median(bare), 1.5);
 
     // A runaway statement: asked to stop after 300 ms, how long until the run returns.
     QElapsedTimer sinceStart;
@@ -165,6 +165,6 @@ int main(int argc, char **argv)
         });
     std::printf("runaway statement stopped: %s, %.1f ms after the cancel (target < 1000 ms)\n",
                 stopped.wasCancelled() ? "yes" : "no", sinceCancel.isValid() ? sinceCancel.nsecsElapsed() / 1e6 : -1.0);
-    std::printf("peak memory: %.1f MiB (target < 200 MiB)\n", peakMemoryMiB());
+    Bench::printPeakMemory(QStringLiteral("the runs (target < 200 MiB)"));
     return 0;
 }

@@ -5,10 +5,13 @@
 // - the year's summary over every item, by warehouse, with transfers: the computation, the grid rows
 //   and the result grid's model filled, as OK does it (target <= 2 s), with the peak memory after the
 //   first and the most held while any one ran, the previous result let go of as the window does
-//   (target <= 200 MiB), apart from the bare SQL's sorter;
-// - beside it, the bare SQL of the same item rows: the year's lines grouped by item and warehouse
-//   into opening, receipts and issues by plain GROUP BY, read to the end.
-// Prints one line per measurement.
+//   (target <= 200 MiB), apart from the plain SQL's sorter;
+// - beside it, the plain read of the same item rows: the year's lines grouped by item and warehouse ids
+//   into opening, receipts and issues by plain GROUP BY on the SQLite C API, read to the end, the two
+//   taking turns going first.
+// With --lines above a million the summary is measured on a million lines as well, and its time and
+// peak memory at both sizes set beside each other (target: at most 4.5 times the time for four times
+// the lines). Prints one line per measurement.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -30,32 +33,43 @@ namespace {
 
 const QString StockSummaryConnection = QStringLiteral("bench-stocksummary");
 
-// The bare SQL of the item rows: every counted line up to the end, the sending side of a transfer as
-// a row of its own, grouped by item and warehouse into opening, receipts and issues.
+// The plain SQL of the item rows: the opening rows of the opening data and every counted line up to the
+// end, the sending side of a transfer as a row of its own, grouped by item and warehouse ids into
+// opening, receipts and issues.
 bool bareSummary(const QSqlDatabase &db, const QDate &from, const QDate &to, qint64 *rows)
 {
     const QString sql = QStringLiteral(
-        "SELECT b.fitemid, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS fstock,"
-        "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END) ELSE 0 "
-        "END),"
-        "       sum(CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.famount ELSE b.famount END) "
-        "ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.fqty ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.famount ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.fqty ELSE 0 END),"
-        "       sum(CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.famount ELSE 0 END)"
-        "  FROM icstockbillentry AS b"
-        "  JOIN icstockbill AS a ON a.finterid = b.finterid"
-        "  CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
-        " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate < ?"
-        " GROUP BY b.fitemid, fstock");
+        "SELECT it, st, sum(oq), sum(oa), sum(iq), sum(ia), sum(xq), sum(xa) FROM ("
+        " SELECT b.fitemid AS it, CASE WHEN m.sending = 1 THEN a.fstockid2 ELSE a.fstockid1 END AS st,"
+        "        CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.fqty ELSE b.fqty END) ELSE 0 "
+        "        END AS oq,"
+        "        CASE WHEN a.fdate < ? THEN (CASE WHEN m.sending = 1 OR a.ftrantype = 3 THEN -b.famount ELSE b.famount END) "
+        "        ELSE 0 END AS oa,"
+        "        CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.fqty ELSE 0 END AS iq,"
+        "        CASE WHEN a.fdate >= ? AND m.sending = 0 AND a.ftrantype <> 3 THEN b.famount ELSE 0 END AS ia,"
+        "        CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.fqty ELSE 0 END AS xq,"
+        "        CASE WHEN a.fdate >= ? AND (m.sending = 1 OR a.ftrantype = 3) THEN b.famount ELSE 0 END AS xa"
+        "   FROM icstockbillentry AS b"
+        "   JOIN icstockbill AS a ON a.finterid = b.finterid"
+        "   CROSS JOIN (SELECT 0 AS sending UNION ALL SELECT 1) AS m ON m.sending = 0 OR a.ftrantype = 9"
+        "  WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) AND a.fdate < ?"
+        " UNION ALL"
+        " SELECT fitemid, fstockid, fqty, famount, 0, 0, 0, 0 FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2))"
+        " GROUP BY it, st");
     // The start in each of the six sums, then the day after the end.
     const QString start = Db::isoDate(from);
-    *rows = Bench::bareSelect(db, sql, {start, start, start, start, start, start, Db::dayAfter(to)});
+    *rows = Bench::plainSelect(db, sql, {start, start, start, start, start, start, Db::dayAfter(to)});
     return *rows >= 0;
 }
 
-bool timeSummary(const QSqlDatabase &db, int runs)
+// The median of the summary's runs and the most held during one.
+struct StockSummaryFigures
+{
+    double medianMs = 0;
+    double peakMiB = -1;
+};
+
+bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
 {
     StockSummary::SummaryCriteria criteria;
     criteria.from = QDate(2024, 1, 1);
@@ -112,12 +126,19 @@ bool timeSummary(const QSqlDatabase &db, int runs)
         });
         std::printf("steps: records %.1f ms, grid rows %.1f ms, grid model %.1f ms\n", r, t, g);
     }
+    Bench::printReference(QStringLiteral("the stock summary"),
+                          QStringLiteral("the plain GROUP BY of the same item rows (the opening data's rows and the lines) by "
+                                         "item and warehouse ids on the SQLite C API (no names, no subtotals), read to the end; "
+                                         "the two take turns going first"));
     Bench::printRuns(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary, 60);
-    Bench::printRuns(QStringLiteral("bare GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
-    std::printf("summary median %.1f ms (target <= 2000 ms), ratio to bare SQL %.2f, peak memory during a summary %.0f MiB "
-                "(target <= 200 MiB; -1: not measurable here), of the whole run with the bare SQL %.0f MiB\n",
-                Bench::median(summary), Bench::ratio(Bench::median(summary), Bench::median(bare)), summaryPeak.peakMiB(),
-                Bench::peakMiB());
+    Bench::printRuns(QStringLiteral("plain GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
+    Bench::printRatio(QStringLiteral("the stock summary of the year"), Bench::median(summary), Bench::median(bare));
+    std::printf("summary median %.1f ms (target <= 2000 ms), peak memory during a summary %.0f MiB (target <= 200 MiB; -1: not "
+                "measurable here)\n",
+                Bench::median(summary), summaryPeak.peakMiB());
+    Bench::printPeakMemory(QStringLiteral("the summaries and the plain SQL"));
+    figures->medianMs = Bench::median(summary);
+    figures->peakMiB = summaryPeak.peakMiB();
     return true;
 }
 
@@ -125,5 +146,24 @@ bool timeSummary(const QSqlDatabase &db, int runs)
 
 int main(int argc, char **argv)
 {
-    return Bench::freshCopyMain<QApplication>(argc, argv, StockSummaryConnection, timeSummary);
+    Bench::preferOffscreen();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const Bench::SyntheticOptions options;
+    Bench::readCommandLine(parser, app, options.all());
+    const int runs = options.runCount(parser);
+    QList<std::pair<qint64, StockSummaryFigures>> sizes;
+    const int status = Bench::runAtGrowthSizes(parser, options, StockSummaryConnection,
+                                               [&](const QSqlDatabase &db, const QString &, qint64 lines, bool) {
+                                                   StockSummaryFigures figures;
+                                                   const bool ok = timeSummary(db, runs, &figures);
+                                                   sizes.append({lines, figures});
+                                                   return ok;
+                                               });
+    if (status == 0 && sizes.size() == 2) {
+        Bench::printGrowth(QStringLiteral("the stock summary of the year"), sizes.first().first, sizes.first().second.medianMs,
+                           sizes.first().second.peakMiB, sizes.last().first, sizes.last().second.medianMs,
+                           sizes.last().second.peakMiB, 4.5);
+    }
+    return status;
 }

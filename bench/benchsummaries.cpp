@@ -3,11 +3,12 @@
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024) is made once and
 // kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - the year's receipt summary by project (kind 102) and by item (kind 110): the computation and the
-//   result grid's model filled, as OK does it, beside the bare grouped SELECT of the same rows on the
-//   receipt view vGIn (target: within 1.5 times);
+//   result grid's model filled, as OK does it, beside the plain grouped SELECT of the same rows:
+//   the receipt lines summed by project and item ids on the SQLite C API, then named and ordered by
+//   code (target: within 1.5 times);
 // - the year's product sales summary by product and customer (108) and by product (111) on the copy
 //   to which this program adds sales-out bills (by default 100,000 lines, 500 customers), beside the
-//   bare grouped SELECT of the same rows (target: within 1.5 times);
+//   plain grouped SELECT of the same rows by ids (target: within 1.5 times);
 // - the peak memory of each summary and its grid in a process that does nothing else (this program run
 //   again with --memory-of on the same copy; target below 200 MiB).
 // Prints one line per measurement.
@@ -39,48 +40,49 @@ using Dovrak::Bench::timed;
 const QString SummariesBenchConnection = QStringLiteral("bench-summaries");
 const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales");
 
-// One summary beside its bare SELECT, alternating (the bare SELECT first), the first pair untimed.
+// One summary beside its plain SELECT, taking turns going first, the first pair untimed.
 bool summariesCompare(const QString &what, int runs, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
                       const std::function<qint64()> &bare, const Dovrak::Bench::AlonePeak &alone)
 {
     Dovrak::Report::ResultGridView grid;
-    QList<double> summary;
     QList<double> computeTimes;
-    QList<double> bareTimes;
     qint64 rows = 0;
     qint64 bareRows = 0;
-    for (int run = -1; run < runs; ++run) {
-        const double b = timed([&] {
-            bareRows = bare();
-            return bareRows >= 0;
-        });
-        double c = 0;
-        const double s = timed([&] {
-            QElapsedTimer computing;
-            computing.start();
-            Dovrak::Result<Dovrak::Report::Table> table = compute();
-            c = computing.nsecsElapsed() / 1e6;
-            if (!table) {
-                std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
-                return false;
-            }
-            rows = table->rowCount();
-            grid.showTable(std::move(*table), run > -1);
-            return true;
-        });
-        if (s < 0 || b < 0)
-            return false;
-        if (run >= 0) {
-            summary.append(s);
-            computeTimes.append(c);
-            bareTimes.append(b);
-        }
-    }
-    const double sm = Dovrak::Bench::median(summary);
-    const double bm = Dovrak::Bench::median(bareTimes);
-    std::printf("%-48s %7lld rows  median %8.1f ms (rows alone %.1f ms) | bare SELECT %7lld rows  median %8.1f ms | ratio %.2f "
-                "(target <= 1.5)\n",
-                qPrintable(what), rows, sm, Dovrak::Bench::median(computeTimes), bareRows, bm, Dovrak::Bench::ratio(sm, bm));
+    Dovrak::Bench::RunsBeside times;
+    const bool ok = Dovrak::Bench::timeBeside(
+        runs,
+        [&](int run) {
+            return timed([&] {
+                QElapsedTimer computing;
+                computing.start();
+                Dovrak::Result<Dovrak::Report::Table> table = compute();
+                if (run >= 0)
+                    computeTimes.append(computing.nsecsElapsed() / 1e6);
+                if (!table) {
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
+                    return false;
+                }
+                rows = table->rowCount();
+                grid.showTable(std::move(*table), run > -1);
+                return true;
+            });
+        },
+        [&] {
+            return timed([&] {
+                bareRows = bare();
+                return bareRows >= 0;
+            });
+        },
+        &times);
+    if (!ok)
+        return false;
+    Dovrak::Bench::printRuns(QStringLiteral("%1 (%2 rows; the rows alone median %3 ms)")
+                                 .arg(what)
+                                 .arg(rows)
+                                 .arg(Dovrak::Bench::median(computeTimes), 0, 'f', 1),
+                             times.measured, 72);
+    Dovrak::Bench::printRuns(QStringLiteral("  its plain grouped SELECT (%1 rows)").arg(bareRows), times.reference, 72);
+    Dovrak::Bench::printRatio(what, Dovrak::Bench::median(times.measured), Dovrak::Bench::median(times.reference), 1.5);
     Dovrak::Bench::printAlonePeak(QStringLiteral("the summary and its grid"), alone);
     return true;
 }
@@ -152,26 +154,41 @@ bool summariesAddSales(const QSqlDatabase &db, qint64 lines, int items, int ware
     return added.ok();
 }
 
-const QString ReceiptBareSelect = QStringLiteral(
-    "SELECT sum(fqty) AS fqty1, sum(famount) AS famount1, fItemIdNumber, fitemidname, fmodel, fprojectidnumber, fprojectidname, "
-    "funit "
-    "FROM (SELECT fprojectidnumber, fprojectidname, fitemidnumber, fitemidname, fmodel, fqty, famount, funit FROM vGIn "
-    "WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?) AS a "
-    "GROUP BY fItemIdNumber, fItemIdName, fmodel, fprojectidnumber, fprojectidname, funit ORDER BY fprojectidnumber, "
-    "fitemidnumber");
-const QString ReceiptByItemBareSelect = QStringLiteral(
-    "SELECT sum(fqty) AS fqty1, sum(famount) AS famount1, fItemIdNumber, fitemidname, fmodel, funit "
-    "FROM (SELECT fitemidnumber, fitemidname, fmodel, fqty, famount, funit FROM vGIn "
-    "WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?) AS a "
-    "GROUP BY fItemIdNumber, fItemIdName, fmodel, funit ORDER BY fitemidnumber");
-const QString SalesLinesBare = QStringLiteral(
-    "(SELECT a.fcancellation AS fcancellation, a.fdate AS fdate, e.fqty AS fqty, e.famount AS famount, e.famountTax AS "
-    "famountTax, "
-    "ifnull(i.fnumber, '') AS fitemidNumber, ifnull(i.fname, '') AS fitemidName, i.fmodel AS fmodel, "
-    "ifnull(c.fnumber, '') AS fcustomeridNumber, ifnull(c.fname, '') AS fcustomeridName "
-    "FROM icstockbill AS a INNER JOIN icstockbillentry AS e ON e.finterid = a.finterid "
-    "LEFT JOIN icitem AS i ON i.fitemid = e.fitemid LEFT JOIN tblOrganization AS c ON c.fitemid = a.fcustomerid "
-    "WHERE a.ftrantype = 4) AS s WHERE fcancellation = 0 AND fdate >= ? AND fdate < ?");
+// The plain way to a summary of the year's lines of bill type `type`: their `sums` (line columns)
+// summed by ids, by the bill's `groupColumn` and the item or by the item alone (no group column), then
+// named (the group from `groupTable`) and ordered by code, the group's first or, with `itemFirst`, the
+// item's.
+QString plainGroupedSelect(int type, const QStringList &sums, const QString &groupColumn = QString(),
+                           const QString &groupTable = QString(), bool itemFirst = false)
+{
+    const bool grouped = !groupColumn.isEmpty();
+    QStringList summed;
+    QStringList shown;
+    for (int k = 0; k < sums.size(); ++k) {
+        summed.append(QStringLiteral("sum(b.%1) AS s%2").arg(sums.at(k)).arg(k));
+        shown.append(QStringLiteral("s.s%1").arg(k));
+    }
+    const QString groupCode = grouped ? QStringLiteral("g.fnumber") : QString();
+    QStringList order{QStringLiteral("i.fnumber")};
+    if (grouped)
+        order.insert(itemFirst ? 1 : 0, groupCode);
+    return QStringLiteral("SELECT %1 i.fnumber, i.fname, i.fmodel, i.funit, %2"
+                          "  FROM (SELECT %3 b.fitemid AS it, %4"
+                          "          FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
+                          "         WHERE a.ftrantype = %5 AND a.fcancellation = 0 AND a.fdate >= ? AND a.fdate < ?"
+                          "         GROUP BY %6 b.fitemid) AS s"
+                          "  %7 LEFT JOIN icitem AS i ON i.fitemid = s.it"
+                          " ORDER BY %8")
+        .arg(grouped ? QStringLiteral("g.fnumber, g.fname,") : QString(), shown.join(QStringLiteral(", ")),
+             grouped ? QStringLiteral("a.%1 AS grp,").arg(groupColumn) : QString(), summed.join(QStringLiteral(", ")))
+        .arg(type)
+        .arg(grouped ? QStringLiteral("a.%1,").arg(groupColumn) : QString(),
+             grouped ? QStringLiteral("LEFT JOIN %1 AS g ON g.fitemid = s.grp").arg(groupTable) : QString(),
+             order.join(QStringLiteral(", ")));
+}
+
+const QStringList ReceiptSums{QStringLiteral("fqty"), QStringLiteral("famount")};
+const QStringList SalesSums{QStringLiteral("fqty"), QStringLiteral("famount"), QStringLiteral("famountTax")};
 
 // One summary of the benchmark: the name a run alone is asked for with, whether it reads the copy
 // with sales added, the computation and its bare SELECT.
@@ -196,36 +213,34 @@ QList<SummariesCase> summariesCases()
     using Dovrak::Summaries::ReceiptGrouping;
     using Dovrak::Summaries::SalesGrouping;
     const auto bareOf = [dates](const QString &sql) {
-        return [sql, dates](const QSqlDatabase &db) { return Dovrak::Bench::bareSelect(db, sql, dates); };
+        return [sql, dates](const QSqlDatabase &db) { return Dovrak::Bench::plainSelect(db, sql, dates); };
     };
     return {
         {QStringLiteral("receipts-project"), QStringLiteral("receipts of the year by project (102)"), false,
          [=](const QSqlDatabase &db) {
              return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings);
          },
-         bareOf(ReceiptBareSelect)},
+         bareOf(plainGroupedSelect(1, ReceiptSums, QStringLiteral("fProjectId"), QStringLiteral("tblGC")))},
         {QStringLiteral("receipts-item"), QStringLiteral("receipts of the year by item (110)"), false,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
-         bareOf(ReceiptByItemBareSelect)},
+         bareOf(plainGroupedSelect(1, ReceiptSums))},
         {QStringLiteral("sales-customer"), QStringLiteral("sales of the year by product and customer (108)"), true,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByCustomer, settings); },
-         bareOf(QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
-                               "fitemidName, fmodel, fcustomeridName FROM ")
-                + SalesLinesBare
-                + QStringLiteral(" GROUP BY fcustomeridNumber, fcustomeridName, fitemidNumber, "
-                                 "fitemidName, fmodel ORDER BY fitemidNumber, fcustomeridNumber"))},
+         bareOf(plainGroupedSelect(4, SalesSums, QStringLiteral("fcustomerid"), QStringLiteral("tblOrganization"), true))},
         {QStringLiteral("sales-product"), QStringLiteral("sales of the year by product (111)"), true,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByProduct, settings); },
-         bareOf(QStringLiteral("SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, "
-                               "fitemidName, fmodel FROM ")
-                + SalesLinesBare + QStringLiteral(" GROUP BY fitemidNumber, fitemidName, fmodel ORDER BY fitemidNumber"))},
+         bareOf(plainGroupedSelect(4, SalesSums))},
     };
 }
 
 // The receipt summaries on `db` at `path`, or the sales summaries: each measured alone for its memory,
-// then timed beside its bare SELECT.
+// then timed beside its plain SELECT.
 bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sales)
 {
+    Dovrak::Bench::printReference(sales ? QStringLiteral("the sales summaries") : QStringLiteral("the receipt summaries"),
+                                  QStringLiteral("the plain SELECT on the SQLite C API that sums the year's lines of the type by "
+                                                 "ids (project or customer, and item), then joins the names and orders by code; "
+                                                 "the two take turns going first"));
     for (const SummariesCase &summary : summariesCases()) {
         if (summary.sales != sales)
             continue;
@@ -324,6 +339,6 @@ int main(int argc, char **argv)
                 return 1;
         }
     }
-    std::printf("peak memory of this process, the bare SELECTs included: %.0f MiB\n", Dovrak::Bench::peakMiB());
+    Dovrak::Bench::printPeakMemory(QStringLiteral("every summary and its plain SELECT"));
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,6 +18,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace Dovrak::Bench {
@@ -278,6 +283,168 @@ void printAlonePeak(const QString &what, const AlonePeak &peak)
         return;
     std::printf("  memory of %s alone, in a process of its own: peak %.0f MiB (%.0f MiB before it ran; target <= 200 MiB)\n",
                 qPrintable(what), peak.peakMiB, peak.beforeMiB);
+}
+
+namespace {
+
+sqlite3 *plainHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool bindPlainValue(sqlite3_stmt *statement, int place, const QVariant &value)
+{
+    int bound = SQLITE_OK;
+    if (value.isNull()) {
+        bound = sqlite3_bind_null(statement, place);
+    } else if (value.typeId() == QMetaType::Double) {
+        bound = sqlite3_bind_double(statement, place, value.toDouble());
+    } else if (value.typeId() == QMetaType::QString) {
+        const QByteArray text = value.toString().toUtf8();
+        bound = sqlite3_bind_text(statement, place, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    } else {
+        // The benchmarks bind dates and codes as texts, and ids and numbers as whole numbers.
+        bound = sqlite3_bind_int64(statement, place, value.toLongLong());
+    }
+    return bound == SQLITE_OK;
+}
+
+} // namespace
+
+PlainStatement::PlainStatement(const QSqlDatabase &db, const QString &sql) : m_handle(plainHandle(db))
+{
+    const QByteArray text = sql.toUtf8();
+    if (!m_handle || sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "plain SQL: %s\n", m_handle ? sqlite3_errmsg(m_handle) : "no SQLite handle");
+}
+
+PlainStatement::~PlainStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+qint64 PlainStatement::run(const QVariantList &values)
+{
+    if (!m_statement)
+        return -1;
+    sqlite3_reset(m_statement);
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bindPlainValue(m_statement, i + 1, values.at(i))) {
+            std::fprintf(stderr, "plain SQL: %s\n", sqlite3_errmsg(m_handle));
+            return -1;
+        }
+    }
+    qint64 rows = 0;
+    qint64 bytes = 0;
+    double sum = 0;
+    const int columns = sqlite3_column_count(m_statement);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(m_statement)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(m_statement, c)) {
+            case SQLITE_INTEGER:
+                sum += double(sqlite3_column_int64(m_statement, c));
+                break;
+            case SQLITE_FLOAT:
+                sum += sqlite3_column_double(m_statement, c);
+                break;
+            case SQLITE_TEXT:
+                bytes += sqlite3_column_bytes(m_statement, c) + (sqlite3_column_text(m_statement, c) ? 0 : 1);
+                break;
+            default:
+                break;
+            }
+        }
+        ++rows;
+    }
+    if (step != SQLITE_DONE) {
+        std::fprintf(stderr, "plain SQL: %s\n", sqlite3_errmsg(m_handle));
+        return -1;
+    }
+    // What was read is used, so that no read can be left out.
+    return rows + (bytes < 0 || sum != sum ? 1 : 0);
+}
+
+qint64 plainSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    PlainStatement statement(db, sql);
+    return statement.run(values);
+}
+
+bool dropCachedPages(const QSqlDatabase &db, const QString &path)
+{
+    sqlite3 *handle = plainHandle(db);
+    if (!handle || sqlite3_db_release_memory(handle) != SQLITE_OK)
+        return false;
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (file < 0)
+        return false;
+    const bool dropped = ::posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(file);
+    return dropped;
+}
+
+void printReference(const QString &what, const QString &reference)
+{
+    std::printf("reference of %s: %s\n", qPrintable(what), qPrintable(reference));
+}
+
+void printRatio(const QString &what, double measuredMs, double referenceMs, double target)
+{
+    std::printf("%s: median %.3f ms beside its reference's %.3f ms in the same run, ratio %.2f", qPrintable(what), measuredMs,
+                referenceMs, ratio(measuredMs, referenceMs));
+    if (target > 0)
+        std::printf(" (target <= %.2g)", target);
+    std::printf("\n");
+}
+
+void printPeakMemory(const QString &when)
+{
+    // Both give the high-water mark of the resident memory; a step's peak measure (StepPeak) starts it over.
+    std::printf("peak memory of the process%s: %.0f MiB\n", when.isEmpty() ? "" : qPrintable(QStringLiteral(" after ") + when),
+                std::max(peakSinceResetMiB(), peakMiB()));
+}
+
+QList<qint64> growthSizes(qint64 linesAsked)
+{
+    constexpr qint64 Million = 1000000;
+    if (linesAsked > Million)
+        return {Million, linesAsked};
+    return {linesAsked};
+}
+
+int runAtGrowthSizes(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                     const std::function<bool(const QSqlDatabase &, const QString &path, qint64 lines, bool asked)> &work)
+{
+    SyntheticSize size = options.size(parser);
+    const qint64 asked = size.lines;
+    for (const qint64 lines : growthSizes(asked)) {
+        size.lines = lines;
+        QTemporaryDir scratch;
+        const Result<QString> copy = freshSyntheticCopy(parser.value(options.cache), size, scratch.path());
+        if (!copy) {
+            std::fprintf(stderr, "%s\n", qPrintable(copy.error()));
+            return 1;
+        }
+        const bool ok = onReadingConnection(*copy, connectionName,
+                                            [&](const QSqlDatabase &db) { return work(db, *copy, lines, lines == asked); });
+        if (!ok)
+            return 1;
+    }
+    return 0;
+}
+
+void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
+                 double largePeakMiB, double timeTarget)
+{
+    std::printf(
+        "growth of %s from %lld to %lld lines (x%.1f): time %.1f -> %.1f ms (x%.2f%s), peak memory %.0f -> %.0f MiB (x%.2f)\n",
+        qPrintable(what), smallLines, largeLines, double(largeLines) / double(qMax<qint64>(1, smallLines)), smallMs, largeMs,
+        ratio(largeMs, smallMs), timeTarget > 0 ? qPrintable(QStringLiteral("; target <= %1").arg(timeTarget)) : "", smallPeakMiB,
+        largePeakMiB, ratio(largePeakMiB, smallPeakMiB));
 }
 
 } // namespace Dovrak::Bench

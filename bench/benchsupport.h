@@ -15,6 +15,9 @@
 
 #include <functional>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace Dovrak::Bench {
 
 // The options of a benchmark on the synthetic set: its size, the timed runs and the folder that keeps
@@ -195,5 +198,68 @@ int freshAccountSetMain(int argc, char **argv, const QString &connectionName,
         parser, options, connectionName,
         [&](const QSqlDatabase &db, const QString &path, const QElapsedTimer &made) { return work(db, path, made, size); });
 }
+
+// What the benchmarks compare with: the fastest plain way to do the same work, read on SQLite's own
+// API. A statement run so is read in full, every column of every row in its stored type (a text as its
+// bytes), without a variant per value and without building anything of the rows.
+//
+//   PlainStatement lines(db, u"SELECT … WHERE b.fitemid = ?"_s); // prepared once
+//   const qint64 rows = lines.run({itemId});                   // run again for each item
+//   printReference(u"ledger"_s, u"the item's lines through the covering index, prepared once"_s);
+//   printRatio(u"ledger, warm"_s, median(ledger), median(reference), 2.0);
+//   printPeakMemory();
+class PlainStatement
+{
+public:
+    PlainStatement(const QSqlDatabase &db, const QString &sql);
+    ~PlainStatement();
+    PlainStatement(const PlainStatement &) = delete;
+    PlainStatement &operator=(const PlainStatement &) = delete;
+
+    // Runs the statement with `values` bound in order and reads it to the end: the rows it gave, or -1
+    // with the error printed.
+    qint64 run(const QVariantList &values = {});
+
+private:
+    ::sqlite3_stmt *m_statement = nullptr;
+    ::sqlite3 *m_handle = nullptr;
+};
+
+// `sql` with `values` prepared, run and read to the end as PlainStatement reads it, on `db`'s handle:
+// the rows it gave, or -1 with the error printed.
+qint64 plainSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Makes the next read of the account set at `path` through `db` come from the disk: the connection's
+// page cache let go of (sqlite3_db_release_memory) and the file's pages dropped from the operating
+// system's cache (posix_fadvise). False where either cannot be done.
+bool dropCachedPages(const QSqlDatabase &db, const QString &path);
+
+// One line: what `what` is compared with, the reference of its ratio.
+void printReference(const QString &what, const QString &reference);
+
+// One line: the medians of `what` and of its reference, measured in the same run, and their ratio,
+// with the target when there is one (above 0).
+void printRatio(const QString &what, double measuredMs, double referenceMs, double target = 0);
+
+// One line: the most memory the process has held so far (VmHWM; the peak of getrusage where /proc
+// cannot be read), after `when` when given.
+void printPeakMemory(const QString &when = QString());
+
+// The lines a benchmark's growth mode measures at: with --lines above a million, the million first and
+// then the lines asked for, so that time and memory can be set beside each other; else only those asked.
+QList<qint64> growthSizes(qint64 linesAsked);
+
+// Runs `work` on a reading connection named `connectionName` to a fresh copy, in a scratch folder, of
+// the set the command line asks for at each of growthSizes(its lines) in turn: `work` is given the
+// copy's path, its lines and whether they are the lines asked for (the other size only sets figures
+// beside them). The exit status for main: 0 when every `work` succeeded, else 1 (the error printed).
+int runAtGrowthSizes(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
+                     const std::function<bool(const QSqlDatabase &, const QString &path, qint64 lines, bool asked)> &work);
+
+// One line setting a measurement at the largest size beside the one at a million lines: the ratios of
+// their times and of their peak memory, beside the ratio of the lines (the target for time, when above
+// 0, is how many times the million's time the largest may take).
+void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
+                 double largePeakMiB, double timeTarget = 0);
 
 } // namespace Dovrak::Bench

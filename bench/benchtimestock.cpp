@@ -2,8 +2,8 @@
 //   dovrak_bench_timestock [items] [warehouses] [folder]
 // An account set with `items` items (10,000) in 20 categories and `warehouses` warehouses (20), and
 // one current-stock row for every item in every warehouse (200,000 rows). Measured, each several times:
-//   - the bare SQL: the member's whole query as one statement (join, narrow, sum, order), run and every
-//     row stepped through with its values read;
+//   - the plain SQL: the member's whole query as one statement (join, narrow, sum, order), run on the
+//     SQLite C API and every row stepped through with its values read;
 //   - the query: runStockQuery, the grid's rows made (prices, zeros shown empty, the total row);
 //   - the browser: the query and the rows put into the browser's grid (offscreen), as 即时库存 lists them;
 //   - the same three with a filter on the item name, and the find member (sums per item).
@@ -77,7 +77,7 @@ Status fill(const QSqlDatabase &db, int items, int warehouses)
 
 qint64 bareSql(const QSqlDatabase &db, const StockQuery &query)
 {
-    return Bench::bareSelect(db, stockStatement(query.member, query.sort, query.condition), query.condition.values());
+    return Bench::plainSelect(db, stockStatement(query.member, query.sort, query.condition), query.condition.values());
 }
 
 qint64 gridRows(const QSqlDatabase &db, const StockQuery &query)
@@ -104,12 +104,25 @@ qint64 browserList(const QSqlDatabase &db, const StockQuery &query, StockGridVie
 bool measureAll(const QSqlDatabase &db, const char *label, const StockQuery &query, StockGridView &view)
 {
     const QByteArray name = label;
-    const auto measure = [&](const char *what, const std::function<qint64()> &work) {
-        return Bench::measureRows(QByteArray(name + what).constData(), 40, Runs, work);
+    double plain = 0;
+    double rows = 0;
+    double browser = 0;
+    const auto measure = [&](const char *what, const std::function<qint64()> &work, double *median) {
+        return Bench::measureRows(QByteArray(name + what).constData(), 40, Runs, work, median);
     };
-    return measure(" bare SQL", [&] { return bareSql(db, query); })
-        && measure(" query (grid rows)", [&] { return gridRows(db, query); })
-        && (query.member == Member::Find || measure(" browser list", [&] { return browserList(db, query, view); }));
+    const bool ok = measure(
+                        " plain SQL", [&] { return bareSql(db, query); }, &plain)
+        && measure(
+                        " query (grid rows)", [&] { return gridRows(db, query); }, &rows)
+        && (query.member == Member::Find
+            || measure(
+                " browser list", [&] { return browserList(db, query, view); }, &browser));
+    if (!ok)
+        return false;
+    Bench::printRatio(QString::fromUtf8(name) + QStringLiteral(" the query"), rows, plain);
+    if (query.member != Member::Find)
+        Bench::printRatio(QString::fromUtf8(name) + QStringLiteral(" the browser"), browser, plain);
+    return true;
 }
 
 bool run(const QString &path, int items, int warehouses)
@@ -130,6 +143,10 @@ bool run(const QString &path, int items, int warehouses)
     std::printf("account set: %d items, %d warehouses, %lld current-stock rows, made in %.1f s\n", items, warehouses, stockRows,
                 timer.nsecsElapsed() / 1e9);
 
+    Bench::printReference(QStringLiteral("the current-stock queries"),
+                          QStringLiteral("the member's own statement run bare on the SQLite C API, every row read; each "
+                                         "measured in %1 runs one after another, medians compared")
+                              .arg(Runs));
     StockGridView view;
     view.resize(1200, 700);
     view.show();
@@ -159,5 +176,6 @@ int main(int argc, char **argv)
 
     const bool ok = run(path, items, warehouses);
     Db::closeConnection(QStringLiteral("bench"));
+    Bench::printPeakMemory();
     return ok ? 0 : 1;
 }

@@ -49,8 +49,9 @@ inline void printRuns(const QString &what, QList<double> milliseconds, int nameW
 // Runs `work` `runs` times; it returns the rows it produced, negative when it failed. Prints one line:
 // `what` in a column `nameWidth` wide, the rows of the last run, the first run apart (what a window
 // that opens pays, before the memory it uses has been touched once), the fastest, the median and the
-// slowest. False, with nothing printed, as soon as a run fails.
-inline bool measureRows(const char *what, int nameWidth, int runs, const std::function<qint64()> &work)
+// slowest. False, with nothing printed, as soon as a run fails. The median goes to `medianMs` when given.
+inline bool measureRows(const char *what, int nameWidth, int runs, const std::function<qint64()> &work,
+                        double *medianMs = nullptr)
 {
     QList<double> milliseconds;
     qint64 rows = 0;
@@ -66,6 +67,8 @@ inline bool measureRows(const char *what, int nameWidth, int runs, const std::fu
     std::sort(milliseconds.begin(), milliseconds.end());
     std::printf("%-*s rows %7lld  first %7.1f ms  min %7.1f ms  median %7.1f ms  max %7.1f ms\n", nameWidth, what, rows, first,
                 milliseconds.first(), median(milliseconds), milliseconds.last());
+    if (medianMs)
+        *medianMs = median(milliseconds);
     return true;
 }
 
@@ -76,15 +79,24 @@ struct RunsBeside
     QList<double> reference;
 };
 
-// Runs `measure` and then `reference` in turn, first once to warm the page cache (not counted), then
-// `runs` times counted into `times`. `measure` is given the run's number, -1 for the warm-up; each
-// returns its milliseconds, negative when it failed. False as soon as a run of either failed.
+// Runs `measure` and `reference` in turn, first once each to warm the page cache (not counted), then
+// `runs` times counted into `times`, the order switched from run to run (the reference first in every
+// second run), so that neither always finds the pages the other has just read. `measure` is given the
+// run's number, -1 for the warm-up; each returns its milliseconds, negative when it failed. False as
+// soon as a run of either failed.
 inline bool timeBeside(int runs, const std::function<double(int run)> &measure, const std::function<double()> &reference,
                        RunsBeside *times)
 {
     for (int run = -1; run < runs; ++run) {
-        const double measured = measure(run);
-        const double referenced = reference();
+        double measured = 0;
+        double referenced = 0;
+        if (run % 2 == 0) {
+            referenced = reference();
+            measured = measure(run);
+        } else {
+            measured = measure(run);
+            referenced = reference();
+        }
         if (measured < 0 || referenced < 0)
             return false;
         if (run >= 0) {

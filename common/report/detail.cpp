@@ -52,21 +52,17 @@ enum : int {
 };
 }
 
-struct ItemRow
-{
-    QString number;
-    QString name;
-    QString model;
-    QString unit;
-};
+} // namespace
 
 QString shownDate(const QString &stored)
 {
+    // A stored date of ten characters shows as it is: a date is its own ISO text, and anything else
+    // shows unchanged. Only a date with a time of day loses the time.
+    if (stored.size() == 10)
+        return stored;
     const QDate date = Db::parseDate(stored);
     return date.isValid() ? Db::isoDate(date) : stored;
 }
-
-} // namespace
 
 Table detailTable(const DetailSettings &settings)
 {
@@ -123,12 +119,47 @@ struct DetailSelection
 
 } // namespace
 
-// Builds the compact rows of a detail list: texts kept once each, looked up by what they belong to.
+namespace {
+
+// An item of the selection: its texts.
+struct DetailItem
+{
+    QString number;
+    QString name;
+    QString model;
+    QString unit;
+};
+
+// The rank of each key's id (from -1 to `ids` - 1) in the order of the keys' texts, alike texts ranked
+// alike: ranks[id + 1]. An id without a key ranks 0.
+std::vector<qint32> detailRanks(std::vector<std::pair<QString, qint32>> keys, qint32 ids)
+{
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<qint32> ranks(size_t(ids) + 1, 0);
+    qint32 rank = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k > 0 && keys[k - 1].first != keys[k].first)
+            ++rank;
+        ranks[size_t(keys[k].second + 1)] = rank;
+    }
+    return ranks;
+}
+
+} // namespace
+
+// Builds the compact rows of a detail list: what a bill's lines share kept once per bill and side, texts
+// kept once each, looked up by what they belong to.
 class DetailRowsBuilder
 {
 public:
-    explicit DetailRowsBuilder(DetailRows &rows) : m_rows(rows) { }
+    DetailRowsBuilder(DetailRows &rows, const QSqlDatabase &db, const DetailSelection &selection)
+        : m_rows(rows), m_db(db), m_selection(selection), m_stocks(db, u"tblStock"_s), m_projects(db, u"tblGC"_s),
+          m_units(db, u"tblMeasureUnit"_s)
+    { }
 
+    Result<DetailRows> fill(const DetailSettings &settings);
+
+private:
     qint32 text(const QString &text)
     {
         if (text.isEmpty())
@@ -146,247 +177,342 @@ public:
         seen.insert(key, index);
         return index;
     }
+    // The name of record `id` read through `names`, its text kept once in `seen`, into `index`; false
+    // (the failure kept) when the name could not be read.
+    bool nameOnce(QHash<qint64, qint32> &seen, RecordNames &names, qint64 id, qint32 &index)
+    {
+        const auto found = seen.constFind(id);
+        if (found != seen.cend()) {
+            index = *found;
+            return true;
+        }
+        const Result<QString> name = names.name(id);
+        if (!name) {
+            m_failed = Status(name.problem());
+            return false;
+        }
+        index = text(*name);
+        seen.insert(id, index);
+        return true;
+    }
 
-    Result<DetailRows> fill(const QSqlDatabase &db, const DetailSelection &selection, const DetailSettings &settings);
+    Status readItems();
+    Status readTypeNames();
+    qint32 itemRank(qint64 id);
+    bool addMovement(const Stock::Movement &movement);
+    qint32 billOf(const Stock::Movement &movement);
+    qint32 newBill(const Stock::Movement &movement);
+    void order();
+    void addTotal(const DetailSettings &settings);
 
-private:
     DetailRows &m_rows;
+    QSqlDatabase m_db;
+    const DetailSelection &m_selection;
+    RecordNames m_stocks;
+    RecordNames m_projects;
+    RecordNames m_units;
+    Status m_failed;
+
+    // The selection's items by their rank by code, by which the lines are ordered, and the ranks by id;
+    // the last item again without a look-up.
+    std::vector<DetailItem> m_items;
+    QHash<qint64, qint32> m_itemRanks;
+    qint64 m_lastItemId = -1;
+    qint32 m_lastItemRank = -1;
+    std::vector<bool> m_itemTextsKept; // by item rank
+    QHash<int, QString> m_typeNames;   // the numbering rules' names by bill type
+
+    // The bills read (by id; a transfer's sending halves apart), the last one again without a look-up.
+    QHash<qint64, qint32> m_billIndexes;
+    QHash<qint64, qint32> m_sentIndexes;
+    qint64 m_lastBillId = -1;
+    int m_lastType = -1;
+    qint32 m_lastBill = -1;
+
+    // Texts by what they belong to; each kept once.
+    QHash<QString, qint32> m_storedDates; // the stored date → its index among m_storedDateTexts
+    QStringList m_storedDateTexts;
+    QList<qint32> m_shownDateOf; // by stored date index
+    QHash<qint64, qint32> m_billNos;
+    QHash<int, qint32> m_typeTexts;
+    QHash<qint64, qint32> m_stockTexts;
+    QHash<qint64, qint32> m_projectTexts;
+    QHash<qint64, qint32> m_unitTexts;
+    QHash<qint64, qint32> m_itemUnitTexts;
+    QHash<QString, qint32> m_memos;
+    QHash<QString, qint32> m_batchIndexes; // a batch number (case folded) → its index among m_batchTexts
+    QStringList m_batchTexts;
 };
 
-namespace {
-
-// The rank of each of `indexes` (texts of `texts`) in the order `less` gives, alike texts ranked alike.
-QHash<qint32, qint32> detailRanks(QList<qint32> indexes, const QStringList &texts,
-                                  const std::function<int(const QString &, const QString &)> &compare)
-{
-    std::sort(indexes.begin(), indexes.end(), [&](qint32 a, qint32 b) { return compare(texts.value(a), texts.value(b)) < 0; });
-    QHash<qint32, qint32> ranks;
-    ranks.reserve(indexes.size());
-    qint32 rank = 0;
-    for (qsizetype k = 0; k < indexes.size(); ++k) {
-        if (k > 0 && compare(texts.value(indexes.at(k - 1)), texts.value(indexes.at(k))) != 0)
-            ++rank;
-        ranks.insert(indexes.at(k), rank);
-    }
-    return ranks;
-}
-
-} // namespace
-
-Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailSelection &selection,
-                                           const DetailSettings &settings)
+Status DetailRowsBuilder::readItems()
 {
     // The items whose code the selection takes, through the item-code index.
-    const Query::Condition &codes = selection.itemCodes;
-    Result<QSqlQuery> itemQuery = Db::select(db, u"SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"_s + codes.where(),
-                                             codes.values());
-    if (!itemQuery)
-        return Result<DetailRows>(itemQuery.problem());
-    QHash<qint64, ItemRow> items;
-    QList<qint64> ids;
-    while (itemQuery->next()) {
-        const qint64 id = itemQuery->value(0).toLongLong();
-        ids.append(id);
-        items.insert(id,
-                     ItemRow{itemQuery->value(1).toString(), itemQuery->value(2).toString(), itemQuery->value(3).toString(),
-                             itemQuery->value(4).toString()});
+    const Query::Condition &codes = m_selection.itemCodes;
+    Result<QSqlQuery> query = Db::select(m_db, u"SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"_s + codes.where(),
+                                         codes.values());
+    if (!query)
+        return query.problem();
+    std::vector<std::pair<qint64, DetailItem>> items;
+    while (query->next()) {
+        items.emplace_back(query->value(0).toLongLong(),
+                           DetailItem{query->value(1).toString(), query->value(2).toString(), query->value(3).toString(),
+                                      query->value(4).toString()});
     }
-    if (itemQuery->lastError().isValid())
-        return Result<DetailRows>::failure(itemQuery->lastError().text());
-    itemQuery->finish();
-    if (ids.isEmpty())
-        return std::move(m_rows);
-
+    if (query->lastError().isValid())
+        return Status::failure(query->lastError().text());
     // Items are ranked by code once, so that rows compare by numbers.
-    QList<qint64> byCode = ids;
-    std::sort(byCode.begin(), byCode.end(),
-              [&](qint64 a, qint64 b) { return QString::compare(items[a].number, items[b].number, Qt::CaseInsensitive) < 0; });
-    QHash<qint64, int> codeRank;
-    codeRank.reserve(byCode.size());
-    for (int rank = 0; rank < byCode.size(); ++rank)
-        codeRank.insert(byCode.at(rank), rank);
-
-    QHash<int, QString> typeNames;
-    {
-        Result<QSqlQuery> names = Db::select(db, u"SELECT ftypeid, fNewBillName FROM tblMaxBillNo"_s);
-        if (!names)
-            return Result<DetailRows>(names.problem());
-        while (names->next())
-            typeNames.insert(names->value(0).toInt(), names->value(1).toString());
+    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+        const int byNumber = QString::compare(a.second.number, b.second.number, Qt::CaseInsensitive);
+        return byNumber != 0 ? byNumber < 0 : a.first < b.first;
+    });
+    m_itemRanks.reserve(qsizetype(items.size()));
+    for (auto &[id, item] : items) {
+        m_itemRanks.insert(id, qint32(m_items.size()));
+        m_items.push_back(std::move(item));
     }
-    RecordNames stocks(db, u"tblStock"_s);
-    RecordNames projects(db, u"tblGC"_s);
-    RecordNames units(db, u"tblMeasureUnit"_s);
+    m_rows.m_items.assign(m_items.size(), {});
+    m_itemTextsKept.assign(m_items.size(), false);
+    return {};
+}
+
+Status DetailRowsBuilder::readTypeNames()
+{
+    Result<QSqlQuery> names = Db::select(m_db, u"SELECT ftypeid, fNewBillName FROM tblMaxBillNo"_s);
+    if (!names)
+        return names.problem();
+    while (names->next())
+        m_typeNames.insert(names->value(0).toInt(), names->value(1).toString());
+    return {};
+}
+
+qint32 DetailRowsBuilder::itemRank(qint64 id)
+{
+    if (id == m_lastItemId)
+        return m_lastItemRank;
+    qint32 rank = m_itemRanks.value(id, -1);
+    if (rank < 0) {
+        // A line of an item no longer in the basic data: no texts, after the items that have a code.
+        rank = qint32(m_items.size());
+        m_itemRanks.insert(id, rank);
+        m_items.emplace_back();
+        m_rows.m_items.emplace_back();
+        m_itemTextsKept.push_back(false);
+    }
+    m_lastItemId = id;
+    m_lastItemRank = rank;
+    return rank;
+}
+
+Result<DetailRows> DetailRowsBuilder::fill(const DetailSettings &settings)
+{
+    if (const Status items = readItems(); !items)
+        return Result<DetailRows>(items.problem());
+    if (m_items.empty())
+        return std::move(m_rows);
+    if (const Status names = readTypeNames(); !names)
+        return Result<DetailRows>(names.problem());
 
     Stock::MovementQuery query;
     // Every item: the lines are read by date rather than item by item.
-    if (!codes.isEmpty())
-        query.items.ids = ids;
-    query.from = selection.from;
-    query.to = selection.to;
-    query.checkedOnly = selection.checkedOnly;
+    if (!m_selection.itemCodes.isEmpty())
+        query.items.ids = m_itemRanks.keys();
+    query.from = m_selection.from;
+    query.to = m_selection.to;
+    query.checkedOnly = m_selection.checkedOnly;
     query.withDetail = true;
     // The stored types that no component writes (2, 4, 6, 7, 8) stand on their sides as well.
     query.sidedTypes = true;
-
-    // Texts by what they belong to; each kept once.
-    QHash<QString, qint32> storedDates; // the stored date → its index among storedDateTexts
-    QStringList storedDateTexts;
-    QList<qint32> shownDateOf; // by stored date index
-    QHash<qint64, qint32> billNos;
-    QHash<int, qint32> typeTexts;
-    QHash<qint64, qint32> stockTexts;
-    QHash<qint64, qint32> projectTexts;
-    QHash<qint64, qint32> unitTexts;
-    QHash<qint64, qint32> itemUnitTexts;
-    QHash<QString, qint32> memos;
-    QHash<QString, qint32> batchIndexes; // a batch number (case folded) → its index among batchTexts
-    QStringList batchTexts;
-    QHash<qint64, qint32> itemIndexes;
-    Status failed;
-    const auto failWith = [&failed](const Problem &problem) {
-        failed = Status(problem);
-        return false;
-    };
-    // The name of record `id` read through `names`, its text kept once in `index`; false when the
-    // name could not be read.
-    const auto nameOnce = [&](QHash<qint64, qint32> &seen, RecordNames &names, qint64 id, qint32 &index) {
-        if (!seen.contains(id)) {
-            const Result<QString> name = names.name(id);
-            if (!name)
-                return failWith(name.problem());
-            seen.insert(id, text(*name));
-        }
-        index = seen.value(id);
-        return true;
-    };
-
-    const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
-        if (selection.types && !selection.types->contains(movement.type))
-            return true;
-        if (selection.stocks && !selection.stocks->contains(movement.stockId))
-            return true;
-        if (selection.projects && !selection.projects->contains(movement.projectId))
-            return true;
-        DetailRows::Line line;
-        line.billId = movement.billId;
-        line.lineId = movement.lineId;
-        line.type = std::int8_t(movement.type);
-
-        auto storedDate = storedDates.constFind(movement.date);
-        if (storedDate == storedDates.cend()) {
-            storedDate = storedDates.insert(movement.date, qint32(storedDateTexts.size()));
-            storedDateTexts.append(movement.date);
-            shownDateOf.append(text(shownDate(movement.date)));
-        }
-        line.dateRank = *storedDate; // the stored date's index until the ranks are known
-        line.date = shownDateOf.at(*storedDate);
-        line.billNo = textOnce(billNos, movement.billId, movement.billNo);
-        if (!typeTexts.contains(movement.type)) {
-            const QString typeName = typeNames.value(movement.type);
-            typeTexts.insert(movement.type, text(typeName.isEmpty() ? u"调拨单"_s : typeName));
-        }
-        line.typeName = typeTexts.value(movement.type);
-        qint32 unit = -1;
-        if (!nameOnce(stockTexts, stocks, movement.stockId, line.stock)
-            || !nameOnce(projectTexts, projects, movement.projectId, line.project)
-            || !nameOnce(unitTexts, units, movement.unitId, unit))
-            return false;
-        const ItemRow &item = items[movement.itemId];
-        auto itemIndex = itemIndexes.constFind(movement.itemId);
-        if (itemIndex == itemIndexes.cend()) {
-            itemIndex = itemIndexes.insert(movement.itemId, qint32(m_rows.m_items.size()));
-            m_rows.m_items.push_back({text(item.number), text(item.name), text(item.model)});
-        }
-        line.item = *itemIndex;
-        line.codeRank = codeRank.value(movement.itemId);
-        if (!movement.memo.isEmpty())
-            line.memo = textOnce(memos, movement.memo, movement.memo);
-        if (selection.batchAfterCode) {
-            const QString batch = movement.batchNo.toCaseFolded();
-            auto batchIndex = batchIndexes.constFind(batch);
-            if (batchIndex == batchIndexes.cend()) {
-                batchIndex = batchIndexes.insert(batch, qint32(batchTexts.size()));
-                batchTexts.append(batch);
-            }
-            line.batchRank = *batchIndex; // the batch's index until the ranks are known
-        }
-
-        // The layer signs what leaves a warehouse negative; the list shows each line as the bill
-        // stores it, on its side.
-        const Stock::BillSide side = Stock::billType(movement.type).side;
-        if (side != Stock::BillSide::None) {
-            const bool receive = side == Stock::BillSide::Receive;
-            line.side = receive ? 1 : 2;
-            line.unit = unit >= 0 ? unit : textOnce(itemUnitTexts, movement.itemId, item.unit);
-            line.qty = receive ? movement.qty : -movement.qty;
-            line.price = movement.price;
-            line.amount = receive ? movement.amount : -movement.amount;
-        }
-        m_rows.m_lines.push_back(line);
-        return true;
-    });
+    const Status read = Stock::forEachMovement(m_db, query,
+                                               [this](const Stock::Movement &movement) { return addMovement(movement); });
     if (!read)
         return Result<DetailRows>(read.problem());
-    if (!failed)
-        return Result<DetailRows>(failed.problem());
+    if (!m_failed)
+        return Result<DetailRows>(m_failed.problem());
 
-    // By date, bill type, bill number and item code; the bill, the line and the side keep the order
-    // of rows that agree on all four.
-    {
-        QList<qint32> dateIndexes(storedDateTexts.size());
-        std::iota(dateIndexes.begin(), dateIndexes.end(), 0);
-        const QHash<qint32, qint32> dateRanks = detailRanks(
-            dateIndexes, storedDateTexts, [](const QString &a, const QString &b) { return QString::compare(a, b); });
-        QList<qint32> billNoIndexes;
-        billNoIndexes.reserve(billNos.size());
-        QStringList folded(m_rows.m_texts.size());
-        for (const qint32 index : std::as_const(billNos)) {
-            billNoIndexes.append(index);
-            if (index >= 0)
-                folded[index] = m_rows.m_texts.at(index).toCaseFolded();
-        }
-        const QHash<qint32, qint32> billNoRanks = detailRanks(
-            billNoIndexes, folded, [](const QString &a, const QString &b) { return QString::compare(a, b); });
-        QList<qint32> batchIndexesInOrder(batchTexts.size());
-        std::iota(batchIndexesInOrder.begin(), batchIndexesInOrder.end(), 0);
-        const QHash<qint32, qint32> batchRanks = detailRanks(
-            batchIndexesInOrder, batchTexts, [](const QString &a, const QString &b) { return QString::compare(a, b); });
-        for (DetailRows::Line &line : m_rows.m_lines) {
-            line.batchRank = batchRanks.value(line.batchRank);
-            line.dateRank = dateRanks.value(line.dateRank);
-            line.billNoRank = billNoRanks.value(line.billNo);
-        }
+    order();
+    if (!m_rows.m_lines.empty())
+        addTotal(settings);
+    return std::move(m_rows);
+}
+
+bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
+{
+    if (m_selection.types && !m_selection.types->contains(movement.type))
+        return true;
+    if (m_selection.stocks && !m_selection.stocks->contains(movement.stockId))
+        return true;
+    if (m_selection.projects && !m_selection.projects->contains(movement.projectId))
+        return true;
+    DetailRows::Line line;
+    line.bill = billOf(movement);
+    if (line.bill < 0)
+        return false;
+    line.item = itemRank(movement.itemId);
+    line.lineId = qint32(movement.lineId);
+    const DetailItem &lineItem = m_items[size_t(line.item)];
+    if (!m_itemTextsKept[size_t(line.item)]) {
+        m_itemTextsKept[size_t(line.item)] = true;
+        m_rows.m_items[size_t(line.item)] = {text(lineItem.number), text(lineItem.name), text(lineItem.model)};
     }
-    const bool billIdFirst = selection.billIdBeforeNumber;
-    const bool byBatch = selection.batchAfterCode;
+    if (!movement.memo.isEmpty())
+        line.memo = textOnce(m_memos, movement.memo, movement.memo);
+    if (m_selection.batchAfterCode) {
+        const QString batch = movement.batchNo.toCaseFolded();
+        auto batchIndex = m_batchIndexes.constFind(batch);
+        if (batchIndex == m_batchIndexes.cend()) {
+            batchIndex = m_batchIndexes.insert(batch, qint32(m_batchTexts.size()));
+            m_batchTexts.append(batch);
+        }
+        line.batchRank = *batchIndex; // the batch's index until the ranks are known
+    }
+
+    // The layer signs what leaves a warehouse negative; the list shows each line as the bill stores it,
+    // on its side.
+    const std::int8_t side = m_rows.m_bills[size_t(line.bill)].side;
+    if (side != 0) {
+        qint32 unit = -1;
+        if (!nameOnce(m_unitTexts, m_units, movement.unitId, unit))
+            return false;
+        const bool receive = side == 1;
+        line.unit = unit >= 0 ? unit : textOnce(m_itemUnitTexts, movement.itemId, lineItem.unit);
+        line.qty = receive ? movement.qty : -movement.qty;
+        line.price = movement.price;
+        line.amount = receive ? movement.amount : -movement.amount;
+    }
+    m_rows.m_lines.push_back(line);
+    return true;
+}
+
+qint32 DetailRowsBuilder::billOf(const Stock::Movement &movement)
+{
+    // The lines of a bill mostly come one after another.
+    if (movement.billId == m_lastBillId && movement.type == m_lastType)
+        return m_lastBill;
+    QHash<qint64, qint32> &indexes = movement.type == Stock::BillTypeId::TransferSending ? m_sentIndexes : m_billIndexes;
+    qint32 index = indexes.value(movement.billId, -1);
+    if (index < 0) {
+        index = newBill(movement);
+        if (index < 0)
+            return -1;
+        indexes.insert(movement.billId, index);
+    }
+    m_lastBillId = movement.billId;
+    m_lastType = movement.type;
+    m_lastBill = index;
+    return index;
+}
+
+qint32 DetailRowsBuilder::newBill(const Stock::Movement &movement)
+{
+    DetailRows::Bill bill;
+    bill.billId = movement.billId;
+    bill.type = std::int8_t(movement.type);
+    auto storedDate = m_storedDates.constFind(movement.date);
+    if (storedDate == m_storedDates.cend()) {
+        storedDate = m_storedDates.insert(movement.date, qint32(m_storedDateTexts.size()));
+        m_storedDateTexts.append(movement.date);
+        m_shownDateOf.append(text(shownDate(movement.date)));
+    }
+    bill.storedDate = *storedDate;
+    bill.date = m_shownDateOf.at(*storedDate);
+    bill.billNo = textOnce(m_billNos, movement.billId, movement.billNo);
+    if (!m_typeTexts.contains(movement.type)) {
+        const QString typeName = m_typeNames.value(movement.type);
+        m_typeTexts.insert(movement.type, text(typeName.isEmpty() ? u"调拨单"_s : typeName));
+    }
+    bill.typeName = m_typeTexts.value(movement.type);
+    // A bill's side names one warehouse (a transfer's halves each their own) and the bill's project.
+    if (!nameOnce(m_stockTexts, m_stocks, movement.stockId, bill.stock)
+        || !nameOnce(m_projectTexts, m_projects, movement.projectId, bill.project))
+        return -1;
+    const Stock::BillSide side = Stock::billType(movement.type).side;
+    bill.side = side == Stock::BillSide::Receive ? 1 : (side == Stock::BillSide::Issue ? 2 : 0);
+    m_rows.m_bills.push_back(bill);
+    return qint32(m_rows.m_bills.size() - 1);
+}
+
+void DetailRowsBuilder::order()
+{
+    // The bills by date, bill type, (bill id,) and bill number (case folded); bills alike on all of them
+    // form one group, whose lines go by item code, (batch number,) bill and line.
+    std::vector<std::pair<QString, qint32>> dates;
+    dates.reserve(size_t(m_storedDateTexts.size()));
+    for (qint32 d = 0; d < qint32(m_storedDateTexts.size()); ++d)
+        dates.emplace_back(m_storedDateTexts.at(d), d);
+    const std::vector<qint32> dateRanks = detailRanks(std::move(dates), qint32(m_storedDateTexts.size()));
+    // Each bill's number is a text of its own.
+    std::vector<std::pair<QString, qint32>> billNos;
+    billNos.reserve(size_t(m_billNos.size()) + 1);
+    billNos.emplace_back(QString(), -1);
+    for (const qint32 index : std::as_const(m_billNos)) {
+        if (index >= 0)
+            billNos.emplace_back(m_rows.m_texts.at(index).toCaseFolded(), index);
+    }
+    const std::vector<qint32> billNoRanks = detailRanks(std::move(billNos), qint32(m_rows.m_texts.size()));
+    std::vector<std::pair<QString, qint32>> batches;
+    batches.reserve(size_t(m_batchTexts.size()));
+    for (qint32 b = 0; b < qint32(m_batchTexts.size()); ++b)
+        batches.emplace_back(m_batchTexts.at(b), b);
+    const std::vector<qint32> batchRanks = detailRanks(std::move(batches), qint32(m_batchTexts.size()));
+
+    const bool billIdFirst = m_selection.billIdBeforeNumber;
+    struct BillKey
+    {
+        qint32 date;
+        int type;
+        qint64 billId; // 0 unless the bill id comes before the number
+        qint32 billNo;
+        auto operator<=>(const BillKey &) const = default;
+    };
+    const auto keyOf = [&](const DetailRows::Bill &bill) {
+        return BillKey{dateRanks[size_t(bill.storedDate + 1)], bill.type, billIdFirst ? bill.billId : 0,
+                       billNoRanks[size_t(bill.billNo + 1)]};
+    };
+    std::vector<qint32> billOrder(m_rows.m_bills.size());
+    std::iota(billOrder.begin(), billOrder.end(), 0);
+    std::vector<BillKey> keys;
+    keys.reserve(m_rows.m_bills.size());
+    for (const DetailRows::Bill &bill : m_rows.m_bills)
+        keys.push_back(keyOf(bill));
+    std::sort(billOrder.begin(), billOrder.end(), [&](qint32 a, qint32 b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    std::vector<qint32> groupOf(m_rows.m_bills.size());
+    qint32 group = 0;
+    for (size_t k = 0; k < billOrder.size(); ++k) {
+        if (k > 0 && keys[size_t(billOrder[k - 1])] != keys[size_t(billOrder[k])])
+            ++group;
+        groupOf[size_t(billOrder[k])] = group;
+    }
+    const bool byBatch = m_selection.batchAfterCode;
+    for (DetailRows::Line &line : m_rows.m_lines) {
+        line.group = groupOf[size_t(line.bill)];
+        if (byBatch)
+            line.batchRank = batchRanks[size_t(line.batchRank + 1)];
+    }
+
+    const BlockVector<DetailRows::Bill> &bills = m_rows.m_bills;
     std::sort(m_rows.m_lines.begin(), m_rows.m_lines.end(),
-              [billIdFirst, byBatch](const DetailRows::Line &a, const DetailRows::Line &b) {
-                  if (a.dateRank != b.dateRank)
-                      return a.dateRank < b.dateRank;
-                  if (a.type != b.type)
-                      return a.type < b.type;
-                  if (billIdFirst && a.billId != b.billId)
-                      return a.billId < b.billId;
-                  if (a.billNoRank != b.billNoRank)
-                      return a.billNoRank < b.billNoRank;
-                  if (a.codeRank != b.codeRank)
-                      return a.codeRank < b.codeRank;
+              [byBatch, &bills](const DetailRows::Line &a, const DetailRows::Line &b) {
+                  if (a.group != b.group)
+                      return a.group < b.group;
+                  if (a.item != b.item)
+                      return a.item < b.item;
                   if (byBatch && a.batchRank != b.batchRank)
                       return a.batchRank < b.batchRank;
-                  if (a.billId != b.billId)
-                      return a.billId < b.billId;
+                  if (a.bill != b.bill)
+                      return bills[size_t(a.bill)].billId < bills[size_t(b.bill)].billId;
                   return a.lineId < b.lineId;
               });
+}
 
-    if (m_rows.m_lines.empty())
-        return std::move(m_rows);
+void DetailRowsBuilder::addTotal(const DetailSettings &settings)
+{
     double sums[2][2] = {}; // receive, issue: quantity, amount
     for (const DetailRows::Line &line : m_rows.m_lines) {
-        if (line.side == 0)
+        const std::int8_t side = m_rows.m_bills[size_t(line.bill)].side;
+        if (side == 0)
             continue;
-        sums[line.side - 1][0] += line.qty;
-        sums[line.side - 1][1] += line.amount;
+        sums[side - 1][0] += line.qty;
+        sums[side - 1][1] += line.amount;
     }
     m_rows.m_hasTotal = true;
     m_rows.m_totalCaption = text(u"合计"_s);
@@ -401,7 +527,6 @@ Result<DetailRows> DetailRowsBuilder::fill(const QSqlDatabase &db, const DetailS
         if (!isZero(amount))
             m_rows.m_totals[side][2] = {Kind::Number, amount};
     }
-    return std::move(m_rows);
 }
 
 DetailRows::DetailRows(const DetailSettings &settings) : m_header(detailTable(settings)) { }
@@ -416,7 +541,7 @@ DrillKeys DetailRows::drillKeys(int r) const
 {
     if (isTotal(r))
         return {};
-    return DrillKeys{{}, {}, {}, m_lines[size_t(r)].billId};
+    return DrillKeys{{}, {}, {}, m_bills[size_t(m_lines[size_t(r)].bill)].billId};
 }
 
 DetailRows::CellValue DetailRows::cell(int r, int c) const
@@ -433,19 +558,20 @@ DetailRows::CellValue DetailRows::cell(int r, int c) const
         return {};
     }
     const Line &line = m_lines[size_t(r)];
+    const Bill &bill = m_bills[size_t(line.bill)];
     switch (c) {
     case Col::BillId:
-        return CellValue{Kind::Id, 0, -1, line.billId};
+        return CellValue{Kind::Id, 0, -1, bill.billId};
     case Col::Date:
-        return textCell(line.date);
+        return textCell(bill.date);
     case Col::BillNo:
-        return textCell(line.billNo);
+        return textCell(bill.billNo);
     case Col::BillType:
-        return textCell(line.typeName);
+        return textCell(bill.typeName);
     case Col::Stock:
-        return textCell(line.stock);
+        return textCell(bill.stock);
     case Col::Project:
-        return textCell(line.project);
+        return textCell(bill.project);
     case Col::ItemCode:
         return textCell(m_items[size_t(line.item)].code);
     case Col::ItemName:
@@ -457,7 +583,7 @@ DetailRows::CellValue DetailRows::cell(int r, int c) const
     default:
         break;
     }
-    const int first = line.side == 1 ? Col::InUnit : (line.side == 2 ? Col::OutUnit : -1);
+    const int first = bill.side == 1 ? Col::InUnit : (bill.side == 2 ? Col::OutUnit : -1);
     if (first < 0 || c < first || c > first + 3)
         return {};
     if (c == first)
@@ -518,8 +644,8 @@ namespace {
 Result<DetailRows> fillDetail(const QSqlDatabase &db, const DetailSelection &selection, const DetailSettings &settings)
 {
     DetailRows rows(settings);
-    DetailRowsBuilder builder(rows);
-    return builder.fill(db, selection, settings);
+    DetailRowsBuilder builder(rows, db, selection);
+    return builder.fill(settings);
 }
 
 } // namespace

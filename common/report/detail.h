@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/compactrows.h"
 #include "common/report/table.h"
 
 #include <QDate>
@@ -31,11 +32,12 @@ struct DetailSettings
 // decimals ("#,###" for none), prices with the price decimals ("#,###.##" for none), amounts "#,###.##".
 Table detailTable(const DetailSettings &settings);
 
-// The rows of a detail list kept compactly: a bill line is one record of numbers and indexes into
-// texts kept once each (dates, bill numbers, names, codes), about 80 bytes a line where a Table holds
-// 18 cells and a text object for each text cell. The year's list of a large account set (over a
-// million lines) stays well within memory. The result window shows it as it is (a TableSource); it
-// gives the same cells as the Table of getDetail and listDetail (toTable).
+// The rows of a detail list kept compactly: what a bill's lines share (its date, number, type, warehouse
+// and project) is kept once per bill and side, and a bill line is one record of its figures and indexes
+// into texts kept once each (names, codes, memos): 56 bytes a line, and about 10 bytes more a line for
+// the bills, where a Table holds 18 cells and a text object for each text cell. The year's list of a
+// large account set (millions of lines) stays well within memory. The result window shows it as it is
+// (a TableSource); it gives the same cells as the Table of getDetail and listDetail (toTable).
 class DetailRows final : public TableSource
 {
 public:
@@ -64,29 +66,33 @@ public:
 private:
     friend class DetailRowsBuilder;
 
-    // One bill line at one warehouse (a transfer gives two). Texts are indexes into m_texts, -1 for none.
-    struct Line
+    // One bill on one side: a bill, or one half of a transfer (received, 9, and sent, 10). Texts are
+    // indexes into m_texts, -1 for none.
+    struct Bill
     {
         qint64 billId = 0;
-        qint64 lineId = 0;
-        double qty = 0; // as the bill stores it, on the line's side
-        double price = 0;
-        double amount = 0;
-        qint32 date = -1;
+        qint32 storedDate = 0; // the date as stored: its index among the dates read, until the order is known
+        qint32 date = -1;      // the date as shown
         qint32 billNo = -1;
         qint32 typeName = -1;
         qint32 stock = -1;
         qint32 project = -1;
-        qint32 item = -1; // into m_items
-        qint32 memo = -1;
-        qint32 unit = -1;
-        // The order of the list: ranks of the stored date, the bill number (case folded) and the item code.
-        qint32 dateRank = 0;
-        qint32 billNoRank = 0;
-        qint32 codeRank = 0;
-        qint32 batchRank = 0; // the batch number's rank (case folded), when the list orders by batch
         std::int8_t type = 0;
         std::int8_t side = 0; // 0 none, 1 receive, 2 issue
+    };
+    // One bill line at one warehouse (a transfer gives two, one on each of its sides).
+    struct Line
+    {
+        double qty = 0; // as the bill stores it, on the line's side
+        double price = 0;
+        double amount = 0;
+        qint32 bill = -1;     // into m_bills
+        qint32 item = -1;     // into m_items: the item's rank by code
+        qint32 memo = -1;     // into m_texts
+        qint32 unit = -1;     // into m_texts
+        qint32 group = 0;     // the rank of the line's bill side in the list's order (date, type, number …)
+        qint32 lineId = 0;    // the line's number on its bill
+        qint32 batchRank = 0; // the batch number's rank (case folded), when the list orders by batch
     };
     struct ItemTexts
     {
@@ -107,7 +113,8 @@ private:
     CellValue cell(int r, int c) const;
 
     Table m_header; // the columns and header rows, without rows
-    std::vector<Line> m_lines;
+    BlockVector<Line> m_lines;
+    BlockVector<Bill> m_bills;
     std::vector<ItemTexts> m_items;
     QStringList m_texts;
     bool m_hasTotal = false;
@@ -116,6 +123,10 @@ private:
     qint32 m_totalCaption = -1;
     CellValue m_totals[2][3];
 };
+
+// A bill date as stored ("YYYY-MM-DD", or with a time of day) as the detail list and the stock ledger
+// show it: the day alone; a text that is no date as it is.
+QString shownDate(const QString &stored);
 
 // getDetail: the detail list of every bill line dated from `from` to `to` (both included) whose item
 // code begins with `key` (blanks around it do not count; ', % and _ are plain characters), ordered by

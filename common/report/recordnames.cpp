@@ -32,6 +32,42 @@ Result<QString> RecordNames::name(qint64 id)
     return found;
 }
 
+Result<QString> RecordNameTables::name(const QSqlDatabase &db, const Source &source, qint64 id)
+{
+    if (id == 0)
+        return QString();
+    Names *table = nullptr;
+    for (const std::unique_ptr<Names> &names : m_tables) {
+        if (names->key.constData() == source.key.constData() || names->key == source.key) {
+            table = names.get();
+            break;
+        }
+    }
+    if (!table) {
+        Result<QSqlQuery> rows = Db::select(
+            db, QStringLiteral("SELECT %1, %2 FROM %3").arg(source.idColumn, source.nameColumn, source.table));
+        if (!rows)
+            return Result<QString>(rows.problem());
+        auto names = std::make_unique<Names>();
+        names->key = source.key;
+        while (rows->next())
+            names->byId.insert(rows->value(0).toLongLong(), rows->value(1).toString());
+        if (rows->lastError().isValid())
+            return Result<QString>::failure(rows->lastError().text());
+        table = m_tables.emplace_back(std::move(names)).get();
+    }
+    if (const auto found = table->byId.constFind(id); found != table->byId.cend())
+        return *found;
+    // A record added since the table was read, or none: read once, remembered either way.
+    const Result<QVariant> name = Db::scalar(
+        db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(source.nameColumn, source.table, source.idColumn), {id});
+    if (!name)
+        return Result<QString>(name.problem());
+    const QString found = name->toString();
+    table->byId.insert(id, found);
+    return found;
+}
+
 QString nocaseFolded(const QString &text)
 {
     const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };

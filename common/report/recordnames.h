@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace Dovrak::Report {
 
 // Names of the records of one basic-data table (warehouses, projects, units, suppliers …) by id, each
@@ -28,6 +31,44 @@ private:
     QSqlQuery m_query;
     bool m_prepared = false;
     QHash<qint64, QString> m_names;
+};
+
+// Names of the records of basic-data tables by id for a report computed again and again, such as the
+// pages of the stock ledger: each table is read whole, in one statement, at its first use, and kept
+// across connections until the holder lets go of it. An id the table did not hold then is read on its
+// own, once.
+//
+//   RecordNameTables names; // kept from page to page
+//   Result<QString> stock = names.name(db, u"tblStock"_s, stockId);
+//   Result<QString> type = names.name(db, {u"tblMaxBillNo"_s, u"ftypeid"_s, u"fNewBillName"_s}, billType);
+class RecordNameTables
+{
+public:
+    // A table and its id and name columns: names the caller writes, never ones a user typed.
+    struct Source
+    {
+        Source(const QString &table) : Source(table, QStringLiteral("fitemid"), QStringLiteral("fname")) { }
+        Source(const QString &table, const QString &idColumn, const QString &nameColumn)
+            : table(table), idColumn(idColumn), nameColumn(nameColumn), key(table + u'.' + idColumn + u'.' + nameColumn)
+        { }
+        QString table;
+        QString idColumn;
+        QString nameColumn;
+        QString key; // what the names are kept under
+    };
+
+    // The name of `id` in `source`; empty for id 0 or an id with no record. Fails with the database's
+    // error.
+    Result<QString> name(const QSqlDatabase &db, const Source &source, qint64 id);
+
+private:
+    struct Names
+    {
+        QString key;
+        QHash<qint64, QString> byId;
+    };
+    // A report names from a few tables: found by a look along them, most often by the key's address.
+    std::vector<std::unique_ptr<Names>> m_tables;
 };
 
 // `text` as the account set compares codes and names (NOCASE): ASCII letters without their case,

@@ -339,7 +339,13 @@ Status forEachOpeningRow(const QSqlDatabase &db, const ItemSelection &items, con
     const Result<OpeningStock> opening = OpeningStock::read(db);
     if (!opening)
         return opening.problem();
-    const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
+    return forEachOpeningRow(db, *opening, items, visit);
+}
+
+Status forEachOpeningRow(const QSqlDatabase &db, const OpeningStock &opening, const ItemSelection &items,
+                         const std::function<bool(const OpeningRow &)> &visit)
+{
+    const Query::Condition balances = opening.balanceCondition(QStringLiteral("s"));
     const QString sql = QStringLiteral(
                             "SELECT s.fitemid, s.fstockid, s.fqty, s.famount, s.fProjectId FROM tblStockbal AS s WHERE ")
         + balances.sql();
@@ -397,7 +403,7 @@ Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items
         return Result<StockSums>(opening.problem());
 
     StockSums sums;
-    const Status rows = forEachOpeningRow(db, items, [&](const OpeningRow &row) {
+    const Status rows = forEachOpeningRow(db, *opening, items, [&](const OpeningRow &row) {
         addIntoStockSums(sums, row.itemId, row.stockId, row.qty, row.amount);
         return true;
     });

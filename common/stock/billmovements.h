@@ -32,6 +32,8 @@
 //   Result<Stock::StockSums> opening = Stock::openingSums(db, query.items, from);
 namespace Dovrak::Stock {
 
+class OpeningStock;
+
 // Which items: every item, or those whose code lies in a range, begins with a prefix, or is one of
 // a list of ids; the conditions given must all hold.
 struct ItemSelection
@@ -135,6 +137,9 @@ struct OpeningRow
 // Hands every opening row of the selected items to `visit`, row by row (for reports that judge each
 // row on its own before they sum); `visit` returns false to stop early.
 Status forEachOpeningRow(const QSqlDatabase &db, const ItemSelection &items,
+                         const std::function<bool(const OpeningRow &)> &visit);
+// The same, by the opening-stock rule `opening` the caller has read already.
+Status forEachOpeningRow(const QSqlDatabase &db, const OpeningStock &opening, const ItemSelection &items,
                          const std::function<bool(const OpeningRow &)> &visit);
 
 // Stock of the selected items at the start of `day`, by item and warehouse, from the one opening-stock

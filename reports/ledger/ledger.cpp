@@ -4,12 +4,12 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/report/columnformats.h"
+#include "common/report/detail.h"
 #include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
 
-#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -29,6 +29,15 @@ void putLedgerNumber(Report::Table &table, int r, int c, double value)
     else
         table.setNumber(r, c, value);
 }
+
+// The basic-data tables whose names the ledger shows.
+const Report::RecordNameTables::Source LedgerStocks{QStringLiteral("tblStock")};
+const Report::RecordNameTables::Source LedgerProjects{QStringLiteral("tblGC")};
+const Report::RecordNameTables::Source LedgerSuppliers{QStringLiteral("tblSupply")};
+const Report::RecordNameTables::Source LedgerCustomers{QStringLiteral("tblOrganization")};
+const Report::RecordNameTables::Source LedgerDepartments{QStringLiteral("tblDepartment")};
+const Report::RecordNameTables::Source LedgerBillTypes{QStringLiteral("tblMaxBillNo"), QStringLiteral("ftypeid"),
+                                                       QStringLiteral("fNewBillName")};
 
 struct LedgerOpening
 {
@@ -136,6 +145,13 @@ QStringList ledgerCriteriaTexts(const LedgerCriteria &criteria)
 Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
                                  const LedgerSettings &settings)
 {
+    Report::RecordNameTables names;
+    return computeLedger(db, itemId, from, to, settings, names);
+}
+
+Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
+                                 const LedgerSettings &settings, Report::RecordNameTables &names)
+{
     using namespace LedgerCol;
     LedgerPage page{ledgerTable(settings), QString()};
     Report::Table &table = page.table;
@@ -158,17 +174,16 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
     if (!opening)
         return Result<LedgerPage>(opening.problem());
-    Report::RecordNames stocks(db, QStringLiteral("tblStock"));
-    Report::RecordNames projects(db, QStringLiteral("tblGC"));
+    const auto nameOf = [&](const Report::RecordNameTables::Source &records, qint64 id) { return names.name(db, records, id); };
 
     // Opening rows by warehouse and project name; the pair of empty names always has one.
     std::map<std::pair<QString, QString>, LedgerOpening> openings;
     openings[{QString(), QString()}] = LedgerOpening{};
     const auto addOpening = [&](qint64 stockId, qint64 projectId, double qty, double amount) -> Status {
-        const Result<QString> stock = stocks.name(stockId);
+        const Result<QString> stock = nameOf(LedgerStocks, stockId);
         if (!stock)
             return stock.status();
-        const Result<QString> project = projects.name(projectId);
+        const Result<QString> project = nameOf(LedgerProjects, projectId);
         if (!project)
             return project.status();
         LedgerOpening &row = openings[{*stock, *project}];
@@ -178,54 +193,44 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
         row.amount += amount;
         return Status();
     };
-    {
-        const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
-        Result<QSqlQuery> rows = Db::select(
-            db,
-            QStringLiteral("SELECT s.fstockid, s.fProjectId, s.fqty, s.famount FROM tblStockbal AS s"
-                           " WHERE s.fitemid = ?")
-                + balances.andClause(),
-            QVariantList{itemId} + balances.values());
-        if (!rows)
-            return Result<LedgerPage>(rows.problem());
-        while (rows->next()) {
-            const Status added = addOpening(rows->value(0).toLongLong(), rows->value(1).toLongLong(), rows->value(2).toDouble(),
-                                            rows->value(3).toDouble());
-            if (!added)
-                return Result<LedgerPage>(added.problem());
-        }
-        if (rows->lastError().isValid())
-            return Result<LedgerPage>::failure(rows->lastError().text());
-    }
+    Status added;
+    const Status balances = Stock::forEachOpeningRow(db, *opening, {.ids = QList<qint64>{itemId}},
+                                                     [&](const Stock::OpeningRow &row) {
+                                                         added = addOpening(row.stockId, row.projectId, row.qty, row.amount);
+                                                         return added.ok();
+                                                     });
+    if (!balances)
+        return Result<LedgerPage>(balances.problem());
+    if (!added)
+        return Result<LedgerPage>(added.problem());
 
+    // The item's lines up to the end in one pass: those dated before the start add to the opening rows
+    // when they count after the opening data (opening->billCondition), the others are the ledger's.
+    const QString start = from.isValid() ? Db::isoDate(from) : QString();
+    const QString countedFrom = opening->hasCarryForward() ? Db::isoDate(opening->baseStart()) : QString();
+    const QString end = to.isValid() ? Db::dayAfter(to) : QString();
     Stock::MovementQuery query;
     query.items.ids = QList<qint64>{itemId};
     query.sidedTypes = true;
     query.withDetail = true;
-    if (from.isValid()) {
-        Stock::MovementQuery before = query;
-        before.to = from.addDays(-1);
-        before.bills = opening->billCondition(QStringLiteral("a"));
-        Status added;
-        const Status read = Stock::forEachMovement(db, before, [&](const Stock::Movement &m) {
+    // A start after the end still takes every line before the start into the opening rows.
+    query.to = from.isValid() && to.isValid() && from > to ? from.addDays(-1) : to;
+    std::vector<Stock::Movement> lines;
+    const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
+        if (m.date < start) {
+            if (m.date < countedFrom)
+                return true;
             added = addOpening(m.stockId, m.projectId, m.qty, m.amount);
             return added.ok();
-        });
-        if (!read)
-            return Result<LedgerPage>(read.problem());
-        if (!added)
-            return Result<LedgerPage>(added.problem());
-    }
-
-    std::vector<Stock::Movement> lines;
-    query.from = from;
-    query.to = to;
-    const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
-        lines.push_back(m);
+        }
+        if (end.isEmpty() || m.date < end)
+            lines.push_back(m);
         return true;
     });
     if (!read)
         return Result<LedgerPage>(read.problem());
+    if (!added)
+        return Result<LedgerPage>(added.problem());
     std::sort(lines.begin(), lines.end(), [](const Stock::Movement &a, const Stock::Movement &b) {
         if (const int byDate = QString::compare(a.date, b.date); byDate != 0)
             return byDate < 0;
@@ -237,18 +242,6 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
             return a.billId < b.billId;
         return a.lineId < b.lineId;
     });
-
-    QHash<int, QString> typeNames;
-    {
-        Result<QSqlQuery> names = Db::select(db, QStringLiteral("SELECT ftypeid, fNewBillName FROM tblMaxBillNo"));
-        if (!names)
-            return Result<LedgerPage>(names.problem());
-        while (names->next())
-            typeNames.insert(names->value(0).toInt(), names->value(1).toString());
-    }
-    Report::RecordNames suppliers(db, QStringLiteral("tblSupply"));
-    Report::RecordNames customers(db, QStringLiteral("tblOrganization"));
-    Report::RecordNames departments(db, QStringLiteral("tblDepartment"));
 
     const QString startText = Query::dateText(from);
     const auto fixedCells = [&](int r, qint64 billId, const QString &date, const QString &billName) {
@@ -285,7 +278,9 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
         balanceAmount += row.amount;
     }
 
-    QHash<QString, QString> shownDates;
+    // The lines come by date: the shown date changes with the stored one.
+    QString storedDate;
+    QString shownDate;
     double inQty = 0;
     double inAmount = 0;
     double outQty = 0;
@@ -293,35 +288,37 @@ Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QD
     for (const Stock::Movement &line : lines) {
         const int r = table.appendRow(Report::RowKind::Data, Report::DrillKeys{{}, {}, {}, line.billId});
         table.setRowShade(r, Report::LineRowShade);
-        auto shown = shownDates.constFind(line.date);
-        if (shown == shownDates.constEnd()) {
-            const QDate date = Db::parseDate(line.date);
-            shown = shownDates.insert(line.date, date.isValid() ? Db::isoDate(date) : line.date);
+        if (line.date != storedDate || storedDate.isNull()) {
+            storedDate = line.date;
+            shownDate = Report::shownDate(line.date);
         }
         // The type's name is that of the stored bill: both halves of a transfer show the transfer's.
         const int storedType = line.type == Stock::BillTypeId::TransferSending ? Stock::BillTypeId::Transfer : line.type;
-        fixedCells(r, line.billId, *shown, typeNames.value(storedType));
+        const Result<QString> typeName = nameOf(LedgerBillTypes, storedType);
+        if (!typeName)
+            return Result<LedgerPage>(typeName.problem());
+        fixedCells(r, line.billId, shownDate, *typeName);
 
         Result<QString> summary = QString();
         switch (line.type) {
         case Stock::BillTypeId::Receipt:
-            summary = suppliers.name(line.supplierId);
+            summary = nameOf(LedgerSuppliers, line.supplierId);
             break;
         case Stock::BillTypeId::SalesIssue:
-            summary = customers.name(line.customerId);
+            summary = nameOf(LedgerCustomers, line.customerId);
             break;
         case Stock::BillTypeId::TransferSending:
-            summary = stocks.name(line.stock1);
+            summary = nameOf(LedgerStocks, line.stock1);
             break;
         case Stock::BillTypeId::Transfer:
-            summary = stocks.name(line.stock2);
+            summary = nameOf(LedgerStocks, line.stock2);
             break;
         default:
-            summary = departments.name(line.departmentId);
+            summary = nameOf(LedgerDepartments, line.departmentId);
             break;
         }
-        const Result<QString> stock = stocks.name(line.stockId);
-        const Result<QString> project = projects.name(line.projectId);
+        const Result<QString> stock = nameOf(LedgerStocks, line.stockId);
+        const Result<QString> project = nameOf(LedgerProjects, line.projectId);
         if (!summary)
             return Result<LedgerPage>(summary.problem());
         if (!stock)

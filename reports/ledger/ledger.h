@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/recordnames.h"
 #include "common/report/table.h"
 
 #include <QDate>
@@ -22,9 +23,10 @@
 //
 // Opening stock is the one opening-stock rule (common/stock/openingstock.h): the opening rows, plus the
 // bills that count after them dated before the start. Bills are read through the one movement layer
-// (common/stock/billmovements.h). Cancelled bills never count; unchecked ones do. Every bill type but
-// the opening data (0) moves the ledger on its side of the bill-type table: a transfer stands twice,
-// received (9) at its receiving warehouse and sent (10) from its sending one.
+// (common/stock/billmovements.h), the item's lines up to the end in one pass. Cancelled bills never
+// count; unchecked ones do. Every bill type but the opening data (0) moves the ledger on its side of the
+// bill-type table: a transfer stands twice, received (9) at its receiving warehouse and sent (10) from
+// its sending one.
 namespace Dovrak::Ledger {
 
 struct LedgerSettings
@@ -98,6 +100,11 @@ struct LedgerPage
 // The ledger of one item from `from` to `to` (both included).
 Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
                                  const LedgerSettings &settings);
+// The same, the names of warehouses, projects, suppliers, customers, departments and bill types read
+// through `names`, which the ledger window keeps while it pages through one query's items: each name
+// is read once for all the pages.
+Result<LedgerPage> computeLedger(const QSqlDatabase &db, qint64 itemId, const QDate &from, const QDate &to,
+                                 const LedgerSettings &settings, Report::RecordNameTables &names);
 
 // Which of the paging commands (首页, 后退, 前进, 末页) can be used on item `index` of `count`.
 struct LedgerNavigation

@@ -15,6 +15,7 @@ using Dovrak::Ledger::LedgerCol::BillId;
 using Dovrak::Ledger::LedgerCol::InQty;
 using Dovrak::Ledger::LedgerCol::OutQty;
 using Dovrak::Ledger::LedgerCol::Summary;
+using Dovrak::Ledger::LedgerCol::Warehouse;
 
 class LedgerRows : public Dovrak::Testing::AccountSetTest
 {
@@ -247,5 +248,36 @@ INSTANTIATE_TEST_SUITE_P(Places, LedgerPaging,
                                            LedgerPagingCase{0, 3, {false, false, true, true}},
                                            LedgerPagingCase{1, 3, {true, true, true, true}},
                                            LedgerPagingCase{2, 3, {true, true, false, false}}));
+
+// The pages of one query read the names they show once: a name changed after the first page shows
+// from the next query on, while a record new since then is read when a page first names it.
+TEST_F(LedgerRows, PagesOfOneQueryReadEachNameOnce)
+{
+    bill(1, 1, QStringLiteral("2024-03-02"), 10);
+    line(1, 1, 1, 5, 50);
+    bill(2, 1, QStringLiteral("2024-03-03"), 10);
+    line(2, 1, 3, 2, 20);
+    Dovrak::Report::RecordNameTables names;
+    const auto page = [&](qint64 itemId, Dovrak::Report::RecordNameTables &kept) {
+        const Dovrak::Result<Dovrak::Ledger::LedgerPage> ledger = Dovrak::Ledger::computeLedger(m_db, itemId, QDate(2024, 3, 1),
+                                                                                                QDate(2024, 3, 31), {}, kept);
+        EXPECT_TRUE(ledger.ok()) << qPrintable(ledger.error());
+        return ledger ? ledger->table : Dovrak::Report::Table();
+    };
+    // Rows: the opening row, the receipt, the total.
+    EXPECT_EQ(page(1, names).cellText(1, Warehouse), QStringLiteral("甲库"));
+
+    exec(QStringLiteral("UPDATE tblStock SET fname = '甲库改' WHERE fitemid = 10"));
+    exec(QStringLiteral("INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (12, 'W3', '丙库')"));
+    bill(3, 1, QStringLiteral("2024-03-04"), 12);
+    line(3, 1, 3, 1, 10);
+    const Dovrak::Report::Table second = page(3, names);
+    ASSERT_EQ(second.rowCount(), 4);
+    EXPECT_EQ(second.cellText(1, Warehouse), QStringLiteral("甲库")) << "read with the first page";
+    EXPECT_EQ(second.cellText(2, Warehouse), QStringLiteral("丙库")) << "new since the first page";
+
+    Dovrak::Report::RecordNameTables nextQuery;
+    EXPECT_EQ(page(3, nextQuery).cellText(1, Warehouse), QStringLiteral("甲库改"));
+}
 
 } // namespace

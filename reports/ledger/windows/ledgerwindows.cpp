@@ -226,6 +226,7 @@ void frmGoodsDetailByItemResult::setList(QList<qint64> ids, Report::Run run)
     m_ids = std::move(ids);
     m_index = 0;
     m_baseRun = std::move(run);
+    m_names = Report::RecordNameTables();
 }
 
 void frmGoodsDetailByItemResult::setNavigation(const LedgerNavigation &navigation)
@@ -250,7 +251,7 @@ bool frmGoodsDetailByItemResult::find()
         // A connection that cannot be opened ends the computation without a word.
         if (!scope.ok())
             return false;
-        page = computeLedger(scope.db(), m_ids.at(m_index), criteria.from, criteria.to, m_find->settings());
+        page = computeLedger(scope.db(), m_ids.at(m_index), criteria.from, criteria.to, m_find->settings(), m_names);
     }
     if (!page) {
         warning(page.error());

@@ -72,6 +72,7 @@ public:
     frmGoodsDetailByItemResult(frmGoodsDetailByItemFind *find, Report::Context context, QWidget *parent = nullptr);
 
     // A new list from the query window's OK: its items and run; the item shown goes back to the first.
+    // The names its pages show are read anew, once for all its pages.
     void setList(QList<qint64> ids, Report::Run run);
     const QList<qint64> &listIds() const { return m_ids; }
     int listIndex() const { return m_index; }
@@ -95,6 +96,8 @@ private:
     QList<qint64> m_ids;
     int m_index = 0;
     Report::Run m_baseRun;
+    // The names the pages of the list show, read at the first page that needs them.
+    Report::RecordNameTables m_names;
     BillViewer m_viewer;
     QString m_pickerIdentity;
 };

@@ -1,0 +1,1 @@
+UPDATE tblMaxBillNo SET fNewBillName = '移库单' WHERE ftypeid = 9;
