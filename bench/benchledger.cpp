@@ -405,7 +405,7 @@ int main(int argc, char **argv)
     if (years.size() == 2) {
         Dovrak::Bench::printGrowth(QStringLiteral("the year's detail list"), years.first().first, years.first().second.medianMs,
                                    years.first().second.peakMiB, years.last().first, years.last().second.medianMs,
-                                   years.last().second.peakMiB, 4.5);
+                                   years.last().second.peakMiB);
     }
     Dovrak::Bench::printPeakMemory();
     return 0;

@@ -163,7 +163,7 @@ int main(int argc, char **argv)
     if (status == 0 && sizes.size() == 2) {
         Bench::printGrowth(QStringLiteral("the stock summary of the year"), sizes.first().first, sizes.first().second.medianMs,
                            sizes.first().second.peakMiB, sizes.last().first, sizes.last().second.medianMs,
-                           sizes.last().second.peakMiB, 4.5);
+                           sizes.last().second.peakMiB);
     }
     return status;
 }

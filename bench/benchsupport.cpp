@@ -437,14 +437,4 @@ int runAtGrowthSizes(const QCommandLineParser &parser, const SyntheticOptions &o
     return 0;
 }
 
-void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
-                 double largePeakMiB, double timeTarget)
-{
-    std::printf(
-        "growth of %s from %lld to %lld lines (x%.1f): time %.1f -> %.1f ms (x%.2f%s), peak memory %.0f -> %.0f MiB (x%.2f)\n",
-        qPrintable(what), smallLines, largeLines, double(largeLines) / double(qMax<qint64>(1, smallLines)), smallMs, largeMs,
-        ratio(largeMs, smallMs), timeTarget > 0 ? qPrintable(QStringLiteral("; target <= %1").arg(timeTarget)) : "", smallPeakMiB,
-        largePeakMiB, ratio(largePeakMiB, smallPeakMiB));
-}
-
 } // namespace Dovrak::Bench

@@ -256,10 +256,4 @@ QList<qint64> growthSizes(qint64 linesAsked);
 int runAtGrowthSizes(const QCommandLineParser &parser, const SyntheticOptions &options, const QString &connectionName,
                      const std::function<bool(const QSqlDatabase &, const QString &path, qint64 lines, bool asked)> &work);
 
-// One line setting a measurement at the largest size beside the one at a million lines: the ratios of
-// their times and of their peak memory, beside the ratio of the lines (the target for time, when above
-// 0, is how many times the million's time the largest may take).
-void printGrowth(const QString &what, qint64 smallLines, double smallMs, double smallPeakMiB, qint64 largeLines, double largeMs,
-                 double largePeakMiB, double timeTarget = 0);
-
 } // namespace Dovrak::Bench
