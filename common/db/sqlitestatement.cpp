@@ -62,6 +62,30 @@ void closeSqliteHandle(sqlite3 *handle)
     sqlite3_close(handle);
 }
 
+int bindAsTheDriver(sqlite3_stmt *statement, int place, const QVariant &value)
+{
+    if (isNullForTheDriver(value))
+        return sqlite3_bind_null(statement, place);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto *bytes = static_cast<const QByteArray *>(value.constData());
+        return sqlite3_bind_blob(statement, place, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, place, value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, place, value.toLongLong());
+    default: {
+        const QString text = textForTheDriver(value);
+        return sqlite3_bind_text16(statement, place, text.constData(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 Status executeOnce(const QSqlDatabase &db, const char *sql)
 {
     sqlite3 *handle = sqliteHandle(db);
@@ -106,22 +130,7 @@ SqliteStatement::~SqliteStatement()
 
 Status SqliteStatement::bind(int place, const QVariant &value)
 {
-    int bound = SQLITE_OK;
-    if (isNullForTheDriver(value)) {
-        bound = sqlite3_bind_null(m_statement, place);
-    } else if (value.typeId() == QMetaType::QByteArray) {
-        const auto *bytes = static_cast<const QByteArray *>(value.constData());
-        bound = sqlite3_bind_blob(m_statement, place, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
-    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        bound = sqlite3_bind_double(m_statement, place, value.toDouble());
-    } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::UInt
-               || value.typeId() == QMetaType::LongLong) {
-        bound = sqlite3_bind_int64(m_statement, place, value.toLongLong());
-    } else {
-        const QString text = textForTheDriver(value);
-        bound = sqlite3_bind_text16(m_statement, place, text.constData(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    if (bound != SQLITE_OK)
+    if (bindAsTheDriver(m_statement, place, value) != SQLITE_OK)
         return failure(QStringLiteral("Unable to bind parameters"));
     return {};
 }

@@ -20,6 +20,10 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db);
 // Closes an SQLite connection that its driver could not close (a statement of ours was still open).
 void closeSqliteHandle(sqlite3 *handle);
 
+// Binds `value` to the place `place` (numbered from 1) of `statement` as the Qt driver binds it; the
+// SQLite result code.
+int bindAsTheDriver(sqlite3_stmt *statement, int place, const QVariant &value);
+
 // Runs a statement without values and without rows once (BEGIN IMMEDIATE, COMMIT, ROLLBACK).
 Status executeOnce(const QSqlDatabase &db, const char *sql);
 

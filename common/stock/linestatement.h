@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/db/sqlitestatement.h"
 #include "common/platform/result.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -23,7 +23,7 @@ namespace Dovrak::Stock {
 class BillLineStatement
 {
 public:
-    explicit BillLineStatement(const QSqlDatabase &db) : m_handle(sqliteHandle(db)) { }
+    explicit BillLineStatement(const QSqlDatabase &db) : m_handle(Db::sqliteHandle(db)) { }
     ~BillLineStatement() { sqlite3_finalize(m_statement); }
     BillLineStatement(const BillLineStatement &) = delete;
     BillLineStatement &operator=(const BillLineStatement &) = delete;
@@ -48,37 +48,7 @@ public:
     }
     Status bind(int place, const QVariant &value)
     {
-        const int at = place + 1;
-        int done = SQLITE_OK;
-        if (!value.isValid() || value.isNull()) {
-            done = sqlite3_bind_null(m_statement, at);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                done = sqlite3_bind_int64(m_statement, at, value.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                done = sqlite3_bind_double(m_statement, at, value.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                done = sqlite3_bind_blob(m_statement, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray text = value.toString().toUtf8();
-                done = sqlite3_bind_text(m_statement, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        return done == SQLITE_OK ? Status() : failure();
+        return Db::bindAsTheDriver(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
     }
     Status bind(int place, qint64 value)
     {
@@ -105,16 +75,6 @@ public:
     Status failure() const { return Status::failure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString()); }
 
 private:
-    static sqlite3 *sqliteHandle(const QSqlDatabase &db)
-    {
-        if (!db.driver())
-            return nullptr;
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            return *static_cast<sqlite3 *const *>(handle.constData());
-        return nullptr;
-    }
-
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_statement = nullptr;
 };
