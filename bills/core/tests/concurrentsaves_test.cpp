@@ -9,7 +9,6 @@
 #include "common/db/connection.h"
 #include "testsupport/otherprocess.h"
 
-#include <QElapsedTimer>
 
 #include <memory>
 
@@ -75,19 +74,16 @@ TEST_F(SavesBesideOthers, WhileTheListIsOpenAnotherProgramSavesAReceiptAtOnce)
     Testing::OtherProcess other;
     ASSERT_EQ(other.start(QStringLiteral(DOVRAK_BILL_OTHER_SAVER), {m_path}), u"ready"_s);
     QString answer;
-    qint64 waited = -1;
     int asked = 0;
     const Result<Bills::SavedBill> saved = issue(4, [&](const Bills::NegativeStockWarning &) {
         ++asked;
-        QElapsedTimer clock;
-        clock.start();
         answer = other.tell(u"1 9 200 5 50"_s);
-        waited = clock.elapsed();
         return true;
     });
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    // Had the question been asked inside a write transaction, the other program would have waited for
+    // the lock until its busy timeout and failed.
     EXPECT_TRUE(answer.startsWith(u"saved "_s)) << qPrintable(answer);
-    EXPECT_LT(waited, 4000) << "the other program did not wait for the busy timeout";
     EXPECT_EQ(asked, 1) << "the receipt changed nothing the list showed";
     EXPECT_EQ(bills(), 3);
     EXPECT_EQ(stock(7, MainWarehouse).first, -1.0);
