@@ -10,23 +10,13 @@
 // write lock as every connection of the program does (the busy timeout of Db::openAccountSet).
 
 #include "bills/core/billengine.h"
-#include "common/db/connection.h"
-
-#include <QCoreApplication>
-
-#include <iostream>
-#include <string>
+#include "testsupport/otherprogrammain.h"
 
 using namespace Dovrak;
 
 namespace {
 
 const QString ConnectionName = QStringLiteral("other-saver");
-
-void say(const QString &line)
-{
-    std::cout << line.toStdString() << std::endl;
-}
 
 Result<Bills::SavedBill> saveBill(Bills::BillEngine &engine, const QStringList &words)
 {
@@ -51,28 +41,15 @@ Result<Bills::SavedBill> saveBill(Bills::BillEngine &engine, const QStringList &
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
-        say(QStringLiteral("usage: bill_other_saver <set>"));
-        return 2;
-    }
-    {
-        const Result<QSqlDatabase> db = Db::openAccountSet(arguments.at(1), ConnectionName);
-        if (!db) {
-            say(QStringLiteral("failed ") + db.error());
-            return 1;
-        }
-        Bills::BillEngine engine(*db);
-        say(QStringLiteral("ready"));
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            const QStringList words = QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts);
-            const Result<Bills::SavedBill> saved = saveBill(engine, words);
-            say(saved ? QStringLiteral("saved %1 %2").arg(saved->interId).arg(saved->billNo)
-                      : QStringLiteral("failed ") + saved.error());
-        }
-    }
-    Db::closeConnection(ConnectionName);
-    return 0;
+    return Testing::runOtherProgram(argc, argv, 1, QStringLiteral("bill_other_saver <set>"), ConnectionName,
+                                    [](QSqlDatabase &db, const QStringList &) {
+        Bills::BillEngine engine(db);
+        Testing::answerLine(QStringLiteral("ready"));
+        Testing::answerEachCommand([&](const QString &line) -> QString {
+            const Result<Bills::SavedBill> saved = saveBill(engine, line.split(u' ', Qt::SkipEmptyParts));
+            return saved ? QStringLiteral("saved %1 %2").arg(saved->interId).arg(saved->billNo)
+                         : QStringLiteral("failed ") + saved.error();
+        });
+        return 0;
+    });
 }

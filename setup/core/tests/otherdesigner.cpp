@@ -9,23 +9,13 @@
 
 #include "setup/core/designsave.h"
 
-#include "common/db/connection.h"
-
-#include <QCoreApplication>
-
-#include <iostream>
-#include <string>
+#include "testsupport/otherprogrammain.h"
 
 using namespace Dovrak;
 
 namespace {
 
 const QString OtherDesignerConnection = QStringLiteral("other-designer");
-
-void tell(const QString &line)
-{
-    std::cout << line.toStdString() << std::endl;
-}
 
 QString saveAnswer(const Status &saved)
 {
@@ -38,37 +28,24 @@ QString saveAnswer(const Status &saved)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 4) {
-        tell(QStringLiteral("usage: designer_other_saver <set> <type> <prefix>"));
-        return 2;
-    }
-    {
-        const Result<QSqlDatabase> db = Db::openAccountSet(arguments.at(1), OtherDesignerConnection);
-        if (!db) {
-            tell(QStringLiteral("failed ") + db.error());
-            return 1;
-        }
+    return Testing::runOtherProgram(argc, argv, 3, QStringLiteral("designer_other_saver <set> <type> <prefix>"),
+                                    OtherDesignerConnection, [](QSqlDatabase &db, const QStringList &arguments) {
         Setup::BillDesign design({arguments.at(2).toInt(), QString(), QString(), arguments.at(3)});
-        if (const Status loaded = Setup::loadDesign(*db, design); !loaded) {
-            tell(QStringLiteral("failed ") + loaded.error());
+        if (const Status loaded = Setup::loadDesign(db, design); !loaded) {
+            Testing::answerLine(QStringLiteral("failed ") + loaded.error());
             return 1;
         }
-        tell(QStringLiteral("loaded"));
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            const QString command = QString::fromStdString(line).trimmed();
+        Testing::answerLine(QStringLiteral("loaded"));
+        Testing::answerEachCommand([&](const QString &line) -> QString {
+            const QString command = line.trimmed();
             if (command == u"header") {
                 design.addHeaderField();
-                tell(QStringLiteral("added ") + design.header().last().fieldName);
-            } else if (command == u"save") {
-                tell(saveAnswer(Setup::saveDesign(*db, design)));
-            } else {
-                tell(QStringLiteral("failed unknown command: ") + command);
+                return QStringLiteral("added ") + design.header().last().fieldName;
             }
-        }
-    }
-    Db::closeConnection(OtherDesignerConnection);
-    return 0;
+            if (command == u"save")
+                return saveAnswer(Setup::saveDesign(db, design));
+            return QStringLiteral("failed unknown command: ") + command;
+        });
+        return 0;
+    });
 }

@@ -12,17 +12,13 @@
 // the test can tell a command that went through at once from one that had to wait.
 
 #include "bills/core/billengine.h"
-#include "common/db/connection.h"
 #include "main/core/costing/tests/changedbill.h"
+#include "testsupport/otherprogrammain.h"
 
-#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QThread>
 
 #include <sqlite3.h>
-
-#include <iostream>
-#include <string>
 
 using namespace Dovrak;
 
@@ -30,18 +26,13 @@ namespace {
 
 const QString ConnectionName = QStringLiteral("costrun-other-program");
 
-void say(const QString &line)
-{
-    std::cout << line.toStdString() << std::endl;
-}
-
 // Waits for the write lock as the program's connections do (up to a minute here), saying "busy" the
 // first time it has to wait during a command.
 int waitSayingBusy(void *said, int tries)
 {
     bool &told = *static_cast<bool *>(said);
     if (!told) {
-        say(QStringLiteral("busy"));
+        Testing::answerLine(QStringLiteral("busy"));
         told = true;
     }
     if (tries >= 6000)
@@ -74,29 +65,17 @@ Status carryOut(const QSqlDatabase &db, Bills::BillEngine &engine, const QString
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
-        say(QStringLiteral("usage: costrun_other_program <set>"));
-        return 2;
-    }
-    {
-        const Result<QSqlDatabase> db = Db::openAccountSet(arguments.at(1), ConnectionName);
-        if (!db) {
-            say(QStringLiteral("failed ") + db.error());
-            return 1;
-        }
+    return Testing::runOtherProgram(argc, argv, 1, QStringLiteral("costrun_other_program <set>"), ConnectionName,
+                                    [](QSqlDatabase &db, const QStringList &) {
         bool told = false;
-        sqlite3_busy_handler(*static_cast<sqlite3 *const *>(db->driver()->handle().constData()), waitSayingBusy, &told);
-        Bills::BillEngine engine(*db);
-        say(QStringLiteral("ready"));
-        std::string line;
-        while (std::getline(std::cin, line)) {
+        sqlite3_busy_handler(*static_cast<sqlite3 *const *>(db.driver()->handle().constData()), waitSayingBusy, &told);
+        Bills::BillEngine engine(db);
+        Testing::answerLine(QStringLiteral("ready"));
+        Testing::answerEachCommand([&](const QString &line) -> QString {
             told = false;
-            const Status done = carryOut(*db, engine, QString::fromStdString(line).split(u' ', Qt::SkipEmptyParts));
-            say(done ? QStringLiteral("done") : QStringLiteral("failed ") + done.error());
-        }
-    }
-    Db::closeConnection(ConnectionName);
-    return 0;
+            const Status done = carryOut(db, engine, line.split(u' ', Qt::SkipEmptyParts));
+            return done ? QStringLiteral("done") : QStringLiteral("failed ") + done.error();
+        });
+        return 0;
+    });
 }
