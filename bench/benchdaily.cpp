@@ -6,14 +6,17 @@
 // - the daily report of 16 December and the date-range report of the year: the computation, the grid
 //   rows and the result grid's model filled, as OK does it (target <= 2 s each), with the peak memory
 //   after each and the most held while one ran, the previous result let go of as the window does
-//   (target <= 200 MiB), apart from the bare SQL's sorter;
-// - beside each, the plain SQL of the same rows on the SQLite C API: the lines grouped by item and
-//   warehouse ids into opening, receipts and issues by plain GROUP BY, read to the end; the two take
-//   turns going first.
+//   (target <= 200 MiB), apart from the plain references';
+// - beside each, the fastest plain reading of the same rows on the SQLite C API (plainDaily), the two
+//   taking turns going first: the ratio is printed against it;
+// - after them, the plain SQL of the same rows: the lines grouped by item and warehouse ids into
+//   opening, receipts and issues by GROUP BY inside SQLite, read to the end.
 // Prints one line per measurement.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/plainreading.h"
+#include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/stocksummary/inoutdaily.h"
@@ -22,14 +25,23 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 using namespace Dovrak;
 
 namespace {
 
 const QString DailyBenchConnection = QStringLiteral("bench-daily");
+
+// The grid's column of the closing quantity by warehouse; the total row holds the sum of the rows' there.
+constexpr int DailyClosingQtyColumn = 9;
 
 // The plain SQL of the rows: the opening rows of the opening data and every uncancelled line up to the
 // end, the sending side of a transfer as a row of its own, grouped by item and warehouse ids into
@@ -56,15 +68,133 @@ bool bareDaily(const QSqlDatabase &db, const QDate &from, const QDate &to, qint6
     return *rows >= 0;
 }
 
+struct PlainDailySums
+{
+    double qty1 = 0; // opening
+    double qty2 = 0; // receipts
+    double qty3 = 0; // issues
+};
+
+// One row of a report by item and warehouse, its texts where they were read.
+struct PlainDailyRow
+{
+    const Bench::Plain::ItemTexts *item = nullptr;
+    const Bench::Plain::Named *warehouse = nullptr;
+    PlainDailySums sums;
+    double qty4 = 0; // closing
+};
+
+// The fastest plain way to make a report's rows on the SQLite C API: the units, items and warehouses
+// read once into tables by id, the counted bills up to the end once into a table by id, then the opening
+// rows and every line once each in the order they are stored, each item's few warehouses summed in a
+// short list (the lists in a table by item id) into opening, receipts and issues, each line in its
+// item's unit. The lines are read from the table rather than through the covering item index in the
+// order of the item: the unit each line needs is not in that index, and fetching it line by line from
+// the table costs many times the whole scan. The rows with nothing left out and the rest sorted by
+// item and warehouse code in memory.
+bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int decimals, Bench::Plain::ClosingFigures *figures)
+{
+    namespace Plain = Bench::Plain;
+    Plain::Statement unitRows(db, "SELECT fitemid, fname, fxs FROM tblMeasureUnit");
+    Plain::Statement itemRows(db, Plain::ItemTextsSql);
+    Plain::Statement warehouseRows(db, "SELECT fitemid, fnumber, fname FROM tblStock");
+    Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate FROM icstockbill"
+                                  " WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate < ?");
+    Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
+    Plain::Statement lines(db, "SELECT fitemid, finterid, funitid, fqty FROM icstockbillentry");
+    const QDate to = criteria.report == StockSummary::DailyReport::Daily ? criteria.from : criteria.to;
+    if (!billRows.bind(1, Db::dayAfter(to).toStdString()))
+        return Plain::failed(db, "daily");
+    std::unordered_map<sqlite3_int64, std::pair<std::string, double>> units;
+    while (unitRows.next())
+        units[unitRows.integer(0)] = {std::string(unitRows.text(1)), unitRows.number(2)};
+    bool read = unitRows.finished();
+    std::unordered_map<sqlite3_int64, Plain::ItemTexts> items = Plain::readItems(itemRows, &read);
+    // The name of the item's unit: the unit record's, or the item's own unit text where it has none.
+    for (auto &[id, item] : items) {
+        const auto unit = units.find(item.unitId);
+        if (unit != units.end() && !unit->second.first.empty())
+            item.unit = unit->second.first;
+    }
+    const std::unordered_map<sqlite3_int64, Plain::Named> warehouses = Plain::readNamed(warehouseRows, &read);
+    if (!read)
+        return Plain::failed(db, "daily names");
+
+    // A line's quantity in its item's unit: 1 where either unit is unknown or has no factor above 0.
+    const auto factorOf = [&](sqlite3_int64 itemId, sqlite3_int64 unitId) {
+        if (unitId == 0)
+            return 1.0;
+        const auto item = items.find(itemId);
+        if (item == items.end() || item->second.unitId == unitId)
+            return 1.0;
+        const auto lineUnit = units.find(unitId);
+        const auto itemUnit = units.find(item->second.unitId);
+        if (lineUnit == units.end() || itemUnit == units.end() || lineUnit->second.second <= 0 || itemUnit->second.second <= 0)
+            return 1.0;
+        return lineUnit->second.second / itemUnit->second.second;
+    };
+    const int fromDay = Plain::dayNumber(Db::isoDate(criteria.from).toStdString());
+    Plain::Bills bills;
+    if (!bills.read(billRows))
+        return false;
+    Plain::TableById<Plain::WarehouseSums<PlainDailySums>> sums; // by item
+    while (openings.next())
+        sums.at(openings.integer(0)).at(openings.integer(1)).qty1 += openings.number(2);
+    while (lines.next()) {
+        const Plain::Bill &bill = bills[lines.integer(1)];
+        if (bill.type == 0)
+            continue;
+        const sqlite3_int64 item = lines.integer(0);
+        const double qty = lines.number(3) * factorOf(item, lines.integer(2));
+        Plain::WarehouseSums<PlainDailySums> &itemSums = sums.at(item);
+        Plain::forEachSide(bill, [&](sqlite3_int64 stock, int type, double sign) {
+            if (bill.day >= fromDay) {
+                if ((type == 9 || type == 10) && !criteria.withTransfers)
+                    return;
+                if ((type == 5 || type == 6) && !criteria.withStocktakes)
+                    return;
+            }
+            PlainDailySums &sum = itemSums.at(stock);
+            if (bill.day < fromDay)
+                sum.qty1 += sign * qty;
+            else if (Plain::issuing(type))
+                sum.qty3 += qty;
+            else
+                sum.qty2 += sign * qty;
+        });
+    }
+    if (!openings.finished() || !lines.finished())
+        return Plain::failed(db, "daily lines");
+
+    static const Plain::ItemTexts unknownItem;
+    static const Plain::Named unknownWarehouse;
+    std::vector<PlainDailyRow> rows;
+    sums.forEach([&](sqlite3_int64 itemId, const Plain::WarehouseSums<PlainDailySums> &itemSums) {
+        const auto item = items.find(itemId);
+        for (const auto &[stock, sum] : itemSums) {
+            const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
+            if (Plain::roundsToZero(sum.qty1, decimals) && Plain::roundsToZero(sum.qty2, decimals)
+                && Plain::roundsToZero(sum.qty3, decimals) && Plain::roundsToZero(qty4, decimals))
+                continue;
+            const auto warehouse = warehouses.find(stock);
+            rows.push_back({item != items.end() ? &item->second : &unknownItem,
+                            warehouse != warehouses.end() ? &warehouse->second : &unknownWarehouse, sum, qty4});
+        }
+    });
+    *figures = Plain::sortByItemAndWarehouse(rows);
+    return true;
+}
+
 bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria, const QString &what, int runs)
 {
     StockSummary::DailySettings settings;
     settings.quantityDecimals = 2;
     qint64 rows = 0;
-    qint64 bareRows = 0;
+    double closingQty = 0;
+    Bench::Plain::ClosingFigures plain;
     Report::ResultGridView grid;
-    // The most the process held during a report, the previous one let go of as the window does: the bare
-    // GROUP BY's sorter and page cache are not the report's.
+    // The most the process held during a report, the previous one let go of as the window does: the plain
+    // reading's rows and the page cache are not the report's.
     Bench::StepPeak reportPeak;
     Bench::RunsBeside times;
     const bool timedOk = Bench::timeGridFillsBeside(
@@ -76,17 +206,28 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
                 return false;
             }
             rows = table->rowCount();
+            closingQty = rows > 0 ? table->value(int(rows) - 1, DailyClosingQtyColumn).toDouble() : 0;
             grid.showSource(std::make_unique<StockSummary::DailyRows>(std::move(*table)), keepWidths);
             return true;
         },
-        [&] { return bareDaily(db, criteria.from, criteria.to, &bareRows); }, &reportPeak, &times);
+        [&] { return plainDaily(Bench::sqliteHandle(db), criteria, settings.quantityDecimals, &plain); }, &reportPeak, &times);
     if (!timedOk)
         return false;
     const QList<double> &report = times.measured;
-    const QList<double> &bare = times.reference;
+    const QList<double> &reference = times.reference;
+    qint64 bareRows = 0;
+    const QList<double> bare = Bench::timedRuns(runs, [&] { return bareDaily(db, criteria.from, criteria.to, &bareRows); });
+    if (bare.isEmpty())
+        return false;
+    const qint64 recordRows = rows > 0 ? rows - 1 : 0;
     Bench::printRuns(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report, 60);
-    Bench::printRuns(QStringLiteral("plain GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
-    Bench::printRatio(QStringLiteral("%1 (target <= 2000 ms)").arg(what), Bench::median(report), Bench::median(bare));
+    Bench::printRuns(QStringLiteral("plain reading of its rows (%1 rows)").arg(plain.rows), reference, 60);
+    Bench::printRuns(QStringLiteral("plain SQL GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
+    std::printf("plain reading beside the report: %lld rows beside %lld (%s), closing quantity %.2f beside %.2f (%s)\n",
+                plain.rows, recordRows, plain.rows == recordRows ? "the same" : "NOT the same", plain.closingQty, closingQty,
+                std::fabs(plain.closingQty - closingQty) < 0.005 ? "the same" : "NOT the same");
+    Bench::printRatio(QStringLiteral("%1 (target <= 2000 ms)").arg(what), Bench::median(report), Bench::median(reference));
+    Bench::printRatio(QStringLiteral("%1, to the plain SQL GROUP BY").arg(what), Bench::median(report), Bench::median(bare));
     std::printf("%s: peak memory during a report %.0f MiB (target <= 200 MiB; -1: not measurable here)\n", qPrintable(what),
                 reportPeak.peakMiB());
     return true;
@@ -105,9 +246,12 @@ bool timeDailyReports(const QSqlDatabase &db, int runs)
     year.from = QDate(2024, 1, 1);
     year.to = QDate(2024, 12, 31);
     Bench::printReference(QStringLiteral("the daily reports"),
-                          QStringLiteral("the plain GROUP BY on the SQLite C API of the opening data's rows and every counted "
-                                         "line up to the end by item and warehouse ids into opening, receipts and issues (no "
-                                         "names, no grid rows), read to the end; the two take turns going first"));
+                          QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared statements: "
+                                         "the units, items and warehouses once into tables by id, the counted bills up to the "
+                                         "end once into a table by id, the opening rows and the lines once each as stored, "
+                                         "each item's warehouses summed in a short list into opening, receipts and issues in "
+                                         "the item's unit, the empty rows left out and the rows sorted by item and warehouse code "
+                                         "in memory; the two take turns going first"));
     const bool ok = timeOneDailyReport(db, daily, QStringLiteral("daily report, 16 December, by warehouse"), runs)
         && timeOneDailyReport(db, year, QStringLiteral("date-range report, the year, by warehouse"), runs);
     Bench::printPeakMemory(QStringLiteral("the reports and the plain SQL"));

@@ -5,17 +5,21 @@
 // - the year's summary over every item, by warehouse, with transfers: the computation, the grid rows
 //   and the result grid's model filled, as OK does it (target <= 2 s), with the peak memory after the
 //   first and the most held while any one ran, the previous result let go of as the window does
-//   (target <= 200 MiB), apart from the plain SQL's sorter;
-// - beside it, the plain read of the same item rows: the year's lines grouped by item and warehouse ids
-//   into opening, receipts and issues by plain GROUP BY on the SQLite C API, read to the end, the two
-//   taking turns going first.
+//   (target <= 200 MiB), apart from the plain references';
+// - beside it, the fastest plain reading of the same item rows on the SQLite C API (plainSummary), the
+//   two taking turns going first: the ratio is printed against it;
+// - after them, the plain SQL of the same item rows: the year's lines grouped by item and warehouse ids
+//   into opening, receipts and issues by GROUP BY inside SQLite, read to the end.
 // With --lines above a million the summary is measured on a million lines as well, and its time and
 // peak memory at both sizes set beside each other (target: at most 4.5 times the time for four times
 // the lines). Prints one line per measurement.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/plainreading.h"
+#include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/stocksummary/stocksummary.h"
 
@@ -23,8 +27,13 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 using namespace Dovrak;
 using Dovrak::Bench::timed;
@@ -32,6 +41,9 @@ using Dovrak::Bench::timed;
 namespace {
 
 const QString StockSummaryConnection = QStringLiteral("bench-stocksummary");
+
+// The grid's column of the closing quantity; the total row holds the sum of the item rows' there.
+constexpr int SummaryClosingQtyColumn = 17;
 
 // The plain SQL of the item rows: the opening rows of the opening data and every counted line up to the
 // end, the sending side of a transfer as a row of its own, grouped by item and warehouse ids into
@@ -62,6 +74,108 @@ bool bareSummary(const QSqlDatabase &db, const QDate &from, const QDate &to, qin
     return *rows >= 0;
 }
 
+struct PlainSummarySums
+{
+    double qty1 = 0; // opening
+    double amount1 = 0;
+    double qty2 = 0; // receipts
+    double amount2 = 0;
+    double qty3 = 0; // issues
+    double amount3 = 0;
+};
+
+// One row of the summary by item and warehouse, its texts where they were read.
+struct PlainSummaryRow
+{
+    const Bench::Plain::ItemTexts *item = nullptr;
+    const Bench::Plain::Named *warehouse = nullptr;
+    PlainSummarySums sums;
+    double qty4 = 0; // closing
+    double amount4 = 0;
+};
+
+// The fastest plain way to make the summary's item rows on the SQLite C API: the items and warehouses
+// read once into tables by id, the counted bills up to the end once into a table by id, then the opening
+// rows and every line (through the covering item index) side by side in the order of the item, each
+// item's few warehouses summed in a short list into opening, receipts and issues (a line whose quantity
+// rounds to 0 counting nowhere, a transfer an issue at its sending warehouse), the empty rows left out,
+// and the rows sorted by item and warehouse code in memory.
+bool plainSummary(sqlite3 *db, const QDate &from, const QDate &to, int decimals, Bench::Plain::ClosingFigures *figures)
+{
+    namespace Plain = Bench::Plain;
+    Plain::Statement itemRows(db, Plain::ItemTextsSql);
+    Plain::Statement warehouseRows(db, "SELECT fitemid, fnumber, fname FROM tblStock");
+    Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate FROM icstockbill"
+                                  " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9) AND fdate < ?");
+    Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal"
+                                  " WHERE ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY fitemid");
+    Plain::Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, finterid, fentryid");
+    if (!billRows.bind(1, Db::dayAfter(to).toStdString()))
+        return Plain::failed(db, "summary");
+    bool read = true;
+    const std::unordered_map<sqlite3_int64, Plain::ItemTexts> items = Plain::readItems(itemRows, &read);
+    const std::unordered_map<sqlite3_int64, Plain::Named> warehouses = Plain::readNamed(warehouseRows, &read);
+    if (!read)
+        return Plain::failed(db, "summary names");
+
+    const int fromDay = Plain::dayNumber(Db::isoDate(from).toStdString());
+    static const Plain::ItemTexts unknownItem;
+    static const Plain::Named unknownWarehouse;
+    Plain::Bills bills;
+    Plain::WarehouseSums<PlainSummarySums> sums;
+    std::vector<PlainSummaryRow> rows;
+    const bool done = bills.read(billRows)
+        && Plain::forEachItem(
+                          openings, lines,
+                          Plain::ItemVisits{
+                              [&](sqlite3_int64) { sums.clear(); },
+                              [&](sqlite3_int64, const Plain::Statement &row) {
+                                  if (Plain::roundsToZero(row.number(2), decimals))
+                                      return;
+                                  PlainSummarySums &sum = sums.at(row.integer(1));
+                                  sum.qty1 += row.number(2);
+                                  sum.amount1 += row.number(3);
+                              },
+                              [&](sqlite3_int64, const Plain::Statement &line) {
+                                  const Plain::Bill &bill = bills[line.integer(1)];
+                                  const double qty = line.number(2);
+                                  const double amount = line.number(3);
+                                  if (bill.type == 0 || Plain::roundsToZero(qty, decimals))
+                                      return;
+                                  Plain::forEachSide(bill, [&](sqlite3_int64 stock, int type, double sign) {
+                                      PlainSummarySums &sum = sums.at(stock);
+                                      if (bill.day < fromDay) {
+                                          sum.qty1 += sign * qty;
+                                          sum.amount1 += sign * amount;
+                                      } else if (Plain::issuing(type)) {
+                                          sum.qty3 += qty;
+                                          sum.amount3 += amount;
+                                      } else {
+                                          sum.qty2 += qty;
+                                          sum.amount2 += amount;
+                                      }
+                                  });
+                              },
+                              [&](sqlite3_int64 item) {
+                                  const auto found = items.find(item);
+                                  const Plain::ItemTexts *texts = found != items.end() ? &found->second : &unknownItem;
+                                  for (const auto &[stock, sum] : sums) {
+                                      const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
+                                      if (Plain::roundsToZero(sum.qty1, decimals) && isZero(sum.amount1)
+                                          && Plain::roundsToZero(sum.qty2, decimals) && Plain::roundsToZero(sum.qty3, decimals)
+                                          && Plain::roundsToZero(qty4, decimals))
+                                          continue;
+                                      const auto warehouse = warehouses.find(stock);
+                                      rows.push_back({texts, warehouse != warehouses.end() ? &warehouse->second : &unknownWarehouse,
+                                                      sum, qty4, sum.amount1 + sum.amount2 - sum.amount3});
+                                  }
+                              }});
+    if (!done)
+        return false;
+    *figures = Plain::sortByItemAndWarehouse(rows);
+    return true;
+}
+
 // The median of the summary's runs and the most held during one.
 struct StockSummaryFigures
 {
@@ -78,10 +192,11 @@ bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
     settings.quantityDecimals = 2;
     qint64 rows = 0;
     qint64 subtotals = 0;
-    qint64 bareRows = 0;
+    double closingQty = 0;
+    Bench::Plain::ClosingFigures plain;
     Report::ResultGridView grid;
-    // The most the process held during a summary, the previous one let go of as the window does: the bare
-    // GROUP BY's sorter and page cache are not the summary's.
+    // The most the process held during a summary, the previous one let go of as the window does: the plain
+    // reading's rows and the page cache are not the summary's.
     Bench::StepPeak summaryPeak;
     Bench::RunsBeside times;
     const bool timedOk = Bench::timeGridFillsBeside(
@@ -96,14 +211,20 @@ bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
             subtotals = 0;
             for (int r = 0; r < table->rowCount(); ++r)
                 subtotals += table->rowKind(r) == Report::RowKind::Subtotal ? 1 : 0;
+            closingQty = rows > 0 ? table->value(int(rows) - 1, SummaryClosingQtyColumn).toDouble() : 0;
             grid.showSource(std::make_unique<StockSummary::SummaryRows>(std::move(*table)), keepWidths);
             return true;
         },
-        [&] { return bareSummary(db, criteria.from, criteria.to, &bareRows); }, &summaryPeak, &times);
+        [&] { return plainSummary(Bench::sqliteHandle(db), criteria.from, criteria.to, settings.quantityDecimals, &plain); },
+        &summaryPeak, &times);
     if (!timedOk)
         return false;
     const QList<double> &summary = times.measured;
-    const QList<double> &bare = times.reference;
+    const QList<double> &reference = times.reference;
+    qint64 bareRows = 0;
+    const QList<double> bare = Bench::timedRuns(runs, [&] { return bareSummary(db, criteria.from, criteria.to, &bareRows); });
+    if (bare.isEmpty())
+        return false;
     // One more run in its steps: the records, the grid rows, the grid's model.
     {
         grid.resultModel()->setSource(nullptr);
@@ -127,12 +248,22 @@ bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
         std::printf("steps: records %.1f ms, grid rows %.1f ms, grid model %.1f ms\n", r, t, g);
     }
     Bench::printReference(QStringLiteral("the stock summary"),
-                          QStringLiteral("the plain GROUP BY of the same item rows (the opening data's rows and the lines) by "
-                                         "item and warehouse ids on the SQLite C API (no names, no subtotals), read to the end; "
-                                         "the two take turns going first"));
+                          QStringLiteral("the plain reading of the same item rows on the SQLite C API through prepared "
+                                         "statements: the items and warehouses once into tables by id, the counted bills once "
+                                         "into a table by id, the opening rows and the lines once in the order of the item "
+                                         "(covering index), each item's warehouses summed in a short list, the empty rows left "
+                                         "out and the rows sorted by item and warehouse code in memory (no subtotals); the two "
+                                         "take turns going first"));
+    const qint64 itemRows = rows - subtotals - (rows > 0 ? 1 : 0);
     Bench::printRuns(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary, 60);
-    Bench::printRuns(QStringLiteral("plain GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
-    Bench::printRatio(QStringLiteral("the stock summary of the year"), Bench::median(summary), Bench::median(bare));
+    Bench::printRuns(QStringLiteral("plain reading of the item rows (%1 rows)").arg(plain.rows), reference, 60);
+    Bench::printRuns(QStringLiteral("plain SQL GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
+    std::printf("plain reading beside the summary: %lld item rows beside %lld (%s), closing quantity %.2f beside %.2f (%s)\n",
+                plain.rows, itemRows, plain.rows == itemRows ? "the same" : "NOT the same", plain.closingQty, closingQty,
+                std::fabs(plain.closingQty - closingQty) < 0.005 ? "the same" : "NOT the same");
+    Bench::printRatio(QStringLiteral("the stock summary of the year"), Bench::median(summary), Bench::median(reference));
+    Bench::printRatio(QStringLiteral("the stock summary of the year, to the plain SQL GROUP BY"), Bench::median(summary),
+                      Bench::median(bare));
     std::printf("summary median %.1f ms (target <= 2000 ms), peak memory during a summary %.0f MiB (target <= 200 MiB; -1: not "
                 "measurable here)\n",
                 Bench::median(summary), summaryPeak.peakMiB());

@@ -72,6 +72,21 @@ inline bool measureRows(const char *what, int nameWidth, int runs, const std::fu
     return true;
 }
 
+// Runs `work` once to warm the page cache (not counted), then `runs` times: the milliseconds of the
+// counted runs, or nothing as soon as a run failed.
+inline QList<double> timedRuns(int runs, const std::function<bool()> &work)
+{
+    QList<double> milliseconds;
+    for (int run = -1; run < runs; ++run) {
+        const double ms = timed(work);
+        if (ms < 0)
+            return {};
+        if (run >= 0)
+            milliseconds.append(ms);
+    }
+    return milliseconds;
+}
+
 // The times of a measurement's counted runs and of the reference it is compared with, run for run.
 struct RunsBeside
 {

@@ -1,48 +1,23 @@
 #include "bench/rebuildprototype.h"
 
+#include "bench/plainreading.h"
+
 #include <QElapsedTimer>
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <limits>
-#include <utility>
-#include <vector>
 
 namespace Dovrak::Bench {
 
 namespace {
 
-bool plainFailed(sqlite3 *db, const char *what)
-{
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-    return false;
-}
-
-sqlite3_stmt *preparePlain(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        plainFailed(db, sql);
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return statement;
-}
-
-struct PlainBill
-{
-    sqlite3_int64 stock1 = 0;
-    sqlite3_int64 stock2 = 0;
-    int type = 0; // 0: the bill does not count
-};
+using Plain::failed;
 
 struct PlainGroup
 {
-    sqlite3_int64 stock = 0;
     double qty = 0;
     double amount = 0;
 };
@@ -52,69 +27,50 @@ struct PlainGroup
 // in a short list and written before the next item is read.
 bool plainRebuild(sqlite3 *db)
 {
-    sqlite3_stmt *bills = preparePlain(db,
-                                       "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
-                                       " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
-    sqlite3_stmt *openings = preparePlain(db,
-                                          "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal"
-                                          " WHERE ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY fitemid");
-    sqlite3_stmt *lines = preparePlain(db,
-                                       "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry"
-                                       " ORDER BY fitemid, finterid, fentryid");
-    sqlite3_stmt *insert = preparePlain(db, "INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)");
-    bool done = bills && openings && lines && insert
-        && sqlite3_exec(db, "DELETE FROM tblTimeStock", nullptr, nullptr, nullptr) == SQLITE_OK;
-    std::vector<PlainBill> billTable;
-    while (done && sqlite3_step(bills) == SQLITE_ROW) {
-        const size_t id = size_t(sqlite3_column_int64(bills, 0));
-        if (id >= billTable.size())
-            billTable.resize(id + 1 + id / 4);
-        billTable[id] = {sqlite3_column_int64(bills, 2), sqlite3_column_int64(bills, 3), sqlite3_column_int(bills, 1)};
-    }
-    bool moreOpenings = done && sqlite3_step(openings) == SQLITE_ROW;
-    bool moreLines = done && sqlite3_step(lines) == SQLITE_ROW;
-    std::vector<PlainGroup> groups;
+    Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
+                                  " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
+    Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal"
+                                  " WHERE ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY fitemid");
+    Plain::Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry"
+                               " ORDER BY fitemid, finterid, fentryid");
+    Plain::Statement insert(db, "INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)");
+    if (!billRows.ok() || !openings.ok() || !lines.ok() || !insert.ok()
+        || sqlite3_exec(db, "DELETE FROM tblTimeStock", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed(db, "rebuild");
+    Plain::Bills bills;
+    Plain::WarehouseSums<PlainGroup> groups;
+    bool written = true;
     const auto add = [&groups](sqlite3_int64 stock, double sign, double qty, double amount) {
-        auto group = std::find_if(groups.begin(), groups.end(), [stock](const PlainGroup &g) { return g.stock == stock; });
-        if (group == groups.end())
-            group = groups.insert(groups.end(), {stock, 0, 0});
-        group->qty += sign * qty;
-        group->amount += sign * amount;
+        PlainGroup &group = groups.at(stock);
+        group.qty += sign * qty;
+        group.amount += sign * amount;
     };
-    const sqlite3_int64 none = std::numeric_limits<sqlite3_int64>::max();
-    while (done && (moreOpenings || moreLines)) {
-        const sqlite3_int64 item = std::min(moreOpenings ? sqlite3_column_int64(openings, 0) : none,
-                                            moreLines ? sqlite3_column_int64(lines, 0) : none);
-        groups.clear();
-        for (; moreOpenings && sqlite3_column_int64(openings, 0) == item; moreOpenings = sqlite3_step(openings) == SQLITE_ROW)
-            add(sqlite3_column_int64(openings, 1), 1, sqlite3_column_double(openings, 2), sqlite3_column_double(openings, 3));
-        for (; moreLines && sqlite3_column_int64(lines, 0) == item; moreLines = sqlite3_step(lines) == SQLITE_ROW) {
-            const size_t id = size_t(sqlite3_column_int64(lines, 1));
-            const PlainBill bill = id < billTable.size() ? billTable[id] : PlainBill();
-            const double qty = sqlite3_column_double(lines, 2);
-            const double amount = sqlite3_column_double(lines, 3);
-            if (bill.type != 0)
-                add(bill.stock1, bill.type == 3 ? -1 : 1, qty, amount);
-            if (bill.type == 9)
-                add(bill.stock2, -1, qty, amount);
-        }
-        std::sort(groups.begin(), groups.end(), [](const PlainGroup &a, const PlainGroup &b) { return a.stock < b.stock; });
-        for (const PlainGroup &group : groups) {
-            // Two quantity decimals, as the synthetic set has.
-            if (std::fabs(group.qty) < 0.005 && std::fabs(group.amount) < 0.005)
-                continue;
-            sqlite3_bind_int64(insert, 1, item);
-            sqlite3_bind_int64(insert, 2, group.stock);
-            sqlite3_bind_double(insert, 3, group.qty);
-            sqlite3_bind_double(insert, 4, group.amount);
-            done = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
-            if (!done)
-                break;
-        }
-    }
-    for (sqlite3_stmt *statement : {bills, openings, lines, insert})
-        sqlite3_finalize(statement);
-    return done || plainFailed(db, "rebuild");
+    const bool done = bills.read(billRows)
+        && Plain::forEachItem(
+                          openings, lines,
+                          Plain::ItemVisits{
+                              [&](sqlite3_int64) { groups.clear(); },
+                              [&](sqlite3_int64, const Plain::Statement &row) {
+                                  add(row.integer(1), 1, row.number(2), row.number(3));
+                              },
+                              [&](sqlite3_int64, const Plain::Statement &line) {
+                                  const double qty = line.number(2);
+                                  const double amount = line.number(3);
+                                  Plain::forEachSide(bills[line.integer(1)], [&](sqlite3_int64 stock, int, double sign) {
+                                      add(stock, sign, qty, amount);
+                                  });
+                              },
+                              [&](sqlite3_int64 item) {
+                                  groups.sort();
+                                  for (const auto &[stock, group] : groups) {
+                                      // Two quantity decimals, as the synthetic set has.
+                                      if (!written || (std::fabs(group.qty) < 0.005 && std::fabs(group.amount) < 0.005))
+                                          continue;
+                                      written = insert.bind(1, item) && insert.bind(2, stock)
+                                          && insert.bindNumber(3, group.qty) && insert.bindNumber(4, group.amount) && insert.run();
+                                  }
+                              }});
+    return (done && written) || failed(db, "rebuild");
 }
 
 bool flatGroupBy(sqlite3 *db)
@@ -125,7 +81,7 @@ bool flatGroupBy(sqlite3 *db)
                       " sum(CASE WHEN a.ftrantype = 3 THEN -b.famount ELSE b.famount END)"
                       " FROM icstockbill AS a JOIN icstockbillentry AS b ON b.finterid = a.finterid"
                       " WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9) GROUP BY b.fitemid, a.fstockid1";
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || plainFailed(db, "flat GROUP BY");
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || failed(db, "flat GROUP BY");
 }
 
 // Opens `path` as the program opens an account set and times `work` in one transaction.
@@ -133,7 +89,7 @@ double timedInTransaction(const QString &path, const std::function<bool(sqlite3 
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        plainFailed(db, "open");
+        failed(db, "open");
         sqlite3_close(db);
         return -1;
     }

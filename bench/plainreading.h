@@ -1,0 +1,279 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// The pieces the plain references of the benchmarks share: the fastest plain way to read a report's
+// rows, on the SQLite C API with prepared statements, standard containers and no Qt in the loops that
+// see every line. A reference reads the counted bills once into a table by id, then the opening rows
+// and the bill lines once each, and sums each item's few warehouses in a short list.
+//
+//   Plain::Bills bills;
+//   Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate FROM icstockbill WHERE …");
+//   Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal … ORDER BY fitemid");
+//   Plain::Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, …");
+//   Plain::WarehouseSums<Sums> sums;
+//   const bool done = bills.read(billRows)
+//       && Plain::forEachItem(openings, lines, Plain::ItemVisits{
+//              [&](sqlite3_int64) { sums.clear(); },
+//              [&](sqlite3_int64, const Plain::Statement &row) { sums.at(row.integer(1)).qty += row.number(2); },
+//              [&](sqlite3_int64, const Plain::Statement &line) { … bills[line.integer(1)] … },
+//              [&](sqlite3_int64 item) { … the item's sums … }});
+namespace Dovrak::Bench::Plain {
+
+// Prints `what` with SQLite's last message on `db`; false, so that `return done || failed(db, "…")`.
+bool failed(sqlite3 *db, const char *what);
+
+// A statement prepared on `db`, finalised when it goes. A statement that cannot be prepared is printed
+// and its object is not ok().
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool ok() const { return m_statement != nullptr; }
+    sqlite3 *db() const { return m_db; }
+    sqlite3_stmt *handle() const { return m_statement; }
+
+    bool bind(int place, sqlite3_int64 value);
+    bool bind(int place, std::string_view text);
+    bool bindNumber(int place, double value);
+
+    // Steps to the next row: false at the end, and on an error (finished() tells them apart).
+    bool next();
+    bool finished() const { return m_last == SQLITE_DONE; }
+    // Runs a statement that gives no rows (with the values bound) and readies it to run again.
+    bool run();
+
+    sqlite3_int64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    double number(int column) const { return sqlite3_column_double(m_statement, column); }
+    // The text of a column as stored, valid until the next step.
+    std::string_view text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column))) : std::string_view();
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    int m_last = SQLITE_OK;
+};
+
+// A date as stored ("YYYY-MM-DD", with or without a time of day) as the number YYYYMMDD, which orders as
+// the texts do; 0 for a text that is no such date.
+int dayNumber(std::string_view stored);
+
+// The bill types that issue stock: a line of them takes stock out of its warehouse (10: the sending half
+// of a transfer); every other counted type receives it.
+constexpr bool issuing(int type)
+{
+    return type == 3 || type == 4 || type == 8 || type == 10;
+}
+
+// A counted bill as the lines need it.
+struct Bill
+{
+    sqlite3_int64 stock1 = 0;
+    sqlite3_int64 stock2 = 0;
+    int type = 0; // 0: no such bill, or it does not count
+    int day = 0;  // dayNumber of its date, when read
+};
+
+// The sides a line of `bill` moves stock on: `visit(stock, type, sign)` at fstockid1 with the bill's type
+// (+1 for a receiving type, -1 for an issuing one) and, for a transfer, at fstockid2 as type 10 with -1.
+template<typename Visit> void forEachSide(const Bill &bill, Visit &&visit)
+{
+    if (bill.type == 0)
+        return;
+    visit(bill.stock1, bill.type, issuing(bill.type) ? -1.0 : 1.0);
+    if (bill.type == 9)
+        visit(bill.stock2, 10, -1.0);
+}
+
+// Records in a table by their ids, which are small whole numbers: a vector indexed by id, grown as
+// ids come. An id below 0 or not stored finds an empty record.
+template<typename T> class TableById
+{
+public:
+    T &at(sqlite3_int64 id)
+    {
+        if (id < 0)
+            return m_none;
+        if (size_t(id) >= m_records.size())
+            m_records.resize(size_t(id) + 1 + size_t(id) / 4);
+        return m_records[size_t(id)];
+    }
+    const T &operator[](sqlite3_int64 id) const
+    {
+        static const T none{};
+        return id >= 0 && size_t(id) < m_records.size() ? m_records[size_t(id)] : none;
+    }
+    // Each stored place in the order of the ids: `visit(id, record)`, empty ones too.
+    template<typename Visit> void forEach(Visit &&visit) const
+    {
+        for (size_t id = 0; id < m_records.size(); ++id)
+            visit(sqlite3_int64(id), m_records[id]);
+    }
+
+private:
+    std::vector<T> m_records;
+    T m_none{};
+};
+
+// The counted bills by id, read once.
+class Bills
+{
+public:
+    // Reads `bills`, whose columns are finterid, ftrantype, fstockid1, fstockid2 and optionally fdate;
+    // `more(id, bills)` is called on each row for columns of the caller's own.
+    template<typename More> bool read(Statement &bills, More &&more)
+    {
+        const bool withDate = sqlite3_column_count(bills.handle()) > 4;
+        while (bills.next()) {
+            const sqlite3_int64 id = bills.integer(0);
+            m_bills.at(id) = {bills.integer(2), bills.integer(3), int(bills.integer(1)), withDate ? dayNumber(bills.text(4)) : 0};
+            more(id, bills);
+        }
+        return bills.finished() || failed(bills.db(), "bills");
+    }
+    bool read(Statement &bills)
+    {
+        return read(bills, [](sqlite3_int64, const Statement &) {});
+    }
+
+    const Bill &operator[](sqlite3_int64 id) const { return m_bills[id]; }
+
+private:
+    TableById<Bill> m_bills;
+};
+
+// The sums of one item's warehouses: an item stands in a few, so a short list searched in order beats
+// a hash.
+template<typename Sums> class WarehouseSums
+{
+public:
+    struct Entry
+    {
+        sqlite3_int64 stock = 0;
+        Sums sums{};
+    };
+
+    Sums &at(sqlite3_int64 stock)
+    {
+        auto entry = std::find_if(m_entries.begin(), m_entries.end(), [stock](const Entry &e) { return e.stock == stock; });
+        if (entry == m_entries.end())
+            entry = m_entries.insert(m_entries.end(), Entry{stock, Sums{}});
+        return entry->sums;
+    }
+    void clear() { m_entries.clear(); }
+    // In the order of the warehouse ids.
+    void sort()
+    {
+        std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.stock < b.stock; });
+    }
+    auto begin() const { return m_entries.cbegin(); }
+    auto end() const { return m_entries.cend(); }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+// What forEachItem calls: when an item begins, on each of its opening rows and lines (the statement
+// on its row), and when the item is done.
+template<typename Begin, typename Opening, typename Line, typename Done> struct ItemVisits
+{
+    Begin begin;
+    Opening opening;
+    Line line;
+    Done done;
+};
+
+// Walks `openings` and `lines`, both ordered by the item id in their first column, side by side one
+// item at a time: each item's opening rows, then its lines. False when a statement failed.
+template<typename Begin, typename Opening, typename Line, typename Done>
+bool forEachItem(Statement &openings, Statement &lines, ItemVisits<Begin, Opening, Line, Done> visits)
+{
+    bool moreOpenings = openings.next();
+    bool moreLines = lines.next();
+    while (moreOpenings || moreLines) {
+        const sqlite3_int64 item = !moreLines || (moreOpenings && openings.integer(0) < lines.integer(0)) ? openings.integer(0)
+                                                                                                           : lines.integer(0);
+        visits.begin(item);
+        for (; moreOpenings && openings.integer(0) == item; moreOpenings = openings.next())
+            visits.opening(item, openings);
+        for (; moreLines && lines.integer(0) == item; moreLines = lines.next())
+            visits.line(item, lines);
+        visits.done(item);
+    }
+    return (openings.finished() || failed(openings.db(), "opening rows")) && (lines.finished() || failed(lines.db(), "lines"));
+}
+
+// A quantity that rounds (half to even, as the reports round) to 0 at `decimals`.
+bool roundsToZero(double qty, int decimals);
+
+// Codes compared without regard to the case of ASCII letters, as the code columns compare (NOCASE).
+int compareCodes(std::string_view a, std::string_view b);
+
+// A record's code and name, read once into a table by id.
+struct Named
+{
+    std::string code;
+    std::string name;
+};
+
+// An item's texts the reports show, its unit and its stock limits.
+struct ItemTexts
+{
+    std::string code;
+    std::string name;
+    std::string model;
+    std::string unit; // the item's own unit text
+    sqlite3_int64 unitId = 0;
+    double minQty = 0;
+    double maxQty = 0;
+};
+
+// The statement of readItems.
+inline constexpr const char *ItemTextsSql = "SELECT fitemid, fnumber, fname, fmodel, funit, funitid, fMinQty, fMaxQty FROM icitem";
+
+// Reads `items` (ItemTextsSql) to the end into a table by id; false in `*ok` on an error.
+std::unordered_map<sqlite3_int64, ItemTexts> readItems(Statement &items, bool *ok);
+// Reads `records` (id, code, name) to the end into a table by id; false in `*ok` on an error.
+std::unordered_map<sqlite3_int64, Named> readNamed(Statement &records, bool *ok);
+// Reads `records` (id, name) to the end into a table by id; false in `*ok` on an error.
+std::unordered_map<sqlite3_int64, std::string> readNames(Statement &records, bool *ok);
+
+// What a reference of rows by item and warehouse made: its rows and the sum of their closing quantities.
+struct ClosingFigures
+{
+    long long rows = 0;
+    double closingQty = 0;
+};
+
+// Sorts rows by item and warehouse, by the codes `item` and `warehouse` point to, as the reports list
+// them; their figures, of each row's `qty4`.
+template<typename Row> ClosingFigures sortByItemAndWarehouse(std::vector<Row> &rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        if (const int byCode = compareCodes(a.item->code, b.item->code); byCode != 0)
+            return byCode < 0;
+        return compareCodes(a.warehouse->code, b.warehouse->code) < 0;
+    });
+    ClosingFigures figures;
+    figures.rows = static_cast<long long>(rows.size());
+    for (const Row &row : rows)
+        figures.closingQty += row.qty4;
+    return figures;
+}
+
+} // namespace Dovrak::Bench::Plain
