@@ -10,7 +10,6 @@
 #include "common/session/session.h"
 #include "common/ui/dialogowner.h"
 
-
 namespace Dovrak::BasicData {
 
 bool clsHSXMManage::mainInterface(QStringView strSerialNo)

@@ -8,7 +8,6 @@
 #include "common/platform/callertokens.h"
 #include "common/ui/dialogowner.h"
 
-
 namespace Dovrak::BasicData {
 
 namespace {

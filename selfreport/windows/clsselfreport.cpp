@@ -7,7 +7,6 @@
 #include "common/session/rightscheck.h"
 #include "common/ui/dialogowner.h"
 
-
 namespace Dovrak::SelfReport {
 
 bool clsSelfReport::selfReport(const QString &strDBConnStr, const QString &strMsgTitle, QStringView strSerialNo,

@@ -11,7 +11,6 @@
 #include "common/session/session.h"
 #include "common/ui/dialogowner.h"
 
-
 namespace Dovrak::Setup {
 
 namespace {

@@ -17,10 +17,11 @@ namespace Dovrak::Costing {
 // The run is one write transaction (BEGIN IMMEDIATE) that holds everything it reads and everything it
 // writes: no other program can delete, cancel or change a bill between what the run read and what it
 // writes. Inside it the run reads the chosen items' bill lines item by item, in the order of the item
-// id (through the one movement layer, with opening stock by the one opening-stock rule), prices each
-// item as soon as its lines are read and writes the item's prices and the changes of current stock
-// they make before it reads the next, so that it holds the lines of one item at a time. Then it writes
-// the work rows of the last item, the date of the last cost run (tblSystemInfo 最后一次核算日期) and
+// id (through the one movement layer, with opening stock by the one opening-stock rule), and prices
+// each item as soon as its lines are read, so that it holds the lines of one item at a time. The
+// prices are kept and written in the order of bill and line a batch at a time, with the changes of
+// current stock they make, the last batch once every item is priced. Then it writes the work rows
+// of the last item, the date of the last cost run (tblSystemInfo 最后一次核算日期) and
 // removes the rows of current stock left empty. A run that stops half-way leaves everything as it
 // was, and running it again is always safe. An item that cannot be priced is reported and the others
 // are written.
@@ -51,9 +52,9 @@ struct FifoRunRequest
     int userId = 0; // whose work rows the run leaves behind
 };
 
-// What the run reports while it goes: each item once it is priced and written (or failed), in the
-// order the run reads the items (item id), once for each place the item has in the request; then the
-// end of the write.
+// What the run reports while it goes: each item once it is priced (or failed), in the order the run
+// reads the items (item id), once for each place the item has in the request; then the end of the
+// write.
 struct FifoStep
 {
     enum class Phase { Pricing, Writing };

@@ -60,16 +60,6 @@ void IssueAmountChanges::add(qint64 itemId, qint64 stockId, double oldAmount, do
         m_changes[{itemId, stockId}] += oldAmount - newAmount;
 }
 
-Status IssueAmountChanges::post(const QSqlDatabase &db) const
-{
-    if (m_changes.isEmpty())
-        return {};
-    Stock::StockPoster poster(db);
-    if (const Status posted = post(poster); !posted)
-        return posted;
-    return poster.removeZeroRows();
-}
-
 Status IssueAmountChanges::post(Stock::StockPoster &poster) const
 {
     if (m_changes.isEmpty())

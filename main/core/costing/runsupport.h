@@ -49,11 +49,9 @@ public:
     bool isEmpty() const { return m_changes.isEmpty(); }
     void clear() { m_changes.clear(); }
 
-    // Posts the changes to current stock (rows made where there were none) and removes the rows that
-    // are left empty; inside the caller's transaction.
-    Status post(const QSqlDatabase &db) const;
-    // Posts the changes through `poster` and leaves the rows left empty for the caller to remove
-    // (StockPoster::removeZeroRows): a run that posts item by item removes them once at its end.
+    // Posts the changes to current stock through `poster` (rows made where there were none), inside
+    // the caller's transaction, and leaves the rows left empty for the caller to remove
+    // (StockPoster::removeZeroRows): a run that posts batch by batch removes them once at its end.
     Status post(Stock::StockPoster &poster) const;
 
 private:
