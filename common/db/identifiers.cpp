@@ -1,6 +1,10 @@
 #include "common/db/identifiers.h"
 
+#include "common/db/columntypes.h"
+
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace Dovrak::Db {
 
@@ -42,14 +46,10 @@ bool columnExists(const QSqlDatabase &db, const QString &table, const QString &c
 {
     if (!isValidIdentifier(table))
         return false;
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table))))
-        return false;
-    while (query.next()) {
-        if (query.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const Result<QList<TableColumn>> columns = tableColumns(db, table);
+    return columns && std::any_of(columns->cbegin(), columns->cend(), [&column](const TableColumn &candidate) {
+               return candidate.name.compare(column, Qt::CaseInsensitive) == 0;
+           });
 }
 
 QString escapeLike(const QString &text)

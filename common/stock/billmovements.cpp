@@ -2,13 +2,13 @@
 
 #include "common/db/query.h"
 #include "common/stock/billtypes.h"
+#include "common/stock/countedbills.h"
 #include "common/stock/linestatement.h"
 #include "common/stock/openingstock.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -20,18 +20,6 @@
 namespace Dovrak::Stock {
 
 namespace {
-
-// The stored bill types whose lines move stock, as SQL text ("1, 3, 5, 9"); with `sided`, also
-// those that only stand on a side of the receive–issue reports.
-QString movingTypes(bool sided)
-{
-    QStringList types;
-    for (const BillType &type : BillTypes) {
-        if (type.stored && (type.movesStock() || (sided && type.side != BillSide::None)))
-            types.append(QString::number(type.type));
-    }
-    return types.join(u", ");
-}
 
 // Column positions of the statement below.
 namespace Field {
@@ -74,15 +62,6 @@ QString lineStatement(const MovementQuery &query, bool perItem, const Query::Con
     if (perItem)
         sql += QStringLiteral(" AND b.fitemid = ?");
     return sql + bills.andClause();
-}
-
-Query::Condition billConditionOf(const MovementQuery &query)
-{
-    // fdate is a column of the bill alone, so it needs no table alias.
-    Query::Condition bills = Query::DateRange{query.from, query.to}.condition(QStringLiteral("fdate"));
-    if (query.checkedOnly)
-        bills &= Query::Condition(QStringLiteral("a.fstatus = 1"), {}, {}, Query::Condition::Form::Term);
-    return bills && query.bills;
 }
 
 // Texts that repeat from row to row, each made once: the dates of bills (a few hundred a year), a
@@ -144,10 +123,7 @@ bool visitRow(const BillLineStatement &row, bool withDetail, bool withUnit, Repe
               const std::function<bool(const Movement &)> &visit)
 {
     const int type = int(row.integer(Field::Type));
-    BillType billTypeRow = billType(type);
-    // Only the sided types are read without moving stock: they count at fstockid1 on their side.
-    if (!billTypeRow.movesStock())
-        billTypeRow.signStock1 = billTypeRow.side == BillSide::Issue ? -1 : +1;
+    const BillType billTypeRow = countingRule(type);
     movement.itemId = row.integer(Field::ItemId);
     shareText(movement.date, texts.date(row.text(Field::Date)));
     movement.billId = row.integer(Field::BillId);

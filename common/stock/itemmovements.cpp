@@ -1,9 +1,8 @@
 #include "common/stock/itemmovements.h"
 
 #include "common/stock/billtypes.h"
+#include "common/stock/countedbills.h"
 #include "common/stock/linestatement.h"
-
-#include <QStringList>
 
 #include <algorithm>
 #include <limits>
@@ -13,21 +12,12 @@ namespace Dovrak::Stock {
 
 Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
 {
-    QStringList types;
-    for (const BillType &type : BillTypes) {
-        if (type.stored && (type.movesStock() || (query.sidedTypes && type.side != BillSide::None)))
-            types.append(QString::number(type.type));
-    }
-    // The bills alone are read here, so fdate needs no table alias.
-    Query::Condition bills = Query::DateRange{query.from, query.to}.condition(QStringLiteral("fdate"));
-    if (query.checkedOnly)
-        bills &= Query::Condition(QStringLiteral("a.fstatus = 1"), {}, {}, Query::Condition::Form::Term);
-    bills &= query.bills;
+    const Query::Condition bills = billConditionOf(query);
     BillLineStatement rows(db);
     Status done = rows.prepare(QStringLiteral("SELECT a.finterid, a.fdate, a.ftrantype, a.fstockid1, a.fstockid2"
                                               " FROM icstockbill AS a WHERE a.fcancellation = 0 AND a.ftrantype IN (%1)%2"
                                               " ORDER BY a.finterid")
-                                   .arg(types.join(u", "), bills.andClause()));
+                                   .arg(movingTypes(query.sidedTypes), bills.andClause()));
     if (done)
         done = rows.bind(0, bills.values());
     int stepped = SQLITE_ROW;
@@ -85,8 +75,8 @@ namespace {
 
 // Hands on the movements of the statement's lines (item, bill, line, quantity, amount) whose bills
 // count; false once `visit` asked to stop, `failed` set when a row could not be read.
-bool visitItemLines(BillLineStatement &lines, const BillsOfLines &bills, bool sided,
-                    const std::function<bool(const Movement &)> &visit, Status &failed)
+bool visitItemLines(BillLineStatement &lines, const BillsOfLines &bills, const std::function<bool(const Movement &)> &visit,
+                    Status &failed)
 {
     Movement movement;
     int stepped = SQLITE_ROW;
@@ -94,10 +84,7 @@ bool visitItemLines(BillLineStatement &lines, const BillsOfLines &bills, bool si
         const BillOfLine *bill = bills.find(lines.integer(1));
         if (!bill)
             continue;
-        BillType rule = billType(bill->type);
-        // The sided types are read only when asked for, and count at fstockid1 on their side.
-        if (sided && !rule.movesStock())
-            rule.signStock1 = rule.side == BillSide::Issue ? -1 : +1;
+        const BillType rule = countingRule(bill->type);
         movement.itemId = lines.integer(0);
         movement.billId = bill->billId;
         movement.lineId = lines.integer(2);
@@ -148,7 +135,7 @@ Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
     if (query.items.isAll()) {
         if (const Status prepared = lines.prepare(columns + order); !prepared)
             return prepared;
-        visitItemLines(lines, bills, query.sidedTypes, visit, failed);
+        visitItemLines(lines, bills, visit, failed);
         return failed;
     }
     if (const Status prepared = lines.prepare(columns + QStringLiteral(" WHERE fitemid = ?") + order); !prepared)
@@ -157,7 +144,7 @@ Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
         lines.reset();
         if (const Status bound = lines.bind(0, id); !bound)
             return bound;
-        if (!visitItemLines(lines, bills, query.sidedTypes, visit, failed))
+        if (!visitItemLines(lines, bills, visit, failed))
             return failed;
     }
     return {};

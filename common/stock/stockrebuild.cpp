@@ -67,7 +67,7 @@ struct RebuildCursor
 };
 
 // The sums of one item per warehouse: an item is in few warehouses, so a short list looked through.
-class ItemStock
+class RebuildItem
 {
 public:
     void start() { m_groups.clear(); }
@@ -134,7 +134,7 @@ Status forEachStockRow(const QSqlDatabase &db, const StockRowVisitor &visit)
     RebuildCursor lines{lineRows};
     openings.next();
     lines.next();
-    ItemStock stock;
+    RebuildItem stock;
     while ((openings.more || lines.more) && openings.failed && lines.failed) {
         const qint64 itemId = std::min(openings.item(), lines.item());
         stock.start();
