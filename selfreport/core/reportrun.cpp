@@ -3,11 +3,11 @@
 #include "selfreport/core/reportguard.h"
 
 #include "common/db/connection.h"
+#include "common/db/sqlitestatement.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -261,10 +261,7 @@ Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundSta
             QSqlQuery pragma(db);
             pragma.exec(QStringLiteral("PRAGMA query_only = 1"));
         }
-        const QVariant handleValue = db.driver()->handle();
-        sqlite3 *handle = handleValue.isValid() && qstrcmp(handleValue.typeName(), "sqlite3*") == 0
-            ? *static_cast<sqlite3 *const *>(handleValue.constData())
-            : nullptr;
+        sqlite3 *handle = Db::sqliteHandle(db);
         if (!handle)
             outcome = R::failure(QStringLiteral("no SQLite handle"));
         else {

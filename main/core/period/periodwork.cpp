@@ -2,13 +2,13 @@
 
 #include "common/db/dates.h"
 #include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
 #include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
 #include "common/stock/stockrebuild.h"
 
 #include <QHash>
 #include <QPair>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -208,11 +208,9 @@ class PeriodStatementTicks
 public:
     PeriodStatementTicks(const QSqlDatabase &db, const std::function<void()> &tick) : m_tick(tick)
     {
-        if (!m_tick || !db.driver())
+        if (!m_tick)
             return;
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+        m_handle = Db::sqliteHandle(db);
         if (m_handle)
             sqlite3_progress_handler(m_handle, TicksEvery, &PeriodStatementTicks::onProgress, this);
     }
