@@ -35,7 +35,7 @@ public:
     // Writes the stream tag first.
     explicit Writer(QIODevice *device);
     void name(const QString &name);
-    // Values of other types than those of Record::value are not written.
+    // A value of another type than those of Record::value goes as its text.
     void cell(int row, int column, const QVariant &value);
     void end();
     void refuse(Refusal refusal, qint32 code = 0);

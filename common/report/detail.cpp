@@ -145,6 +145,16 @@ std::vector<qint32> detailRanks(std::vector<std::pair<QString, qint32>> keys, qi
     return ranks;
 }
 
+// detailRanks of every text of `texts`, its id its index.
+std::vector<qint32> detailRanks(const QStringList &texts)
+{
+    std::vector<std::pair<QString, qint32>> keys;
+    keys.reserve(size_t(texts.size()));
+    for (qint32 t = 0; t < qint32(texts.size()); ++t)
+        keys.emplace_back(texts.at(t), t);
+    return detailRanks(std::move(keys), qint32(texts.size()));
+}
+
 } // namespace
 
 // Builds the compact rows of a detail list: what a bill's lines share kept once per bill and side, texts
@@ -435,11 +445,7 @@ void DetailRowsBuilder::order()
 {
     // The bills by date, bill type, (bill id,) and bill number (case folded); bills alike on all of them
     // form one group, whose lines go by item code, (batch number,) bill and line.
-    std::vector<std::pair<QString, qint32>> dates;
-    dates.reserve(size_t(m_storedDateTexts.size()));
-    for (qint32 d = 0; d < qint32(m_storedDateTexts.size()); ++d)
-        dates.emplace_back(m_storedDateTexts.at(d), d);
-    const std::vector<qint32> dateRanks = detailRanks(std::move(dates), qint32(m_storedDateTexts.size()));
+    const std::vector<qint32> dateRanks = detailRanks(m_storedDateTexts);
     // Each bill's number is a text of its own.
     std::vector<std::pair<QString, qint32>> billNos;
     billNos.reserve(size_t(m_billNos.size()) + 1);
@@ -449,11 +455,7 @@ void DetailRowsBuilder::order()
             billNos.emplace_back(m_rows.m_texts.at(index).toCaseFolded(), index);
     }
     const std::vector<qint32> billNoRanks = detailRanks(std::move(billNos), qint32(m_rows.m_texts.size()));
-    std::vector<std::pair<QString, qint32>> batches;
-    batches.reserve(size_t(m_batchTexts.size()));
-    for (qint32 b = 0; b < qint32(m_batchTexts.size()); ++b)
-        batches.emplace_back(m_batchTexts.at(b), b);
-    const std::vector<qint32> batchRanks = detailRanks(std::move(batches), qint32(m_batchTexts.size()));
+    const std::vector<qint32> batchRanks = detailRanks(m_batchTexts);
 
     const bool billIdFirst = m_selection.billIdBeforeNumber;
     struct BillKey

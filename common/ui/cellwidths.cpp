@@ -64,12 +64,14 @@ QList<int> rowsToMeasure(int rowCount, const std::function<bool(int)> &isSummary
     return rows;
 }
 
+int cellTextMargin(const QWidget *view)
+{
+    return view ? view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1 : 0;
+}
+
 int cellTextPadding(const QTableView &view)
 {
-    // The item view styles keep this margin on either side of a cell's text and cut a text that does
-    // not fit between them.
-    const int textMargin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-    return 2 * textMargin + (view.showGrid() ? 1 : 0);
+    return 2 * cellTextMargin(&view) + (view.showGrid() ? 1 : 0);
 }
 
 int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QTableView;
+class QWidget;
 
 // What a grid column needs to show its cells whole. The list and result grids give a column of their own
 // at least that width (FrozenTableView::fitColumnsToContents); a number that still does not fit, in a
@@ -20,6 +21,10 @@ inline constexpr int MaxWordsWidth = 480;
 // up to a limit, and rows spread evenly over the rest. Half a million rows are measured on a few
 // thousand.
 QList<int> rowsToMeasure(int rowCount, const std::function<bool(int)> &isSummary);
+
+// The margin the item view styles keep on either side of a cell's text of `view`; they cut a text that
+// does not fit between them. 0 without a view.
+int cellTextMargin(const QWidget *view);
 
 // The room a cell of `view` takes beside its text: the style's text margin on either side and the grid
 // line at its right edge.

@@ -1,9 +1,9 @@
 #include "common/ui/figuredelegate.h"
 
 #include "common/io/spreadsheetwriter.h"
+#include "common/ui/cellwidths.h"
 
 #include <QFontMetricsF>
-#include <QStyle>
 
 namespace Dovrak {
 
@@ -12,9 +12,7 @@ void FigureDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->text.isEmpty() || !isSpreadsheetNumber(index.data(Qt::EditRole)))
         return;
-    const QStyle *style = option->widget ? option->widget->style() : nullptr;
-    const int textMargin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option->widget) + 1 : 0;
-    const double room = option->rect.width() - 2 * textMargin;
+    const double room = option->rect.width() - 2 * cellTextMargin(option->widget);
     const QFontMetricsF metrics(option->font);
     if (metrics.horizontalAdvance(option->text) <= room)
         return;
