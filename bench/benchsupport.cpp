@@ -1,6 +1,7 @@
 #include "bench/benchsupport.h"
 
 #include "bench/benchtiming.h"
+#include "bench/sqlitetrace.h"
 #include "common/db/connection.h"
 #include "common/stock/readingconnection.h"
 
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -287,14 +287,6 @@ void printAlonePeak(const QString &what, const AlonePeak &peak)
 
 namespace {
 
-sqlite3 *plainHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 bool bindPlainValue(sqlite3_stmt *statement, int place, const QVariant &value)
 {
     int bound = SQLITE_OK;
@@ -314,7 +306,7 @@ bool bindPlainValue(sqlite3_stmt *statement, int place, const QVariant &value)
 
 } // namespace
 
-PlainStatement::PlainStatement(const QSqlDatabase &db, const QString &sql) : m_handle(plainHandle(db))
+PlainStatement::PlainStatement(const QSqlDatabase &db, const QString &sql) : m_handle(sqliteHandle(db))
 {
     const QByteArray text = sql.toUtf8();
     if (!m_handle || sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
@@ -376,7 +368,7 @@ qint64 plainSelect(const QSqlDatabase &db, const QString &sql, const QVariantLis
 
 bool dropCachedPages(const QSqlDatabase &db, const QString &path)
 {
-    sqlite3 *handle = plainHandle(db);
+    sqlite3 *handle = sqliteHandle(db);
     if (!handle || sqlite3_db_release_memory(handle) != SQLITE_OK)
         return false;
     const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);

@@ -1,7 +1,5 @@
 #include "bench/plainreading.h"
 
-#include "common/db/numbers.h"
-
 #include <cstdio>
 
 namespace Dovrak::Bench::Plain {
@@ -67,11 +65,6 @@ int dayNumber(std::string_view stored)
         day = day * 10 + (c - '0');
     }
     return day;
-}
-
-bool roundsToZero(double qty, int decimals)
-{
-    return isZero(Round(qty, decimals));
 }
 
 int compareCodes(std::string_view a, std::string_view b)

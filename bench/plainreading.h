@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -218,8 +220,15 @@ bool forEachItem(Statement &openings, Statement &lines, ItemVisits<Begin, Openin
     return (openings.finished() || failed(openings.db(), "opening rows")) && (lines.finished() || failed(lines.db(), "lines"));
 }
 
-// A quantity that rounds (half to even, as the reports round) to 0 at `decimals`.
-bool roundsToZero(double qty, int decimals);
+// A quantity that rounds (half to even, as the reports round) to 0 at `decimals` (up to eight): at
+// most half a unit of the last decimal, a hair above the half taken as the half, as the rounding takes
+// it. One multiplication and a compare, as a plain loop over every line tests it.
+inline bool roundsToZero(double qty, int decimals)
+{
+    constexpr double Scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double scale = decimals >= 0 && decimals < int(std::size(Scales)) ? Scales[decimals] : std::pow(10.0, decimals);
+    return std::fabs(qty * scale) <= 0.5 + 1e-9;
+}
 
 // Codes compared without regard to the case of ASCII letters, as the code columns compare (NOCASE).
 int compareCodes(std::string_view a, std::string_view b);
