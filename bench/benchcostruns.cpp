@@ -294,7 +294,7 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
     if (!alone)
         return std::nullopt;
     std::printf("%lld lines, %d runs each, medians:\n", size.lines, runs);
-    std::printf("  reference of the weighted average: the C API in one transaction: each item's pool summed in a hash in one"
+    std::printf("  reference of the weighted average: the C API in one transaction: each item's pool summed in a table by item id in one"
                 " pass over the opening rows and lines, June's issue lines priced by key in key order, the amount changes"
                 " posted, empty rows removed\n");
     printMeasurement(QStringLiteral("weighted average, June"), figures.average, 2000);

@@ -1,5 +1,7 @@
 #include "bench/fifoprototype.h"
 
+#include "bench/plainreading.h"
+
 #include <QByteArray>
 #include <QDate>
 
@@ -345,16 +347,18 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
         order.push_back(sqlite3_column_int64(issued, 0));
     sqlite3_reset(issued);
 
-    // The receipt and issue bills that count, in id order.
+    // The receipt and issue bills that count, in a table by id.
     sqlite3_stmt *bills = sql.prepare("SELECT finterid, fdate, ftrantype, fstockid1 FROM icstockbill"
-                                      " WHERE fcancellation = 0 AND ftrantype IN (1, 3) ORDER BY finterid",
+                                      " WHERE fcancellation = 0 AND ftrantype IN (1, 3)",
                                       error);
     if (!bills)
         return false;
-    std::vector<ProtoBill> billTable;
-    while (sqlite3_step(bills) == SQLITE_ROW)
-        billTable.push_back({sqlite3_column_int64(bills, 0), sqlite3_column_int64(bills, 3),
-                             dayNumber(sqlite3_column_text(bills, 1)), sqlite3_column_int(bills, 2)});
+    Plain::TableById<ProtoBill> billTable;
+    while (sqlite3_step(bills) == SQLITE_ROW) {
+        const sqlite3_int64 id = sqlite3_column_int64(bills, 0);
+        billTable.at(id) = {id, sqlite3_column_int64(bills, 3), dayNumber(sqlite3_column_text(bills, 1)),
+                            sqlite3_column_int(bills, 2)};
+    }
     sqlite3_reset(bills);
 
     // Opening rows and every line, both in item order: one item at a time in memory.
@@ -389,16 +393,15 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
             moreLines = sqlite3_step(lines) == SQLITE_ROW;
         for (; moreLines && sqlite3_column_int64(lines, 0) == id; moreLines = sqlite3_step(lines) == SQLITE_ROW) {
             const sqlite3_int64 billId = sqlite3_column_int64(lines, 1);
-            const auto bill = std::lower_bound(billTable.cbegin(), billTable.cend(), billId,
-                                               [](const ProtoBill &b, sqlite3_int64 key) { return b.bill < key; });
-            if (bill == billTable.cend() || bill->bill != billId)
+            const ProtoBill &bill = billTable[billId];
+            if (bill.type == 0)
                 continue;
-            if (bill->type == 1)
-                item.sources.push_back({bill->day, sqlite3_column_double(lines, 3), sqlite3_column_double(lines, 4), billId,
+            if (bill.type == 1)
+                item.sources.push_back({bill.day, sqlite3_column_double(lines, 3), sqlite3_column_double(lines, 4), billId,
                                         sqlite3_column_int64(lines, 2)});
             else
-                item.issues.push_back({bill->day, billId, sqlite3_column_int64(lines, 2), sqlite3_column_double(lines, 3),
-                                       sqlite3_column_double(lines, 4), bill->stock});
+                item.issues.push_back({bill.day, billId, sqlite3_column_int64(lines, 2), sqlite3_column_double(lines, 3),
+                                       sqlite3_column_double(lines, 4), bill.stock});
         }
 
         const size_t first = writer.prices.size();
@@ -474,7 +477,7 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
                     error);
 }
 
-// The weighted-average month: each item's pool summed in a hash in one pass over its opening rows and
+// The weighted-average month: each item's pool summed in a table by item id in one pass over its opening rows and
 // its lines up to the end, the range's issue lines priced by their key in key order, the changes of
 // their amounts posted to current stock, the rows left empty removed and the date written.
 bool averageInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from, const QByteArray &dayAfterTo,
@@ -494,7 +497,7 @@ bool averageInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &f
         double qty = 0;
         double amount = 0;
     };
-    std::unordered_map<sqlite3_int64, Pool> pools;
+    Plain::TableById<Pool> pools;
     std::vector<Issue> issues;
     sqlite3_stmt *openings = sql.prepare("SELECT fitemid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)",
                                          error);
@@ -505,7 +508,7 @@ bool averageInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &f
     if (!openings || !lines)
         return false;
     while (sqlite3_step(openings) == SQLITE_ROW) {
-        Pool &pool = pools[sqlite3_column_int64(openings, 0)];
+        Pool &pool = pools.at(sqlite3_column_int64(openings, 0));
         pool.qty += sqlite3_column_double(openings, 1);
         pool.amount += sqlite3_column_double(openings, 2);
     }
@@ -516,11 +519,11 @@ bool averageInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &f
         const double qty = sqlite3_column_double(lines, 3);
         const double amount = sqlite3_column_double(lines, 4);
         if (sqlite3_column_int(lines, 1) != 3) {
-            pools[item].qty += qty;
-            pools[item].amount += amount;
+            pools.at(item).qty += qty;
+            pools.at(item).amount += amount;
         } else if (dayNumber(sqlite3_column_text(lines, 2)) < fromDay) {
-            pools[item].qty -= qty;
-            pools[item].amount -= amount;
+            pools.at(item).qty -= qty;
+            pools.at(item).amount -= amount;
         } else {
             issues.push_back({sqlite3_column_int64(lines, 5), sqlite3_column_int64(lines, 6), item,
                               sqlite3_column_int64(lines, 7), qty, amount});

@@ -40,7 +40,7 @@ public:
     bool run(const QString &from, const QString &to, int userId, int *priced, int *failed, QString *error);
 };
 
-// Weighted average: each item's pool summed in a hash in one pass over the opening rows and the lines
+// Weighted average: each item's pool summed in a table by item id in one pass over the opening rows and the lines
 // up to the end, the range's issue lines priced by their key in key order, the changes of their
 // amounts posted to current stock, the rows left empty removed and the date written.
 class AveragePrototype : public PrototypeConnection
