@@ -21,7 +21,7 @@ struct GroupedSums
 {
     double qty = 0;
     double amount = 0;
-    double tax = 0;
+    double tax = 0; // famountTax, where the summary sums it
 };
 
 // A row of the summary with its texts where they were read, and its place in the order listed: the
@@ -34,6 +34,8 @@ struct GroupedRow
     std::array<sqlite3_int64, 6> order{};
 };
 
+// The counted bills of the summary's type and dates with the records its lines are grouped by, 0 in
+// place of those it has not.
 std::string groupedBillSql(const GroupedSummary &summary)
 {
     std::string sql = "SELECT finterid";
