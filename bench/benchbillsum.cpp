@@ -111,9 +111,9 @@ struct PlainBillSumNames
     std::unordered_map<sqlite3_int64, Dovrak::Bench::Plain::ItemTexts> items;
     std::unordered_map<sqlite3_int64, std::string> warehouses;
     std::unordered_map<sqlite3_int64, std::string> projects;
-    Dovrak::Bench::Plain::TableById<sqlite3_int64> itemRanks;
-    Dovrak::Bench::Plain::TableById<sqlite3_int64> warehouseRanks;
-    Dovrak::Bench::Plain::TableById<sqlite3_int64> projectRanks;
+    Dovrak::Bench::Plain::Ranks itemRanks;
+    Dovrak::Bench::Plain::Ranks warehouseRanks;
+    Dovrak::Bench::Plain::Ranks projectRanks;
 
     bool read(sqlite3 *db)
     {
@@ -133,15 +133,25 @@ struct PlainBillSumNames
     }
 };
 
-// The counted bills of the dates with their projects.
+// Where a bill's lines stand in the order of the rows: its project, and the ranks of its warehouses'
+// and project's names, looked up once a bill rather than once a line.
+struct PlainBillSumPlace
+{
+    sqlite3_int64 project = 0;
+    sqlite3_int64 stock1Rank = 0;
+    sqlite3_int64 stock2Rank = 0;
+    sqlite3_int64 projectRank = 0;
+};
+
+// The counted bills of the dates with their places.
 struct PlainBillSumBills
 {
     Dovrak::Bench::Plain::Bills bills;
-    Dovrak::Bench::Plain::TableById<sqlite3_int64> projects;
+    Dovrak::Bench::Plain::TableById<PlainBillSumPlace> places;
     std::vector<sqlite3_int64> ids;
     sqlite3_int64 stored = 0; // every bill stored
 
-    bool read(sqlite3 *db, const QDate &from, const QDate &to)
+    bool read(sqlite3 *db, const QDate &from, const QDate &to, const PlainBillSumNames &names)
     {
         namespace Plain = Dovrak::Bench::Plain;
         Plain::Statement count(db, "SELECT count(*) FROM icstockbill");
@@ -153,7 +163,9 @@ struct PlainBillSumBills
             return Plain::failed(db, "bill summary bills");
         stored = count.integer(0);
         return bills.read(rows, [&](sqlite3_int64 id, const Plain::Statement &row) {
-            projects.at(id) = row.integer(5);
+            const sqlite3_int64 project = row.integer(5);
+            places.at(id) = {project, Plain::rankOf(names.warehouseRanks, row.integer(2)),
+                             Plain::rankOf(names.warehouseRanks, row.integer(3)), Plain::rankOf(names.projectRanks, project)};
             ids.push_back(id);
         });
     }
@@ -169,11 +181,13 @@ bool plainBillSumSides(sqlite3 *db, PlainBillSumBills &counted, const PlainBillS
     namespace Plain = Dovrak::Bench::Plain;
     std::vector<PlainBillSumLine> pending;
     const auto add = [&](sqlite3_int64 item, sqlite3_int64 billId, double qty, double amount) {
-        const sqlite3_int64 project = counted.projects[billId];
+        const PlainBillSumPlace &place = counted.places[billId];
         Plain::forEachSide(counted.bills[billId], [&](sqlite3_int64 stock, int type, double) {
             const bool issued = Plain::issuing(type);
+            // The sending half of a transfer (type 10) stands at the bill's second warehouse.
+            const sqlite3_int64 stockRank = type == 10 ? place.stock2Rank : place.stock1Rank;
             pending.push_back({item,
-                               {names.warehouseRanks[stock], names.projectRanks[project], stock, project},
+                               {stockRank, place.projectRank, stock, place.project},
                                {issued ? 0 : qty, issued ? 0 : amount, issued ? qty : 0, issued ? amount : 0}});
         });
     };
@@ -218,7 +232,7 @@ bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench
     PlainBillSumNames names;
     PlainBillSumBills counted;
     std::vector<PlainBillSumLine> sums;
-    if (!names.read(db) || !counted.read(db, from, to) || !plainBillSumSides(db, counted, names, sums))
+    if (!names.read(db) || !counted.read(db, from, to, names) || !plainBillSumSides(db, counted, names, sums))
         return false;
 
     // Each item's rows, already in order, as a range; the ranges in the order of the item codes.
@@ -232,7 +246,7 @@ bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench
     std::vector<ItemRange> ranges;
     for (size_t k = 0; k < sums.size(); ++k) {
         if (ranges.empty() || ranges.back().item != sums[k].item)
-            ranges.push_back({names.itemRanks[sums[k].item], sums[k].item, k, k});
+            ranges.push_back({Dovrak::Bench::Plain::rankOf(names.itemRanks, sums[k].item), sums[k].item, k, k});
         ranges.back().end = k + 1;
     }
     std::sort(ranges.begin(), ranges.end(),

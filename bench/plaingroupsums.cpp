@@ -115,15 +115,15 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
         return found != records[k].end() ? &found->second : &unknownRecord;
     };
     const auto codeOf = [](const auto &record) { return std::string_view(record.code); };
-    const TableById<sqlite3_int64> itemRanks = ranksByText(items, codeOf);
-    const std::array<TableById<sqlite3_int64>, 2> recordRanks{ranksByText(records[0], codeOf), ranksByText(records[1], codeOf)};
+    const Ranks itemRanks = ranksByText(items, codeOf);
+    const std::array<Ranks, 2> recordRanks{ranksByText(records[0], codeOf), ranksByText(records[1], codeOf)};
     std::vector<GroupedRow> rows;
     sums.forEach([&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
         const auto item = items.find(itemId);
+        const sqlite3_int64 itemRank = rankOf(itemRanks, itemId);
         for (const auto &[ids, sum] : itemSums) {
-            const sqlite3_int64 itemRank = itemRanks[itemId];
-            const sqlite3_int64 first = recordRanks[0][ids.first];
-            const sqlite3_int64 second = recordRanks[1][ids.second];
+            const sqlite3_int64 first = rankOf(recordRanks[0], ids.first);
+            const sqlite3_int64 second = rankOf(recordRanks[1], ids.second);
             GroupedRow row{
                 {recordOf(0, ids.first), recordOf(1, ids.second)}, item != items.end() ? &item->second : &unknownItem, sum, {}};
             row.order = summary.itemFirst ? std::array{itemRank, itemId, first, ids.first, second, ids.second}

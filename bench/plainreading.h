@@ -293,11 +293,21 @@ struct ClosingFigures
     double closingQty = 0;
 };
 
+// Ranks of records by id: in a hash, as record ids need not be small (customers may start at millions).
+using Ranks = std::unordered_map<sqlite3_int64, sqlite3_int64>;
+
+// The rank of the record `id`; 0 for one not ranked, as an empty text sorts first.
+inline sqlite3_int64 rankOf(const Ranks &ranks, sqlite3_int64 id)
+{
+    const auto found = ranks.find(id);
+    return found != ranks.end() ? found->second : 0;
+}
+
 // The rank of each record of `records` by its text `textOf(record)` as compareCodes orders them, ids
-// between equal texts, from 1 up; ids not among them find 0, as an empty text sorts first. Rows then
-// sort by whole numbers instead of comparing their texts again and again.
+// between equal texts, from 1 up. Rows then sort by whole numbers instead of comparing their texts
+// again and again.
 template<typename Record, typename TextOf>
-TableById<sqlite3_int64> ranksByText(const std::unordered_map<sqlite3_int64, Record> &records, TextOf &&textOf)
+Ranks ranksByText(const std::unordered_map<sqlite3_int64, Record> &records, TextOf &&textOf)
 {
     std::vector<std::pair<std::string_view, sqlite3_int64>> order;
     order.reserve(records.size());
@@ -307,9 +317,10 @@ TableById<sqlite3_int64> ranksByText(const std::unordered_map<sqlite3_int64, Rec
         const int byText = compareCodes(a.first, b.first);
         return byText != 0 ? byText < 0 : a.second < b.second;
     });
-    TableById<sqlite3_int64> ranks;
+    Ranks ranks;
+    ranks.reserve(order.size());
     for (size_t k = 0; k < order.size(); ++k)
-        ranks.at(order[k].second) = sqlite3_int64(k) + 1;
+        ranks.emplace(order[k].second, sqlite3_int64(k) + 1);
     return ranks;
 }
 
