@@ -175,8 +175,7 @@ struct PlainBillSumBills
 // item's rows are listed: where the dates hold most bills every line through the covering item index,
 // an item's sides added together when the item is done; else the lines of those bills alone through
 // the index by bill, added together at the end.
-bool plainBillSumSides(sqlite3 *db, PlainBillSumBills &counted, const PlainBillSumNames &names,
-                       std::vector<PlainBillSumLine> &sums)
+bool plainBillSumSides(sqlite3 *db, PlainBillSumBills &counted, std::vector<PlainBillSumLine> &sums)
 {
     namespace Plain = Dovrak::Bench::Plain;
     std::vector<PlainBillSumLine> pending;
@@ -232,7 +231,7 @@ bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench
     PlainBillSumNames names;
     PlainBillSumBills counted;
     std::vector<PlainBillSumLine> sums;
-    if (!names.read(db) || !counted.read(db, from, to, names) || !plainBillSumSides(db, counted, names, sums))
+    if (!names.read(db) || !counted.read(db, from, to, names) || !plainBillSumSides(db, counted, sums))
         return false;
 
     // Each item's rows, already in order, as a range; the ranges in the order of the item codes.
