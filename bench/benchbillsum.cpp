@@ -4,14 +4,18 @@
 // is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - the year's summary over every item, warehouse and project: the computation and the result grid's
 //   model filled, as 查询 does it (target <= 2 s), with the peak memory (target < 200 MiB);
-// - a month's summary the same way (target: within 1.5 times its bare query);
-// - beside each, the plain SQL of the same rows on the SQLite C API: the lines of the dates, each on its
-//   side, summed by item, warehouse and project ids, then named and ordered by code and names, read to
-//   the end; the two take turns going first.
+// - a month's summary the same way (target: within 1.5 times its plain reading);
+// - beside each, the fastest plain reading of the same rows on the SQLite C API (plainBillSum), the two
+//   taking turns going first: the ratio is printed against it;
+// - after them, the plain SQL of the same rows: the lines of the dates, each on its side, summed by
+//   item, warehouse and project ids by GROUP BY inside SQLite, then named and ordered by code and
+//   names, read to the end.
 // Prints one line per measurement.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/plainreading.h"
+#include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/report/windows/resultgrid.h"
 #include "common/stock/billmovements.h"
@@ -21,8 +25,16 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,9 +66,223 @@ bool bareBillSum(const QSqlDatabase &db, const QDate &from, const QDate &to, qin
     return *rows >= 0;
 }
 
-// Times the summary of `from` to `to` beside its plain SQL; returns the two medians.
-bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to, int runs, double *summaryMedian,
-                 double *bareMedian)
+// What a row received and issued, the lines added as their bills store them.
+struct PlainBillSumSums
+{
+    double inQty = 0;
+    double inAmount = 0;
+    double outQty = 0;
+    double outAmount = 0;
+};
+
+// One side of a line, or the sums of the lines of one row: by item, then by the ranks of the warehouse
+// and project names and their ids, in the order an item's rows are listed.
+struct PlainBillSumLine
+{
+    sqlite3_int64 item = 0;
+    std::array<sqlite3_int64, 4> place{}; // warehouse rank, project rank, warehouse id, project id
+    PlainBillSumSums sums;
+
+    bool before(const PlainBillSumLine &other) const { return std::tie(item, place) < std::tie(other.item, other.place); }
+};
+
+// Adds the sides in `lines` of one row together, appended to `rows` by item in the order each item's
+// rows are listed; `lines` is left empty.
+void plainBillSumMerge(std::vector<PlainBillSumLine> &lines, std::vector<PlainBillSumLine> &rows)
+{
+    std::sort(lines.begin(), lines.end(), [](const PlainBillSumLine &a, const PlainBillSumLine &b) { return a.before(b); });
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k > 0 && !lines[k - 1].before(lines[k])) {
+            PlainBillSumSums &sums = rows.back().sums;
+            sums.inQty += lines[k].sums.inQty;
+            sums.inAmount += lines[k].sums.inAmount;
+            sums.outQty += lines[k].sums.outQty;
+            sums.outAmount += lines[k].sums.outAmount;
+        } else {
+            rows.push_back(lines[k]);
+        }
+    }
+    lines.clear();
+}
+
+// The names the summary shows, read once by id, and the ranks its rows are listed by.
+struct PlainBillSumNames
+{
+    std::unordered_map<sqlite3_int64, Dovrak::Bench::Plain::ItemTexts> items;
+    std::unordered_map<sqlite3_int64, std::string> warehouses;
+    std::unordered_map<sqlite3_int64, std::string> projects;
+    Dovrak::Bench::Plain::Ranks itemRanks;
+    Dovrak::Bench::Plain::Ranks warehouseRanks;
+    Dovrak::Bench::Plain::Ranks projectRanks;
+
+    bool read(sqlite3 *db)
+    {
+        namespace Plain = Dovrak::Bench::Plain;
+        Plain::Statement itemRows(db, Plain::ItemTextsSql);
+        Plain::Statement warehouseRows(db, "SELECT fitemid, fname FROM tblStock");
+        Plain::Statement projectRows(db, "SELECT fitemid, fname FROM tblGC");
+        bool ok = true;
+        items = Plain::readItems(itemRows, &ok);
+        warehouses = Plain::readNames(warehouseRows, &ok);
+        projects = Plain::readNames(projectRows, &ok);
+        itemRanks = Plain::ranksByText(items, [](const Plain::ItemTexts &item) { return std::string_view(item.code); });
+        const auto byName = [](const std::string &name) { return std::string_view(name); };
+        warehouseRanks = Plain::ranksByText(warehouses, byName);
+        projectRanks = Plain::ranksByText(projects, byName);
+        return ok || Plain::failed(db, "bill summary names");
+    }
+};
+
+// Where a bill's lines stand in the order of the rows: its project, and the ranks of its warehouses'
+// and project's names, looked up once a bill rather than once a line.
+struct PlainBillSumPlace
+{
+    sqlite3_int64 project = 0;
+    sqlite3_int64 stock1Rank = 0;
+    sqlite3_int64 stock2Rank = 0;
+    sqlite3_int64 projectRank = 0;
+};
+
+// The counted bills of the dates with their places.
+struct PlainBillSumBills
+{
+    Dovrak::Bench::Plain::Bills bills;
+    Dovrak::Bench::Plain::TableById<PlainBillSumPlace> places;
+    std::vector<sqlite3_int64> ids;
+    sqlite3_int64 stored = 0; // every bill stored
+
+    bool read(sqlite3 *db, const QDate &from, const QDate &to, const PlainBillSumNames &names)
+    {
+        namespace Plain = Dovrak::Bench::Plain;
+        Plain::Statement count(db, "SELECT count(*) FROM icstockbill");
+        Plain::Statement rows(db,
+                              "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fProjectId FROM icstockbill"
+                              " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9) AND fdate >= ? AND fdate < ?");
+        if (!count.next() || !rows.bind(1, Dovrak::Db::isoDate(from).toStdString())
+            || !rows.bind(2, Dovrak::Db::dayAfter(to).toStdString()))
+            return Plain::failed(db, "bill summary bills");
+        stored = count.integer(0);
+        return bills.read(rows, [&](sqlite3_int64 id, const Plain::Statement &row) {
+            const sqlite3_int64 project = row.integer(5);
+            places.at(id) = {project, Plain::rankOf(names.warehouseRanks, row.integer(2)),
+                             Plain::rankOf(names.warehouseRanks, row.integer(3)), Plain::rankOf(names.projectRanks, project)};
+            ids.push_back(id);
+        });
+    }
+};
+
+// The lines of the counted bills, each on its sides, summed into `sums` by item in the order each
+// item's rows are listed: where the dates hold most bills every line through the covering item index,
+// an item's sides added together when the item is done; else the lines of those bills alone through
+// the index by bill, added together at the end.
+bool plainBillSumSides(sqlite3 *db, PlainBillSumBills &counted, std::vector<PlainBillSumLine> &sums)
+{
+    namespace Plain = Dovrak::Bench::Plain;
+    std::vector<PlainBillSumLine> pending;
+    const auto add = [&](sqlite3_int64 item, sqlite3_int64 billId, double qty, double amount) {
+        const PlainBillSumPlace &place = counted.places[billId];
+        Plain::forEachSide(counted.bills[billId], [&](sqlite3_int64 stock, int type, double) {
+            const bool issued = Plain::issuing(type);
+            // The sending half of a transfer (type 10) stands at the bill's second warehouse.
+            const sqlite3_int64 stockRank = type == 10 ? place.stock2Rank : place.stock1Rank;
+            pending.push_back({item,
+                               {stockRank, place.projectRank, stock, place.project},
+                               {issued ? 0 : qty, issued ? 0 : amount, issued ? qty : 0, issued ? amount : 0}});
+        });
+    };
+    bool read = false;
+    if (counted.ids.size() * 2 >= size_t(counted.stored)) {
+        Plain::Statement lines(
+            db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, finterid, fentryid");
+        while (lines.next()) {
+            if (!pending.empty() && pending.back().item != lines.integer(0))
+                plainBillSumMerge(pending, sums);
+            add(lines.integer(0), lines.integer(1), lines.number(2), lines.number(3));
+        }
+        read = lines.finished();
+    } else {
+        Plain::Statement lines(db,
+                               "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
+        std::sort(counted.ids.begin(), counted.ids.end());
+        read = Plain::forEachLineOfBills(lines, counted.ids, [&](const Plain::Statement &line) {
+            add(line.integer(0), line.integer(1), line.number(2), line.number(3));
+        });
+    }
+    plainBillSumMerge(pending, sums);
+    return read || Plain::failed(db, "bill summary lines");
+}
+
+// One row of the summary with its texts, where they were read.
+struct PlainBillSumRow
+{
+    const Dovrak::Bench::Plain::ItemTexts *item = nullptr;
+    const std::string *warehouse = nullptr;
+    const std::string *project = nullptr;
+    const PlainBillSumSums *sums = nullptr;
+};
+
+// The fastest plain way to make the summary's rows on the SQLite C API: the items, warehouses and
+// projects named once by id and ranked, the counted bills of the dates once into a table by id with
+// their projects, their lines once, each on its sides (a transfer's sending half at its sending
+// warehouse), summed by item, warehouse and project in the order of an item's rows, and the items'
+// rows put in the order of the item codes' ranks in memory.
+bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench::Plain::RowFigures *figures)
+{
+    PlainBillSumNames names;
+    PlainBillSumBills counted;
+    std::vector<PlainBillSumLine> sums;
+    if (!names.read(db) || !counted.read(db, from, to, names) || !plainBillSumSides(db, counted, sums))
+        return false;
+
+    // Each item's rows, already in order, as a range; the ranges in the order of the item codes.
+    struct ItemRange
+    {
+        sqlite3_int64 rank = 0;
+        sqlite3_int64 item = 0;
+        size_t first = 0;
+        size_t end = 0;
+    };
+    std::vector<ItemRange> ranges;
+    for (size_t k = 0; k < sums.size(); ++k) {
+        if (ranges.empty() || ranges.back().item != sums[k].item)
+            ranges.push_back({Dovrak::Bench::Plain::rankOf(names.itemRanks, sums[k].item), sums[k].item, k, k});
+        ranges.back().end = k + 1;
+    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const ItemRange &a, const ItemRange &b) { return std::tie(a.rank, a.item) < std::tie(b.rank, b.item); });
+    static const Dovrak::Bench::Plain::ItemTexts unknownItem;
+    static const std::string unnamed;
+    const auto nameOf = [](const std::unordered_map<sqlite3_int64, std::string> &records, sqlite3_int64 id) {
+        const auto found = records.find(id);
+        return found != records.end() ? &found->second : &unnamed;
+    };
+    std::vector<PlainBillSumRow> rows;
+    rows.reserve(sums.size());
+    figures->qty = 0;
+    for (const ItemRange &range : ranges) {
+        const auto item = names.items.find(range.item);
+        for (size_t k = range.first; k < range.end; ++k) {
+            const PlainBillSumLine &sum = sums[k];
+            rows.push_back({item != names.items.end() ? &item->second : &unknownItem, nameOf(names.warehouses, sum.place[2]),
+                            nameOf(names.projects, sum.place[3]), &sum.sums});
+            figures->qty += sum.sums.inQty;
+        }
+    }
+    figures->rows = static_cast<long long>(rows.size());
+    return true;
+}
+
+// The medians of a summary, of its plain reading and of its plain SQL.
+struct BillSumMedians
+{
+    double summary = 0;
+    double plain = 0;
+    double bare = 0;
+};
+
+// Times the summary of `from` to `to` beside its plain reading, then its plain SQL.
+bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to, int runs,
+                 BillSumMedians *medians)
 {
     Dovrak::Ledger::BillSumCriteria criteria;
     criteria.from = from;
@@ -64,7 +290,8 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
     Dovrak::Ledger::LedgerSettings settings;
     settings.quantityDecimals = 2;
     qint64 rows = 0;
-    qint64 bareRows = 0;
+    double inQty = 0;
+    Dovrak::Bench::Plain::RowFigures plain;
     Dovrak::Report::ResultGridView grid;
     Dovrak::Bench::RunsBeside times;
     const bool timedOk = Dovrak::Bench::timeBeside(
@@ -77,19 +304,28 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
                     return false;
                 }
                 rows = table->rowCount();
+                inQty = rows > 0 ? table->value(int(rows) - 1, Dovrak::Ledger::BillSumCol::InQty).toDouble() : 0;
                 grid.showSource(std::make_unique<Dovrak::Ledger::BillSumRows>(std::move(*table)), run > -1);
                 return true;
             });
         },
-        [&] { return Dovrak::Bench::timed([&] { return bareBillSum(db, from, to, &bareRows); }); }, &times);
+        [&] { return Dovrak::Bench::timed([&] { return plainBillSum(Dovrak::Bench::sqliteHandle(db), from, to, &plain); }); },
+        &times);
     if (!timedOk)
         return false;
+    qint64 bareRows = 0;
+    const QList<double> bare = Dovrak::Bench::timedRuns(runs, [&] { return bareBillSum(db, from, to, &bareRows); });
+    if (bare.isEmpty())
+        return false;
     const QList<double> &summary = times.measured;
-    const QList<double> &bare = times.reference;
     Dovrak::Bench::printRuns(QStringLiteral("summary, %1 (%2 rows with the total)").arg(what).arg(rows), summary, 60);
+    Dovrak::Bench::printRuns(QStringLiteral("plain reading of the same rows, %1 (%2 rows)").arg(what).arg(plain.rows),
+                             times.reference, 60);
     Dovrak::Bench::printRuns(QStringLiteral("plain GROUP BY of the same rows, %1 (%2 rows)").arg(what).arg(bareRows), bare, 60);
-    *summaryMedian = Dovrak::Bench::median(summary);
-    *bareMedian = Dovrak::Bench::median(bare);
+    Dovrak::Bench::Plain::printBeside("the summary", plain.rows, rows > 0 ? rows - 1 : 0, plain.qty, inQty);
+    medians->summary = Dovrak::Bench::median(summary);
+    medians->plain = Dovrak::Bench::median(times.reference);
+    medians->bare = Dovrak::Bench::median(bare);
     return true;
 }
 
@@ -135,20 +371,25 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
     }
     if (!timeBillSumReading(db))
         return false;
-    double yearSummary = 0;
-    double yearBare = 0;
-    if (!timeBillSum(db, QStringLiteral("year"), QDate(2024, 1, 1), QDate(2024, 12, 31), runs, &yearSummary, &yearBare))
+    BillSumMedians year;
+    if (!timeBillSum(db, QStringLiteral("year"), QDate(2024, 1, 1), QDate(2024, 12, 31), runs, &year))
         return false;
-    double monthSummary = 0;
-    double monthBare = 0;
-    if (!timeBillSum(db, QStringLiteral("month"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, &monthSummary, &monthBare))
+    BillSumMedians month;
+    if (!timeBillSum(db, QStringLiteral("month"), QDate(2024, 3, 1), QDate(2024, 3, 31), runs, &month))
         return false;
     Dovrak::Bench::printReference(QStringLiteral("the bill summary"),
-                                  QStringLiteral("the plain SQL on the SQLite C API that sums the lines of the dates on their "
-                                                 "sides by item, warehouse and project ids, then joins the names and orders by "
-                                                 "the item code and the names; the two take turns going first"));
-    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year (target <= 2000 ms)"), yearSummary, yearBare);
-    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month"), monthSummary, monthBare, 1.5);
+                                  QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared "
+                                                 "statements: the counted bills of the dates once into a table by id with their "
+                                                 "projects, their lines once (where the dates hold most bills every line through "
+                                                 "the covering item index, else those of the bills alone through the index by "
+                                                 "bill), each on its sides summed by item, warehouse and project by sorting, the "
+                                                 "names read once by id and ranked, and the rows sorted by the ranks of the item "
+                                                 "code and the names in memory; the two take turns going first"));
+    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year (target <= 2000 ms)"), year.summary, year.plain);
+    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year, to the plain SQL GROUP BY"), year.summary, year.bare);
+    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month"), month.summary, month.plain, 1.5);
+    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month, to the plain SQL GROUP BY"), month.summary,
+                              month.bare);
     Dovrak::Bench::printPeakMemory(QStringLiteral("the summaries and the plain SQL"));
     return true;
 }

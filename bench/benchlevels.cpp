@@ -3,13 +3,17 @@
 // The set (by default 10,000 items in 20 warehouses, 1,000,000 bill lines over 2024, current stock
 // posted) is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one
 // run: the comparison window's own query over every item with all three states ticked, its grid
-// rows and the result grid's model filled (target: within 1.5 times the plain SELECT), beside the plain
-// SELECT on vGNotice (current stock summed by item id, joined to the items in code order) read to the
-// end on the SQLite C API, the two taking turns going first; and the peak memory of the comparison and
-// its grid in a process that does nothing else (target <= 200 MiB).
+// rows and the result grid's model filled (target: within 1.5 times the plain reading), beside the
+// fastest plain reading of the same rows on the SQLite C API (plainLevels), the two taking turns going
+// first; after them the plain SELECT on vGNotice (current stock summed by item id inside SQLite, joined
+// to the items in code order) read to the end; and the peak memory of the comparison and its grid in a
+// process that does nothing else (target <= 200 MiB).
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/plainreading.h"
+#include "bench/sqlitetrace.h"
+#include "common/db/numbers.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/levels/stocklevels.h"
 
@@ -17,8 +21,12 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,12 +38,73 @@ bool bareNotice(const QSqlDatabase &db, qint64 *rows)
     return *rows >= 0;
 }
 
+// One item's row of the comparison: its texts, its levels where set and its stock on hand.
+struct PlainLevelRow
+{
+    std::string code;
+    std::string name;
+    std::string model;
+    std::string unit;
+    double minQty = 0;
+    double maxQty = 0;
+    double qty = 0;
+};
+
+// A level as stored, NaN where it is not set: every comparison with NaN is false, as with NULL.
+double plainLevel(const Dovrak::Bench::Plain::Statement &row, int column)
+{
+    return sqlite3_column_type(row.handle(), column) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                                    : row.number(column);
+}
+
+// The fastest plain way to the comparison's rows on the SQLite C API: current stock read once as stored
+// and summed in a table by item id, then every item once with its texts and levels, those in one of the
+// three states kept (an item with no level set is in none) and sorted by code in memory. The figures
+// are the rows and the sum of their stock as the total shows it, of quantities rounded to `decimals`.
+bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *figures)
+{
+    namespace Plain = Dovrak::Bench::Plain;
+    Plain::Statement stockRows(db, "SELECT fitemid, fqty FROM tblTimeStock");
+    Plain::Statement itemRows(db, "SELECT fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty FROM icitem");
+    Plain::TableById<double> stock; // by item
+    while (stockRows.next())
+        stock.at(stockRows.integer(0)) += stockRows.number(1);
+    if (!stockRows.finished())
+        return Plain::failed(db, "stock levels");
+    std::vector<PlainLevelRow> rows;
+    while (itemRows.next()) {
+        const double minQty = plainLevel(itemRows, 5);
+        const double maxQty = plainLevel(itemRows, 6);
+        const double qty = stock[itemRows.integer(0)];
+        if (!(qty < minQty || qty > maxQty || (qty >= minQty && qty <= maxQty)))
+            continue;
+        rows.push_back({std::string(itemRows.text(1)), std::string(itemRows.text(2)), std::string(itemRows.text(3)),
+                        std::string(itemRows.text(4)), minQty, maxQty, qty});
+    }
+    if (!itemRows.finished())
+        return Plain::failed(db, "stock levels items");
+    std::sort(rows.begin(), rows.end(),
+              [](const PlainLevelRow &a, const PlainLevelRow &b) { return Plain::compareCodes(a.code, b.code) < 0; });
+    figures->rows = static_cast<long long>(rows.size());
+    figures->qty = 0;
+    for (const PlainLevelRow &row : rows)
+        figures->qty += Dovrak::Round(row.qty, decimals);
+    return true;
+}
+
+// The grid column of the stock on hand; the total row holds the sum of the rows' there.
+constexpr int LevelsQtyColumn = 7;
+
+// The quantity decimals of the comparison, and of the stock its plain reading adds up.
+constexpr int LevelsDecimals = 2;
+
 // The comparison window's own query over every item with all three states ticked, its rows shown in
 // `grid` as the window shows them.
-bool levelsFill(const QSqlDatabase &db, Dovrak::Report::ResultGridView &grid, bool keepWidths, qint64 *rows)
+bool levelsFill(const QSqlDatabase &db, Dovrak::Report::ResultGridView &grid, bool keepWidths, qint64 *rows,
+                double *qty = nullptr)
 {
     Dovrak::Levels::NoticeSettings settings;
-    settings.quantityDecimals = 2;
+    settings.quantityDecimals = LevelsDecimals;
     Dovrak::Result<Dovrak::Levels::NoticeRows> notice = Dovrak::Levels::noticeRows(db, Dovrak::Levels::NoticeLayout::Window, {},
                                                                                    settings);
     if (!notice) {
@@ -43,6 +112,8 @@ bool levelsFill(const QSqlDatabase &db, Dovrak::Report::ResultGridView &grid, bo
         return false;
     }
     *rows = notice->rowCount();
+    if (qty)
+        *qty = *rows > 0 ? notice->value(int(*rows) - 1, LevelsQtyColumn).toDouble() : 0;
     grid.showSource(std::make_unique<Dovrak::Levels::NoticeRows>(std::move(*notice)), keepWidths);
     return true;
 }
@@ -56,23 +127,36 @@ bool timeLevels(const QSqlDatabase &db, const QString &path, int runs)
     if (!alone.ok())
         return false;
     qint64 rows = 0;
-    qint64 bareRows = 0;
+    double qty = 0;
+    Dovrak::Bench::Plain::RowFigures plain;
     Dovrak::Report::ResultGridView grid;
     Dovrak::Bench::RunsBeside times;
     if (!Dovrak::Bench::timeBeside(
-            runs, [&](int run) { return Dovrak::Bench::timed([&] { return levelsFill(db, grid, run > -1, &rows); }); },
-            [&] { return Dovrak::Bench::timed([&] { return bareNotice(db, &bareRows); }); }, &times))
+            runs, [&](int run) { return Dovrak::Bench::timed([&] { return levelsFill(db, grid, run > -1, &rows, &qty); }); },
+            [&] {
+                return Dovrak::Bench::timed([&] { return plainLevels(Dovrak::Bench::sqliteHandle(db), LevelsDecimals, &plain); });
+            },
+            &times))
+        return false;
+    qint64 bareRows = 0;
+    const QList<double> bare = Dovrak::Bench::timedRuns(runs, [&] { return bareNotice(db, &bareRows); });
+    if (bare.isEmpty())
         return false;
     const QList<double> &compared = times.measured;
-    const QList<double> &bare = times.reference;
     Dovrak::Bench::printRuns(QStringLiteral("stock-level comparison, every item (%1 grid rows)").arg(rows), compared, 60);
+    Dovrak::Bench::printRuns(QStringLiteral("  plain reading of the same rows (%1 rows)").arg(plain.rows), times.reference, 60);
     Dovrak::Bench::printRuns(QStringLiteral("  plain SELECT on vGNotice (%1 rows)").arg(bareRows), bare, 60);
-    Dovrak::Bench::printReference(QStringLiteral("the stock-level comparison"),
-                                  QStringLiteral("the plain SELECT on the SQLite C API of vGNotice: current stock summed by item "
-                                                 "id and joined to every item in code order, read to the end; the two take turns "
-                                                 "going first"));
+    Dovrak::Bench::Plain::printBeside("the comparison", plain.rows, rows > 0 ? rows - 1 : 0, plain.qty, qty);
+    Dovrak::Bench::printReference(
+        QStringLiteral("the stock-level comparison"),
+        QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared "
+                       "statements: current stock once as stored, summed in a table by item id, every "
+                       "item once with its texts and levels, those in a state kept and sorted by code in "
+                       "memory; the two take turns going first"));
     Dovrak::Bench::printRatio(QStringLiteral("the stock-level comparison"), Dovrak::Bench::median(compared),
-                              Dovrak::Bench::median(bare), 1.5);
+                              Dovrak::Bench::median(times.reference), 1.5);
+    Dovrak::Bench::printRatio(QStringLiteral("the stock-level comparison, to the plain SELECT on vGNotice"),
+                              Dovrak::Bench::median(compared), Dovrak::Bench::median(bare));
     Dovrak::Bench::printAlonePeak(QStringLiteral("the comparison and its grid"), alone);
     Dovrak::Bench::printPeakMemory(QStringLiteral("the comparisons and the plain SELECT"));
     return true;

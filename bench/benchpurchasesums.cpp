@@ -2,11 +2,14 @@
 //   dovrak_bench_purchasesums [--lines N] [--items N] [--warehouses N] [--runs N] [--cache FOLDER]
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024; receipts name
 // suppliers, issues projects and departments) is made once and kept in the cache folder; every run
-// works on a fresh copy. Measured, in one run, each beside the plain grouped SELECT of its rows on the
-// SQLite C API (the lines of the bill type summed by ids, then named and ordered by code), the two
-// taking turns going first:
+// works on a fresh copy. Measured, in one run, each beside the fastest plain reading of its rows on the
+// SQLite C API (Plain::groupedSummary: the year's bills of the type once into a table by id, the lines
+// once through the covering item index, summed by supplier, or project and department, and item in
+// short lists, named once by id and sorted by the ranks of the codes in memory), the two taking turns
+// going first, and after them the plain grouped SELECT of the same rows (the lines summed by ids by
+// GROUP BY inside SQLite, then named and ordered by code):
 // - the year's supplier purchase summary over every item (kind 100): the computation, the grid rows
-//   and the result grid's model filled, as OK does it (target: within 1.5 times the bare SELECT);
+//   and the result grid's model filled, as OK does it (target: within 1.5 times the plain reading);
 // - the year's material issue summary by project and department over every item (kind 202);
 // - the peak memory of each summary and its grid in a process that does nothing else (this program run
 //   again with --memory-of), since the bare SELECTs leave more resident than either summary takes
@@ -15,6 +18,8 @@
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/plaingroupsums.h"
+#include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/summaries/groupsummaries.h"
@@ -26,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -59,52 +65,90 @@ const QString BareIssueSql = QStringLiteral(
     "  LEFT JOIN icitem AS i ON i.fitemid = s.it"
     " ORDER BY g.fnumber, d.fnumber, i.fnumber");
 
-// A summary's rows filled into `grid`, as OK does it.
+// A summary's figures beside its plain reading's: its rows, its detail rows and the quantity of its
+// total row.
+struct PurchaseSumsFigures
+{
+    qint64 rows = 0;
+    Dovrak::Bench::Plain::RowFigures detail;
+};
+
+// A summary's rows filled into `grid`, as OK does it; the quantity read from the grid column `qtyColumn`.
 bool purchaseSumsFill(const QString &what, const std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>()> &compute,
-                      Dovrak::Report::ResultGridView &grid, bool keepWidths, qint64 *rows)
+                      int qtyColumn, Dovrak::Report::ResultGridView &grid, bool keepWidths, PurchaseSumsFigures *figures)
 {
     Dovrak::Result<Dovrak::Summaries::GroupRows> summary = compute();
     if (!summary) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(summary.error()));
         return false;
     }
-    *rows = summary->rowCount();
+    figures->rows = summary->rowCount();
+    figures->detail = {};
+    for (int r = 0; r < summary->rowCount(); ++r)
+        figures->detail.rows += summary->rowKind(r) == Dovrak::Report::RowKind::Data ? 1 : 0;
+    figures->detail.qty = summary->rowCount() > 0 ? summary->value(summary->rowCount() - 1, qtyColumn).toDouble() : 0;
     grid.showSource(std::make_unique<Dovrak::Summaries::GroupRows>(std::move(*summary)), keepWidths);
     return true;
 }
 
-bool timeSummary(const QString &what, const QSqlDatabase &db, int runs,
-                 const std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>()> &compute, const QString &bareSql,
-                 const Dovrak::Bench::AlonePeak &alone)
-{
-    const QDate from(2024, 1, 1);
-    const QDate to(2024, 12, 31);
-    qint64 rows = 0;
-    qint64 bareRows = 0;
-    Dovrak::Report::ResultGridView grid;
-    Dovrak::Bench::RunsBeside times;
-    if (!Dovrak::Bench::timeBeside(
-            runs,
-            [&](int run) { return Dovrak::Bench::timed([&] { return purchaseSumsFill(what, compute, grid, run > -1, &rows); }); },
-            [&] { return Dovrak::Bench::timed([&] { return bareGrouped(db, bareSql, from, to, &bareRows); }); }, &times))
-        return false;
-    const QList<double> &summary = times.measured;
-    const QList<double> &bare = times.reference;
-    Dovrak::Bench::printRuns(QStringLiteral("%1 (%2 grid rows)").arg(what).arg(rows), summary, 64);
-    Dovrak::Bench::printRuns(QStringLiteral("  its plain grouped SELECT (%1 rows)").arg(bareRows), bare, 64);
-    Dovrak::Bench::printRatio(what, Dovrak::Bench::median(summary), Dovrak::Bench::median(bare), 1.5);
-    Dovrak::Bench::printAlonePeak(QStringLiteral("the summary and its grid"), alone);
-    return true;
-}
-
-// The two summaries the benchmark measures, by the name a run alone is asked for with.
+// The two summaries the benchmark measures, by the name a run alone is asked for with: the
+// computation and the grid column of its quantity, its plain reading and its bare SELECT.
 struct PurchaseSumsCase
 {
     QString name;
     QString what;
     std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>(const QSqlDatabase &)> compute;
+    int qtyColumn = 0;
+    Dovrak::Bench::Plain::GroupedSummary plain;
     QString bareSql;
 };
+
+bool timeSummary(const PurchaseSumsCase &summary, const QSqlDatabase &db, int runs, const Dovrak::Bench::AlonePeak &alone)
+{
+    const QDate from(2024, 1, 1);
+    const QDate to(2024, 12, 31);
+    const std::string fromText = Dovrak::Db::isoDate(from).toStdString();
+    const std::string toExclusive = Dovrak::Db::dayAfter(to).toStdString();
+    PurchaseSumsFigures shown;
+    Dovrak::Bench::Plain::RowFigures read;
+    Dovrak::Report::ResultGridView grid;
+    Dovrak::Bench::RunsBeside times;
+    if (!Dovrak::Bench::timeBeside(
+            runs,
+            [&](int run) {
+                return Dovrak::Bench::timed([&] {
+                    return purchaseSumsFill(
+                        summary.what, [&] { return summary.compute(db); }, summary.qtyColumn, grid, run > -1, &shown);
+                });
+            },
+            [&] {
+                return Dovrak::Bench::timed([&] {
+                    return Dovrak::Bench::Plain::groupedSummary(Dovrak::Bench::sqliteHandle(db), summary.plain, fromText,
+                                                                toExclusive, &read);
+                });
+            },
+            &times))
+        return false;
+    qint64 bareRows = 0;
+    const QList<double> bare = Dovrak::Bench::timedRuns(runs,
+                                                        [&] { return bareGrouped(db, summary.bareSql, from, to, &bareRows); });
+    if (bare.isEmpty())
+        return false;
+    const QList<double> &measured = times.measured;
+    Dovrak::Bench::printRuns(QStringLiteral("%1 (%2 grid rows)").arg(summary.what).arg(shown.rows), measured, 64);
+    Dovrak::Bench::printRuns(QStringLiteral("  its plain reading (%1 rows)").arg(read.rows), times.reference, 64);
+    Dovrak::Bench::printRuns(QStringLiteral("  its plain grouped SELECT (%1 rows)").arg(bareRows), bare, 64);
+    Dovrak::Bench::Plain::printBeside("the summary", read.rows, shown.detail.rows, read.qty, shown.detail.qty);
+    Dovrak::Bench::printRatio(summary.what, Dovrak::Bench::median(measured), Dovrak::Bench::median(times.reference), 1.5);
+    Dovrak::Bench::printRatio(QStringLiteral("%1, to the plain grouped SELECT").arg(summary.what),
+                              Dovrak::Bench::median(measured), Dovrak::Bench::median(bare));
+    Dovrak::Bench::printAlonePeak(QStringLiteral("the summary and its grid"), alone);
+    return true;
+}
+
+// The grid columns of the quantity in the supplier purchase and in the material issue summaries.
+constexpr int PurchaseQtyColumn = 5;
+constexpr int IssueQtyColumn = 7;
 
 QList<PurchaseSumsCase> purchaseSumsCases()
 {
@@ -117,29 +161,37 @@ QList<PurchaseSumsCase> purchaseSumsCases()
     issue.from = purchase.from;
     issue.to = purchase.to;
     issue.grouping = Dovrak::Summaries::IssueGrouping::ByProjectAndDepartment;
-    return {{QStringLiteral("purchase"), QStringLiteral("supplier purchase summary, year"),
+    return {{QStringLiteral("purchase"),
+             QStringLiteral("supplier purchase summary, year"),
              [=](const QSqlDatabase &db) { return Dovrak::Summaries::supplierPurchaseRows(db, purchase, settings); },
+             PurchaseQtyColumn,
+             {.billType = 1, .groups = {{"fsupplyid", "tblSupply"}}},
              BareSupplierSql},
-            {QStringLiteral("issue"), QStringLiteral("material issue summary by project and department, year"),
-             [=](const QSqlDatabase &db) { return Dovrak::Summaries::materialIssueRows(db, issue, settings); }, BareIssueSql}};
+            {QStringLiteral("issue"),
+             QStringLiteral("material issue summary by project and department, year"),
+             [=](const QSqlDatabase &db) { return Dovrak::Summaries::materialIssueRows(db, issue, settings); },
+             IssueQtyColumn,
+             {.billType = 3, .groups = {{"fProjectId", "tblGC"}, {"fdeptid", "tblDepartment"}}},
+             BareIssueSql}};
 }
 
 bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
 {
     Dovrak::Bench::printReference(
         QStringLiteral("each summary"),
-        QStringLiteral("the plain SELECT on the SQLite C API that sums the year's lines of its bill type "
-                       "by ids (supplier, or project and department, and item), then joins the names "
-                       "and orders by code; the two take turns going first"));
+        QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared statements: the year's "
+                       "bills of its type once into a table by id, the lines once through the covering item index, "
+                       "summed by supplier, or project and department, and item in short lists by item, the items and "
+                       "records named once by id and ranked by code, and the rows sorted by the ranks in memory; the "
+                       "two take turns going first"));
     for (const PurchaseSumsCase &summary : purchaseSumsCases()) {
         const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(summary.name, path);
         if (!alone.ok())
             return false;
-        if (!timeSummary(
-                summary.what, db, runs, [&] { return summary.compute(db); }, summary.bareSql, alone))
+        if (!timeSummary(summary, db, runs, alone))
             return false;
     }
-    Dovrak::Bench::printPeakMemory(QStringLiteral("both summaries and their plain SELECTs"));
+    Dovrak::Bench::printPeakMemory(QStringLiteral("both summaries and their plain readings and SELECTs"));
     return true;
 }
 
@@ -149,9 +201,9 @@ bool purchaseSumsAlone(const QSqlDatabase &db, const QString &name)
     for (const PurchaseSumsCase &summary : purchaseSumsCases()) {
         if (summary.name == name) {
             Dovrak::Report::ResultGridView grid;
-            qint64 rows = 0;
+            PurchaseSumsFigures figures;
             return purchaseSumsFill(
-                summary.what, [&] { return summary.compute(db); }, grid, false, &rows);
+                summary.what, [&] { return summary.compute(db); }, summary.qtyColumn, grid, false, &figures);
         }
     }
     std::fprintf(stderr, "no summary named '%s'\n", qPrintable(name));

@@ -3,18 +3,24 @@
 // The set (by default 10,000 items, 20 warehouses, 1,000,000 bill lines over 2024) is made once and
 // kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - the year's receipt summary by project (kind 102) and by item (kind 110): the computation and the
-//   result grid's model filled, as OK does it, beside the plain grouped SELECT of the same rows:
-//   the receipt lines summed by project and item ids on the SQLite C API, then named and ordered by
-//   code (target: within 1.5 times);
+//   result grid's model filled, as OK does it, beside the fastest plain reading of the same rows on the
+//   SQLite C API (Plain::groupedSummary: the year's receipts once into a table by id, the lines once
+//   through the covering item index, summed by project and item in short lists, named once by id and
+//   sorted by the ranks of the codes in memory), the two taking turns going first (target: within 1.5 times);
 // - the year's product sales summary by product and customer (108) and by product (111) on the copy
 //   to which this program adds sales-out bills (by default 100,000 lines, 500 customers), beside the
-//   plain grouped SELECT of the same rows by ids (target: within 1.5 times);
+//   plain reading of the same rows the same way, the lines of its bills alone read through the index
+//   by bill (target: within 1.5 times);
+// - after each pair, the plain grouped SELECT of the same rows: the lines summed by ids by GROUP BY
+//   inside SQLite, then named and ordered by code, read to the end;
 // - the peak memory of each summary and its grid in a process that does nothing else (this program run
 //   again with --memory-of on the same copy; target below 200 MiB).
 // Prints one line per measurement.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/plaingroupsums.h"
+#include "bench/sqlitetrace.h"
 #include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/db/transaction.h"
@@ -32,6 +38,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -40,13 +47,27 @@ using Dovrak::Bench::timed;
 const QString SummariesBenchConnection = QStringLiteral("bench-summaries");
 const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales");
 
-// One summary beside its plain SELECT, taking turns going first, the first pair untimed.
+// The data rows of a summary's table and the quantity its total row holds in `qtyColumn`.
+Dovrak::Bench::Plain::RowFigures summariesFigures(const Dovrak::Report::Table &table, int qtyColumn)
+{
+    Dovrak::Bench::Plain::RowFigures figures;
+    for (int r = 0; r < table.rowCount(); ++r)
+        figures.rows += table.rowKind(r) == Dovrak::Report::RowKind::Data ? 1 : 0;
+    figures.qty = table.rowCount() > 0 ? table.number(table.rowCount() - 1, qtyColumn) : 0;
+    return figures;
+}
+
+// One summary beside its plain reading, taking turns going first, the first pair untimed; then its
+// plain grouped SELECT.
 bool summariesCompare(const QString &what, int runs, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
+                      int qtyColumn, const std::function<bool(Dovrak::Bench::Plain::RowFigures *)> &plain,
                       const std::function<qint64()> &bare, const Dovrak::Bench::AlonePeak &alone)
 {
     Dovrak::Report::ResultGridView grid;
     QList<double> computeTimes;
     qint64 rows = 0;
+    Dovrak::Bench::Plain::RowFigures shown;
+    Dovrak::Bench::Plain::RowFigures read;
     qint64 bareRows = 0;
     Dovrak::Bench::RunsBeside times;
     const bool ok = Dovrak::Bench::timeBeside(
@@ -63,26 +84,31 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
                     return false;
                 }
                 rows = table->rowCount();
+                shown = summariesFigures(*table, qtyColumn);
                 grid.showTable(std::move(*table), run > -1);
                 return true;
             });
         },
-        [&] {
-            return timed([&] {
-                bareRows = bare();
-                return bareRows >= 0;
-            });
-        },
-        &times);
+        [&] { return timed([&] { return plain(&read); }); }, &times);
     if (!ok)
+        return false;
+    const QList<double> bareTimes = Dovrak::Bench::timedRuns(runs, [&] {
+        bareRows = bare();
+        return bareRows >= 0;
+    });
+    if (bareTimes.isEmpty())
         return false;
     Dovrak::Bench::printRuns(QStringLiteral("%1 (%2 rows; the rows alone median %3 ms)")
                                  .arg(what)
                                  .arg(rows)
                                  .arg(Dovrak::Bench::median(computeTimes), 0, 'f', 1),
                              times.measured, 72);
-    Dovrak::Bench::printRuns(QStringLiteral("  its plain grouped SELECT (%1 rows)").arg(bareRows), times.reference, 72);
+    Dovrak::Bench::printRuns(QStringLiteral("  its plain reading (%1 rows)").arg(read.rows), times.reference, 72);
+    Dovrak::Bench::printRuns(QStringLiteral("  its plain grouped SELECT (%1 rows)").arg(bareRows), bareTimes, 72);
+    Dovrak::Bench::Plain::printBeside("the summary", read.rows, shown.rows, read.qty, shown.qty);
     Dovrak::Bench::printRatio(what, Dovrak::Bench::median(times.measured), Dovrak::Bench::median(times.reference), 1.5);
+    Dovrak::Bench::printRatio(QStringLiteral("%1, to the plain grouped SELECT").arg(what), Dovrak::Bench::median(times.measured),
+                              Dovrak::Bench::median(bareTimes));
     Dovrak::Bench::printAlonePeak(QStringLiteral("the summary and its grid"), alone);
     return true;
 }
@@ -191,15 +217,22 @@ const QStringList ReceiptSums{QStringLiteral("fqty"), QStringLiteral("famount")}
 const QStringList SalesSums{QStringLiteral("fqty"), QStringLiteral("famount"), QStringLiteral("famountTax")};
 
 // One summary of the benchmark: the name a run alone is asked for with, whether it reads the copy
-// with sales added, the computation and its bare SELECT.
+// with sales added, the computation and the grid column of its quantity, its plain reading and its
+// bare SELECT.
 struct SummariesCase
 {
     QString name;
     QString what;
     bool sales = false;
     std::function<Dovrak::Result<Dovrak::Report::Table>(const QSqlDatabase &)> compute;
+    int qtyColumn = 0;
+    Dovrak::Bench::Plain::GroupedSummary plain;
     std::function<qint64(const QSqlDatabase &)> bare;
 };
+
+// The grid columns of the quantity in the receipt and in the sales summaries.
+constexpr int ReceiptQtyColumn = 6;
+constexpr int SalesQtyColumn = 5;
 
 QList<SummariesCase> summariesCases()
 {
@@ -215,40 +248,72 @@ QList<SummariesCase> summariesCases()
     const auto bareOf = [dates](const QString &sql) {
         return [sql, dates](const QSqlDatabase &db) { return Dovrak::Bench::plainSelect(db, sql, dates); };
     };
+    const Dovrak::Bench::Plain::GroupColumn project{"fProjectId", "tblGC"};
+    const Dovrak::Bench::Plain::GroupColumn customer{"fcustomerid", "tblOrganization"};
     return {
-        {QStringLiteral("receipts-project"), QStringLiteral("receipts of the year by project (102)"), false,
+        {QStringLiteral("receipts-project"),
+         QStringLiteral("receipts of the year by project (102)"),
+         false,
          [=](const QSqlDatabase &db) {
              return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings);
          },
+         ReceiptQtyColumn,
+         {.billType = 1, .groups = {project}},
          bareOf(plainGroupedSelect(1, ReceiptSums, QStringLiteral("fProjectId"), QStringLiteral("tblGC")))},
-        {QStringLiteral("receipts-item"), QStringLiteral("receipts of the year by item (110)"), false,
+        {QStringLiteral("receipts-item"),
+         QStringLiteral("receipts of the year by item (110)"),
+         false,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
+         ReceiptQtyColumn,
+         {.billType = 1, .groups = {}},
          bareOf(plainGroupedSelect(1, ReceiptSums))},
-        {QStringLiteral("sales-customer"), QStringLiteral("sales of the year by product and customer (108)"), true,
+        {QStringLiteral("sales-customer"),
+         QStringLiteral("sales of the year by product and customer (108)"),
+         true,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByCustomer, settings); },
+         SalesQtyColumn,
+         {.billType = 4, .groups = {customer}, .itemFirst = true, .withTax = true},
          bareOf(plainGroupedSelect(4, SalesSums, QStringLiteral("fcustomerid"), QStringLiteral("tblOrganization"), true))},
-        {QStringLiteral("sales-product"), QStringLiteral("sales of the year by product (111)"), true,
+        {QStringLiteral("sales-product"),
+         QStringLiteral("sales of the year by product (111)"),
+         true,
          [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByProduct, settings); },
+         SalesQtyColumn,
+         {.billType = 4, .groups = {}, .itemFirst = true, .withTax = true},
          bareOf(plainGroupedSelect(4, SalesSums))},
     };
 }
 
 // The receipt summaries on `db` at `path`, or the sales summaries: each measured alone for its memory,
-// then timed beside its plain SELECT.
+// then timed beside its plain reading, then its plain SELECT timed.
 bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sales)
 {
-    Dovrak::Bench::printReference(sales ? QStringLiteral("the sales summaries") : QStringLiteral("the receipt summaries"),
-                                  QStringLiteral("the plain SELECT on the SQLite C API that sums the year's lines of the type by "
-                                                 "ids (project or customer, and item), then joins the names and orders by code; "
-                                                 "the two take turns going first"));
+    Dovrak::Bench::printReference(
+        sales ? QStringLiteral("the sales summaries") : QStringLiteral("the receipt summaries"),
+        QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared "
+                       "statements: the year's bills of the type once into a table by id, the lines "
+                       "once (%1), summed by project or customer and item in short lists by item, the "
+                       "items and records named once by id and ranked by code, and the rows sorted by the "
+                       "ranks in memory; the two take turns going first")
+            .arg(sales
+                     ? QStringLiteral("the lines of those bills alone, through the index by bill: the sales amount is not in the "
+                                      "covering index")
+                     : QStringLiteral("through the covering item index")));
+    const std::string from = Dovrak::Db::isoDate(QDate(2024, 1, 1)).toStdString();
+    const std::string toExclusive = Dovrak::Db::dayAfter(QDate(2024, 12, 31)).toStdString();
     for (const SummariesCase &summary : summariesCases()) {
         if (summary.sales != sales)
             continue;
         const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(summary.name, path);
         if (!alone.ok())
             return false;
+        const auto plain = [&](Dovrak::Bench::Plain::RowFigures *figures) {
+            return Dovrak::Bench::Plain::groupedSummary(Dovrak::Bench::sqliteHandle(db), summary.plain, from, toExclusive,
+                                                        figures);
+        };
         if (!summariesCompare(
-                summary.what, runs, [&] { return summary.compute(db); }, [&] { return summary.bare(db); }, alone))
+                summary.what, runs, [&] { return summary.compute(db); }, summary.qtyColumn, plain,
+                [&] { return summary.bare(db); }, alone))
             return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "bench/plainreading.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace Dovrak::Bench::Plain {
@@ -51,6 +52,12 @@ bool Statement::run()
 {
     const bool done = m_statement && sqlite3_step(m_statement) == SQLITE_DONE;
     return (m_statement && sqlite3_reset(m_statement) == SQLITE_OK && done) || failed(m_db, "statement");
+}
+
+bool Statement::reset()
+{
+    m_last = SQLITE_OK;
+    return (m_statement && sqlite3_reset(m_statement) == SQLITE_OK) || failed(m_db, "statement");
 }
 
 int dayNumber(std::string_view stored)
@@ -108,6 +115,13 @@ std::unordered_map<sqlite3_int64, std::string> readNames(Statement &records, boo
         names[records.integer(0)] = std::string(records.text(1));
     *ok = records.finished() && *ok;
     return names;
+}
+
+void printBeside(const char *report, long long plainRows, long long reportRows, double plainQty, double reportQty)
+{
+    const auto same = [](bool agree) { return agree ? "the same" : "NOT the same"; };
+    std::printf("plain reading beside %s: %lld rows beside %lld (%s), quantity %.2f beside %.2f (%s)\n", report, plainRows,
+                reportRows, same(plainRows == reportRows), plainQty, reportQty, same(std::fabs(plainQty - reportQty) < 0.005));
 }
 
 } // namespace Dovrak::Bench::Plain

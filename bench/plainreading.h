@@ -55,6 +55,8 @@ public:
     bool finished() const { return m_last == SQLITE_DONE; }
     // Runs a statement that gives no rows (with the values bound) and readies it to run again.
     bool run();
+    // Readies a statement whose rows were read to run again, with other values bound.
+    bool reset();
 
     sqlite3_int64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     double number(int column) const { return sqlite3_column_double(m_statement, column); }
@@ -70,6 +72,27 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     int m_last = SQLITE_OK;
 };
+
+// Reads the lines of the bills `ids` (ascending) through the line index by bill, one range for each
+// run of consecutive ids, so that bills stored one after another are read in one pass: `lines` takes
+// the first and the last id of a run as its parameters 1 and 2 ("… WHERE finterid BETWEEN ? AND ?"),
+// and `visit(lines)` is called on each of its rows. False when a statement failed.
+template<typename Visit> bool forEachLineOfBills(Statement &lines, const std::vector<sqlite3_int64> &ids, Visit &&visit)
+{
+    for (size_t first = 0; first < ids.size();) {
+        size_t last = first;
+        while (last + 1 < ids.size() && ids[last + 1] == ids[last] + 1)
+            ++last;
+        if (!lines.reset() || !lines.bind(1, ids[first]) || !lines.bind(2, ids[last]))
+            return false;
+        while (lines.next())
+            visit(lines);
+        if (!lines.finished())
+            return false;
+        first = last + 1;
+    }
+    return true;
+}
 
 // A date as stored ("YYYY-MM-DD", with or without a time of day) as the number YYYYMMDD, which orders as
 // the texts do; 0 for a text that is no such date.
@@ -160,17 +183,18 @@ private:
 };
 
 // The sums of one item's warehouses: an item stands in a few, so a short list searched in order beats
-// a hash.
-template<typename Sums> class WarehouseSums
+// a hash. `Key` may be more than the warehouse (a warehouse and a project, say) where an item's rows
+// are still few.
+template<typename Sums, typename Key = sqlite3_int64> class WarehouseSums
 {
 public:
     struct Entry
     {
-        sqlite3_int64 stock = 0;
+        Key stock{};
         Sums sums{};
     };
 
-    Sums &at(sqlite3_int64 stock)
+    Sums &at(const Key &stock)
     {
         auto entry = std::find_if(m_entries.begin(), m_entries.end(), [stock](const Entry &e) { return e.stock == stock; });
         if (entry == m_entries.end())
@@ -178,7 +202,7 @@ public:
         return entry->sums;
     }
     void clear() { m_entries.clear(); }
-    // In the order of the warehouse ids.
+    // In the order of the keys (the warehouse ids).
     void sort()
     {
         std::sort(m_entries.begin(), m_entries.end(), [](const Entry &a, const Entry &b) { return a.stock < b.stock; });
@@ -268,6 +292,48 @@ struct ClosingFigures
     long long rows = 0;
     double closingQty = 0;
 };
+
+// Ranks of records by id: in a hash, as record ids need not be small (customers may start at millions).
+using Ranks = std::unordered_map<sqlite3_int64, sqlite3_int64>;
+
+// The rank of the record `id`; 0 for one not ranked, as an empty text sorts first.
+inline sqlite3_int64 rankOf(const Ranks &ranks, sqlite3_int64 id)
+{
+    const auto found = ranks.find(id);
+    return found != ranks.end() ? found->second : 0;
+}
+
+// The rank of each record of `records` by its text `textOf(record)` as compareCodes orders them, ids
+// between equal texts, from 1 up. Rows then sort by whole numbers instead of comparing their texts
+// again and again.
+template<typename Record, typename TextOf>
+Ranks ranksByText(const std::unordered_map<sqlite3_int64, Record> &records, TextOf &&textOf)
+{
+    std::vector<std::pair<std::string_view, sqlite3_int64>> order;
+    order.reserve(records.size());
+    for (const auto &[id, record] : records)
+        order.emplace_back(textOf(record), id);
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        const int byText = compareCodes(a.first, b.first);
+        return byText != 0 ? byText < 0 : a.second < b.second;
+    });
+    Ranks ranks;
+    ranks.reserve(order.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        ranks.emplace(order[k].second, sqlite3_int64(k) + 1);
+    return ranks;
+}
+
+// What a plain reading made, to set beside the report: its rows and the sum of their quantities.
+struct RowFigures
+{
+    long long rows = 0;
+    double qty = 0;
+};
+
+// Prints one line setting the plain reading's rows and the sum of their quantities beside the
+// report's, each pair marked the same or not (quantities within half a cent).
+void printBeside(const char *report, long long plainRows, long long reportRows, double plainQty, double reportQty);
 
 // Sorts rows by item and warehouse, by the codes `item` and `warehouse` point to, as the reports list
 // them; their figures, of each row's `qty4`.

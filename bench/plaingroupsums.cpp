@@ -1,0 +1,142 @@
+#include "bench/plaingroupsums.h"
+
+#include <array>
+#include <unordered_map>
+#include <utility>
+
+namespace Dovrak::Bench::Plain {
+
+namespace {
+
+// A bill's records as the lines are grouped by them; both 0 where the summary has fewer.
+using GroupIds = std::pair<sqlite3_int64, sqlite3_int64>;
+
+struct GroupedBill
+{
+    bool counted = false;
+    GroupIds ids;
+};
+
+struct GroupedSums
+{
+    double qty = 0;
+    double amount = 0;
+    double tax = 0; // famountTax, where the summary sums it
+};
+
+// A row of the summary with its texts where they were read, and its place in the order listed: the
+// ranks of the codes and the ids between equal codes.
+struct GroupedRow
+{
+    std::array<const Named *, 2> records{};
+    const ItemTexts *item = nullptr;
+    GroupedSums sums;
+    std::array<sqlite3_int64, 6> order{};
+};
+
+// The counted bills of the summary's type and dates with the records its lines are grouped by, 0 in
+// place of those it has not.
+std::string groupedBillSql(const GroupedSummary &summary)
+{
+    std::string sql = "SELECT finterid";
+    for (size_t k = 0; k < 2; ++k)
+        sql += k < summary.groups.size() ? ", " + summary.groups[k].column : std::string(", 0");
+    return sql + " FROM icstockbill WHERE ftrantype = ? AND fcancellation = 0 AND fdate >= ? AND fdate < ?";
+}
+
+using GroupedItemSums = TableById<WarehouseSums<GroupedSums, GroupIds>>;
+
+// Sums every line of the counted bills, read through the covering item index in the order of the item.
+bool sumLinesByItem(sqlite3 *db, const TableById<GroupedBill> &bills, GroupedItemSums &sums)
+{
+    Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, finterid, fentryid");
+    while (lines.next()) {
+        const GroupedBill &bill = bills[lines.integer(1)];
+        if (!bill.counted)
+            continue;
+        GroupedSums &sum = sums.at(lines.integer(0)).at(bill.ids);
+        sum.qty += lines.number(2);
+        sum.amount += lines.number(3);
+    }
+    return lines.finished();
+}
+
+// Sums the lines of the counted bills with their sales amounts, which the covering item index does not
+// hold: the lines of those bills alone, through the index by bill.
+bool sumLinesByBill(sqlite3 *db, std::vector<sqlite3_int64> &billIds, const TableById<GroupedBill> &bills, GroupedItemSums &sums)
+{
+    Statement lines(db,
+                    "SELECT fitemid, finterid, fqty, famount, famountTax FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
+    std::sort(billIds.begin(), billIds.end());
+    return forEachLineOfBills(lines, billIds, [&](const Statement &line) {
+        GroupedSums &sum = sums.at(line.integer(0)).at(bills[line.integer(1)].ids);
+        sum.qty += line.number(2);
+        sum.amount += line.number(3);
+        sum.tax += line.number(4);
+    });
+}
+
+} // namespace
+
+bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view from, std::string_view toExclusive,
+                    RowFigures *figures)
+{
+    Statement itemRows(db, ItemTextsSql);
+    Statement billRows(db, groupedBillSql(summary).c_str());
+    if (!billRows.bind(1, sqlite3_int64(summary.billType)) || !billRows.bind(2, from) || !billRows.bind(3, toExclusive))
+        return failed(db, "grouped summary");
+    bool read = true;
+    const std::unordered_map<sqlite3_int64, ItemTexts> items = readItems(itemRows, &read);
+    std::array<std::unordered_map<sqlite3_int64, Named>, 2> records;
+    for (size_t k = 0; k < summary.groups.size() && k < records.size(); ++k) {
+        Statement recordRows(db, ("SELECT fitemid, fnumber, fname FROM " + summary.groups[k].table).c_str());
+        records[k] = readNamed(recordRows, &read);
+    }
+    if (!read)
+        return failed(db, "grouped summary names");
+
+    TableById<GroupedBill> bills;
+    std::vector<sqlite3_int64> billIds;
+    while (billRows.next()) {
+        bills.at(billRows.integer(0)) = {true, {billRows.integer(1), billRows.integer(2)}};
+        billIds.push_back(billRows.integer(0));
+    }
+    if (!billRows.finished())
+        return failed(db, "grouped summary bills");
+    TableById<WarehouseSums<GroupedSums, GroupIds>> sums; // by item
+    const bool linesRead = summary.withTax ? sumLinesByBill(db, billIds, bills, sums) : sumLinesByItem(db, bills, sums);
+    if (!linesRead)
+        return failed(db, "grouped summary lines");
+
+    static const ItemTexts unknownItem;
+    static const Named unknownRecord;
+    const auto recordOf = [&](size_t k, sqlite3_int64 id) {
+        const auto found = records[k].find(id);
+        return found != records[k].end() ? &found->second : &unknownRecord;
+    };
+    const auto codeOf = [](const auto &record) { return std::string_view(record.code); };
+    const Ranks itemRanks = ranksByText(items, codeOf);
+    const std::array<Ranks, 2> recordRanks{ranksByText(records[0], codeOf), ranksByText(records[1], codeOf)};
+    std::vector<GroupedRow> rows;
+    sums.forEach([&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
+        const auto item = items.find(itemId);
+        const sqlite3_int64 itemRank = rankOf(itemRanks, itemId);
+        for (const auto &[ids, sum] : itemSums) {
+            const sqlite3_int64 first = rankOf(recordRanks[0], ids.first);
+            const sqlite3_int64 second = rankOf(recordRanks[1], ids.second);
+            GroupedRow row{
+                {recordOf(0, ids.first), recordOf(1, ids.second)}, item != items.end() ? &item->second : &unknownItem, sum, {}};
+            row.order = summary.itemFirst ? std::array{itemRank, itemId, first, ids.first, second, ids.second}
+                                          : std::array{first, ids.first, second, ids.second, itemRank, itemId};
+            rows.push_back(row);
+        }
+    });
+    std::sort(rows.begin(), rows.end(), [](const GroupedRow &a, const GroupedRow &b) { return a.order < b.order; });
+    figures->rows = static_cast<long long>(rows.size());
+    figures->qty = 0;
+    for (const GroupedRow &row : rows)
+        figures->qty += row.sums.qty;
+    return true;
+}
+
+} // namespace Dovrak::Bench::Plain
