@@ -39,6 +39,26 @@ protected:
         exec(u"INSERT INTO tblSelfReport (noid, freportname, fsql) VALUES (1, '甲', 'a'), (2, '乙', 'b'), (3, '丙', 'c')"_s);
     }
     int reportCount() const { return value(u"SELECT count(*) FROM tblSelfReport"_s).toInt(); }
+
+    // A statement that runs within a run's limits, or is refused as too large.
+    struct BoundCase
+    {
+        QString sql;
+        bool refused;
+    };
+    void expectRunOrRefusedAsTooLarge(const QList<BoundCase> &cases, const ResultLimits &limits, const QString &refusal) const
+    {
+        for (const BoundCase &c : cases) {
+            SCOPED_TRACE(c.sql.toStdString());
+            const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, limits);
+            if (!c.refused) {
+                EXPECT_TRUE(result.ok()) << result.error().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
+            EXPECT_EQ(result.error(), refusal);
+        }
+    }
 };
 
 TEST_F(SelfReportQueryRun, AQueryRunsWithItsParametersAndGivesColumnsAndTypedValues)
@@ -174,11 +194,7 @@ TEST_F(SelfReportQueryRun, TheUsersOtherColumnsAndTheBillViewsReadAsTheyAre)
 TEST_F(SelfReportQueryRun, AResultBeyondItsLimitsIsRefusedWithAMessage)
 {
     const ResultLimits limits{5, 64 * 1024};
-    const struct
-    {
-        QString sql;
-        bool refused;
-    } cases[] = {
+    const QList<BoundCase> cases{
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 5) select x from c"_s, false},
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 6) select x from c"_s, true},
         {u"select zeroblob(20000) from (values (1), (2), (3))"_s, false},
@@ -192,16 +208,7 @@ TEST_F(SelfReportQueryRun, AResultBeyondItsLimitsIsRefusedWithAMessage)
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 100) "
          "select group_concat(printf('%.*c', 1000, 'x')) from c"_s, true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, limits);
-        if (!c.refused) {
-            EXPECT_TRUE(result.ok()) << result.error().toStdString();
-            continue;
-        }
-        EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
-        EXPECT_EQ(result.error(), u"报表查询结果太大(最多5行、0MB),请加上条件缩小查询范围后再试!"_s);
-    }
+    expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询结果太大(最多5行、0MB),请加上条件缩小查询范围后再试!"_s);
     // A value beyond what a run makes is refused before it is made, in words of its own.
     const Result<QueryResult> giant = runReportQuery(m_path, {u"select zeroblob(2000000000)"_s, {}});
     EXPECT_TRUE(giant.is(RunProblem::ResultTooLarge)) << giant.error().toStdString();
@@ -276,25 +283,12 @@ TEST_F(SelfReportQueryRun, TemporaryFilesOfSortsAndGroupsStayWithinTheirBound)
     };
     const QString crossJoin = u"with recursive c(x) as (select 1 union all select x + 1 from c limit 1000) "
                               "select count(*) from (select distinct a.x * 1000 + b.x from c a, c b)"_s;
-    const struct
-    {
-        QString sql;
-        bool refused;
-    } cases[] = {
+    const QList<BoundCase> cases{
         {distinctRows(10'000), false},
         {distinctRows(200'000), true},
         {crossJoin, true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, limits);
-        if (!c.refused) {
-            EXPECT_TRUE(result.ok()) << result.error().toStdString();
-            continue;
-        }
-        EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
-        EXPECT_EQ(result.error(), u"报表查询需要的临时空间太大(最多4MB),请加上条件缩小查询范围后再试!"_s);
-    }
+    expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询需要的临时空间太大(最多4MB),请加上条件缩小查询范围后再试!"_s);
     // With room, the same statement runs.
     limits.tempBytes = qint64(256) * 1024 * 1024;
     const Result<QueryResult> withRoom = runReportQuery(m_path, {distinctRows(200'000), {}}, {}, limits);
