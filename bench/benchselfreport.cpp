@@ -1,11 +1,13 @@
 // Times a user-defined report on the synthetic account set:
 //   dovrak_bench_selfreport [--lines N] [--items N] [--runs N] [--cache FOLDER]
 // The report sums the year's bill lines per item between two date keys. Measured, in one run:
-// - the report's whole run (keys put in, the statement checked and run on its own read-only
-//   connection with the authorizer and the cancel handler, the records filled into the report)
-//   beside the same statement run bare on the SQLite C API, every column of every row read
-//   (the ratio: target <= 1.5);
-// - how long a runaway statement takes to stop once its cancel is asked for (target < 1 s);
+// - the report's whole run as the window makes it (keys put in, the statement checked and run on a
+//   thread of its own, on its own read-only connection with the authorizer and the bounds, while
+//   this thread waits on its events; the records filled into the report) beside the same statement
+//   run bare on the SQLite C API, every column of every row read (the ratio: target <= 1.5);
+// - how long a runaway statement takes to end once 取消 is pressed (target < 1 s), and the same for
+//   each statement known to have held the window, 取消 pressed at 1.5 s (target: ended within 2 s
+//   of it, or refused at a limit before);
 // - the peak memory of the process (target < 200 MiB).
 // Prints one line per measurement.
 
@@ -13,6 +15,7 @@
 #include "bench/benchtiming.h"
 #include "bench/synthetic.h"
 #include "common/print/report.h"
+#include "selfreport/core/backgroundreportrun.h"
 #include "selfreport/core/keysubstitution.h"
 #include "selfreport/core/reportrun.h"
 #include "selfreport/windows/reportfill.h"
@@ -21,9 +24,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -77,6 +82,24 @@ bool bareRun(const QString &path, qint64 *rows)
     return ok;
 }
 
+// Runs `statement` as the report window does: on a thread of its own, this thread waiting on its
+// events. With `stopAfterMs` >= 0, 取消 is pressed then; `sinceStop` times from it to the run's end.
+Result<SelfReport::QueryResult> runAsTheWindow(const QString &path, const SelfReport::BoundStatement &statement,
+                                               int stopAfterMs = -1, QElapsedTimer *sinceStop = nullptr)
+{
+    QEventLoop loop;
+    SelfReport::BackgroundReportRun run(path, statement);
+    if (stopAfterMs >= 0) {
+        QTimer::singleShot(stopAfterMs, &loop, [&run, sinceStop] {
+            sinceStop->start();
+            run.stop();
+        });
+    }
+    run.start(&loop, [&loop] { loop.quit(); });
+    loop.exec();
+    return run.takeResult();
+}
+
 bool reportRun(const QString &path, qint64 *rows)
 {
     const Result<SelfReport::BoundStatement> bound = SelfReport::substituteKeys(
@@ -85,10 +108,7 @@ bool reportRun(const QString &path, qint64 *rows)
          {QStringLiteral("{截止日期}"), QStringLiteral("截止日期"), 6, QStringLiteral("2025-01-01")}});
     if (!bound)
         return false;
-    const Result<SelfReport::QueryResult> result = SelfReport::runReportQuery(path, *bound, [] {
-        QCoreApplication::processEvents();
-        return true;
-    });
+    const Result<SelfReport::QueryResult> result = runAsTheWindow(path, *bound);
     if (!result) {
         std::fprintf(stderr, "report: %s\n", qPrintable(result.error()));
         return false;
@@ -97,6 +117,25 @@ bool reportRun(const QString &path, qint64 *rows)
     SelfReport::fillReport(report, *result);
     *rows = report.records().count();
     return true;
+}
+
+// Runs `sql` as the window does with 取消 pressed after `stopAfterMs`, and prints how it ended.
+void printStopped(const QString &path, const QString &sql, int stopAfterMs)
+{
+    QElapsedTimer sinceStart;
+    QElapsedTimer sinceStop;
+    sinceStart.start();
+    const Result<SelfReport::QueryResult> outcome = runAsTheWindow(path, {sql, {}}, stopAfterMs, &sinceStop);
+    const double total = sinceStart.nsecsElapsed() / 1e6;
+    if (outcome.wasCancelled())
+        std::printf("  cancelled %7.1f ms after 取消  ", sinceStop.nsecsElapsed() / 1e6);
+    else
+        std::printf("  %-9s %7.1f ms after its start",
+                    outcome.wasRefused() ? "refused"
+                        : outcome.ok()   ? "finished"
+                                         : "failed",
+                    total);
+    std::printf("  %s\n", qPrintable(sql.left(90)));
 }
 
 } // namespace
@@ -150,21 +189,26 @@ int main(int argc, char **argv)
                                          "connection on the SQLite C API, every value read; the two take turns going first"));
     Bench::printRatio(QStringLiteral("the user report"), Bench::median(full), Bench::median(bare), 1.5);
 
-    // A runaway statement: asked to stop after 300 ms, how long until the run returns.
-    QElapsedTimer sinceStart;
+    // A runaway statement: 取消 after 300 ms, how long until the run returns.
     QElapsedTimer sinceCancel;
-    sinceStart.start();
-    const Result<SelfReport::QueryResult> stopped = SelfReport::runReportQuery(
+    const Result<SelfReport::QueryResult> stopped = runAsTheWindow(
         *path, {QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"), {}},
-        [&] {
-            if (sinceStart.elapsed() < 300)
-                return true;
-            if (!sinceCancel.isValid())
-                sinceCancel.start();
-            return false;
-        });
+        300, &sinceCancel);
     std::printf("runaway statement stopped: %s, %.1f ms after the cancel (target < 1000 ms)\n",
                 stopped.wasCancelled() ? "yes" : "no", sinceCancel.isValid() ? sinceCancel.nsecsElapsed() / 1e6 : -1.0);
+    std::printf("statements that held the window, 取消 at 1500 ms (target: ended within 2000 ms of it):\n");
+    const QString endless = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) ");
+    const QStringList heldTheWindow{
+        QStringLiteral("select printf('%.*c', 900000000, 'x')"),
+        QStringLiteral("select randomblob(1000000000)"),
+        QStringLiteral("select length(hex(zeroblob(499999999)))"),
+        endless + QStringLiteral("select sum(length(randomblob(100000000))) from c"),
+        endless + QStringLiteral("select sum(length(randomblob(30000000))) from c"),
+        QStringLiteral("select randomblob(300000000), randomblob(300000000), randomblob(300000000)"),
+        QStringLiteral("select a.fitemid, b.fitemid from icitem a, icitem b order by a.fname || b.fname"),
+    };
+    for (const QString &sql : heldTheWindow)
+        printStopped(*path, sql, 1500);
     Bench::printPeakMemory(QStringLiteral("the runs (target < 200 MiB)"));
     return 0;
 }

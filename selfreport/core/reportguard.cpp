@@ -106,7 +106,8 @@ bool ReportStatementGuard::programReadsPasswords(sqlite3_stmt *explain) const
 {
     // The listing's columns: addr, opcode, p1, p2, p3, p4, p5, comment.
     QList<GuardInstruction> program;
-    while (sqlite3_step(explain) == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(explain)) == SQLITE_ROW) {
         const char *opcode = reinterpret_cast<const char *>(sqlite3_column_text(explain, 1));
         if (!opcode)
             continue;
@@ -120,6 +121,9 @@ bool ReportStatementGuard::programReadsPasswords(sqlite3_stmt *explain) const
         else if (std::strcmp(opcode, "RowData") == 0)
             program.append({GuardInstruction::ReadsRecord, p1, 0});
     }
+    // A listing that did not come to its end proves nothing.
+    if (step != SQLITE_DONE)
+        return true;
     if (m_userTableRoot == 0)
         return false;
     // A cursor's reads may stand before its opening in the listing (subroutines, co-routines).

@@ -35,7 +35,8 @@ public:
     GuardRefusal refusal() const { return m_refusal; }
 
     // Whether the program listed by `explain` (the statement prepared after "EXPLAIN ", with the run's
-    // values bound) reads the password column. Steps `explain` to its end.
+    // values bound) reads the password column; true also when the listing fails before its end.
+    // Steps `explain` to its end.
     bool programReadsPasswords(sqlite3_stmt *explain) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "selfreport/windows/frmreportfind.h"
 
+#include "selfreport/core/backgroundreportrun.h"
 #include "selfreport/core/keysubstitution.h"
 #include "selfreport/core/reportdefinitions.h"
 #include "selfreport/core/reportkeys.h"
@@ -19,14 +20,17 @@
 #include "common/ui/twips.h"
 
 #include <QApplication>
-#include <QDateTime>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace Dovrak::SelfReport {
 
@@ -34,22 +38,25 @@ namespace Dovrak::SelfReport {
 class RunWaitWindow : public QDialog
 {
 public:
-    explicit RunWaitWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint)
+    RunWaitWindow(QWidget *parent, std::function<void()> cancel)
+        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint), m_cancel(std::move(cancel))
     {
         setObjectName(QStringLiteral("frmReportWait"));
         setWindowTitle(ReportTitle);
         setWindowModality(Qt::ApplicationModal);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(MsgRunning, this));
-        auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-        cancel->setObjectName(QStringLiteral("cmdCancel"));
-        layout->addWidget(cancel, 0, Qt::AlignHCenter);
-        connect(cancel, &QPushButton::clicked, this, [this] { cancelled = true; });
+        auto *cancelButton = new QPushButton(QStringLiteral("取消"), this);
+        cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+        layout->addWidget(cancelButton, 0, Qt::AlignHCenter);
+        connect(cancelButton, &QPushButton::clicked, this, [this] { m_cancel(); });
     }
-    bool cancelled = false;
 
 protected:
-    void reject() override { cancelled = true; }
+    void reject() override { m_cancel(); }
+
+private:
+    std::function<void()> m_cancel;
 };
 
 frmReportFind::frmReportFind(SelfReportContext &context, int reportId, QWidget *parent)
@@ -195,14 +202,30 @@ void frmReportFind::pickKeyValue(int row)
         model->setValue(row, ColValue, code ? number : name);
 }
 
-bool frmReportFind::keepGoing()
+Result<QueryResult> frmReportFind::runInBackground(const BoundStatement &bound)
 {
-    if (!m_wait && QDateTime::currentMSecsSinceEpoch() - m_runStarted >= 300) {
-        m_wait = new RunWaitWindow(this);
-        m_wait->show();
-    }
-    QApplication::processEvents();
-    return !(m_wait && m_wait->cancelled);
+    QEventLoop loop;
+    BackgroundReportRun run(m_context.connectionString(), bound);
+    // After 取消 the window waits a moment for the run to end; a run inside one long function call
+    // is left to end by itself.
+    QTimer leaveRun;
+    leaveRun.setSingleShot(true);
+    connect(&leaveRun, &QTimer::timeout, &loop, &QEventLoop::quit);
+    std::unique_ptr<RunWaitWindow> wait;
+    QTimer showWait;
+    showWait.setSingleShot(true);
+    connect(&showWait, &QTimer::timeout, this, [this, &wait, &run, &leaveRun] {
+        wait = std::make_unique<RunWaitWindow>(this, [&run, &leaveRun] {
+            run.stop();
+            if (!leaveRun.isActive())
+                leaveRun.start(1000);
+        });
+        wait->show();
+    });
+    showWait.start(300);
+    run.start(&loop, [&loop] { loop.quit(); });
+    loop.exec();
+    return run.takeResult();
 }
 
 bool frmReportFind::cmdXPOK_Click()
@@ -243,12 +266,9 @@ bool frmReportFind::cmdXPOK_Click()
 
     m_running = true;
     m_cmdXPOK->setEnabled(false);
-    m_runStarted = QDateTime::currentMSecsSinceEpoch();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<QueryResult> result = runReportQuery(m_context.connectionString(), *bound, [this] { return keepGoing(); });
+    const Result<QueryResult> result = runInBackground(*bound);
     QApplication::restoreOverrideCursor();
-    delete m_wait;
-    m_wait = nullptr;
     m_running = false;
     m_cmdXPOK->setEnabled(true);
     if (!m_context.showIfFailed(result, MessageIcon::Warning, MessageIcon::Error))

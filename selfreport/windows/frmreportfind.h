@@ -1,5 +1,7 @@
 #pragma once
 
+#include "selfreport/core/reportrun.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -17,7 +19,6 @@ class Report;
 namespace Dovrak::SelfReport {
 
 class SelfReportContext;
-class RunWaitWindow;
 
 // The run window "自定义报表查询": one row per key that the report's statement holds, with a value
 // editor by the key's type; F7 picks a picked key's value; 确定 runs the report and shows its preview,
@@ -44,8 +45,9 @@ public:
     std::function<void(Print::Report &report, QWidget *parent)> showPreview;
 
 private:
-    // Asked while the statement runs: keeps the window alive, shows the wait window after a moment.
-    bool keepGoing();
+    // Runs the statement on a thread of its own while the window waits on its events; the wait
+    // window comes after a moment, and its 取消 stops the run.
+    Result<QueryResult> runInBackground(const BoundStatement &bound);
 
     SelfReportContext &m_context;
     int m_reportId;
@@ -54,8 +56,6 @@ private:
     QPushButton *m_cmdXPOK;
     QPushButton *m_cmdXPClose;
     bool m_running = false;
-    RunWaitWindow *m_wait = nullptr;
-    qint64 m_runStarted = 0;
 };
 
 inline const QString MsgRunning = QStringLiteral("正在查询,请稍候...");

@@ -50,9 +50,11 @@ frmReportKey::frmReportKey(SelfReportContext &context, QWidget *parent)
                         {QStringLiteral("类据来源")},
                         {QStringLiteral("类别")},
                         {QStringLiteral("数据类型")}});
-    const int widths[] = {900, 1620, 2205, 1620, 1845, 1275};
-    for (int column = 0; column < 6; ++column)
-        m_vsf1->setColumnWidth(column, twipsToPixels(widths[column]));
+    // Each column starts as wide as its caption, as the grid's own width, which the grid widens to the
+    // entries as they load: the designed widths were wider than their texts in all but the last
+    // column and together wider than the window, which cut 数据类型.
+    for (int column = 0; column < m_vsf1->listModel()->columnCount(); ++column)
+        m_vsf1->setOwnColumnWidth(column, m_vsf1->horizontalHeader()->sectionSizeHint(column));
     m_vsf1->verticalHeader()->setMinimumSectionSize(twipsToPixels(300));
     frameLayout->addWidget(m_vsf1);
     layout->addWidget(frame, 1);

@@ -1,17 +1,28 @@
 // Running a report's statement: only one read-only query runs, on a read-only connection of its own;
-// key values cannot change what it does; nothing of the passwords can be learnt; what a run holds is
-// bounded; a runaway statement can be stopped.
+// key values cannot change what it does; nothing of the passwords can be learnt; what a run holds and
+// makes is bounded; a runaway statement can be stopped, from another thread too.
 
+#include "selfreport/core/backgroundreportrun.h"
 #include "selfreport/core/reportrun.h"
 #include "testsupport/accountsetfixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace selfreport_run_test {
 
@@ -28,6 +39,26 @@ protected:
         exec(u"INSERT INTO tblSelfReport (noid, freportname, fsql) VALUES (1, '甲', 'a'), (2, '乙', 'b'), (3, '丙', 'c')"_s);
     }
     int reportCount() const { return value(u"SELECT count(*) FROM tblSelfReport"_s).toInt(); }
+
+    // A statement that runs within a run's limits, or is refused as too large.
+    struct BoundCase
+    {
+        QString sql;
+        bool refused;
+    };
+    void expectRunOrRefusedAsTooLarge(const QList<BoundCase> &cases, const ResultLimits &limits, const QString &refusal) const
+    {
+        for (const BoundCase &c : cases) {
+            SCOPED_TRACE(c.sql.toStdString());
+            const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, limits);
+            if (!c.refused) {
+                EXPECT_TRUE(result.ok()) << result.error().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
+            EXPECT_EQ(result.error(), refusal);
+        }
+    }
 };
 
 TEST_F(SelfReportQueryRun, AQueryRunsWithItsParametersAndGivesColumnsAndTypedValues)
@@ -163,11 +194,7 @@ TEST_F(SelfReportQueryRun, TheUsersOtherColumnsAndTheBillViewsReadAsTheyAre)
 TEST_F(SelfReportQueryRun, AResultBeyondItsLimitsIsRefusedWithAMessage)
 {
     const ResultLimits limits{5, 64 * 1024};
-    const struct
-    {
-        QString sql;
-        bool refused;
-    } cases[] = {
+    const QList<BoundCase> cases{
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 5) select x from c"_s, false},
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 6) select x from c"_s, true},
         {u"select zeroblob(20000) from (values (1), (2), (3))"_s, false},
@@ -181,20 +208,135 @@ TEST_F(SelfReportQueryRun, AResultBeyondItsLimitsIsRefusedWithAMessage)
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 100) "
          "select group_concat(printf('%.*c', 1000, 'x')) from c"_s, true},
     };
+    expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询结果太大(最多5行、0MB),请加上条件缩小查询范围后再试!"_s);
+    // A value beyond what a run makes is refused before it is made, in words of its own.
+    const Result<QueryResult> giant = runReportQuery(m_path, {u"select zeroblob(2000000000)"_s, {}});
+    EXPECT_TRUE(giant.is(RunProblem::ResultTooLarge)) << giant.error().toStdString();
+    EXPECT_EQ(giant.error(), u"报表查询中有一个值太长(最多32MB),请修改报表SQL语句后再试!"_s);
+}
+
+TEST_F(SelfReportQueryRun, AValueLongerThanARunMakesIsRefusedWhereverItIsMadeAndPrintfStaysAsItWas)
+{
+    ResultLimits limits;
+    limits.valueBytes = 1024 * 1024;
+    const QString refused = u"报表查询中有一个值太长(最多1MB),请修改报表SQL语句后再试!"_s;
+    const struct
+    {
+        QString sql;
+        QVariant value; // invalid: refused
+    } cases[] = {
+        // SQLite's own printf would give NULL here, and the statement would go on with it.
+        {u"select printf('%.*c', 2000000, 'x')"_s, {}},
+        {u"select format('%.*c', 2000000, 'x')"_s, {}},
+        {u"select length(printf('%.*c', 2000000, 'x'))"_s, {}},
+        {u"select coalesce(printf('%s%s', hex(zeroblob(300000)), hex(zeroblob(300000))), 'lost')"_s, {}},
+        {u"select printf('%2000000d', 1) is null"_s, {}},
+        {u"select printf('%.2000000f', 1.0)"_s, {}},
+        {u"select printf('%q', printf('%.*c', 600000, char(39)))"_s, {}},
+        {u"select printf('%d %s %-5.*c', 1, 'x', 2000000, 'y')"_s, {}},
+        {u"select printf('%.2000000c', 'y')"_s, {}},
+        // The other functions refuse on their own.
+        {u"select randomblob(1048577)"_s, {}},
+        {u"select length(zeroblob(1048577))"_s, {}},
+        {u"select hex(zeroblob(600000))"_s, {}},
+        {u"select replace(hex(zeroblob(300000)), '0', '000')"_s, {}},
+        {u"select quote(zeroblob(600000))"_s, {}},
+        {u"select hex(zeroblob(300000)) || hex(zeroblob(300000))"_s, {}},
+        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 3) "
+         "select group_concat(hex(zeroblob(200000))) from c"_s, {}},
+        {u"select json_array(hex(zeroblob(300000)), hex(zeroblob(300000)))"_s, {}},
+        // Within the limit, and printf's own answers where it makes no text.
+        {u"select length(printf('%.*c', 1000000, 'x'))"_s, qlonglong(1000000)},
+        {u"select length(randomblob(1048576))"_s, qlonglong(1048576)},
+        {u"select printf('%d-%s-%.2f', 3, 'x', 2.5)"_s, u"3-x-2.50"_s},
+        {u"select format('%5s|%-3d|', 'ab', 7)"_s, u"   ab|7  |"_s},
+        {u"select printf('%s%s', 'a', null)"_s, u"a"_s},
+        {u"select printf('%s', '')"_s, u""_s},
+        {u"select typeof(printf(''))"_s, u"null"_s},
+        {u"select typeof(printf(null, 1))"_s, u"null"_s},
+        {u"select typeof(printf())"_s, u"null"_s},
+        {u"select printf('%d%%', 50)"_s, u"50%"_s},
+        {u"select printf('%-3.*c|%.2c|%c|%5.3c|', 2, 'a', 'b', 'c', 'z')"_s, u"aa |bb|c|  zzz|"_s},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, limits);
-        if (!c.refused) {
-            EXPECT_TRUE(result.ok()) << result.error().toStdString();
+        if (!c.value.isValid()) {
+            EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
+            EXPECT_EQ(result.error(), refused);
             continue;
         }
-        EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
-        EXPECT_EQ(result.error(), u"报表查询结果太大(最多5行、0MB),请加上条件缩小查询范围后再试!"_s);
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        ASSERT_EQ(result->rows.size(), 1);
+        EXPECT_EQ(result->rows.at(0).at(0), c.value);
     }
-    // A value beyond what the database makes at all is refused in the same words.
-    const Result<QueryResult> giant = runReportQuery(m_path, {u"select zeroblob(2000000000)"_s, {}});
-    EXPECT_TRUE(giant.is(RunProblem::ResultTooLarge)) << giant.error().toStdString();
-    EXPECT_EQ(giant.error(), u"报表查询结果太大(最多1000000行、512MB),请加上条件缩小查询范围后再试!"_s);
+}
+
+TEST_F(SelfReportQueryRun, TemporaryFilesOfSortsAndGroupsStayWithinTheirBound)
+{
+    ResultLimits limits;
+    limits.tempBytes = 4 * 1024 * 1024;
+    // Rows of about 100 bytes made distinct: 10,000 stay in memory, 200,000 spill to files.
+    const auto distinctRows = [](int rows) {
+        return u"with recursive c(x) as (select 1 union all select x + 1 from c limit %1) "
+               "select count(*) from (select distinct printf('%.*c', 100, 'x') || x from c)"_s.arg(rows);
+    };
+    const QString crossJoin = u"with recursive c(x) as (select 1 union all select x + 1 from c limit 1000) "
+                              "select count(*) from (select distinct a.x * 1000 + b.x from c a, c b)"_s;
+    const QList<BoundCase> cases{
+        {distinctRows(10'000), false},
+        {distinctRows(200'000), true},
+        {crossJoin, true},
+    };
+    expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询需要的临时空间太大(最多4MB),请加上条件缩小查询范围后再试!"_s);
+    // With room, the same statement runs.
+    limits.tempBytes = qint64(256) * 1024 * 1024;
+    const Result<QueryResult> withRoom = runReportQuery(m_path, {distinctRows(200'000), {}}, {}, limits);
+    ASSERT_TRUE(withRoom.ok()) << withRoom.error().toStdString();
+    EXPECT_EQ(withRoom->rows.at(0).at(0), qlonglong(200'000));
+}
+
+// The bytes the heap holds for the program now, in every arena.
+qint64 selfReportHeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+TEST_F(SelfReportQueryRun, TheBytesBoundCountsTheMemoryTheHeldRowsReallyTake)
+{
+    const QString sequence = u"with recursive c(x) as (select 1 union all select x + 1 from c limit %1) "_s;
+    const struct
+    {
+        QString shape;
+        QString sql;
+    } cases[] = {
+        {u"20 one-character columns"_s,
+         sequence.arg(20'000)
+             + u"select 'a','b','c','d','e','f','g','h','i','j','k','l','m','n','o','p','q','r','s','t' from c"_s},
+        {u"numbers and nulls"_s, sequence.arg(20'000) + u"select x, x * 0.5, null, x from c"_s},
+        {u"Chinese texts"_s, sequence.arg(5'000) + u"select printf('%.*c', 100, '货') || x from c"_s},
+        {u"blobs"_s, sequence.arg(300) + u"select zeroblob(10000), randomblob(3000), x from c"_s},
+    };
+    const ResultLimits unbounded{1'000'000, qint64(1) << 40};
+    // The first run of a program sets up what every later run shares.
+    ASSERT_TRUE(runReportQuery(m_path, {cases[0].sql, {}}, {}, unbounded).ok());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape.toStdString());
+        qint64 held = 0;
+        {
+            const qint64 before = selfReportHeapInUse();
+            const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, unbounded);
+            ASSERT_TRUE(result.ok()) << result.error().toStdString();
+            held = selfReportHeapInUse() - before;
+        }
+        ASSERT_GT(held, 0);
+        // The run counts the memory within a tenth: refused below it, kept above it.
+        const ResultLimits below{1'000'000, held * 9 / 10};
+        const ResultLimits above{1'000'000, held * 11 / 10};
+        EXPECT_TRUE(runReportQuery(m_path, {c.sql, {}}, {}, below).is(RunProblem::ResultTooLarge)) << held;
+        EXPECT_TRUE(runReportQuery(m_path, {c.sql, {}}, {}, above).ok()) << held;
+    }
 }
 
 // The memory this process may still take, so that a run in a child can be given a little of it.
@@ -225,6 +367,147 @@ rlim_t selfReportAddressSpaceInUse()
 TEST_F(SelfReportQueryRun, MemoryThatRunsOutEndsTheRunNotTheProgram)
 {
     EXPECT_EXIT(selfReportRunOutOfMemory(m_path), ::testing::ExitedWithCode(0), "");
+}
+
+// Stops a run from another thread after half a second, as the window's 取消 does.
+class SelfReportStopLater
+{
+public:
+    explicit SelfReportStopLater(ReportRunStop &stop)
+        : m_thread([this, &stop] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_done; }))
+                  stop.stop();
+          })
+    { }
+    ~SelfReportStopLater()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+TEST_F(SelfReportQueryRun, EveryHostileStatementEndsSoonAfterItsStopOrAtALimitWithItsMessage)
+{
+    const QString tooLong = u"报表查询中有一个值太长(最多32MB),请修改报表SQL语句后再试!"_s;
+    const QString endless = u"with recursive c(x) as (select 1 union all select x + 1 from c) "_s;
+    const struct
+    {
+        QString sql;
+        QString refusal; // empty: stopped
+    } cases[] = {
+        {u"select printf('%.*c', 900000000, 'x')"_s, tooLong},
+        {u"select randomblob(1000000000)"_s, tooLong},
+        {u"select length(hex(zeroblob(499999999)))"_s, tooLong},
+        {endless + u"select sum(length(randomblob(100000000))) from c"_s, tooLong},
+        {u"select randomblob(300000000), randomblob(300000000), randomblob(300000000)"_s, tooLong},
+        {endless + u"select sum(length(randomblob(30000000))) from c"_s, {}},
+        {endless + u"select sum(length(printf('%.*c', 30000000, 'x'))) from c"_s, {}},
+        {endless + u"select count(*) from c"_s, {}},
+        {endless + u"select x from c order by x desc limit 1"_s, {}},
+        {endless + u"select count(distinct x) from c"_s, {}},
+        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 100000) "
+         "select count(*) from c a, c b, c d where a.x + b.x = d.x"_s,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        ReportRunStop stop;
+        QElapsedTimer clock;
+        clock.start();
+        Result<QueryResult> result = Result<QueryResult>::failure(QString());
+        {
+            const SelfReportStopLater stopper(stop);
+            result = runReportQuery(m_path, {c.sql, {}}, stop);
+        }
+        // A bound for the slowest machine: the run ends, it does not go on for minutes.
+        EXPECT_LT(clock.elapsed(), 20'000);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(result.wasCancelled()) << result.error().toStdString();
+        } else {
+            EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
+            EXPECT_EQ(result.error(), c.refusal);
+        }
+    }
+    // A stop before the run starts runs nothing.
+    ReportRunStop stopped;
+    stopped.stop();
+    EXPECT_TRUE(runReportQuery(m_path, {u"select 1"_s, {}}, stopped).wasCancelled());
+}
+
+TEST_F(SelfReportQueryRun, ARunInTheBackgroundTellsItsEndOnItsStartersThread)
+{
+    QEventLoop loop;
+    BackgroundReportRun run(m_path, {u"select noid from tblSelfReport order by noid"_s, {}});
+    int ended = 0;
+    run.start(&loop, [&loop, &ended] {
+        ++ended;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(ended, 1);
+    ASSERT_TRUE(run.hasEnded());
+    const Result<QueryResult> result = run.takeResult();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    EXPECT_EQ(result->rows, (QList<QVariantList>{{qlonglong(1)}, {qlonglong(2)}, {qlonglong(3)}}));
+
+    // Stopped, an endless statement ends as cancelled.
+    BackgroundReportRun endless(
+        m_path, {u"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"_s, {}});
+    endless.start(&loop, [&loop] { loop.quit(); });
+    QTimer::singleShot(300, &loop, [&endless] { endless.stop(); });
+    loop.exec();
+    EXPECT_TRUE(endless.hasEnded());
+    EXPECT_TRUE(endless.takeResult().wasCancelled());
+}
+
+TEST_F(SelfReportQueryRun, ARunThatDoesNotEndWhenStoppedIsLeftToEndByItselfAndHoldsNothingOfItsStarter)
+{
+    // The work stands for one long function call: it ends only when the test lets it.
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        bool stoppedFirst = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    int endedCalls = 0;
+    {
+        QEventLoop loop;
+        BackgroundReportRun run([gate](ReportRunStop &stop) {
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&gate] { return gate->open; });
+            gate->stoppedFirst = stop.isStopped();
+            return Result<QueryResult>(QueryResult{});
+        });
+        run.start(&loop, [&endedCalls] { ++endedCalls; });
+        run.stop();
+        EXPECT_FALSE(run.hasEnded());
+        EXPECT_TRUE(run.takeResult().wasCancelled());
+    } // the starter goes without waiting
+    {
+        const std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    // The thread ends and lets go of what it holds; nothing reaches the starter that is gone.
+    for (int wait = 0; wait < 4000 && gate.use_count() > 1; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(gate.use_count(), 1);
+    EXPECT_TRUE(gate->stoppedFirst);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(endedCalls, 0);
 }
 
 TEST_F(SelfReportQueryRun, ARunawayStatementStopsWhenAskedAndTheFailureSaysWhy)

@@ -5,9 +5,11 @@
 #include "selfreport/windows/tests/selfreportwindowtest.h"
 
 #include "common/ui/sheet.h"
+#include "testsupport/cellfit.h"
 #include "testsupport/combocells.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,24 @@ TEST_F(SelfReportKeys, TheListShowsEveryKeyWithItsCaptions)
     auto *close = list.findChild<QAction *>(u"MenuClose"_s);
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+}
+
+TEST_F(SelfReportKeys, EveryColumnOfTheListShowsWholeInTheWindowAsItOpens)
+{
+    exec(u"INSERT INTO tblReportKey (noid, fkey, fkeyName, ftypeid, fFieldType, fitemclassid, fNumberName) VALUES "
+         "(1, '{起始日期}', '起始日期', 0, 6, 0, 0), (2, '{货品}', '货品', 1, 3, 3, 1), (3, '{用途}', '用途', 2, 3, 11, 2), "
+         "(4, '{n}', '数量', 0, 1, 0, 0)"_s);
+    frmReportKey list(*m_context);
+    list.show();
+    QApplication::processEvents();
+    const ListGrid *grid = list.grid();
+    expectEveryCellWhole(*grid);
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int column = 0; column < grid->listModel()->columnCount(); ++column) {
+        SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(grid->columnWidth(column), header->sectionSizeHint(column));
+        EXPECT_LE(header->sectionViewportPosition(column) + grid->columnWidth(column), grid->viewport()->width());
+    }
 }
 
 TEST_F(SelfReportKeys, DeletingAsksWithoutAnIconAndRemovesOnlyThatRow)
@@ -209,7 +229,8 @@ TEST_F(SelfReportKeys, AKeyTypedThroughWithEnterKeepsTheTypeItShows)
         QCoreApplication::processEvents();
     }
     // Enter has passed on to the source, whose list cell is open and unchanged.
-    EXPECT_EQ(std::make_pair(sheet->currentRow(), sheet->currentColumn()), std::make_pair(int(Row::RowSource), int(Col::ColValue)));
+    EXPECT_EQ(std::make_pair(sheet->currentRow(), sheet->currentColumn()),
+              std::make_pair(int(Row::RowSource), int(Col::ColValue)));
     trigger(&editor, u"Save"_s);
     EXPECT_EQ(recorder().texts(), QStringList{u"保存成功!"_s});
     EXPECT_EQ(cell(editor, Row::RowType), u"字符串"_s);

@@ -10,6 +10,7 @@
 #include "common/ui/sheet.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,51 @@ TEST_F(SelfReportRunWindow, ALongRunShowsAWaitWindowWhoseCancelStopsItAndNoSecon
     EXPECT_TRUE(recorder().messages().isEmpty());
     EXPECT_FALSE(window.isRunning());
     EXPECT_TRUE(control<QPushButton>(&window, u"cmdXPOK"_s)->isEnabled());
+}
+
+TEST_F(SelfReportRunWindow, StatementsThatHeldTheWindowEndAtALimitWithItsMessageOrAtCancelWhileTheWindowLives)
+{
+    const QString tooLong = u"报表查询中有一个值太长(最多32MB),请修改报表SQL语句后再试!"_s;
+    const QString endless = u"with recursive c(x) as (select 1 union all select x + 1 from c) "_s;
+    const struct
+    {
+        QString sql;
+        QString message; // empty: 取消 in the wait window ends it
+    } cases[] = {
+        {u"select printf('%.*c', 900000000, 'x')"_s, tooLong},
+        {u"select randomblob(1000000000)"_s, tooLong},
+        {u"select length(hex(zeroblob(499999999)))"_s, tooLong},
+        {endless + u"select sum(length(randomblob(100000000))) from c"_s, tooLong},
+        {endless + u"select sum(length(randomblob(30000000))) from c"_s, {}},
+        {endless + u"select count(distinct x) from c"_s, {}},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        addReport(++id, c.sql);
+        recorder().clear();
+        frmReportFind window(*m_context, id);
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        window.show();
+        // The window's thread goes on with its events while the statement runs.
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        if (c.message.isEmpty())
+            whenOpen<QDialog>([](QDialog *wait) { click(wait, u"cmdCancel"_s); }, u"frmReportWait"_s);
+        EXPECT_FALSE(window.cmdXPOK_Click());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
+            EXPECT_GT(ticks, 0);
+        } else {
+            EXPECT_EQ(recorder().texts(), QStringList{c.message});
+        }
+        EXPECT_EQ(seen.shown, 0);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isRunning());
+    }
 }
 
 TEST_F(SelfReportRunWindow, F7PicksTheCodeIntoAPickedKeysRowAndNothingElsewhere)
