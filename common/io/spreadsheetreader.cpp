@@ -55,24 +55,50 @@ QList<QVariantList> SheetCells::rows() const
     return rows;
 }
 
-QString SheetCells::tooLarge(const QString &path) const
+Problem SheetCells::tooLarge() const
 {
-    return SpreadsheetDetail::tooLarge(path, m_exceeded);
+    return SpreadsheetDetail::tooLarge(m_exceeded);
 }
 
-QString noSuchSheet(const QString &path, const QString &sheetName)
+Result<QList<QVariantList>> readNamedSheet(const QString &sheetName, const std::function<Result<QStringList>()> &names,
+                                           const std::function<Result<QList<QVariantList>>(const SheetRequest &)> &read)
 {
-    return QStringLiteral("电子表格中没有工作表 \"%1\": ").arg(sheetName) + path;
+    if (sheetName.isNull())
+        return read(SheetRequest());
+    const Result<QStringList> listed = names();
+    if (!listed)
+        return listed.problem();
+    const qsizetype first = listed->indexOf(sheetName);
+    if (first < 0)
+        return noSuchSheet(sheetName);
+    if (listed->indexOf(sheetName, first + 1) >= 0)
+        return sheetProblem(QStringLiteral("电子表格中有多个工作表名为 \"%1\"").arg(sheetName));
+    return read({.sheet = int(first)});
 }
 
-QString badFormat(const QString &path, const QString &detail)
+Problem sheetProblem(const QString &text, const QString &details)
 {
-    return QStringLiteral("文件格式不正确: ") + path + QStringLiteral(" (") + detail + u')';
+    return Status::failure(text, details).problem();
 }
 
-QString tooLarge(const QString &path, const QString &what)
+Problem noSuchSheet(const QString &sheetName)
 {
-    return QStringLiteral("电子表格太大, 不能读取 (") + what + QStringLiteral("): ") + path;
+    return sheetProblem(QStringLiteral("电子表格中没有工作表 \"%1\"").arg(sheetName));
+}
+
+Problem noSheetAt(int sheet)
+{
+    return sheetProblem(QStringLiteral("电子表格中没有第 %1 个工作表").arg(sheet + 1));
+}
+
+Problem badFormat(const QString &detail)
+{
+    return sheetProblem(QStringLiteral("文件格式不正确"), detail);
+}
+
+Problem tooLarge(const QString &what)
+{
+    return sheetProblem(QStringLiteral("电子表格太大, 不能读取 (") + what + u')');
 }
 
 } // namespace SpreadsheetDetail
@@ -86,38 +112,49 @@ Result<WorkbookFormat> workbookFormat(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<WorkbookFormat>::failure(QStringLiteral("无法打开文件: ") + path + QStringLiteral(" (") + file.errorString()
-                                               + u')');
+        return SpreadsheetDetail::sheetProblem(QStringLiteral("无法打开文件"), file.errorString());
     const QByteArray head = file.read(8);
     if (head.startsWith("PK\x03\x04"))
         return WorkbookFormat::Xlsx;
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
         return WorkbookFormat::Xls;
-    return Result<WorkbookFormat>::failure(QStringLiteral("不是电子表格文件: ") + path);
+    return SpreadsheetDetail::sheetProblem(QStringLiteral("不是电子表格文件"));
 }
 
 } // namespace
 
 Result<QList<QVariantList>> readSpreadsheet(const QString &path)
 {
-    return readSpreadsheet(path, QString());
+    return readSpreadsheet(path, SheetRequest());
 }
 
 Result<QList<QVariantList>> readSpreadsheet(const QString &path, const QString &sheetName)
 {
-    const Result<WorkbookFormat> format = workbookFormat(path);
-    if (!format)
-        return format.problem();
-    return *format == WorkbookFormat::Xlsx ? SpreadsheetDetail::readXlsx(path, sheetName)
-                                           : SpreadsheetDetail::readXls(path, sheetName);
+    return SpreadsheetDetail::readNamedSheet(
+        sheetName, [&] { return listSpreadsheetSheets(path); },
+        [&](const SheetRequest &request) { return readSpreadsheet(path, request); });
 }
 
-Result<QStringList> listSpreadsheetSheets(const QString &path)
+Result<QList<QVariantList>> readSpreadsheet(const QString &path, const SheetRequest &request)
 {
     const Result<WorkbookFormat> format = workbookFormat(path);
     if (!format)
         return format.problem();
-    return *format == WorkbookFormat::Xlsx ? SpreadsheetDetail::xlsxSheetNames(path) : SpreadsheetDetail::xlsSheetNames(path);
+    return *format == WorkbookFormat::Xlsx ? SpreadsheetDetail::readXlsx(path, request) : SpreadsheetDetail::readXls(path, request);
+}
+
+Result<QStringList> listSpreadsheetSheets(const QString &path)
+{
+    return listSpreadsheetSheets(path, std::stop_token());
+}
+
+Result<QStringList> listSpreadsheetSheets(const QString &path, std::stop_token stop)
+{
+    const Result<WorkbookFormat> format = workbookFormat(path);
+    if (!format)
+        return format.problem();
+    return *format == WorkbookFormat::Xlsx ? SpreadsheetDetail::xlsxSheetNames(path, stop)
+                                           : SpreadsheetDetail::xlsSheetNames(path, SpreadsheetDetail::XlsReaderProgram::standard(), stop);
 }
 
 } // namespace Dovrak

@@ -1,20 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDataStream>
 #include <QString>
 #include <QVariant>
 
 // What the .xls reading program (dovrak_xlsreader) writes to its standard output and the reader
 // (common/io/xlsreader.cpp) takes from it: a stream tag, then records, each a kind and what it
-// carries, the last one End or Refused. Cells go out as they are read, so that neither side holds
-// the sheet twice; the reader checks everything it takes, as it would a file.
+// carries, the last one End or Refused. Each record goes as a frame: its length in four bytes, then
+// its bytes, so that the reader knows when a record is whole and decodes it once, however the
+// bytes come in. Cells go out as they are read, so that neither side holds the sheet twice; the
+// reader checks everything it takes, as it would a file.
 namespace Dovrak::XlsChannel {
 
 // Why the program read nothing.
 enum class Refusal : quint8 {
     NotAWorkbook = 1, // the library refused the file; the code is the library's
-    NoSuchSheet = 2,  // the workbook holds no sheet of the name asked for
-    NoSheet = 3,      // the sheet cannot be selected or has no dimensions
+    NoSuchSheet = 2,  // the workbook holds no sheet at the place asked for
+    NoSheet = 3,      // the workbook has no sheet, or the sheet cannot be selected or has no dimensions
 };
 
 struct Record
@@ -41,13 +44,36 @@ public:
     void refuse(Refusal refusal, qint32 code = 0);
 
 private:
-    QDataStream m_out;
+    // Writes the record that `fill` puts into a frame of its own.
+    template<typename Fill> void frame(Fill fill);
+
+    QIODevice *m_device;
 };
 
-// Reads the stream tag; false when the stream does not start with it.
-bool readTag(QDataStream &in);
-// Reads one record; false when what was read is not a record (the stream's status tells whether
-// more data may complete it).
-bool readRecord(QDataStream &in, Record &record);
+// Takes the program's output in whatever pieces it comes and hands out the records once each is
+// whole. A frame longer than the bound is refused as soon as its length is read.
+class Reader
+{
+public:
+    explicit Reader(qint64 maxRecordBytes) : m_maxRecordBytes(maxRecordBytes) { }
+
+    enum class Step {
+        Record,   // `record` holds the next record
+        More,     // the next record is not whole yet
+        Broken,   // what came is no tag or no record
+        TooLong,  // the next record would be longer than the bound
+    };
+    void append(const QByteArray &bytes);
+    Step next(Record &record);
+
+private:
+    // Drops the bytes taken once they are the greater part of the buffer.
+    void compact();
+
+    qint64 m_maxRecordBytes;
+    QByteArray m_buffer;
+    qsizetype m_taken = 0; // bytes of the buffer already handed out
+    bool m_tagged = false;
+};
 
 } // namespace Dovrak::XlsChannel

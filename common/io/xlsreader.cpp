@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -63,7 +64,7 @@ Status checkCompoundFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("无法打开文件: ") + path + QStringLiteral(" (") + file.errorString() + u')');
+        return sheetProblem(QStringLiteral("无法打开文件"), file.errorString());
     QByteArray whole;
     const uchar *data = file.size() > 0 ? file.map(0, file.size()) : nullptr;
     if (!data && file.size() > 0) {
@@ -72,9 +73,12 @@ Status checkCompoundFile(const QString &path)
     }
     CompoundFile compound(data, data ? (whole.isNull() ? file.size() : whole.size()) : 0);
     if (const QString wrong = compound.check(); !wrong.isEmpty())
-        return Status::failure(badFormat(path, wrong));
+        return badFormat(QStringLiteral("复合文件结构: ") + wrong);
     return {};
 }
+
+// How often a wait for the program's output stops to look at the deadline and the stop.
+constexpr int XlsReaderPollMs = 50;
 
 // The reading program's process, ended when the read stops early.
 class XlsReaderProcess
@@ -91,83 +95,122 @@ public:
 };
 
 // What the program said when it read nothing.
-QString xlsRefusal(const XlsChannel::Record &record, const QString &path, const QString &sheetName)
+Problem xlsRefusal(const XlsChannel::Record &record, int sheet)
 {
     switch (record.refusal) {
     case XlsChannel::Refusal::NoSuchSheet:
-        return noSuchSheet(path, sheetName);
+        return noSheetAt(sheet);
     case XlsChannel::Refusal::NoSheet:
-        // The workbook lists the sheet, but the library cannot give it: its records are not sound
-        // (or did not fit in the reading program's memory).
-        return badFormat(path, QStringLiteral("a listed sheet cannot be read"));
+        // The library finds no sheet in the workbook, or cannot give the one it lists: their records
+        // are not sound (or did not fit in the reading program's memory).
+        return badFormat(QStringLiteral("工作表不能读取"));
     case XlsChannel::Refusal::NotAWorkbook:
         break;
     }
-    return badFormat(path, QStringLiteral("the spreadsheet library refused it: %1").arg(record.code));
+    return badFormat(QStringLiteral("读取程序不接受该文件 (代码 %1)").arg(record.code));
+}
+
+// The program's run on one file: what it is asked, and what stops it early.
+struct XlsReaderRun
+{
+    const XlsReaderProgram &program;
+    QStringList arguments;
+    int sheet = 0; // the sheet asked for, for the refusal of a sheet the workbook lacks
+    std::stop_token stop;
+};
+
+// Why the program's output ended before its last record.
+Problem xlsReaderEndedEarly(const QProcess &process)
+{
+    if (process.exitStatus() == QProcess::CrashExit)
+        return badFormat(QStringLiteral("读取程序在读取该文件时失败"));
+    return badFormat(QStringLiteral("读取程序提前结束, 退出码 %1").arg(process.exitCode()));
+}
+
+// Cancelled once the stop is requested, refused once the program has run past its time.
+Status keepGoing(const QDeadlineTimer &deadline, const XlsReaderRun &run)
+{
+    if (run.stop.stop_requested())
+        return Status::cancelled();
+    if (deadline.hasExpired())
+        return badFormat(QStringLiteral("读取程序超过 %1 毫秒未完成").arg(run.program.timeoutMs));
+    return {};
+}
+
+// Waits for the program to end cleanly after its last record, as long as the deadline and the stop
+// allow.
+Status waitForXlsReaderEnd(QProcess &process, const QDeadlineTimer &deadline, const XlsReaderRun &run)
+{
+    process.closeReadChannel(QProcess::StandardOutput);
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(XlsReaderPollMs)) {
+        if (const Status going = keepGoing(deadline, run); !going)
+            return going;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return badFormat(QStringLiteral("读取程序没有正常结束"));
+    return {};
+}
+
+// Takes the program's output until its last record, handing `take` every name or cell. The
+// deadline and the stop are looked at between records and at least every XlsReaderPollMs, whether
+// output comes or not; each record is decoded once, when all its bytes are in.
+Status takeXlsRecords(QProcess &process, const XlsReaderRun &run, const std::function<Status(const XlsChannel::Record &)> &take)
+{
+    const QDeadlineTimer deadline(run.program.timeoutMs);
+    XlsChannel::Reader reader(XlsReaderRecordBytes);
+    for (;;) {
+        if (const Status going = keepGoing(deadline, run); !going)
+            return going;
+        XlsChannel::Record record;
+        switch (reader.next(record)) {
+        case XlsChannel::Reader::Step::Record:
+            if (record.kind == XlsChannel::Record::End || record.kind == XlsChannel::Record::Refused) {
+                if (const Status ended = waitForXlsReaderEnd(process, deadline, run); !ended)
+                    return ended;
+                return record.kind == XlsChannel::Record::Refused ? Status(xlsRefusal(record, run.sheet)) : Status();
+            }
+            if (const Status taken = take(record); !taken)
+                return taken;
+            continue;
+        case XlsChannel::Reader::Step::Broken:
+            return badFormat(QStringLiteral("读取程序送来的不是记录"));
+        case XlsChannel::Reader::Step::TooLong:
+            return tooLarge(QStringLiteral("一个单元格超出 %1 字节").arg(XlsReaderRecordBytes));
+        case XlsChannel::Reader::Step::More:
+            break;
+        }
+        if (process.bytesAvailable() == 0 && !process.waitForReadyRead(XlsReaderPollMs)
+            && process.state() == QProcess::NotRunning && process.bytesAvailable() == 0)
+            return xlsReaderEndedEarly(process);
+        reader.append(process.readAll());
+    }
 }
 
 // Runs the reading program on `path` and hands `take` every name or cell it sends, until it ends.
 // Refused with the program's own refusal, `take`'s refusal, or as a file that is not sound when the
-// program fails, runs too long or sends what is no record.
-Status runXlsReader(const XlsReaderProgram &program, const QStringList &arguments, const QString &path,
-                    const QString &sheetName, const std::function<Status(const XlsChannel::Record &)> &take)
+// program fails, runs too long or sends what is no record; cancelled when the stop is requested.
+Status runXlsReader(const QString &path, const XlsReaderRun &run, const std::function<Status(const XlsChannel::Record &)> &take)
 {
     if (const Status sound = checkCompoundFile(path); !sound)
         return sound;
     XlsReaderProcess reader;
     QProcess &process = reader.process;
-    process.setProgram(program.path);
-    process.setArguments(arguments);
+    process.setProgram(run.program.path);
+    process.setArguments(run.arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier(limitXlsReader);
     process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(program.timeoutMs))
-        return Status::failure(QStringLiteral("无法读取 .xls 文件, 读取程序不能运行: ") + program.path + QStringLiteral(" (")
-                               + process.errorString() + u')');
+    if (!process.waitForStarted(run.program.timeoutMs))
+        return sheetProblem(QStringLiteral("无法读取 .xls 文件, 读取程序不能运行"),
+                       run.program.path + QStringLiteral(": ") + process.errorString());
+    return takeXlsRecords(process, run, take);
+}
 
-    const QDeadlineTimer deadline(program.timeoutMs);
-    const auto broken = [&](const QString &why) { return Status::failure(badFormat(path, why)); };
-    QDataStream in(&process);
-    bool tagged = false;
-    for (;;) {
-        in.startTransaction();
-        XlsChannel::Record record;
-        const bool wellFormed = tagged ? XlsChannel::readRecord(in, record) : XlsChannel::readTag(in);
-        if (in.commitTransaction()) {
-            if (!wellFormed)
-                return broken(QStringLiteral("the reading program sent what is no record"));
-            if (!tagged) {
-                tagged = true;
-                continue;
-            }
-            if (record.kind == XlsChannel::Record::End || record.kind == XlsChannel::Record::Refused) {
-                process.closeReadChannel(QProcess::StandardOutput);
-                if (!process.waitForFinished(int(qMax<qint64>(0, deadline.remainingTime())))
-                    || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-                    return broken(QStringLiteral("the reading program did not end cleanly"));
-                if (record.kind == XlsChannel::Record::Refused)
-                    return Status::failure(xlsRefusal(record, path, sheetName));
-                return {};
-            }
-            if (const Status taken = take(record); !taken)
-                return taken;
-            continue;
-        }
-        if (in.status() != QDataStream::ReadPastEnd)
-            return broken(QStringLiteral("the reading program sent what is no record"));
-        in.resetStatus();
-        const qint64 waiting = process.bytesAvailable();
-        if (waiting > XlsReaderRecordBytes)
-            return Status::failure(tooLarge(path, QStringLiteral("一个单元格超出 %1 字节").arg(XlsReaderRecordBytes)));
-        if (process.waitForReadyRead(int(qMax<qint64>(0, deadline.remainingTime()))) || process.bytesAvailable() > waiting)
-            continue;
-        if (process.state() != QProcess::NotRunning)
-            return broken(QStringLiteral("the reading program took longer than %1 ms").arg(program.timeoutMs));
-        return broken(process.exitStatus() == QProcess::CrashExit
-                          ? QStringLiteral("the reading program failed on the file")
-                          : QStringLiteral("the reading program ended early, exit code %1").arg(process.exitCode()));
-    }
+std::optional<XlsReaderProgram> &replacedStandardProgram()
+{
+    static std::optional<XlsReaderProgram> program;
+    return program;
 }
 
 } // namespace
@@ -177,56 +220,71 @@ QString XlsReaderProgram::besideExecutable()
     return programInstallPath() + QStringLiteral("/dovrak_xlsreader");
 }
 
-Result<QStringList> xlsSheetNames(const QString &path)
+XlsReaderProgram XlsReaderProgram::standard()
 {
-    return xlsSheetNames(path, XlsReaderProgram());
+    return replacedStandardProgram().value_or(XlsReaderProgram());
 }
 
-Result<QStringList> xlsSheetNames(const QString &path, const XlsReaderProgram &program)
+void XlsReaderProgram::setStandard(std::optional<XlsReaderProgram> program)
+{
+    replacedStandardProgram() = std::move(program);
+}
+
+Result<QStringList> xlsSheetNames(const QString &path, const XlsReaderProgram &program, std::stop_token stop)
 {
     QStringList names;
     qint64 characters = 0;
-    const Status read = runXlsReader(program, {QStringLiteral("names"), path}, path, QString(),
-                                     [&](const XlsChannel::Record &record) {
-                                         if (record.kind != XlsChannel::Record::Name || names.size() > 0xffff)
-                                             return Status::failure(badFormat(path, QStringLiteral("sheet names")));
-                                         characters += record.name.size();
-                                         if (characters > MaxSheetCharacters)
-                                             return Status::failure(tooLarge(path, QStringLiteral("工作表名称超出 %1 个字符").arg(MaxSheetCharacters)));
-                                         names.append(record.name);
-                                         return Status();
-                                     });
+    const XlsReaderRun run{.program = program, .arguments = {QStringLiteral("names"), path}, .stop = stop};
+    const Status read = runXlsReader(path, run, [&](const XlsChannel::Record &record) {
+        if (record.kind != XlsChannel::Record::Name || names.size() > 0xffff)
+            return Status(badFormat(QStringLiteral("工作表名称")));
+        characters += record.name.size();
+        if (characters > MaxSheetCharacters)
+            return Status(tooLarge(QStringLiteral("工作表名称超出 %1 个字符").arg(MaxSheetCharacters)));
+        names.append(record.name);
+        return Status();
+    });
     if (!read)
         return read.problem();
     // Every workbook a spreadsheet program saves has a sheet; the library lists none when the
     // records that declare them are not sound.
     if (names.isEmpty())
-        return Result<QStringList>::failure(badFormat(path, QStringLiteral("no sheet")));
+        return badFormat(QStringLiteral("工作簿中没有工作表"));
     return names;
 }
 
-Result<Rows> readXls(const QString &path, const QString &sheetName)
+Result<Rows> readXls(const QString &path, const SheetRequest &request, const SheetLimits &limits, const XlsReaderProgram &program)
 {
-    return readXls(path, sheetName, SheetLimits(), XlsReaderProgram());
-}
-
-Result<Rows> readXls(const QString &path, const QString &sheetName, const SheetLimits &limits, const XlsReaderProgram &program)
-{
-    QStringList arguments{QStringLiteral("sheet"), path};
-    if (!sheetName.isNull())
-        arguments.append(sheetName);
+    if (request.sheet < 0 || request.sheet > 0xffff)
+        return noSheetAt(request.sheet);
     SheetCells cells(limits);
-    const Status read = runXlsReader(program, arguments, path, sheetName, [&](const XlsChannel::Record &record) {
+    const XlsReaderRun run{.program = program,
+                           .arguments = {QStringLiteral("sheet"), path, QString::number(request.sheet)},
+                           .sheet = request.sheet,
+                           .stop = request.stop};
+    const Status read = runXlsReader(path, run, [&](const XlsChannel::Record &record) {
         if (record.kind != XlsChannel::Record::Cell || record.row < 0 || record.row >= XlsMaxRows || record.column < 0
             || record.column >= XlsMaxColumns)
-            return Status::failure(badFormat(path, QStringLiteral("a cell outside the sheet")));
+            return Status(badFormat(QStringLiteral("工作表以外的单元格")));
         if (!cells.add(record.row, record.column, record.value))
-            return Status::failure(cells.tooLarge(path));
+            return Status(cells.tooLarge());
         return Status();
     });
     if (!read)
         return read.problem();
     return cells.rows();
+}
+
+Result<Rows> readXls(const QString &path, const QString &sheetName)
+{
+    return readXls(path, sheetName, SheetLimits(), XlsReaderProgram::standard());
+}
+
+Result<Rows> readXls(const QString &path, const QString &sheetName, const SheetLimits &limits, const XlsReaderProgram &program)
+{
+    return readNamedSheet(
+        sheetName, [&] { return xlsSheetNames(path, program); },
+        [&](const SheetRequest &request) { return readXls(path, request, limits, program); });
 }
 
 } // namespace Dovrak::SpreadsheetDetail

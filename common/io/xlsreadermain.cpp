@@ -4,7 +4,8 @@
 // file ends this process and never the program that asked.
 //
 //   dovrak_xlsreader names <file>                 the sheets' names
-//   dovrak_xlsreader sheet <file> [<sheet name>]  the values of the sheet (the first without a name)
+//   dovrak_xlsreader sheet <file> [<place>]       the values of the sheet at that place, from 0 (the
+//                                                 first without one)
 #include "common/io/xlsworkbook.h"
 
 #include <QFile>
@@ -21,15 +22,19 @@ int main(int argc, char *argv[])
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 2;
     XlsChannel::Writer writer(&out);
-    // The file's name goes to the library as the bytes it came in; the sheet's name came encoded as
-    // file names are.
+    // The file's name goes to the library as the bytes it came in.
     const QByteArray path(argv[2]);
-    if (std::strcmp(argv[1], "names") == 0 && argc == 3)
+    if (std::strcmp(argv[1], "names") == 0 && argc == 3) {
         XlsWorkbook::writeSheetNames(path, writer);
-    else if (std::strcmp(argv[1], "sheet") == 0)
-        XlsWorkbook::writeSheet(path, argc == 4 ? QFile::decodeName(argv[3]) : QString(), writer);
-    else
+    } else if (std::strcmp(argv[1], "sheet") == 0) {
+        bool ok = true;
+        const uint sheet = argc == 4 ? QByteArray(argv[3]).toUInt(&ok) : 0;
+        if (!ok || sheet > 0xffff)
+            return 2;
+        XlsWorkbook::writeSheet(path, static_cast<unsigned short>(sheet), writer);
+    } else {
         return 2;
+    }
     out.close();
     return 0;
 }

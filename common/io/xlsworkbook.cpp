@@ -79,21 +79,20 @@ void writeSheetNames(const QByteArray &path, XlsChannel::Writer &out)
     out.end();
 }
 
-void writeSheet(const QByteArray &path, const QString &sheetName, XlsChannel::Writer &out)
+void writeSheet(const QByteArray &path, unsigned short sheet, XlsChannel::Writer &out)
 {
     const Workbook workbook(path);
     if (workbook.opened() != FREEXL_OK)
         return out.refuse(XlsChannel::Refusal::NotAWorkbook, workbook.opened());
-    unsigned short sheetIndex = 0;
-    if (!sheetName.isNull()) {
-        const qsizetype index = workbook.names().indexOf(sheetName);
-        if (index < 0)
-            return out.refuse(XlsChannel::Refusal::NoSuchSheet);
-        sheetIndex = static_cast<unsigned short>(index);
-    }
+    // A workbook of no sheet is not sound: every workbook a spreadsheet program saves has one.
+    unsigned int sheetCount = 0;
+    if (freexl_get_info(workbook.handle(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
+        return out.refuse(XlsChannel::Refusal::NoSheet);
+    if (sheet >= sheetCount)
+        return out.refuse(XlsChannel::Refusal::NoSuchSheet);
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
-    if (freexl_select_active_worksheet(workbook.handle(), sheetIndex) != FREEXL_OK
+    if (freexl_select_active_worksheet(workbook.handle(), sheet) != FREEXL_OK
         || freexl_worksheet_dimensions(workbook.handle(), &rowCount, &columnCount) != FREEXL_OK)
         return out.refuse(XlsChannel::Refusal::NoSheet);
     // The sheet's stated dimensions may be far larger than the cells it holds: only the cells that

@@ -12,8 +12,8 @@ namespace Dovrak::XlsWorkbook {
 // Writes the names of the workbook's sheets in workbook order, or why there are none.
 void writeSheetNames(const QByteArray &path, XlsChannel::Writer &out);
 
-// Writes the values of the sheet named `sheetName` (the first sheet when it is null) cell by cell,
-// or why it cannot be read.
-void writeSheet(const QByteArray &path, const QString &sheetName, XlsChannel::Writer &out);
+// Writes the values of the sheet at `sheet` (from 0, in workbook order) cell by cell, or why it
+// cannot be read.
+void writeSheet(const QByteArray &path, unsigned short sheet, XlsChannel::Writer &out);
 
 } // namespace Dovrak::XlsWorkbook

@@ -22,15 +22,24 @@ namespace {
 
 using XlsxRows = QList<QVariantList>;
 
+// The refusal of a zip archive that holds no workbook.
+Problem notAWorkbook()
+{
+    return sheetProblem(QStringLiteral("不是电子表格文件"));
+}
+
 // The most rows and columns a sheet of the format has.
 constexpr int XlsxMaxRows = 1048576;
 constexpr int XlsxMaxColumns = 16384;
 
 // Watches the bytes of a part before the XML reader sees them, so that no markup asks more of the
-// reader than a workbook needs: QXmlStreamReader compares every attribute of an element with every
-// other (40,000 attributes in one tag take seconds), holds a whole tag or text in memory, and
-// applies what a document type declaration says. A workbook's tags hold a few dozen attributes and a
-// text a cell's 32,767 characters; no part of one has a document type.
+// reader than a workbook needs and the reader sees only what it reads right: QXmlStreamReader
+// compares every attribute of an element with every other (40,000 attributes in one tag take
+// seconds), holds a whole tag or text in memory, applies what a document type declaration says, and
+// takes a control byte inside an attribute's name as part of the name, so that `r\x01="5"` is read
+// as no row number at all. A workbook's tags hold a few dozen attributes and a text a cell's 32,767
+// characters; no part of one has a document type or a control character, and parts are UTF-8 (a
+// part in another encoding would pass every test on bytes here and be decoded by the reader).
 class XlsxMarkupGuard
 {
 public:
@@ -47,32 +56,43 @@ private:
     static constexpr int MaxAttributes = 64;
     static constexpr qint64 MaxTagBytes = 64 * 1024;
     static constexpr qint64 MaxTextBytes = 1024 * 1024;
+    // The longest start of a part that holds its byte order mark and XML declaration.
+    static constexpr qsizetype MaxDeclarationBytes = 512;
 
     enum class State { Text, Open, Bang, Tag, Quoted, Other };
 
     void take(char c)
     {
+        const auto byte = static_cast<uchar>(c);
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            m_why = QStringLiteral("控制字符 0x%1").arg(int(byte), 2, 16, QLatin1Char('0'));
+            return;
+        }
+        if (!m_declarationRead)
+            readDeclaration(c);
         ++m_length;
         switch (m_state) {
         case State::Text:
             if (c == '<')
                 enter(State::Open);
             else if (m_length > MaxTextBytes)
-                m_why = QStringLiteral("a text of more than %1 bytes").arg(MaxTextBytes);
+                m_why = QStringLiteral("一段文字超过 %1 字节").arg(MaxTextBytes);
             return;
         case State::Open:
             enter(c == '!' ? State::Bang : c == '?' ? State::Other : State::Tag);
             if (m_state == State::Tag)
                 tag(c);
             return;
-        case State::Bang:
-            if (c == 'D' || c == 'd')
-                m_why = QStringLiteral("a document type declaration");
+        case State::Bang: // only a comment "<!--" or a CDATA section "<![CDATA[" may follow
+            if (c != '-' && c != '[')
+                m_why = QStringLiteral("文档类型或实体声明");
             enter(State::Other);
             return;
         case State::Other: // a comment, a processing instruction or a CDATA section
             if (c == '>')
                 enter(State::Text);
+            else if (m_length > MaxTextBytes)
+                m_why = QStringLiteral("一段注释或 CDATA 超过 %1 字节").arg(MaxTextBytes);
             return;
         case State::Tag:
             tag(c);
@@ -81,9 +101,35 @@ private:
             if (c == m_quote)
                 m_state = State::Tag;
             else if (m_length > MaxTagBytes)
-                m_why = QStringLiteral("a tag of more than %1 bytes").arg(MaxTagBytes);
+                m_why = QStringLiteral("一个标记超过 %1 字节").arg(MaxTagBytes);
             return;
         }
+    }
+
+    // Gathers the part's start up to the end of its XML declaration, if it has one, and refuses a
+    // byte order mark or a declared encoding other than UTF-8's.
+    void readDeclaration(char c)
+    {
+        m_declaration.append(c);
+        static const QByteArray utf8Mark("\xEF\xBB\xBF");
+        const QByteArray start = m_declaration.startsWith(utf8Mark) ? m_declaration.mid(utf8Mark.size()) : m_declaration;
+        const QByteArray opening("<?xml");
+        if (start.isEmpty() || (utf8Mark.startsWith(m_declaration) && m_declaration.size() < utf8Mark.size()))
+            return;
+        if (static_cast<uchar>(start.front()) >= 0x80) {
+            m_why = QStringLiteral("不是 UTF-8 编码");
+        } else if (opening.startsWith(start.left(opening.size())) && !start.contains("?>")) {
+            if (m_declaration.size() > MaxDeclarationBytes)
+                m_why = QStringLiteral("XML 声明超过 %1 字节").arg(MaxDeclarationBytes);
+            return;
+        } else if (start.startsWith(opening)) {
+            static const QRegularExpression encoding(QStringLiteral(R"(\sencoding\s*=\s*["']([^"']*)["'])"));
+            const QRegularExpressionMatch declared = encoding.match(QString::fromLatin1(start));
+            if (declared.hasMatch() && declared.captured(1).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+                m_why = QStringLiteral("不是 UTF-8 编码 (%1)").arg(declared.captured(1));
+        }
+        m_declarationRead = true;
+        m_declaration.clear();
     }
 
     void tag(char c)
@@ -96,9 +142,9 @@ private:
             m_quote = c;
             m_state = State::Quoted;
         } else if (c == '=' && ++m_attributes > MaxAttributes) {
-            m_why = QStringLiteral("a tag of more than %1 attributes").arg(MaxAttributes);
+            m_why = QStringLiteral("一个标记超过 %1 个属性").arg(MaxAttributes);
         } else if (m_length > MaxTagBytes) {
-            m_why = QStringLiteral("a tag of more than %1 bytes").arg(MaxTagBytes);
+            m_why = QStringLiteral("一个标记超过 %1 字节").arg(MaxTagBytes);
         }
     }
 
@@ -113,16 +159,21 @@ private:
     qint64 m_length = 0;
     int m_attributes = 0;
     char m_quote = 0;
+    bool m_declarationRead = false;
+    QByteArray m_declaration;
     QString m_why;
 };
 
 // The part of the archive that minizip has open, handed to the XML reader a piece at a time as it
-// is unpacked. It stops with an error past `limit` bytes, when the bytes do not unpack or when the
-// markup guard refuses them.
+// is unpacked. It stops with an error past `limit` bytes, when the bytes do not unpack, when the
+// markup guard refuses them or when the stop is requested.
 class XlsxPartDevice : public QIODevice
 {
 public:
-    XlsxPartDevice(unzFile zip, qint64 limit) : m_zip(zip), m_limit(limit) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    XlsxPartDevice(unzFile zip, qint64 limit, std::stop_token stop) : m_zip(zip), m_limit(limit), m_stop(std::move(stop))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
     ~XlsxPartDevice() override
     {
         if (!m_closed)
@@ -131,26 +182,29 @@ public:
     bool isSequential() const override { return true; }
     bool tooLarge() const { return m_tooLarge; }
     bool damaged() const { return m_damaged; }
+    bool cancelled() const { return m_cancelled; }
     // Why the markup guard refused the bytes; empty when it did not.
     const QString &refusedMarkup() const { return m_guard.why(); }
 
-    // Unpacks what the XML reader left after the document's end and closes the part; false when
-    // the part's checksum does not match its bytes or it runs past the limit.
-    bool finish()
+    // Unpacks what the XML reader left after the document's end and closes the part, so that the
+    // part's checksum, its limit and the markup guard judge all of it.
+    void finish()
     {
         char rest[16384];
         while (readData(rest, sizeof rest) > 0) { }
         m_closed = true;
-        const bool checked = unzCloseCurrentFile(m_zip) == UNZ_OK;
-        m_damaged = m_damaged || !checked;
-        return !m_damaged && !m_tooLarge && refusedMarkup().isEmpty();
+        m_damaged = unzCloseCurrentFile(m_zip) != UNZ_OK || m_damaged;
     }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_damaged || m_tooLarge || !refusedMarkup().isEmpty())
+        if (m_damaged || m_tooLarge || m_cancelled || !refusedMarkup().isEmpty())
             return -1;
+        if (m_stop.stop_requested()) {
+            m_cancelled = true;
+            return -1;
+        }
         const int read = unzReadCurrentFile(m_zip, data, unsigned(qMin<qint64>(maxSize, 1 << 20)));
         if (read < 0) {
             m_damaged = true;
@@ -172,15 +226,17 @@ private:
     bool m_damaged = false;
     bool m_tooLarge = false;
     bool m_closed = false;
+    bool m_cancelled = false;
+    std::stop_token m_stop;
     XlsxMarkupGuard m_guard;
 };
 
-// The workbook file: its archive, its name for messages and what a read of it may hold.
+// The workbook file: its archive, what a read of it may hold and what stops the read.
 class XlsxArchive
 {
 public:
-    XlsxArchive(const QString &path, const SheetLimits &limits)
-        : m_zip(unzOpen64(QFile::encodeName(path).constData())), m_path(path), m_limits(limits)
+    XlsxArchive(const QString &path, const SheetLimits &limits, std::stop_token stop)
+        : m_zip(unzOpen64(QFile::encodeName(path).constData())), m_limits(limits), m_stop(std::move(stop))
     {
     }
     ~XlsxArchive()
@@ -193,42 +249,48 @@ public:
 
     bool isOpen() const { return m_zip != nullptr; }
     bool contains(const QString &name) const { return unzLocateFile(m_zip, name.toUtf8().constData(), 0) == UNZ_OK; }
-    const QString &path() const { return m_path; }
     const SheetLimits &limits() const { return m_limits; }
 
     // Parses the part `name` with `parse` as it is unpacked. Refused when the part is missing or
-    // damaged, larger than the limit, not well-formed XML, or when `parse` refuses.
+    // damaged, larger than the limit, not well-formed XML, or when `parse` refuses; cancelled when
+    // the stop is requested.
     Status parse(const QString &name, const std::function<Status(QXmlStreamReader &)> &parse) const
     {
+        if (m_stop.stop_requested())
+            return Status::cancelled();
         if (!contains(name) || unzOpenCurrentFile(m_zip) != UNZ_OK)
-            return Status::failure(badFormat(m_path, name + QStringLiteral(": cannot be opened")));
-        XlsxPartDevice device(m_zip, m_limits.partBytes);
+            return badFormat(name + QStringLiteral(": 不能打开"));
+        XlsxPartDevice device(m_zip, m_limits.partBytes, m_stop);
         QXmlStreamReader xml(&device);
         const Status parsed = parse(xml);
-        if (device.tooLarge())
-            return Status::failure(tooLarge(m_path, QStringLiteral("%1 超出 %2 字节").arg(name).arg(m_limits.partBytes)));
-        if (device.damaged())
-            return Status::failure(badFormat(m_path, name + QStringLiteral(": cannot be unpacked")));
-        if (!device.refusedMarkup().isEmpty())
-            return Status::failure(badFormat(m_path, name + QStringLiteral(": ") + device.refusedMarkup()));
+        if (const Status unpacked = unpackedWhole(device, name); !unpacked)
+            return unpacked;
         if (!parsed)
             return parsed;
         if (xml.hasError())
-            return Status::failure(badFormat(m_path, QStringLiteral("%1, line %2: %3").arg(name).arg(xml.lineNumber()).arg(xml.errorString())));
-        if (!device.finish()) {
-            if (device.tooLarge())
-                return Status::failure(tooLarge(m_path, QStringLiteral("%1 超出 %2 字节").arg(name).arg(m_limits.partBytes)));
-            return Status::failure(
-                badFormat(m_path, name + QStringLiteral(": ")
-                              + (device.refusedMarkup().isEmpty() ? QStringLiteral("checksum") : device.refusedMarkup())));
-        }
-        return {};
+            return badFormat(QStringLiteral("%1 第 %2 行: %3").arg(name).arg(xml.lineNumber()).arg(xml.errorString()));
+        device.finish();
+        return unpackedWhole(device, name);
     }
 
 private:
+    // Why the part's bytes did not all reach the XML reader, if they did not.
+    Status unpackedWhole(const XlsxPartDevice &device, const QString &name) const
+    {
+        if (device.cancelled())
+            return Status::cancelled();
+        if (device.tooLarge())
+            return tooLarge(QStringLiteral("%1 超出 %2 字节").arg(name).arg(m_limits.partBytes));
+        if (!device.refusedMarkup().isEmpty())
+            return badFormat(name + QStringLiteral(": ") + device.refusedMarkup());
+        if (device.damaged())
+            return badFormat(name + QStringLiteral(": 不能解压或校验和不符"));
+        return {};
+    }
+
     unzFile m_zip;
-    QString m_path;
     SheetLimits m_limits;
+    std::stop_token m_stop;
 };
 
 // Counts what a read holds besides the cells (shared strings, sheets, styles, number formats), so
@@ -244,9 +306,9 @@ public:
         m_characters += characters;
         const SheetLimits &limits = m_archive.limits();
         if (m_entries > limits.cells)
-            return Status::failure(tooLarge(m_archive.path(), QStringLiteral("共享文字和格式超出 %1 条").arg(limits.cells)));
+            return tooLarge(QStringLiteral("共享文字和格式超出 %1 条").arg(limits.cells));
         if (m_characters > limits.characters)
-            return Status::failure(tooLarge(m_archive.path(), QStringLiteral("文字超出 %1 个字符").arg(limits.characters)));
+            return tooLarge(QStringLiteral("文字超出 %1 个字符").arg(limits.characters));
         return {};
     }
     qint64 maxCharacters() const { return m_archive.limits().characters; }
@@ -301,7 +363,7 @@ Status readWorkbook(QXmlStreamReader &xml, XlsxHeld &held, XlsxWorkbook &workboo
 Result<XlsxWorkbook> workbookOf(const XlsxArchive &archive, XlsxHeld &held)
 {
     if (!archive.contains(QStringLiteral("xl/workbook.xml")))
-        return Result<XlsxWorkbook>::failure(QStringLiteral("不是电子表格文件: ") + archive.path());
+        return notAWorkbook();
     XlsxWorkbook workbook;
     const Status read = archive.parse(QStringLiteral("xl/workbook.xml"),
                                       [&](QXmlStreamReader &xml) { return readWorkbook(xml, held, workbook); });
@@ -329,21 +391,48 @@ Result<QString> relationTarget(const XlsxArchive &archive, const QString &id)
     return target;
 }
 
+// The text of the element the reader stands on the start of, as readElementText gives it, but
+// bounded: once the text passes `maxCharacters` it stops there and returns it (longer than the
+// bound, which the caller refuses). A text split into runs by comments or CDATA sections is never
+// gathered whole, however long the part makes it.
+QString boundedElementText(QXmlStreamReader &xml, qint64 maxCharacters)
+{
+    QString text;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += xml.text();
+            if (text.size() > maxCharacters)
+                return text;
+            break;
+        case QXmlStreamReader::StartElement:
+            xml.raiseError(QStringLiteral("文字中不应有元素"));
+            return text;
+        case QXmlStreamReader::EndElement:
+            return text;
+        default: // a comment or a processing instruction
+            break;
+        }
+    }
+    return text;
+}
+
 // The text of an <si> or <is> element: its <t> pieces, leaving out phonetic runs (<rPh>). It stops
-// gathering past `maxCharacters`, which the caller refuses.
+// as soon as the text passes `maxCharacters`, which the caller refuses.
 QString richText(QXmlStreamReader &xml, qint64 maxCharacters)
 {
     const QString element = xml.name().toString();
     QString text;
     int phonetic = 0;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && text.size() <= maxCharacters) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("rPh"))
             ++phonetic;
         else if (xml.isEndElement() && xml.name() == QLatin1String("rPh"))
             --phonetic;
-        else if (xml.isStartElement() && xml.name() == QLatin1String("t") && phonetic == 0 && text.size() <= maxCharacters)
-            text += xml.readElementText();
+        else if (xml.isStartElement() && xml.name() == QLatin1String("t") && phonetic == 0)
+            text += boundedElementText(xml, maxCharacters - text.size());
         else if (xml.isEndElement() && xml.name() == element)
             break;
     }
@@ -489,11 +578,16 @@ std::optional<QVariant> readCell(QXmlStreamReader &xml, const SheetContext &cont
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("v"))
-            raw = xml.readElementText();
+            raw = boundedElementText(xml, context.maxCharacters);
         else if (xml.isStartElement() && xml.name() == QLatin1String("is"))
             inlineText = richText(xml, context.maxCharacters);
         else if (xml.isEndElement() && xml.name() == QLatin1String("c"))
             break;
+        // A text past the bound ends the cell at once, as a text that SheetCells refuses.
+        if (raw.size() > context.maxCharacters)
+            return QVariant(raw);
+        if (inlineText.toString().size() > context.maxCharacters)
+            return inlineText;
     }
     if (type == QLatin1String("inlineStr"))
         return inlineText;
@@ -502,9 +596,9 @@ std::optional<QVariant> readCell(QXmlStreamReader &xml, const SheetContext &cont
 
 // The values of the sheet part into `cells`, or why it cannot be read: a cell or row outside the
 // format's grid, a shared string the table lacks, or more data than the limits allow.
-Status readSheet(QXmlStreamReader &xml, const SheetContext &context, const QString &path, SheetCells &cells)
+Status readSheet(QXmlStreamReader &xml, const SheetContext &context, SheetCells &cells)
 {
-    const auto refuse = [&path](const QString &why) { return Status::failure(why + path); };
+    const auto refuse = [](const QString &why) { return Status::failure(why); };
     int row = -1;
     int column = 0;
     while (!xml.atEnd()) {
@@ -516,7 +610,7 @@ Status readSheet(QXmlStreamReader &xml, const SheetContext &context, const QStri
             bool ok = true;
             const int rowNumber = number.isEmpty() ? row + 2 : number.toInt(&ok);
             if (!ok || rowNumber < 1 || rowNumber > XlsxMaxRows)
-                return refuse(QStringLiteral("电子表格中的行号无效 (%1): ")
+                return refuse(QStringLiteral("电子表格中的行号无效 (%1)")
                                   .arg(number.isEmpty() ? QString::number(rowNumber) : number.toString()));
             row = rowNumber - 1;
             column = 0;
@@ -525,58 +619,54 @@ Status readSheet(QXmlStreamReader &xml, const SheetContext &context, const QStri
             if (!reference.isEmpty()) {
                 const std::optional<int> at = columnOf(reference);
                 if (!at)
-                    return refuse(QStringLiteral("电子表格中的单元格位置无效 (%1): ").arg(reference.toString()));
+                    return refuse(QStringLiteral("电子表格中的单元格位置无效 (%1)").arg(reference.toString()));
                 column = *at;
             } else if (column >= XlsxMaxColumns) {
-                return refuse(QStringLiteral("电子表格中的一行超过 %1 列: ").arg(XlsxMaxColumns));
+                return refuse(QStringLiteral("电子表格中的一行超过 %1 列").arg(XlsxMaxColumns));
             }
             const QString cellName = reference.toString();
             const std::optional<QVariant> value = readCell(xml, context);
             if (!value && !xml.hasError())
-                return Status::failure(badFormat(path, QStringLiteral("cell %1 of row %2 names a shared string the workbook lacks")
-                                                           .arg(cellName)
-                                                           .arg(row + 1)));
+                return badFormat(QStringLiteral("第 %2 行的单元格 %1 指向不存在的共享文字").arg(cellName).arg(row + 1));
             if (value && !cells.add(row, column, *value))
-                return Status::failure(cells.tooLarge(path));
+                return cells.tooLarge();
             ++column;
         }
     }
     return {};
 }
 
-// The part of the sheet named `sheetName`, or of the first sheet when the name is empty.
-Result<QString> sheetPart(const XlsxArchive &archive, const XlsxWorkbook &workbook, const QString &sheetName)
+// The part of the sheet at `sheet` in the workbook's list.
+Result<QString> sheetPart(const XlsxArchive &archive, const XlsxWorkbook &workbook, int sheet)
 {
     if (!archive.contains(QStringLiteral("xl/_rels/workbook.xml.rels")))
-        return Result<QString>::failure(QStringLiteral("不是电子表格文件: ") + archive.path());
-    QString relation;
-    if (sheetName.isNull()) {
-        if (!workbook.sheets.isEmpty())
-            relation = workbook.sheets.first().relation;
-    } else {
-        const auto named = std::find_if(workbook.sheets.begin(), workbook.sheets.end(),
-                                        [&sheetName](const XlsxSheetEntry &sheet) { return sheet.name == sheetName; });
-        if (named == workbook.sheets.end())
-            return Result<QString>::failure(noSuchSheet(archive.path(), sheetName));
-        relation = named->relation;
-    }
+        return notAWorkbook();
+    if (sheet < 0 || sheet >= workbook.sheets.size())
+        return noSheetAt(sheet);
+    const QString &relation = workbook.sheets.at(sheet).relation;
     const Result<QString> part = relation.isEmpty() ? Result<QString>(QString()) : relationTarget(archive, relation);
     if (!part)
         return part;
     if (part->isEmpty() || !archive.contains(*part))
-        return Result<QString>::failure(QStringLiteral("电子表格中没有工作表: ") + archive.path());
+        return badFormat(QStringLiteral("第 %1 个工作表没有它的部分").arg(sheet + 1));
     return part;
+}
+
+// The workbook part of the archive: its list of sheets; refused when the archive is no workbook.
+Result<XlsxWorkbook> openWorkbook(const XlsxArchive &archive, XlsxHeld &held)
+{
+    if (!archive.isOpen())
+        return sheetProblem(QStringLiteral("无法读取电子表格文件 (文件已损坏)"));
+    return workbookOf(archive, held);
 }
 
 } // namespace
 
-Result<QStringList> xlsxSheetNames(const QString &path)
+Result<QStringList> xlsxSheetNames(const QString &path, std::stop_token stop)
 {
-    XlsxArchive archive(path, SheetLimits());
-    if (!archive.isOpen())
-        return Result<QStringList>::failure(QStringLiteral("无法读取电子表格文件 (文件已损坏): ") + path);
+    XlsxArchive archive(path, SheetLimits(), std::move(stop));
     XlsxHeld held(archive);
-    const Result<XlsxWorkbook> workbook = workbookOf(archive, held);
+    const Result<XlsxWorkbook> workbook = openWorkbook(archive, held);
     if (!workbook)
         return workbook.problem();
     QStringList names;
@@ -585,21 +675,14 @@ Result<QStringList> xlsxSheetNames(const QString &path)
     return names;
 }
 
-Result<XlsxRows> readXlsx(const QString &path, const QString &sheetName)
+Result<XlsxRows> readXlsx(const QString &path, const SheetRequest &request, const SheetLimits &limits)
 {
-    return readXlsx(path, sheetName, SheetLimits());
-}
-
-Result<XlsxRows> readXlsx(const QString &path, const QString &sheetName, const SheetLimits &limits)
-{
-    XlsxArchive archive(path, limits);
-    if (!archive.isOpen())
-        return Result<XlsxRows>::failure(QStringLiteral("无法读取电子表格文件 (文件已损坏): ") + path);
+    XlsxArchive archive(path, limits, request.stop);
     XlsxHeld held(archive);
-    const Result<XlsxWorkbook> workbook = workbookOf(archive, held);
+    const Result<XlsxWorkbook> workbook = openWorkbook(archive, held);
     if (!workbook)
         return workbook.problem();
-    const Result<QString> part = sheetPart(archive, *workbook, sheetName);
+    const Result<QString> part = sheetPart(archive, *workbook, request.sheet);
     if (!part)
         return part.problem();
 
@@ -615,10 +698,21 @@ Result<XlsxRows> readXlsx(const QString &path, const QString &sheetName, const S
         return read.problem();
     SheetCells cells(limits);
     const SheetContext context{strings, dateStyle, workbook->datesFrom1904, limits.characters};
-    if (const Status read = archive.parse(*part, [&](QXmlStreamReader &xml) { return readSheet(xml, context, path, cells); });
-        !read)
+    if (const Status read = archive.parse(*part, [&](QXmlStreamReader &xml) { return readSheet(xml, context, cells); }); !read)
         return read.problem();
     return cells.rows();
+}
+
+Result<XlsxRows> readXlsx(const QString &path, const QString &sheetName)
+{
+    return readXlsx(path, sheetName, SheetLimits());
+}
+
+Result<XlsxRows> readXlsx(const QString &path, const QString &sheetName, const SheetLimits &limits)
+{
+    return readNamedSheet(
+        sheetName, [&] { return xlsxSheetNames(path); },
+        [&](const SheetRequest &request) { return readXlsx(path, request, limits); });
 }
 
 } // namespace Dovrak::SpreadsheetDetail

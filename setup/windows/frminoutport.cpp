@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,7 +21,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace Dovrak::Setup {
 
@@ -132,6 +136,7 @@ frmInOutport::frmInOutport(QString connectionString, QWidget *parent)
     for (QPushButton *button : {m_back, m_next, m_cancel, m_finish, m_cmdError})
         button->setAutoDefault(false);
 
+    fitMappingColumns();
     showPage(WelcomePage);
     loadItemClasses();
     m_mode = ImportMode::Append;
@@ -400,7 +405,9 @@ bool frmInOutport::leaveImportPage(bool forward)
 
 bool frmInOutport::loadSheetList()
 {
-    const Result<QStringList> names = listSpreadsheetSheets(m_txtInFileName->text().trimmed());
+    const QString path = m_txtInFileName->text().trimmed();
+    Result<QStringList> names = QStringList();
+    readOffWindow([&names, path](std::stop_token stop) { names = listSpreadsheetSheets(path, std::move(stop)); });
     m_fillingSheets = true;
     m_sheets->clear();
     if (names)
@@ -412,7 +419,7 @@ bool frmInOutport::loadSheetList()
         return false;
     }
     if (names->isEmpty()) {
-        error(QStringLiteral("电子表格中没有工作表: ") + m_txtInFileName->text().trimmed());
+        error(QStringLiteral("电子表格中没有工作表"));
         return false;
     }
     return true;
@@ -423,11 +430,13 @@ bool frmInOutport::loadSheet()
     m_fps2->setRowCount(0);
     m_fps3->setRowCount(0);
     m_sheet.clear();
+    // By its place: names may repeat in a workbook no spreadsheet program wrote.
+    const int place = m_sheets->currentIndex();
+    const QString path = m_txtInFileName->text().trimmed();
     Result<QList<QVariantList>> sheet = QList<QVariantList>();
-    {
-        InOutportWaitCursor wait;
-        sheet = readSpreadsheet(m_txtInFileName->text().trimmed(), m_sheets->currentText());
-    }
+    readOffWindow([&sheet, place, path](std::stop_token stop) {
+        sheet = readSpreadsheet(path, {.sheet = place, .stop = std::move(stop)});
+    });
     if (!sheet) {
         showFailure(sheet.problem(), MessageIcon::Error);
         return false;
@@ -445,6 +454,7 @@ bool frmInOutport::loadSheet()
     }
     if (!columns.isEmpty())
         m_fps2->setCurrentCell(0, 1);
+    fitMappingColumns();
     return true;
 }
 
@@ -472,6 +482,7 @@ bool frmInOutport::loadImportFields()
         for (int column = 0; column < cells.size(); ++column)
             m_fps3->setItem(row, column, readOnlyItem(cells.at(column)));
     }
+    fitMappingColumns();
     return true;
 }
 
@@ -567,10 +578,58 @@ void frmInOutport::runImport()
     }
     m_pb1->setValue(m_pb1->maximum());
     m_label7->setText(importDoneText(outcome->counts));
-    m_errorLog->addLines(outcome->log);
-    if (outcome->counts.failed > 0)
-        m_cmdError->show();
+    showFailedRows(*outcome);
     showPage(ResultPage);
+}
+
+void frmInOutport::showFailedRows(const ImportOutcome &outcome)
+{
+    // The log keeps the lines of every run; 错误描述 is there only after a run with failed rows.
+    m_errorLog->addLines(outcome.log);
+    m_cmdError->setVisible(outcome.counts.failed > 0);
+}
+
+void frmInOutport::fitMappingColumns()
+{
+    // Each column of the mapping lists as wide as its caption and its entries need, no wider: the
+    // captions are whole, and both lists show whole in the wizard's size.
+    m_fps2->resizeColumnsToContents();
+    m_fps3->resizeColumnsToContents();
+}
+
+void frmInOutport::readOffWindow(const std::function<void(std::stop_token)> &read)
+{
+    // A workbook's cost is the file's to decide: it is read on a thread of its own, and the window
+    // waits for it in an event loop of its own, repainting, with only 取消 at hand.
+    m_readStop = std::stop_source();
+    m_reading = true;
+    m_pages->setEnabled(false);
+    for (QPushButton *button : {m_back, m_next, m_finish})
+        button->setEnabled(false);
+    m_cancel->setEnabled(true);
+    {
+        InOutportWaitCursor wait;
+        QEventLoop loop;
+        const std::unique_ptr<QThread> thread(QThread::create(read, m_readStop.get_token()));
+        connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        thread->start();
+        loop.exec();
+        // The loop also ends when the program quits: the read then stops rather than holds it.
+        if (!thread->isFinished())
+            m_readStop.request_stop();
+        thread->wait();
+    }
+    m_reading = false;
+    m_pages->setEnabled(true);
+    showPage(currentPage());
+}
+
+bool frmInOutport::stopReading()
+{
+    if (!m_reading)
+        return false;
+    m_readStop.request_stop();
+    return true;
 }
 
 void frmInOutport::cmdOutButton_Click()
@@ -605,6 +664,9 @@ void frmInOutport::cmdError_Click()
 
 void frmInOutport::reject()
 {
+    // 取消 while a file is read stops the read; the wizard stays on the page that asked for it.
+    if (stopReading())
+        return;
     // A running import finishes its rows first.
     if (m_importing)
         return;

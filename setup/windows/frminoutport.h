@@ -6,6 +6,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+#include <stop_token>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -56,6 +59,8 @@ public:
     void reject() override;
 
     bool isImporting() const { return m_importing; }
+    // Whether a file is being read (its sheets listed or a sheet read); only 取消 is at hand then.
+    bool isReading() const { return m_reading; }
     frmErrorMessage *errorLog() const { return m_errorLog; }
 
 private:
@@ -67,6 +72,10 @@ private:
     bool loadSheetList();
     bool loadSheet();
     bool loadImportFields();
+    void readOffWindow(const std::function<void(std::stop_token)> &read);
+    bool stopReading();
+    void fitMappingColumns();
+    void showFailedRows(const ImportOutcome &outcome);
     void runImport();
     void PC2_Click();
     QList<SheetColumn> listedColumns() const;
@@ -102,6 +111,8 @@ private:
     bool m_lastWasExport = true;
     bool m_importing = false;
     bool m_fillingSheets = false;
+    bool m_reading = false;
+    std::stop_source m_readStop;
 };
 
 } // namespace Dovrak::Setup

@@ -1,14 +1,21 @@
 // Old .xls workbooks that make the spreadsheet library abort, read past its buffers or allocate
-// gigabytes: the reader refuses each with its message, and this process goes on.
+// gigabytes, and reading programs that fail, flood or never end: the reader refuses each with its
+// message within its time, a stop ends it at once, and this process goes on.
 #include "common/io/spreadsheetreader.h"
+#include "common/io/tests/readrefusals.h"
+#include "common/io/xlschannel.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <string>
+#include <thread>
 
 using namespace Dovrak;
 using namespace Dovrak::SpreadsheetDetail;
@@ -20,12 +27,7 @@ QString hostileFixture(const char *name)
     return QStringLiteral(DOVRAK_IO_FIXTURES "/") + QString::fromLatin1(name);
 }
 
-void expectBadFormat(const Result<QList<QVariantList>> &rows, const QString &path)
-{
-    ASSERT_FALSE(rows.ok());
-    EXPECT_TRUE(rows.error().startsWith(QStringLiteral("文件格式不正确"))) << rows.error().toStdString();
-    EXPECT_TRUE(rows.error().contains(path)) << rows.error().toStdString();
-}
+using ReadRefusals::expectBadFormat;
 
 class HostileOldWorkbook : public ::testing::TestWithParam<const char *>
 { };
@@ -35,9 +37,7 @@ TEST_P(HostileOldWorkbook, IsRefusedAsBadFormatAndTheProgramGoesOn)
     const QString path = hostileFixture(GetParam());
     ASSERT_TRUE(QFile::exists(path));
     expectBadFormat(readSpreadsheet(path), path);
-    const auto names = listSpreadsheetSheets(path);
-    ASSERT_FALSE(names.ok());
-    EXPECT_TRUE(names.error().startsWith(QStringLiteral("文件格式不正确"))) << names.error().toStdString();
+    expectBadFormat(listSpreadsheetSheets(path), path);
 
     // A sound workbook still reads the same afterwards.
     const auto sound = readSpreadsheet(hostileFixture("foreign.xls"));
@@ -74,18 +74,27 @@ TEST(OldWorkbookReader, AReadingProgramThatFailsRefusesTheFileAndNothingIsRead)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString sound = hostileFixture("foreign.xls");
+    // Each record goes as its length in four bytes, then its bytes (a name is its kind 1 and the
+    // name's length in bytes, in four).
     const struct
     {
         const char *what;
         QByteArray script;
+        bool tooLarge = false;
     } cases[] = {
         {"it crashes", "kill -SEGV $$"},
         {"it aborts", "kill -ABRT $$"},
         {"it ends at once", "exit 0"},
         {"it fails", "exit 3"},
         {"it sends what is no record", "printf 'not the reader at all'"},
-        {"it sends the first record only and fails", R"(printf 'DXL1\001\000\000\000\002\000'; exit 1)"},
+        {"it sends the first record only and fails", R"(printf 'DXL2\000\000\000\005\001\000\000\000\000'; exit 1)"},
+        {"it sends a record that runs past its frame", R"(printf 'DXL2\000\000\000\002\001\000\000\000\000\000\000\000\000')"},
+        {"it sends a record longer than any cell", R"(printf 'DXL2\177\377\377\377')", true},
         {"it runs past its time", "exec sleep 30"},
+        {"it sends its last record and does not end", R"(printf 'DXL2\000\000\000\001\000'; exec sleep 30)"},
+        // Output that keeps coming never makes the reader forget its time.
+        {"it sends one record without end, a byte at a time",
+         R"(printf 'DXL2\001\000\000\000'; while :; do printf x; sleep 0.01; done)"},
     };
     int number = 0;
     for (const auto &c : cases) {
@@ -93,17 +102,119 @@ TEST(OldWorkbookReader, AReadingProgramThatFailsRefusesTheFileAndNothingIsRead)
         XlsReaderProgram program;
         program.path = fakeReader(dir, QByteArray("reader" + QByteArray::number(++number)).constData(), c.script);
         program.timeoutMs = 500;
-        expectBadFormat(readXls(sound, QString(), SheetLimits(), program), sound);
+        QElapsedTimer clock;
+        clock.start();
+        const auto rows = readXls(sound, QString(), SheetLimits(), program);
         const auto names = xlsSheetNames(sound, program);
-        ASSERT_FALSE(names.ok());
-        EXPECT_TRUE(names.error().startsWith(QStringLiteral("文件格式不正确"))) << names.error().toStdString();
+        if (c.tooLarge) {
+            ReadRefusals::expectTooLarge(rows, sound);
+            ReadRefusals::expectTooLarge(names, sound);
+        } else {
+            expectBadFormat(rows, sound);
+            expectBadFormat(names, sound);
+        }
+        EXPECT_LT(clock.elapsed(), 10'000) << "both reads are refused at their half-second deadline";
     }
 
     XlsReaderProgram missing;
     missing.path = dir.filePath(QStringLiteral("no-such-reader"));
     const auto rows = readXls(sound, QString(), SheetLimits(), missing);
     ASSERT_FALSE(rows.ok());
-    EXPECT_TRUE(rows.error().contains(missing.path)) << rows.error().toStdString();
+    EXPECT_EQ(rows.error(), QStringLiteral("无法读取 .xls 文件, 读取程序不能运行"));
+    EXPECT_TRUE(rows.details().contains(missing.path)) << rows.details().toStdString();
+}
+
+TEST(OldWorkbookReader, AStopEndsAReadOfAProgramThatNeverEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound = hostileFixture("foreign.xls");
+    XlsReaderProgram program;
+    program.path = fakeReader(dir, "endless", R"(printf 'DXL2\001\000\000\000'; while :; do printf x; sleep 0.01; done)");
+    program.timeoutMs = 60'000;
+
+    std::stop_source stop;
+    QElapsedTimer clock;
+    clock.start();
+    std::jthread canceller([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop.request_stop();
+    });
+    const auto rows = readXls(sound, {.stop = stop.get_token()}, SheetLimits(), program);
+    EXPECT_TRUE(rows.wasCancelled()) << rows.error().toStdString();
+    EXPECT_TRUE(rows.error().isEmpty()) << "a cancelled read has nothing to tell";
+    EXPECT_LT(clock.elapsed(), 10'000) << "the stop, not the minute's deadline, ended the read";
+
+    // A stop requested before the read starts ends it before anything is read, in both formats.
+    const auto names = xlsSheetNames(sound, program, stop.get_token());
+    EXPECT_TRUE(names.wasCancelled());
+    EXPECT_TRUE(readSpreadsheet(hostileFixture("foreign.xlsx"), {.stop = stop.get_token()}).wasCancelled());
+    EXPECT_TRUE(listSpreadsheetSheets(hostileFixture("foreign.xlsx"), stop.get_token()).wasCancelled());
+}
+
+// The stream of a reading program that sends one cell holding `text` and ends.
+QByteArray oneTextCell(const QString &text)
+{
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    XlsChannel::Writer writer(&buffer);
+    writer.cell(2, 1, text);
+    writer.end();
+    return stream;
+}
+
+// A record comes whole before it is decoded, however the bytes come in: 16 million characters in
+// 4 KB pieces are decoded once, not once a piece (which took half a minute, and minutes for twice
+// the length).
+TEST(OldWorkbookReader, ARecordIsDecodedOnceItIsWholeWhateverPiecesItComesIn)
+{
+    const QString text(16'000'000, u'字');
+    const QByteArray stream = oneTextCell(text);
+    QElapsedTimer clock;
+    clock.start();
+    XlsChannel::Reader reader(qint64(64) * 1024 * 1024);
+    QList<XlsChannel::Record> records;
+    for (qsizetype at = 0; at < stream.size(); at += 4096) {
+        reader.append(stream.mid(at, 4096));
+        XlsChannel::Record record;
+        XlsChannel::Reader::Step step;
+        while ((step = reader.next(record)) == XlsChannel::Reader::Step::Record)
+            records.append(record);
+        ASSERT_EQ(step, XlsChannel::Reader::Step::More);
+    }
+    EXPECT_LT(clock.elapsed(), 20'000);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].kind, XlsChannel::Record::Cell);
+    EXPECT_EQ(records[0].row, 2);
+    EXPECT_EQ(records[0].column, 1);
+    EXPECT_EQ(records[0].value.toString(), text);
+    EXPECT_EQ(records[1].kind, XlsChannel::Record::End);
+
+    // A frame longer than the bound is refused as soon as its length is in.
+    XlsChannel::Reader shortRecords(1000);
+    shortRecords.append(stream.left(8));
+    XlsChannel::Record record;
+    EXPECT_EQ(shortRecords.next(record), XlsChannel::Reader::Step::TooLong);
+}
+
+TEST(OldWorkbookReader, ALongCellFromTheProgramIsReadWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString streamFile = dir.filePath(QStringLiteral("stream"));
+    QFile file(streamFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString text(16'000'000, u'x');
+    file.write(oneTextCell(text));
+    file.close();
+    XlsReaderProgram program;
+    program.path = fakeReader(dir, "sender", "exec cat '" + QFile::encodeName(streamFile) + "'");
+
+    const auto rows = readXls(hostileFixture("foreign.xls"), SheetRequest(), SheetLimits(), program);
+    ASSERT_TRUE(rows.ok()) << rows.error().toStdString() << rows.details().toStdString();
+    ASSERT_EQ(rows->size(), 3);
+    EXPECT_EQ(rows->at(2).at(1).toString().size(), text.size());
 }
 
 TEST(OldWorkbookReader, TheReadingProgramLivesBesideTheExecutableAndItsValuesAreBounded)
@@ -114,9 +225,7 @@ TEST(OldWorkbookReader, TheReadingProgramLivesBesideTheExecutableAndItsValuesAre
     const QString path = hostileFixture("foreign.xls");
     SheetLimits few;
     few.cells = 5;
-    const auto rows = readXls(path, QString(), few, XlsReaderProgram());
-    ASSERT_FALSE(rows.ok());
-    EXPECT_TRUE(rows.error().startsWith(QStringLiteral("电子表格太大"))) << rows.error().toStdString();
+    ReadRefusals::expectTooLarge(readXls(path, QString(), few, XlsReaderProgram()), path);
     SheetLimits shortTexts;
     shortTexts.characters = 8;
     EXPECT_FALSE(readXls(path, QString(), shortTexts, XlsReaderProgram()).ok());

@@ -93,6 +93,51 @@ TEST(SheetChoice, ASheetIsFoundByItsNameNotByItsPlace)
     EXPECT_EQ(first->at(0).at(0), QVariant(QStringLiteral("甲表")));
 }
 
+// Workbooks no spreadsheet program writes: two sheets of one name, a sheet without a name. Each
+// sheet is read by its place; a name that two sheets share chooses none.
+TEST(SheetChoice, SheetsAreReadByTheirPlaceWhateverTheirNames)
+{
+    const struct
+    {
+        const char *file;
+        QStringList names;
+        QVariantList firstColumn[2];
+    } cases[] = {
+        {"hostile/two-sheets-one-name.xlsx",
+         {QStringLiteral("物料"), QStringLiteral("物料")},
+         {{QStringLiteral("第一页"), QStringLiteral("A")}, {QStringLiteral("第二页"), QStringLiteral("B"), QStringLiteral("C")}}},
+        {"hostile/unnamed-sheet.xlsx",
+         {QStringLiteral("货品"), QString()},
+         {{QStringLiteral("第一页")}, {QStringLiteral("无名页"), QStringLiteral("B")}}},
+        {"hostile/two-sheets-one-name.xls",
+         {QStringLiteral("货品"), QStringLiteral("货品")},
+         {{QStringLiteral("代码"), QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}, {QStringLiteral("不读")}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = sheetChoiceFixture(c.file);
+        const auto names = Dovrak::listSpreadsheetSheets(path);
+        ASSERT_TRUE(names.ok()) << names.details().toStdString();
+        EXPECT_EQ(*names, c.names);
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            const auto rows = Dovrak::readSpreadsheet(path, {.sheet = sheet});
+            ASSERT_TRUE(rows.ok()) << rows.error().toStdString() << rows.details().toStdString();
+            QVariantList firstColumn;
+            for (const QVariantList &row : *rows)
+                firstColumn.append(row.value(0));
+            EXPECT_EQ(firstColumn, c.firstColumn[sheet]) << "sheet " << sheet;
+        }
+        const auto past = Dovrak::readSpreadsheet(path, {.sheet = 2});
+        ASSERT_FALSE(past.ok());
+        EXPECT_EQ(past.error(), QStringLiteral("电子表格中没有第 3 个工作表"));
+        if (c.names[0] == c.names[1]) {
+            const auto shared = Dovrak::readSpreadsheet(path, c.names[0]);
+            ASSERT_FALSE(shared.ok()) << "a name two sheets share chooses neither";
+            EXPECT_EQ(shared.error(), QStringLiteral("电子表格中有多个工作表名为 \"%1\"").arg(c.names[0]));
+        }
+    }
+}
+
 TEST(SheetChoice, WhatIsNoWorkbookHasNoSheetsToList)
 {
     QTemporaryDir dir;

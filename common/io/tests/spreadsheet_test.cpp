@@ -1,6 +1,7 @@
 #include "common/io/modelexport.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
+#include "common/io/tests/readrefusals.h"
 #include "common/io/tests/xlsxparts.h"
 
 #include "testsupport/testenvironment.h"
@@ -231,7 +232,7 @@ TEST(Spreadsheet, RefusesWhatIsNoWorkbook)
     for (const QString &path : {text, brokenZip, dir.filePath(QStringLiteral("missing.xlsx")), fixture("foreign.fods")}) {
         const auto rows = readSpreadsheet(path);
         EXPECT_FALSE(rows.ok()) << path.toStdString();
-        EXPECT_TRUE(rows.error().contains(path)) << rows.error().toStdString();
+        ReadRefusals::expectNoPath(rows, path);
     }
 }
 
@@ -271,10 +272,7 @@ TEST(Spreadsheet, ASmallFileSpanningTheWholeGridIsRefusedNotReadIntoMemory)
     ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
     ASSERT_LT(QFileInfo(QFile::decodeName(path)).size(), 10 * 1024);
 
-    const auto rows = readSpreadsheet(QFile::decodeName(path));
-    ASSERT_FALSE(rows.ok());
-    EXPECT_TRUE(rows.error().startsWith(QStringLiteral("电子表格太大"))) << rows.error().toStdString();
-    EXPECT_TRUE(rows.error().contains(QFile::decodeName(path)));
+    ReadRefusals::expectTooLarge(readSpreadsheet(QFile::decodeName(path)), QFile::decodeName(path));
 }
 
 TEST(Spreadsheet, RowsAreSizedByTheCellsThatHoldAValue)
@@ -326,7 +324,7 @@ TEST(Spreadsheet, CellsAndRowsOutsideTheGridAreRefusedByName)
         const auto rows = readSpreadsheet(path);
         ASSERT_FALSE(rows.ok()) << c.sheetData;
         EXPECT_TRUE(rows.error().contains(QString::fromLatin1(c.named))) << rows.error().toStdString();
-        EXPECT_TRUE(rows.error().contains(path)) << rows.error().toStdString();
+        ReadRefusals::expectNoPath(rows, path);
     }
 }
 

@@ -1,6 +1,7 @@
 // Old .xls workbooks whose inner structure was damaged or forged: the reader refuses them with its
 // message before the spreadsheet library sees them, and never crashes or reads past a buffer.
 #include "common/io/spreadsheetreader.h"
+#include "common/io/tests/readrefusals.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -126,9 +127,6 @@ TEST(OldWorkbook, DamagedStructureIsRefusedWithTheMessage)
         out.write(damaged);
         out.close();
 
-        const auto rows = readSpreadsheet(path);
-        ASSERT_FALSE(rows.ok());
-        EXPECT_TRUE(rows.error().startsWith(QStringLiteral("文件格式不正确"))) << rows.error().toStdString();
-        EXPECT_TRUE(rows.error().contains(path)) << rows.error().toStdString();
+        ReadRefusals::expectBadFormat(readSpreadsheet(path), path);
     }
 }

@@ -1,9 +1,9 @@
 // .xlsx workbooks that are damaged or hold far more than their size suggests: a sheet that is not
 // well-formed is refused rather than read short, and every reader stops at what it may hold.
 #include "common/io/spreadsheetreader.h"
+#include "common/io/tests/readrefusals.h"
 #include "common/io/tests/xlsxparts.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,19 +25,8 @@ QByteArray sevenRows()
     return rows;
 }
 
-class XlsxBounds : public ::testing::Test
-{
-protected:
-    QString write(const XlsxParts::Parts &parts)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("book%1.xlsx").arg(++m_files));
-        EXPECT_TRUE(XlsxParts::write(path, parts));
-        return path;
-    }
-
-    QTemporaryDir m_dir;
-    int m_files = 0;
-};
+class XlsxBounds : public XlsxParts::Workbooks
+{ };
 
 TEST_F(XlsxBounds, APartThatIsNotWellFormedRefusesTheFileInsteadOfReadingItShort)
 {
@@ -73,10 +62,7 @@ TEST_F(XlsxBounds, APartThatIsNotWellFormedRefusesTheFileInsteadOfReadingItShort
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = write(c.parts);
-        const auto read = readSpreadsheet(path);
-        ASSERT_FALSE(read.ok()) << "read " << read.value().size() << " rows";
-        EXPECT_TRUE(read.error().startsWith(QStringLiteral("文件格式不正确"))) << read.error().toStdString();
-        EXPECT_TRUE(read.error().contains(path)) << read.error().toStdString();
+        ReadRefusals::expectBadFormat(readSpreadsheet(path), path);
     }
 }
 
@@ -109,9 +95,7 @@ TEST_F(XlsxBounds, MarkupNoWorkbookNeedsIsRefusedBeforeTheXmlReaderSeesIt)
         XlsxParts::Parts parts = XlsxParts::oneSheet({});
         parts[2].second = c.sheet;
         const QString path = write(parts);
-        const auto read = readSpreadsheet(path);
-        ASSERT_FALSE(read.ok());
-        EXPECT_TRUE(read.error().startsWith(QStringLiteral("文件格式不正确"))) << read.error().toStdString();
+        ReadRefusals::expectBadFormat(readSpreadsheet(path), path);
     }
 
     // What workbooks hold reads: a tag of many attributes, quoted '>' and '=', a comment, a long cell.
@@ -129,9 +113,7 @@ TEST_F(XlsxBounds, ACellThatNamesASharedStringTheTableLacksIsRefused)
 {
     const QString path = write(XlsxParts::oneSheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>2</v></c></row>)",
                                                    {{"xl/sharedStrings.xml", "<sst><si><t>a</t></si><si><t>b</t></si></sst>"}}));
-    const auto read = readSpreadsheet(path);
-    ASSERT_FALSE(read.ok());
-    EXPECT_TRUE(read.error().startsWith(QStringLiteral("文件格式不正确"))) << read.error().toStdString();
+    ReadRefusals::expectBadFormat(readSpreadsheet(path), path);
 }
 
 // Each bound lowered to what the test can build small: below it the file reads, above it the file
@@ -180,10 +162,7 @@ TEST_F(XlsxBounds, EveryReaderStopsAtWhatItMayHold)
         const auto within = readXlsx(write(c.within), QString(), limits);
         EXPECT_TRUE(within.ok()) << within.error().toStdString();
         const QString path = write(c.beyond);
-        const auto beyond = readXlsx(path, QString(), limits);
-        ASSERT_FALSE(beyond.ok());
-        EXPECT_TRUE(beyond.error().startsWith(QStringLiteral("电子表格太大"))) << beyond.error().toStdString();
-        EXPECT_TRUE(beyond.error().contains(path));
+        ReadRefusals::expectTooLarge(readXlsx(path, QString(), limits), path);
     }
 }
 

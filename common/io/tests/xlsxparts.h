@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <gtest/gtest.h>
 #include <minizip/zip.h>
 
 #include <utility>
@@ -50,5 +52,22 @@ inline bool write(const QString &path, const Parts &parts)
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
+
+// Tests that write workbooks part by part into a folder of their own.
+class Workbooks : public ::testing::Test
+{
+protected:
+    // Writes `parts` as a new workbook and gives its path.
+    QString write(const Parts &parts)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("book%1.xlsx").arg(++m_files));
+        EXPECT_TRUE(XlsxParts::write(path, parts));
+        return path;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
 
 } // namespace XlsxParts

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -47,12 +49,15 @@ protected:
 
     void TearDown() override
     {
+        SpreadsheetDetail::XlsReaderProgram::setStandard(std::nullopt);
         FileDialogs::setChooser({});
         Setup::mdlMain::closeDB();
         AccountSetTest::TearDown();
     }
 
     QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    static QString hostileSheet(const QString &name) { return QStringLiteral(DOVRAK_HOSTILE_SHEETS "/") + name; }
 
     // The dialogs answer `path`.
     static void chooseFile(const QString &path)
@@ -200,15 +205,16 @@ TEST_F(InOutportWizard, FinishedWorkLooksFinishedAndEnterMovesOn)
 
 TEST_F(InOutportWizard, AHostileWorkbookIsRefusedAndNothingIsImported)
 {
-    for (const QString &name : {u"second-dimensions.xls"_s, u"format-string-too-long.xls"_s, u"whole-grid-8-sheets.xls"_s}) {
+    for (const QString &name : {u"second-dimensions.xls"_s, u"format-string-too-long.xls"_s, u"whole-grid-8-sheets.xls"_s,
+                                u"utf16-entity-bomb-in-sheet.xlsx"_s, u"utf7-sheet.xlsx"_s, u"control-byte-in-type-attribute.xlsx"_s}) {
         SCOPED_TRACE(name.toStdString());
-        const QString path = QStringLiteral(DOVRAK_HOSTILE_SHEETS "/") + name;
+        const QString path = hostileSheet(name);
         Setup::frmInOutport wizard(m_path);
         Testing::messages().clear();
         toMappingPage(wizard, path, true);
         EXPECT_EQ(wizard.currentPage(), 4) << "the file is refused on the page that chose it";
         ASSERT_EQ(Testing::messages().messages().size(), 1);
-        EXPECT_TRUE(Testing::messages().lastText().startsWith(u"文件格式不正确"_s)) << Testing::messages().lastText().toStdString();
+        EXPECT_EQ(Testing::messages().lastText(), u"文件格式不正确"_s) << "Chinese, and no path";
         EXPECT_EQ(Testing::control<QTableWidget>(&wizard, u"fps2"_s)->rowCount(), 0);
         EXPECT_EQ(value(u"SELECT count(*) FROM tblItem"_s).toInt(), 2);
     }
@@ -252,25 +258,103 @@ TEST_F(InOutportWizard, TheMappingPageListsTheSheetAndItsColumnsMoveWithinTheLis
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem"_s).toInt(), 2);
 }
 
-TEST_F(InOutportWizard, ChoosingAnotherSheetReloadsBothLists)
+TEST_F(InOutportWizard, ChoosingAnotherSheetReloadsBothListsEvenWhenTwoSheetsShareAName)
 {
-    const QString path = file(u"两页.xlsx"_s);
+    for (const QString &name : {u"two-sheets-one-name.xlsx"_s, u"two-sheets-one-name.xls"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        Setup::frmInOutport wizard(m_path);
+        toMappingPage(wizard, hostileSheet(name), false);
+        ASSERT_EQ(wizard.currentPage(), 5);
+        auto *sheets = Testing::control<QComboBox>(&wizard, u"PC(2)"_s);
+        ASSERT_EQ(sheets->count(), 2);
+        EXPECT_EQ(sheets->itemText(0), sheets->itemText(1)) << "the list shows the names as the workbook has them";
+        auto *columns = Testing::control<QTableWidget>(&wizard, u"fps2"_s);
+        auto *fields = Testing::control<QTableWidget>(&wizard, u"fps3"_s);
+        const QString firstHeading = columns->item(0, 1)->text();
+        fields->setRowCount(0);
+        sheets->setCurrentIndex(1);
+        ASSERT_GE(columns->rowCount(), 1);
+        EXPECT_NE(columns->item(0, 1)->text(), firstHeading) << "the second sheet, not the first of its name";
+        EXPECT_EQ(columns->item(0, 1)->text(), name.endsWith(u".xls"_s) ? u"不读"_s : u"第二页"_s);
+        EXPECT_EQ(fields->rowCount(), 21) << "the field list is filled afresh";
+    }
+}
+
+// A workbook's cost is the file's to decide: while it is read the window takes events, only 取消 is
+// at hand, and 取消 ends the read at once, however long the reading program would go on.
+TEST_F(InOutportWizard, AFileIsReadWhileTheWindowGoesOnAndCancelStopsTheRead)
+{
+    const QString reader = file(u"endless-reader"_s);
+    QFile script(reader);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf 'DXL2\\001\\000\\000\\000'\nwhile :; do printf x; sleep 0.01; done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SpreadsheetDetail::XlsReaderProgram endless;
+    endless.path = reader;
+    SpreadsheetDetail::XlsReaderProgram::setStandard(endless);
+
+    Setup::frmInOutport wizard(m_path);
+    wizard.show();
+    Testing::messages().clear();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    bool reading = false;
+    bool nextEnabled = true;
+    bool pageEnabled = true;
+    QTimer::singleShot(500, &wizard, [&] {
+        reading = wizard.isReading();
+        nextEnabled = Testing::control<QPushButton>(&wizard, u"cmdNext"_s)->isEnabled();
+        pageEnabled = Testing::control<QComboBox>(&wizard, u"PC(1)"_s)->isEnabled();
+        Testing::control<QPushButton>(&wizard, u"cmdCancel"_s)->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    toMappingPage(wizard, hostileSheet(u"two-sheets-one-name.xls"_s), false);
+    EXPECT_LT(clock.elapsed(), 10'000) << "取消, not the reading program's minute, ended the read";
+    EXPECT_TRUE(reading);
+    EXPECT_FALSE(nextEnabled);
+    EXPECT_FALSE(pageEnabled);
+    EXPECT_GE(ticks, 10) << "the window's timers ran while the file was read";
+    EXPECT_FALSE(wizard.isReading());
+    EXPECT_TRUE(wizard.isVisible()) << "取消 stopped the read, not the wizard";
+    EXPECT_EQ(wizard.currentPage(), 4);
+    EXPECT_TRUE(Testing::control<QPushButton>(&wizard, u"cmdNext"_s)->isEnabled());
+    EXPECT_TRUE(Testing::messages().messages().isEmpty()) << Testing::messages().lastText().toStdString();
+
+    // With the reading program back, the same file reads.
+    SpreadsheetDetail::XlsReaderProgram::setStandard(std::nullopt);
+    wizard.goNext();
+    EXPECT_EQ(wizard.currentPage(), 5);
+    EXPECT_EQ(Testing::control<QComboBox>(&wizard, u"PC(2)"_s)->count(), 2);
+}
+
+// In the wizard's own size every caption of the mapping lists shows whole, as do the columns.
+TEST_F(InOutportWizard, TheMappingListsShowTheirCaptionsWhole)
+{
+    const QString path = file(u"货品.xlsx"_s);
     ASSERT_TRUE(Setup::exportBasicInfo(m_db, 3, path).ok());
     Setup::frmInOutport wizard(m_path);
+    wizard.show();
     toMappingPage(wizard, path, false);
-    auto *sheets = Testing::control<QComboBox>(&wizard, u"PC(2)"_s);
-    ASSERT_EQ(sheets->count(), 1);
-    // The same workbook written again with a different first row: choosing the sheet reads it anew.
-    ASSERT_TRUE(writeSpreadsheet(path, {{u"代码"_s, QVariant(), u"名称"_s}}).ok());
-    auto *fields = Testing::control<QTableWidget>(&wizard, u"fps3"_s);
-    fields->setRowCount(0);
-    sheets->addItem(u"Sheet1"_s);
-    sheets->setCurrentIndex(1);
-    auto *columns = Testing::control<QTableWidget>(&wizard, u"fps2"_s);
-    ASSERT_EQ(columns->rowCount(), 2);
-    EXPECT_EQ(columns->item(1, 1)->text(), u"名称"_s);
-    EXPECT_EQ(columns->item(1, 2)->text(), u"3"_s) << "a heading after a gap keeps its column number";
-    EXPECT_EQ(fields->rowCount(), 21) << "the field list is filled afresh";
+    ASSERT_EQ(wizard.currentPage(), 5);
+    QApplication::processEvents();
+    for (const QString &name : {u"fps2"_s, u"fps3"_s}) {
+        auto *list = Testing::control<QTableWidget>(&wizard, name);
+        const QHeaderView *header = list->horizontalHeader();
+        for (int column = 0; column < list->columnCount(); ++column) {
+            if (list->isColumnHidden(column))
+                continue;
+            const QString caption = list->horizontalHeaderItem(column)->text();
+            SCOPED_TRACE(QString(name + u' ' + caption).toStdString());
+            EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(caption));
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), list->viewport()->width())
+                << "the column ends inside the list";
+        }
+    }
 }
 
 TEST_F(InOutportWizard, ImportShowsItsCountsLogsFailedRowsAndRefusesASecondStart)
@@ -325,6 +409,17 @@ TEST_F(InOutportWizard, ImportShowsItsCountsLogsFailedRowsAndRefusesASecondStart
     EXPECT_EQ(wizard.currentPage(), 5);
     wizard.goNext();
     EXPECT_EQ(wizard.errorLog()->grid()->rowCount(), 2);
+
+    // The file put right and read again: a run without failures shows no 错误描述.
+    sheet.removeLast();
+    ASSERT_TRUE(writeSpreadsheet(path, sheet).ok());
+    wizard.goBack();
+    wizard.goBack();
+    ASSERT_EQ(wizard.currentPage(), 4);
+    wizard.goNext();
+    wizard.goNext();
+    EXPECT_EQ(label7(wizard)->text(), u"导入完成，其中2条正确，0条失败"_s);
+    EXPECT_FALSE(cmdError->isVisibleTo(&wizard));
 }
 
 TEST_F(InOutportWizard, AMissingColumnIsToldAndTheMappingPageStays)
