@@ -1,10 +1,12 @@
 #include "bills/windows/billprint.h"
 
+#include "common/billlayout/billlayoutwidgets.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
 #include "common/print/defaulttemplates.h"
 #include "common/print/recordfeed.h"
 #include "common/print/templatestore.h"
+#include "common/print/valueformat.h"
 
 #include <QSqlRecord>
 
@@ -73,6 +75,18 @@ QVariant firstValue(const Lines &lines, const QString &name)
     return QVariant();
 }
 
+// Figures print as the window shows them: each number column of the grid with the decimals of its
+// cells (their thousands grouped, as every printed figure).
+void formatAsTheWindowShows(Print::Template &tmpl, const BillLayout &layout)
+{
+    for (int c = 1; c <= layout.columnCount(); ++c) {
+        const GridColumn &column = layout.column(c);
+        const QString field = viewColumnOf(column);
+        if (column.isNumeric() && !field.isEmpty())
+            tmpl.setFieldFormat(field, Print::fixedDecimalsFormat(sheetCellType(column, false, false).decimals));
+    }
+}
+
 } // namespace
 
 Print::Template defaultBillTemplate(const QString &billName, const BillLayout &layout)
@@ -122,6 +136,7 @@ Result<BillReport> makeBillReport(const QSqlDatabase &db, const BillPrintRequest
     if (!printed.usesTemplate)
         printed.report->setTemplate(defaultBillTemplate(request.billName, layout));
     printed.report->setTitle(request.billName);
+    formatAsTheWindowShows(printed.report->layout(), layout);
 
     if (!Db::isValidIdentifier(view))
         return Result<BillReport>::failure(QStringLiteral("视图名称“%1”无效").arg(view));

@@ -18,6 +18,8 @@ namespace Dovrak::Bills {
 // without a template, or whose template cannot be read, prints with a plain layout of the grid's
 // visible columns, with the totals of the summed ones; `problem` then says why when the template
 // could not be read. The kind's own view, from which the windows list and load bills, is not changed.
+// Either way the figures of the grid's number columns print with the decimals the window shows them
+// with, whatever format the template gives them.
 //
 //   BillReport printed = makeBillReport(db, {9, u"仓库调拨单"_s, u"vDB"_s, billId}, layout);
 //   if (!printed.problem.isEmpty()) warning(printed.problem);

@@ -2,6 +2,7 @@
 
 #include "common/stock/billtypes.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace Dovrak::Print {
@@ -88,6 +89,7 @@ struct HeaderField
 {
     QString label;
     QString field;
+    QString format{};
 };
 
 struct BillKind
@@ -96,6 +98,7 @@ struct BillKind
     QString name;
     QList<HeaderField> header;
     QString quantityTitle;
+    QString personLabel; // the caption the bill window gives its person (femperid)
 };
 
 QList<BillKind> billKinds()
@@ -106,20 +109,24 @@ QList<BillKind> billKinds()
         {1,
          Stock::billType(1).nameText(),
          {warehouse, {QStringLiteral("供应商:"), QStringLiteral("fsupplyidName")}, project},
-         QStringLiteral("数量")},
+         QStringLiteral("数量"),
+         QStringLiteral("验收人:")},
         {3,
          Stock::billType(3).nameText(),
          {warehouse, {QStringLiteral("领料部门:"), QStringLiteral("fdeptidName")}, project},
-         QStringLiteral("数量")},
+         QStringLiteral("数量"),
+         QStringLiteral("领料人:")},
         {5,
          Stock::billType(5).nameText(),
          {warehouse, {QStringLiteral("状态:"), QStringLiteral("fStatusname")}},
-         QStringLiteral("盈亏数量")},
+         QStringLiteral("盈亏数量"),
+         QStringLiteral("盘点人:")},
         {9,
          Stock::billType(9).nameText(),
          {{QStringLiteral("调出仓库:"), QStringLiteral("fstockid2Name")},
           {QStringLiteral("调入仓库:"), QStringLiteral("fstockid1Name")}},
-         QStringLiteral("数量")},
+         QStringLiteral("数量"),
+         QStringLiteral("经办人:")},
     };
 }
 
@@ -129,39 +136,54 @@ BillKind billKind(int billType)
         if (kind.type == billType)
             return kind;
     }
-    return BillKind{billType, QStringLiteral("单据"), {}, QStringLiteral("数量")};
+    return BillKind{billType, QStringLiteral("单据"), {}, QStringLiteral("数量"), QStringLiteral("经手人:")};
 }
 
+// The room a label takes ahead of its value: a character cell of the band's type and a little.
+constexpr double LabelMmPerCharacter = 4.2;
+
+// The bill's number and date, then the kind's header fields, each row in three slots. In each slot
+// every value starts where the slot's longest label ends, so that the values of a slot line up.
 Band billPageHeader(const BillKind &kind, double width)
 {
     Band band{BandKind::PageHeader, 30, {}};
     band.items.append(titleItem(width, 18));
     band.items.append(lineItem(width / 2 - 32, 10.5, 64, 0.4));
     band.items.append(lineItem(width / 2 - 32, 11.4, 64, 0.4));
-    band.items.append(textItem(QStringLiteral("单据编号:"), 0, 15, 18, 6));
-    band.items.append(fieldItem(QStringLiteral("fbillno"), 18, 15, 60, 6));
-    band.items.append(textItem(QStringLiteral("日期:"), 120, 15, 12, 6));
-    Item date = fieldItem(QStringLiteral("fdate"), 132, 15, 48, 6);
-    date.format = DateFormat;
-    band.items.append(date);
+    const QList<QList<HeaderField>> rows{
+        {{QStringLiteral("单据编号:"), QStringLiteral("fbillno")}, {}, {QStringLiteral("日期:"), QStringLiteral("fdate"), DateFormat}},
+        kind.header};
     const double slot = width / 3;
-    for (qsizetype i = 0; i < kind.header.size(); ++i) {
-        const HeaderField &f = kind.header.at(i);
-        const double labelWidth = f.label.size() * 4.2;
-        band.items.append(textItem(f.label, i * slot, 22, labelWidth, 6));
-        band.items.append(fieldItem(f.field, i * slot + labelWidth, 22, slot - labelWidth - 1, 6));
+    QList<double> labelWidths(3, 0.0);
+    for (const QList<HeaderField> &row : rows) {
+        for (qsizetype i = 0; i < row.size(); ++i)
+            labelWidths[i] = std::max(labelWidths.at(i), row.at(i).label.size() * LabelMmPerCharacter);
+    }
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const double y = 15 + 7 * double(r);
+        for (qsizetype i = 0; i < rows.at(r).size(); ++i) {
+            const HeaderField &f = rows.at(r).at(i);
+            if (f.field.isEmpty())
+                continue;
+            band.items.append(textItem(f.label, i * slot, y, labelWidths.at(i), 6));
+            Item value = fieldItem(f.field, i * slot + labelWidths.at(i), y, slot - labelWidths.at(i) - 1, 6);
+            value.format = f.format;
+            band.items.append(value);
+        }
     }
     return band;
 }
 
-Band billPageFooter(double width)
+// Who made, checked, kept and handled the bill, each over a quarter of the width, the person under
+// the caption the bill window gives it; the page number and the print date below.
+Band billPageFooter(const BillKind &kind, double width)
 {
     Band band{BandKind::PageFooter, 16, {}};
     const double slot = width / 4;
     band.items.append(fieldItem(QStringLiteral("foperatorName"), 0, 2, slot, 6, QStringLiteral("制单: ")));
     band.items.append(fieldItem(QStringLiteral("fcheckerName"), slot, 2, slot, 6, QStringLiteral("审核: ")));
     band.items.append(textItem(QStringLiteral("保管员:"), 2 * slot, 2, slot, 6));
-    band.items.append(fieldItem(QStringLiteral("femperidName"), 3 * slot, 2, slot, 6, QStringLiteral("经手人: ")));
+    band.items.append(fieldItem(QStringLiteral("femperidName"), 3 * slot, 2, slot, 6, kind.personLabel + u' '));
     band.items.append(pageNumberItem(0, 9, width));
     band.items.append(printDateItem(width - 50, 9, 50, HAlign::Right));
     return band;
@@ -215,7 +237,7 @@ Template billTemplate(int billType)
     };
     t.table.totalRow = true;
     t.bands = {billPageHeader(kind, width), Band{BandKind::ColumnHeader, 8, {}}, Band{BandKind::Detail, 7, {}},
-               billPageFooter(width)};
+               billPageFooter(kind, width)};
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "common/print/itempainter.h"
 
 #include "common/platform/widesttexts.h"
+#include "common/print/textfit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,32 +13,52 @@ namespace {
 
 constexpr double InnerMarginMm = 0.6;
 
-int alignmentFlags(HAlign align, VAlign valign)
+int horizontalFlags(HAlign align)
 {
-    int flags = 0;
     switch (align) {
     case HAlign::Left:
-        flags |= Qt::AlignLeft;
-        break;
+        return Qt::AlignLeft;
     case HAlign::Center:
-        flags |= Qt::AlignHCenter;
-        break;
+        return Qt::AlignHCenter;
     case HAlign::Right:
-        flags |= Qt::AlignRight;
-        break;
+        return Qt::AlignRight;
     }
+    return Qt::AlignLeft;
+}
+
+// The top of a block of `height` set in `rect` as `valign` says.
+double blockTop(const QRectF &rect, double height, VAlign valign)
+{
     switch (valign) {
     case VAlign::Top:
-        flags |= Qt::AlignTop;
-        break;
+        return rect.top();
     case VAlign::Middle:
-        flags |= Qt::AlignVCenter;
-        break;
+        return rect.top() + (rect.height() - height) / 2;
     case VAlign::Bottom:
-        flags |= Qt::AlignBottom;
-        break;
+        return rect.bottom() - height;
     }
-    return flags;
+    return rect.top();
+}
+
+// Sets the text in the rectangle (less its inner margins) and paints its lines.
+void paintFittedText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align,
+                     VAlign valign, Wrapping wrapping, PaintScale scale)
+{
+    if (text.isEmpty())
+        return;
+    const double margin = scale.mm(InnerMarginMm);
+    const QRectF inner = rect.adjusted(margin, 0, -margin, 0);
+    const SetText set = setTextInBox(text, font, inner.size(), painter.device(), wrapping);
+    const QFontMetricsF metrics(set.font, painter.device());
+    const double height = metrics.height() + double(set.lines.size() - 1) * metrics.lineSpacing();
+    double top = blockTop(inner, height, valign);
+    painter.setFont(set.font);
+    painter.setPen(Qt::black);
+    for (const QString &line : set.lines) {
+        painter.drawText(QRectF(inner.left(), top, inner.width(), metrics.height()),
+                         horizontalFlags(align) | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        top += metrics.lineSpacing();
+    }
 }
 
 QPen linePen(double widthMm, PaintScale scale)
@@ -68,15 +89,7 @@ void paintBorders(QPainter &painter, const QRectF &r, const Borders &b, PaintSca
 void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
                bool wordWrap, PaintScale scale)
 {
-    if (text.isEmpty())
-        return;
-    const double margin = scale.mm(InnerMarginMm);
-    const QRectF inner = rect.adjusted(margin, 0, -margin, 0);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const int flags = alignmentFlags(align, valign) | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    // drawText clips to the rectangle only when the text overflows it.
-    painter.drawText(inner, flags, text);
+    paintFittedText(painter, rect, text, font, align, valign, wordWrap ? Wrapping::First : Wrapping::AfterShrinking, scale);
 }
 
 void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale)
@@ -111,12 +124,11 @@ void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, doubl
             continue;
         const double width = scale.mm(column.width);
         const QRectF cell(x, top, width, height);
-        // A text too long for its cell ends in "…" rather than being cut at the cell's edge; a figure
-        // is printed whole (the renderer fits its column to it).
-        QString text = texts.value(c);
-        if (!isFigureText(text))
-            text = QFontMetricsF(font, painter.device()).elidedText(text, Qt::ElideRight, width - 2 * scale.mm(InnerMarginMm));
-        paintText(painter, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle, false, scale);
+        // The renderer fits a column to its figures; a text too long for its cell is set smaller, then
+        // over lines, and only then ends in "…". A figure is never split over lines.
+        const QString text = texts.value(c);
+        paintFittedText(painter, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle,
+                        isFigureText(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale);
         if (table.gridLines)
             lines.append({QLineF(x, top, x, bottom), QLineF(x + width, top, x + width, bottom)});
         x += width;

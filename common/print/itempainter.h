@@ -18,7 +18,9 @@ struct PaintScale
     double mm(double millimetres) const { return millimetres * unitsPerMm; }
 };
 
-// A text in its rectangle, kept inside it, with a small inner margin.
+// A text in its rectangle, with a small inner margin, never cut at its edge: a text that does not fit
+// is set smaller, then over lines, and only then ends in "…" (textfit.h). An item designed to wrap
+// (`wordWrap`) wraps at its own size before it is set smaller.
 void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
                bool wordWrap, PaintScale scale);
 
@@ -26,7 +28,8 @@ void paintText(QPainter &painter, const QRectF &rect, const QString &text, const
 void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale);
 
 // One row of the detail table, starting at `topLeft`, `height` high: one cell per visible column,
-// `texts` indexed like table.columns. Title rows centre their texts.
+// `texts` indexed like table.columns, each set in its cell as paintText sets a text, except that a
+// figure is never split over lines. Title rows centre their texts.
 void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, double height, const QStringList &texts,
                    const QFont &font, bool titleRow, PaintScale scale);
 

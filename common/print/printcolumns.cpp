@@ -34,6 +34,32 @@ void giveUpWidth(const QList<PrintColumnNeed> &columns, QList<double> &widths, d
     }
 }
 
+// The room columns have beyond their widest text goes to the text columns too narrow for theirs: all of
+// it when they lack more, else what they lack, each giving the same share of what it has beyond its
+// widest text. The total stays as it is.
+void lendSpareRoom(const QList<PrintColumnNeed> &columns, QList<double> &widths)
+{
+    double spare = 0;
+    double lacking = 0;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const PrintColumnNeed &column = columns.at(c);
+        spare += std::max(0.0, widths.at(c) - column.whole);
+        if (!column.number)
+            lacking += std::max(0.0, column.whole - widths.at(c));
+    }
+    const double lent = std::min(spare, lacking);
+    if (lent <= 0)
+        return;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const PrintColumnNeed &column = columns.at(c);
+        const double beyond = widths.at(c) - column.whole;
+        if (beyond > 0)
+            widths[c] -= beyond * (lent / spare);
+        else if (!column.number)
+            widths[c] -= beyond * (lent / lacking);
+    }
+}
+
 } // namespace
 
 FittedColumns fitColumns(const QList<PrintColumnNeed> &columns, double room, FitRoom mode)
@@ -54,8 +80,10 @@ FittedColumns fitColumns(const QList<PrintColumnNeed> &columns, double room, Fit
     const auto numbers = [](const PrintColumnNeed &column) { return column.number; };
     const auto whole = [](const PrintColumnNeed &column) { return column.whole; };
     const auto least = [](const PrintColumnNeed &column) { return column.least; };
-    // Room no text needs goes first, then the texts' room down to "x…", then the numbers'.
+    // Room no text needs goes first, to what the columns lack of the room and then to the texts
+    // that would be cut; then the texts' room down to "x…", then the numbers'.
     giveUpWidth(columns, fitted.widths, room, every, whole);
+    lendSpareRoom(columns, fitted.widths);
     giveUpWidth(columns, fitted.widths, room, texts, least);
     giveUpWidth(columns, fitted.widths, room, numbers, least);
     const double needed = totalOf(fitted.widths);

@@ -95,6 +95,23 @@ void Template::declareReferencedFields()
     }
 }
 
+void Template::setFieldFormat(const QString &field, const QString &format)
+{
+    const auto named = [&field](const QString &name) { return name.compare(field, Qt::CaseInsensitive) == 0; };
+    for (Column &column : table.columns) {
+        if (named(column.field))
+            column.format = format;
+    }
+    for (Band &b : bands) {
+        for (Item &item : b.items) {
+            const bool valueOfField = item.kind == ItemKind::Field
+                || (item.kind == ItemKind::Summary && item.function != SummaryFunction::Count);
+            if (valueOfField && named(item.field))
+                item.format = format;
+        }
+    }
+}
+
 QString Template::parameterValue(const QString &name) const
 {
     if (name.compare(TitleParameter, Qt::CaseInsensitive) == 0)

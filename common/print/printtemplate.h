@@ -178,6 +178,9 @@ struct Template
     int fieldIndex(const QString &name) const;
     // Adds a text field for every field name that an item or a column uses but no definition has.
     void declareReferencedFields();
+    // Gives the format to every column, field item and summary item (but a count) of the field,
+    // named without regard to case: the format the window that prints shows the field in.
+    void setFieldFormat(const QString &field, const QString &format);
 
     QString parameterValue(const QString &name) const;
     void setParameter(const QString &name, const QString &value);

@@ -20,8 +20,9 @@ namespace Dovrak::Print {
 QPageLayout pageLayoutOf(const PageSetup &page);
 
 // Lays a template's bands out over its records and paints the pages. The detail table prints in
-// columns fitted to the paper (tablefit.h): a figure (a number, a date, a code) is never cut short, a
-// text that does not fit ends in "…", and a table marked fitToPage spans the printable width.
+// columns fitted to the paper (tablefit.h): a figure (a number, a date, a code) is never cut short,
+// and a table marked fitToPage spans the printable width. A text that does not fit its cell or its
+// item's box is set smaller, then over lines, and only then ends in "…" (textfit.h).
 class Renderer
 {
 public:

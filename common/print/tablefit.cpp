@@ -84,12 +84,11 @@ TextWidths measure(const WidestTexts &texts, const TableFonts &fonts)
     return widths;
 }
 
-// What a printed column needs: a table that spans the page gives its title room too.
-PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const TableFonts &fonts, bool fitToPage)
+// What a printed column needs: its widest text, its title included, and its least.
+PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const TableFonts &fonts)
 {
     TextWidths widths = measure(texts, fonts);
-    if (fitToPage)
-        widths.whole = std::max(widths.whole, fonts.millimetres(fonts.title, column.title));
+    widths.whole = std::max(widths.whole, fonts.millimetres(fonts.title, column.title));
     const double leastText = 2 * QFontMetricsF(fonts.content, const_cast<QPaintDevice *>(fonts.device)).averageCharWidth()
             / (fonts.device->logicalDpiX() / 25.4)
         + CellPaddingMm;
@@ -165,7 +164,7 @@ FittedTable fitTable(const Template &tmpl, const RecordSet &records, const QFont
         const Column &column = table.columns.at(c);
         if (!column.visible || column.width <= 0)
             continue;
-        needs.append(columnNeed(column, widest.at(c), fonts, table.fitToPage));
+        needs.append(columnNeed(column, widest.at(c), fonts));
         printed.append(c);
         printedTexts.append(&widest.at(c));
         designed += column.width;

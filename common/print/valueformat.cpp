@@ -61,6 +61,11 @@ QString formatText(const QString &text, const QString &format)
 
 } // namespace
 
+QString fixedDecimalsFormat(int decimals)
+{
+    return decimals > 0 ? QStringLiteral("#,###0.") + QString(decimals, u'0') : QStringLiteral("#,###0");
+}
+
 bool isNumberPattern(const QString &format)
 {
     static const QRegularExpression pattern(QStringLiteral("^[#,]*0*(\\.[0#]*)?$"));

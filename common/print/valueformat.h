@@ -12,6 +12,10 @@ namespace Dovrak::Print {
 // and booleans as 是 / 否. Unset values print empty.
 QString formatValue(const QVariant &value, const QString &format);
 
+// The number pattern of a figure with exactly `decimals` decimals, its thousands grouped as on every
+// printed figure: "#,###0.00" for 2, "#,###0" for 0.
+QString fixedDecimalsFormat(int decimals);
+
 bool isNumberPattern(const QString &format);
 bool isDatePattern(const QString &format);
 

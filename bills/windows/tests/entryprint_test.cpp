@@ -118,6 +118,27 @@ TEST_F(EntryPrint, TheKindsTemplateIsReadAtEveryOutputAndFedFromItsView)
     EXPECT_EQ(BillComponent::of(9).kind().viewName, u"vDB"_s) << "printing leaves the kind's view alone";
 }
 
+TEST_F(EntryPrint, FiguresPrintAsTheWindowShowsThem)
+{
+    // The shipped template gives quantities "#,###0.##"; the window shows them with two decimals.
+    storeTemplate(Print::billTemplate(9), u"vDB"_s);
+    openTransfer();
+    constexpr int QtyColumn = 5;
+    EXPECT_EQ(cellText(0, QtyColumn), u"2.00"_s);
+    EXPECT_EQ(cellText(1, QtyColumn), u"3.00"_s);
+    EXPECT_EQ(total(QtyColumn), u"5.00"_s);
+    Print::Report *report = m_window->initReport();
+    ASSERT_NE(report, nullptr);
+    const QString text = pdf(report, u"figures.pdf"_s);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const QString &shown : {u"2.00"_s, u"3.00"_s, u"5.00"_s}) {
+        const QRegularExpression figure(u"(^|\\s)"_s + QRegularExpression::escape(shown) + u"(\\s|$)"_s,
+                                        QRegularExpression::MultilineOption);
+        EXPECT_TRUE(text.contains(figure)) << qPrintable(shown) << "\n" << qPrintable(text);
+    }
+}
+
 TEST_F(EntryPrint, AStoredTemplateThatCannotBeReadIsNamedAndThePlainLayoutPrints)
 {
     exec(u"DELETE FROM tblBillPrint WHERE ftypeid = 9"_s);

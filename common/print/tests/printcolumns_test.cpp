@@ -1,6 +1,7 @@
 // Fitting printed columns into the room they have, worked by hand from the rule: numbers at least their
-// widest number, text columns give way first (each the same share of what it has beyond its least),
-// then numbers down to their widest number, and only then is everything set smaller.
+// widest number, room no text needs goes to the numbers and then to the texts that would be cut, text
+// columns give way first (each the same share of what it has beyond its least), then numbers down to
+// their widest number, and only then is everything set smaller.
 
 #include "common/print/printcolumns.h"
 
@@ -67,6 +68,29 @@ INSTANTIATE_TEST_SUITE_P(
                 70,
                 FitRoom::KeepDesign,
                 {21.25, 18.75, 30},
+                1},
+        // 30 + 20 + 10 = 60 fit the room, but the second text needs 35: of the 20 + 2 the others have
+        // beyond their texts, 15 go to it, each giving 15/22 of its spare.
+        FitCase{"spareRoomGoesToATextItWouldCut",
+                {{30, 10, 5, false}, {20, 35, 5, false}, {10, 8, 8, true}},
+                60,
+                FitRoom::KeepDesign,
+                {30 - 20 * 15.0 / 22, 35, 10 - 2 * 15.0 / 22},
+                1},
+        // 10 spare for 15 + 5 lacking: each text that would be cut gets half of what it lacks.
+        FitCase{"tooLittleSpareIsSharedByWhatEachLacks",
+                {{30, 20, 5, false}, {15, 30, 5, false}, {15, 20, 5, false}},
+                60,
+                FitRoom::KeepDesign,
+                {20, 22.5, 17.5},
+                1},
+        // The number widens from 10 to 20 first, paid from the first text's 30 spare; 15 of the 20
+        // left go to the second text.
+        FitCase{"aNumberIsPaidBeforeATextIsLent",
+                {{40, 10, 5, false}, {10, 25, 5, false}, {10, 20, 20, true}},
+                60,
+                FitRoom::KeepDesign,
+                {15, 25, 20},
                 1},
         // Filling: the text widens to its 30, then 30 + 20 double to fill 100.
         FitCase{"fillsTheRoomInProportion", {{10, 30, 3, false}, {20, 15, 15, true}}, 100, FitRoom::FillRoom, {60, 40}, 1},

@@ -118,7 +118,8 @@ TEST(TableFit, ATextTooLongForAFullPageEndsInAnEllipsisWithinItsCell)
     Template t = landscapeTable({Column{u"f1"_s, u"摘要"_s, 100}, Column{u"f2"_s, u"备注"_s, 177}});
     t.table.fitToPage = true;
     PaintRecorder page(297, 210, Dpi);
-    const QString remark = QString(u"很长的备注"_s).repeated(40);
+    // 400 characters: some 990 mm at 7 pt, where the row holds two lines of about 265 mm.
+    const QString remark = QString(u"很长的备注"_s).repeated(80);
     paintFirstPage(t, {{u"领料"_s, remark}}, page);
     EXPECT_TRUE(page.find(remark).isEmpty());
     bool elided = false;

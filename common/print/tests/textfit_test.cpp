@@ -1,0 +1,116 @@
+// Texts set in boxes they may not fit, measured on a recording device of 300 dpi in the PDFs' font:
+// a smaller type first (never below the floor, and no smaller than needed), then lines within the
+// box, and "…" only when even the lines at the floor outrun it.
+
+#include "common/print/fontresolver.h"
+#include "common/print/tests/paintrecorder.h"
+#include "common/print/textfit.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak::Print;
+using namespace Dovrak::Print::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+enum class Outcome {
+    AsDesigned,        // one line in the designed type
+    Smaller,           // one line in a smaller type
+    Wrapped,           // several lines, the whole text
+    WrappedAsDesigned, // several lines in the designed type
+    CutShort,          // at the floor, the last line ending in "…"
+};
+
+struct FitCase
+{
+    const char *name;
+    QString text;
+    double widthMm;
+    double heightMm;
+    Wrapping wrapping;
+    Outcome outcome;
+};
+
+class TextFit : public ::testing::TestWithParam<FitCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFontDatabase::hasFamily(FallbackFontFamily))
+            GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    }
+    PaintRecorder m_device{210, 297, 300};
+};
+
+// Twelve Chinese characters at 10.5 pt (an em of 3.70 mm) are 44.5 mm wide; a line of the type is
+// about 1.3 em high. 南京宁钢物资贸易有限公司 in:
+//   50 × 6 mm   fits as it is;
+//   40 × 6 mm   fits one line at 40 / 12 = 3.33 mm an em, 9.4 pt;
+//   20 × 12 mm  needs 29.6 mm on one line even at 7 pt, holds 6 characters a line at 9 pt, two lines;
+//   25 × 12 mm  holds 6 characters a line at 10.5 pt, two lines of 4.8 mm;
+//   10 × 4 mm   holds 4 characters a line at 7 pt, and one line only.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFit,
+    ::testing::Values(FitCase{"fits", u"南京宁钢物资贸易有限公司"_s, 50, 6, Wrapping::AfterShrinking, Outcome::AsDesigned},
+                      FitCase{"shrinks", u"南京宁钢物资贸易有限公司"_s, 40, 6, Wrapping::AfterShrinking, Outcome::Smaller},
+                      FitCase{"wrapsWhatTheFloorCannotHold", u"南京宁钢物资贸易有限公司"_s, 20, 12, Wrapping::AfterShrinking, Outcome::Wrapped},
+                      FitCase{"wrapsAWordWithoutBreaks", u"HW200×200×8×12"_s, 12, 12, Wrapping::AfterShrinking, Outcome::Wrapped},
+                      FitCase{"designedToWrap", u"南京宁钢物资贸易有限公司"_s, 25, 12, Wrapping::First, Outcome::WrappedAsDesigned},
+                      FitCase{"shrinksBeforeItWraps", u"南京宁钢物资贸易有限公司"_s, 40, 12, Wrapping::AfterShrinking, Outcome::Smaller},
+                      FitCase{"endsInAnEllipsis", u"南京宁钢物资贸易有限公司"_s, 10, 4, Wrapping::AfterShrinking, Outcome::CutShort},
+                      FitCase{"aFigureIsNeverSplit", u"1,234,567,890.25"_s, 12, 12, Wrapping::Never, Outcome::CutShort}),
+    [](const ::testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
+
+TEST_P(TextFit, SetsTheTextWithinItsBox)
+{
+    const FitCase &c = GetParam();
+    const QFont designed = resolveFont(FontSpec{u"宋体"_s, 10.5}, true);
+    const QSizeF box(c.widthMm * m_device.dotsPerMm(), c.heightMm * m_device.dotsPerMm());
+    const SetText set = setTextInBox(c.text, designed, box, &m_device, c.wrapping);
+    ASSERT_FALSE(set.lines.isEmpty());
+    const double points = set.font.pointSizeF();
+    const QFontMetricsF metrics(set.font, &m_device);
+    for (const QString &line : set.lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), box.width()) << line.toStdString();
+    EXPECT_GE(points, ReadableFloorPoints);
+    EXPECT_LE(points, 10.5);
+    if (c.outcome != Outcome::CutShort)
+        EXPECT_LE(metrics.height() + (set.lines.size() - 1) * metrics.lineSpacing(), box.height());
+
+    const QString joined = set.lines.join(QString());
+    switch (c.outcome) {
+    case Outcome::AsDesigned:
+        EXPECT_EQ(set.lines, QStringList{c.text});
+        EXPECT_EQ(points, 10.5);
+        break;
+    case Outcome::Smaller: {
+        EXPECT_EQ(set.lines, QStringList{c.text});
+        EXPECT_LT(points, 10.5);
+        // No smaller than it needs: a tenth of a point larger, it would not fit.
+        QFont larger = set.font;
+        larger.setPointSizeF(points + 0.1);
+        EXPECT_GT(QFontMetricsF(larger, &m_device).horizontalAdvance(c.text), box.width());
+        break;
+    }
+    case Outcome::Wrapped:
+    case Outcome::WrappedAsDesigned:
+        EXPECT_GT(set.lines.size(), 1);
+        EXPECT_EQ(joined, c.text);
+        if (c.outcome == Outcome::WrappedAsDesigned)
+            EXPECT_EQ(points, 10.5);
+        break;
+    case Outcome::CutShort:
+        EXPECT_EQ(points, ReadableFloorPoints);
+        EXPECT_TRUE(set.lines.last().endsWith(u'…')) << joined.toStdString();
+        EXPECT_TRUE(c.text.startsWith(joined.chopped(1))) << joined.toStdString();
+        if (c.wrapping == Wrapping::Never)
+            EXPECT_EQ(set.lines.size(), 1);
+        break;
+    }
+}
+
+} // namespace
