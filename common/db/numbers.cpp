@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace Dovrak {
@@ -160,6 +162,28 @@ Decimal roundDecimal(const Decimal &number, int decimals, Halves halves)
     return rounded;
 }
 
+// Most values lie nowhere near a half of the last place kept; for them the scaled double rounds to
+// the same whole number as the decimal the value stands for, and the quotient is the nearest double
+// to the rounded decimal, as from the digits, at a fraction of the cost. That decimal lies within 9
+// units in the last place of the value (4 doubles and half a unit, where units may double at a power
+// of two), at most 18 of `scaled`, which is within half a unit of the exact product: a fraction more
+// than 32 units, |scaled| × 2^-47, from a half is decided by the double alone. Otherwise, or past the
+// decimals a double scales exactly, nothing.
+std::optional<double> roundedFarFromAHalf(double value, int decimals)
+{
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (decimals < 0 || decimals >= int(std::size(PowersOfTen)))
+        return std::nullopt;
+    const double scaled = std::fabs(value * PowersOfTen[decimals]);
+    if (scaled >= 0x1p46)
+        return std::nullopt;
+    const double fraction = scaled - std::floor(scaled);
+    if (std::fabs(fraction - 0.5) <= std::ldexp(scaled, -47))
+        return std::nullopt;
+    return std::copysign(std::round(scaled), value) / PowersOfTen[decimals];
+}
+
 } // namespace
 
 double Round(double value, int decimals)
@@ -168,6 +192,8 @@ double Round(double value, int decimals)
         return value;
     if (isZero(value))
         return 0.0;
+    if (const std::optional<double> rounded = roundedFarFromAHalf(value, decimals))
+        return cleanZero(*rounded);
     return cleanZero(doubleOfDecimal(roundDecimal(heldDecimal(value), decimals, Halves::ToEven)));
 }
 

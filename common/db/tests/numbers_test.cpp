@@ -170,8 +170,9 @@ QList<HeldValue> valuesOfMagnitude(int integerDigits)
         {six},
         {'5' + std::string(size_t(integerDigits - 1), '0')},
         {std::string(size_t(integerDigits), '9') + ".99"},
-        {SomeDigits.substr(0, size_t(integerDigits)) + '.' + SomeDigits.substr(size_t(integerDigits))},
     };
+    for (const std::string &digits : {SomeDigits, std::string("271828182845904"), std::string("999999999999999")})
+        values.append({digits.substr(0, size_t(integerDigits)) + '.' + digits.substr(size_t(integerDigits))});
     if (room > 0)
         values.append({six + '.' + std::string(size_t(room - 1), '0') + '1'});
     for (int decimals = 0; decimals < room; ++decimals) {
