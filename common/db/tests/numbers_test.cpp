@@ -65,6 +65,22 @@ TEST(FormatNumber, DisplayFormatsOfTheWindows)
         {2.5, "#,###0.", u"3"},
         {100, "#,###0.####", u"100"},
         {0.1 + 0.2, "#,###0.####", u"0.3"},
+        // No figure gains a last digit its value lacks, whatever its size.
+        {50000, "#,###0.#########", u"50,000"},
+        {1000000, "#,###0.#########", u"1,000,000"},
+        {-1000000, "#,###0.#########", u"-1,000,000"},
+        {600000, "#,###0.00000000", u"600,000.00000000"},
+        {60000000, "#,###0.000000", u"60,000,000.000000"},
+        {600000000000, "#,###0.00", u"600,000,000,000.00"},
+        {999999999999.99, "#,###0.00", u"999,999,999,999.99"},
+        {1e12 + 0.1, "#,###0.#########", u"1,000,000,000,000.1"},
+        {1e12 + 0.1, "#,###0.000000000", u"1,000,000,000,000.100000000"},
+        // What sums of typed values leave a unit off shows as the sum of the typed values.
+        {0.1 + 0.2, "#,###0.###############", u"0.3"},
+        {12345679.2 - 0.3, "#,###0.#########", u"12,345,678.9"},
+        // Sixteen digits typed stay sixteen.
+        {1234567890.123456, "#,###0.######", u"1,234,567,890.123456"},
+        {1234567890.123456, "#,###0.#####", u"1,234,567,890.12346"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatNumber(c.value, QString::fromLatin1(c.pattern)), QString::fromUtf16(c.expected))
@@ -223,35 +239,10 @@ TEST(Numbers, RoundingAndDisplayMatchExactDecimalArithmetic)
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong, first: " << wrong.mid(0, 20).join(u'\n').toStdString();
 }
 
-// Figures the windows showed with a last digit their values lack, worked by hand.
-TEST(Numbers, NoFigureGainsADigit)
+// Values that the window showed with a last digit they lack (see the display table above) keep
+// their value when rounded to as many decimals as they have or more.
+TEST(Round, AValueWithNoMoreDecimalsStaysAsItIs)
 {
-    struct Case
-    {
-        double value;
-        const char *pattern;
-        const char16_t *expected;
-    };
-    const Case cases[] = {
-        {50000, "#,###0.#########", u"50,000"},
-        {1000000, "#,###0.#########", u"1,000,000"},
-        {-1000000, "#,###0.#########", u"-1,000,000"},
-        {600000, "#,###0.00000000", u"600,000.00000000"},
-        {60000000, "#,###0.000000", u"60,000,000.000000"},
-        {600000000000, "#,###0.00", u"600,000,000,000.00"},
-        {999999999999.99, "#,###0.00", u"999,999,999,999.99"},
-        {1e12 + 0.1, "#,###0.#########", u"1,000,000,000,000.1"},
-        {1e12 + 0.1, "#,###0.000000000", u"1,000,000,000,000.100000000"},
-        // What sums of typed values leave a unit off shows as the sum of the typed values.
-        {0.1 + 0.2, "#,###0.###############", u"0.3"},
-        {12345679.2 - 0.3, "#,###0.#########", u"12,345,678.9"},
-        // Sixteen digits typed stay sixteen.
-        {1234567890.123456, "#,###0.######", u"1,234,567,890.123456"},
-        {1234567890.123456, "#,###0.#####", u"1,234,567,890.12346"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(formatNumber(c.value, QString::fromLatin1(c.pattern)), QString::fromUtf16(c.expected))
-            << c.value << " " << c.pattern;
     EXPECT_EQ(Round(600000.00000001, 8), 600000.00000001);
     EXPECT_EQ(Round(999999999999.99, 2), 999999999999.99);
     EXPECT_EQ(Round(0.1 + 0.2, 15), 0.3);
