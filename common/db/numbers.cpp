@@ -1,8 +1,14 @@
 #include "common/db/numbers.h"
 
-#include <QLocale>
-
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
 
 namespace Dovrak {
 
@@ -26,40 +32,174 @@ double cleanZero(double value)
     return isZero(value) ? 0.0 : value;
 }
 
-// How far from the half a scaled value may lie and still count as the half: the error a double picks
-// up when it is stored and scaled, a few units in its last place, never a visible fraction (with
-// eight decimals a relative 1e-9 would take 3.3333333333 for a half).
-static double tieTolerance(double scaled)
+namespace {
+
+// A decimal number: ±digits × 10^power, the digits without leading or trailing zeros (none for zero).
+// Rounding and display work on it digit by digit, so that no step adds an error of its own.
+struct Decimal
 {
-    return std::max(1e-9, 1e-14 * std::fabs(scaled));
+    std::string digits;
+    int power = 0;
+    bool negative = false;
+};
+
+// to_chars writes scientific text ("1.2345e+03"); this takes it apart.
+Decimal decimalFromScientific(const char *text, const char *end, bool negative)
+{
+    Decimal number;
+    number.negative = negative;
+    const char *exponentMark = std::find(text, end, 'e');
+    for (const char *c = text; c != exponentMark; ++c) {
+        if (*c != '.')
+            number.digits.push_back(*c);
+    }
+    int exponent = 0;
+    const char *exponentDigits = exponentMark + 1;
+    if (exponentDigits != end && *exponentDigits == '+')
+        ++exponentDigits;
+    std::from_chars(exponentDigits, end, exponent);
+    number.power = exponent - int(number.digits.size()) + 1;
+    while (!number.digits.empty() && number.digits.back() == '0') {
+        number.digits.pop_back();
+        ++number.power;
+    }
+    return number;
 }
+
+// |value| in decimal: its shortest form that reads back as the same double, or with
+// `significantDigits` digits when given.
+Decimal decimalOfDouble(double value, int significantDigits = 0)
+{
+    char text[64];
+    const double magnitude = std::fabs(value);
+    const std::to_chars_result written =
+        significantDigits > 0
+            ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, significantDigits - 1)
+            : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+    return decimalFromScientific(text, written.ptr, std::signbit(value));
+}
+
+double doubleOfDecimal(const Decimal &number)
+{
+    if (number.digits.empty())
+        return 0.0;
+    const std::string text = (number.negative ? "-" : "") + number.digits + 'e' + std::to_string(number.power);
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// How many doubles lie between two finite doubles of the same sign.
+std::uint64_t ulpsApart(double a, double b)
+{
+    const auto x = std::bit_cast<std::int64_t>(std::fabs(a));
+    const auto y = std::bit_cast<std::int64_t>(std::fabs(b));
+    return std::uint64_t(x > y ? x - y : y - x);
+}
+
+// A double misses the decimal it was typed as by up to half a unit in its last place, and a sum,
+// product or quotient of typed values by a few units more. 4 units are less than 1e-15 of the
+// value, the least step between two decimals of 15 significant digits, so this never takes one
+// such decimal for another.
+constexpr std::uint64_t HeldDecimalUlps = 4;
+
+// The decimal a double stands for. Its shortest form that reads back as the same double, when
+// that has at most 15 significant digits (the digits a double always holds); otherwise the value
+// at 15 digits when that lies within a few units in the last place (0.1 + 0.2 is 0.3, 2.675 held
+// a unit low is still 2.675), else the shortest form (a value typed with 16 or 17 digits).
+// Rounding and display decide on these digits, so a value gains no digit it does not have and
+// a decimal tie is a tie however the double missed it.
+Decimal heldDecimal(double value)
+{
+    Decimal shortest = decimalOfDouble(value);
+    if (shortest.digits.size() <= DBL_DIG)
+        return shortest;
+    Decimal held = decimalOfDouble(value, DBL_DIG);
+    return ulpsApart(doubleOfDecimal(held), value) <= HeldDecimalUlps ? held : shortest;
+}
+
+enum class Halves { ToEven, AwayFromZero };
+
+// Adds one unit of the last digit.
+void incrementDigits(std::string &digits)
+{
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        if (*digit != '9') {
+            ++*digit;
+            return;
+        }
+        *digit = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// `number` rounded to `decimals` places after the point (a negative count rounds to tens,
+// hundreds, ...).
+Decimal roundDecimal(const Decimal &number, int decimals, Halves halves)
+{
+    const int dropped = -decimals - number.power;
+    if (dropped <= 0 || number.digits.empty())
+        return number;
+    const int size = int(number.digits.size());
+    Decimal rounded;
+    rounded.negative = number.negative;
+    rounded.power = -decimals;
+    if (dropped > size)
+        return rounded; // less than half a unit of the last place kept: zero
+    rounded.digits = number.digits.substr(0, size_t(size - dropped));
+    // The digits carry no trailing zeros, so the dropped part is exactly a half when it is a lone 5.
+    const char first = number.digits[size_t(size - dropped)];
+    const bool half = first == '5' && dropped == 1;
+    const bool lastKeptOdd = !rounded.digits.empty() && (rounded.digits.back() - '0') % 2 == 1;
+    if (first > '5' || (first == '5' && !half) || (half && (halves == Halves::AwayFromZero || lastKeptOdd)))
+        incrementDigits(rounded.digits);
+    while (!rounded.digits.empty() && rounded.digits.back() == '0') {
+        rounded.digits.pop_back();
+        ++rounded.power;
+    }
+    if (rounded.digits.empty())
+        rounded.power = 0;
+    return rounded;
+}
+
+// Most values lie nowhere near a half of the last place kept; for them the scaled double rounds to
+// the same whole number as the decimal the value stands for, and the quotient is the nearest double
+// to the rounded decimal, as from the digits, at a fraction of the cost. That decimal lies within 9
+// units in the last place of the value (4 doubles and half a unit, where units may double at a power
+// of two), at most 18 of `scaled`, which is within half a unit of the exact product: a fraction more
+// than 32 units, |scaled| × 2^-47, from a half is decided by the double alone. Otherwise, or past the
+// decimals a double scales exactly, nothing.
+std::optional<double> roundedFarFromAHalf(double value, int decimals)
+{
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (decimals < 0 || decimals >= int(std::size(PowersOfTen)))
+        return std::nullopt;
+    const double scaled = std::fabs(value * PowersOfTen[decimals]);
+    if (scaled >= 0x1p46)
+        return std::nullopt;
+    const double fraction = scaled - std::floor(scaled);
+    if (std::fabs(fraction - 0.5) <= std::ldexp(scaled, -47))
+        return std::nullopt;
+    return std::copysign(std::round(scaled), value) / PowersOfTen[decimals];
+}
+
+} // namespace
 
 double Round(double value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    const double floorValue = std::floor(scaled);
-    const double fraction = scaled - floorValue;
-    double rounded;
-    if (std::fabs(fraction - 0.5) <= tieTolerance(scaled))
-        rounded = std::fmod(floorValue, 2.0) == 0.0 ? floorValue : floorValue + 1.0;
-    else
-        rounded = std::round(scaled);
-    return cleanZero(rounded / scale);
+    if (!std::isfinite(value))
+        return value;
+    if (isZero(value))
+        return 0.0;
+    if (const std::optional<double> rounded = roundedFarFromAHalf(value, decimals))
+        return cleanZero(*rounded);
+    return cleanZero(doubleOfDecimal(roundDecimal(heldDecimal(value), decimals, Halves::ToEven)));
 }
 
-// Half away from zero with the same tolerance for values a hair below the half.
-static double roundAwayFromZero(double value, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = std::fabs(value) * scale;
-    double rounded = std::floor(scaled);
-    if (scaled - rounded >= 0.5 - tieTolerance(scaled))
-        rounded += 1.0;
-    return std::copysign(rounded / scale, value);
-}
+namespace {
 
-static QString groupThousands(const QString &digits)
+QString groupThousands(const QString &digits)
 {
     QString grouped;
     const qsizetype n = digits.size();
@@ -71,8 +211,24 @@ static QString groupThousands(const QString &digits)
     return grouped;
 }
 
+// The integer digits ("0" for none) and exactly `decimals` decimals of a number that has no more.
+std::pair<QString, QString> fixedDigits(const Decimal &number, int decimals)
+{
+    const QString digits = QString::fromLatin1(number.digits.data(), qsizetype(number.digits.size()));
+    if (number.power >= 0)
+        return {digits.isEmpty() ? QStringLiteral("0") : digits + QString(number.power, u'0'), QString(decimals, u'0')};
+    const int places = -number.power;
+    QString integer = digits.size() > places ? digits.left(digits.size() - places) : QStringLiteral("0");
+    QString fraction = digits.size() > places ? digits.right(places) : QString(places - digits.size(), u'0') + digits;
+    return {integer, fraction + QString(decimals - places, u'0')};
+}
+
+} // namespace
+
 QString formatNumber(double value, const QString &pattern)
 {
+    if (!std::isfinite(value))
+        return QString::number(value);
     const qsizetype point = pattern.indexOf(u'.');
     const QString integerPart = point < 0 ? pattern : pattern.left(point);
     const QString decimalPart = point < 0 ? QString() : pattern.mid(point + 1);
@@ -81,16 +237,10 @@ QString formatNumber(double value, const QString &pattern)
     const bool forceIntegerDigit = integerPart.contains(u'0');
     const bool grouping = integerPart.contains(u',');
 
-    const double rounded = cleanZero(roundAwayFromZero(value, maxDecimals));
-    QString text = QString::number(std::fabs(rounded), 'f', maxDecimals);
-    QString integerDigits = text;
-    QString decimals;
-    if (maxDecimals > 0) {
-        integerDigits = text.section(u'.', 0, 0);
-        decimals = text.section(u'.', 1, 1);
-        while (decimals.size() > minDecimals && decimals.endsWith(u'0'))
-            decimals.chop(1);
-    }
+    const Decimal rounded = isZero(value) ? Decimal{} : roundDecimal(heldDecimal(value), maxDecimals, Halves::AwayFromZero);
+    auto [integerDigits, decimals] = fixedDigits(rounded, maxDecimals);
+    while (decimals.size() > minDecimals && decimals.endsWith(u'0'))
+        decimals.chop(1);
     if (integerDigits == QLatin1String("0") && !forceIntegerDigit)
         integerDigits.clear();
     if (grouping)
@@ -101,7 +251,7 @@ QString formatNumber(double value, const QString &pattern)
         result += u'.' + decimals;
     if (result.isEmpty())
         return result;
-    return rounded < 0 ? u'-' + result : result;
+    return rounded.negative && !rounded.digits.empty() ? u'-' + result : result;
 }
 
 QString decimalsPattern(int decimals)

@@ -20,8 +20,14 @@ QString numberOutOfRangeMessage(const QString &shown);
 // The value, or exactly 0 when it counts as zero (no "-0.00" on screen).
 double cleanZero(double value);
 
-// Round half to even ("banker's rounding"), as the original platform's Round. A value within a
-// hair of the half is taken as the half, so that 2.675 (stored as 2.67499999…) rounds like 2.675.
+// Round and formatNumber decide on the decimal a double stands for, digit by digit: its shortest
+// form that reads back as the same double, or, when that needs 16 or 17 digits, the decimal of 15
+// significant digits (what a double always holds) within a few units in the last place of it. So
+// 2.675 (stored as 2.67499999…) and 3 × 0.335 (1.0050000000000001) are decimal ties, 0.1 + 0.2
+// is 0.3, and no value gains a digit it does not have: 600000 shows no 1 at its ninth decimal.
+
+// Round half to even ("banker's rounding"), as the original platform's Round: the nearest double to
+// the rounded decimal. A negative count of decimals rounds to tens, hundreds, ...
 double Round(double value, int decimals = 0);
 
 // Display formats of the system, as the windows write them:
@@ -31,7 +37,7 @@ double Round(double value, int decimals = 0);
 //   "#,###0.00"    exactly two decimals
 // Any pattern of that shape works ("0" after the point forces a digit, "#" allows one). A trailing
 // decimal point with no digits after it is left off. Halves round away from zero, as the format
-// function of the original platform did.
+// function of the original platform did. Decimals past the digits of the value are zeros.
 QString formatNumber(double value, const QString &pattern);
 
 // "#,###0." followed by `decimals` times "#": quantities (intZeroNumber) and prices (intPriceNumber).

@@ -45,9 +45,10 @@ QStringList modelNumberFormats(const QAbstractItemModel &model, const QList<int>
     return formats;
 }
 
-Status exportModel(const QAbstractItemModel &model, const QList<int> &columns, const QString &path)
+Status exportModel(const QAbstractItemModel &model, const QList<int> &columns, const QString &path,
+                   const QList<double> &columnWidths)
 {
-    return writeSpreadsheet(path, modelRows(model, columns), modelNumberFormats(model, columns));
+    return writeSpreadsheet(path, modelRows(model, columns), modelNumberFormats(model, columns), columnWidths);
 }
 
 } // namespace Dovrak

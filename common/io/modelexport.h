@@ -24,9 +24,11 @@ QList<QVariantList> modelRows(const QAbstractItemModel &model, const QList<int> 
 // The number pattern of each of the given columns (ColumnNumberFormatRole; empty where none).
 QStringList modelNumberFormats(const QAbstractItemModel &model, const QList<int> &columns);
 
-// Writes those rows to a spreadsheet file (writeSpreadsheet), numbers in their columns' patterns.
-// Both grid widgets export through this; a window passes the columns it wants (usually the visible
-// ones, see exportGrid in common/ui).
-Status exportModel(const QAbstractItemModel &model, const QList<int> &columns, const QString &path);
+// Writes those rows to a spreadsheet file (writeSpreadsheet), numbers in their columns' patterns,
+// each column at least `columnWidths` characters wide (one per column given, the window's widths)
+// and as wide as its widest cell. Both grid widgets export through this; a window passes the
+// columns it wants (usually the visible ones, see exportGrid in common/ui).
+Status exportModel(const QAbstractItemModel &model, const QList<int> &columns, const QString &path,
+                   const QList<double> &columnWidths = {});
 
 } // namespace Dovrak

@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
+#include <QLocale>
+#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,10 @@ namespace {
 // The most rows and columns one sheet of the file format holds.
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
+// The widest column the file format knows, in characters.
+constexpr double MaxColumnWidth = 255;
+// Room beside a column's widest cell, in characters.
+constexpr double ColumnMargin = 1;
 
 lxw_datetime toLxw(const QDateTime &moment)
 {
@@ -62,20 +68,46 @@ NumberPattern numberPattern(const QString &pattern)
     return p;
 }
 
-// The workbook's number format that shows `value` as the grid's pattern does. The workbook's formats
-// have no decimals that show only when needed, so each value gets as many as the grid shows for it.
-QByteArray numberFormatFor(const NumberPattern &p, const QString &pattern, double value)
+// The workbook's number format that shows `shown` (a value as the grid's pattern shows it) alike. The
+// workbook's formats have no decimals that show only when needed, so each value gets as many as the
+// grid shows for it.
+QByteArray numberFormatFor(const NumberPattern &p, const QString &shown)
 {
     QByteArray format = p.grouping ? (p.forceIntegerDigit ? "#,##0" : "#,###") : (p.forceIntegerDigit ? "0" : "#");
-    int decimals = p.maxDecimals;
-    if (decimals > p.minDecimals) {
-        const QString shown = formatNumber(value, pattern);
-        const qsizetype point = shown.indexOf(u'.');
-        decimals = point < 0 ? 0 : int(shown.size() - point - 1);
-    }
+    const qsizetype point = shown.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(shown.size() - point - 1);
     if (decimals > 0)
         format += '.' + QByteArray(decimals, '0');
     return format;
+}
+
+// Characters that take two columns of text, as in a terminal: Chinese, Japanese and Korean
+// characters and the full-width forms.
+bool isWideCharacter(char32_t c)
+{
+    static constexpr std::pair<char32_t, char32_t> WideRanges[] = {
+        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},  {0xA000, 0xA4CF},
+        {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
+    };
+    return std::any_of(std::begin(WideRanges), std::end(WideRanges),
+                       [c](const auto &range) { return c >= range.first && c <= range.second; });
+}
+
+// How wide a text shows in a spreadsheet program, in characters of the sheet's font (a digit each):
+// a Chinese character is about two, and a text of several lines is as wide as its longest line.
+double shownTextWidth(const QString &text)
+{
+    double widest = 0;
+    double line = 0;
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (c == U'\n') {
+            line = 0;
+            continue;
+        }
+        line += isWideCharacter(c) ? 2 : 1;
+        widest = std::max(widest, line);
+    }
+    return widest;
 }
 
 struct Formats
@@ -87,45 +119,86 @@ struct Formats
     QStringList columnPatterns;
     QHash<QByteArray, lxw_format *> numbers;
 
-    lxw_format *number(lxw_col_t column, double value)
+    // The format of a number in `column`, and how wide the number shows there.
+    std::pair<lxw_format *, double> number(lxw_col_t column, double value)
     {
         const QString pattern = columnPatterns.value(qsizetype(column));
         const NumberPattern parts = numberPattern(pattern);
-        if (!parts.valid)
-            return nullptr;
-        const QByteArray code = numberFormatFor(parts, pattern, value);
+        if (!parts.valid) {
+            // The spreadsheet's general format shows at most 11 characters: fewer decimals, or an
+            // exponent, where more would not fit.
+            return {nullptr, std::min(11.0, shownTextWidth(QString::number(value, 'g', QLocale::FloatingPointShortest)))};
+        }
+        const QString shown = formatNumber(value, pattern);
+        const QByteArray code = numberFormatFor(parts, shown);
         lxw_format *&format = numbers[code];
         if (!format) {
             format = workbook_add_format(workbook);
             format_set_num_format(format, code.constData());
         }
-        return format;
+        return {format, shownTextWidth(shown)};
     }
 };
 
-// A cell that cannot be written (a text longer than a cell holds) stays empty; the rest goes on.
-void writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value, Formats &formats)
+// The width of each column: at least the window's, and wide enough for its widest cell.
+class ColumnWidths
+{
+public:
+    explicit ColumnWidths(const QList<double> &windowWidths) : m_widths(windowWidths) { }
+
+    void fit(lxw_col_t column, double textWidth)
+    {
+        if (m_widths.size() <= qsizetype(column))
+            m_widths.resize(qsizetype(column) + 1, 0.0);
+        m_widths[qsizetype(column)] = std::max(m_widths[qsizetype(column)], textWidth + ColumnMargin);
+    }
+
+    // A column that has neither a width from the window nor a cell keeps the sheet's default.
+    void setOn(lxw_worksheet *sheet) const
+    {
+        for (qsizetype column = 0; column < m_widths.size(); ++column) {
+            if (m_widths[column] > 0)
+                worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), std::min(m_widths[column], MaxColumnWidth), nullptr);
+        }
+    }
+
+private:
+    QList<double> m_widths;
+};
+
+// Writes a cell and returns how wide it shows (in characters). A cell that cannot be written (a
+// text longer than a cell holds) stays empty; the rest goes on.
+double writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QVariant &value, Formats &formats)
 {
     if (!value.isValid() || value.isNull())
-        return;
+        return 0;
     if (isSpreadsheetNumber(value)) {
         const double number = value.toDouble();
-        worksheet_write_number(sheet, row, column, number, formats.number(column, number));
-    } else if (value.typeId() == QMetaType::Bool) {
+        const auto [format, width] = formats.number(column, number);
+        worksheet_write_number(sheet, row, column, number, format);
+        return width;
+    }
+    if (value.typeId() == QMetaType::Bool) {
         worksheet_write_boolean(sheet, row, column, value.toBool(), nullptr);
-    } else if (value.typeId() == QMetaType::QDate) {
+        return shownTextWidth(QStringLiteral("FALSE"));
+    }
+    if (value.typeId() == QMetaType::QDate) {
         lxw_datetime moment = toLxw(QDateTime(value.toDate(), QTime(0, 0)));
         worksheet_write_datetime(sheet, row, column, &moment, formats.date);
-    } else if (value.typeId() == QMetaType::QDateTime) {
+        return shownTextWidth(QStringLiteral("yyyy-mm-dd"));
+    }
+    if (value.typeId() == QMetaType::QDateTime) {
         lxw_datetime moment = toLxw(value.toDateTime());
         worksheet_write_datetime(sheet, row, column, &moment, formats.dateTime);
-    } else {
-        const QByteArray text = value.toString().toUtf8();
-        worksheet_write_string(sheet, row, column, text.constData(), formats.text);
+        return shownTextWidth(QStringLiteral("yyyy-mm-dd hh:mm:ss"));
     }
+    const QString text = value.toString();
+    worksheet_write_string(sheet, row, column, text.toUtf8().constData(), formats.text);
+    return shownTextWidth(text);
 }
 
-Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats)
+Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats,
+                     const QList<double> &columnWidths)
 {
     // Rows go to a work file beside the target as they are written (the library's constant-memory
     // mode), so that a sheet of millions of cells does not stay in memory until the end.
@@ -147,6 +220,7 @@ Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSour
     formats.dateTime = workbook_add_format(workbook);
     format_set_num_format(formats.dateTime, "yyyy-mm-dd hh:mm:ss");
 
+    ColumnWidths widths(columnWidths);
     for (int r = 0; r < rowCount; ++r) {
         const QVariantList row = rowAt(r);
         if (row.size() > MaxColumns) {
@@ -154,15 +228,63 @@ Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSour
             workbook_close(workbook);
             return Status::failure(QStringLiteral("列数超过电子表格的上限 %1 列").arg(MaxColumns));
         }
-        for (int c = 0; c < row.size(); ++c)
-            writeCell(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c), formats);
+        for (int c = 0; c < row.size(); ++c) {
+            if (const double shown = writeCell(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c), formats); shown > 0)
+                widths.fit(lxw_col_t(c), shown);
+        }
     }
+    // The rows are on their way to the file; the widths go into the sheet's head when it is closed.
+    widths.setOn(sheet);
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
         return Status::failure(QStringLiteral("文件写入失败: ") + path + QStringLiteral(" (")
                                + QString::fromUtf8(lxw_strerror(closed)) + u')');
     return {};
 }
+
+// The file a workbook is written to beside its target, under a name of its own, removed unless it was
+// put in place. It is made as any new file of the user is (0666 less the umask), not with the 0600
+// of a temporary file: once in place it is the file the user saved.
+class SheetWorkFile
+{
+public:
+    explicit SheetWorkFile(const QDir &folder)
+    {
+        for (int attempt = 0; attempt < 10 && m_path.isEmpty(); ++attempt) {
+            const QString name = QStringLiteral(".export-%1.xlsx").arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0'));
+            QFile file(folder.filePath(name));
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                m_path = file.fileName();
+            else
+                m_error = file.errorString();
+        }
+    }
+    ~SheetWorkFile()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    SheetWorkFile(const SheetWorkFile &) = delete;
+    SheetWorkFile &operator=(const SheetWorkFile &) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    const QString &path() const { return m_path; }
+    const QString &error() const { return m_error; }
+
+    // rename() replaces an earlier file in one step: there is never a moment without a file.
+    Status putAt(const QString &target)
+    {
+        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
+            return Status::failure(QStringLiteral("无法替换文件: ") + target + QStringLiteral(" (")
+                                   + QString::fromLocal8Bit(std::strerror(errno)) + u')');
+        m_path.clear();
+        return {};
+    }
+
+private:
+    QString m_path;
+    QString m_error;
+};
 
 } // namespace
 
@@ -183,7 +305,8 @@ bool isSpreadsheetNumber(const QVariant &value)
     }
 }
 
-Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats)
+Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats,
+                        const QList<double> &columnWidths)
 {
     if (rows.size() > MaxRows)
         return Status::failure(QStringLiteral("行数超过电子表格的上限 %1 行").arg(MaxRows));
@@ -192,10 +315,11 @@ Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, co
             return Status::failure(QStringLiteral("列数超过电子表格的上限 %1 列").arg(MaxColumns));
     }
     return writeSpreadsheet(
-        path, int(rows.size()), [&rows](int row) { return rows.at(row); }, numberFormats);
+        path, int(rows.size()), [&rows](int row) { return rows.at(row); }, numberFormats, columnWidths);
 }
 
-Status writeSpreadsheet(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats)
+Status writeSpreadsheet(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats,
+                        const QList<double> &columnWidths)
 {
     if (rowCount > MaxRows)
         return Status::failure(QStringLiteral("行数超过电子表格的上限 %1 行").arg(MaxRows));
@@ -203,20 +327,12 @@ Status writeSpreadsheet(const QString &path, int rowCount, const SpreadsheetRowS
     if (!target.absoluteDir().exists())
         return Status::failure(QStringLiteral("文件夹不存在: ") + target.absolutePath());
 
-    // Written under a name of its own beside the target, then put in place.
-    QTemporaryFile work(target.absoluteDir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
-    if (!work.open())
-        return Status::failure(QStringLiteral("无法写入文件夹: ") + target.absolutePath() + QStringLiteral(" (")
-                               + work.errorString() + u')');
-    work.close();
-    if (Status written = writeWorkbook(work.fileName(), rowCount, rowAt, numberFormats); !written)
+    SheetWorkFile work(target.absoluteDir());
+    if (!work.isValid())
+        return Status::failure(QStringLiteral("无法写入文件夹: ") + target.absolutePath() + QStringLiteral(" (") + work.error() + u')');
+    if (Status written = writeWorkbook(work.path(), rowCount, rowAt, numberFormats, columnWidths); !written)
         return written;
-    // rename() replaces an earlier file in one step: there is never a moment without a file.
-    if (std::rename(QFile::encodeName(work.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return Status::failure(QStringLiteral("无法替换文件: ") + path + QStringLiteral(" (")
-                               + QString::fromLocal8Bit(std::strerror(errno)) + u')');
-    work.setAutoRemove(false);
-    return {};
+    return work.putAt(path);
 }
 
 } // namespace Dovrak

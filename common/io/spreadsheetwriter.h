@@ -23,16 +23,22 @@ namespace Dovrak {
 // workbook as in the grid, while the cell keeps the number. Other patterns, and columns without
 // one, show numbers as the spreadsheet program does by default.
 //
+// Each column opens at least as wide as its widest cell shows (in the digits of the sheet's font, a
+// Chinese character counting two), so that no figure opens as "####", and at least as wide as
+// `columnWidths` gives for it: the width the window shows it at, in the same characters (see
+// columnWidthsInCharacters in common/ui). The file has the mode of any new file of the user.
+//
 //   if (Status written = writeSpreadsheet(fileName, rows); !written)
 //       error(written.error());
-Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats = {});
+Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats = {},
+                        const QList<double> &columnWidths = {});
 
 // The same for `rowCount` rows that `rowAt` gives one at a time, each asked for once, from row 0 on:
 // a large table is written without a second copy of it in memory. (Both forms write the sheet row by
 // row to a work file, so that the workbook's size costs no memory.)
 using SpreadsheetRowSource = std::function<QVariantList(int row)>;
 Status writeSpreadsheet(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt,
-                        const QStringList &numberFormats = {});
+                        const QStringList &numberFormats = {}, const QList<double> &columnWidths = {});
 
 // True for the value types that writeSpreadsheet writes as numbers (integers and floating point).
 bool isSpreadsheetNumber(const QVariant &value);

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace Dovrak {
 
 QList<int> visibleColumns(const QTableView &view)
@@ -23,11 +25,22 @@ QList<int> visibleColumns(const QTableView &view)
     return columns;
 }
 
+QList<double> columnWidthsInCharacters(const QTableView &view, const QList<int> &columns)
+{
+    const double digit = std::max(1, view.fontMetrics().horizontalAdvance(u'0'));
+    QList<double> widths;
+    widths.reserve(columns.size());
+    for (int column : columns)
+        widths.append(view.isColumnHidden(column) ? 0.0 : view.columnWidth(column) / digit);
+    return widths;
+}
+
 Status exportGrid(const QTableView &view, const QString &path, const QList<int> &columns)
 {
     if (!view.model())
         return Status::failure(QStringLiteral("表格中没有数据"));
-    return exportModel(*view.model(), columns.isEmpty() ? visibleColumns(view) : columns, path);
+    const QList<int> exported = columns.isEmpty() ? visibleColumns(view) : columns;
+    return exportModel(*view.model(), exported, path, columnWidthsInCharacters(view, exported));
 }
 
 bool exportGridToFile(const QTableView &view, const QString &path, const QList<int> &columns)

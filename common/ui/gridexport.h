@@ -13,8 +13,13 @@ namespace Dovrak {
 // The columns a grid shows, in the order shown (hidden columns left out).
 QList<int> visibleColumns(const QTableView &view);
 
+// The widths the view shows the given columns at, in characters as a spreadsheet counts them: the
+// digits of the view's font that fit (0 for a hidden column, whose cells alone decide its width).
+QList<double> columnWidthsInCharacters(const QTableView &view, const QList<int> &columns);
+
 // Writes a grid to a spreadsheet file: the header row, then every row, with the given columns (the
-// visible ones when none are given). Windows that export hidden columns too pass them explicitly.
+// visible ones when none are given), each at least as wide as the view shows it and as wide as its
+// widest cell. Windows that export hidden columns too pass them explicitly.
 //
 //   if (Status written = exportGrid(*m_vsf1, fileName); written) information(u"导出成功!"_s);
 Status exportGrid(const QTableView &view, const QString &path, const QList<int> &columns = {});

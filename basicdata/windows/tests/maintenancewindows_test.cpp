@@ -12,7 +12,9 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/print/gridprint.h"
 #include "common/session/session.h"
+#include "common/ui/gridexport.h"
 #include "common/ui/listgrid.h"
+#include "testsupport/exportwidths.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -342,6 +344,7 @@ TEST_F(ListOutput, ExportWritesCodesAsTextAndNumbersAsNumbersAndReadsBack)
     EXPECT_DOUBLE_EQ(rows->at(1).value(price).toDouble(), 3950);
     EXPECT_DOUBLE_EQ(rows->at(1).value(least).toDouble(), 12.5);
     EXPECT_EQ(rows->at(1).size(), header.size()) << "the hidden id column is not written";
+    Dovrak::Testing::expectSheetColumnsAsWideAsTheGrid(path, *window->grid(), visibleColumns(*window->grid()));
 }
 
 TEST_F(ListOutput, ACancelledOrFailedExportSaysSoOrNothing)

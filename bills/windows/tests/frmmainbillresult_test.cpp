@@ -8,6 +8,7 @@
 #include "common/ui/filedialogs.h"
 #include "common/ui/sheet.h"
 #include "testsupport/cellfit.h"
+#include "testsupport/exportwidths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -503,6 +504,10 @@ TEST_F(ListWindow, ExportWritesEveryRowButTheBillIdWithNumbersAsNumbers)
     EXPECT_EQ(rows->at(5).at(qty), QVariant(1251.5));
     EXPECT_EQ(rows->at(5).at(amount), QVariant(145.0));
     EXPECT_FALSE(rows->at(5).at(0).isValid()) << "the totals have no line id";
+    QList<int> sheetColumns;
+    for (int column = 1; column < model->columnCount(); ++column)
+        sheetColumns.append(column);
+    Testing::expectSheetColumnsAsWideAsTheGrid(path + u".xlsx"_s, *open.grid(), sheetColumns);
 }
 
 struct ListLockCase

@@ -1,5 +1,13 @@
 #include "common/db/numbers.h"
 
+#include "testsupport/qstringprinting.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace Dovrak;
@@ -57,6 +65,22 @@ TEST(FormatNumber, DisplayFormatsOfTheWindows)
         {2.5, "#,###0.", u"3"},
         {100, "#,###0.####", u"100"},
         {0.1 + 0.2, "#,###0.####", u"0.3"},
+        // No figure gains a last digit its value lacks, whatever its size.
+        {50000, "#,###0.#########", u"50,000"},
+        {1000000, "#,###0.#########", u"1,000,000"},
+        {-1000000, "#,###0.#########", u"-1,000,000"},
+        {600000, "#,###0.00000000", u"600,000.00000000"},
+        {60000000, "#,###0.000000", u"60,000,000.000000"},
+        {600000000000, "#,###0.00", u"600,000,000,000.00"},
+        {999999999999.99, "#,###0.00", u"999,999,999,999.99"},
+        {1e12 + 0.1, "#,###0.#########", u"1,000,000,000,000.1"},
+        {1e12 + 0.1, "#,###0.000000000", u"1,000,000,000,000.100000000"},
+        // What sums of typed values leave a unit off shows as the sum of the typed values.
+        {0.1 + 0.2, "#,###0.###############", u"0.3"},
+        {12345679.2 - 0.3, "#,###0.#########", u"12,345,678.9"},
+        // Sixteen digits typed stay sixteen.
+        {1234567890.123456, "#,###0.######", u"1,234,567,890.123456"},
+        {1234567890.123456, "#,###0.#####", u"1,234,567,890.12346"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatNumber(c.value, QString::fromLatin1(c.pattern)), QString::fromUtf16(c.expected))
@@ -77,4 +101,176 @@ TEST(Zero, TinyValuesCountAsZero)
     EXPECT_FALSE(isZero(0.001));
     EXPECT_EQ(cleanZero(-1e-12), 0.0);
     EXPECT_FALSE(std::signbit(cleanZero(-1e-12)));
+}
+
+namespace {
+
+// The oracle of the tables below: exact decimal arithmetic on the text a user typed, "12.345"
+// (no sign), rounded to `decimals` places, half to even or half away from zero; the result has
+// exactly `decimals` places.
+std::string roundTypedText(const std::string &typed, int decimals, bool halfToEven)
+{
+    const size_t point = typed.find('.');
+    const std::string integer = typed.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : typed.substr(point + 1);
+    if (fraction.size() < size_t(decimals) + 1)
+        fraction.resize(size_t(decimals) + 1, '0');
+    std::string kept = integer + fraction.substr(0, size_t(decimals));
+    const std::string rest = fraction.substr(size_t(decimals));
+    const bool moreThanHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+    const bool half = rest[0] == '5' && !moreThanHalf;
+    if (moreThanHalf || (half && (!halfToEven || (kept.back() - '0') % 2 == 1))) {
+        size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9')
+            kept[--i] = '0';
+        if (i == 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[i - 1];
+    }
+    const size_t integerDigits = kept.size() - size_t(decimals);
+    return decimals == 0 ? kept : kept.substr(0, integerDigits) + '.' + kept.substr(integerDigits);
+}
+
+// The rounded text as the window shows it: thousands grouped, a minus unless it is zero, and with
+// `optionalDecimals` ("#") the trailing zeros and a bare point left off.
+QString shownText(const std::string &rounded, bool negative, bool optionalDecimals)
+{
+    QString text = QString::fromStdString(rounded);
+    const qsizetype point = text.indexOf(u'.');
+    QString integer = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    const bool zero = integer.count(u'0') == integer.size() && fraction.count(u'0') == fraction.size();
+    for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
+        integer.insert(at, u',');
+    if (optionalDecimals) {
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+    }
+    const QString shown = fraction.isEmpty() ? integer : integer + u'.' + fraction;
+    return negative && !zero ? u'-' + shown : shown;
+}
+
+double parsedDouble(const std::string &text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// A typed value, and the double the program holds for it: the typed one, or one a few units in
+// its last place away (what a sum or a product of typed values leaves).
+struct HeldValue
+{
+    std::string typed;
+    int ulpsOff = 0;
+};
+
+double heldDouble(const HeldValue &held)
+{
+    double value = parsedDouble(held.typed);
+    for (int step = 0; step < std::abs(held.ulpsOff); ++step)
+        value = std::nextafter(value, held.ulpsOff > 0 ? HUGE_VAL : 0.0);
+    return value;
+}
+
+// Digits to build typed values from, 15 of them: what a double always holds.
+const std::string SomeDigits = "314159265358979";
+
+// Values whose integer part has `integerDigits` digits (1 … 13: 1 to 1e12): whole numbers, the
+// last digit a double holds, nines that carry, and every decimal tie of up to 15 significant
+// digits, with a kept last digit odd and even, as typed and as a near miss of a few units.
+QList<HeldValue> valuesOfMagnitude(int integerDigits)
+{
+    const int room = 15 - integerDigits; // decimals of a 15-digit value
+    const std::string six = '6' + std::string(size_t(integerDigits - 1), '0');
+    QList<HeldValue> values = {
+        {six},
+        {'5' + std::string(size_t(integerDigits - 1), '0')},
+        {std::string(size_t(integerDigits), '9') + ".99"},
+    };
+    for (const std::string &digits : {SomeDigits, std::string("271828182845904"), std::string("999999999999999")})
+        values.append({digits.substr(0, size_t(integerDigits)) + '.' + digits.substr(size_t(integerDigits))});
+    if (room > 0)
+        values.append({six + '.' + std::string(size_t(room - 1), '0') + '1'});
+    for (int decimals = 0; decimals < room; ++decimals) {
+        for (const char lastKept : {'2', '7'}) {
+            std::string digits = SomeDigits.substr(0, size_t(integerDigits + decimals));
+            digits.back() = lastKept;
+            const std::string tie = digits.substr(0, size_t(integerDigits)) + '.' + digits.substr(size_t(integerDigits)) + '5';
+            for (const int ulpsOff : {0, -1, 1, -3, 3})
+                values.append({tie, ulpsOff});
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+// Every value of every magnitude from 1 to 1e12, at 0 to 15 decimals, signed both ways: Round and
+// formatNumber (decimals forced and optional) give what exact decimal arithmetic on the typed
+// value gives.
+TEST(Numbers, RoundingAndDisplayMatchExactDecimalArithmetic)
+{
+    QList<HeldValue> values = {{"2.675"}, {"0.125"}, {"1.005"}, {"0.135"}, {"0.5"}, {"2.5"}, {"0.000000001"}};
+    for (int integerDigits = 1; integerDigits <= 13; ++integerDigits)
+        values += valuesOfMagnitude(integerDigits);
+    QStringList wrong;
+    for (const HeldValue &held : values) {
+        for (const bool negative : {false, true}) {
+            const double value = negative ? -heldDouble(held) : heldDouble(held);
+            for (int decimals = 0; decimals <= 15; ++decimals) {
+                const std::string even = roundTypedText(held.typed, decimals, true);
+                const std::string away = roundTypedText(held.typed, decimals, false);
+                const double expectedRound = negative ? -parsedDouble(even) : parsedDouble(even);
+                const QString forced = QStringLiteral("#,###0.") + QString(decimals, u'0');
+                const QString optional = decimalsPattern(decimals);
+                const QString context = QStringLiteral("%1%2 (%3 ulps) at %4: ")
+                                            .arg(negative ? u"-"_s : QString(), QString::fromStdString(held.typed))
+                                            .arg(held.ulpsOff)
+                                            .arg(decimals);
+                if (Round(value, decimals) != expectedRound)
+                    wrong.append(context + u"Round "_s + QString::number(Round(value, decimals), 'g', 17));
+                if (formatNumber(value, forced) != shownText(away, negative, false))
+                    wrong.append(context + formatNumber(value, forced));
+                if (formatNumber(value, optional) != shownText(away, negative, true))
+                    wrong.append(context + formatNumber(value, optional));
+            }
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong, first: " << wrong.mid(0, 20).join(u'\n').toStdString();
+}
+
+// Values that the window showed with a last digit they lack (see the display table above) keep
+// their value when rounded to as many decimals as they have or more.
+TEST(Round, AValueWithNoMoreDecimalsStaysAsItIs)
+{
+    EXPECT_EQ(Round(600000.00000001, 8), 600000.00000001);
+    EXPECT_EQ(Round(999999999999.99, 2), 999999999999.99);
+    EXPECT_EQ(Round(0.1 + 0.2, 15), 0.3);
+    EXPECT_EQ(Round(1234567890.123456, 6), 1234567890.123456);
+    EXPECT_EQ(Round(1234.5, -2), 1200.0);
+}
+
+// A product of typed values that misses a decimal tie by its own error is that tie: half to even
+// for Round, away from zero on screen.
+TEST(Numbers, ComputedTiesRoundAsTheTie)
+{
+    struct Case
+    {
+        double value; // each a unit in the last place off the tie
+        int decimals;
+        double rounded;
+        const char16_t *shown;
+    };
+    const Case cases[] = {
+        {3 * 0.335, 2, 1.0, u"1.01"},
+        {2.5 * 1.07, 2, 2.68, u"2.68"},
+        {0.7 * 1.5, 1, 1.0, u"1.1"},
+        {1.15 * 3, 1, 3.4, u"3.5"},
+        {-(1.15 * 3), 1, -3.4, u"-3.5"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Round(c.value, c.decimals), c.rounded) << c.value;
+        EXPECT_EQ(formatNumber(c.value, QStringLiteral("#,###0.") + QString(c.decimals, u'0')), QString::fromUtf16(c.shown))
+            << c.value;
+    }
 }

@@ -5,6 +5,7 @@
 #include "common/io/tests/xlsxparts.h"
 
 #include "testsupport/testenvironment.h"
+#include "testsupport/xlsxparts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,8 +16,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
-#include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
 using namespace Dovrak;
@@ -42,29 +44,13 @@ bool writeWorkbook(const QString &path, const QByteArray &sheetData)
     return XlsxParts::write(path, XlsxParts::oneSheet(sheetData));
 }
 
-QByteArray archivePart(const QString &path, const char *name)
-{
-    QByteArray bytes;
-    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
-    if (zip && unzLocateFile(zip, name, 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
-        char buffer[4096];
-        int read = 0;
-        while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, read);
-        unzCloseCurrentFile(zip);
-    }
-    if (zip)
-        unzClose(zip);
-    return bytes;
-}
-
 // The number format each cell of the first sheet shows its value in ("B2" → "#,##0.00"); cells
 // without a style of their own are left out.
 QMap<QString, QString> cellNumberFormats(const QString &path)
 {
     QMap<int, QString> codes{{0, QStringLiteral("General")}, {49, QStringLiteral("@")}};
     QList<int> styles;
-    QXmlStreamReader xml(archivePart(path, "xl/styles.xml"));
+    QXmlStreamReader xml(Testing::xlsxPart(path, "xl/styles.xml"));
     bool inCellStyles = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -77,7 +63,7 @@ QMap<QString, QString> cellNumberFormats(const QString &path)
             styles.append(xml.attributes().value(QLatin1String("numFmtId")).toInt());
     }
     QMap<QString, QString> cells;
-    QXmlStreamReader sheet(archivePart(path, "xl/worksheets/sheet1.xml"));
+    QXmlStreamReader sheet(Testing::xlsxPart(path, "xl/worksheets/sheet1.xml"));
     while (!sheet.atEnd()) {
         sheet.readNext();
         if (sheet.isStartElement() && sheet.name() == QLatin1String("c") && sheet.attributes().hasAttribute(QLatin1String("s")))
@@ -394,4 +380,61 @@ TEST(Spreadsheet, ExportedModelColumnsTakeTheirNumberPatternFromTheHeader)
     const QList<QVariantList> read = readOrFail(path);
     EXPECT_EQ(read[1][0], QVariant(QStringLiteral("007")));
     EXPECT_EQ(read[1][1], QVariant(3950.0));
+}
+
+// A sheet opens with every figure readable: each column as wide as its widest cell shows (a Chinese
+// character two digits wide) and at least as wide as the window showed it.
+TEST(Spreadsheet, ColumnsOpenAsWideAsTheirWidestCellAndTheWindowsWidth)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("widths.xlsx"));
+    const QList<QVariantList> rows = {
+        {QStringLiteral("代码"), QStringLiteral("供应商"), QStringLiteral("金额"), QStringLiteral("数量"), QStringLiteral("备注"),
+         QStringLiteral("编号")},
+        {QStringLiteral("001"), QStringLiteral("南京宁钢物资贸易有限公司"), 1834834.53, 12.5, QString(300, u'长'), 1234567890123.0},
+        {QStringLiteral("002"), QStringLiteral("华北建材"), -1234567.891, 0.125, QVariant(), 7},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QDate(2024, 3, 1)},
+    };
+    const QStringList formats{QString(), QString(), QStringLiteral("#,###0.00"), QStringLiteral("#,###0.##")};
+    // The window showed 代码 30 digits wide and 金额 narrower than its figures; 供应商 was hidden.
+    ASSERT_TRUE(writeSpreadsheet(path, rows, formats, {30, 0, 5}).ok());
+
+    const QMap<int, double> widths = Testing::xlsxColumnWidths(path);
+    // What each column shows at its widest, counted by hand.
+    const struct
+    {
+        int column;
+        double atLeast;
+        const char *widest;
+    } expected[] = {
+        {0, 30, "the window's width"},
+        {1, 24, "南京宁钢物资贸易有限公司"},
+        {2, 13, "-1,234,567.89"},
+        {3, 4, "0.13, 12.5 and 数量"},
+        {4, 255, "a text longer than the widest column: the widest column"},
+        {5, 11, "1234567890123 in the general format: at most 11 characters"},
+        {6, 10, "2024-03-01"},
+    };
+    for (const auto &e : expected) {
+        ASSERT_TRUE(widths.contains(e.column)) << e.widest;
+        EXPECT_GE(widths.value(e.column), e.atLeast) << e.widest;
+        // From the window or the cells, with a little room, and no wider.
+        EXPECT_LE(widths.value(e.column), e.atLeast + 3) << e.widest;
+    }
+}
+
+// The file has the mode of any new file of the user, whatever it replaced.
+TEST(Spreadsheet, AWrittenFileHasTheModeTheUmaskGivesANewFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mode.xlsx"));
+    for (const auto &[mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, {027, 0640}, {002, 0664}}) {
+        const mode_t previous = ::umask(mask);
+        const Status written = writeSpreadsheet(path, {{QStringLiteral("代码")}});
+        ::umask(previous);
+        ASSERT_TRUE(written.ok()) << written.error().toStdString();
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, mode) << "umask " << std::oct << mask;
+    }
 }

@@ -13,6 +13,7 @@
 #include "common/session/rightscheck.h"
 #include "common/ui/columnwidthstore.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/gridexport.h"
 #include "common/ui/twips.h"
 
 #include <QAction>
@@ -338,8 +339,13 @@ Result<bool> frmReportResult::exportGridToExcel()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
     m_lastExportFile = path;
+    // The sheet holds every column but 0, hidden ones too, at the widths the grid shows them.
+    QList<int> sheetColumns;
+    for (int column = 1; column < m_vsf1->source().columnCount(); ++column)
+        sheetColumns.append(column);
     const Status written = exportTable(m_vsf1->source(), path,
-                                       m_definition.exportCellsAsText ? ExportCells::AsText : ExportCells::Typed);
+                                       m_definition.exportCellsAsText ? ExportCells::AsText : ExportCells::Typed,
+                                       columnWidthsInCharacters(*m_vsf1, sheetColumns));
     if (!written)
         return Result<bool>::failure(written.error());
     return true;

@@ -66,12 +66,12 @@ QStringList exportFormats(const TableSource &table)
     return formats;
 }
 
-Status exportTable(const TableSource &table, const QString &path, ExportCells cells)
+Status exportTable(const TableSource &table, const QString &path, ExportCells cells, const QList<double> &columnWidths)
 {
     // Row by row from the table: a large table is never copied whole into the sheet's values.
     return writeSpreadsheet(
         path, table.headerRows() + table.rowCount(), [&](int row) { return exportSheetRow(table, row, cells); },
-        cells == ExportCells::Typed ? exportFormats(table) : QStringList());
+        cells == ExportCells::Typed ? exportFormats(table) : QStringList(), columnWidths);
 }
 
 } // namespace Dovrak::Report

@@ -22,7 +22,10 @@ QList<QVariantList> exportRows(const TableSource &table, ExportCells cells = Exp
 // The number format of each sheet column.
 QStringList exportFormats(const TableSource &table);
 
-// Writes the file; it exists under `path` only once it is complete. A failure says why.
-Status exportTable(const TableSource &table, const QString &path, ExportCells cells = ExportCells::Typed);
+// Writes the file; it exists under `path` only once it is complete. A failure says why. Each sheet
+// column is at least `columnWidths` characters wide (the window's widths of columns 1, 2, ...; see
+// columnWidthsInCharacters in common/ui) and as wide as its widest cell.
+Status exportTable(const TableSource &table, const QString &path, ExportCells cells = ExportCells::Typed,
+                   const QList<double> &columnWidths = {});
 
 } // namespace Dovrak::Report

@@ -4,6 +4,7 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/sheet.h"
+#include "testsupport/exportwidths.h"
 #include "testsupport/testenvironment.h"
 
 #include <QApplication>
@@ -144,6 +145,19 @@ TEST_F(ListGridTest, ExportsTheVisibleColumnsAsShown)
     const auto withId = readSpreadsheet(path);
     ASSERT_TRUE(withId.ok());
     EXPECT_DOUBLE_EQ(withId->at(1)[0].toDouble(), 1);
+}
+
+// Each sheet column opens as wide as the grid shows it, or as its widest text where the grid shows
+// it narrower: 金额's widest figure is the total, 6,003.00, 8 digits.
+TEST_F(ListGridTest, ExportedColumnsOpenAsWideAsTheGridShowsThemAndTheirWidestText)
+{
+    grid.setColumnWidth(1, 200);
+    grid.setColumnWidth(3, 20);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.xlsx"));
+    ASSERT_TRUE(exportGrid(grid, path).ok());
+    Testing::expectSheetColumnsAsWideAsTheGrid(path, grid, visibleColumns(grid));
+    EXPECT_GE(Testing::xlsxColumnWidths(path).value(2), 8);
 }
 
 TEST_F(ListGridTest, ColumnsTellTheirNumberPatternForTheExport)

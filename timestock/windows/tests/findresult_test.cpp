@@ -13,6 +13,7 @@
 #include "common/platform/profile.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/sheet.h"
+#include "testsupport/exportwidths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -238,6 +239,10 @@ TEST_F(FindAndResult, TheExportWritesEveryColumnButTheFirstAsTextAndSaysWhenItFa
     EXPECT_EQ(rows->at(2).at(9), QVariant(u"1001"_s)) << "the hidden key column too";
     EXPECT_EQ(rows->at(4).at(0), QVariant(u"合计"_s));
     EXPECT_EQ(rows->at(4).at(1), QVariant());
+    QList<int> sheetColumns;
+    for (int column = 1; column < result->grid()->model()->columnCount(); ++column)
+        sheetColumns.append(column);
+    Dovrak::Testing::expectSheetColumnsAsWideAsTheGrid(path + u".xlsx"_s, *result->grid(), sheetColumns);
 
     messages().clear();
     FileDialogs::setChooser([](const FileDialogs::Request &) { return QString(); });

@@ -12,6 +12,7 @@
 #include "common/print/templatestore.h"
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
+#include "testsupport/exportwidths.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -260,6 +261,9 @@ TEST_F(ResultWindow, ExportWritesTheFileAndSaysSoOnlyWhenItIsWritten)
         filter = request.filter;
         return path;
     });
+    // A column the user widened opens as wide, a narrowed one as wide as its widest figure.
+    w->grid()->setColumnWidth(2, 300);
+    w->grid()->setColumnWidth(6, 10);
     w->MenuExportExcel_Click();
     EXPECT_EQ(filter, u"Excel文件(*.xlsx)"_s);
     EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"导出成功!"_s});
@@ -267,6 +271,10 @@ TEST_F(ResultWindow, ExportWritesTheFileAndSaysSoOnlyWhenItIsWritten)
     ASSERT_TRUE(rows.ok());
     EXPECT_EQ(rows->size(), 5);
     EXPECT_EQ(rows->at(0).value(0).toString(), u"供应商"_s);
+    QList<int> sheetColumns;
+    for (int column = 1; column < w->grid()->model()->columnCount(); ++column)
+        sheetColumns.append(column);
+    Dovrak::Testing::expectSheetColumnsAsWideAsTheGrid(path + u".xlsx"_s, *w->grid(), sheetColumns);
 
     // A folder that does not exist: the reason, not the success message.
     Dovrak::Testing::messages().clear();
