@@ -34,57 +34,75 @@ inline QComboBox *openComboEditor(Sheet &sheet)
     return nullptr;
 }
 
-// For every list cell the user can enter (shown, not locked): opens its list and closes it with
-// Escape, then starts typing into it and leaves it with Enter. Neither may change any cell of the
-// sheet, and the list must open on the value the cell shows. Returns what went wrong, one line a
-// gesture and cell; empty when nothing did.
+// Walks one list cell with the value it holds (see comboCellsChangedWithoutAChoice).
+inline QStringList comboCellChangedWithoutAChoice(Sheet &sheet, int row, int column)
+{
+    SheetModel &model = *sheet.sheetModel();
+    QStringList problems;
+    const QString shown = model.text(row, column);
+    const auto where = [&](const char *gesture) {
+        return QStringLiteral("(%1, %2) %3 on %4: ").arg(row).arg(column).arg(QString::fromLatin1(gesture), shown);
+    };
+    const QStringList before = sheetCellTexts(model);
+
+    // Open the list, look, Escape it and the cell.
+    if (!sheet.setCurrentCell(row, column))
+        return {where("enter") + QStringLiteral("refused")};
+    sheet.setFocus();
+    QTest::keyClick(&sheet, Qt::Key_F2);
+    QComboBox *combo = openComboEditor(sheet);
+    if (!combo)
+        return {where("open") + QStringLiteral("no list")};
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    // A text typed into an editable list that is none of its entries is shown in the box alone.
+    const QString offered = list->currentIndex().data().toString();
+    if (combo->currentText() != shown || (combo->findText(shown) >= 0 && offered != shown))
+        problems.append(where("open") + QStringLiteral("shows %1 / %2").arg(combo->currentText(), offered));
+    QTest::keyClick(list, Qt::Key_Escape);
+    if (QWidget *editor = openComboEditor(sheet))
+        QTest::keyClick(editor, Qt::Key_Escape);
+    if (const QStringList after = sheetCellTexts(model); after != before)
+        problems.append(where("Escape") + QStringLiteral("changed %1 -> %2").arg(before.join(u'|'), after.join(u'|')));
+
+    // Pass through with Enter; what the next cell is given is stored with the sheet's own commit.
+    sheet.setCurrentCell(row, column);
+    sheet.setFocus();
+    QTest::keyClick(&sheet, Qt::Key_F2);
+    if (QWidget *editor = openComboEditor(sheet))
+        QTest::keyClick(editor, Qt::Key_Return);
+    sheet.commitEditing();
+    if (const QStringList after = sheetCellTexts(model); after != before)
+        problems.append(where("Enter") + QStringLiteral("changed %1 -> %2").arg(before.join(u'|'), after.join(u'|')));
+    return problems;
+}
+
+// The value a list cell is also walked with: one that is not (or no longer) among its entries, as a
+// look-up whose entry was renamed or removed since the value was stored.
+inline const QString ValueNotInTheList = QStringLiteral("已不在列表中的值");
+
+// For every list cell the user can enter (shown, not locked), with its own value and with a value
+// that is not among its entries: opens its list and closes it with Escape, then starts typing into
+// it and leaves it with Enter. Neither may change any cell of the sheet; the cell's editor must show
+// its value, and the list open on it wherever the list holds it (a fixed list always does). The
+// cell's own value is put back after. Returns what went wrong, one line
+// a gesture, cell and value; empty when nothing did.
 inline QStringList comboCellsChangedWithoutAChoice(Sheet &sheet)
 {
     SheetModel &model = *sheet.sheetModel();
     QStringList problems;
-    const auto where = [](int row, int column, const char *gesture) {
-        return QStringLiteral("(%1, %2) %3: ").arg(row).arg(column).arg(QString::fromLatin1(gesture));
-    };
     for (int row = 0; row < model.rowCount(); ++row) {
         for (int column = 0; column < model.columnCount(); ++column) {
             if (sheet.isRowHidden(row) || sheet.isColumnHidden(column) || model.isCellLocked(row, column)
                 || model.cellType(row, column).kind != CellKind::Combo)
                 continue;
-            const QStringList before = sheetCellTexts(model);
-            const QString shown = model.text(row, column);
-
-            // Open the list, look, Escape it and the cell.
-            if (!sheet.setCurrentCell(row, column)) {
-                problems.append(where(row, column, "enter") + QStringLiteral("refused"));
-                continue;
+            const QVariant own = model.value(row, column);
+            const QString values[] = {model.text(row, column), ValueNotInTheList};
+            for (const QString &value : values) {
+                model.setValue(row, column, value);
+                problems += comboCellChangedWithoutAChoice(sheet, row, column);
             }
-            sheet.setFocus();
-            QTest::keyClick(&sheet, Qt::Key_F2);
-            QComboBox *combo = openComboEditor(sheet);
-            if (!combo) {
-                problems.append(where(row, column, "open") + QStringLiteral("no list"));
-                continue;
-            }
-            combo->showPopup();
-            QAbstractItemView *list = combo->view();
-            const QString offered = list->currentIndex().data().toString();
-            if (combo->currentText() != shown || offered != shown)
-                problems.append(where(row, column, "open") + QStringLiteral("shows %1 / %2 for %3").arg(combo->currentText(), offered, shown));
-            QTest::keyClick(list, Qt::Key_Escape);
-            if (QWidget *editor = openComboEditor(sheet))
-                QTest::keyClick(editor, Qt::Key_Escape);
-            if (const QStringList after = sheetCellTexts(model); after != before)
-                problems.append(where(row, column, "Escape") + QStringLiteral("changed %1 -> %2").arg(before.join(u'|'), after.join(u'|')));
-
-            // Pass through with Enter; what the next cell is given is stored with the sheet's own commit.
-            sheet.setCurrentCell(row, column);
-            sheet.setFocus();
-            QTest::keyClick(&sheet, Qt::Key_F2);
-            if (QWidget *editor = openComboEditor(sheet))
-                QTest::keyClick(editor, Qt::Key_Return);
-            sheet.commitEditing();
-            if (const QStringList after = sheetCellTexts(model); after != before)
-                problems.append(where(row, column, "Enter") + QStringLiteral("changed %1 -> %2").arg(before.join(u'|'), after.join(u'|')));
+            model.setValue(row, column, own);
         }
     }
     return problems;

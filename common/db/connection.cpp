@@ -6,9 +6,17 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace Dovrak::Db {
 
 namespace {
+
+int &busyTimeoutSetting()
+{
+    static int milliseconds = DefaultBusyTimeoutMilliseconds;
+    return milliseconds;
+}
 
 Result<QSqlDatabase> failed(QSqlDatabase &db, const QString &connectionName, const QString &reason)
 {
@@ -32,7 +40,7 @@ Result<QSqlDatabase> openFile(const QString &path, const QString &connectionName
     QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     url.setQuery(access == FileAccess::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout()));
     if (!db.open())
         return failed(db, connectionName, db.lastError().text());
     // A file that is not an SQLite database opens lazily: touch the schema to find out now.
@@ -84,6 +92,16 @@ Result<QSqlDatabase> openDatabaseFile(const QString &path, const QString &connec
 {
     int tables = 0;
     return openFile(path, connectionName, access, &tables);
+}
+
+void setBusyTimeout(int milliseconds)
+{
+    busyTimeoutSetting() = std::max(0, milliseconds);
+}
+
+int busyTimeout()
+{
+    return busyTimeoutSetting();
 }
 
 void closeConnection(const QString &connectionName)

@@ -28,6 +28,13 @@ Result<QSqlDatabase> openAccountSet(const QString &path, const QString &connecti
 enum class FileAccess { ReadOnly, ReadWrite };
 Result<QSqlDatabase> openDatabaseFile(const QString &path, const QString &connectionName, FileAccess access);
 
+// How long a statement of a connection opened by openAccountSet or openDatabaseFile waits for
+// another program's lock before it fails as busy: 5 s unless set. Connections opened afterwards take
+// it (tests shorten it, so that a refusal beside another program does not take 5 s each time).
+inline constexpr int DefaultBusyTimeoutMilliseconds = 5000;
+void setBusyTimeout(int milliseconds);
+int busyTimeout();
+
 // Closes and forgets a connection opened by openAccountSet or openDatabaseFile.
 void closeConnection(const QString &connectionName);
 

@@ -31,11 +31,38 @@ QString &currentTitle()
     return title;
 }
 
+// A raw database error that the user can act on (busy, read-only, disk full, damaged) is shown as
+// what it means and what to do, with the raw text as details. A question keeps its words: its
+// buttons answer them.
+Message inPlainWords(Message message)
+{
+    if (message.icon == MessageIcon::Question)
+        return message;
+    if (const std::optional<DatabaseProblem> problem = databaseProblem(message.text)) {
+        if (message.details.isEmpty() || message.details == message.text)
+            message.details = message.text;
+        else
+            message.details = message.text + u'\n' + message.details;
+        message.text = problem->message;
+    }
+    return message;
+}
+
+// What every window reaches as the message service: it puts each message into plain words, then
+// hands it to the service in force. So no window, whichever way it shows a message, can show a raw
+// database text instead of what it means.
+class PlainWordsService : public MessageService
+{
+public:
+    MessageAnswer show(const Message &message) override { return currentService()->show(inPlainWords(message)); }
+};
+
 } // namespace
 
 MessageService &messageService()
 {
-    return *currentService();
+    static PlainWordsService service;
+    return service;
 }
 
 void installMessageService(std::shared_ptr<MessageService> service)
@@ -70,16 +97,7 @@ MessageAnswer defaultAnswer(MessageButtons buttons)
 
 MessageAnswer showMessage(const QString &text, MessageIcon icon, MessageButtons buttons, const QString &details)
 {
-    Message message{msgTitle(), text, icon, buttons, details};
-    // A raw database error that the user can act on (busy, read-only, disk full, damaged) is shown as
-    // what it means and what to do, with the raw text as details.
-    if (icon == MessageIcon::Error || icon == MessageIcon::Warning) {
-        if (const std::optional<DatabaseProblem> problem = databaseProblem(text)) {
-            message.text = problem->message;
-            message.details = details.isEmpty() || details == text ? text : text + u'\n' + details;
-        }
-    }
-    return messageService().show(message);
+    return messageService().show(Message{msgTitle(), text, icon, buttons, details});
 }
 
 void warning(const QString &text)

@@ -34,7 +34,10 @@ public:
     virtual MessageAnswer show(const Message &message) = 0;
 };
 
-// The service in force; without one installed, messages go to standard error and get the default answer.
+// The service every message goes through: it puts a raw database error that the user can act on
+// (busy, read-only, disk full, damaged; see databaseerrors.h) into words, the raw text becoming the
+// details, except in a question, and hands the message to the service installed. Without one
+// installed, messages go to standard error and get the default answer.
 MessageService &messageService();
 void installMessageService(std::shared_ptr<MessageService> service);
 

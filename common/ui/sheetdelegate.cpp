@@ -65,7 +65,28 @@ class SheetComboBox : public QComboBox
 public:
     SheetComboBox(Sheet *sheet, const QModelIndex &index, QWidget *parent) : QComboBox(parent), m_sheet(sheet), m_index(index)
     {
-        connect(this, &QComboBox::activated, this, [this] { m_chosen = true; });
+        // The cell's own value shown as an extra entry is no choice: taking it again keeps the cell.
+        connect(this, &QComboBox::activated, this, [this](int entry) { m_chosen = !(m_valueEntry && entry == 0); });
+    }
+
+    // Shows the cell's value: its entry, or the text typed into an editable list. A value that is not
+    // (or no longer) among the entries of a fixed list is shown as an extra first entry, so that the
+    // cell keeps it when it is only passed through; choosing an entry replaces it.
+    void showValue(const QString &value)
+    {
+        if (m_valueEntry && itemText(0) != value) {
+            removeItem(0);
+            m_valueEntry = false;
+        }
+        int entry = findText(value);
+        if (entry < 0 && !value.isEmpty() && !isEditable()) {
+            insertItem(0, value);
+            m_valueEntry = true;
+            entry = 0;
+        }
+        setCurrentIndex(entry);
+        if (isEditable())
+            setEditText(value);
     }
 
     // An entry was chosen (from the list, or by a key that steps through the entries) and not yet
@@ -83,17 +104,14 @@ public:
             return;
         }
         // The handler has put the value into the cell; the editor shows it, and stores it back.
-        const QString text = m_index.data(Qt::EditRole).toString();
-        if (isEditable())
-            setEditText(text);
-        else
-            setCurrentIndex(findText(text));
+        showValue(m_index.data(Qt::EditRole).toString());
     }
 
 private:
     Sheet *m_sheet;
     QPersistentModelIndex m_index;
     bool m_chosen = false;
+    bool m_valueEntry = false; // the first entry is the cell's value, which the list does not hold
 };
 
 } // namespace
@@ -158,11 +176,8 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     const QVariant value = index.data(Qt::EditRole);
     if (auto *date = qobject_cast<QDateEdit *>(editor)) {
         date->setDate(value.toDate().isValid() ? value.toDate() : Clock::today());
-    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        const int entry = int(type.items.indexOf(value.toString()));
-        combo->setCurrentIndex(entry);
-        if (combo->isEditable())
-            combo->setEditText(value.toString());
+    } else if (auto *combo = dynamic_cast<SheetComboBox *>(editor)) {
+        combo->showValue(value.toString());
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         edit->setText(type.kind == CellKind::Number ? numberEditText(value, type.decimals) : value.toString());
         edit->selectAll();

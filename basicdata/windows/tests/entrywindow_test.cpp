@@ -4,6 +4,7 @@
 #include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/entrygrid.h"
 #include "basicdata/windows/frmbasicinfo.h"
+#include "testsupport/combocells.h"
 #include "testsupport/modal.h"
 
 #include "common/ui/sheet.h"
@@ -182,4 +183,25 @@ TEST_F(EntryWindow, ALookUpFieldOffersItsValuesAndStoresTheChosenId)
     type(u"名称"_s, u"赵六"_s);
     press(window.get(), u"Save"_s);
     EXPECT_EQ(value(u"SELECT fDeptId FROM tblEmp WHERE fitemid = ?"_s, {window->context().recordId}).toInt(), parentDept);
+}
+
+// A look-up value whose entry has left the list since it was chosen (here the department became a
+// record of its own) is shown, kept when the user only passes through its cell, and saved as it was.
+TEST_F(EntryWindow, ALookUpValueNoLongerInItsListIsKept)
+{
+    const int department = addCategory(5, 0, u"DP"_s, u"机关"_s);
+    const int id = addRecord(9, 0, u"Z91"_s, u"赵六"_s, {{u"fDeptId"_s, QString::number(department)}});
+    exec(u"UPDATE tblItem SET fisdetail = 1 WHERE fitemid = ?"_s, {department});
+    auto window = open(9, EditMode::Edit, id);
+    const int row = rowOf(u"所属部门"_s);
+    EXPECT_FALSE(grid->cellType(row, RecordEntryGrid::Value).items.contains(u"机关"_s));
+    EXPECT_EQ(shown(u"所属部门"_s), u"机关"_s);
+
+    EXPECT_EQ(Dovrak::Testing::comboCellsChangedWithoutAChoice(*control<Sheet>(window.get(), u"fps1"_s)), QStringList());
+    type(u"名称"_s, u"赵六六"_s);
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据修改成功!"_s);
+    EXPECT_EQ(shown(u"所属部门"_s), u"机关"_s);
+    EXPECT_EQ(grid->text(row, RecordEntryGrid::ChosenId), QString::number(department));
+    EXPECT_EQ(value(u"SELECT fDeptId FROM tblEmp WHERE fitemid = ?"_s, {id}).toInt(), department);
 }

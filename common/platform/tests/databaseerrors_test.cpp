@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Dovrak;
 using namespace Qt::StringLiterals;
 
@@ -53,4 +55,40 @@ TEST(DatabaseProblem, MessagesShowThemInChineseWithTheRawTextAsDetails)
     EXPECT_EQ(recorder.messages().at(2).text, u"数据备份成功！"_s);
     EXPECT_EQ(recorder.messages().at(3).text, u"no such table: tblFoo Unable to execute statement"_s);
     EXPECT_TRUE(recorder.messages().at(3).details.isEmpty());
+}
+
+// However a window shows a message (the message service itself, without an icon, as information or
+// as a rule's failure), a raw database text reaches the user in words, the raw text kept as the
+// details; a question keeps its own words.
+TEST(DatabaseProblem, EveryWayOfShowingAMessagePutsItIntoWords)
+{
+    auto &recorder = Testing::messages();
+    const QString busy = u"database is locked Unable to execute statement"_s;
+    const QString failedSave = u"保存失败：disk I/O error"_s;
+    const struct
+    {
+        const char *way;
+        std::function<void()> show;
+        QString text;
+        QString details;
+    } cases[] = {
+        {"the service, without an icon",
+         [&] { messageService().show(Message{QString(), busy, MessageIcon::None, MessageButtons::Ok, {}}); }, MsgDatabaseBusy,
+         busy},
+        {"information", [&] { information(busy); }, MsgDatabaseBusy, busy},
+        {"a failure", [&] { showFailure(Status::failure(busy).problem()); }, MsgDatabaseBusy, busy},
+        {"a refusal shown with the information icon",
+         [&] { showFailure(Status::refused(busy).problem(), MessageIcon::Information); }, MsgDatabaseBusy, busy},
+        {"an error with details of its own", [&] { error(failedSave, u"icstockbill"_s); }, MsgDatabaseIoError,
+         failedSave + u"\nicstockbill"_s},
+        {"a question", [&] { ask(busy); }, busy, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        recorder.clear();
+        c.show();
+        ASSERT_EQ(recorder.messages().size(), 1);
+        EXPECT_EQ(recorder.messages().at(0).text, c.text);
+        EXPECT_EQ(recorder.messages().at(0).details, c.details);
+    }
 }

@@ -60,6 +60,44 @@ protected:
     QPoint centreOf(int row, int column) const { return sheet.visualRect(model()->index(row, column)).center(); }
     std::pair<int, int> current() const { return {sheet.currentRow(), sheet.currentColumn()}; }
 
+    // The list cell (0, Code) being typed into, and a key pressed in it.
+    QComboBox *comboEditor() { return Dovrak::Testing::openComboEditor(sheet); }
+    void keyInCombo(Qt::Key key)
+    {
+        QTest::keyClick(comboEditor(), key);
+        QCoreApplication::processEvents();
+    }
+
+    // A gesture in the list cell (0, Code), the value it leaves in the cell and how many changes of
+    // the cell it raises.
+    struct ComboGesture
+    {
+        const char *gesture;
+        std::function<void()> act;
+        QString stored;
+        int changes;
+    };
+    // Starts each gesture with `held` in the cell, the cell's editor open.
+    template<size_t N> void expectGestures(const QString &held, const ComboGesture (&gestures)[N])
+    {
+        for (const ComboGesture &g : gestures) {
+            SCOPED_TRACE(g.gesture);
+            model()->setValue(0, Code, held);
+            ASSERT_TRUE(sheet.setCurrentCell(0, Code));
+            sheet.edit(model()->index(0, Code));
+            ASSERT_NE(comboEditor(), nullptr);
+            EXPECT_EQ(comboEditor()->currentText(), held) << "the editor shows the cell's value";
+            QSignalSpy edited(model(), &SheetModel::cellEdited);
+            g.act();
+            sheet.commitEditing();
+            EXPECT_EQ(model()->text(0, Code), g.stored);
+            int changes = 0;
+            for (const QList<QVariant> &change : edited)
+                changes += change.at(0).toInt() == 0 && change.at(1).toInt() == Code ? 1 : 0;
+            EXPECT_EQ(changes, g.changes);
+        }
+    }
+
     Sheet sheet;
 };
 
@@ -129,23 +167,12 @@ TEST_F(SheetTest, AComboCellChangesOnlyWhenAnEntryIsChosen)
 {
     const QStringList entries{QStringLiteral("无"), QStringLiteral("货品代码"), QStringLiteral("货品名称")};
     model()->setCellType(0, Code, CellType::combo(entries));
-    const auto editor = [this] { return Dovrak::Testing::openComboEditor(sheet); };
-    // A key pressed in the cell being typed into.
-    const auto key = [&](Qt::Key pressed) {
-        QTest::keyClick(editor(), pressed);
-        QCoreApplication::processEvents();
+    const auto key = [this](Qt::Key pressed) { keyInCombo(pressed); };
+    const auto openList = [this] {
+        comboEditor()->showPopup();
+        return comboEditor()->view();
     };
-    const auto openList = [&] {
-        editor()->showPopup();
-        return editor()->view();
-    };
-    const struct
-    {
-        const char *gesture;
-        std::function<void()> act;
-        QString stored;
-        int changes;
-    } cases[] = {
+    const ComboGesture gestures[] = {
         {"Enter", [&] { key(Qt::Key_Return); }, entries.at(2), 0},
         {"Tab", [&] { key(Qt::Key_Tab); }, entries.at(2), 0},
         {"the window's save", [] {}, entries.at(2), 0},
@@ -178,22 +205,49 @@ TEST_F(SheetTest, AComboCellChangesOnlyWhenAnEntryIsChosen)
          entries.at(1), 1},
         {"a key that steps to another entry", [&] { key(Qt::Key_Up); }, entries.at(1), 1},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.gesture);
-        model()->setValue(0, Code, entries.at(2));
-        ASSERT_TRUE(sheet.setCurrentCell(0, Code));
-        sheet.edit(model()->index(0, Code));
-        ASSERT_NE(editor(), nullptr);
-        EXPECT_EQ(editor()->currentText(), entries.at(2)) << "the list opens on the cell's value";
-        QSignalSpy edited(model(), &SheetModel::cellEdited);
-        c.act();
-        sheet.commitEditing();
-        EXPECT_EQ(model()->text(0, Code), c.stored);
-        int comboChanges = 0;
-        for (const QList<QVariant> &change : edited)
-            comboChanges += change.at(0).toInt() == 0 && change.at(1).toInt() == Code ? 1 : 0;
-        EXPECT_EQ(comboChanges, c.changes);
-    }
+    expectGestures(entries.at(2), gestures);
+}
+
+// A value stored before the list changed (an entry renamed or removed since) is shown, and stays
+// until the user chooses an entry.
+TEST_F(SheetTest, AComboCellKeepsAValueThatIsNotInItsList)
+{
+    const QStringList entries{QStringLiteral("无"), QStringLiteral("货品代码")};
+    const QString held = QStringLiteral("旧名称");
+    model()->setCellType(0, Code, CellType::combo(entries));
+    const auto key = [this](Qt::Key pressed) { keyInCombo(pressed); };
+    const auto chooseInList = [this](int steps) {
+        comboEditor()->showPopup();
+        QAbstractItemView *list = comboEditor()->view();
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    };
+    const ComboGesture gestures[] = {
+        {"Enter", [&] { key(Qt::Key_Return); }, held, 0},
+        {"Tab", [&] { key(Qt::Key_Tab); }, held, 0},
+        {"the window's save", [] {}, held, 0},
+        {"a click on another cell", [&] { QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(0, Quantity)); },
+         held, 0},
+        {"the value shown taken again in the list", [&] { chooseInList(0); }, held, 0},
+        {"an entry chosen in the list", [&] { chooseInList(2); }, entries.at(1), 1},
+        {"a key that steps to an entry", [&] { key(Qt::Key_Down); }, entries.at(0), 1},
+    };
+    expectGestures(held, gestures);
+}
+
+// The walk that window tests run over their list cells finds nothing on a sheet whose list cells
+// behave, whatever value they hold.
+TEST_F(SheetTest, PassingThroughListCellsChangesNoCell)
+{
+    model()->setRowCount(2);
+    model()->setCellType(0, Code, CellType::combo({QStringLiteral("甲"), QStringLiteral("乙")}));
+    model()->setCellType(1, Code, CellType::combo({QStringLiteral("甲"), QStringLiteral("乙")}, true));
+    model()->setValue(0, Code, QStringLiteral("乙"));
+    model()->setValue(1, Code, QStringLiteral("丙"));
+    EXPECT_EQ(Dovrak::Testing::comboCellsChangedWithoutAChoice(sheet), QStringList());
+    EXPECT_EQ(model()->text(0, Code), QStringLiteral("乙")) << "each cell's own value is put back";
+    EXPECT_EQ(model()->text(1, Code), QStringLiteral("丙"));
 }
 
 TEST_F(SheetTest, AWindowCanOpenItsOwnPickerInPlaceOfAComboList)

@@ -60,6 +60,16 @@ Status removeEmptiedWarehouseRow(const QSqlDatabase &db, int itemId, const QVari
                        QVariantList{itemId, stockId} + empty.values());
 }
 
+// A figure that an opening row may store, and current stock may then hold.
+Status checkStorable(const OpeningEntry &entry)
+{
+    for (const double number : {entry.qty, entry.price, entry.amount}) {
+        if (!isStorableNumber(number))
+            return Status::refused(numberOutOfRangeMessage(QString::number(number)));
+    }
+    return {};
+}
+
 Status saveEntry(const QSqlDatabase &db, const OpeningEntry &entry)
 {
     const Result<QList<OldOpening>> old = oldOpenings(db, entry.itemId);
@@ -67,6 +77,9 @@ Status saveEntry(const QSqlDatabase &db, const OpeningEntry &entry)
         return Status::failure(old.error());
     if (!entry.changed && !old->isEmpty())
         return {};
+    // Whatever the caller marked: every entry written is checked here, where it is known to be.
+    if (Status storable = checkStorable(entry); !storable)
+        return storable;
     for (const OldOpening &row : *old) {
         if (Status s = Stock::postStockChange(db, entry.itemId, row.stockId, -row.qty, -row.amount); !s)
             return s;
@@ -136,13 +149,6 @@ Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString
 
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries)
 {
-    // An unchanged row writes nothing but zeros; a changed one may hold only numbers a row may store.
-    for (const OpeningEntry &entry : entries) {
-        for (const double number : {entry.qty, entry.price, entry.amount}) {
-            if (entry.changed && !isStorableNumber(number))
-                return Status::refused(numberOutOfRangeMessage(QString::number(number)));
-        }
-    }
     return Db::inTransaction(db, [&]() -> Status {
         for (const OpeningEntry &entry : entries) {
             if (Status s = saveEntry(db, entry); !s)

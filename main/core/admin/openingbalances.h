@@ -51,8 +51,9 @@ struct OpeningEntry
 // warehouse and period is written, and the new opening is added to the item's current-stock row
 // without warehouse (made when missing, kept also when it holds zero). Period rows of
 // tblStockbal and the current stock of other warehouses beyond the old opening never change, so
-// that current stock stays what a rebuild from balances and bills gives. A changed entry with a
-// figure that is not finite or reaches StoredNumberLimit is refused ("数值超出范围: …"), nothing saved.
+// that current stock stays what a rebuild from balances and bills gives. An entry to be written
+// (changed, or of an item without an opening row, however `changed` is marked) with a figure that is
+// not finite or reaches StoredNumberLimit is refused ("数值超出范围: …"), nothing saved.
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries);
 
 // The price of a row whose amount was typed: amount / quantity, when the amount differs from

@@ -223,18 +223,31 @@ TEST_F(OpeningBalancesTest, AFailingItemLeavesEveryItemAsItWas)
     EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 0);
 }
 
+// Every entry that is written is checked, however the caller marks it: an item without an opening
+// row gets one written also when its row is marked unchanged.
 TEST_F(OpeningBalancesTest, AFigureOutOfBoundsIsRefusedAndNothingIsSaved)
 {
     ASSERT_TRUE(save({{Cement, 10, 5, 50, QString()}}).ok());
+    receive(1, Steel, 2, 7600);
+    rebuild();
     const double refusedFigures[] = {1e308, -1e12, std::numeric_limits<double>::infinity(),
                                      std::numeric_limits<double>::quiet_NaN()};
-    for (const double figure : refusedFigures) {
-        const Status refused = save({{Steel, 1, 1, 1, QString()}, {Sand, 2, 1, figure, QString()}});
-        EXPECT_TRUE(refused.wasRefused()) << figure;
-        EXPECT_EQ(refused.error(), numberOutOfRangeMessage(QString::number(figure))) << figure;
-        EXPECT_EQ(rows(u"tblStockbal"_s, Steel) + rows(u"tblStockbal"_s, Sand), 0) << figure;
-        EXPECT_EQ(rows(u"tblTimeStock"_s, Steel) + rows(u"tblTimeStock"_s, Sand), 0) << figure;
+    for (const bool changed : {true, false}) {
+        for (const double figure : refusedFigures) {
+            SCOPED_TRACE(testing::Message() << figure << (changed ? " changed" : " unchanged"));
+            const Status refused = save({{Steel, 1, 1, 1, QString(), changed}, {Sand, 2, 1, figure, QString(), changed}});
+            EXPECT_TRUE(refused.wasRefused());
+            EXPECT_EQ(refused.error(), numberOutOfRangeMessage(QString::number(figure)));
+            EXPECT_TRUE(refused.error().startsWith(u"数值超出范围"_s)) << qPrintable(refused.error());
+            EXPECT_EQ(rows(u"tblStockbal"_s, Steel) + rows(u"tblStockbal"_s, Sand), 0);
+            EXPECT_EQ(rows(u"tblTimeStock"_s, Sand), 0);
+            EXPECT_EQ(stockQty(Steel, Warehouse), 2);
+            EXPECT_EQ(stockQty(Cement), 10);
+            expectStockEqualsRebuild();
+        }
     }
+    // An unchanged item that keeps its opening rows writes nothing, so nothing of it is judged.
+    EXPECT_TRUE(save({{Cement, 1e308, 5, 50, QString(), false}}).ok());
     EXPECT_EQ(stockQty(Cement), 10);
 }
 
