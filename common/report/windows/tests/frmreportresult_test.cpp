@@ -12,6 +12,7 @@
 #include "common/print/templatestore.h"
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
+#include "testsupport/headerdrag.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -28,6 +29,7 @@ using namespace Dovrak;
 using namespace Dovrak::Report;
 using namespace Dovrak::Report::Testing;
 using namespace Qt::Literals::StringLiterals;
+using Dovrak::Testing::dragColumnEdge;
 using Dovrak::Testing::whenOpen;
 
 namespace {
@@ -204,11 +206,12 @@ TEST_F(ResultWindow, WidthsArePresetAtTheFirstOpeningKeptOnClosingAndRestored)
     frmReportResult *w = open(u"frmResult1"_s);
     const QList<int> designed = w->grid()->columnWidthsTwipsAll();
     EXPECT_EQ(ColumnWidths::readWidths(m_db, u"RfrmResult1"_s, ColumnWidths::Preset).value(), designed);
-    w->grid()->setColumnWidth(3, 200);
+    dragColumnEdge(*w->grid()->horizontalHeader(), 3, 200);
     w->reject();
     const QList<int> user = ColumnWidths::readWidths(m_db, u"RfrmResult1"_s, ColumnWidths::User).value();
     ASSERT_EQ(user.size(), 8);
     EXPECT_EQ(user.at(3), 200 * 15);
+    EXPECT_EQ(user.count(-1), 7) << "only the width the user dragged is the user's";
 
     frmReportResult *again = open(u"frmResult1"_s);
     EXPECT_EQ(again->grid()->columnWidth(3), 200);
@@ -586,6 +589,12 @@ TEST_F(ResultWindow, FrozenColumnsFollowTheWidthsTheUserSetsAndShowTheSameHeader
     EXPECT_TRUE(qobject_cast<ResultHeaderView *>(frozen->horizontalHeader()));
     w->grid()->horizontalHeader()->resizeSection(2, 123);
     EXPECT_EQ(frozen->columnWidth(2), 123);
+    // A frozen column's edge is dragged in the frozen columns' header: the column takes the width.
+    dragColumnEdge(*frozen->horizontalHeader(), 1, 140);
+    EXPECT_EQ(w->grid()->columnWidth(1), 140);
+    EXPECT_EQ(frozen->columnWidth(1), 140);
+    EXPECT_TRUE(w->grid()->hasUserWidth(1));
+    EXPECT_FALSE(w->grid()->hasUserWidth(2)) << "a width the program gives is not the user's";
 }
 
 } // namespace
