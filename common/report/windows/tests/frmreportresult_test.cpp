@@ -238,7 +238,7 @@ TEST_F(ResultWindow, ARefillKeepsTheWidthsAndFrozenColumnsAndTakesTheNewRun)
 {
     SetIniS(u"LockCols"_s, u"ReportA711"_s, u"2"_s);
     frmReportResult *w = open(u"frmResult1"_s);
-    w->grid()->setColumnWidth(2, 150);
+    dragColumnEdge(*w->grid()->horizontalHeader(), 2, 150);
     Report::Run next = purchaseRun();
     next.tip = u"新的条件"_s;
     next.from = QDate(2024, 4, 1);

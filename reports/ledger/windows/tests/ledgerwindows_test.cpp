@@ -16,6 +16,7 @@
 #include "common/report/windows/resultgrid.h"
 #include "common/ui/filedialogs.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/headerdrag.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -394,7 +395,7 @@ TEST_F(LedgerWindowsTest, ClosedAndOpenedAgainTheLedgerStartsFromItsDefaultsWith
     find->cmdXPOK_Click();
     Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
     ASSERT_NE(ledger, nullptr);
-    ledger->grid()->setColumnWidth(6, 150);
+    Dovrak::Testing::dragColumnEdge(*ledger->grid()->horizontalHeader(), 6, 150);
     ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
     Dovrak::Testing::flushDeletes();
 
@@ -438,7 +439,7 @@ TEST_F(LedgerWindowsTest, TheTransfersOfLastMonthExportBothSidesAndTheListOpensA
     EXPECT_DOUBLE_EQ(sheet->at(3).value(16).toDouble(), 10);
     EXPECT_EQ(sheet->at(4).value(0).toString(), QStringLiteral("合计"));
 
-    list->grid()->setColumnWidth(2, 140);
+    Dovrak::Testing::dragColumnEdge(*list->grid()->horizontalHeader(), 2, 140);
     list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
     Dovrak::Testing::flushDeletes();
     find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
