@@ -588,11 +588,11 @@ TEST_F(ListWindow, TheNextOpeningFitsTheColumnsNobodyDraggedToItsFigures)
 {
     OpenList first = openList();
     first.list->MenuFileExit_Click();
-    exec(u"UPDATE icstockbillentry SET fqty = 1234567.5 WHERE finterid = ?"_s, {m_c});
+    exec(u"UPDATE icstockbillentry SET fqty = 9876543210.25 WHERE finterid = ?"_s, {m_c});
 
     OpenList again = openList();
     Testing::expectEveryCellWhole(*again.grid());
-    EXPECT_EQ(Testing::drawnText(*again.grid(), 3, columnOf(again.grid(), u"数量"_s)), u"1,234,567.5"_s);
+    EXPECT_EQ(Testing::drawnText(*again.grid(), 3, columnOf(again.grid(), u"数量"_s)), u"9,876,543,210.25"_s);
 }
 
 // The list set-up stores a column it adds without a width, as bill lists keep none there: the list fits

@@ -16,6 +16,7 @@
 #include "common/report/windows/resultgrid.h"
 #include "common/ui/filedialogs.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/cellfit.h"
 #include "testsupport/headerdrag.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
@@ -408,6 +409,28 @@ TEST_F(LedgerWindowsTest, ClosedAndOpenedAgainTheLedgerStartsFromItsDefaultsWith
     EXPECT_EQ(ledger->grid()->columnWidth(6), 150);
     EXPECT_EQ(ledger->grid()->model()->index(0, 4).data().toString(), QStringLiteral("2024-03-01"));
     ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+}
+
+// The detail list opened on small figures and closed, then opened again after a receipt of far more:
+// every column nobody dragged is fitted to the figures shown now, the receipt's and the total's.
+TEST_F(LedgerWindowsTest, TheDetailListOpenedAgainShowsWiderFiguresWhole)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    find->cmdXPOK_Click();
+    ASSERT_NE(Dovrak::Ledger::openDetailList(), nullptr);
+    Dovrak::Ledger::openDetailList()->Toolbar1_ButtonClick(QStringLiteral("Exit"));
+    Dovrak::Testing::flushDeletes();
+
+    bill(4, 1, QStringLiteral("2024-03-08"), 10);
+    line(4, 1, 123456.5, 633998451.83);
+    find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsInOutDetailResult *list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    Dovrak::Testing::expectEveryCellWhole(*list->grid());
+    list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
 }
 
 TEST_F(LedgerWindowsTest, TheTransfersOfLastMonthExportBothSidesAndTheListOpensAgainFromItsDefaults)
