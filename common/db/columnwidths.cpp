@@ -3,6 +3,8 @@
 #include "common/db/query.h"
 #include "common/db/transaction.h"
 
+#include <algorithm>
+
 namespace Dovrak::ColumnWidths {
 
 Result<QList<int>> readWidths(const QSqlDatabase &db, const QString &key, int kind)
@@ -47,6 +49,13 @@ Status saveWidths(const QSqlDatabase &db, const QString &key, int kind, const QL
     if (Status replaced = replaceSet(db, key, kind, widths); !replaced)
         return replaced;
     return transaction.commit();
+}
+
+QList<int> usersWidths(const QList<int> &stored)
+{
+    if (std::any_of(stored.begin(), stored.end(), [](int width) { return width < 0; }))
+        return stored;
+    return QList<int>(stored.size(), NotUsers);
 }
 
 Result<std::optional<QList<int>>> restoreWidths(const QSqlDatabase &db, const QString &key, int kind,

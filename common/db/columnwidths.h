@@ -9,6 +9,10 @@
 // no user column: every user of the account set shares the sets, and the last window to close wins.
 // Widths are twips (15 to the pixel), one row per column, `fsequence` 0 for the first column.
 //
+// The user's set holds the widths the user dragged and NotUsers (-1) for every other column, whose
+// width the window fits to what it shows each time it opens. Older versions wrote every column's width
+// into it, fitted ones included; such a set says nothing of what the user chose (usersWidths).
+//
 // The widget side (reading and putting back a grid's widths, messages) is common/ui/columnwidthstore.h;
 // windows use that:
 //
@@ -29,6 +33,17 @@
 namespace Dovrak::ColumnWidths {
 
 enum Kind { Preset = 0, User = 1 };
+
+// The width of a column in the user's set that the user never sized (older versions skip a negative
+// width when they put a set back).
+inline constexpr int NotUsers = -1;
+
+// What of a user's set read back is the user's: the set itself, or, for a set without a negative
+// width, which older versions wrote with every width the window showed, none of it (all NotUsers):
+// those widths were mostly fitted to the rows of that day, and kept as the user's they would cut the
+// figures of another day. The windows that keep widths all have hidden columns, stored as NotUsers,
+// so a set written now always holds one.
+QList<int> usersWidths(const QList<int> &stored);
 
 // The stored set of a key and kind in column order (index = fsequence); empty when none is stored.
 // Rows with a negative or repeated fsequence are passed over; a gap leaves -1 at its place.

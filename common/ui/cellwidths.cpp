@@ -1,5 +1,7 @@
 #include "common/ui/cellwidths.h"
 
+#include "common/db/numbers.h"
+#include "common/io/modelexport.h"
 #include "common/io/spreadsheetwriter.h"
 #include "common/platform/widesttexts.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Dovrak {
 
@@ -18,10 +21,43 @@ constexpr int MeasureEveryRowUpTo = 2000;
 constexpr int EdgeRows = 200;
 constexpr int SummaryRowLimit = 2000;
 constexpr int SpreadRows = 1000;
+// The decimals a double can carry.
+constexpr int MostDecimals = 15;
 // Numbers, and texts without letters (dates, codes, times), are read whole or not at all.
 bool isFigure(const QVariant &value, const QString &text)
 {
     return isSpreadsheetNumber(value) || isFigureText(text);
+}
+
+// The font a cell is drawn in: its own (a bold total) over the view's.
+QFont drawnFont(const QTableView &view, const QModelIndex &index)
+{
+    const QVariant font = index.data(Qt::FontRole);
+    return font.isValid() ? qvariant_cast<QFont>(font).resolve(view.font()) : view.font();
+}
+
+// The width of a column whose widest text is `textWidth` pixels: a pixel more than the text, which the
+// styles measure with fractions, and the cell's padding; 0 for no text.
+int columnWidthFor(const QTableView &view, double textWidth)
+{
+    return textWidth > 0 ? int(std::ceil(textWidth)) + 1 + cellTextPadding(view) : 0;
+}
+
+// `figure` written in the digit that is widest in the font, so that it is as wide as any figure of its
+// shape whatever the font's digits.
+QString inWidestDigit(const QString &figure, const QFontMetricsF &metrics)
+{
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    }
+    QString drawn = figure;
+    for (QChar &ch : drawn) {
+        if (ch.isDigit())
+            ch = widest;
+    }
+    return drawn;
 }
 
 // `count` of `rows`, spread evenly from the first to the last.
@@ -87,8 +123,7 @@ int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)
         const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty())
             continue;
-        const QVariant fontRole = index.data(Qt::FontRole);
-        const QFont font = fontRole.isValid() ? qvariant_cast<QFont>(fontRole).resolve(view.font()) : view.font();
+        const QFont font = drawnFont(view, index);
         qsizetype fontIndex = fonts.indexOf(font);
         if (fontIndex < 0) {
             fontIndex = fonts.size();
@@ -101,8 +136,117 @@ int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)
         const double drawn = QFontMetricsF(fonts.at(candidate.tag / 2)).horizontalAdvance(candidate.text);
         width = std::max(width, candidate.tag % 2 == 1 ? drawn : std::min(drawn, double(MaxWordsWidth)));
     }
-    // A pixel more than the text, which the styles measure with fractions.
-    return width > 0 ? int(std::ceil(width)) + 1 + cellTextPadding(view) : 0;
+    return columnWidthFor(view, width);
+}
+
+int wholeFigureWidth(const QTableView &view, int column, const std::function<bool(int)> &isSummary)
+{
+    const QAbstractItemModel *model = view.model();
+    if (!model || column < 0 || column >= model->columnCount())
+        return 0;
+    const QString pattern = model->headerData(column, Qt::Horizontal, ColumnNumberFormatRole).toString();
+    if (pattern.isEmpty())
+        return 0;
+    // Tag 1 for summary rows, 0 for the others; a row of each tells the font they are drawn in.
+    WidestFigures widest(pattern);
+    int fontRow[2] = {-1, -1};
+    const int rows = model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = model->data(model->index(row, column), Qt::EditRole);
+        if (!isSpreadsheetNumber(value))
+            continue;
+        const int tag = isSummary && isSummary(row) ? 1 : 0;
+        widest.offer(value.toDouble(), tag);
+        if (fontRow[tag] < 0)
+            fontRow[tag] = row;
+    }
+    double width = 0;
+    for (const WidestTexts::Candidate &candidate : widest.candidates()) {
+        const QFontMetricsF metrics(drawnFont(view, model->index(fontRow[candidate.tag], column)));
+        width = std::max(width, metrics.horizontalAdvance(inWidestDigit(candidate.text, metrics)));
+    }
+    return columnWidthFor(view, width);
+}
+
+WidestFigures::WidestFigures(const QString &pattern)
+{
+    // The pattern as formatNumber reads it: grouping and a forced integer digit before the point, all
+    // places after it, those written "0" forced.
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString integerPart = point < 0 ? pattern : pattern.left(point);
+    const QString decimalPart = point < 0 ? QString() : pattern.mid(point + 1);
+    m_grouping = integerPart.contains(u',');
+    m_integerDigit = integerPart.contains(u'0');
+    m_maxDecimals = int(qMin<qsizetype>(decimalPart.size(), MostDecimals));
+    m_minDecimals = int(qMin<qsizetype>(decimalPart.count(u'0'), m_maxDecimals));
+    m_unitsPerOne = std::pow(10.0, m_maxDecimals);
+}
+
+void WidestFigures::offer(double value, int tag)
+{
+    const double number = cleanZero(value);
+    if (!std::isfinite(number))
+        return;
+    const double magnitude = std::fabs(number);
+    const double whole = std::floor(magnitude);
+    const double units = (magnitude - whole) * m_unitsPerOne;
+    const double below = std::floor(units);
+    const double pastHalf = units - below - 0.5;
+    // How near the half a rounding may take a value for the half, generously: the error of the double,
+    // and more, a share of the scaled value.
+    const double slack = 1e-7 + std::max(8 * std::numeric_limits<double>::epsilon(), 1e-14) * magnitude * m_unitsPerOne;
+    if (std::fabs(pastHalf) <= slack) {
+        keep(number < 0, whole, below, tag);
+        keep(number < 0, whole, below + 1, tag);
+    } else {
+        keep(number < 0, whole, pastHalf > 0 ? below + 1 : below, tag);
+    }
+}
+
+void WidestFigures::keep(bool negative, double whole, double units, int tag)
+{
+    if (units >= m_unitsPerOne) {
+        whole += 1;
+        units = 0;
+    }
+    int digits = 0;
+    for (double power = 1; power <= whole; power *= 10)
+        ++digits;
+    auto shown = qint64(units);
+    int decimals = m_maxDecimals;
+    while (decimals > m_minDecimals && shown % 10 == 0) {
+        shown /= 10;
+        --decimals;
+    }
+    // A figure that rounds to zero shows no sign.
+    const bool minus = negative && (whole > 0 || units > 0);
+    for (Kept &kept : m_kept) {
+        if (kept.tag == tag && kept.negative == minus && kept.decimals == decimals) {
+            kept.digits = std::max(kept.digits, digits);
+            return;
+        }
+    }
+    m_kept.append({tag, minus, decimals, digits});
+}
+
+QString WidestFigures::figure(const Kept &kept) const
+{
+    QString text = kept.digits > 0 ? QString(kept.digits, u'9') : (m_integerDigit ? QStringLiteral("0") : QString());
+    if (m_grouping) {
+        for (int at = kept.digits - 3; at > 0; at -= 3)
+            text.insert(at, u',');
+    }
+    if (kept.decimals > 0)
+        text += u'.' + QString(kept.decimals, u'9');
+    return text.isEmpty() || !kept.negative ? text : u'-' + text;
+}
+
+QList<WidestTexts::Candidate> WidestFigures::candidates() const
+{
+    QList<WidestTexts::Candidate> figures;
+    for (const Kept &kept : m_kept)
+        figures.append({figure(kept), kept.tag});
+    return figures;
 }
 
 } // namespace Dovrak

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/widesttexts.h"
+
 #include <QList>
 
 #include <functional>
@@ -33,5 +35,52 @@ int cellTextPadding(const QTableView &view);
 // The width in pixels at which `view` shows the texts of `rows` in `column` whole, each in the font it
 // is drawn in (the cell's Qt::FontRole over the view's font), padding included; 0 when all are empty.
 int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows);
+
+// The width in pixels at which `view` shows every figure of `column` whole, in whichever row it stands,
+// padding included: for a column whose model gives the pattern it shows numbers with
+// (ColumnNumberFormatRole, see formatNumber), the figures as wide as the widest are found from the
+// values of all rows (WidestFigures) and measured, each in the font of its rows; 0 for a column without
+// a pattern. Summary rows (`isSummary`) are weighed apart, as they are drawn bold.
+int wholeFigureWidth(const QTableView &view, int column, const std::function<bool(int)> &isSummary);
+
+// The figures as wide as the widest that numbers shown through a formatNumber pattern make, found from
+// the values alone. A figure's width is decided by its sign, its integer digits and the decimals it
+// shows (the pattern's, less the trailing zeros it drops): of the values of one tag (the font they are
+// drawn in), sign and count of decimals shown, the one with the most integer digits stands for them,
+// as that count of nines. A value a hair from the half of its last decimal may show rounded either way
+// and counts both ways, so that the figures are never narrower than what is shown.
+//
+//   WidestFigures widest(u"#,###0.##"_s);
+//   for (int row = 0; row < rows; ++row) widest.offer(value(row), isTotal(row) ? 1 : 0);
+//   for (const WidestTexts::Candidate &figure : widest.candidates()) measure(figure.text, figure.tag);
+class WidestFigures
+{
+public:
+    explicit WidestFigures(const QString &pattern);
+
+    void offer(double value, int tag = 0);
+    // One figure of each sign, count of decimals and tag offered: "-99,999.99".
+    QList<WidestTexts::Candidate> candidates() const;
+
+private:
+    struct Kept
+    {
+        int tag = 0;
+        bool negative = false;
+        int decimals = 0;
+        int digits = 0;
+    };
+    // Counts the figure that `whole` and `units` (its decimals as a whole number of units of the last
+    // one, up to one whole unit) make.
+    void keep(bool negative, double whole, double units, int tag);
+    QString figure(const Kept &kept) const;
+
+    bool m_grouping = false;
+    bool m_integerDigit = false; // a figure below one shows its "0"
+    int m_maxDecimals = 0;
+    int m_minDecimals = 0;
+    double m_unitsPerOne = 1; // units of the last decimal in one
+    QList<Kept> m_kept;
+};
 
 } // namespace Dovrak

@@ -6,13 +6,46 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
 
 namespace Dovrak {
 
-FrozenTableView::FrozenTableView(QWidget *parent) : QTableView(parent), m_frozenView(new QTableView(this))
+// Tells in which header viewport a mouse button is down. A column resized meanwhile is the user's drag
+// (or double-click) of its edge; the program's own sizing never happens with a button held there.
+class FrozenTableView::HeaderPress : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool isPressed(const QHeaderView *header) const { return m_pressed && m_pressed == header->viewport(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_pressed = watched;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+                m_pressed = nullptr;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    const QObject *m_pressed = nullptr;
+};
+
+FrozenTableView::FrozenTableView(QWidget *parent)
+    : QTableView(parent), m_frozenView(new QTableView(this)), m_headerPress(new HeaderPress(this))
 {
     setHorizontalScrollMode(ScrollPerPixel);
     m_frozenView->setObjectName(QStringLiteral("qt_frozenColumns"));
@@ -29,15 +62,7 @@ FrozenTableView::FrozenTableView(QWidget *parent) : QTableView(parent), m_frozen
     m_frozenView->hide();
     viewport()->stackUnder(m_frozenView);
 
-    // Hiding a column resizes its section to 0, so this follows hidden columns as well.
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (column >= m_frozenCount)
-            return;
-        m_frozenView->setColumnHidden(column, isColumnHidden(column));
-        if (!isColumnHidden(column))
-            m_frozenView->setColumnWidth(column, width);
-        updateFrozenGeometry();
-    });
+    watchHeaders();
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int height) { m_frozenView->setRowHeight(row, height); });
     connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
@@ -49,12 +74,46 @@ void FrozenTableView::setModel(QAbstractItemModel *model)
     QTableView::setModel(model);
     m_frozenView->setModel(model);
     m_frozenView->setSelectionModel(selectionModel());
+    watchHeaders();
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &FrozenTableView::syncColumns);
         connect(model, &QAbstractItemModel::columnsInserted, this, &FrozenTableView::syncColumns);
         connect(model, &QAbstractItemModel::columnsRemoved, this, &FrozenTableView::syncColumns);
     }
     syncColumns();
+}
+
+void FrozenTableView::watchHeaders()
+{
+    // Installing the filter again only moves it to the front.
+    for (QHeaderView *header : {horizontalHeader(), m_frozenView->horizontalHeader()})
+        header->viewport()->installEventFilter(m_headerPress);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &FrozenTableView::sectionResized, Qt::UniqueConnection);
+    connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionResized, this, &FrozenTableView::frozenSectionResized,
+            Qt::UniqueConnection);
+}
+
+void FrozenTableView::sectionResized(int column, int, int width)
+{
+    if (m_headerPress->isPressed(horizontalHeader()))
+        markUserWidth(column, true);
+    // Hiding a column resizes its section to 0, so this follows hidden columns as well.
+    if (column >= m_frozenCount)
+        return;
+    m_frozenView->setColumnHidden(column, isColumnHidden(column));
+    if (!isColumnHidden(column))
+        m_frozenView->setColumnWidth(column, width);
+    updateFrozenGeometry();
+}
+
+void FrozenTableView::frozenSectionResized(int column, int, int width)
+{
+    // The user dragged the edge of a frozen column: the column itself takes the width, and the frozen
+    // view follows it again.
+    if (!m_headerPress->isPressed(m_frozenView->horizontalHeader()) || isColumnHidden(column))
+        return;
+    markUserWidth(column, true);
+    setColumnWidth(column, width);
 }
 
 void FrozenTableView::setFrozenColumns(int count)
@@ -69,6 +128,8 @@ void FrozenTableView::syncColumns()
     // Other columns: none has a width of the grid's own but its default.
     if (m_ownWidths.size() != columns)
         m_ownWidths.clear();
+    if (m_userWidths.size() != columns)
+        m_userWidths.clear();
     for (int column = 0; column < columns; ++column) {
         const bool frozen = column < m_frozenCount;
         m_frozenView->setColumnHidden(column, !frozen || isColumnHidden(column));
@@ -195,10 +256,13 @@ void FrozenTableView::setOwnColumnWidth(int column, int width)
         m_ownWidths.resize(qMax(column + 1, model() ? model()->columnCount() : 0), -1);
     setColumnWidth(column, width);
     m_ownWidths[column] = columnWidth(column);
+    markUserWidth(column, false);
 }
 
 bool FrozenTableView::hasOwnWidth(int column) const
 {
+    if (hasUserWidth(column))
+        return false;
     const int own = m_ownWidths.value(column, -1);
     return own >= 0 ? columnWidth(column) == own : columnWidth(column) == horizontalHeader()->defaultSectionSize();
 }
@@ -212,6 +276,26 @@ void FrozenTableView::takeWidthsAsOwn()
     }
 }
 
+void FrozenTableView::markUserWidth(int column, bool user)
+{
+    if (column < 0 || (!user && column >= m_userWidths.size()))
+        return;
+    if (m_userWidths.size() <= column)
+        m_userWidths.resize(qMax(column + 1, model() ? model()->columnCount() : 0), false);
+    m_userWidths[column] = user;
+}
+
+bool FrozenTableView::hasUserWidth(int column) const
+{
+    return m_userWidths.value(column, false);
+}
+
+void FrozenTableView::setUserColumnWidth(int column, int width)
+{
+    setColumnWidth(column, width);
+    markUserWidth(column, true);
+}
+
 bool FrozenTableView::isSummaryRow(int row) const
 {
     Q_UNUSED(row);
@@ -221,10 +305,18 @@ bool FrozenTableView::isSummaryRow(int row) const
 void FrozenTableView::fitColumnsToContents()
 {
     const int columns = model() ? model()->columnCount() : 0;
-    const QList<int> rows = rowsToMeasure(model() ? model()->rowCount() : 0, [this](int row) { return isSummaryRow(row); });
+    const int rowCount = model() ? model()->rowCount() : 0;
+    const std::function<bool(int)> isSummary = [this](int row) { return isSummaryRow(row); };
+    const QList<int> rows = rowsToMeasure(rowCount, isSummary);
+    // A sample leaves rows out: the figures of a number column are then found among all of them.
+    const bool sampled = rows.size() < rowCount;
     for (int column = 0; column < columns; ++column) {
-        if (!isColumnHidden(column) && hasOwnWidth(column))
-            setOwnColumnWidth(column, qMax(columnWidth(column), wholeTextWidth(*this, column, rows)));
+        if (isColumnHidden(column) || !hasOwnWidth(column))
+            continue;
+        int needed = wholeTextWidth(*this, column, rows);
+        if (sampled)
+            needed = qMax(needed, wholeFigureWidth(*this, column, isSummary));
+        setOwnColumnWidth(column, qMax(columnWidth(column), needed));
     }
 }
 

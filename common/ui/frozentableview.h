@@ -39,8 +39,16 @@ public:
     // Takes the widths the columns have now as the grid's own (a preset put back).
     void takeWidthsAsOwn();
     // Widens every shown column of the grid's own width to what its cells need (cellwidths.h): the
-    // texts of every row of a short list, of a bounded sample of a long one (its summary rows first).
+    // texts of every row of a short list, of a bounded sample of a long one (its summary rows first),
+    // and the figures of a number column in every row.
     void fitColumnsToContents();
+
+    // The user's widths: a column whose edge the user dragged in the header (or double-clicked), in the
+    // frozen columns too, or whose width was put back as the user's (setUserColumnWidth). Only these
+    // are the user's to keep; a width the grid fitted or a window gave is not. The grid forgets them
+    // when its columns change in number or take a width of the grid's own.
+    bool hasUserWidth(int column) const;
+    void setUserColumnWidth(int column, int width);
 
 protected:
     // A read-only list of rows: whole rows are selected, several at a time (in the frozen columns as
@@ -61,10 +69,19 @@ private:
     void syncColumns();
     void updateFrozenGeometry();
     int frozenWidth() const;
+    // Follows the headers the view and its frozen columns have now (a subclass may have put its own in).
+    void watchHeaders();
+    void sectionResized(int column, int oldWidth, int width);
+    void frozenSectionResized(int column, int oldWidth, int width);
+    void markUserWidth(int column, bool user);
 
     QTableView *m_frozenView = nullptr;
     int m_frozenCount = 0;
-    QList<int> m_ownWidths; // per column: the width the grid gave it itself; -1 none
+    QList<int> m_ownWidths;   // per column: the width the grid gave it itself; -1 none
+    QList<bool> m_userWidths; // per column: the width is the user's
+    // The header viewport in which a mouse button is down (a drag of a column's edge), or nullptr.
+    class HeaderPress;
+    HeaderPress *m_headerPress = nullptr;
 };
 
 } // namespace Dovrak

@@ -1,6 +1,8 @@
 #include "timestock/windows/stockgrid.h"
 
+#include "common/io/modelexport.h"
 #include "common/platform/messages.h"
+#include "common/print/valueformat.h"
 #include "common/ui/figuredelegate.h"
 #include "common/ui/listgridmodel.h"
 #include "common/ui/twips.h"
@@ -91,6 +93,8 @@ QVariant StockGridModel::headerData(int section, Qt::Orientation orientation, in
             return m_grid.columns.at(section).title;
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::AlignCenter);
+        if (role == ColumnNumberFormatRole && Print::isNumberPattern(m_grid.columns.at(section).format))
+            return m_grid.columns.at(section).format;
         return {};
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)

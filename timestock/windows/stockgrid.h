@@ -59,7 +59,7 @@ public:
     // The query's result into the grid, replacing the previous one: the columns the user has not sized
     // take the layout's widths and fit the new rows.
     void fill(StockGrid grid);
-    // The widths (twips) of the layout now filled: what the column-width store keeps for hidden columns.
+    // The widths (twips) of the layout now filled: what the preset keeps for hidden columns.
     QList<int> layoutWidths() const { return m_layoutWidths; }
 
 protected:

@@ -9,6 +9,7 @@
 #include "common/ui/sheet.h"
 #include "testsupport/cellfit.h"
 #include "testsupport/exportwidths.h"
+#include "testsupport/headerdrag.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -568,17 +569,57 @@ TEST_F(ListWindow, ColumnWidthsAreKeptUnderTheKindsKey)
     EXPECT_EQ(value(count, {0}).toInt(), columns) << "the first opening keeps the window's widths as the preset";
     EXPECT_EQ(value(count, {1}).toInt(), 0);
     const int presetWidth = first.grid()->columnWidth(5);
-    first.grid()->setColumnWidth(5, presetWidth + 40);
+    Testing::dragColumnEdge(*first.grid()->horizontalHeader(), 5, presetWidth + 40);
     first.list->Refresh_Click();
     EXPECT_EQ(first.grid()->columnWidth(5), presetWidth + 40) << "a refill keeps the user's widths";
     first.list->MenuFileExit_Click();
     EXPECT_EQ(value(count, {1}).toInt(), columns);
+    EXPECT_EQ(value(u"SELECT group_concat(fsequence) FROM t_QV_tableInfo WHERE ftablename = 'frmMainBillResult9CC' "
+                    "AND ftype = 1 AND fwidth >= 0"_s)
+                  .toString(),
+              u"5"_s)
+        << "only the width the user dragged is the user's";
 
     OpenList second = openList();
     EXPECT_EQ(second.grid()->columnWidth(5), presetWidth + 40);
     second.list->MenuRestoreColWidth_Click();
     EXPECT_EQ(second.grid()->columnWidth(5), presetWidth);
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
+}
+
+// The list opened and closed, then opened again on wider figures: every column the user did not drag is
+// fitted to them.
+TEST_F(ListWindow, TheNextOpeningFitsTheColumnsNobodyDraggedToItsFigures)
+{
+    OpenList first = openList();
+    first.list->MenuFileExit_Click();
+    exec(u"UPDATE icstockbillentry SET fqty = 9876543210.25 WHERE finterid = ?"_s, {m_c});
+
+    OpenList again = openList();
+    Testing::expectEveryCellWhole(*again.grid());
+    EXPECT_EQ(Testing::drawnText(*again.grid(), 3, columnOf(again.grid(), u"数量"_s)), u"9,876,543,210.25"_s);
+}
+
+// The list set-up stores a column it adds without a width, as bill lists keep none there: the list fits
+// it to its texts, and the width the user dragged before stays on its column.
+TEST_F(ListWindow, AColumnTheSetUpAddsIsFittedToItsTexts)
+{
+    OpenList first = openList();
+    const int item = columnOf(first.grid(), u"货品代码"_s);
+    Testing::dragColumnEdge(*first.grid()->horizontalHeader(), item, 150);
+    first.list->MenuFileExit_Click();
+    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName, fAlign, fDataFormat, fIsShow, "
+         "fIsSum, fIsMerge, fIsDefault, fWidth) VALUES (9, 40, 'fstockid2Name', '调出仓库名称', 1, '', 1, 0, 0, 1, NULL)"_s);
+    for (const QString &table : {u"tblItem"_s, u"tblStock"_s})
+        exec(u"UPDATE %1 SET fname = '第三项目部钢结构加工厂原材料仓库' WHERE fitemid = 200"_s.arg(table));
+
+    OpenList again = openList();
+    BillListGrid *grid = again.grid();
+    const int added = columnOf(grid, u"调出仓库名称"_s);
+    ASSERT_EQ(added, grid->listModel()->columnCount() - 1);
+    EXPECT_EQ(grid->listModel()->text(0, added), u"第三项目部钢结构加工厂原材料仓库"_s);
+    EXPECT_EQ(grid->columnWidth(item), 150);
+    Testing::expectEveryCellWhole(*grid);
 }
 
 // Figures far wider than the list opened with: a quantity of 123,456,789.25, so that the totals row,
@@ -589,7 +630,7 @@ TEST_F(ListWindow, ARefillFitsTheGridsOwnWidthsToWiderFiguresAndKeepsTheWidthsTh
     BillListGrid *grid = open.grid();
     Testing::expectEveryCellWhole(*grid);
     const int item = columnOf(grid, u"货品代码"_s);
-    grid->horizontalHeader()->resizeSection(item, 150);
+    Testing::dragColumnEdge(*grid->horizontalHeader(), item, 150);
 
     exec(u"UPDATE icstockbillentry SET fqty = 123456789.25 WHERE finterid = ?"_s, {m_c});
     open.list->Refresh_Click();

@@ -51,6 +51,17 @@ TEST_F(ColumnWidthStore, DamagedRowsArePassedOver)
     EXPECT_EQ(*ColumnWidths::readWidths(m_db, Key, ColumnWidths::User), (QList<int>{100, -1, 300}));
 }
 
+// A user's set written now holds -1 where a column is not the user's (at least its hidden columns);
+// one of an older version holds every width the window showed, and none of it is taken for the user's.
+TEST(UsersWidths, ASetWithoutAColumnNobodySizedIsNoneOfTheUsers)
+{
+    const QList<int> current{-1, -1, 2250, -1};
+    EXPECT_EQ(ColumnWidths::usersWidths(current), current);
+    EXPECT_EQ(ColumnWidths::usersWidths({900, 1500, 2250}), (QList<int>{-1, -1, -1}));
+    EXPECT_EQ(ColumnWidths::usersWidths({100, -1, 300}), (QList<int>{100, -1, 300})) << "a gap is a column nobody sized";
+    EXPECT_TRUE(ColumnWidths::usersWidths({}).isEmpty());
+}
+
 TEST_F(ColumnWidthStore, AFailedSaveKeepsThePreviousSet)
 {
     ASSERT_TRUE(ColumnWidths::saveWidths(m_db, Key, ColumnWidths::User, {1, 2}));

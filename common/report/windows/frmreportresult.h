@@ -43,8 +43,9 @@ struct ToolbarEntry
 //   result->fill(std::move(table), run);
 //   result->show();
 //
-// Column widths are kept in t_QV_tableInfo under the member's width key (the user's set restored at
-// the first activation, saved on closing; 恢复预设列宽 puts the preset back), the frozen-column count
+// Column widths are kept in t_QV_tableInfo under the member's width key: the widths the user dragged
+// are saved on closing and put back at the first activation, every other column is fitted to the rows
+// shown; 恢复预设列宽 puts the preset back. The frozen-column count is kept
 // in setupInfo.ini, section "LockCols", under the member's key: read at the first activation, applied
 // when it is a whole number n with 0 < n < columns, written back on closing as it was read unless the
 // user set another with 设置锁定列 (0 to columns − 1).

@@ -1,5 +1,7 @@
 #include "common/report/windows/resultgrid.h"
 
+#include "common/io/modelexport.h"
+#include "common/print/valueformat.h"
 #include "common/ui/figuredelegate.h"
 #include "common/ui/twips.h"
 
@@ -74,6 +76,8 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
         return m_source->column(section).title(m_source->headerRows() - 1);
+    if (role == ColumnNumberFormatRole && Print::isNumberPattern(m_source->column(section).format))
+        return m_source->column(section).format;
     return {};
 }
 
@@ -201,10 +205,12 @@ void ResultGridView::showTable(Table table, bool keepWidths)
 
 ResultGridView::Widths ResultGridView::widths() const
 {
-    Widths widths{columnWidthsTwipsAll(), {}};
+    Widths widths{columnWidthsTwipsAll(), {}, {}};
     // A hidden column has the width its table gives it, the grid's own.
-    for (int c = 0; c < m_model->columnCount(); ++c)
+    for (int c = 0; c < m_model->columnCount(); ++c) {
         widths.own.append(isColumnHidden(c) || hasOwnWidth(c));
+        widths.user.append(!isColumnHidden(c) && hasUserWidth(c));
+    }
     return widths;
 }
 
@@ -221,7 +227,9 @@ void ResultGridView::showSource(std::unique_ptr<TableSource> source, bool keepWi
     for (int c = 0; c < t.columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
-        if (same && !previous.own.value(c))
+        if (same && previous.user.value(c))
+            setUserColumnWidth(c, twipsToPixels(previous.twips.at(c)));
+        else if (same && !previous.own.value(c))
             setColumnWidth(c, twipsToPixels(previous.twips.at(c)));
         else
             setOwnColumnWidth(c, twipsToPixels(t.column(c).width));

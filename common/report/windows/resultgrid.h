@@ -35,7 +35,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    // The title in the last header row (the one a column shows alone when the rows are not merged).
+    // The title in the last header row (the one a column shows alone when the rows are not merged);
+    // for ColumnNumberFormatRole the pattern the column's numbers show in.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
@@ -92,7 +93,8 @@ public:
 
     // Shows a table: its columns (widths, hidden ones) and rows. `keepWidths` keeps the widths the
     // user or the window set when the columns are the same in number (a refill from 过滤 keeps what
-    // the user set); the grid's own widths are fitted to the new rows.
+    // the user set, as the user's); the grid's own widths start again from the table's and are fitted
+    // to the new rows.
     void showTable(Table table, bool keepWidths = false);
     void showSource(std::unique_ptr<TableSource> source, bool keepWidths = false);
     // Lets go of the rows before a refill computes the next ones (two large results never stand in
@@ -118,11 +120,12 @@ Q_SIGNALS:
     void rowActivated(int row);
 
 private:
-    // The widths of the columns (twips) and which of them were the grid's own.
+    // The widths of the columns (twips), which of them were the grid's own and which the user's.
     struct Widths
     {
         QList<int> twips;
         QList<bool> own;
+        QList<bool> user;
     };
     Widths widths() const;
 

@@ -1,15 +1,20 @@
 // The list grid's own column widths fit its cells in the font each is drawn in; widths a window or the
-// user set stay; a number too wide for its column shows "###"; a long list is measured on a bounded
-// sample that holds every summary row.
+// user set stay; a number too wide for its column shows "###"; a long list's texts are measured on a
+// bounded sample that holds every summary row, its figures in every row; only a width the user dragged
+// is the user's.
 
 #include "common/ui/cellwidths.h"
 #include "common/ui/figuredelegate.h"
 #include "common/ui/listgrid.h"
 #include "testsupport/cellfit.h"
+#include "testsupport/headerdrag.h"
+
+#include <QHeaderView>
 
 #include <gtest/gtest.h>
 
 using namespace Dovrak;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -82,6 +87,123 @@ TEST(CellWidths, AShortListIsMeasuredWholeALongOneOnItsSummariesEdgesAndASpread)
     EXPECT_TRUE(measured.contains(0));
     EXPECT_TRUE(measured.contains(rows - 1));
     EXPECT_TRUE(measured.contains(250000)) << "rows spread over the middle";
+}
+
+// Values shown through a pattern, and the longest figure they show, by hand.
+struct FigureCase
+{
+    const char *name;
+    QString pattern;
+    QList<double> values;
+    QString widest;
+};
+
+class WidestFigureShapes : public ::testing::TestWithParam<FigureCase>
+{
+};
+
+// A figure's shape: its characters with every digit a "9" (digits are all one width).
+QString figureShape(QString figure)
+{
+    for (QChar &ch : figure) {
+        if (ch.isDigit())
+            ch = u'9';
+    }
+    return figure;
+}
+
+// The longest of the figures found from the values has the shape of the longest shown: no narrower,
+// and no wider either.
+TEST_P(WidestFigureShapes, AreThoseOfTheLongestFigureShown)
+{
+    const FigureCase &c = GetParam();
+    WidestFigures widest(c.pattern);
+    for (const double value : c.values)
+        widest.offer(value);
+    QString longest;
+    for (const WidestTexts::Candidate &figure : widest.candidates()) {
+        if (figure.text.size() > longest.size())
+            longest = figure.text;
+    }
+    EXPECT_EQ(longest, figureShape(c.widest));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WidestFigureShapes,
+    ::testing::Values(
+        // Decimals that show only when there are any: a smaller value with two of them is the longer.
+        FigureCase{"FewerDigitsMoreDecimals", u"#,###.##"_s, {100000, 99999.99, 5}, u"99,999.99"_s},
+        FigureCase{"Negative", u"#,###0.00"_s, {1234.5, -1234.5, 7}, u"-1,234.50"_s},
+        // 9,999.995 rounds to a figure of five integer digits.
+        FigureCase{"HalfCarriesADigit", u"#,###0.00"_s, {12.5, 9999.995}, u"10,000.00"_s},
+        // 1,234.995 shows "1,235", 1,234.12 its two decimals.
+        FigureCase{"HalfDropsTheDecimals", u"#,###.##"_s, {7, 1234.12, 1234.995}, u"1,234.12"_s},
+        FigureCase{"RoundingUpToThousand", u"#,###"_s, {999.4, 999.5, 12}, u"1,000"_s},
+        // A value that rounds to zero shows no sign.
+        FigureCase{"NoSignForZero", u"#,###0.00"_s, {-0.001, 3.25}, u"3.25"_s},
+        FigureCase{"NoGrouping", u"0.0"_s, {-12345.25, 8}, u"-12345.3"_s},
+        FigureCase{"BelowOneWithoutADigit", u"#,###.###"_s, {0.125, 0.5}, u".125"_s},
+        FigureCase{"EightDecimals", u"#,###0.########"_s, {99999999, 45000000.12345678, -1}, u"45,000,000.12345678"_s}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WidestFigureShapesByTag, KeepEachTagsWidestApart)
+{
+    // The bold total's figure is shorter than the data row's but drawn in another font.
+    WidestFigures widest(u"#,###0.00"_s);
+    widest.offer(99999.99, 0);
+    widest.offer(12.5, 0);
+    widest.offer(5000.5, 1);
+    QStringList figures;
+    for (const WidestTexts::Candidate &figure : widest.candidates())
+        figures.append(figure.text + u'/' + QString::number(figure.tag));
+    figures.sort();
+    EXPECT_EQ(figures, (QStringList{u"9,999.99/1"_s, u"99,999.99/0"_s}));
+}
+
+// A price of 1,234,567,890,123.5 in row 777 of 5,000 rows of small prices, and a total in the last row.
+TEST(ListGridWidths, AFigureInAnyRowOfALongListFitsItsColumn)
+{
+    ListGrid grid;
+    grid.horizontalHeader()->setDefaultSectionSize(40);
+    grid.setColumns({{u"代码"_s}, {u"单价"_s, u"#,###.##"_s, Qt::AlignRight | Qt::AlignVCenter}});
+    std::vector<ListGridRow> rows;
+    for (int i = 0; i < 5000; ++i) {
+        ListGridRow row;
+        row.values = {QString::number(i), i == 777 ? 1234567890123.5 : 10.25 + i % 7};
+        rows.push_back(row);
+    }
+    rows.back().kind = ListRowKind::Total;
+    grid.listModel()->setRows(std::move(rows));
+    EXPECT_EQ(Testing::drawnText(grid, 777, 1), grid.listModel()->text(777, 1)) << "the figure shows itself, no ###";
+    Testing::expectEveryCellWhole(grid);
+}
+
+// The grid knows which widths the user dragged: not those a window gave or the grid fitted.
+TEST(ListGridWidths, OnlyAWidthTheUserDraggedIsTheUsers)
+{
+    ListGrid grid;
+    fillAmounts(grid);
+    grid.resize(800, 300);
+    grid.show();
+    Testing::dragColumnEdge(*grid.horizontalHeader(), 1, 150);
+    EXPECT_EQ(grid.columnWidth(1), 150);
+    EXPECT_TRUE(grid.hasUserWidth(1));
+    EXPECT_FALSE(grid.hasOwnWidth(1)) << "the grid no longer fits it";
+    grid.setColumnWidth(2, 90);
+    EXPECT_FALSE(grid.hasUserWidth(2)) << "a width the window gives is not the user's";
+    EXPECT_FALSE(grid.hasUserWidth(3));
+
+    fillAmounts(grid);
+    EXPECT_EQ(grid.columnWidth(1), 150) << "new rows keep the user's width";
+    EXPECT_TRUE(grid.hasUserWidth(1));
+
+    grid.setUserColumnWidth(3, 200);
+    EXPECT_TRUE(grid.hasUserWidth(3)) << "a width put back as the user's";
+    grid.setOwnColumnWidth(3, 100);
+    EXPECT_FALSE(grid.hasUserWidth(3)) << "the grid took it over";
+
+    grid.setColumns({{u"代码"_s}, {u"名称"_s}});
+    EXPECT_FALSE(grid.hasUserWidth(1)) << "other columns, other widths";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -73,6 +74,7 @@ frmFIFO::frmFIFO(const Costing::DateRange &range, QWidget *parent) : QDialog(par
                         SheetColumn{QStringLiteral("物料名称"), CellType::text(), true},
                         SheetColumn{QStringLiteral("规格型号"), CellType::text(), true}});
     tabs->addTab(m_fps1, QStringLiteral("物料"));
+    m_fps1->viewport()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -101,6 +103,35 @@ void frmFIFO::loadIssuedItems()
         list.setValue(row, NameColumn, item.name);
         list.setValue(row, ModelColumn, item.model);
     }
+    shareRoom();
+}
+
+void frmFIFO::shareRoom()
+{
+    Sheet &grid = *m_fps1;
+    // The name and the model start from the default width again, so that a narrower window shares
+    // out less room; a column the user dragged keeps the user's width.
+    QList<int> roomy;
+    for (const int column : {NameColumn, ModelColumn}) {
+        if (!grid.hasUserWidth(column)) {
+            grid.setOwnColumnWidth(column, grid.horizontalHeader()->defaultSectionSize());
+            roomy.append(column);
+        }
+    }
+    grid.fitColumnsToContents();
+    int spare = grid.viewport()->width() - grid.horizontalHeader()->length();
+    for (qsizetype i = 0; spare > 0 && i < roomy.size(); ++i) {
+        const int share = spare / int(roomy.size() - i);
+        grid.setOwnColumnWidth(roomy.at(i), grid.columnWidth(roomy.at(i)) + share);
+        spare -= share;
+    }
+}
+
+bool frmFIFO::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_fps1->viewport() && event->type() == QEvent::Resize)
+        shareRoom();
+    return QDialog::eventFilter(watched, event);
 }
 
 bool frmFIFO::isTicked(int row) const

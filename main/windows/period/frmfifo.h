@@ -32,8 +32,11 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Each column as wide as its texts; the name and the model share the room the list leaves.
+    void shareRoom();
     bool isTicked(int row) const;
     void setTicks(const std::function<bool(bool ticked)> &tick);
     QString progressText(int ticked, int done, int row) const;

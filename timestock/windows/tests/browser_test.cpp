@@ -10,6 +10,7 @@
 #include "common/platform/interfaces/itimestock.h"
 #include "common/platform/profile.h"
 #include "testsupport/cellfit.h"
+#include "testsupport/headerdrag.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -185,22 +186,27 @@ TEST_F(Browser, ColumnWidthsAreStoredAtClosingAndPutBackAtTheNextOpening)
     window->show();
     // First use: the widths shown become the preset.
     EXPECT_EQ(value(u"SELECT count(*) FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 0"_s).toInt(), 13);
-    window->grid()->setColumnWidth(BItemName, 333);
+    EXPECT_EQ(
+        value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 0 AND fsequence = 5"_s).toInt(),
+        1275)
+        << "a hidden column keeps its width in the preset";
+    dragColumnEdge(*window->grid()->horizontalHeader(), BItemName, 333);
     window->reject();
     EXPECT_EQ(value(u"SELECT count(*) FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1"_s).toInt(), 13);
-    EXPECT_EQ(
-        value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fsequence = 3"_s).toInt(),
-        333 * 15);
-    EXPECT_EQ(
-        value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fsequence = 5"_s).toInt(),
-        1275)
-        << "a hidden column keeps its width";
+    EXPECT_EQ(value(u"SELECT group_concat(fsequence || ':' || fwidth) FROM t_QV_tableInfo "
+                    "WHERE ftablename = 'frmTimeStock2' AND ftype = 1 AND fwidth >= 0"_s)
+                  .toString(),
+              u"3:%1"_s.arg(333 * 15))
+        << "only the width the user dragged is the user's";
 
+    addStock(1002, 102, 1234567.5, 987654321.25);
     frmTimeStock2 again{TimeStockCall{}};
     again.load();
     again.show();
     EXPECT_EQ(again.grid()->columnWidth(BItemName), 333);
-    again.grid()->setColumnWidth(BItemName, 100);
+    // The other columns are fitted to the wider figures.
+    expectEveryCellWhole(*again.grid());
+    dragColumnEdge(*again.grid()->horizontalHeader(), BItemName, 100);
     again.hide();
     again.show(); // a later activation restores nothing
     EXPECT_EQ(again.grid()->columnWidth(BItemName), 100);
@@ -232,7 +238,7 @@ TEST_F(Browser, PresetWidthsShowEveryFigureWholeBoldTotalIncluded)
 TEST_F(Browser, AQueryFitsTheGridsOwnWidthsToWiderFiguresAndKeepsTheWidthsTheUserSet)
 {
     window->show();
-    window->grid()->setColumnWidth(BItemName, 150);
+    dragColumnEdge(*window->grid()->horizontalHeader(), BItemName, 150);
     addStock(1002, 102, 1234567.5, 987654321.25);
     click(u"cmdFind"_s);
     expectEveryCellWhole(*window->grid());

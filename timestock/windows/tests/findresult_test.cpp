@@ -14,6 +14,7 @@
 #include "common/ui/filedialogs.h"
 #include "common/ui/sheet.h"
 #include "testsupport/exportwidths.h"
+#include "testsupport/headerdrag.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -265,7 +266,7 @@ TEST_F(FindAndResult, RestoringThePresetPutsBackTheFirstWidths)
     result->grid()->setColumnWidth(RItemName, preset + 77);
     result->MenuRestoreColWidth_Click();
     EXPECT_EQ(result->grid()->columnWidth(RItemName), preset);
-    result->grid()->setColumnWidth(RItemName, preset + 5);
+    Dovrak::Testing::dragColumnEdge(*result->grid()->horizontalHeader(), RItemName, preset + 5);
     result->reject();
     EXPECT_EQ(value(u"SELECT fwidth FROM t_QV_tableInfo WHERE ftablename = 'frmTimeStockResult' AND ftype = 1 "
                     "AND fsequence = 2"_s)

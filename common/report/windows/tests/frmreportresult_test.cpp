@@ -13,6 +13,7 @@
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
 #include "testsupport/exportwidths.h"
+#include "testsupport/headerdrag.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -29,6 +30,7 @@ using namespace Dovrak;
 using namespace Dovrak::Report;
 using namespace Dovrak::Report::Testing;
 using namespace Qt::Literals::StringLiterals;
+using Dovrak::Testing::dragColumnEdge;
 using Dovrak::Testing::whenOpen;
 
 namespace {
@@ -205,11 +207,12 @@ TEST_F(ResultWindow, WidthsArePresetAtTheFirstOpeningKeptOnClosingAndRestored)
     frmReportResult *w = open(u"frmResult1"_s);
     const QList<int> designed = w->grid()->columnWidthsTwipsAll();
     EXPECT_EQ(ColumnWidths::readWidths(m_db, u"RfrmResult1"_s, ColumnWidths::Preset).value(), designed);
-    w->grid()->setColumnWidth(3, 200);
+    dragColumnEdge(*w->grid()->horizontalHeader(), 3, 200);
     w->reject();
     const QList<int> user = ColumnWidths::readWidths(m_db, u"RfrmResult1"_s, ColumnWidths::User).value();
     ASSERT_EQ(user.size(), 8);
     EXPECT_EQ(user.at(3), 200 * 15);
+    EXPECT_EQ(user.count(-1), 7) << "only the width the user dragged is the user's";
 
     frmReportResult *again = open(u"frmResult1"_s);
     EXPECT_EQ(again->grid()->columnWidth(3), 200);
@@ -236,7 +239,7 @@ TEST_F(ResultWindow, ARefillKeepsTheWidthsAndFrozenColumnsAndTakesTheNewRun)
 {
     SetIniS(u"LockCols"_s, u"ReportA711"_s, u"2"_s);
     frmReportResult *w = open(u"frmResult1"_s);
-    w->grid()->setColumnWidth(2, 150);
+    dragColumnEdge(*w->grid()->horizontalHeader(), 2, 150);
     Report::Run next = purchaseRun();
     next.tip = u"新的条件"_s;
     next.from = QDate(2024, 4, 1);
@@ -594,6 +597,12 @@ TEST_F(ResultWindow, FrozenColumnsFollowTheWidthsTheUserSetsAndShowTheSameHeader
     EXPECT_TRUE(qobject_cast<ResultHeaderView *>(frozen->horizontalHeader()));
     w->grid()->horizontalHeader()->resizeSection(2, 123);
     EXPECT_EQ(frozen->columnWidth(2), 123);
+    // A frozen column's edge is dragged in the frozen columns' header: the column takes the width.
+    dragColumnEdge(*frozen->horizontalHeader(), 1, 140);
+    EXPECT_EQ(w->grid()->columnWidth(1), 140);
+    EXPECT_EQ(frozen->columnWidth(1), 140);
+    EXPECT_TRUE(w->grid()->hasUserWidth(1));
+    EXPECT_FALSE(w->grid()->hasUserWidth(2)) << "a width the program gives is not the user's";
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The result grid's column widths: a preset width shows every figure and date of its column whole, in
-// the font the cell is drawn in (bold subtotal and total rows included); a width the user saved stays,
-// and a number too wide for it shows "###", never a cut figure.
+// the font the cell is drawn in (bold subtotal and total rows included); only a width the user dragged
+// is kept, and a number too wide for it shows "###", never a cut figure; every other column is fitted to
+// what it shows each time the window opens, a long result's figures in whichever row they stand.
 
 #include "common/report/windows/tests/resultfixture.h"
 
 #include "common/db/columnwidths.h"
 #include "testsupport/cellfit.h"
+#include "testsupport/headerdrag.h"
 
 #include <QHeaderView>
 
@@ -54,13 +56,20 @@ Table wideFigures(double total = 830555.2)
 class ResultWidths : public ResultWindowTest
 {
 protected:
-    // The user's widths in twips as the window stores them, every column.
+    // A set of widths in twips as the window stores them, every column; -1 stays -1 (not the user's).
     void storeWidths(int kind, const QList<int> &pixels)
     {
         QList<int> twips;
         for (int p : pixels)
-            twips.append(p * 15);
+            twips.append(p < 0 ? p : p * 15);
         ASSERT_TRUE(ColumnWidths::saveWidths(m_db, u"RfrmResult1"_s, kind, twips).ok());
+    }
+    QList<int> storedWidths(int kind) { return ColumnWidths::readWidths(m_db, u"RfrmResult1"_s, kind).value(); }
+    // Closes the window as the user does, which stores its widths.
+    void close(frmReportResult *w)
+    {
+        w->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -79,7 +88,7 @@ TEST_F(ResultWidths, PresetWidthsShowEveryFigureAndDateWholeBoldTotalsIncluded)
 
 TEST_F(ResultWidths, AWidthTheUserSavedStaysAsSavedAndANumberTooWideForItShowsHashes)
 {
-    storeWidths(ColumnWidths::User, {40, 100, 90, 90, 30});
+    storeWidths(ColumnWidths::User, {-1, 100, -1, -1, 30});
     frmReportResult *w = open(u"frmResult1"_s, wideFigures());
     ResultGridView &grid = *w->grid();
     EXPECT_EQ(grid.columnWidth(AmountColumn), 30);
@@ -88,17 +97,19 @@ TEST_F(ResultWidths, AWidthTheUserSavedStaysAsSavedAndANumberTooWideForItShowsHa
     EXPECT_FALSE(drawnText(grid, 3, AmountColumn).contains(u'…'));
     EXPECT_EQ(drawnText(grid, 3, 3), u"200.50"_s) << "a number that fits shows itself";
 
-    // A refill keeps the saved widths.
+    // A refill keeps the saved widths, as the user's: closing stores them again.
     w->fill(wideFigures(123456789.25), purchaseRun());
     EXPECT_EQ(grid.columnWidth(AmountColumn), 30);
     EXPECT_EQ(grid.columnWidth(DateColumn), 100);
+    close(w);
+    EXPECT_EQ(storedWidths(ColumnWidths::User), (QList<int>{-1, 1500, -1, -1, 450}));
 }
 
 TEST_F(ResultWidths, ARefillFitsTheGridsOwnWidthsToTheNewFiguresAndKeepsWhatTheUserSet)
 {
     frmReportResult *w = open(u"frmResult1"_s, wideFigures());
     ResultGridView &grid = *w->grid();
-    grid.horizontalHeader()->resizeSection(NameColumn, 150);
+    dragColumnEdge(*grid.horizontalHeader(), NameColumn, 150);
     const int amount = grid.columnWidth(AmountColumn);
     w->fill(wideFigures(123456789.25), purchaseRun());
     EXPECT_EQ(grid.columnWidth(NameColumn), 150);
@@ -106,11 +117,50 @@ TEST_F(ResultWidths, ARefillFitsTheGridsOwnWidthsToTheNewFiguresAndKeepsWhatTheU
     expectEveryCellWhole(grid);
 }
 
+// The window driven twice, as a store keeper does: opened on one run and closed, opened again on
+// another whose figures are wider. Only the width the user dragged is stored and comes back; every
+// other column is fitted to the second run's figures.
+TEST_F(ResultWidths, TheNextOpeningFitsEveryColumnButTheOneTheUserDragged)
+{
+    frmReportResult *first = open(u"frmResult1"_s, wideFigures(5131.87));
+    dragColumnEdge(*first->grid()->horizontalHeader(), NameColumn, 150);
+    close(first);
+    EXPECT_EQ(storedWidths(ColumnWidths::User), (QList<int>{-1, -1, 150 * 15, -1, -1}));
+
+    frmReportResult *again = open(u"frmResult1"_s, wideFigures(123456789.25));
+    ResultGridView &grid = *again->grid();
+    EXPECT_EQ(grid.columnWidth(NameColumn), 150);
+    EXPECT_TRUE(grid.hasUserWidth(NameColumn));
+    expectEveryCellWhole(grid);
+    EXPECT_EQ(drawnText(grid, 3, AmountColumn), u"123,456,789.25"_s);
+
+    // 恢复预设列宽 puts the first opening's widths back, fitted: none is the user's any more.
+    again->MenuRestoreColWidth_Click();
+    EXPECT_EQ(grid.columnWidth(NameColumn), 1200 / 15);
+    expectEveryCellWhole(grid);
+    close(again);
+    EXPECT_EQ(storedWidths(ColumnWidths::User), (QList<int>(5, -1)));
+}
+
+// An older version stored every width the window closed with, fitted ones too: they cannot be told
+// from the user's, and none of them holds the next opening to figures of another day.
+TEST_F(ResultWidths, ASetOfAnOlderVersionIsNoneOfTheUsers)
+{
+    storeWidths(ColumnWidths::User, {40, 100, 90, 90, 30});
+    frmReportResult *w = open(u"frmResult1"_s, wideFigures(123456789.25));
+    ResultGridView &grid = *w->grid();
+    expectEveryCellWhole(grid);
+    EXPECT_EQ(grid.columnWidth(NameColumn), 1200 / 15);
+    EXPECT_FALSE(grid.hasUserWidth(AmountColumn));
+    close(w);
+    EXPECT_EQ(storedWidths(ColumnWidths::User), (QList<int>(5, -1))) << "written again in the present form";
+}
+
 TEST_F(ResultWidths, RestoringThePresetWidthsNeverCutsAFigure)
 {
     // A preset and a user's set stored when the figures were small.
     storeWidths(ColumnWidths::Preset, {40, 40, 80, 40, 40});
-    storeWidths(ColumnWidths::User, {40, 40, 80, 40, 40});
+    storeWidths(ColumnWidths::User, {-1, 40, 80, 40, 40});
     frmReportResult *w = open(u"frmResult1"_s, wideFigures());
     EXPECT_EQ(w->grid()->columnWidth(AmountColumn), 40);
     w->MenuRestoreColWidth_Click();
@@ -129,6 +179,24 @@ TEST_F(ResultWidths, ALongResultIsMeasuredOnItsTotalsAndASample)
     }
     frmReportResult *w = open(u"frmResult1"_s, std::move(table));
     expectCellsWhole(*w->grid(), {0, 1, 2, 3});
+}
+
+// A price of 1,234,567,890,123.5 in row 777 of 5,000 rows: beyond the rows a long result's texts are
+// measured on, its figures are found in every row.
+TEST_F(ResultWidths, AFigureInAnyRowOfALongResultFitsItsColumn)
+{
+    Table table = wideFigures();
+    for (int i = 0; i < 5000; ++i) {
+        const int r = table.appendRow();
+        table.setText(r, DateColumn, u"2026-12-15"_s);
+        table.setNumber(r, 3, i);
+        table.setNumber(r, AmountColumn, i == 777 ? 1234567890123.5 : 12.5);
+    }
+    frmReportResult *w = open(u"frmResult1"_s, std::move(table));
+    ResultGridView &grid = *w->grid();
+    EXPECT_EQ(drawnText(grid, 4 + 777, AmountColumn), grid.source().displayText(4 + 777, AmountColumn))
+        << "the figure shows itself, no ###";
+    expectEveryCellWhole(grid);
 }
 
 } // namespace

@@ -9,17 +9,20 @@
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
 #include "common/platform/clock.h"
+#include "common/ui/cellwidths.h"
 #include "common/ui/sheet.h"
 #include "common/ui/sheetmodel.h"
 #include "main/core/costing/tests/costruntesting.h"
 #include "main/core/login.h"
 #include "main/core/programdb.h"
 #include "main/windows/programwindows.h"
+#include "testsupport/cellfit.h"
 #include "testsupport/goldentable.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -157,6 +160,34 @@ TEST_F(CostRunWindows, TheRunsHintWrapsWithinTheScreen)
     EXPECT_LE(window.minimumWidth(), screen.width()) << "where nothing maximises it, it widens itself to that";
     EXPECT_GE(hint->width(), hint->minimumSizeHint().width()) << "the hint is not cut at its right";
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << "every line of the hint shows";
+}
+
+// At the size it opens at, the list's name and model share the room the other columns leave, and
+// each shows whole, a long model too.
+TEST_F(CostRunWindows, TheItemsNameAndModelTakeTheRoomTheListLeaves)
+{
+    ASSERT_TRUE(Db::execute(m_db, u"UPDATE icitem SET fmodel = 'HW200×200×8×12 Q235B 热轧H型钢' WHERE fitemid = 8"_s));
+    frmFIFO window(CostRunMarch);
+    window.show();
+    QCoreApplication::processEvents();
+    const Sheet &list = *window.findChild<Sheet *>(u"fps1"_s);
+    const int name = 3;
+    const int model = 4;
+    EXPECT_EQ(list.horizontalHeader()->length(), list.viewport()->width()) << "no room is left over";
+    QList<int> rows;
+    for (int row = 0; row < list.sheetModel()->rowCount(); ++row)
+        rows.append(row);
+    const int roomyName = list.columnWidth(name);
+    EXPECT_GT(roomyName, wholeTextWidth(list, name, rows)) << "the name has a share of the room";
+    EXPECT_GT(list.columnWidth(model), wholeTextWidth(list, model, rows)) << "the model has a share of the room";
+    expectEveryCellWhole(list);
+
+    // A narrower window shares out less, and still shows each name and model whole.
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_LT(list.columnWidth(name), roomyName);
+    expectEveryCellWhole(list);
 }
 
 TEST_F(CostRunWindows, TheMainWindowsCommandsOpenTheRuns)

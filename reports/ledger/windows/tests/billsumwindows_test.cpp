@@ -11,6 +11,7 @@
 #include "common/platform/profile.h"
 #include "common/report/windows/resultgrid.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/headerdrag.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -281,7 +282,7 @@ TEST_F(BillSumWindowsTest, LockedColumnsAndWidthsAreKeptUnderTheSummarysKeys)
     });
     summary->MenuLockCols_Click();
     EXPECT_EQ(summary->grid()->frozenColumns(), 2);
-    summary->grid()->setColumnWidth(SumWinCol::ItemName, 200);
+    Dovrak::Testing::dragColumnEdge(*summary->grid()->horizontalHeader(), SumWinCol::ItemName, 200);
     summary->Toolbar1_ButtonClick(QStringLiteral("Exit"));
     EXPECT_EQ(Dovrak::GetIniS(QStringLiteral("LockCols"), QStringLiteral("ReportA1"), QStringLiteral("?")), QStringLiteral("2"));
     EXPECT_EQ(

@@ -16,6 +16,8 @@
 #include "common/report/windows/resultgrid.h"
 #include "common/ui/filedialogs.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/cellfit.h"
+#include "testsupport/headerdrag.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -394,7 +396,7 @@ TEST_F(LedgerWindowsTest, ClosedAndOpenedAgainTheLedgerStartsFromItsDefaultsWith
     find->cmdXPOK_Click();
     Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = find->resultWindow();
     ASSERT_NE(ledger, nullptr);
-    ledger->grid()->setColumnWidth(6, 150);
+    Dovrak::Testing::dragColumnEdge(*ledger->grid()->horizontalHeader(), 6, 150);
     ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
     Dovrak::Testing::flushDeletes();
 
@@ -407,6 +409,28 @@ TEST_F(LedgerWindowsTest, ClosedAndOpenedAgainTheLedgerStartsFromItsDefaultsWith
     EXPECT_EQ(ledger->grid()->columnWidth(6), 150);
     EXPECT_EQ(ledger->grid()->model()->index(0, 4).data().toString(), QStringLiteral("2024-03-01"));
     ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+}
+
+// The detail list opened on small figures and closed, then opened again after a receipt of far more:
+// every column nobody dragged is fitted to the figures shown now, the receipt's and the total's.
+TEST_F(LedgerWindowsTest, TheDetailListOpenedAgainShowsWiderFiguresWhole)
+{
+    auto *find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    find->cmdXPOK_Click();
+    ASSERT_NE(Dovrak::Ledger::openDetailList(), nullptr);
+    Dovrak::Ledger::openDetailList()->Toolbar1_ButtonClick(QStringLiteral("Exit"));
+    Dovrak::Testing::flushDeletes();
+
+    bill(4, 1, QStringLiteral("2024-03-08"), 10);
+    line(4, 1, 123456.5, 633998451.83);
+    find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsInOutDetailResult *list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    Dovrak::Testing::expectEveryCellWhole(*list->grid());
+    list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
 }
 
 TEST_F(LedgerWindowsTest, TheTransfersOfLastMonthExportBothSidesAndTheListOpensAgainFromItsDefaults)
@@ -438,7 +462,7 @@ TEST_F(LedgerWindowsTest, TheTransfersOfLastMonthExportBothSidesAndTheListOpensA
     EXPECT_DOUBLE_EQ(sheet->at(3).value(16).toDouble(), 10);
     EXPECT_EQ(sheet->at(4).value(0).toString(), QStringLiteral("合计"));
 
-    list->grid()->setColumnWidth(2, 140);
+    Dovrak::Testing::dragColumnEdge(*list->grid()->horizontalHeader(), 2, 140);
     list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
     Dovrak::Testing::flushDeletes();
     find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);

@@ -10,6 +10,7 @@
 #include "common/report/windows/resultgrid.h"
 #include "common/ui/coderangeedit.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/headerdrag.h"
 #include "testsupport/testenvironment.h"
 
 #include <QCheckBox>
@@ -168,7 +169,7 @@ TEST_F(ItemInOutDateFindTest, OkFillsTheResultWindowWithTheRunAndCancelOnlyHides
     EXPECT_FALSE(find->isVisible());
 
     // OK again refills the same result window (the rows made anew, the widths the user set kept).
-    result->grid()->setColumnWidth(3, 177);
+    Dovrak::Testing::dragColumnEdge(*result->grid()->horizontalHeader(), 3, 177);
     const QList<int> widths = result->grid()->columnWidthsTwipsAll();
     find->show();
     find->findChild<QComboBox *>(u"PC(0)"_qs)->setCurrentIndex(2); // 只显示小计
