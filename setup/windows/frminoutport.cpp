@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -271,7 +272,7 @@ void frmInOutport::showPage(int number)
     m_pages->setCurrentIndex(number - 1);
     m_back->setEnabled(number != WelcomePage && !m_importing);
     m_next->setEnabled(number != ResultPage && !m_importing);
-    m_cancel->setEnabled(!m_importing);
+    m_cancel->setEnabled(!(m_importing && m_importCancelled));
     m_finish->setEnabled(number == ResultPage && !m_importing);
     QPushButton *moveOn = number == ResultPage ? m_finish : m_next;
     for (QPushButton *button : {m_next, m_finish})
@@ -536,25 +537,25 @@ void frmInOutport::runImport()
     }
 
     m_importing = true;
+    m_importCancelled = false;
     m_lastWasExport = false;
     showPage(ResultPage);
     const int total = int(qMax<qsizetype>(0, m_sheet.size() - 1));
     m_label7->setText(importTotalText(total));
     m_pb1->setRange(0, qMax(1, total));
     m_pb1->setValue(0);
-    int handled = 0;
-    // Between rows (each committed on its own) the window repaints and stays responsive; the
-    // navigation stays disabled until the run ends.
-    const ImportProgress progress = [&](const ImportCounts &counts) {
-        m_label7->setText(importProgressText(counts));
-        m_pb1->setValue(++handled);
-        QApplication::processEvents();
-    };
+    // Between batches, each committed, the window repaints and hears 取消; the navigation stays
+    // disabled until the run ends. Within a batch no event is handled, so that nothing the user
+    // starts meanwhile waits inside its transaction.
+    ImportBatching batching = m_importBatching;
+    batching.committed = [this](const ImportCounts &counts, int rowsDone) { return importBatchCommitted(counts, rowsDone); };
     Result<ImportOutcome> outcome = ImportOutcome();
     {
-        InOutportWaitCursor wait;
+        // The busy cursor, not the wait cursor: 取消 can be clicked.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         outcome = Db::withConnection(mdlMain::connection(), m_connectionString, [&](const QSqlDatabase &db) {
-            return importSummary(db, settings, m_sheet, m_fields, mapping, progress);
+            return importSummary(db, settings, m_sheet, m_fields, mapping, {}, batching);
         });
     }
     mdlMain::closeDB();
@@ -571,6 +572,33 @@ void frmInOutport::runImport()
     if (outcome->counts.failed > 0)
         m_cmdError->show();
     showPage(ResultPage);
+
+    showImportStop(*outcome);
+}
+
+bool frmInOutport::importBatchCommitted(const ImportCounts &counts, int rowsDone)
+{
+    m_label7->setText(importProgressText(counts));
+    m_pb1->setValue(rowsDone);
+    QApplication::processEvents();
+    return !m_importCancelled;
+}
+
+void frmInOutport::cancelImport()
+{
+    m_importCancelled = true;
+    m_cancel->setEnabled(false);
+}
+
+void frmInOutport::showImportStop(const ImportOutcome &outcome)
+{
+    if (outcome.stoppedAtRow <= 0)
+        return;
+    // The rows above the one it stopped at were gone through; the label says how many were imported.
+    m_pb1->setValue(outcome.stoppedAtRow - 2);
+    m_label7->setText(importOutcomeText(outcome));
+    if (!outcome.stop.wasCancelled())
+        showFailure(outcome.stop.problem(), MessageIcon::Error);
 }
 
 void frmInOutport::cmdOutButton_Click()
@@ -605,9 +633,11 @@ void frmInOutport::cmdError_Click()
 
 void frmInOutport::reject()
 {
-    // A running import finishes its rows first.
-    if (m_importing)
+    // 取消 (or closing) while an import runs stops it once its current batch is committed.
+    if (m_importing) {
+        cancelImport();
         return;
+    }
     QDialog::reject();
 }
 
