@@ -1,12 +1,15 @@
 // Times the basic-data export and import of the item class on a synthetic account set:
 //   dovrak_bench_imexport [--lines N] [--items N] [--warehouses N] [--cache FOLDER] [--runs N]
+//                         [--import-rows N] [--export-only]
 // The set (by default 10,000 items with opening balances, 20 warehouses and 1,000,000 bill lines) is
 // made once and kept in the cache folder. Measured, each several times:
 //   - the export of the item class to an .xlsx file, beside its SELECT run bare on the SQLite C API
 //     (every row stepped, every column read) plus writeSpreadsheet of the same rows alone;
-//   - the import of that file back in overwrite mode on a fresh copy (the statements it runs are
-//     recorded), beside the same statements with their values run bare on the SQLite C API on another
-//     fresh copy, one transaction per row as the import has them;
+//   - the import in overwrite mode, on a fresh copy, of that file read back and grown to 100,000 item
+//     rows (--import-rows) by copies of its item rows under new codes: the set's items are updated in
+//     place and the copies added as new items. Its statements, recorded on a run of their own, are
+//     run again with their values bare on the SQLite C API on another fresh copy, in the batches the
+//     import commits; the target is 15 s for 100,000 rows;
 //   - the peak memory of the process.
 
 #include "bench/benchsupport.h"
@@ -92,7 +95,28 @@ ExportRun timedExport(const QString &path, const QString &file)
     return run;
 }
 
-// The import of `sheet` in overwrite mode on the file at `path`; its statements go to `statements`.
+// The exported sheet grown to `rows` data rows: its own rows, then copies of its item rows (not its
+// categories) whose codes end in "-1", "-2" and so on, each a new item in overwrite mode.
+QList<QVariantList> grownSheet(const QList<QVariantList> &exported, int rows)
+{
+    QList<QVariantList> items;
+    for (qsizetype row = 1; row < exported.size(); ++row) {
+        if (exported.at(row).value(2).toString() != Setup::CategoryYes)
+            items.append(exported.at(row));
+    }
+    QList<QVariantList> sheet = exported.mid(0, qMin<qsizetype>(exported.size(), rows + 1));
+    for (int copy = 1; !items.isEmpty() && sheet.size() <= rows; ++copy) {
+        for (qsizetype item = 0; item < items.size() && sheet.size() <= rows; ++item) {
+            QVariantList row = items.at(item);
+            row[1] = QString(row.at(1).toString() + u'-' + QString::number(copy));
+            sheet.append(row);
+        }
+    }
+    return sheet;
+}
+
+// The import of `sheet` in overwrite mode on the file at `path`; its statements go to `statements`
+// when given (the time then counts the recording as well).
 double timedImport(const QString &path, const QList<QVariantList> &sheet, QStringList *statements, int *correct)
 {
     double elapsed = -1;
@@ -105,14 +129,21 @@ double timedImport(const QString &path, const QList<QVariantList> &sheet, QStrin
         if (!fields || !handle)
             return -1;
         const QList<int> mapping = Setup::mapColumns(Setup::sheetColumns(sheet), fields->size());
-        statements->clear();
-        Bench::startStatementTrace(handle, statements);
+        if (statements) {
+            statements->clear();
+            Bench::startStatementTrace(handle, statements);
+        }
         QElapsedTimer timer;
         timer.start();
         const Result<Setup::ImportOutcome> outcome = Setup::importSummary(*db, {Setup::ItemClassId, Setup::ImportMode::Overwrite},
                                                                           sheet, *fields, mapping);
         elapsed = timer.nsecsElapsed() / 1e6;
-        Bench::stopStatementTrace(handle);
+        if (statements) {
+            Bench::stopStatementTrace(handle);
+            // SQLite traces what a statement runs inside itself (the table of PRAGMA table_info) as a
+            // comment: it runs again with its statement.
+            statements->removeIf([](const QString &statement) { return statement.startsWith(u"--"_s); });
+        }
         if (!outcome) {
             std::fprintf(stderr, "%s\n", qPrintable(outcome.error()));
             elapsed = -1;
@@ -134,7 +165,9 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     const Bench::SyntheticOptions options(u"3"_s);
     const QCommandLineOption exportOnlyOption(u"export-only"_s, u"measure the export only"_s);
-    parser.addOptions({options.lines, options.items, options.warehouses, options.cache, options.runs, exportOnlyOption});
+    const QCommandLineOption importRowsOption(u"import-rows"_s, u"data rows of the imported sheet"_s, u"n"_s, u"100000"_s);
+    parser.addOptions(
+        {options.lines, options.items, options.warehouses, options.cache, options.runs, exportOnlyOption, importRowsOption});
     parser.addHelpOption();
     parser.process(app);
     const int runs = options.runCount(parser);
@@ -197,20 +230,25 @@ int main(int argc, char **argv)
     // Import of the exported file, overwrite mode.
     QElapsedTimer reading;
     reading.start();
-    const Result<QList<QVariantList>> sheet = readSpreadsheet(file, u"Sheet1"_s);
-    if (!sheet) {
-        std::fprintf(stderr, "%s\n", qPrintable(sheet.error()));
+    const Result<QList<QVariantList>> exportedSheet = readSpreadsheet(file, u"Sheet1"_s);
+    if (!exportedSheet) {
+        std::fprintf(stderr, "%s\n", qPrintable(exportedSheet.error()));
         return 1;
     }
     std::printf("  reading the file back: %.1f ms\n", reading.nsecsElapsed() / 1e6);
+    const QList<QVariantList> sheet = grownSheet(*exportedSheet, parser.value(importRowsOption).toInt());
     QList<double> imports;
     QList<double> bareImports;
     QStringList statements;
     int correct = 0;
+    // The statements are recorded on a run of their own: the recording (each statement written out
+    // with its values) would count in the time.
+    if (!freshCopy(*cached, work) || timedImport(work, sheet, &statements, &correct) < 0)
+        return 1;
     for (int run = 0; run < runs; ++run) {
         if (!freshCopy(*cached, work))
             return 1;
-        const double imported = timedImport(work, *sheet, &statements, &correct);
+        const double imported = timedImport(work, sheet, nullptr, &correct);
         if (imported < 0 || !freshCopy(*cached, work))
             return 1;
         const double bare = Bench::timedBareStatements(work, statements, true);
@@ -219,12 +257,15 @@ int main(int argc, char **argv)
         imports.append(imported);
         bareImports.append(bare);
     }
-    std::printf("%d rows imported, %lld statements:\n", correct, qint64(statements.size()));
+    std::printf("%lld rows in the sheet, %d imported, %lld statements:\n", qint64(sheet.size() - 1), correct,
+                qint64(statements.size()));
     reportImExport("  import in overwrite mode:", imports);
     reportImExport("  the same statements, bare SQLite:", bareImports);
+    std::printf("import of %lld rows: fastest %.1f s (target <= 15 s for 100,000 rows)\n", qint64(sheet.size() - 1),
+                *std::min_element(imports.cbegin(), imports.cend()) / 1000);
     Bench::printReference(QStringLiteral("the import"),
                           QStringLiteral("the statements the import ran, recorded with their values, run bare on the SQLite "
-                                         "C API on another fresh copy, one transaction per row as the import has them"));
+                                         "C API on another fresh copy, in the batches the import commits"));
     Bench::printRatio(QStringLiteral("the import in overwrite mode"), Bench::median(imports), Bench::median(bareImports), 1.5);
     Bench::printPeakMemory();
     return 0;

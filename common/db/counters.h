@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/db/statements.h"
 #include "common/platform/result.h"
 
 #include <QSqlDatabase>
@@ -18,5 +19,7 @@ inline const QString CounterUsers = QStringLiteral("tblUser");
 // built-in administrator. Call it inside the transaction that writes the row the id is for, so
 // that an id is never handed out twice.
 Result<int> nextId(const QSqlDatabase &db, const QString &key);
+// The same through the prepared statements of the connection, for work that takes many ids.
+Result<int> nextId(Statements &statements, const QString &key);
 
 } // namespace Dovrak::Db

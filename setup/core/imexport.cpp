@@ -19,9 +19,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <cmath>
+#include <utility>
 
 namespace Dovrak::Setup {
 
@@ -303,6 +306,17 @@ QString importDoneText(const ImportCounts &counts)
     return QStringLiteral("导入完成，其中%1条正确，%2条失败").arg(counts.correct).arg(counts.failed);
 }
 
+QString importOutcomeText(const ImportOutcome &outcome)
+{
+    if (outcome.stoppedAtRow <= 0)
+        return importDoneText(outcome.counts);
+    return QStringLiteral("%1，其中%2条正确，%3条失败，第%4行起未导入")
+        .arg(outcome.stop.wasCancelled() ? QStringLiteral("导入已取消") : QStringLiteral("导入中止"))
+        .arg(outcome.counts.correct)
+        .arg(outcome.counts.failed)
+        .arg(outcome.stoppedAtRow);
+}
+
 QString missingColumnText(const QString &caption)
 {
     return QStringLiteral("请为字段") + caption + QStringLiteral("指定导入文件中对应的列!");
@@ -310,10 +324,10 @@ QString missingColumnText(const QString &caption)
 
 namespace {
 
-// A value of a record row ready to be bound: its class-table column and the value.
+// A value of a record row ready to be bound: the field row it is for and the value.
 struct ImportValue
 {
-    QString column; // quoted
+    int fieldRow = 0;
     QVariant value;
 };
 
@@ -323,6 +337,16 @@ struct ImportParent
     int id = 0;
     QString path = QStringLiteral(".");
     int depth = 1;
+};
+
+// The tblItem columns of a record row.
+struct ImportedItem
+{
+    int existingId = 0; // 0: a new record
+    QString code;
+    QString name;
+    QVariant shortNumber; // invalid: not mapped, left as it is
+    ImportParent place;
 };
 
 // The import of one sheet into one class: the checked definition, the mapping, the prepared
@@ -339,18 +363,35 @@ public:
 
     // Checks the class, its columns and the mapping before any row is read.
     Status prepare();
-    Result<ImportOutcome> run(const ImportProgress &progress);
+    ImportOutcome run(const ImportProgress &progress, const ImportBatching &batching);
 
 private:
     enum class RowResult { Skipped, Written, Failed };
-    RowResult importRow(qsizetype row, QString &reason);
+    struct RowOutcome
+    {
+        RowResult result = RowResult::Skipped;
+        QString reason; // of a failed row
+    };
+    Result<qsizetype> runBatch(qsizetype first, ImportOutcome &outcome, const ImportProgress &progress,
+                               const ImportBatching &batching);
+    // A failure is the savepoint's own, which leaves the batch's transaction in doubt.
+    Result<RowOutcome> importRow(qsizetype row);
+    Result<RowOutcome> underSavepoint(const std::function<Status()> &write);
     Status importRows(const QString &parent, const QString &code, const QString &name, qsizetype row);
     Status ensureCategory(const QString &parent, const QString &name);
+    Result<int> existingRecord(const QString &code);
+    Result<int> insertRecord(const ImportedItem &item, const QVariantList &bound);
+    Result<int> updateRecord(const ImportedItem &item, const QVariantList &bound);
 
+    // Whether field row `r` gives a value of the class-table row beyond code and name.
+    bool isFurtherValueRow(int r) const;
+    void prepareStatements();
     Result<QList<ImportValue>> recordValues(qsizetype row);
-    Result<QVariant> fieldValue(const ImportField &field, const QVariant &cell);
+    Result<QVariant> fieldValue(int fieldRow, const QVariant &cell);
+    Result<QVariant> entryNamed(int fieldRow, const QString &name);
     Result<ImportParent> findParent(const QString &name);
     Status writeOpeningStock(int itemId, const QList<ImportValue> &values);
+    void prepareStockStatements();
     Status rebuildItemStock(int itemId);
 
     QVariant cell(qsizetype row, int fieldRow) const { return imexportSheetCell(m_sheet, row, m_mapping.value(fieldRow)); }
@@ -363,6 +404,11 @@ private:
     QList<int> m_mapping;
 
     QString m_table; // quoted
+    // The statements that write a record, built once: the class-table columns are the same on every row.
+    QString m_insertRecordSql;
+    QString m_updateRecordSql;
+    QString m_updateItemSql;
+    QString m_updateItemWithShortNumberSql;
     int m_codeRow = -1;
     int m_nameRow = -1;
     int m_shortNumberRow = -1;
@@ -370,6 +416,22 @@ private:
     int m_amountRow = -1;
     Stock::OpeningStock m_opening;
     Stock::ZeroRule m_zeroRule;
+    // What the rows of the running batch found by name (findParent, entryNamed), forgotten when the
+    // next batch begins.
+    QHash<QString, ImportParent> m_batchCategories;
+    QHash<std::pair<int, QString>, QVariant> m_batchEntries;
+    struct StockStatements
+    {
+        QString openingSumSql;    // the item's opening rows summed: the item, then openingValues
+        QString openingDeleteSql; // the same rows removed
+        QVariantList openingValues;
+        // The item's current stock written afresh: the item and balanceValues, then the item and
+        // billValues for each of the two sides of the bill lines, then emptyValues.
+        QString rebuildSql;
+        QVariantList balanceValues;
+        QVariantList billValues;
+        QVariantList emptyValues;
+    } m_stock;
 };
 
 constexpr int CategoryFlagRow = 2;
@@ -426,67 +488,121 @@ Status BasicDataImporter::prepare()
         if (!rule)
             return rule.problem();
         m_zeroRule = *rule;
+        prepareStockStatements();
     }
+    prepareStatements();
     return {};
 }
 
-Result<ImportOutcome> BasicDataImporter::run(const ImportProgress &progress)
+ImportOutcome BasicDataImporter::run(const ImportProgress &progress, const ImportBatching &batching)
 {
     ImportOutcome outcome;
     outcome.counts.total = int(qMax<qsizetype>(0, m_sheet.size() - 1));
-    for (qsizetype row = 1; row < m_sheet.size(); ++row) {
-        QString reason;
-        const RowResult result = importRow(row, reason);
-        if (result == RowResult::Skipped)
-            continue;
-        if (result == RowResult::Written) {
-            ++outcome.counts.correct;
-        } else {
-            ++outcome.counts.failed;
-            outcome.log.append(QStringLiteral("行号：") + QString::number(row + 1) + QStringLiteral("  ") + reason);
+    qsizetype next = 1; // the index of the next sheet row, 0 being the headings
+    while (next < m_sheet.size()) {
+        const Result<qsizetype> batch = runBatch(next, outcome, progress, batching);
+        if (!batch) {
+            outcome.stoppedAtRow = int(next + 1);
+            outcome.stop = batch.status();
+            break;
         }
-        if (progress)
-            progress(outcome.counts);
+        next = *batch;
+        const bool goOn = !batching.committed || batching.committed(outcome.counts, int(next - 1));
+        if (!goOn && next < m_sheet.size()) {
+            outcome.stoppedAtRow = int(next + 1);
+            outcome.stop = Status::cancelled();
+            break;
+        }
     }
     return outcome;
 }
 
-BasicDataImporter::RowResult BasicDataImporter::importRow(qsizetype row, QString &reason)
+// One batch from the sheet row at index `first`, committed: the index after its last row. The
+// counts and the log of its rows join `outcome` only once they are committed: a failure (of the
+// transaction or of a savepoint) rolls every row of the batch back.
+Result<qsizetype> BasicDataImporter::runBatch(qsizetype first, ImportOutcome &outcome, const ImportProgress &progress,
+                                              const ImportBatching &batching)
+{
+    m_batchCategories.clear();
+    m_batchEntries.clear();
+    Db::Transaction transaction(m_db);
+    if (!transaction.isActive())
+        return Result<qsizetype>::failure(transaction.error());
+    ImportOutcome pending = outcome;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qsizetype end = qMin(m_sheet.size(), first + qMax(1, batching.rows));
+    // Full after its rows, or once it has run its time (with one row at least).
+    const auto full = [&](qsizetype row) {
+        return row >= end || (batching.milliseconds > 0 && row > first && elapsed.elapsed() >= batching.milliseconds);
+    };
+    qsizetype row = first;
+    for (; !full(row); ++row) {
+        const Result<RowOutcome> done = importRow(row);
+        if (!done)
+            return done.problem();
+        if (done->result == RowResult::Skipped)
+            continue;
+        if (done->result == RowResult::Written) {
+            ++pending.counts.correct;
+        } else {
+            ++pending.counts.failed;
+            pending.log.append(QStringLiteral("行号：") + QString::number(row + 1) + QStringLiteral("  ") + done->reason);
+        }
+        if (progress)
+            progress(pending.counts);
+    }
+    if (const Status committed = transaction.commit(); !committed)
+        return committed.problem();
+    outcome = std::move(pending);
+    return row;
+}
+
+Result<BasicDataImporter::RowOutcome> BasicDataImporter::importRow(qsizetype row)
 {
     const bool category = imexportCellText(cell(row, CategoryFlagRow)).trimmed() == CategoryYes;
     const QString parent = imexportCellText(imexportSheetCell(m_sheet, row, ParentColumn));
-    Status written;
     if (category) {
         const QString name = imexportCellText(imexportSheetCell(m_sheet, row, CategoryNameColumn)).trimmed();
         if (name.isEmpty())
-            return RowResult::Skipped;
-        written = ensureCategory(parent, name);
-    } else {
-        const QString code = imexportCellText(cell(row, m_codeRow)).trimmed();
-        const QString name = imexportCellText(cell(row, m_nameRow)).trimmed();
-        if (code.isEmpty() || name.isEmpty())
-            return RowResult::Skipped;
-        written = importRows(parent.trimmed(), code, name, row);
+            return RowOutcome{};
+        return underSavepoint([&] { return ensureCategory(parent, name); });
     }
-    if (written)
-        return RowResult::Written;
-    reason = written.error();
-    return RowResult::Failed;
+    const QString code = imexportCellText(cell(row, m_codeRow)).trimmed();
+    const QString name = imexportCellText(cell(row, m_nameRow)).trimmed();
+    if (code.isEmpty() || name.isEmpty())
+        return RowOutcome{};
+    return underSavepoint([&] { return importRows(parent.trimmed(), code, name, row); });
 }
 
-Result<QVariant> BasicDataImporter::fieldValue(const ImportField &field, const QVariant &cell)
+// The row's writes under a savepoint of their own: a row that fails is rolled back to it, and what
+// the batch wrote before it stays.
+Result<BasicDataImporter::RowOutcome> BasicDataImporter::underSavepoint(const std::function<Status()> &write)
 {
+    if (const Status begun = m_statements.execute(QStringLiteral("SAVEPOINT importrow")); !begun)
+        return begun.problem();
+    const Status written = write();
+    if (!written) {
+        if (const Status undone = m_statements.execute(QStringLiteral("ROLLBACK TO importrow")); !undone)
+            return undone.problem();
+    }
+    if (const Status released = m_statements.execute(QStringLiteral("RELEASE importrow")); !released)
+        return released.problem();
+    if (!written)
+        return RowOutcome{RowResult::Failed, written.error()};
+    return RowOutcome{RowResult::Written, {}};
+}
+
+Result<QVariant> BasicDataImporter::fieldValue(int fieldRow, const QVariant &cell)
+{
+    const ImportField &field = m_fields.at(fieldRow);
     const QString text = imexportCellText(cell).trimmed();
     const auto wrong = [&field] { return Result<QVariant>::refused(field.caption + MsgWrongValueSuffix); };
     if (field.valueKind == 0 || field.valueKind == 1) {
         // An empty cell is no value, as the export writes a field that has none.
         if (text.isEmpty())
             return QVariant(0);
-        const QString sql = field.valueKind == 1
-            ? QStringLiteral("SELECT fitemid FROM tblSubType WHERE fitemclassid = ? AND fname = ? ORDER BY fitemid LIMIT 1")
-            : QStringLiteral("SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fname = ? "
-                             "ORDER BY fisdetail DESC, fitemid LIMIT 1");
-        const Result<QVariant> id = m_statements.scalar(sql, {field.valueClassId, text});
+        const Result<QVariant> id = entryNamed(fieldRow, text);
         if (!id)
             return id.problem();
         if (!id->isValid())
@@ -525,48 +641,99 @@ Result<QVariant> BasicDataImporter::fieldValue(const ImportField &field, const Q
     }
 }
 
+bool BasicDataImporter::isFurtherValueRow(int r) const
+{
+    const ImportField &field = m_fields.at(r);
+    return r >= FirstFurtherRow && field.role == ImportField::Role::Value && r != m_codeRow && r != m_nameRow
+        && r != m_shortNumberRow && !field.caption.trimmed().isEmpty();
+}
+
+void BasicDataImporter::prepareStatements()
+{
+    QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
+    for (int r = 0; r < m_fields.size(); ++r) {
+        if (isFurtherValueRow(r))
+            columns.append(Db::quoteIdentifier(m_fields.at(r).fieldName));
+    }
+    m_insertRecordSql = QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
+                            .arg(m_table, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
+    m_updateRecordSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE fitemid = ?").arg(m_table, columns.join(QStringLiteral(" = ?, ")));
+    const QString item = QStringLiteral("UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ?");
+    m_updateItemSql = item + QStringLiteral(" WHERE fitemid = ?");
+    m_updateItemWithShortNumberSql = item + QStringLiteral(", fshortnumber = ? WHERE fitemid = ?");
+}
+
+// The id of the entry named `name` that the field of `fieldRow` takes its values from, invalid when
+// there is none. Looked up once a batch: inside its transaction no other program changes the entries,
+// and the import writes only entries of its own class, which are therefore always looked up afresh.
+Result<QVariant> BasicDataImporter::entryNamed(int fieldRow, const QString &name)
+{
+    const ImportField &field = m_fields.at(fieldRow);
+    const bool ownClass = field.valueKind == 0 && field.valueClassId == m_settings.classId;
+    const std::pair<int, QString> key{fieldRow, name};
+    if (!ownClass) {
+        if (const auto known = m_batchEntries.constFind(key); known != m_batchEntries.cend())
+            return *known;
+    }
+    const QString sql = field.valueKind == 1
+        ? QStringLiteral("SELECT fitemid FROM tblSubType WHERE fitemclassid = ? AND fname = ? ORDER BY fitemid LIMIT 1")
+        : QStringLiteral("SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fname = ? "
+                         "ORDER BY fisdetail DESC, fitemid LIMIT 1");
+    const Result<QVariant> id = m_statements.scalar(sql, {field.valueClassId, name});
+    if (id && !ownClass)
+        m_batchEntries.insert(key, *id);
+    return id;
+}
+
 Result<QList<ImportValue>> BasicDataImporter::recordValues(qsizetype row)
 {
     QList<ImportValue> values;
     for (int r = FirstFurtherRow; r < m_fields.size(); ++r) {
-        const ImportField &field = m_fields.at(r);
-        if (field.role != ImportField::Role::Value || r == m_codeRow || r == m_nameRow || r == m_shortNumberRow
-            || field.caption.trimmed().isEmpty())
+        if (!isFurtherValueRow(r))
             continue;
-        const Result<QVariant> value = fieldValue(field, cell(row, r));
+        const Result<QVariant> value = fieldValue(r, cell(row, r));
         if (!value)
             return value.problem();
-        values.append({Db::quoteIdentifier(field.fieldName), *value});
+        values.append({r, *value});
     }
     return values;
 }
 
+// The category named `name`, the first by id. Found once a batch: inside its transaction no other
+// program changes the tree, and the import neither changes a category nor makes one that is found
+// before an older one of the same name.
 Result<ImportParent> BasicDataImporter::findParent(const QString &name)
 {
     ImportParent parent;
     if (name.isEmpty())
         return parent;
-    // A category of the class first; an entry that is a record cannot hold others.
-    Result<QSqlQuery *> found = m_statements.select(
-        QStringLiteral("SELECT fitemid, fNBNumber, fdepth, fisdetail = 0 AS fiscategory FROM tblItem "
-                       "WHERE fitemclassid = ? AND fname = ? ORDER BY fiscategory DESC, fitemid LIMIT 1"),
-        {m_settings.classId, name});
-    if (!found)
-        return found.problem();
-    QSqlQuery &query = **found;
-    const bool exists = query.next();
-    const bool isCategory = exists && query.value(3).toInt() == 1;
-    if (isCategory) {
-        parent.id = query.value(0).toInt();
-        const QString path = query.value(1).toString();
-        parent.path = path.isEmpty() ? QStringLiteral(".") : path;
-        parent.depth = query.value(2).toInt() + 1;
+    if (const auto known = m_batchCategories.constFind(name); known != m_batchCategories.cend())
+        return *known;
+    // Through the index of the categories: a class can hold many thousands of records.
+    bool found = false;
+    const Status read = m_statements.forEachRow(
+        QStringLiteral("SELECT fitemid, fNBNumber, fdepth FROM tblItem WHERE fitemclassid = ? AND fisdetail = 0 AND fname = ? "
+                       "ORDER BY fitemid LIMIT 1"),
+        {m_settings.classId, name}, [&](const Db::SqliteStatement &row) {
+            found = true;
+            parent.id = row.value(0).toInt();
+            const QString path = row.value(1).toString();
+            parent.path = path.isEmpty() ? QStringLiteral(".") : path;
+            parent.depth = row.value(2).toInt() + 1;
+            return false;
+        });
+    if (!read)
+        return read.problem();
+    if (!found) {
+        // An entry that is a record cannot hold others.
+        const Result<QVariant> record = m_statements.scalar(
+            QStringLiteral("SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fname = ? LIMIT 1"), {m_settings.classId, name});
+        if (!record)
+            return record.problem();
+        const QString reason = record->isValid() ? QStringLiteral("所属分类\"%1\"不是分类") : QStringLiteral("所属分类\"%1\"不存在");
+        return Result<ImportParent>::refused(reason.arg(name));
     }
-    query.finish();
-    if (!exists)
-        return Result<ImportParent>::refused(QStringLiteral("所属分类\"%1\"不存在").arg(name));
-    if (!isCategory)
-        return Result<ImportParent>::refused(QStringLiteral("所属分类\"%1\"不是分类").arg(name));
+    m_batchCategories.insert(name, parent);
     return parent;
 }
 
@@ -575,122 +742,124 @@ Status BasicDataImporter::importRows(const QString &parent, const QString &code,
     const Result<QList<ImportValue>> values = recordValues(row);
     if (!values)
         return values.status();
+    const Result<int> existingId = existingRecord(code);
+    if (!existingId)
+        return existingId.status();
+    const Result<ImportParent> place = findParent(parent);
+    if (!place)
+        return place.status();
+
     const QVariant shortNumber = m_shortNumberRow >= 0 && m_mapping.at(m_shortNumberRow) > 0
         ? QVariant(imexportCellText(cell(row, m_shortNumberRow)).trimmed())
         : QVariant();
+    QVariantList bound{code, name};
+    for (const ImportValue &value : *values)
+        bound.append(value.value);
+    const ImportedItem item{*existingId, code, name, shortNumber, *place};
+    const Result<int> id = *existingId == 0 ? insertRecord(item, bound) : updateRecord(item, bound);
+    if (!id)
+        return id.status();
+    return writeOpeningStock(*id, *values);
+}
 
-    return Db::inTransaction(m_db, [&]() -> Status {
-        // A code already taken by an entry of the class, a category first: a category's code is
-        // never overwritten by a record, which would leave its children without a category.
-        Result<QSqlQuery *> existing = m_statements.select(
-            QStringLiteral("SELECT fitemid, fisdetail, fnumber FROM tblItem WHERE fitemclassid = ? AND fnumber = ? "
-                           "ORDER BY fisdetail, fitemid LIMIT 1"),
-            {m_settings.classId, code});
-        if (!existing)
-            return existing.status();
-        int existingId = 0;
-        if ((*existing)->next()) {
-            const bool isCategory = (*existing)->value(1).toInt() != 1;
-            const QString stored = (*existing)->value(2).toString();
-            existingId = (*existing)->value(0).toInt();
-            (*existing)->finish();
-            if (isCategory || m_settings.mode == ImportMode::Append)
-                return Status::refused(stored + MsgCodeExistsSuffix);
-        }
-        const Result<ImportParent> place = findParent(parent);
-        if (!place)
-            return place.status();
+// The id of the record of the class that has `code`, 0 when none has. A code already taken by a
+// category refuses the row in either mode, and so does any taken code when appending: a category's
+// code is never overwritten by a record, which would leave its children without a category.
+Result<int> BasicDataImporter::existingRecord(const QString &code)
+{
+    int id = 0;
+    bool found = false;
+    bool isCategory = false;
+    QString stored;
+    const Status read = m_statements.forEachRow(
+        QStringLiteral("SELECT fitemid, fisdetail, fnumber FROM tblItem WHERE fitemclassid = ? AND fnumber = ? "
+                       "ORDER BY fisdetail, fitemid LIMIT 1"),
+        {m_settings.classId, code}, [&](const Db::SqliteStatement &row) {
+            found = true;
+            id = row.value(0).toInt();
+            isCategory = row.value(1).toInt() != 1;
+            stored = row.value(2).toString();
+            return false;
+        });
+    if (!read)
+        return read.problem();
+    if (found && (isCategory || m_settings.mode == ImportMode::Append))
+        return Result<int>::refused(stored + MsgCodeExistsSuffix);
+    return id;
+}
 
-        QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
-        QVariantList bound{code, name};
-        for (const ImportValue &value : *values) {
-            columns.append(value.column);
-            bound.append(value.value);
-        }
-        int id = existingId;
-        if (existingId == 0) {
-            const Result<int> next = Db::nextId(m_db, Db::CounterItems);
-            if (!next)
-                return next.status();
-            id = *next;
-            const QString path = place->path + QString::number(id) + u'.';
-            const Status item = m_statements.execute(
-                QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
-                               "fdepth, fislock, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
-                {id, shortNumber.isValid() ? shortNumber : QVariant(QString()), code, name, m_settings.classId, place->id,
-                 place->depth, path});
-            if (!item)
-                return item;
-        } else {
-            // In place: the id, the status, the lock and every column the sheet does not give stay.
-            const QString path = place->path + QString::number(id) + u'.';
-            QString set = QStringLiteral("fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ?");
-            QVariantList itemValues{code, name, place->id, place->depth, path};
-            if (shortNumber.isValid()) {
-                set += QStringLiteral(", fshortnumber = ?");
-                itemValues.append(shortNumber);
-            }
-            itemValues.append(id);
-            const Status item = m_statements.execute(
-                QStringLiteral("UPDATE tblItem SET ") + set + QStringLiteral(" WHERE fitemid = ?"), itemValues);
-            if (!item)
-                return item;
-            QStringList assignments;
-            for (const QString &column : columns)
-                assignments.append(column + QStringLiteral(" = ?"));
-            const Result<int> updated = m_statements.executeCounted(
-                QStringLiteral("UPDATE %1 SET %2 WHERE fitemid = ?").arg(m_table, assignments.join(QStringLiteral(", "))),
-                bound + QVariantList{id});
-            if (!updated)
-                return updated.status();
-            if (*updated > 0)
-                return writeOpeningStock(id, *values);
-        }
-        const Status record = m_statements.execute(
-            QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
-                .arg(m_table, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size())),
-            QVariantList{id} + bound);
-        if (!record)
-            return record;
-        return writeOpeningStock(id, *values);
-    });
+// A new record under a new id: its tblItem row and its class-table row with `bound` (code, name and
+// the further values).
+Result<int> BasicDataImporter::insertRecord(const ImportedItem &item, const QVariantList &bound)
+{
+    const Result<int> next = Db::nextId(m_statements, Db::CounterItems);
+    if (!next)
+        return next;
+    const int id = *next;
+    const Status inserted = m_statements.execute(
+        QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
+                       "fdepth, fislock, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
+        {id, item.shortNumber.isValid() ? item.shortNumber : QVariant(QString()), item.code, item.name, m_settings.classId,
+         item.place.id, item.place.depth, QString(item.place.path + QString::number(id) + u'.')});
+    if (!inserted)
+        return inserted.problem();
+    if (const Status record = m_statements.execute(m_insertRecordSql, QVariantList{id} + bound); !record)
+        return record.problem();
+    return id;
+}
+
+// The record in place: the id, the status, the lock and every column the sheet does not give stay.
+// A record without a class-table row gets one.
+Result<int> BasicDataImporter::updateRecord(const ImportedItem &item, const QVariantList &bound)
+{
+    const int id = item.existingId;
+    QVariantList itemValues{item.code, item.name, item.place.id, item.place.depth,
+                            QString(item.place.path + QString::number(id) + u'.')};
+    if (item.shortNumber.isValid())
+        itemValues.append(item.shortNumber);
+    itemValues.append(id);
+    const Status updated = m_statements.execute(item.shortNumber.isValid() ? m_updateItemWithShortNumberSql : m_updateItemSql,
+                                                itemValues);
+    if (!updated)
+        return updated.problem();
+    const Result<int> records = m_statements.executeCounted(m_updateRecordSql, bound + QVariantList{id});
+    if (!records)
+        return records.problem();
+    if (*records == 0) {
+        if (const Status record = m_statements.execute(m_insertRecordSql, QVariantList{id} + bound); !record)
+            return record.problem();
+    }
+    return id;
 }
 
 Status BasicDataImporter::writeOpeningStock(int itemId, const QList<ImportValue> &values)
 {
     if (m_settings.classId != ItemClassId || m_qtyRow < 0 || m_amountRow < 0)
         return {};
-    const QString qtyColumn = Db::quoteIdentifier(m_fields.at(m_qtyRow).fieldName);
-    const QString amountColumn = Db::quoteIdentifier(m_fields.at(m_amountRow).fieldName);
     double qty = 0;
     double amount = 0;
     for (const ImportValue &value : values) {
-        if (value.column == qtyColumn)
+        if (value.fieldRow == m_qtyRow)
             qty = value.value.toDouble();
-        else if (value.column == amountColumn)
+        else if (value.fieldRow == m_amountRow)
             amount = value.value.toDouble();
     }
     // The item's opening rows are replaced by one row of the opening data; period rows stay. Figures
-    // that the sheet gives unchanged keep the rows as they are, with their warehouses.
-    const Query::Condition opening = m_opening.balanceCondition(QStringLiteral("tblStockbal"));
-    const Result<QSqlQuery *> stored = m_statements.select(
-        QStringLiteral("SELECT ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal WHERE fitemid = ? AND ")
-            + opening.sql(),
-        QVariantList{itemId} + opening.values());
-    if (!stored)
-        return stored.status();
+    // that the sheet gives unchanged keep the rows as they are, with their warehouses, and so leave
+    // current stock as it is: the rebuild of the item's stock reads all its bill lines, which is
+    // most of an import's time where an item has many.
+    const QVariantList opening = QVariantList{itemId} + m_stock.openingValues;
     bool unchanged = false;
-    if ((*stored)->next()) {
-        unchanged = m_zeroRule.isZeroQuantity((*stored)->value(0).toDouble() - qty)
-            && m_zeroRule.isZeroAmount((*stored)->value(1).toDouble() - amount);
-        (*stored)->finish();
-    }
+    const Status read = m_statements.forEachRow(m_stock.openingSumSql, opening, [&](const Db::SqliteStatement &row) {
+        unchanged = m_zeroRule.isZeroQuantity(row.value(0).toDouble() - qty)
+            && m_zeroRule.isZeroAmount(row.value(1).toDouble() - amount);
+        return false;
+    });
+    if (!read)
+        return read;
     if (unchanged)
-        return rebuildItemStock(itemId);
-    if (const Status removed = m_statements.execute(QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND ")
-                                                        + opening.sql(),
-                                                    QVariantList{itemId} + opening.values());
-        !removed)
+        return {};
+    if (const Status removed = m_statements.execute(m_stock.openingDeleteSql, opening); !removed)
         return removed;
     if (const Status added = m_statements.execute(
             QStringLiteral("INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, ?, ?)"), {itemId, qty, amount});
@@ -699,70 +868,87 @@ Status BasicDataImporter::writeOpeningStock(int itemId, const QList<ImportValue>
     return rebuildItemStock(itemId);
 }
 
-// The item's current stock computed afresh per warehouse, as the stock rebuild computes every item's.
+// The statements of an item's opening stock and its current stock, built once. The rebuild of one item
+// computes its current stock afresh per warehouse, as the stock rebuild computes every item's; each of
+// its conditions begins with the item's own term, whose value is bound apart.
+void BasicDataImporter::prepareStockStatements()
+{
+    const Query::Condition opening = m_opening.balanceCondition(QStringLiteral("tblStockbal"));
+    m_stock.openingSumSql =
+        QStringLiteral("SELECT ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal WHERE fitemid = ? AND ") + opening.sql();
+    m_stock.openingDeleteSql = QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND ") + opening.sql();
+    m_stock.openingValues = opening.values();
+
+    const auto itemTerm = [](const QString &column) {
+        return Query::Condition(column + QStringLiteral(" = ?"), {}, {}, Query::Condition::Form::Term);
+    };
+    const Query::Condition balances = m_opening.balanceCondition(QStringLiteral("s"));
+    const Query::Condition bills =
+        Query::Condition(QStringLiteral("ifnull(a.fcancellation, 0) = 0"), {}, {}, Query::Condition::Form::Term)
+        && m_opening.billCondition(QStringLiteral("a"));
+    const Query::Condition empty = m_zeroRule.emptyRowCondition(QStringLiteral("sum(fqty)"), QStringLiteral("sum(famount)"));
+    m_stock.rebuildSql = QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) "
+                                        "SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
+                                        " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
+                                        "   FROM tblStockbal AS s WHERE %1"
+                                        " UNION ALL %2"
+                                        ") GROUP BY fitemid, fstockid"
+                                        " HAVING NOT (%3)")
+                             .arg((itemTerm(QStringLiteral("s.fitemid")) && balances).sql(),
+                                  Stock::billMovementsSql((itemTerm(QStringLiteral("b.fitemid")) && bills).sql()), empty.sql());
+    m_stock.balanceValues = balances.values();
+    m_stock.billValues = bills.values();
+    m_stock.emptyValues = empty.values();
+}
+
 Status BasicDataImporter::rebuildItemStock(int itemId)
 {
-    const Query::Condition balances = m_opening.balanceCondition(QStringLiteral("s"))
-        && Query::Condition(QStringLiteral("s.fitemid = ?"), {itemId}, {}, Query::Condition::Form::Term);
-    const Query::Condition bills = Query::Condition(QStringLiteral("ifnull(a.fcancellation, 0) = 0"), {}, {},
-                                                    Query::Condition::Form::Term)
-        && m_opening.billCondition(QStringLiteral("a"))
-        && Query::Condition(QStringLiteral("b.fitemid = ?"), {itemId}, {}, Query::Condition::Form::Term);
-    const Query::Condition empty = m_zeroRule.emptyRowCondition(QStringLiteral("sum(fqty)"), QStringLiteral("sum(famount)"));
-    const QString select = QStringLiteral(
-                               "SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
-                               " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
-                               "   FROM tblStockbal AS s WHERE %1"
-                               " UNION ALL %2"
-                               ") GROUP BY fitemid, fstockid"
-                               " HAVING NOT (%3)")
-                               .arg(balances.sql(), Stock::billMovementsSql(bills.sql()), empty.sql());
     if (const Status removed = m_statements.execute(QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ?"), {itemId});
         !removed)
         return removed;
-    return m_statements.execute(QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) ") + select,
-                                balances.values() + bills.values() + bills.values() + empty.values());
+    const QVariantList item{itemId};
+    return m_statements.execute(m_stock.rebuildSql, item + m_stock.balanceValues + item + m_stock.billValues + item
+                                                        + m_stock.billValues + m_stock.emptyValues);
 }
 
 Status BasicDataImporter::ensureCategory(const QString &parent, const QString &name)
 {
-    return Db::inTransaction(m_db, [&]() -> Status {
-        const Result<ImportParent> place = findParent(parent);
-        if (!place)
-            return place.status();
-        Result<QSqlQuery *> existing = m_statements.select(
-            QStringLiteral("SELECT fname FROM tblItem WHERE fitemclassid = ? AND fisdetail = 0 AND fparentid = ? AND fname = ? "
-                           "ORDER BY fitemid LIMIT 1"),
-            {m_settings.classId, place->id, name});
-        if (!existing)
-            return existing.status();
-        if ((*existing)->next()) {
-            const QString stored = (*existing)->value(0).toString();
-            (*existing)->finish();
-            // Overwriting a category finds it where it is, under the same name: nothing to change.
-            if (m_settings.mode == ImportMode::Append)
-                return Status::refused(stored + MsgNameExistsSuffix);
-            return Status();
-        }
-        const Result<int> next = Db::nextId(m_db, Db::CounterItems);
-        if (!next)
-            return next.status();
-        return m_statements.execute(
-            QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
-                           "fdepth, fislock, fNBNumber) VALUES (?, '', '', ?, ?, ?, 0, ?, 0, ?)"),
-            {*next, name, m_settings.classId, place->id, place->depth, QString(place->path + QString::number(*next) + u'.')});
-    });
+    const Result<ImportParent> place = findParent(parent);
+    if (!place)
+        return place.status();
+    Result<QSqlQuery *> existing = m_statements.select(
+        QStringLiteral("SELECT fname FROM tblItem WHERE fitemclassid = ? AND fisdetail = 0 AND fparentid = ? AND fname = ? "
+                       "ORDER BY fitemid LIMIT 1"),
+        {m_settings.classId, place->id, name});
+    if (!existing)
+        return existing.status();
+    if ((*existing)->next()) {
+        const QString stored = (*existing)->value(0).toString();
+        (*existing)->finish();
+        // Overwriting a category finds it where it is, under the same name: nothing to change.
+        if (m_settings.mode == ImportMode::Append)
+            return Status::refused(stored + MsgNameExistsSuffix);
+        return Status();
+    }
+    const Result<int> next = Db::nextId(m_statements, Db::CounterItems);
+    if (!next)
+        return next.status();
+    return m_statements.execute(
+        QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
+                       "fdepth, fislock, fNBNumber) VALUES (?, '', '', ?, ?, ?, 0, ?, 0, ?)"),
+        {*next, name, m_settings.classId, place->id, place->depth, QString(place->path + QString::number(*next) + u'.')});
 }
 
 } // namespace
 
 Result<ImportOutcome> importSummary(const QSqlDatabase &db, const ImportSettings &settings, const QList<QVariantList> &sheet,
-                                    const QList<ImportField> &fields, const QList<int> &mapping, const ImportProgress &progress)
+                                    const QList<ImportField> &fields, const QList<int> &mapping, const ImportProgress &progress,
+                                    const ImportBatching &batching)
 {
     BasicDataImporter importer(db, settings, sheet, fields, mapping);
     if (const Status prepared = importer.prepare(); !prepared)
         return prepared.problem();
-    return importer.run(progress);
+    return importer.run(progress, batching);
 }
 
 } // namespace Dovrak::Setup

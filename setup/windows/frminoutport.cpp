@@ -42,12 +42,15 @@ enum WizardPage { WelcomePage = 1, DirectionPage, ExportPage, ImportPage, Mappin
 // sheet column, value kind, prepared value, field type; only the first, second and fifth are shown.
 enum FieldListColumn { FieldCaption, FieldRequired, FieldName, FieldValueClass, FieldMapped, FieldKind, FieldValue, FieldType };
 
-// Shows the wait cursor for as long as it lives.
-class InOutportWaitCursor
+// Shows a cursor over the program for as long as it lives: the wait cursor for work nothing can
+// stop, the busy cursor where 取消 can still be clicked.
+class InOutportCursor
 {
 public:
-    InOutportWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~InOutportWaitCursor() { QApplication::restoreOverrideCursor(); }
+    explicit InOutportCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
+    ~InOutportCursor() { QApplication::restoreOverrideCursor(); }
+    InOutportCursor(const InOutportCursor &) = delete;
+    InOutportCursor &operator=(const InOutportCursor &) = delete;
 };
 
 QTableWidgetItem *readOnlyItem(const QString &text)
@@ -276,7 +279,7 @@ void frmInOutport::showPage(int number)
     m_pages->setCurrentIndex(number - 1);
     m_back->setEnabled(number != WelcomePage && !m_importing);
     m_next->setEnabled(number != ResultPage && !m_importing);
-    m_cancel->setEnabled(!m_importing);
+    m_cancel->setEnabled(!(m_importing && m_importCancelled));
     m_finish->setEnabled(number == ResultPage && !m_importing);
     QPushButton *moveOn = number == ResultPage ? m_finish : m_next;
     for (QPushButton *button : {m_next, m_finish})
@@ -370,7 +373,7 @@ bool frmInOutport::leaveExportPage(bool forward)
     m_label7->repaint();
     Result<int> written = 0;
     {
-        InOutportWaitCursor wait;
+        const InOutportCursor wait(Qt::WaitCursor);
         written = Db::withConnection(mdlMain::connection(), m_connectionString, [&](const QSqlDatabase &db) {
             return exportBasicInfo(db, classId, m_txtOutFileName->text().trimmed());
         });
@@ -547,25 +550,23 @@ void frmInOutport::runImport()
     }
 
     m_importing = true;
+    m_importCancelled = false;
     m_lastWasExport = false;
     showPage(ResultPage);
     const int total = int(qMax<qsizetype>(0, m_sheet.size() - 1));
     m_label7->setText(importTotalText(total));
     m_pb1->setRange(0, qMax(1, total));
     m_pb1->setValue(0);
-    int handled = 0;
-    // Between rows (each committed on its own) the window repaints and stays responsive; the
-    // navigation stays disabled until the run ends.
-    const ImportProgress progress = [&](const ImportCounts &counts) {
-        m_label7->setText(importProgressText(counts));
-        m_pb1->setValue(++handled);
-        QApplication::processEvents();
-    };
+    // Between batches, each committed, the window repaints and hears 取消; the navigation stays
+    // disabled until the run ends. Within a batch no event is handled, so that nothing the user
+    // starts meanwhile waits inside its transaction.
+    ImportBatching batching = m_importBatching;
+    batching.committed = [this](const ImportCounts &counts, int rowsDone) { return importBatchCommitted(counts, rowsDone); };
     Result<ImportOutcome> outcome = ImportOutcome();
     {
-        InOutportWaitCursor wait;
+        const InOutportCursor busy(Qt::BusyCursor);
         outcome = Db::withConnection(mdlMain::connection(), m_connectionString, [&](const QSqlDatabase &db) {
-            return importSummary(db, settings, m_sheet, m_fields, mapping, progress);
+            return importSummary(db, settings, m_sheet, m_fields, mapping, {}, batching);
         });
     }
     mdlMain::closeDB();
@@ -580,6 +581,33 @@ void frmInOutport::runImport()
     m_label7->setText(importDoneText(outcome->counts));
     showFailedRows(*outcome);
     showPage(ResultPage);
+
+    showImportStop(*outcome);
+}
+
+bool frmInOutport::importBatchCommitted(const ImportCounts &counts, int rowsDone)
+{
+    m_label7->setText(importProgressText(counts));
+    m_pb1->setValue(rowsDone);
+    QApplication::processEvents();
+    return !m_importCancelled;
+}
+
+void frmInOutport::cancelImport()
+{
+    m_importCancelled = true;
+    m_cancel->setEnabled(false);
+}
+
+void frmInOutport::showImportStop(const ImportOutcome &outcome)
+{
+    if (outcome.stoppedAtRow <= 0)
+        return;
+    // The rows above the one it stopped at were gone through; the label says how many were imported.
+    m_pb1->setValue(outcome.stoppedAtRow - 2);
+    m_label7->setText(importOutcomeText(outcome));
+    if (!outcome.stop.wasCancelled())
+        showFailure(outcome.stop.problem(), MessageIcon::Error);
 }
 
 void frmInOutport::showFailedRows(const ImportOutcome &outcome)
@@ -608,7 +636,7 @@ void frmInOutport::readOffWindow(const std::function<void(std::stop_token)> &rea
         button->setEnabled(false);
     m_cancel->setEnabled(true);
     {
-        InOutportWaitCursor wait;
+        const InOutportCursor busy(Qt::BusyCursor);
         QEventLoop loop;
         const std::unique_ptr<QThread> thread(QThread::create(read, m_readStop.get_token()));
         connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -667,9 +695,11 @@ void frmInOutport::reject()
     // 取消 while a file is read stops the read; the wizard stays on the page that asked for it.
     if (stopReading())
         return;
-    // A running import finishes its rows first.
-    if (m_importing)
+    // 取消 (or closing) while an import runs stops it once its current batch is committed.
+    if (m_importing) {
+        cancelImport();
         return;
+    }
     QDialog::reject();
 }
 

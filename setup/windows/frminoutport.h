@@ -55,13 +55,20 @@ public:
     void cmdDown_Click();
     void cmdError_Click();
 
-    // Closing is refused while an import runs.
+    // While an import runs, 取消 and closing stop it after the batch it is writing; the window stays
+    // and shows how many rows were imported.
     void reject() override;
 
     bool isImporting() const { return m_importing; }
     // Whether a file is being read (its sheets listed or a sheet read); only 取消 is at hand then.
     bool isReading() const { return m_reading; }
     frmErrorMessage *errorLog() const { return m_errorLog; }
+    // The size of the import's batches (tests use small ones).
+    void setImportBatching(int rows, int milliseconds)
+    {
+        m_importBatching.rows = rows;
+        m_importBatching.milliseconds = milliseconds;
+    }
 
 private:
     QWidget *makePage(int number);
@@ -77,6 +84,9 @@ private:
     void fitMappingColumns();
     void showFailedRows(const ImportOutcome &outcome);
     void runImport();
+    bool importBatchCommitted(const ImportCounts &counts, int rowsDone);
+    void cancelImport();
+    void showImportStop(const ImportOutcome &outcome);
     void PC2_Click();
     QList<SheetColumn> listedColumns() const;
     void swapColumnRows(int row, int other);
@@ -110,6 +120,8 @@ private:
     QList<ImportField> m_fields;
     bool m_lastWasExport = true;
     bool m_importing = false;
+    bool m_importCancelled = false;
+    ImportBatching m_importBatching;
     bool m_fillingSheets = false;
     bool m_reading = false;
     std::stop_source m_readStop;

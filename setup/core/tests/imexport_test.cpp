@@ -1,5 +1,6 @@
 #include "setup/core/imexport.h"
 
+#include "common/db/connection.h"
 #include "common/db/query.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/stock/stockrebuild.h"
@@ -8,6 +9,7 @@
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -17,7 +19,8 @@ namespace {
 // The item class on a new account set: categories 建材 (10) > 水泥类 (11) holding 水泥 (12, code
 // 001); 砂 (13, code 002) at the top; 钢 (14) locked and 铁 (15) with no lock value, neither
 // exported; the supplier 华东供应 (20) as 水泥's default supplier. 水泥 has opening rows in two
-// warehouses (10/100 and 5/60) and a period-close row (99/990) that is not opening stock.
+// warehouses (10/100 and 5/60) and a period-close row (99/990) that is not opening stock; current
+// stock is rebuilt from them.
 class ImExportFixture : public Testing::AccountSetTest
 {
 protected:
@@ -41,6 +44,7 @@ protected:
         exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) "
              "VALUES (2024, 3, 2, 12, 1, 99, 990)"_s);
         exec(u"INSERT OR REPLACE INTO tblMaxNum (ftablename, fmaxnum) VALUES ('tblItem', 100)"_s);
+        ASSERT_TRUE(Stock::rebuildTimeStock(m_db).ok());
     }
 
     void addEntry(int id, int classId, int detail, const QString &number, const QString &name, int parent, const QString &path,
@@ -77,6 +81,53 @@ protected:
                                     Setup::mapColumns(Setup::sheetColumns(sheet), list.size()));
     }
 
+    // Imports the sheet as import does, in overwrite mode and in the batches given.
+    Result<Setup::ImportOutcome> importInBatches(const QList<QVariantList> &sheet, const Setup::ImportBatching &batching,
+                                                 const Setup::ImportProgress &progress = {})
+    {
+        const QList<Setup::ImportField> list = fields();
+        return Setup::importSummary(m_db, {3, Setup::ImportMode::Overwrite}, sheet, list,
+                                    Setup::mapColumns(Setup::sheetColumns(sheet), list.size()), progress, batching);
+    }
+
+    // The headings, then seven new records at the top of the tree on sheet rows 2 to 8: codes N1 to
+    // N7, names 货1 to 货7, opening quantity k and amount 10k.
+    QList<QVariantList> newRecordsSheet()
+    {
+        QList<QVariantList> sheet{exported().first()};
+        for (int k = 1; k <= 7; ++k) {
+            QVariantList row(21);
+            row[1] = u"N%1"_s.arg(k);
+            row[4] = u"货%1"_s.arg(k);
+            row[19] = double(k);
+            row[20] = 10.0 * k;
+            sheet.append(row);
+        }
+        return sheet;
+    }
+
+    // The set before an import of newRecordsSheet: none of its records (nor their rows) and the
+    // counter at 100.
+    void startWithoutNewRecords()
+    {
+        const QString ids = u"(SELECT fitemid FROM tblItem WHERE fnumber LIKE 'N%')"_s;
+        for (const QString &table : {u"tblTimeStock"_s, u"tblStockbal"_s, u"icitem"_s, u"tblItem"_s})
+            exec(u"DELETE FROM %1 WHERE fitemid IN %2"_s.arg(table, ids));
+        exec(u"UPDATE tblMaxNum SET fmaxnum = 100 WHERE ftablename = 'tblItem'"_s);
+    }
+
+    // The codes of the records from N1 to N7 that exist, each with its id, in id order.
+    QStringList newRecords()
+    {
+        QStringList records;
+        Result<QSqlQuery> query =
+            Db::select(m_db, u"SELECT fitemid, fnumber FROM tblItem WHERE fnumber LIKE 'N%' ORDER BY fitemid"_s);
+        EXPECT_TRUE(query.ok());
+        while (query.ok() && query->next())
+            records.append(query->value(1).toString() + u':' + query->value(0).toString());
+        return records;
+    }
+
     // Every entry of the class with its class-table row, as text, in id order.
     QStringList itemState()
     {
@@ -100,6 +151,21 @@ protected:
     double stockOf(int itemId, const QString &column = u"fqty"_s)
     {
         return value(u"SELECT ifnull(sum(%1), 0) FROM tblTimeStock WHERE fitemid = ?"_s.arg(column), {itemId}).toDouble();
+    }
+
+    // Current stock is what a rebuild of all current stock gives.
+    void expectStockAsRebuilt()
+    {
+        const auto computed = Stock::computeCurrentStock(m_db);
+        const auto stored = Stock::readTimeStock(m_db);
+        ASSERT_TRUE(computed.ok() && stored.ok());
+        ASSERT_EQ(stored->size(), computed->size());
+        for (qsizetype i = 0; i < stored->size(); ++i) {
+            EXPECT_EQ(stored->at(i).itemId, computed->at(i).itemId);
+            EXPECT_EQ(stored->at(i).stockId, computed->at(i).stockId);
+            EXPECT_DOUBLE_EQ(stored->at(i).qty, computed->at(i).qty);
+            EXPECT_DOUBLE_EQ(stored->at(i).amount, computed->at(i).amount);
+        }
     }
 };
 
@@ -523,17 +589,7 @@ TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
     // 10 opening less the issue of 4; the cancelled bill does not count.
     EXPECT_DOUBLE_EQ(stockOf(13), 6);
     EXPECT_DOUBLE_EQ(stockOf(13, u"famount"_s), 30);
-    // The same as a rebuild of all current stock gives.
-    const auto computed = Stock::computeCurrentStock(m_db);
-    const auto stored = Stock::readTimeStock(m_db);
-    ASSERT_TRUE(computed.ok() && stored.ok());
-    ASSERT_EQ(stored->size(), computed->size());
-    for (qsizetype i = 0; i < stored->size(); ++i) {
-        EXPECT_EQ(stored->at(i).itemId, computed->at(i).itemId);
-        EXPECT_EQ(stored->at(i).stockId, computed->at(i).stockId);
-        EXPECT_DOUBLE_EQ(stored->at(i).qty, computed->at(i).qty);
-        EXPECT_DOUBLE_EQ(stored->at(i).amount, computed->at(i).amount);
-    }
+    expectStockAsRebuilt();
 }
 
 TEST_F(ImExportFixture, TheClassListsHoldTheTreeClassesInIdOrder)
@@ -546,6 +602,163 @@ TEST_F(ImExportFixture, TheClassListsHoldTheTreeClassesInIdOrder)
     EXPECT_EQ(names,
               (QStringList{u"1:客户:tblOrganization"_s, u"2:供应商:tblSupply"_s, u"3:货品:icitem"_s, u"4:仓库:tblStock"_s,
                            u"5:部门:tblDepartment"_s, u"8:工程:tblGC"_s, u"9:职员:tblEmp"_s}));
+}
+
+} // namespace
+
+namespace {
+
+// A row whose writes fail after some of them were done: its opening quantity of 99 is refused by a
+// trigger when its opening row is written, after its tblItem and icitem rows and its id.
+void refuseOpeningQuantity99(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(u"CREATE TRIGGER refuse99 BEFORE INSERT ON tblStockbal WHEN NEW.fqty = 99 "
+                           "BEGIN SELECT RAISE(ABORT, '期初数量被拒绝'); END"_s));
+}
+
+TEST_F(ImExportFixture, ARowThatFailsInABatchIsRolledBackAloneAndTheOthersOfItsBatchStay)
+{
+    // Batches of three sheet rows: rows 2-4, 5-7 and 8.
+    struct Case
+    {
+        const char *name;
+        QList<int> wrongNumberRows; // sheet rows whose 最低库存 is a word
+        QList<int> refusedStockRows; // sheet rows whose opening quantity the trigger refuses
+        QStringList log;     // the beginning of each line
+        QStringList records; // what exists afterwards: ids from 101 on, no id taken by a failed row
+    };
+    const QList<Case> cases{
+        {"none fails", {}, {}, {}, {u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N4:104"_s, u"N5:105"_s, u"N6:106"_s, u"N7:107"_s}},
+        {"a value in the middle of a batch", {6}, {}, {u"行号：6  最低库存输入不正确"_s},
+         {u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N4:104"_s, u"N6:105"_s, u"N7:106"_s}},
+        {"a write in the middle of a batch", {}, {3}, {u"行号：3  期初数量被拒绝"_s},
+         {u"N1:101"_s, u"N3:102"_s, u"N4:103"_s, u"N5:104"_s, u"N6:105"_s, u"N7:106"_s}},
+        {"first and last of a batch, and a batch's only row", {5}, {7, 8},
+         {u"行号：5  最低库存输入不正确"_s, u"行号：7  期初数量被拒绝"_s, u"行号：8  期初数量被拒绝"_s},
+         {u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N5:104"_s}},
+    };
+    refuseOpeningQuantity99(m_db);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithoutNewRecords();
+        QList<QVariantList> sheet = newRecordsSheet();
+        for (int row : c.wrongNumberRows)
+            sheet[row - 1][ColMinQty] = u"很多"_s;
+        for (int row : c.refusedStockRows)
+            sheet[row - 1][ColQty] = 99.0;
+        QList<int> committed;
+        int told = 0;
+        const auto outcome = importInBatches(sheet,
+                                             {3, 0,
+                                              [&](const Setup::ImportCounts &, int rowsDone) {
+                                                  committed.append(rowsDone);
+                                                  return true;
+                                              }},
+                                             [&](const Setup::ImportCounts &) { ++told; });
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        const int failed = int(c.log.size());
+        EXPECT_EQ(outcome->counts.total, 7);
+        EXPECT_EQ(outcome->counts.correct, 7 - failed);
+        EXPECT_EQ(outcome->counts.failed, failed);
+        ASSERT_EQ(outcome->log.size(), c.log.size()) << qPrintable(outcome->log.join(u'\n'));
+        for (qsizetype line = 0; line < c.log.size(); ++line)
+            EXPECT_TRUE(outcome->log.at(line).startsWith(c.log.at(line))) << qPrintable(outcome->log.at(line));
+        EXPECT_EQ(outcome->stoppedAtRow, 0);
+        EXPECT_TRUE(outcome->stop.ok());
+        EXPECT_EQ(Setup::importOutcomeText(*outcome), Setup::importDoneText(outcome->counts));
+        EXPECT_EQ(committed, (QList<int>{3, 6, 7})) << "a failed row ends no batch";
+        EXPECT_EQ(told, 7);
+        EXPECT_EQ(newRecords(), c.records);
+        EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 100 + 7 - failed);
+        EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fnumber LIKE 'N%'"_s).toInt(), 7 - failed);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE fitemid > 100"_s).toInt(), 7 - failed);
+        expectStockAsRebuilt();
+    }
+}
+
+TEST_F(ImExportFixture, StoppingAfterABatchKeepsTheCommittedRowsAndSaysWhereItStopped)
+{
+    // Batches of three sheet rows (2-4, 5-7, 8); the import is told to stop after the n-th.
+    struct Case
+    {
+        int stopAfter;
+        int correct;
+        int stoppedAtRow;
+        QString text;
+    };
+    const QList<Case> cases{
+        {1, 3, 5, u"导入已取消，其中3条正确，0条失败，第5行起未导入"_s},
+        {2, 6, 8, u"导入已取消，其中6条正确，0条失败，第8行起未导入"_s},
+        {3, 7, 0, u"导入完成，其中7条正确，0条失败"_s}, // after the last batch there is nothing left to stop
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stopAfter);
+        startWithoutNewRecords();
+        int batches = 0;
+        const auto outcome = importInBatches(newRecordsSheet(), {3, 0, [&](const Setup::ImportCounts &, int) {
+                                                                     return ++batches < c.stopAfter;
+                                                                 }});
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(batches, c.stopAfter);
+        EXPECT_EQ(outcome->counts.correct, c.correct);
+        EXPECT_EQ(outcome->counts.failed, 0);
+        EXPECT_EQ(outcome->stoppedAtRow, c.stoppedAtRow);
+        EXPECT_EQ(outcome->stop.wasCancelled(), c.stoppedAtRow > 0);
+        EXPECT_EQ(Setup::importOutcomeText(*outcome), c.text);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber LIKE 'N%'"_s).toInt(), c.correct);
+        EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE fitemid IN "
+                        "(SELECT fitemid FROM tblItem WHERE fnumber LIKE 'N%')"_s)
+                      .toInt(),
+                  c.correct);
+        expectStockAsRebuilt();
+    }
+}
+
+TEST_F(ImExportFixture, ABatchWhoseTransactionFailsStopsTheImportWithTheRowsCommittedBefore)
+{
+    // Another program holds the account set for writing once the first batch is committed; this
+    // connection does not wait for it.
+    startWithoutNewRecords();
+    exec(u"PRAGMA busy_timeout = 0"_s);
+    const QString other = u"other-program"_s;
+    {
+        const auto locker = Db::openAccountSet(m_path, other);
+        ASSERT_TRUE(locker.ok()) << qPrintable(locker.error());
+        QSqlQuery lock(*locker);
+        const auto outcome = importInBatches(newRecordsSheet(), {3, 0, [&](const Setup::ImportCounts &, int) {
+                                                                     EXPECT_TRUE(lock.exec(u"BEGIN IMMEDIATE"_s));
+                                                                     return true;
+                                                                 }});
+        lock.exec(u"ROLLBACK"_s);
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(outcome->counts.correct, 3);
+        EXPECT_EQ(outcome->stoppedAtRow, 5);
+        EXPECT_FALSE(outcome->stop.ok());
+        EXPECT_FALSE(outcome->stop.wasCancelled());
+        EXPECT_FALSE(outcome->stop.error().isEmpty());
+        EXPECT_EQ(Setup::importOutcomeText(*outcome), u"导入中止，其中3条正确，0条失败，第5行起未导入"_s);
+    }
+    Db::closeConnection(other);
+    EXPECT_EQ(newRecords(), (QStringList{u"N1:101"_s, u"N2:102"_s, u"N3:103"_s}));
+    expectStockAsRebuilt();
+}
+
+TEST_F(ImExportFixture, ABatchEndsOnceItHasRunItsTime)
+{
+    // Each row takes at least 2 ms (its progress sleeps), a batch may run 1 ms: one row a batch.
+    QList<int> committed;
+    const auto outcome = importInBatches(
+        newRecordsSheet(),
+        {100, 1,
+         [&](const Setup::ImportCounts &, int rowsDone) {
+             committed.append(rowsDone);
+             return true;
+         }},
+        [](const Setup::ImportCounts &) { QThread::msleep(2); });
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+    EXPECT_EQ(outcome->counts.correct, 7);
+    EXPECT_EQ(committed, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 } // namespace

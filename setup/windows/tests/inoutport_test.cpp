@@ -372,7 +372,8 @@ TEST_F(InOutportWizard, ImportShowsItsCountsLogsFailedRowsAndRefusesASecondStart
     toMappingPage(wizard, path, true);
     ASSERT_EQ(wizard.currentPage(), 5);
 
-    // While the rows run, the window takes events; a second start and a close change nothing.
+    // Between batches the window takes events: a second start changes nothing, and closing asks the
+    // import to stop, which (the sheet being one batch) has nothing left to stop.
     bool sawRunning = false;
     bool nextEnabled = true;
     QTimer::singleShot(0, &wizard, [&] {
@@ -420,6 +421,53 @@ TEST_F(InOutportWizard, ImportShowsItsCountsLogsFailedRowsAndRefusesASecondStart
     wizard.goNext();
     EXPECT_EQ(label7(wizard)->text(), u"导入完成，其中2条正确，0条失败"_s);
     EXPECT_FALSE(cmdError->isVisibleTo(&wizard));
+}
+
+TEST_F(InOutportWizard, CancelStopsTheImportAfterTheBatchItWasWritingAndSaysHowManyRowsWereImported)
+{
+    // 建材 and 水泥 as exported, then four new items on sheet rows 4 to 7; batches of three rows.
+    QList<QVariantList> sheet = *Setup::exportSheet(m_db, 3);
+    for (int k = 1; k <= 4; ++k) {
+        QVariantList row(sheet.first().size());
+        row[1] = u"10%1"_s.arg(k);
+        row[4] = u"新货%1"_s.arg(k);
+        sheet.append(row);
+    }
+    const QString path = file(u"新货.xlsx"_s);
+    ASSERT_TRUE(writeSpreadsheet(path, sheet).ok());
+    Setup::frmInOutport wizard(m_path);
+    wizard.setImportBatching(3, 0);
+    toMappingPage(wizard, path, true);
+    ASSERT_EQ(wizard.currentPage(), 5);
+
+    auto *cancel = Testing::control<QPushButton>(&wizard, u"cmdCancel"_s);
+    bool cancelEnabled = false;
+    bool cancelHeard = true;
+    QTimer::singleShot(0, &wizard, [&] {
+        cancelEnabled = cancel->isEnabled();
+        cancel->click();
+        cancelHeard = !cancel->isEnabled();
+    });
+    wizard.goNext();
+    EXPECT_TRUE(cancelEnabled) << "取消 works while the rows are written";
+    EXPECT_TRUE(cancelHeard) << "and is greyed once clicked, until the batch is committed";
+    EXPECT_FALSE(wizard.isImporting());
+    EXPECT_EQ(wizard.currentPage(), 6) << "the window stays and shows what was imported";
+    EXPECT_EQ(label7(wizard)->text(), u"导入已取消，其中3条正确，0条失败，第5行起未导入"_s);
+    EXPECT_EQ(Testing::control<QProgressBar>(&wizard, u"pb1"_s)->value(), 3);
+    EXPECT_EQ(value(u"SELECT group_concat(fnumber, ',') FROM (SELECT fnumber FROM tblItem WHERE fnumber LIKE '10%' "
+                    "ORDER BY fnumber)"_s)
+                  .toString(),
+              u"101"_s)
+        << "the committed batch stays, nothing after it is written";
+    EXPECT_TRUE(Testing::messages().messages().isEmpty());
+    EXPECT_TRUE(cancel->isEnabled());
+
+    // Run again to its end: the rows of the first run are overwritten in place, the others added.
+    wizard.goBack();
+    wizard.goNext();
+    EXPECT_EQ(label7(wizard)->text(), u"导入完成，其中6条正确，0条失败"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber LIKE '10%'"_s).toInt(), 4);
 }
 
 TEST_F(InOutportWizard, AMissingColumnIsToldAndTheMappingPageStays)
