@@ -1,5 +1,6 @@
 #include "reports/stocksummary/inoutpass.h"
 
+#include "common/query/ranges.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
 
@@ -27,31 +28,27 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
     if (!done)
         return done;
 
-    Stock::MovementQuery before;
-    before.items = pass.items;
-    before.to = pass.from.addDays(-1);
-    before.withDetail = pass.withDetail;
-    before.withUnit = pass.withUnit;
-    before.sidedTypes = pass.sidedTypes;
-    before.bills = opening->billCondition(QStringLiteral("a"));
-    done = Stock::forEachMovement(db, before, [&](const Stock::Movement &movement) {
-        visit(InOutPhase::Opening, movement);
-        return true;
-    });
-    if (!done)
-        return done;
-
-    Stock::MovementQuery period;
-    period.items = pass.items;
-    period.from = pass.from;
-    period.to = pass.to;
-    period.withDetail = pass.withDetail;
-    period.withUnit = pass.withUnit;
-    period.sidedTypes = pass.sidedTypes;
-    period.checkedOnly = pass.checkedOnly;
-    period.bills = opening->billCondition(QStringLiteral("a")) && pass.periodBills;
-    return Stock::forEachMovement(db, period, [&](const Stock::Movement &movement) {
-        visit(InOutPhase::Period, movement);
+    // The lines before the start and those of the period in one pass: the bills that count up to the end
+    // (up to the day before the start when the start lies after the end) that are dated before the start
+    // or meet the period's conditions, those before the start marked. A start left open leaves nothing
+    // before it.
+    const Query::Condition before = pass.from.isValid()
+        ? Query::DateRange{QDate(), pass.from.addDays(-1)}.condition(QStringLiteral("fdate"))
+        : Query::Condition(QStringLiteral("0"), {}, {}, Query::Condition::Form::Term);
+    Query::Condition period = pass.periodBills;
+    if (pass.checkedOnly)
+        period = Query::Condition(QStringLiteral("a.fstatus = 1"), {}, {}, Query::Condition::Form::Term) && period;
+    Stock::MovementQuery lines;
+    lines.items = pass.items;
+    lines.to = pass.from.isValid() && pass.to.isValid() && pass.from > pass.to ? pass.from.addDays(-1) : pass.to;
+    lines.withDetail = pass.withDetail;
+    lines.withBillFields = pass.withBillFields;
+    lines.withUnit = pass.withUnit;
+    lines.sidedTypes = pass.sidedTypes;
+    lines.bills = opening->billCondition(QStringLiteral("a")) && (before || period);
+    lines.marking = before;
+    return Stock::forEachMovement(db, lines, [&](const Stock::Movement &movement) {
+        visit(movement.marked ? InOutPhase::Opening : InOutPhase::Period, movement);
         return true;
     });
 }

@@ -37,6 +37,8 @@ struct InOutPass
     bool withDetail = false;
     // Read the unit of each line alone of the detail fields (withDetail reads it too).
     bool withUnit = false;
+    // Read the bill's own detail fields alone (project, status, …; withDetail reads them too).
+    bool withBillFields = false;
     // Also the stored types that move no current stock, on their sides (Stock::MovementQuery).
     bool sidedTypes = false;
     // The period's lines only: of audited bills only, and a further condition on the bill (alias "a").
@@ -44,9 +46,11 @@ struct InOutPass
     Query::Condition periodBills{};
 };
 
-// Hands the opening rows, the lines before the start and the lines of the period to `visit`, in that
-// order. Opening rows come as movements of type 0 with their item, warehouse, project, quantity and
-// amount. Quantities are signed as they move the warehouse's stock.
+// Hands the opening rows to `visit`, then the lines before the start and those of the period in one
+// pass over the lines (an item's lines together where the movement layer reads by item; the lines
+// before the start and those of the period mixed). Opening rows come as movements of type 0 with their
+// item, warehouse, project, quantity and amount. Quantities are signed as they move the warehouse's
+// stock.
 Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
                         const std::function<void(InOutPhase, const Stock::Movement &)> &visit);
 

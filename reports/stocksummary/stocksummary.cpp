@@ -254,7 +254,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     pass.items.form = Query::CodeRangeForm::PrefixInclusive;
     pass.from = criteria.from;
     pass.to = criteria.to;
-    pass.withDetail = collector.projects.has_value();
+    pass.withBillFields = collector.projects.has_value();
     if (criteria.status == BillStatus::Checked)
         pass.checkedOnly = true;
     else if (criteria.status == BillStatus::Unchecked)
