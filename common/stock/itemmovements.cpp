@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <numeric>
 
 namespace Dovrak::Stock {
 
@@ -23,7 +24,7 @@ QString billStatement(const MovementQuery &query, bool withFields, const Query::
     sql += query.marking.isEmpty() ? QStringLiteral("0") : u'(' + query.marking.sql() + u')';
     if (withFields)
         sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
-    return sql + QStringLiteral(" FROM icstockbill AS a WHERE a.fcancellation = 0 AND a.ftrantype IN (%1)%2 ORDER BY a.finterid")
+    return sql + QStringLiteral(" FROM icstockbill AS a WHERE a.fcancellation = 0 AND a.ftrantype IN (%1)%2")
                      .arg(movingTypes(query.sidedTypes), bills.andClause());
 }
 
@@ -64,26 +65,45 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
     if (stepped != SQLITE_DONE)
         return rows.failure();
     m_count = qint64(m_ids.size());
-    if (m_ids.empty())
-        return {};
-    // Bill ids are given out one after the other: a list by id costs a few bytes for each id between.
-    const qint64 span = m_ids.back() - m_ids.front() + 1;
-    if (span > m_count * 4 || span >= std::numeric_limits<qint32>::max())
-        return {};
-    m_dense = true;
-    m_firstId = m_ids.front();
-    std::vector<BillOfLine> byId(static_cast<size_t>(span));
-    std::vector<BillDetailOfLine> detailsById(withFields ? size_t(span) : 0);
-    for (size_t k = 0; k < m_ids.size(); ++k) {
-        const size_t at = size_t(m_ids[k] - m_firstId);
-        byId[at] = m_bills[k];
-        if (withFields)
-            detailsById[at] = std::move(m_details[k]);
-    }
-    m_bills = std::move(byId);
-    m_details = std::move(detailsById);
-    m_ids = {};
+    placeById(withFields);
     return {};
+}
+
+void BillsOfLines::placeById(bool withFields)
+{
+    if (m_ids.empty())
+        return;
+    // The bills come in the order of the index SQLite searches them by, not of their ids.
+    const auto [lowest, highest] = std::minmax_element(m_ids.cbegin(), m_ids.cend());
+    const quint64 span = quint64(*highest) - quint64(*lowest) + 1;
+    // Bill ids are given out one after the other: a list by id costs a few bytes for each id between.
+    m_dense = span <= quint64(m_count) * 4 && span < quint64(std::numeric_limits<qint32>::max());
+    std::vector<size_t> places(m_ids.size());
+    if (m_dense) {
+        m_firstId = *lowest;
+        for (size_t k = 0; k < m_ids.size(); ++k)
+            places[k] = size_t(m_ids[k] - m_firstId);
+    } else {
+        std::vector<size_t> order(m_ids.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return m_ids[a] < m_ids[b]; });
+        for (size_t k = 0; k < order.size(); ++k)
+            places[order[k]] = k;
+    }
+    const size_t size = m_dense ? size_t(span) : m_ids.size();
+    std::vector<BillOfLine> bills(size);
+    std::vector<BillDetailOfLine> details(withFields ? size : 0);
+    std::vector<qint64> ids(m_dense ? 0 : size);
+    for (size_t k = 0; k < m_ids.size(); ++k) {
+        bills[places[k]] = m_bills[k];
+        if (withFields)
+            details[places[k]] = std::move(m_details[k]);
+        if (!m_dense)
+            ids[places[k]] = m_ids[k];
+    }
+    m_bills = std::move(bills);
+    m_details = std::move(details);
+    m_ids = std::move(ids);
 }
 
 const BillOfLine *BillsOfLines::findSparse(qint64 billId) const

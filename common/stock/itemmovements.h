@@ -87,6 +87,8 @@ public:
     std::vector<qint64> ids() const;
 
 private:
+    // Puts the bills as read into their places: by id where the ids are dense, else sorted by id.
+    void placeById(bool withFields);
     const BillOfLine *findSparse(qint64 billId) const;
     qint32 dateOf(std::string_view stored);
 

@@ -110,11 +110,6 @@ Result<QHash<qint64, DailyWarehouse>> readDailyWarehouses(const QSqlDatabase &db
     return warehouses;
 }
 
-bool dailyIsZero(double qty, int decimals)
-{
-    return isZero(Round(qty, decimals));
-}
-
 // Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
 int dailyCompareCodes(const QString &a, const QString &b)
 {
@@ -256,32 +251,35 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
     QList<DailyRecord> records;
     records.reserve(sums.size());
     static const DailyItem unknownItem;
-    for (const auto &entry : sums.entries()) {
-        const DailySums &sum = entry.sums;
-        DailyRecord record;
-        record.qty1 = sum.qty1;
-        record.qty2 = sum.qty2;
-        record.qty3 = sum.qty3;
-        record.qty4 = sum.qty1 + sum.qty2 - sum.qty3;
-        const bool quiet = dailyIsZero(record.qty2, decimals) && dailyIsZero(record.qty3, decimals);
-        const bool nothingLeft = dailyIsZero(record.qty4, decimals);
-        if ((quiet && nothingLeft && dailyIsZero(record.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
-            || (criteria.hideZeroBalance && nothingLeft))
-            continue;
-        const auto found = items->constFind(entry.key.itemId);
+    for (const auto &sumsOfItem : sums.items()) {
+        const auto found = items->constFind(sumsOfItem.itemId);
         const DailyItem &item = found != items->cend() ? *found : unknownItem;
-        record.code = item.code;
-        record.name = item.name;
-        record.model = item.model;
-        record.unit = item.unit;
-        record.minQty = item.minQty;
-        record.maxQty = item.maxQty;
-        if (criteria.byWarehouse) {
-            const DailyWarehouse warehouse = warehouses->value(entry.key.stockId);
-            record.stockCode = warehouse.code;
-            record.stockName = warehouse.name;
+        for (const auto &entry : sumsOfItem.entries) {
+            const DailySums &sum = entry.sums;
+            DailyRecord record;
+            record.qty1 = sum.qty1;
+            record.qty2 = sum.qty2;
+            record.qty3 = sum.qty3;
+            record.qty4 = sum.qty1 + sum.qty2 - sum.qty3;
+            const bool quiet = roundsToZero(record.qty2, decimals) && roundsToZero(record.qty3, decimals);
+            const bool nothingLeft = roundsToZero(record.qty4, decimals);
+            if ((quiet && nothingLeft && roundsToZero(record.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
+                || (criteria.hideZeroBalance && nothingLeft))
+                continue;
+            record.code = item.code;
+            record.name = item.name;
+            record.model = item.model;
+            record.unit = item.unit;
+            record.minQty = item.minQty;
+            record.maxQty = item.maxQty;
+            if (criteria.byWarehouse) {
+                if (const auto warehouse = warehouses->constFind(entry.stockId); warehouse != warehouses->cend()) {
+                    record.stockCode = warehouse->code;
+                    record.stockName = warehouse->name;
+                }
+            }
+            records.append(std::move(record));
         }
-        records.append(std::move(record));
     }
     sums.release();
 

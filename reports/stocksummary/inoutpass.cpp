@@ -1,8 +1,12 @@
 #include "reports/stocksummary/inoutpass.h"
 
+#include "common/db/numbers.h"
 #include "common/query/ranges.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
+
+#include <cmath>
+#include <iterator>
 
 namespace Dovrak::StockSummary {
 
@@ -51,6 +55,15 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
         visit(movement.marked ? InOutPhase::Opening : InOutPhase::Period, movement);
         return true;
     });
+}
+
+bool roundsToZero(double qty, int decimals)
+{
+    // Up to eight decimals a unit of the last one is no value within 1e-9 of zero.
+    constexpr double Scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals >= 0 && decimals < int(std::size(Scales)) && std::fabs(qty) * Scales[decimals] > 1)
+        return false;
+    return isZero(Round(qty, decimals));
 }
 
 } // namespace Dovrak::StockSummary

@@ -54,4 +54,9 @@ struct InOutPass
 Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
                         const std::function<void(InOutPhase, const Stock::Movement &)> &visit);
 
+// Whether a quantity rounds (half to even) to 0 at `decimals`, as the reports judge single lines and
+// rows. Most lines are more than a unit of the last decimal away from 0 and are told so without the
+// rounding.
+bool roundsToZero(double qty, int decimals);
+
 } // namespace Dovrak::StockSummary

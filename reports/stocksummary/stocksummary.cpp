@@ -16,7 +16,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace Dovrak::StockSummary {
 
@@ -112,11 +114,6 @@ Result<QMultiHash<QString, StockSummaryCategory>> readSummaryCategories(const QS
     return categories;
 }
 
-bool summaryRoundsToZero(double qty, int decimals)
-{
-    return isZero(Round(qty, decimals));
-}
-
 // Collects the sums per item, or item and warehouse, while the lines stream by.
 class StockSummaryCollector
 {
@@ -138,7 +135,7 @@ public:
             return false;
         if (projects && !projects->contains(projectId))
             return false;
-        return !summaryRoundsToZero(qty, m_settings.quantityDecimals);
+        return !roundsToZero(qty, m_settings.quantityDecimals);
     }
 
     StockSummarySums &sumsOf(qint64 itemId, qint64 stockId)
@@ -311,8 +308,9 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     std::vector<SummarySortKey> sortKeys;
     sortKeys.reserve(size_t(records.capacity()));
     static const QString noCode;
-    QHash<QString, SummaryRecord> subtotals;       // by folded category code and depth
-    QHash<QString, QList<QString>> prefixesOfCode; // folded item code → keys of its categories
+    // By folded category code, name and depth; a node map, so that an item's subtotals are found once.
+    std::map<QString, SummaryRecord> subtotals;
+    std::vector<SummaryRecord *> itemSubtotals;
     const auto categoryKey = [](const StockSummaryCategory &category) {
         QString key = Report::nocaseFolded(category.code);
         key.append(QChar(0));
@@ -321,90 +319,85 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         key.append(QString::number(category.depth));
         return key;
     };
-    for (const auto &entry : collector.sums.entries()) {
+    for (const auto &sumsOfItem : collector.sums.items()) {
         static const StockSummaryItem unknownItem;
-        const auto found = items->constFind(entry.key.itemId);
+        const auto found = items->constFind(sumsOfItem.itemId);
         const StockSummaryItem &item = found != items->cend() ? *found : unknownItem;
         const QString &folded = item.folded;
-        if (!prefixesOfCode.contains(folded)) {
-            QList<QString> keys;
-            for (qsizetype length = 0; length <= folded.size(); ++length) {
-                const QString prefix = folded.left(length);
-                for (auto c = categories->constFind(prefix); c != categories->cend() && c.key() == prefix; ++c) {
-                    const QString key = categoryKey(*c);
-                    if (keys.contains(key))
-                        continue;
-                    keys.append(key);
-                    if (!subtotals.contains(key)) {
-                        SummaryRecord subtotal;
-                        subtotal.level = c->depth;
-                        subtotal.code = c->code;
-                        subtotal.name = c->name;
-                        subtotals.insert(key, subtotal);
-                    }
+        // The item's categories, each once.
+        itemSubtotals.clear();
+        for (qsizetype length = 0; length <= folded.size(); ++length) {
+            const QString prefix = folded.left(length);
+            for (auto c = categories->constFind(prefix); c != categories->cend() && c.key() == prefix; ++c) {
+                auto [subtotal, added] = subtotals.try_emplace(categoryKey(*c));
+                if (added) {
+                    subtotal->second.level = c->depth;
+                    subtotal->second.code = c->code;
+                    subtotal->second.name = c->name;
                 }
+                if (std::find(itemSubtotals.cbegin(), itemSubtotals.cend(), &subtotal->second) == itemSubtotals.cend())
+                    itemSubtotals.push_back(&subtotal->second);
             }
-            prefixesOfCode.insert(folded, keys);
         }
 
-        const StockSummarySums &sums = entry.sums;
-        SummaryRecord record;
-        record.code = item.code;
-        record.name = item.name;
-        record.model = item.model;
-        record.unit = item.unit;
-        record.minQty = item.minQty;
-        record.maxQty = item.maxQty;
-        const QString *foldedStock = &noCode;
-        if (criteria.byWarehouse) {
-            if (const auto warehouse = warehouses->constFind(entry.key.stockId); warehouse != warehouses->cend()) {
-                record.stockCode = warehouse->code;
-                record.stockName = warehouse->name;
-                foldedStock = &warehouse->folded;
+        for (const auto &entry : sumsOfItem.entries) {
+            const StockSummarySums &sums = entry.sums;
+            const double qty4 = Round(sums.qty1, decimals) + Round(sums.qty2, decimals) - Round(sums.qty3, decimals);
+            const bool empty = roundsToZero(sums.qty1, decimals) && isZero(sums.amount1) && roundsToZero(sums.qty2, decimals)
+                && roundsToZero(sums.qty3, decimals) && roundsToZero(qty4, decimals);
+            if (empty)
+                continue;
+            SummaryRecord record;
+            record.code = item.code;
+            record.name = item.name;
+            record.model = item.model;
+            record.unit = item.unit;
+            record.minQty = item.minQty;
+            record.maxQty = item.maxQty;
+            const QString *foldedStock = &noCode;
+            if (criteria.byWarehouse) {
+                if (const auto warehouse = warehouses->constFind(entry.stockId); warehouse != warehouses->cend()) {
+                    record.stockCode = warehouse->code;
+                    record.stockName = warehouse->name;
+                    foldedStock = &warehouse->folded;
+                }
             }
+            record.qty1 = sums.qty1;
+            record.amount1 = sums.amount1;
+            record.qty2 = sums.qty2;
+            record.amount2 = sums.amount2;
+            record.qty3 = sums.qty3;
+            record.amount3 = sums.amount3;
+            record.qty4 = qty4;
+            record.amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
+                - Round(sums.amount3, AmountDecimalsOfClosing);
+            for (SummaryRecord *subtotal : itemSubtotals) {
+                subtotal->qty1 += record.qty1;
+                subtotal->amount1 += record.amount1;
+                subtotal->qty2 += record.qty2;
+                subtotal->amount2 += record.amount2;
+                subtotal->qty3 += record.qty3;
+                subtotal->amount3 += record.amount3;
+                subtotal->qty4 += record.qty4;
+                subtotal->amount4 += record.amount4;
+            }
+            sortKeys.push_back({&folded, ItemLevel, foldedStock, int(records.size())});
+            records.append(std::move(record));
         }
-        record.qty1 = sums.qty1;
-        record.amount1 = sums.amount1;
-        record.qty2 = sums.qty2;
-        record.amount2 = sums.amount2;
-        record.qty3 = sums.qty3;
-        record.amount3 = sums.amount3;
-        record.qty4 = Round(sums.qty1, decimals) + Round(sums.qty2, decimals) - Round(sums.qty3, decimals);
-        record.amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
-            - Round(sums.amount3, AmountDecimalsOfClosing);
-        const bool empty = summaryRoundsToZero(record.qty1, decimals) && isZero(record.amount1)
-            && summaryRoundsToZero(record.qty2, decimals) && summaryRoundsToZero(record.qty3, decimals)
-            && summaryRoundsToZero(record.qty4, decimals);
-        if (empty)
-            continue;
-        for (const QString &key : prefixesOfCode.value(folded)) {
-            SummaryRecord &subtotal = subtotals[key];
-            subtotal.qty1 += record.qty1;
-            subtotal.amount1 += record.amount1;
-            subtotal.qty2 += record.qty2;
-            subtotal.amount2 += record.amount2;
-            subtotal.qty3 += record.qty3;
-            subtotal.amount3 += record.amount3;
-            subtotal.qty4 += record.qty4;
-            subtotal.amount4 += record.amount4;
-        }
-        sortKeys.push_back({&folded, ItemLevel, foldedStock, int(records.size())});
-        records.append(std::move(record));
     }
     // Subtotals stand with their items: none when no item row is left.
     QList<QString> foldedCategories;
     if (!records.isEmpty()) {
-        foldedCategories.reserve(subtotals.size());
-        for (const SummaryRecord &subtotal : std::as_const(subtotals)) {
+        foldedCategories.reserve(qsizetype(subtotals.size()));
+        for (const auto &[key, subtotal] : subtotals) {
             foldedCategories.append(Report::nocaseFolded(subtotal.code));
             sortKeys.push_back({&foldedCategories.last(), subtotal.level, &noCode, int(records.size())});
             records.append(subtotal);
         }
     }
 
-    // What the sort does not need goes first: the sums, the item and category tables.
+    // What the sort does not need goes first: the sums and the subtotals' table.
     collector.sums.release();
-    prefixesOfCode = {};
     subtotals = {};
 
     // Sort an order of the records by their keys, then put the records into that order in place (each
