@@ -13,7 +13,7 @@
 // looked at only when the item changes from one line to the next. Lines that come item by item (as
 // the movement layer reads them through the item index) keep one item's sums in the caches while its
 // lines go by; the rows are then made item by item, each item's texts looked up once. Item and
-// warehouse ids are any values, 0 and negative ones included.
+// warehouse ids are any values, 0 and negative ones included; small item ids are found in a plain list.
 //
 //   StockSummary::ItemStockSums<Sums> sums;
 //   sums[Stock::ItemStock{line.itemId, line.stockId}].qty += line.qty;
@@ -48,10 +48,10 @@ public:
     // The sums of `key`, or null when it was never met.
     const Sums *find(const Stock::ItemStock &key) const
     {
-        const auto place = m_places.find(key.itemId);
-        if (place == m_places.end())
+        const size_t place = placeOf(key.itemId);
+        if (place == NoItem)
             return nullptr;
-        for (const Entry &entry : m_items[place->second].entries) {
+        for (const Entry &entry : m_items[place].entries) {
             if (entry.stockId == key.stockId)
                 return &entry.sums;
         }
@@ -68,7 +68,7 @@ public:
         if (!m_sorted) {
             std::sort(m_items.begin(), m_items.end(), [](const Item &a, const Item &b) { return a.itemId < b.itemId; });
             for (size_t k = 0; k < m_items.size(); ++k)
-                m_places[m_items[k].itemId] = k;
+                setPlace(m_items[k].itemId, k);
             m_sorted = true;
         }
         return m_items;
@@ -78,6 +78,7 @@ public:
     void release()
     {
         m_items = {};
+        m_direct = {};
         m_places = {};
         m_size = 0;
         m_last = NoItem;
@@ -91,18 +92,42 @@ private:
     {
         if (m_last != NoItem && m_items[m_last].itemId == itemId)
             return m_items[m_last];
-        const auto [place, added] = m_places.try_emplace(itemId, m_items.size());
-        if (added) {
+        m_last = placeOf(itemId);
+        if (m_last == NoItem) {
             if (!m_items.empty() && m_items.back().itemId > itemId)
                 m_sorted = false;
+            m_last = m_items.size();
             m_items.push_back(Item{itemId, {}});
+            setPlace(itemId, m_last);
         }
-        m_last = place->second;
         return m_items[m_last];
     }
 
+    // Item ids below DirectIds (record counters start at 1) find their place in a plain list, others
+    // in a hash.
+    static constexpr qint64 DirectIds = 1 << 22;
+
+    size_t placeOf(qint64 itemId) const
+    {
+        if (itemId >= 0 && itemId < DirectIds)
+            return size_t(itemId) < m_direct.size() ? m_direct[size_t(itemId)] : NoItem;
+        const auto found = m_places.find(itemId);
+        return found != m_places.end() ? found->second : NoItem;
+    }
+    void setPlace(qint64 itemId, size_t place)
+    {
+        if (itemId >= 0 && itemId < DirectIds) {
+            if (size_t(itemId) >= m_direct.size())
+                m_direct.resize(size_t(itemId) + 1 + size_t(itemId) / 4, NoItem);
+            m_direct[size_t(itemId)] = place;
+        } else {
+            m_places[itemId] = place;
+        }
+    }
+
     std::vector<Item> m_items;
-    std::unordered_map<qint64, size_t> m_places; // item id → place in m_items
+    std::vector<size_t> m_direct;                 // item id → place in m_items, for ids below DirectIds
+    std::unordered_map<qint64, size_t> m_places; // the same for other ids
     qsizetype m_size = 0;
     size_t m_last = NoItem;
     bool m_sorted = true;
