@@ -67,8 +67,8 @@ struct Movement
     qint64 stock2 = 0;
     bool marked = false; // whether the bill meets MovementQuery::marking
 
-    // Filled only when MovementQuery::withDetail is set: the bill's fields (billNo … departmentId)
-    // also with MovementQuery::withBillFields, unitId also with MovementQuery::withUnit.
+    // Filled only when MovementQuery::withDetail is set: the bill's fields but its number (status …
+    // departmentId) also with MovementQuery::withBillFields, unitId also with MovementQuery::withUnit.
     QString billNo{};
     int status = 0;       // the bill's audit flag (1 audited)
     qint64 projectId = 0; // the bill's project
@@ -96,9 +96,10 @@ struct MovementQuery
     // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
     Query::Condition bills{};
     bool withUnit = false; // read Movement::unitId alone of the detail fields (withDetail reads it too)
-    // Read the bill's own detail fields alone (number, status, project, supplier, customer, department;
-    // withDetail reads them too). They come with the bill, once a bill, so the lines are still read
-    // through the covering item index; a line's own fields (withUnit, withDetail) are not in it.
+    // Read the bill's own numbers alone of the detail fields (status, project, supplier, customer,
+    // department; withDetail reads them and the bill's number). They come with the bill, once a bill,
+    // so the lines are still read through the covering item index; a line's own fields (withUnit,
+    // withDetail) are not in it.
     bool withBillFields = false;
     // A condition on the bill (table alias "a") whose outcome every movement of the bill carries in
     // Movement::marked, so that one pass can tell two kinds of bills apart (those before a period and

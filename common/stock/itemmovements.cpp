@@ -51,7 +51,7 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
                            .hasStock2 = !rows.isNull(BillField::Stock2),
                            .marked = rows.integer(BillField::Marked) != 0});
         if (withFields) {
-            const std::string_view billNo = rows.text(BillField::BillNo);
+            const std::string_view billNo = query.withDetail ? rows.text(BillField::BillNo) : std::string_view();
             m_details.push_back({.billNo = QString::fromUtf8(billNo.data(), qsizetype(billNo.size())),
                                  .projectId = rows.integer(BillField::Project),
                                  .supplierId = rows.integer(BillField::Supplier),
@@ -186,7 +186,7 @@ class LineMovements
 public:
     LineMovements(const BillsOfLines &bills, const MovementQuery &query, bool lineFields,
                   const std::function<bool(const Movement &)> &visit)
-        : m_bills(bills), m_visit(visit), m_billFields(query.withDetail || query.withBillFields),
+        : m_bills(bills), m_visit(visit), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail),
           m_unit(lineFields && (query.withDetail || query.withUnit)), m_lineDetail(lineFields && query.withDetail)
     {
         for (size_t type = 0; type < m_rules.size(); ++type)
@@ -223,7 +223,8 @@ private:
         shareText(m.date, m_bills.date(bill));
         if (m_billFields) {
             const BillDetailOfLine &detail = m_bills.detail(bill);
-            shareText(m.billNo, detail.billNo);
+            if (m_billNo)
+                shareText(m.billNo, detail.billNo);
             m.status = detail.status;
             m.projectId = detail.projectId;
             m.supplierId = detail.supplierId;
@@ -263,6 +264,7 @@ private:
     const BillsOfLines &m_bills;
     const std::function<bool(const Movement &)> &m_visit;
     const bool m_billFields;
+    const bool m_billNo;
     const bool m_unit;
     const bool m_lineDetail;
     std::array<BillType, BillTypes.size()> m_rules{};

@@ -47,7 +47,7 @@ struct BillOfLine
     bool marked : 1 = false; // whether the bill meets MovementQuery::marking
 };
 
-// The bill's own detail fields, read only when the query asks for them.
+// The bill's own detail fields, read only when the query asks for them (its number with withDetail).
 struct BillDetailOfLine
 {
     QString billNo;

@@ -215,6 +215,30 @@ TEST_F(Movements, ReadsTheUnitAloneOfTheDetailWhenAsked)
     EXPECT_EQ(read, (QStringList{u"8@2 t9 3/7.5 u40 p0 s0 ''"_s, u"8@1 t10 -3/-7.5 u40 p0 s0 ''"_s}));
 }
 
+TEST_F(Movements, ReadsTheBillsNumbersAloneOfTheDetailWhenAsked)
+{
+    bill(1, 9, 2, 1, u"2024-03-01"_s, 0, 1);
+    exec(u"UPDATE icstockbill SET fProjectId = 30, fsupplyid = 51, fcustomerid = 52, fdeptid = 53 WHERE finterid = 1"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, fprice, famount, fmemory) "
+         "VALUES (1, 4, 1, 8, 40, 3, 2.5, 7.5, 'note')"_s);
+    Stock::MovementQuery query;
+    query.withBillFields = true;
+    QStringList read;
+    ASSERT_TRUE(Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
+                    read.append(u"t%1 s%2 p%3 %4/%5/%6 u%7 '%8'"_s.arg(m.type)
+                                    .arg(m.status)
+                                    .arg(m.projectId)
+                                    .arg(m.supplierId)
+                                    .arg(m.customerId)
+                                    .arg(m.departmentId)
+                                    .arg(m.unitId)
+                                    .arg(m.memo + m.billNo));
+                    return true;
+                }).ok());
+    // Both halves of the transfer carry the bill's numbers; its number and the line's fields stay unread.
+    EXPECT_EQ(read, (QStringList{u"t9 s1 p30 51/52/53 u0 ''"_s, u"t10 s1 p30 51/52/53 u0 ''"_s}));
+}
+
 TEST_F(Movements, TypesWithoutPostingAreReadOnTheirSideWhenAsked)
 {
     bill(1, 2, 1, 0, u"2024-03-01"_s); // finished goods in
