@@ -266,12 +266,7 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
             if ((quiet && nothingLeft && roundsToZero(record.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
                 || (criteria.hideZeroBalance && nothingLeft))
                 continue;
-            record.code = item.code;
-            record.name = item.name;
-            record.model = item.model;
-            record.unit = item.unit;
-            record.minQty = item.minQty;
-            record.maxQty = item.maxQty;
+            takeItemTexts(record, item);
             if (criteria.byWarehouse) {
                 if (const auto warehouse = warehouses->constFind(entry.stockId); warehouse != warehouses->cend()) {
                     record.stockCode = warehouse->code;

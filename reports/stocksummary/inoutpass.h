@@ -59,4 +59,16 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
 // rounding.
 bool roundsToZero(double qty, int decimals);
 
+// Gives a report's row the texts and stock limits of its item (both reports' rows and items name them
+// alike).
+template<typename Row, typename Item> void takeItemTexts(Row &row, const Item &item)
+{
+    row.code = item.code;
+    row.name = item.name;
+    row.model = item.model;
+    row.unit = item.unit;
+    row.minQty = item.minQty;
+    row.maxQty = item.maxQty;
+}
+
 } // namespace Dovrak::StockSummary

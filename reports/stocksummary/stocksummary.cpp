@@ -348,12 +348,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
             if (empty)
                 continue;
             SummaryRecord record;
-            record.code = item.code;
-            record.name = item.name;
-            record.model = item.model;
-            record.unit = item.unit;
-            record.minQty = item.minQty;
-            record.maxQty = item.maxQty;
+            takeItemTexts(record, item);
             const QString *foldedStock = &noCode;
             if (criteria.byWarehouse) {
                 if (const auto warehouse = warehouses->constFind(entry.stockId); warehouse != warehouses->cend()) {
