@@ -248,42 +248,59 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
     if (!read)
         return Records(read.problem());
 
-    QList<DailyRecord> records;
-    records.reserve(sums.size());
+    // The rows that stay, as their item, warehouse and sums, sorted by item code, then warehouse code;
+    // the records are made in that order.
+    struct DailyRow
+    {
+        const DailyItem *item;
+        const DailyWarehouse *warehouse; // null: none (per item, or not found)
+        const DailySums *sums;
+    };
+    std::vector<DailyRow> rows;
+    rows.reserve(size_t(sums.size()));
     static const DailyItem unknownItem;
     for (const auto &sumsOfItem : sums.items()) {
         const auto found = items->constFind(sumsOfItem.itemId);
         const DailyItem &item = found != items->cend() ? *found : unknownItem;
         for (const auto &entry : sumsOfItem.entries) {
             const DailySums &sum = entry.sums;
-            DailyRecord record;
-            record.qty1 = sum.qty1;
-            record.qty2 = sum.qty2;
-            record.qty3 = sum.qty3;
-            record.qty4 = sum.qty1 + sum.qty2 - sum.qty3;
-            const bool quiet = roundsToZero(record.qty2, decimals) && roundsToZero(record.qty3, decimals);
-            const bool nothingLeft = roundsToZero(record.qty4, decimals);
-            if ((quiet && nothingLeft && roundsToZero(record.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
+            const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
+            const bool quiet = roundsToZero(sum.qty2, decimals) && roundsToZero(sum.qty3, decimals);
+            const bool nothingLeft = roundsToZero(qty4, decimals);
+            if ((quiet && nothingLeft && roundsToZero(sum.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
                 || (criteria.hideZeroBalance && nothingLeft))
                 continue;
-            takeItemTexts(record, item);
+            const DailyWarehouse *warehouse = nullptr;
             if (criteria.byWarehouse) {
-                if (const auto warehouse = warehouses->constFind(entry.stockId); warehouse != warehouses->cend()) {
-                    record.stockCode = warehouse->code;
-                    record.stockName = warehouse->name;
-                }
+                const auto stock = warehouses->constFind(entry.stockId);
+                warehouse = stock != warehouses->cend() ? &*stock : nullptr;
             }
-            records.append(std::move(record));
+            rows.push_back({&item, warehouse, &sum});
         }
     }
-    sums.release();
-
-    // In place, by item code, then warehouse code: no second list of records is held.
-    std::sort(records.begin(), records.end(), [](const DailyRecord &a, const DailyRecord &b) {
-        if (const int byCode = dailyCompareCodes(a.code, b.code); byCode != 0)
+    static const QString noCode;
+    std::sort(rows.begin(), rows.end(), [](const DailyRow &a, const DailyRow &b) {
+        if (const int byCode = dailyCompareCodes(a.item->code, b.item->code); byCode != 0)
             return byCode < 0;
-        return dailyCompareCodes(a.stockCode, b.stockCode) < 0;
+        return dailyCompareCodes(a.warehouse ? a.warehouse->code : noCode, b.warehouse ? b.warehouse->code : noCode) < 0;
     });
+
+    QList<DailyRecord> records;
+    records.reserve(qsizetype(rows.size()));
+    for (const DailyRow &row : rows) {
+        DailyRecord record;
+        takeItemTexts(record, *row.item);
+        if (row.warehouse) {
+            record.stockCode = row.warehouse->code;
+            record.stockName = row.warehouse->name;
+        }
+        record.qty1 = row.sums->qty1;
+        record.qty2 = row.sums->qty2;
+        record.qty3 = row.sums->qty3;
+        record.qty4 = row.sums->qty1 + row.sums->qty2 - row.sums->qty3;
+        records.append(std::move(record));
+    }
+    sums.release();
     return records;
 }
 
