@@ -356,8 +356,6 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
         }
     }
     groups.resize(kept);
-    // The window holds the rows until the next run has made its own: no room beyond them is kept.
-    groups.shrink_to_fit();
 
     // Quantities as the rows show them; the total adds what the rows show: rounded quantities, amounts
     // as summed.
