@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace Dovrak::StockSummary {
 
@@ -194,11 +195,31 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
 
     // The factor that turns a quantity of a unit into one of the item's unit; 1 where either unit is
     // unknown or has no factor above 0, so that no line is lost.
+    // The items by id in a plain list where the ids are dense (as counters give them out), so that a
+    // line's item is found without a hash look-up.
+    std::vector<const DailyItem *> itemsById;
+    bool dense = !items->isEmpty();
+    qint64 highestId = 0;
+    for (auto item = items->cbegin(); dense && item != items->cend(); ++item) {
+        dense = item.key() >= 0;
+        highestId = std::max(highestId, item.key());
+    }
+    if (dense && highestId < 4 * items->size() + 1024) {
+        itemsById.assign(size_t(highestId) + 1, nullptr);
+        for (auto item = items->cbegin(); item != items->cend(); ++item)
+            itemsById[size_t(item.key())] = &item.value();
+    }
+    const auto itemOf = [&](qint64 itemId) -> const DailyItem * {
+        if (!itemsById.empty())
+            return itemId >= 0 && size_t(itemId) < itemsById.size() ? itemsById[size_t(itemId)] : nullptr;
+        const auto item = items->constFind(itemId);
+        return item != items->cend() ? &*item : nullptr;
+    };
     const auto factorOf = [&](qint64 itemId, qint64 unitId) {
         if (unitId == 0)
             return 1.0;
-        const auto item = items->constFind(itemId);
-        if (item == items->cend() || item->unitId == unitId)
+        const DailyItem *item = itemOf(itemId);
+        if (!item || item->unitId == unitId)
             return 1.0;
         const auto lineUnit = units->constFind(unitId);
         const auto itemUnit = units->constFind(item->unitId);
