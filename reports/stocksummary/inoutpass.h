@@ -59,6 +59,11 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
 // rounding.
 bool roundsToZero(double qty, int decimals);
 
+// Round(value, decimals) (half to even, common/db/numbers.h). A whole number whose scaled value stays
+// below a trillion is its own rounding and is given back without it, as most sums of whole quantities
+// and amounts are.
+double roundedFigure(double value, int decimals);
+
 // Gives a report's row the texts and stock limits of its item (both reports' rows and items name them
 // alike).
 template<typename Row, typename Item> void takeItemTexts(Row &row, const Item &item)

@@ -339,7 +339,8 @@ private:
     {
         const StockSummarySums &sums = *row.sums;
         const int decimals = m_decimals;
-        const double qty4 = Round(sums.qty1, decimals) + Round(sums.qty2, decimals) - Round(sums.qty3, decimals);
+        const double qty4 = roundedFigure(sums.qty1, decimals) + roundedFigure(sums.qty2, decimals)
+            - roundedFigure(sums.qty3, decimals);
         if (roundsToZero(sums.qty1, decimals) && isZero(sums.amount1) && roundsToZero(sums.qty2, decimals)
             && roundsToZero(sums.qty3, decimals) && roundsToZero(qty4, decimals))
             return false;
@@ -356,8 +357,8 @@ private:
         record.qty3 = sums.qty3;
         record.amount3 = sums.amount3;
         record.qty4 = qty4;
-        record.amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
-            - Round(sums.amount3, AmountDecimalsOfClosing);
+        record.amount4 = roundedFigure(sums.amount1, AmountDecimalsOfClosing) + roundedFigure(sums.amount2, AmountDecimalsOfClosing)
+            - roundedFigure(sums.amount3, AmountDecimalsOfClosing);
         for (const qsizetype place : m_itemSubtotals) {
             SummaryRecord &subtotal = m_records[place];
             subtotal.qty1 += record.qty1;
