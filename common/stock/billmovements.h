@@ -21,8 +21,10 @@
 // into fstockid1 and, as type 10, out of fstockid2. Cancelled bills never count.
 //
 // Items are chosen by code through the item-code index first (icitem.fnumber): a range or a prefix
-// becomes a list of item ids, and the lines of each item are read through the covering item index of
-// the bill lines. Sums by item and warehouse are made in a hash while the rows stream by.
+// becomes a list of item ids. The bills that count are read once into a table by id, then the lines
+// once, through the covering item index of the bill lines where the query needs no more of a line
+// (itemmovements.h says which way the lines come for which query). Sums by item and warehouse are made
+// while the rows stream by.
 //
 //   Stock::MovementQuery query;
 //   query.items.codes = {u"01"_s, u"02"_s};
@@ -63,8 +65,10 @@ struct Movement
     qint64 lineId = 0; // icstockbillentry.fentryid
     qint64 stock1 = 0; // the bill's warehouses as stored: receiving (or only) one, and a transfer's sending one
     qint64 stock2 = 0;
+    bool marked = false; // whether the bill meets MovementQuery::marking
 
-    // Filled only when MovementQuery::withDetail is set (unitId also with MovementQuery::withUnit).
+    // Filled only when MovementQuery::withDetail is set: the bill's fields but its number (status …
+    // departmentId) also with MovementQuery::withBillFields, unitId also with MovementQuery::withUnit.
     QString billNo{};
     int status = 0;       // the bill's audit flag (1 audited)
     qint64 projectId = 0; // the bill's project
@@ -92,10 +96,21 @@ struct MovementQuery
     // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
     Query::Condition bills{};
     bool withUnit = false; // read Movement::unitId alone of the detail fields (withDetail reads it too)
+    // Read the bill's own numbers alone of the detail fields (status, project, supplier, customer,
+    // department; withDetail reads them and the bill's number). They come with the bill, once a bill,
+    // so the lines are still read through the covering item index; a line's own fields (withUnit,
+    // withDetail) are not in it.
+    bool withBillFields = false;
+    // A condition on the bill (table alias "a") whose outcome every movement of the bill carries in
+    // Movement::marked, so that one pass can tell two kinds of bills apart (those before a period and
+    // those within it, say); no condition marks nothing.
+    Query::Condition marking{};
 };
 
-// Hands every movement of the query to `visit`, bill line by bill line (the lines of one item
-// together when the items are chosen); `visit` returns false to stop early.
+// Hands every movement of the query to `visit`, bill line by bill line; `visit` returns false to stop
+// early. The lines of one item come in the order of bill and line. Where no line's own fields are asked
+// and the query counts most bills, or the items are chosen, the items come one after the other in the
+// order of their ids, all lines of one together (the order forEachMovementByItem promises always).
 Status forEachMovement(const QSqlDatabase &db, const MovementQuery &query, const std::function<bool(const Movement &)> &visit);
 
 // The ids of the items that stand on at least one line of the query (its items, dates, bill

@@ -4,11 +4,13 @@
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
-// What the readers of the movement layer (bill order in billmovements.cpp, item order in
-// itemmovements.cpp) share, so that both count the same bills and lines the same way. For the
-// sources of the stock library only.
+#include <functional>
+
+// What the sources of the movement layer (billmovements.cpp, itemmovements.cpp) share, so that every
+// reader counts the same bills and lines the same way. For the sources of the stock library only.
 namespace Dovrak::Stock {
 
 // The stored bill types whose lines move stock, as SQL text ("1, 3, 5, 9"); with `sided`, also
@@ -22,5 +24,10 @@ Query::Condition billConditionOf(const MovementQuery &query);
 // How the lines of a bill type count in the movement layer: as its posting rule says; a type that
 // moves no stock (read only for sidedTypes) counts at fstockid1 on its side.
 BillType countingRule(int type);
+
+// The one reading of bill lines behind forEachMovement (itemOrder false) and forEachMovementByItem
+// (itemOrder true: always in the order of item, bill and line, the plain fields only).
+Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
+                     const std::function<bool(const Movement &)> &visit);
 
 } // namespace Dovrak::Stock

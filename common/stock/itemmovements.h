@@ -14,11 +14,20 @@
 #include <string_view>
 #include <vector>
 
-// The movement layer (billmovements.h) read item by item, for work that goes through the items one at
-// a time and holds no more than one item's lines (the first-in-first-out cost run). The lines are read
-// through the covering item index of the bill lines alone, in the order of item, bill and line; what
-// they need of their bills (date, type, warehouses) comes from a table of the bills that count, read
-// once beforehand — a few bytes a bill, against a look-up of the bill for every line.
+// How the movement layer (billmovements.h) reads bill lines, as the stock rebuild and the plain
+// readings of the benchmarks do: the bills that count are read once into a table by id (a few bytes a
+// bill), then the lines once, each line's bill found in that table by its id, without a look-up of
+// the bill in the database for every line. Where the lines come from depends on what the query needs:
+//
+//   - chosen items: each item's lines through the covering item index of the bill lines, item by item;
+//   - every item, the line's own fields not asked (unit, price, memo, …): every line through the
+//     covering item index, in the order of item, bill and line;
+//   - every item, and the bills that count are fewer than half the bills stored: the lines of those
+//     bills alone, through the index of the lines by bill, in the order of bill and line;
+//   - every item, the line's own fields asked: every line as stored in the table.
+//
+// In the order of the item, an item's sums stay in the caches while its lines go by, and the lines of
+// an item come, as in every other order, in the order of bill and line.
 //
 //   Stock::MovementQuery query;
 //   query.items.ids = ids;
@@ -26,48 +35,79 @@
 //   Stock::forEachMovementByItem(db, query, [&](const Stock::Movement &line) { … return true; });
 namespace Dovrak::Stock {
 
-// What a line read through the item index needs of its bill (32 bytes: a year's bills are held).
+// What a line needs of its bill (24 bytes: a year's bills are held).
 struct BillOfLine
 {
-    qint64 billId = 0;
     qint64 stock1 = 0; // the receiving (or only) warehouse; 0 when empty
     qint64 stock2 = 0; // a transfer's sending warehouse; 0 when empty
     qint32 date = 0;   // its place among the dates of BillsOfLines
-    qint16 type = 0;
-    bool hasStock1 = false; // whether fstockid1 holds a value (an empty one is a warehouse of its own)
-    bool hasStock2 = false;
+    qint16 type = 0;   // 0: no bill that counts (type 0, opening data, never moves stock)
+    bool hasStock1 : 1 = false; // whether fstockid1 holds a value (an empty one is a warehouse of its own)
+    bool hasStock2 : 1 = false;
+    bool marked : 1 = false; // whether the bill meets MovementQuery::marking
+};
+
+// The bill's own detail fields, read only when the query asks for them (its number with withDetail).
+struct BillDetailOfLine
+{
+    QString billNo;
+    qint64 projectId = 0;
+    qint64 supplierId = 0;
+    qint64 customerId = 0;
+    qint64 departmentId = 0;
+    int status = 0;
 };
 
 // The bills that count for a movement query — not cancelled, of a type that moves stock (or stands on
 // a side, with sidedTypes), within its dates, audited where it asks, meeting its bill condition; its
-// items do not matter — read once into a table by id, their dates kept once each.
+// items do not matter — read once into a table by id, their dates kept once each. Where the bill ids
+// are dense (as they are given out one after the other) the table is one list indexed by the id;
+// else a list sorted by id, searched.
 class BillsOfLines
 {
 public:
     Status read(const QSqlDatabase &db, const MovementQuery &query);
 
     // The bill `billId`, or null when it does not count.
-    const BillOfLine *find(qint64 billId) const;
+    const BillOfLine *find(qint64 billId) const
+    {
+        if (m_dense) {
+            const quint64 at = quint64(billId - m_firstId);
+            return at < m_bills.size() && m_bills[at].type != 0 ? &m_bills[at] : nullptr;
+        }
+        return findSparse(billId);
+    }
+    // The detail of a bill that find() gave, when the query asked for it.
+    const BillDetailOfLine &detail(const BillOfLine &bill) const { return m_details[size_t(&bill - m_bills.data())]; }
     // The bill's date as stored.
     const QString &date(const BillOfLine &bill) const { return m_dates.at(bill.date); }
 
+    // How many bills count, and their ids in ascending order.
+    qint64 count() const { return m_count; }
+    std::vector<qint64> ids() const;
+
 private:
+    // Puts the bills as read into their places: by id where the ids are dense, else sorted by id.
+    void placeById(bool withFields);
+    const BillOfLine *findSparse(qint64 billId) const;
     qint32 dateOf(std::string_view stored);
 
-    std::vector<BillOfLine> m_bills; // by id
-    // Where the bills are numbered densely (ids from m_firstId, few gaps), the place in m_bills of each
-    // id (-1 for none): a line's bill is then found without a search.
-    std::vector<qint32> m_places;
+    std::vector<BillOfLine> m_bills; // dense: by id − m_firstId; else in the order of m_ids
+    std::vector<BillDetailOfLine> m_details; // beside m_bills, when asked
+    std::vector<qint64> m_ids;               // the ids, sorted, where they are not dense
+    bool m_dense = false;
     qint64 m_firstId = 0;
+    qint64 m_count = 0;
     QList<QString> m_dates;
     std::map<std::string, qint32, std::less<>> m_dateIndex;
     std::map<std::string, qint32, std::less<>>::const_iterator m_lastDate = m_dateIndex.end();
 };
 
 // Hands every movement of the query to `visit` as forEachMovement does (the same lines, signs and
-// conditions, the bill condition on table alias "a"), but in the order of the item id, and within an
-// item in the order of bill and line; `visit` returns false to stop early. Only the plain fields of
-// Movement are filled: the query's withDetail and withUnit are not read.
+// conditions, the bill condition on table alias "a"), but always in the order of the item id, and
+// within an item in the order of bill and line; `visit` returns false to stop early. Only the plain
+// fields of Movement are filled (and `marked`): the query's withDetail, withBillFields and withUnit are
+// not read.
 Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
                              const std::function<bool(const Movement &)> &visit);
 

@@ -176,26 +176,6 @@ Result<QHash<qint64, std::array<QString, 4>>> readBillSumItems(const QSqlDatabas
     return items;
 }
 
-// The projects of the bills of the dates that have one. The movement layer hands a line's project
-// only with every detail field of the line, which takes longer than the rest of the pass; the bills'
-// own headers give it in one short read.
-Result<QHash<qint64, qint64>> readBillSumProjects(const QSqlDatabase &db, const QDate &from, const QDate &to)
-{
-    using Projects = QHash<qint64, qint64>;
-    const Query::Condition dates = Query::DateRange{from, to}.condition(QStringLiteral("fdate"));
-    Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT finterid, fProjectId FROM icstockbill WHERE ifnull(fProjectId, 0) <> 0") + dates.andClause(),
-        dates.values());
-    if (!query)
-        return Result<Projects>(query.problem());
-    Projects projects;
-    while (query->next())
-        projects.insert(query->value(0).toLongLong(), query->value(1).toLongLong());
-    if (query->lastError().isValid())
-        return Result<Projects>::failure(query->lastError().text());
-    return projects;
-}
-
 // The names of the records of `table` (warehouses, projects) with the given ids, as one-text records.
 Result<std::vector<std::array<QString, 1>>> readBillSumNames(const QSqlDatabase &db, const QString &table,
                                                              const std::vector<qint64> &ids, bool named)
@@ -277,19 +257,13 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
         projects = std::move(*ids);
     }
 
-    QHash<qint64, qint64> billProjects;
-    if (split) {
-        Result<QHash<qint64, qint64>> read = readBillSumProjects(db, criteria.from, criteria.to);
-        if (!read)
-            return Rows(read.problem());
-        billProjects = std::move(*read);
-    }
-
     Stock::MovementQuery query;
     query.items.codes = criteria.items;
     query.items.form = Query::CodeRangeForm::PrefixInclusive;
     query.from = criteria.from;
     query.to = criteria.to;
+    // A line's project is its bill's, read with the bill.
+    query.withBillFields = split;
     BillSumNumbering itemNumbers;
     BillSumNumbering stockNumbers;
     BillSumNumbering projectNumbers;
@@ -303,14 +277,8 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
             sums.outAmount += line.amount;
         }
     });
-    // The lines of a bill come together: its project is looked up once.
-    qint64 lastBill = -1;
-    qint64 project = 0;
     const Status read = Stock::forEachMovement(db, query, [&](const Stock::Movement &m) {
-        if (split && m.billId != lastBill) {
-            lastBill = m.billId;
-            project = billProjects.value(m.billId);
-        }
+        const qint64 project = m.projectId;
         if (stocks && !stocks->contains(m.stockId))
             return true;
         if (projects && !projects->contains(project))
@@ -328,8 +296,6 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     });
     if (!read)
         return Rows(read.problem());
-    billProjects.clear();
-    billProjects.squeeze();
     adding.flush();
     std::vector<BillSumRows::Row> groups = summing.take();
 

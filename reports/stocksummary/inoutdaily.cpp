@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace Dovrak::StockSummary {
 
@@ -110,11 +111,6 @@ Result<QHash<qint64, DailyWarehouse>> readDailyWarehouses(const QSqlDatabase &db
     return warehouses;
 }
 
-bool dailyIsZero(double qty, int decimals)
-{
-    return isZero(Round(qty, decimals));
-}
-
 // Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
 int dailyCompareCodes(const QString &a, const QString &b)
 {
@@ -199,11 +195,31 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
 
     // The factor that turns a quantity of a unit into one of the item's unit; 1 where either unit is
     // unknown or has no factor above 0, so that no line is lost.
+    // The items by id in a plain list where the ids are dense (as counters give them out), so that a
+    // line's item is found without a hash look-up.
+    std::vector<const DailyItem *> itemsById;
+    bool dense = !items->isEmpty();
+    qint64 highestId = 0;
+    for (auto item = items->cbegin(); dense && item != items->cend(); ++item) {
+        dense = item.key() >= 0;
+        highestId = std::max(highestId, item.key());
+    }
+    if (dense && highestId < 4 * items->size() + 1024) {
+        itemsById.assign(size_t(highestId) + 1, nullptr);
+        for (auto item = items->cbegin(); item != items->cend(); ++item)
+            itemsById[size_t(item.key())] = &item.value();
+    }
+    const auto itemOf = [&](qint64 itemId) -> const DailyItem * {
+        if (!itemsById.empty())
+            return itemId >= 0 && size_t(itemId) < itemsById.size() ? itemsById[size_t(itemId)] : nullptr;
+        const auto item = items->constFind(itemId);
+        return item != items->cend() ? &*item : nullptr;
+    };
     const auto factorOf = [&](qint64 itemId, qint64 unitId) {
         if (unitId == 0)
             return 1.0;
-        const auto item = items->constFind(itemId);
-        if (item == items->cend() || item->unitId == unitId)
+        const DailyItem *item = itemOf(itemId);
+        if (!item || item->unitId == unitId)
             return 1.0;
         const auto lineUnit = units->constFind(unitId);
         const auto itemUnit = units->constFind(item->unitId);
@@ -253,44 +269,59 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
     if (!read)
         return Records(read.problem());
 
-    QList<DailyRecord> records;
-    records.reserve(sums.size());
+    // The rows that stay, as their item, warehouse and sums, sorted by item code, then warehouse code;
+    // the records are made in that order.
+    struct DailyRow
+    {
+        const DailyItem *item;
+        const DailyWarehouse *warehouse; // null: none (per item, or not found)
+        const DailySums *sums;
+    };
+    std::vector<DailyRow> rows;
+    rows.reserve(size_t(sums.size()));
     static const DailyItem unknownItem;
-    for (const auto &entry : sums.entries()) {
-        const DailySums &sum = entry.sums;
-        DailyRecord record;
-        record.qty1 = sum.qty1;
-        record.qty2 = sum.qty2;
-        record.qty3 = sum.qty3;
-        record.qty4 = sum.qty1 + sum.qty2 - sum.qty3;
-        const bool quiet = dailyIsZero(record.qty2, decimals) && dailyIsZero(record.qty3, decimals);
-        const bool nothingLeft = dailyIsZero(record.qty4, decimals);
-        if ((quiet && nothingLeft && dailyIsZero(record.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
-            || (criteria.hideZeroBalance && nothingLeft))
-            continue;
-        const auto found = items->constFind(entry.key.itemId);
+    for (const auto &sumsOfItem : sums.items()) {
+        const auto found = items->constFind(sumsOfItem.itemId);
         const DailyItem &item = found != items->cend() ? *found : unknownItem;
-        record.code = item.code;
-        record.name = item.name;
-        record.model = item.model;
-        record.unit = item.unit;
-        record.minQty = item.minQty;
-        record.maxQty = item.maxQty;
-        if (criteria.byWarehouse) {
-            const DailyWarehouse warehouse = warehouses->value(entry.key.stockId);
-            record.stockCode = warehouse.code;
-            record.stockName = warehouse.name;
+        for (const auto &entry : sumsOfItem.entries) {
+            const DailySums &sum = entry.sums;
+            const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
+            const bool quiet = roundsToZero(sum.qty2, decimals) && roundsToZero(sum.qty3, decimals);
+            const bool nothingLeft = roundsToZero(qty4, decimals);
+            if ((quiet && nothingLeft && roundsToZero(sum.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
+                || (criteria.hideZeroBalance && nothingLeft))
+                continue;
+            const DailyWarehouse *warehouse = nullptr;
+            if (criteria.byWarehouse) {
+                const auto stock = warehouses->constFind(entry.stockId);
+                warehouse = stock != warehouses->cend() ? &*stock : nullptr;
+            }
+            rows.push_back({&item, warehouse, &sum});
         }
+    }
+    static const QString noCode;
+    std::sort(rows.begin(), rows.end(), [](const DailyRow &a, const DailyRow &b) {
+        if (const int byCode = dailyCompareCodes(a.item->code, b.item->code); byCode != 0)
+            return byCode < 0;
+        return dailyCompareCodes(a.warehouse ? a.warehouse->code : noCode, b.warehouse ? b.warehouse->code : noCode) < 0;
+    });
+
+    QList<DailyRecord> records;
+    records.reserve(qsizetype(rows.size()));
+    for (const DailyRow &row : rows) {
+        DailyRecord record;
+        takeItemTexts(record, *row.item);
+        if (row.warehouse) {
+            record.stockCode = row.warehouse->code;
+            record.stockName = row.warehouse->name;
+        }
+        record.qty1 = row.sums->qty1;
+        record.qty2 = row.sums->qty2;
+        record.qty3 = row.sums->qty3;
+        record.qty4 = row.sums->qty1 + row.sums->qty2 - row.sums->qty3;
         records.append(std::move(record));
     }
     sums.release();
-
-    // In place, by item code, then warehouse code: no second list of records is held.
-    std::sort(records.begin(), records.end(), [](const DailyRecord &a, const DailyRecord &b) {
-        if (const int byCode = dailyCompareCodes(a.code, b.code); byCode != 0)
-            return byCode < 0;
-        return dailyCompareCodes(a.stockCode, b.stockCode) < 0;
-    });
     return records;
 }
 

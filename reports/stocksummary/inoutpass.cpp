@@ -1,7 +1,12 @@
 #include "reports/stocksummary/inoutpass.h"
 
+#include "common/db/numbers.h"
+#include "common/query/ranges.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
+
+#include <cmath>
+#include <iterator>
 
 namespace Dovrak::StockSummary {
 
@@ -27,33 +32,54 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
     if (!done)
         return done;
 
-    Stock::MovementQuery before;
-    before.items = pass.items;
-    before.to = pass.from.addDays(-1);
-    before.withDetail = pass.withDetail;
-    before.withUnit = pass.withUnit;
-    before.sidedTypes = pass.sidedTypes;
-    before.bills = opening->billCondition(QStringLiteral("a"));
-    done = Stock::forEachMovement(db, before, [&](const Stock::Movement &movement) {
-        visit(InOutPhase::Opening, movement);
+    // The lines before the start and those of the period in one pass: the bills that count up to the end
+    // (up to the day before the start when the start lies after the end) that are dated before the start
+    // or meet the period's conditions, those before the start marked. A start left open leaves nothing
+    // before it.
+    const Query::Condition before = pass.from.isValid()
+        ? Query::DateRange{QDate(), pass.from.addDays(-1)}.condition(QStringLiteral("fdate"))
+        : Query::Condition(QStringLiteral("0"), {}, {}, Query::Condition::Form::Term);
+    Query::Condition period = pass.periodBills;
+    if (pass.checkedOnly)
+        period = Query::Condition(QStringLiteral("a.fstatus = 1"), {}, {}, Query::Condition::Form::Term) && period;
+    Stock::MovementQuery lines;
+    lines.items = pass.items;
+    lines.to = pass.from.isValid() && pass.to.isValid() && pass.from > pass.to ? pass.from.addDays(-1) : pass.to;
+    lines.withDetail = pass.withDetail;
+    lines.withBillFields = pass.withBillFields;
+    lines.withUnit = pass.withUnit;
+    lines.sidedTypes = pass.sidedTypes;
+    lines.bills = opening->billCondition(QStringLiteral("a")) && (before || period);
+    lines.marking = before;
+    return Stock::forEachMovement(db, lines, [&](const Stock::Movement &movement) {
+        visit(movement.marked ? InOutPhase::Opening : InOutPhase::Period, movement);
         return true;
     });
-    if (!done)
-        return done;
+}
 
-    Stock::MovementQuery period;
-    period.items = pass.items;
-    period.from = pass.from;
-    period.to = pass.to;
-    period.withDetail = pass.withDetail;
-    period.withUnit = pass.withUnit;
-    period.sidedTypes = pass.sidedTypes;
-    period.checkedOnly = pass.checkedOnly;
-    period.bills = opening->billCondition(QStringLiteral("a")) && pass.periodBills;
-    return Stock::forEachMovement(db, period, [&](const Stock::Movement &movement) {
-        visit(InOutPhase::Period, movement);
-        return true;
-    });
+namespace {
+
+// The scales of up to eight decimals.
+constexpr double InOutScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+} // namespace
+
+bool roundsToZero(double qty, int decimals)
+{
+    // Up to eight decimals a unit of the last one is no value within 1e-9 of zero.
+    if (decimals >= 0 && decimals < int(std::size(InOutScales)) && std::fabs(qty) * InOutScales[decimals] > 1)
+        return false;
+    return isZero(Round(qty, decimals));
+}
+
+double roundedFigure(double value, int decimals)
+{
+    // Scaled, such a number is exact, lies nowhere near a half, and comes back as it was (a zero
+    // without its sign, as Round gives it).
+    if (decimals >= 0 && decimals < int(std::size(InOutScales)) && value == std::trunc(value)
+        && std::fabs(value) * InOutScales[decimals] < 1e12)
+        return value == 0 ? 0.0 : value;
+    return Round(value, decimals);
 }
 
 } // namespace Dovrak::StockSummary

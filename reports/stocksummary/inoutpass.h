@@ -37,6 +37,8 @@ struct InOutPass
     bool withDetail = false;
     // Read the unit of each line alone of the detail fields (withDetail reads it too).
     bool withUnit = false;
+    // Read the bill's own detail fields alone (project, status, …; withDetail reads them too).
+    bool withBillFields = false;
     // Also the stored types that move no current stock, on their sides (Stock::MovementQuery).
     bool sidedTypes = false;
     // The period's lines only: of audited bills only, and a further condition on the bill (alias "a").
@@ -44,10 +46,34 @@ struct InOutPass
     Query::Condition periodBills{};
 };
 
-// Hands the opening rows, the lines before the start and the lines of the period to `visit`, in that
-// order. Opening rows come as movements of type 0 with their item, warehouse, project, quantity and
-// amount. Quantities are signed as they move the warehouse's stock.
+// Hands the opening rows to `visit`, then the lines before the start and those of the period in one
+// pass over the lines (an item's lines together where the movement layer reads by item; the lines
+// before the start and those of the period mixed). Opening rows come as movements of type 0 with their
+// item, warehouse, project, quantity and amount. Quantities are signed as they move the warehouse's
+// stock.
 Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
                         const std::function<void(InOutPhase, const Stock::Movement &)> &visit);
+
+// Whether a quantity rounds (half to even) to 0 at `decimals`, as the reports judge single lines and
+// rows. Most lines are more than a unit of the last decimal away from 0 and are told so without the
+// rounding.
+bool roundsToZero(double qty, int decimals);
+
+// Round(value, decimals) (half to even, common/db/numbers.h). A whole number whose scaled value stays
+// below a trillion is its own rounding and is given back without it, as most sums of whole quantities
+// and amounts are.
+double roundedFigure(double value, int decimals);
+
+// Gives a report's row the texts and stock limits of its item (both reports' rows and items name them
+// alike).
+template<typename Row, typename Item> void takeItemTexts(Row &row, const Item &item)
+{
+    row.code = item.code;
+    row.name = item.name;
+    row.model = item.model;
+    row.unit = item.unit;
+    row.minQty = item.minQty;
+    row.maxQty = item.maxQty;
+}
 
 } // namespace Dovrak::StockSummary

@@ -16,7 +16,9 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace Dovrak::StockSummary {
 
@@ -112,11 +114,6 @@ Result<QMultiHash<QString, StockSummaryCategory>> readSummaryCategories(const QS
     return categories;
 }
 
-bool summaryRoundsToZero(double qty, int decimals)
-{
-    return isZero(Round(qty, decimals));
-}
-
 // Collects the sums per item, or item and warehouse, while the lines stream by.
 class StockSummaryCollector
 {
@@ -138,7 +135,7 @@ public:
             return false;
         if (projects && !projects->contains(projectId))
             return false;
-        return !summaryRoundsToZero(qty, m_settings.quantityDecimals);
+        return !roundsToZero(qty, m_settings.quantityDecimals);
     }
 
     StockSummarySums &sumsOf(qint64 itemId, qint64 stockId)
@@ -221,6 +218,173 @@ QList<Report::Column> summaryColumns(const SummaryCriteria &criteria, const Summ
     return columns;
 }
 
+// Makes the records of the summary in the order they are shown — by folded code, then level (a
+// category before its items), then folded warehouse code — without sorting the rows: the items are
+// put in the order of their codes, each item's rows in the order of their warehouses' codes, and a
+// category's subtotal takes its place before the first item whose code it begins (an item between
+// the two would begin with it as well). The subtotals add up their items' rows as they are made.
+class SummaryListing
+{
+public:
+    SummaryListing(const QHash<qint64, StockSummaryItem> &items, const QHash<qint64, StockSummaryWarehouse> &warehouses,
+                   const QMultiHash<QString, StockSummaryCategory> &categories, const SummaryCriteria &criteria, int decimals,
+                   QList<SummaryRecord> &records)
+        : m_items(items), m_warehouses(warehouses), m_categories(categories), m_criteria(criteria), m_decimals(decimals),
+          m_records(records)
+    { }
+
+    // Lists the rows of `sums`: item rows, and the categories whose code begins a listed item's code
+    // (also of items whose rows are dropped for holding nothing); nothing at all when no item row is
+    // left.
+    void list(const std::vector<ItemStockSums<StockSummarySums>::Item> &sums)
+    {
+        static const StockSummaryItem unknownItem;
+        std::vector<Listed> items;
+        items.reserve(sums.size());
+        for (const auto &item : sums) {
+            const auto found = m_items.constFind(item.itemId);
+            items.push_back({found != m_items.cend() ? &*found : &unknownItem, &item});
+        }
+        std::sort(items.begin(), items.end(), [](const Listed &a, const Listed &b) { return a.texts->folded < b.texts->folded; });
+        bool anyItemRow = false;
+        // Items whose codes fold alike are listed together, their rows by warehouse.
+        for (size_t first = 0; first < items.size();) {
+            size_t end = first + 1;
+            while (end < items.size() && items[end].texts->folded == items[first].texts->folded)
+                ++end;
+            placeSubtotals(items[first].texts->folded);
+            anyItemRow = listRows(items, first, end) || anyItemRow;
+            first = end;
+        }
+        if (!anyItemRow)
+            m_records.clear();
+    }
+
+private:
+    struct Listed
+    {
+        const StockSummaryItem *texts;
+        const ItemStockSums<StockSummarySums>::Item *sums;
+    };
+    struct ListedRow
+    {
+        const StockSummaryItem *item;
+        const StockSummarySums *sums;
+        const StockSummaryWarehouse *warehouse; // null: none (per item, or not found)
+    };
+
+    static QString categoryKey(const StockSummaryCategory &category)
+    {
+        QString key = Report::nocaseFolded(category.code);
+        key.append(QChar(0));
+        key.append(category.name);
+        key.append(QChar(0));
+        key.append(QString::number(category.depth));
+        return key;
+    }
+
+    // The subtotals of the categories whose codes begin `folded`, each made where it is first met, in
+    // the order of their codes and levels; m_itemSubtotals says where they stand.
+    void placeSubtotals(const QString &folded)
+    {
+        m_itemSubtotals.clear();
+        for (qsizetype length = 0; length <= folded.size(); ++length) {
+            const QString prefix = folded.left(length);
+            std::vector<const StockSummaryCategory *> found;
+            for (auto c = m_categories.constFind(prefix); c != m_categories.cend() && c.key() == prefix; ++c)
+                found.push_back(&*c);
+            std::sort(found.begin(), found.end(),
+                      [](const StockSummaryCategory *a, const StockSummaryCategory *b) { return a->depth < b->depth; });
+            for (const StockSummaryCategory *category : found) {
+                const auto [place, added] = m_subtotals.try_emplace(categoryKey(*category), m_records.size());
+                if (added) {
+                    SummaryRecord subtotal;
+                    subtotal.level = category->depth;
+                    subtotal.code = category->code;
+                    subtotal.name = category->name;
+                    m_records.append(std::move(subtotal));
+                }
+                if (std::find(m_itemSubtotals.cbegin(), m_itemSubtotals.cend(), place->second) == m_itemSubtotals.cend())
+                    m_itemSubtotals.push_back(place->second);
+            }
+        }
+    }
+
+    // Lists the rows of items[first … end), whose codes fold alike, by warehouse code; whether any row
+    // was listed.
+    bool listRows(const std::vector<Listed> &items, size_t first, size_t end)
+    {
+        m_rows.clear();
+        for (size_t k = first; k < end; ++k) {
+            for (const auto &entry : items[k].sums->entries) {
+                const StockSummaryWarehouse *warehouse = nullptr;
+                if (m_criteria.byWarehouse) {
+                    const auto found = m_warehouses.constFind(entry.stockId);
+                    warehouse = found != m_warehouses.cend() ? &*found : nullptr;
+                }
+                m_rows.push_back({items[k].texts, &entry.sums, warehouse});
+            }
+        }
+        static const QString noCode;
+        const auto stockCode = [](const ListedRow &row) -> const QString & { return row.warehouse ? row.warehouse->folded : noCode; };
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [&](const ListedRow &a, const ListedRow &b) { return stockCode(a) < stockCode(b); });
+        bool listed = false;
+        for (const ListedRow &row : m_rows)
+            listed = listRow(row) || listed;
+        return listed;
+    }
+
+    bool listRow(const ListedRow &row)
+    {
+        const StockSummarySums &sums = *row.sums;
+        const int decimals = m_decimals;
+        const double qty4 = roundedFigure(sums.qty1, decimals) + roundedFigure(sums.qty2, decimals)
+            - roundedFigure(sums.qty3, decimals);
+        if (roundsToZero(sums.qty1, decimals) && isZero(sums.amount1) && roundsToZero(sums.qty2, decimals)
+            && roundsToZero(sums.qty3, decimals) && roundsToZero(qty4, decimals))
+            return false;
+        SummaryRecord record;
+        takeItemTexts(record, *row.item);
+        if (row.warehouse) {
+            record.stockCode = row.warehouse->code;
+            record.stockName = row.warehouse->name;
+        }
+        record.qty1 = sums.qty1;
+        record.amount1 = sums.amount1;
+        record.qty2 = sums.qty2;
+        record.amount2 = sums.amount2;
+        record.qty3 = sums.qty3;
+        record.amount3 = sums.amount3;
+        record.qty4 = qty4;
+        record.amount4 = roundedFigure(sums.amount1, AmountDecimalsOfClosing) + roundedFigure(sums.amount2, AmountDecimalsOfClosing)
+            - roundedFigure(sums.amount3, AmountDecimalsOfClosing);
+        for (const qsizetype place : m_itemSubtotals) {
+            SummaryRecord &subtotal = m_records[place];
+            subtotal.qty1 += record.qty1;
+            subtotal.amount1 += record.amount1;
+            subtotal.qty2 += record.qty2;
+            subtotal.amount2 += record.amount2;
+            subtotal.qty3 += record.qty3;
+            subtotal.amount3 += record.amount3;
+            subtotal.qty4 += record.qty4;
+            subtotal.amount4 += record.amount4;
+        }
+        m_records.append(std::move(record));
+        return true;
+    }
+
+    const QHash<qint64, StockSummaryItem> &m_items;
+    const QHash<qint64, StockSummaryWarehouse> &m_warehouses;
+    const QMultiHash<QString, StockSummaryCategory> &m_categories;
+    const SummaryCriteria &m_criteria;
+    const int m_decimals;
+    QList<SummaryRecord> &m_records;
+    std::map<QString, qsizetype> m_subtotals; // by folded category code, name and depth: the record's place
+    std::vector<qsizetype> m_itemSubtotals;   // the places of the current item's subtotals
+    std::vector<ListedRow> m_rows;
+};
+
 } // namespace
 
 Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const SummaryCriteria &criteria,
@@ -254,7 +418,7 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     pass.items.form = Query::CodeRangeForm::PrefixInclusive;
     pass.from = criteria.from;
     pass.to = criteria.to;
-    pass.withDetail = collector.projects.has_value();
+    pass.withBillFields = collector.projects.has_value();
     if (criteria.status == BillStatus::Checked)
         pass.checkedOnly = true;
     else if (criteria.status == BillStatus::Unchecked)
@@ -293,148 +457,13 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
     if (!categories)
         return Records(categories.problem());
 
-    // Item rows, and the categories whose code begins a listed item's code (also of items whose row
-    // is dropped below for holding nothing).
     // Room for every item row and subtotal at once: a list that grows holds its old and new copies
     // for a moment.
     QList<SummaryRecord> records;
     records.reserve(collector.sums.size() + categories->size());
-    // The sort's keys, made with the rows: the folded codes are those of the item, warehouse and
-    // category tables, which outlive the sort.
-    struct SummarySortKey
-    {
-        const QString *code;
-        int level;
-        const QString *stockCode;
-        int index;
-    };
-    std::vector<SummarySortKey> sortKeys;
-    sortKeys.reserve(size_t(records.capacity()));
-    static const QString noCode;
-    QHash<QString, SummaryRecord> subtotals;       // by folded category code and depth
-    QHash<QString, QList<QString>> prefixesOfCode; // folded item code → keys of its categories
-    const auto categoryKey = [](const StockSummaryCategory &category) {
-        QString key = Report::nocaseFolded(category.code);
-        key.append(QChar(0));
-        key.append(category.name);
-        key.append(QChar(0));
-        key.append(QString::number(category.depth));
-        return key;
-    };
-    for (const auto &entry : collector.sums.entries()) {
-        static const StockSummaryItem unknownItem;
-        const auto found = items->constFind(entry.key.itemId);
-        const StockSummaryItem &item = found != items->cend() ? *found : unknownItem;
-        const QString &folded = item.folded;
-        if (!prefixesOfCode.contains(folded)) {
-            QList<QString> keys;
-            for (qsizetype length = 0; length <= folded.size(); ++length) {
-                const QString prefix = folded.left(length);
-                for (auto c = categories->constFind(prefix); c != categories->cend() && c.key() == prefix; ++c) {
-                    const QString key = categoryKey(*c);
-                    if (keys.contains(key))
-                        continue;
-                    keys.append(key);
-                    if (!subtotals.contains(key)) {
-                        SummaryRecord subtotal;
-                        subtotal.level = c->depth;
-                        subtotal.code = c->code;
-                        subtotal.name = c->name;
-                        subtotals.insert(key, subtotal);
-                    }
-                }
-            }
-            prefixesOfCode.insert(folded, keys);
-        }
-
-        const StockSummarySums &sums = entry.sums;
-        SummaryRecord record;
-        record.code = item.code;
-        record.name = item.name;
-        record.model = item.model;
-        record.unit = item.unit;
-        record.minQty = item.minQty;
-        record.maxQty = item.maxQty;
-        const QString *foldedStock = &noCode;
-        if (criteria.byWarehouse) {
-            if (const auto warehouse = warehouses->constFind(entry.key.stockId); warehouse != warehouses->cend()) {
-                record.stockCode = warehouse->code;
-                record.stockName = warehouse->name;
-                foldedStock = &warehouse->folded;
-            }
-        }
-        record.qty1 = sums.qty1;
-        record.amount1 = sums.amount1;
-        record.qty2 = sums.qty2;
-        record.amount2 = sums.amount2;
-        record.qty3 = sums.qty3;
-        record.amount3 = sums.amount3;
-        record.qty4 = Round(sums.qty1, decimals) + Round(sums.qty2, decimals) - Round(sums.qty3, decimals);
-        record.amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
-            - Round(sums.amount3, AmountDecimalsOfClosing);
-        const bool empty = summaryRoundsToZero(record.qty1, decimals) && isZero(record.amount1)
-            && summaryRoundsToZero(record.qty2, decimals) && summaryRoundsToZero(record.qty3, decimals)
-            && summaryRoundsToZero(record.qty4, decimals);
-        if (empty)
-            continue;
-        for (const QString &key : prefixesOfCode.value(folded)) {
-            SummaryRecord &subtotal = subtotals[key];
-            subtotal.qty1 += record.qty1;
-            subtotal.amount1 += record.amount1;
-            subtotal.qty2 += record.qty2;
-            subtotal.amount2 += record.amount2;
-            subtotal.qty3 += record.qty3;
-            subtotal.amount3 += record.amount3;
-            subtotal.qty4 += record.qty4;
-            subtotal.amount4 += record.amount4;
-        }
-        sortKeys.push_back({&folded, ItemLevel, foldedStock, int(records.size())});
-        records.append(std::move(record));
-    }
-    // Subtotals stand with their items: none when no item row is left.
-    QList<QString> foldedCategories;
-    if (!records.isEmpty()) {
-        foldedCategories.reserve(subtotals.size());
-        for (const SummaryRecord &subtotal : std::as_const(subtotals)) {
-            foldedCategories.append(Report::nocaseFolded(subtotal.code));
-            sortKeys.push_back({&foldedCategories.last(), subtotal.level, &noCode, int(records.size())});
-            records.append(subtotal);
-        }
-    }
-
-    // What the sort does not need goes first: the sums, the item and category tables.
+    SummaryListing listing(*items, *warehouses, *categories, criteria, decimals, records);
+    listing.list(collector.sums.items());
     collector.sums.release();
-    prefixesOfCode = {};
-    subtotals = {};
-
-    // Sort an order of the records by their keys, then put the records into that order in place (each
-    // record moves once; no second list of records is held).
-    std::sort(sortKeys.begin(), sortKeys.end(), [](const SummarySortKey &a, const SummarySortKey &b) {
-        if (const int byCode = a.code->compare(*b.code); byCode != 0)
-            return byCode < 0;
-        if (a.level != b.level)
-            return a.level < b.level;
-        return *a.stockCode < *b.stockCode;
-    });
-    QList<int> source(records.size());
-    for (size_t k = 0; k < sortKeys.size(); ++k)
-        source[qsizetype(k)] = sortKeys[k].index;
-    sortKeys = {};
-    // Position k takes the record at source[k]: follow each cycle of the permutation once.
-    for (int start = 0; start < source.size(); ++start) {
-        if (source[start] == start || source[start] < 0)
-            continue;
-        SummaryRecord held = std::move(records[start]);
-        int k = start;
-        while (source[k] != start) {
-            const int from = source[k];
-            records[k] = std::move(records[from]);
-            source[k] = -1;
-            k = from;
-        }
-        records[k] = std::move(held);
-        source[k] = -1;
-    }
     return records;
 }
 
