@@ -7,7 +7,11 @@ namespace Dovrak {
 // Values closer to zero than this count as zero before they are shown, compared or turned into text.
 inline constexpr double ZeroTolerance = 1e-9;
 
-bool isZero(double value);
+// Inline: reports judge every line and every cell by it.
+inline bool isZero(double value)
+{
+    return value < ZeroTolerance && value > -ZeroTolerance;
+}
 
 // A number a stored row may hold is finite and less than this in magnitude: larger values are
 // typing slips, and two of them (1e308 and 1e308) would make a stock sum infinite. Every way a
@@ -18,7 +22,10 @@ bool isStorableNumber(double value);
 // 数值超出范围: "<shown>", `shown` the number as typed or read.
 QString numberOutOfRangeMessage(const QString &shown);
 // The value, or exactly 0 when it counts as zero (no "-0.00" on screen).
-double cleanZero(double value);
+inline double cleanZero(double value)
+{
+    return isZero(value) ? 0.0 : value;
+}
 
 // Round and formatNumber decide on the decimal a double stands for, digit by digit: its shortest
 // form that reads back as the same double, or, when that needs 16 or 17 digits, the decimal of 15

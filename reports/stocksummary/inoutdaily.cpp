@@ -286,9 +286,9 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
         for (const auto &entry : sumsOfItem.entries) {
             const DailySums &sum = entry.sums;
             const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
-            const bool quiet = roundsToZero(sum.qty2, decimals) && roundsToZero(sum.qty3, decimals);
-            const bool nothingLeft = roundsToZero(qty4, decimals);
-            if ((quiet && nothingLeft && roundsToZero(sum.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
+            const bool quiet = isZero(Round(sum.qty2, decimals)) && isZero(Round(sum.qty3, decimals));
+            const bool nothingLeft = isZero(Round(qty4, decimals));
+            if ((quiet && nothingLeft && isZero(Round(sum.qty1, decimals))) || (criteria.hideWithoutMovement && quiet)
                 || (criteria.hideZeroBalance && nothingLeft))
                 continue;
             const DailyWarehouse *warehouse = nullptr;

@@ -135,7 +135,7 @@ public:
             return false;
         if (projects && !projects->contains(projectId))
             return false;
-        return !roundsToZero(qty, m_settings.quantityDecimals);
+        return !isZero(Round(qty, m_settings.quantityDecimals));
     }
 
     StockSummarySums &sumsOf(qint64 itemId, qint64 stockId)
@@ -339,10 +339,9 @@ private:
     {
         const StockSummarySums &sums = *row.sums;
         const int decimals = m_decimals;
-        const double qty4 = roundedFigure(sums.qty1, decimals) + roundedFigure(sums.qty2, decimals)
-            - roundedFigure(sums.qty3, decimals);
-        if (roundsToZero(sums.qty1, decimals) && isZero(sums.amount1) && roundsToZero(sums.qty2, decimals)
-            && roundsToZero(sums.qty3, decimals) && roundsToZero(qty4, decimals))
+        const double qty4 = Round(sums.qty1, decimals) + Round(sums.qty2, decimals) - Round(sums.qty3, decimals);
+        if (isZero(Round(sums.qty1, decimals)) && isZero(sums.amount1) && isZero(Round(sums.qty2, decimals))
+            && isZero(Round(sums.qty3, decimals)) && isZero(Round(qty4, decimals)))
             return false;
         SummaryRecord record;
         takeItemTexts(record, *row.item);
@@ -357,8 +356,8 @@ private:
         record.qty3 = sums.qty3;
         record.amount3 = sums.amount3;
         record.qty4 = qty4;
-        record.amount4 = roundedFigure(sums.amount1, AmountDecimalsOfClosing) + roundedFigure(sums.amount2, AmountDecimalsOfClosing)
-            - roundedFigure(sums.amount3, AmountDecimalsOfClosing);
+        record.amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
+            - Round(sums.amount3, AmountDecimalsOfClosing);
         for (const qsizetype place : m_itemSubtotals) {
             SummaryRecord &subtotal = m_records[place];
             subtotal.qty1 += record.qty1;
