@@ -51,13 +51,15 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
                            .hasStock2 = !rows.isNull(BillField::Stock2),
                            .marked = rows.integer(BillField::Marked) != 0});
         if (withFields) {
-            const std::string_view billNo = query.withDetail ? rows.text(BillField::BillNo) : std::string_view();
-            m_details.push_back({.billNo = QString::fromUtf8(billNo.data(), qsizetype(billNo.size())),
-                                 .projectId = rows.integer(BillField::Project),
+            m_details.push_back({.projectId = rows.integer(BillField::Project),
                                  .supplierId = rows.integer(BillField::Supplier),
                                  .customerId = rows.integer(BillField::Customer),
                                  .departmentId = rows.integer(BillField::Department),
                                  .status = int(rows.integer(BillField::Status))});
+        }
+        if (query.withDetail) {
+            const std::string_view billNo = rows.text(BillField::BillNo);
+            m_billNos.push_back(QString::fromUtf8(billNo.data(), qsizetype(billNo.size())));
         }
     }
     if (!done)
@@ -65,11 +67,27 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
     if (stepped != SQLITE_DONE)
         return rows.failure();
     m_count = qint64(m_ids.size());
-    placeById(withFields);
+    placeById();
     return {};
 }
 
-void BillsOfLines::placeById(bool withFields)
+namespace {
+
+// `values`, which stand in the order read, put into their `places` in a list of `size`; empty stays
+// empty.
+template<typename T> void putInPlaces(std::vector<T> &values, const std::vector<size_t> &places, size_t size)
+{
+    if (values.empty())
+        return;
+    std::vector<T> placed(size);
+    for (size_t k = 0; k < places.size(); ++k)
+        placed[places[k]] = std::move(values[k]);
+    values = std::move(placed);
+}
+
+} // namespace
+
+void BillsOfLines::placeById()
 {
     if (m_ids.empty())
         return;
@@ -91,19 +109,14 @@ void BillsOfLines::placeById(bool withFields)
             places[order[k]] = k;
     }
     const size_t size = m_dense ? size_t(span) : m_ids.size();
-    std::vector<BillOfLine> bills(size);
-    std::vector<BillDetailOfLine> details(withFields ? size : 0);
-    std::vector<qint64> ids(m_dense ? 0 : size);
-    for (size_t k = 0; k < m_ids.size(); ++k) {
-        bills[places[k]] = m_bills[k];
-        if (withFields)
-            details[places[k]] = std::move(m_details[k]);
-        if (!m_dense)
-            ids[places[k]] = m_ids[k];
-    }
-    m_bills = std::move(bills);
-    m_details = std::move(details);
-    m_ids = std::move(ids);
+    // One list at a time, so that each is held twice only while it is placed.
+    putInPlaces(m_bills, places, size);
+    putInPlaces(m_details, places, size);
+    putInPlaces(m_billNos, places, size);
+    if (m_dense)
+        std::vector<qint64>().swap(m_ids);
+    else
+        putInPlaces(m_ids, places, size);
 }
 
 const BillOfLine *BillsOfLines::findSparse(qint64 billId) const
@@ -224,7 +237,7 @@ private:
         if (m_billFields) {
             const BillDetailOfLine &detail = m_bills.detail(bill);
             if (m_billNo)
-                shareText(m.billNo, detail.billNo);
+                shareText(m.billNo, m_bills.billNo(bill));
             m.status = detail.status;
             m.projectId = detail.projectId;
             m.supplierId = detail.supplierId;

@@ -47,10 +47,10 @@ struct BillOfLine
     bool marked : 1 = false; // whether the bill meets MovementQuery::marking
 };
 
-// The bill's own detail fields, read only when the query asks for them (its number with withDetail).
+// The bill's own detail fields, read only when the query asks for them (40 bytes; its number, only
+// with withDetail, is kept apart).
 struct BillDetailOfLine
 {
-    QString billNo;
     qint64 projectId = 0;
     qint64 supplierId = 0;
     qint64 customerId = 0;
@@ -79,6 +79,8 @@ public:
     }
     // The detail of a bill that find() gave, when the query asked for it.
     const BillDetailOfLine &detail(const BillOfLine &bill) const { return m_details[size_t(&bill - m_bills.data())]; }
+    // The number of a bill that find() gave, when the query asked for the detail.
+    const QString &billNo(const BillOfLine &bill) const { return m_billNos[size_t(&bill - m_bills.data())]; }
     // The bill's date as stored.
     const QString &date(const BillOfLine &bill) const { return m_dates.at(bill.date); }
 
@@ -88,12 +90,13 @@ public:
 
 private:
     // Puts the bills as read into their places: by id where the ids are dense, else sorted by id.
-    void placeById(bool withFields);
+    void placeById();
     const BillOfLine *findSparse(qint64 billId) const;
     qint32 dateOf(std::string_view stored);
 
     std::vector<BillOfLine> m_bills; // dense: by id − m_firstId; else in the order of m_ids
     std::vector<BillDetailOfLine> m_details; // beside m_bills, when asked
+    std::vector<QString> m_billNos;          // beside m_bills, with withDetail
     std::vector<qint64> m_ids;               // the ids, sorted, where they are not dense
     bool m_dense = false;
     qint64 m_firstId = 0;
