@@ -3,6 +3,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/report/columnformats.h"
+#include "common/report/itemrecords.h"
 #include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
@@ -205,18 +206,10 @@ private:
 // the basic data keeps empty texts.
 Status readBillSumItems(const QSqlDatabase &db, const BillSumNumbering &items, BillSumRanks<4> &ranks)
 {
-    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"));
-    if (!query)
-        return query.problem();
-    while (query->next()) {
-        if (const std::optional<quint32> number = items.find(query->value(0).toLongLong())) {
-            ranks.setTexts(*number, {query->value(1).toString(), query->value(2).toString(), query->value(3).toString(),
-                                     query->value(4).toString()});
-        }
-    }
-    if (query->lastError().isValid())
-        return Status::failure(query->lastError().text());
-    return {};
+    return Report::forEachItemRecord(db, [&](const Report::ItemRecord &item) {
+        if (const std::optional<quint32> number = items.find(item.id))
+            ranks.setTexts(*number, {item.code, item.name, item.model, item.unit});
+    });
 }
 
 // The names of the records of `table` (warehouses, projects) with the given ids, ranked; the names

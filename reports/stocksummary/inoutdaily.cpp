@@ -6,6 +6,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/report/itemrecords.h"
 #include "common/report/recordnames.h"
 #include "common/stock/billtypes.h"
 
@@ -75,25 +76,15 @@ Result<QHash<qint64, DailyUnit>> readDailyUnits(const QSqlDatabase &db)
 // record is missing.
 Result<QHash<qint64, DailyItem>> readDailyItems(const QSqlDatabase &db, const QHash<qint64, DailyUnit> &units)
 {
-    using Items = Result<QHash<qint64, DailyItem>>;
-    Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit, funitid, fMinQty, fMaxQty FROM icitem"));
-    if (!query)
-        return Items(query.problem());
     QHash<qint64, DailyItem> items;
-    while (query->next()) {
-        DailyItem &item = items[query->value(0).toLongLong()];
-        item.code = query->value(1).toString();
-        item.name = query->value(2).toString();
-        item.model = query->value(3).toString();
-        item.unitId = query->value(5).toLongLong();
-        const auto unit = units.constFind(item.unitId);
-        item.unit = unit != units.cend() && !unit->name.isEmpty() ? unit->name : query->value(4).toString();
-        item.minQty = query->value(6).toDouble();
-        item.maxQty = query->value(7).toDouble();
-    }
-    if (query->lastError().isValid())
-        return dailyFailure<QHash<qint64, DailyItem>>(*query);
+    const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &record) {
+        const auto unit = units.constFind(record.unitId);
+        items.insert(record.id, {record.code, record.name, record.model,
+                                 unit != units.cend() && !unit->name.isEmpty() ? unit->name : record.unit, record.unitId,
+                                 record.minQty, record.maxQty});
+    });
+    if (!read)
+        return Result<QHash<qint64, DailyItem>>(read.problem());
     return items;
 }
 

@@ -7,6 +7,7 @@
 #include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
+#include "common/report/itemrecords.h"
 #include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
@@ -66,21 +67,13 @@ struct StockSummarySums
 
 Result<QHash<qint64, StockSummaryItem>> readSummaryItems(const QSqlDatabase &db)
 {
-    Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty FROM icitem"));
-    if (!query)
-        return Result<QHash<qint64, StockSummaryItem>>(query.problem());
     QHash<qint64, StockSummaryItem> items;
-    while (query->next()) {
-        StockSummaryItem &item = items[query->value(0).toLongLong()];
-        item.code = query->value(1).toString();
-        item.folded = Report::nocaseFolded(item.code);
-        item.name = query->value(2).toString();
-        item.model = query->value(3).toString();
-        item.unit = query->value(4).toString();
-        item.minQty = query->value(5).toDouble();
-        item.maxQty = query->value(6).toDouble();
-    }
+    const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &record) {
+        items.insert(record.id, {record.code, Report::nocaseFolded(record.code), record.name, record.model, record.unit,
+                                 record.minQty, record.maxQty});
+    });
+    if (!read)
+        return Result<QHash<qint64, StockSummaryItem>>(read.problem());
     return items;
 }
 
