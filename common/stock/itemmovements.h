@@ -15,11 +15,14 @@
 #include <vector>
 
 // How the movement layer (billmovements.h) reads bill lines, as the stock rebuild and the plain
-// readings of the benchmarks do: the bills that count are read once into a table by id (a few bytes a
-// bill), then the lines once, each line's bill found in that table by its id, without a look-up of
-// the bill in the database for every line. Where the lines come from depends on what the query needs:
+// readings of the benchmarks do: where every item is asked, the bills that count are read once into a
+// table by id (a few bytes a bill), then the lines once, each line's bill found in that table by its
+// id, without a look-up of the bill in the database for every line. Where the lines come from depends
+// on what the query needs:
 //
-//   - chosen items: each item's lines through the covering item index of the bill lines, item by item;
+//   - chosen items: each item's lines through the item index of the bill lines, item by item, each line
+//     joined to its bill (a few items' lines are far fewer than the bills that count, which are then
+//     not read into a table);
 //   - every item, the line's own fields not asked (unit, price, memo, …): every line through the
 //     covering item index, in the order of item, bill and line;
 //   - every item, and the bills that count are fewer than half the bills stored: the lines of those
