@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Dovrak::StockSummary {
@@ -114,6 +115,26 @@ int dailyCompareCodes(const QString &a, const QString &b)
             return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The rank of each record among `records` (each once; null for none, which ranks first) by its code,
+// as dailyCompareCodes orders them: records of equal codes share a rank. Rows are then sorted by ranks
+// rather than by comparing their codes again and again.
+template<typename Record> QHash<const Record *, quint32> dailyCodeRanks(std::vector<const Record *> records)
+{
+    static const QString noCode;
+    const auto codeOf = [](const Record *record) -> const QString & { return record ? record->code : noCode; };
+    std::sort(records.begin(), records.end(),
+              [&](const Record *a, const Record *b) { return dailyCompareCodes(codeOf(a), codeOf(b)) < 0; });
+    QHash<const Record *, quint32> ranks;
+    ranks.reserve(qsizetype(records.size()));
+    quint32 rank = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (k > 0 && dailyCompareCodes(codeOf(records[k - 1]), codeOf(records[k])) != 0)
+            ++rank;
+        ranks.insert(records[k], rank);
+    }
+    return ranks;
 }
 
 namespace DailyColumn {
@@ -290,16 +311,33 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
             rows.push_back({&item, warehouse, &sum});
         }
     }
-    static const QString noCode;
-    std::sort(rows.begin(), rows.end(), [](const DailyRow &a, const DailyRow &b) {
-        if (const int byCode = dailyCompareCodes(a.item->code, b.item->code); byCode != 0)
-            return byCode < 0;
-        return dailyCompareCodes(a.warehouse ? a.warehouse->code : noCode, b.warehouse ? b.warehouse->code : noCode) < 0;
-    });
+    // Each item's and warehouse's code ranked once; the rows in the order of the two ranks.
+    QHash<const DailyItem *, quint32> itemRanks;
+    QHash<const DailyWarehouse *, quint32> warehouseRanks;
+    {
+        std::vector<const DailyItem *> rowItems;
+        std::vector<const DailyWarehouse *> rowWarehouses;
+        for (const DailyRow &row : rows) {
+            if (rowItems.empty() || rowItems.back() != row.item)
+                rowItems.push_back(row.item);
+            if (!warehouseRanks.contains(row.warehouse)) {
+                warehouseRanks.insert(row.warehouse, 0);
+                rowWarehouses.push_back(row.warehouse);
+            }
+        }
+        itemRanks = dailyCodeRanks(std::move(rowItems));
+        warehouseRanks = dailyCodeRanks(std::move(rowWarehouses));
+    }
+    std::vector<std::pair<quint64, quint32>> order;
+    order.reserve(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k)
+        order.emplace_back(quint64(itemRanks.value(rows[k].item)) << 32 | warehouseRanks.value(rows[k].warehouse), quint32(k));
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
     QList<DailyRecord> records;
     records.reserve(qsizetype(rows.size()));
-    for (const DailyRow &row : rows) {
+    for (const auto &[key, place] : order) {
+        const DailyRow &row = rows[place];
         DailyRecord record;
         takeItemTexts(record, *row.item);
         if (row.warehouse) {
