@@ -30,6 +30,7 @@ public:
     QVariant value(int r, int c) const final;
     QString cellText(int r, int c) const final;
     QString displayText(int r, int c) const final;
+    std::optional<double> figure(int r, int c) const final { return number(r, c); }
 
     // The same rows as a Report::Table: cells, kinds, drill-down keys, hidden rows and backgrounds.
     Table toTable() const;

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 
 // What the result window, its print and its export read from a result: the columns and header rows of
 // a Report::Table and, row by row, the kind, the hidden flag, the drill-down keys and the cells.
@@ -49,6 +50,26 @@ public:
     virtual QVariant value(int r, int c) const = 0;
     virtual QString cellText(int r, int c) const = 0;
     virtual QString displayText(int r, int c) const = 0;
+    // The number a cell holds, or nothing for an empty or a text cell: value() where it is a number,
+    // as a double. A source that keeps its numbers as such gives them without a variant (a grid reads
+    // every figure of a long list to fit its columns).
+    virtual std::optional<double> figure(int r, int c) const
+    {
+        const QVariant cell = value(r, c);
+        switch (cell.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return cell.toDouble();
+        default:
+            return std::nullopt;
+        }
+    }
 
 protected:
     TableSource() = default;

@@ -276,7 +276,8 @@ TEST_F(BillSumRowsTest, CriteriaTextsAndTheTip)
 }
 
 // The rows the window shows are kept compactly and worked out cell by cell as they are read: the
-// same cells as the summary's table, the prices, emptied zeros and the total row included.
+// same cells as the summary's table, the prices, emptied zeros and the total row included, and the
+// same figures.
 TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
 {
     item(1, QStringLiteral("01"), QStringLiteral("钢板"));
@@ -321,7 +322,7 @@ TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
     EXPECT_EQ(rows->drillKeys(1).code, QStringLiteral("01"));
     EXPECT_TRUE(rows->drillKeys(3).code.isEmpty());
 
-    // Every cell as the table shows and holds it in text.
+    // Every cell as the table shows and holds it in text, and the figure the grid fits its column to.
     const Dovrak::Report::Table table = summary(march());
     ASSERT_EQ(table.rowCount(), rows->rowCount());
     for (int r = 0; r < table.rowCount(); ++r) {
@@ -330,6 +331,7 @@ TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
             SCOPED_TRACE(r * 100 + c);
             EXPECT_EQ(rows->displayText(r, c), table.displayText(r, c));
             EXPECT_EQ(rows->cellText(r, c), table.cellText(r, c));
+            EXPECT_EQ(rows->figure(r, c), table.figure(r, c));
         }
     }
 
