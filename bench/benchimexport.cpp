@@ -7,17 +7,21 @@
 //     (every row stepped, every column read) plus writeSpreadsheet of the same rows alone;
 //   - the import in overwrite mode, on a fresh copy, of that file read back and grown to 100,000 item
 //     rows (--import-rows) by copies of its item rows under new codes: the set's items are updated in
-//     place and the copies added as new items. Its statements, recorded on a run of their own, are
-//     run again with their values bare on the SQLite C API on another fresh copy, in the batches the
-//     import commits; the target is 15 s for 100,000 rows;
+//     place and the copies added as new items; the target is 15 s for 100,000 rows. Beside it, on
+//     another fresh copy, the plain import of the same sheet and mapping on the SQLite C API
+//     (plainimport.h), in the same batches; both are checked to leave the same data in the tables
+//     they write;
 //   - the peak memory of the process.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/plainimport.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/connection.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
+#include "common/stock/openingstock.h"
+#include "common/stock/zerorule.h"
 #include "setup/core/imexport.h"
 
 #include <QCommandLineParser>
@@ -31,6 +35,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -115,46 +121,108 @@ QList<QVariantList> grownSheet(const QList<QVariantList> &exported, int rows)
     return sheet;
 }
 
-// The import of `sheet` in overwrite mode on the file at `path`; its statements go to `statements`
-// when given (the time then counts the recording as well).
-double timedImport(const QString &path, const QList<QVariantList> &sheet, QStringList *statements, int *correct)
+// What an import on a fresh copy did: its time, its rows written and the batches it committed, and
+// the tables it wrote, digested.
+struct ImportRun
 {
-    double elapsed = -1;
+    double ms = -1;
+    int written = 0;
+    int batches = 0;
+    std::vector<Bench::Plain::TableDigest> tables;
+};
+
+// Runs `import` on the account set at `path`, given the item class's import fields and the mapping of
+// `sheet`, timed; then digests the tables it wrote. The time is -1 on a failure (printed).
+ImportRun onImportConnection(
+    const QString &path, const QList<QVariantList> &sheet,
+    const std::function<bool(const QSqlDatabase &, const QList<Setup::ImportField> &, const QList<int> &, ImportRun *)> &import)
+{
+    ImportRun run;
     {
         const Result<QSqlDatabase> db = Db::openAccountSet(path, u"imexportbench"_s);
         if (!db)
-            return -1;
+            return run;
         const Result<QList<Setup::ImportField>> fields = Setup::loadImportFields(*db, Setup::ItemClassId);
         sqlite3 *handle = Bench::sqliteHandle(*db);
         if (!fields || !handle)
-            return -1;
+            return run;
         const QList<int> mapping = Setup::mapColumns(Setup::sheetColumns(sheet), fields->size());
-        if (statements) {
-            statements->clear();
-            Bench::startStatementTrace(handle, statements);
-        }
         QElapsedTimer timer;
         timer.start();
-        const Result<Setup::ImportOutcome> outcome = Setup::importSummary(*db, {Setup::ItemClassId, Setup::ImportMode::Overwrite},
-                                                                          sheet, *fields, mapping);
-        elapsed = timer.nsecsElapsed() / 1e6;
-        if (statements) {
-            Bench::stopStatementTrace(handle);
-            // SQLite traces what a statement runs inside itself (the table of PRAGMA table_info) as a
-            // comment: it runs again with its statement.
-            statements->removeIf([](const QString &statement) { return statement.startsWith(u"--"_s); });
-        }
-        if (!outcome) {
-            std::fprintf(stderr, "%s\n", qPrintable(outcome.error()));
-            elapsed = -1;
-        } else {
-            *correct = outcome->counts.correct;
-            if (outcome->counts.failed > 0)
-                std::fprintf(stderr, "%d rows failed, the first: %s\n", outcome->counts.failed, qPrintable(outcome->log.first()));
-        }
+        const bool imported = import(*db, *fields, mapping, &run);
+        run.ms = imported ? timer.nsecsElapsed() / 1e6 : -1;
+        if (imported)
+            run.tables = Bench::Plain::writtenTables(handle);
     }
     Db::closeConnection(u"imexportbench"_s);
-    return elapsed;
+    return run;
+}
+
+// The import of `sheet` in overwrite mode on the file at `path`.
+ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet)
+{
+    return onImportConnection(
+        path, sheet,
+        [&](const QSqlDatabase &db, const QList<Setup::ImportField> &fields, const QList<int> &mapping, ImportRun *run) {
+            Setup::ImportBatching batching;
+            batching.committed = [run](const Setup::ImportCounts &, int) {
+                ++run->batches;
+                return true;
+            };
+            const Result<Setup::ImportOutcome> outcome = Setup::importSummary(
+                db, {Setup::ItemClassId, Setup::ImportMode::Overwrite}, sheet, fields, mapping, {}, batching);
+            if (!outcome) {
+                std::fprintf(stderr, "%s\n", qPrintable(outcome.error()));
+                return false;
+            }
+            run->written = outcome->counts.correct;
+            if (outcome->counts.failed > 0)
+                std::fprintf(stderr, "%d rows failed, the first: %s\n", outcome->counts.failed, qPrintable(outcome->log.first()));
+            return outcome->stoppedAtRow == 0;
+        });
+}
+
+// The plain import of the same sheet on the file at `path`, reading what the import reads before its
+// rows (the zero rule, the carry-forward) in its time as well.
+ImportRun timedPlainImport(const QString &path, const QList<QVariantList> &sheet)
+{
+    return onImportConnection(
+        path, sheet,
+        [&](const QSqlDatabase &db, const QList<Setup::ImportField> &fields, const QList<int> &mapping, ImportRun *run) {
+            const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
+            const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
+            if (!rule || !opening || opening->hasCarryForward()) {
+                std::fprintf(stderr, "the plain import needs the zero rule and an account set without a carry-forward\n");
+                return false;
+            }
+            Bench::Plain::ImportTally tally;
+            const bool done = Bench::Plain::importItems(Bench::sqliteHandle(db), {sheet, fields, mapping, *rule}, &tally);
+            run->written = tally.written;
+            run->batches = tally.batches;
+            if (tally.failed > 0)
+                std::fprintf(stderr, "plain import: %d rows failed\n", tally.failed);
+            return done;
+        });
+}
+
+// Whether the import and the plain import left the same data, each table's rows and digest printed
+// where they differ.
+bool sameWrites(const ImportRun &import, const ImportRun &plain)
+{
+    bool same = import.written == plain.written && import.tables.size() == plain.tables.size() && !import.tables.empty();
+    for (size_t t = 0; t < qMin(import.tables.size(), plain.tables.size()); ++t) {
+        const Bench::Plain::TableDigest &a = import.tables[t];
+        const Bench::Plain::TableDigest &b = plain.tables[t];
+        if (a == b)
+            continue;
+        same = false;
+        std::printf("  %s differs: import %lld rows, digest %016llx; plain %lld rows, digest %016llx\n", a.table.c_str(), a.rows,
+                    static_cast<unsigned long long>(a.digest), b.rows, static_cast<unsigned long long>(b.digest));
+    }
+    if (!same)
+        std::printf("  the import and the plain import wrote different data (rows written: %d and %d)\n", import.written,
+                    plain.written);
+    return same;
 }
 
 } // namespace
@@ -238,35 +306,38 @@ int main(int argc, char **argv)
     std::printf("  reading the file back: %.1f ms\n", reading.nsecsElapsed() / 1e6);
     const QList<QVariantList> sheet = grownSheet(*exportedSheet, parser.value(importRowsOption).toInt());
     QList<double> imports;
-    QList<double> bareImports;
-    QStringList statements;
-    int correct = 0;
-    // The statements are recorded on a run of their own: the recording (each statement written out
-    // with its values) would count in the time.
-    if (!freshCopy(*cached, work) || timedImport(work, sheet, &statements, &correct) < 0)
-        return 1;
+    QList<double> plainImports;
+    ImportRun imported;
+    ImportRun plain;
     for (int run = 0; run < runs; ++run) {
+        // Each on a fresh copy of its own: neither finds the pages or the rows of the other.
         if (!freshCopy(*cached, work))
             return 1;
-        const double imported = timedImport(work, sheet, nullptr, &correct);
-        if (imported < 0 || !freshCopy(*cached, work))
+        imported = timedImport(work, sheet);
+        if (imported.ms < 0 || !freshCopy(*cached, work))
             return 1;
-        const double bare = Bench::timedBareStatements(work, statements, true);
-        if (bare < 0)
+        plain = timedPlainImport(work, sheet);
+        if (plain.ms < 0 || !sameWrites(imported, plain))
             return 1;
-        imports.append(imported);
-        bareImports.append(bare);
+        imports.append(imported.ms);
+        plainImports.append(plain.ms);
     }
-    std::printf("%lld rows in the sheet, %d imported, %lld statements:\n", qint64(sheet.size() - 1), correct,
-                qint64(statements.size()));
+    std::printf("%lld rows in the sheet, %d imported in %d batches; the plain import %d in %d batches, the same data:\n",
+                qint64(sheet.size() - 1), imported.written, imported.batches, plain.written, plain.batches);
+    for (const Bench::Plain::TableDigest &table : imported.tables)
+        std::printf("  %-14s %8lld rows, digest %016llx\n", table.table.c_str(), table.rows,
+                    static_cast<unsigned long long>(table.digest));
     reportImExport("  import in overwrite mode:", imports);
-    reportImExport("  the same statements, bare SQLite:", bareImports);
+    reportImExport("  the plain import on the SQLite C API:", plainImports);
     std::printf("import of %lld rows: fastest %.1f s (target <= 15 s for 100,000 rows)\n", qint64(sheet.size() - 1),
                 *std::min_element(imports.cbegin(), imports.cend()) / 1000);
     Bench::printReference(QStringLiteral("the import"),
-                          QStringLiteral("the statements the import ran, recorded with their values, run bare on the SQLite "
-                                         "C API on another fresh copy, in the batches the import commits"));
-    Bench::printRatio(QStringLiteral("the import in overwrite mode"), Bench::median(imports), Bench::median(bareImports), 1.5);
+                          QStringLiteral("a plain import of the same sheet and mapping on the SQLite C API on another fresh "
+                                         "copy: each statement prepared once, values bound, items found by code, categories and "
+                                         "named entries once a batch, the counter read and written once a batch, current stock "
+                                         "summed in memory, the same batches with a savepoint a row (its journal in memory); "
+                                         "checked to leave the same data"));
+    Bench::printRatio(QStringLiteral("the import in overwrite mode"), Bench::median(imports), Bench::median(plainImports), 1.5);
     Bench::printPeakMemory();
     return 0;
 }

@@ -280,12 +280,12 @@ void frmBasicInfoList::setGridColumns()
 
 void frmBasicInfoList::applyColumnWidths()
 {
-    QList<int> widths{10};
-    for (const ListColumn &column : std::as_const(m_definition.columns))
-        widths.append(int(column.widthTwips));
-    while (widths.size() < m_definition.fields().size())
-        widths << 0;
-    m_vsf1->setColumnWidthsTwips(widths);
+    // The list columns stand behind the hidden id column; hidden columns are left as they are.
+    for (qsizetype i = 0; i < m_definition.columns.size(); ++i) {
+        const int column = int(i) + 1;
+        if (!m_vsf1->isColumnHidden(column) && !m_vsf1->hasUserWidth(column))
+            m_vsf1->setOwnColumnWidth(column, twipsToPixels(int(m_definition.columns.at(i).widthTwips)));
+    }
 }
 
 bool frmBasicInfoList::findInfo2(const Query::Condition &condition)
@@ -296,13 +296,11 @@ bool frmBasicInfoList::findInfo2(const Query::Condition &condition)
         Result<QSqlQuery> query = Db::select(db, statement, condition.values());
         if (!query)
             return query.problem();
+        applyColumnWidths();
         m_vsf1->listModel()->loadQuery(query.value(), QStringLiteral("fitemid"));
         return {};
     });
-    if (!showIfFailed(loaded))
-        return false;
-    applyColumnWidths();
-    return true;
+    return showIfFailed(loaded);
 }
 
 bool frmBasicInfoList::findInfo(int what)

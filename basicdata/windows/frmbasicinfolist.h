@@ -63,6 +63,10 @@ private:
     void setCaptions();
     bool buildTree();
     void setGridColumns();
+    // Each filling starts every column the user has not dragged since the window opened from its
+    // width in the list set-up (2000 twips where it has none), as the grid's own: the rows coming in
+    // widen it where its texts or figures need more (ListGrid::fitColumnsToContents). A width the
+    // user dragged stays as it is; the window keeps none from one opening to the next.
     void applyColumnWidths();
     bool buildConditionGrid();
 

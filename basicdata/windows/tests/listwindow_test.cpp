@@ -1,4 +1,5 @@
-// The list window itself: its tree, its search row and its saved conditions, and a large list.
+// The list window itself: its tree, its search row and its saved conditions, its column widths, and a
+// large list.
 
 #include "basicdata/core/mdlmain.h"
 #include "basicdata/core/recordmaintenance.h"
@@ -11,8 +12,12 @@
 
 #include "common/platform/profile.h"
 #include "common/session/session.h"
+#include "common/ui/cellwidths.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "common/ui/twips.h"
+#include "testsupport/cellfit.h"
+#include "testsupport/headerdrag.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -42,11 +47,11 @@ protected:
         return window;
     }
 
-    // The column that holds the record's code (its title is 代码, shown or hidden).
-    static int codeColumn(const ListGridModel *model)
+    // The column of the title, shown or hidden; -1 when the list has none.
+    static int columnTitled(const ListGridModel *model, const QString &title)
     {
         for (int column = 0; column < model->columnCount(); ++column) {
-            if (model->column(column).title == u"代码"_s)
+            if (model->column(column).title == title)
                 return column;
         }
         return -1;
@@ -55,11 +60,15 @@ protected:
     static QStringList codes(frmBasicInfoList *window)
     {
         const ListGridModel *model = window->grid()->listModel();
+        const int code = columnTitled(model, u"代码"_s);
         QStringList listed;
         for (int row = 0; row < model->rowCount(); ++row)
-            listed.append(model->value(row, codeColumn(model)).toString());
+            listed.append(model->value(row, code).toString());
         return listed;
     }
+
+    // The row of the record with the code.
+    static int rowOfCode(frmBasicInfoList *window, const QString &code) { return int(codes(window).indexOf(code)); }
 
     static void clickNode(frmBasicInfoList *window, const QString &text)
     {
@@ -225,6 +234,84 @@ TEST_F(ListWindow, TwoWindowsOfDifferentClassesOpenAtOnceKeepTheirOwnState)
     EXPECT_FALSE(stores->isVisible());
     EXPECT_TRUE(projects->isVisible());
     EXPECT_TRUE(projects->pick().itemId.isEmpty());
+}
+
+// A column of the item list with the width its set-up gives it, in twips (the demonstration set's).
+struct DesignedColumn
+{
+    QString title;
+    int twips;
+};
+
+// An item name wider than the 4000 twips of 名称, not wider than a column counts a text of words.
+const QString LongItemName = u"热轧高频焊接薄壁H型钢钢结构厂房檩条专用型材(镀锌)"_s;
+
+// The item list opened, closed, and opened again after an item came in with a long name, a price of
+// billions, a large highest stock and a long standard; 执行标准 was added to the list set-up without a
+// width. Each opening shows every text and figure whole; a column whose texts fit keeps its designed
+// width, the column without one starts from 2000 twips, and a column whose texts need more is widened.
+TEST_F(ListWindow, EachOpeningFitsTheColumnsToWhatTheyShowFromTheirDesignedWidths)
+{
+    exec(u"INSERT INTO tblFindInfoEntry (ftypeid, fEntryId, fFieldName, fTitleName, fAlign, fDataFormat, fIsShow, "
+         "fIsSum, fIsMerge, fIsDefault, fWidth) VALUES (6003, 11, 'fC', '执行标准', 1, '', 1, 0, 0, 1, NULL)"_s);
+    const QList<DesignedColumn> fitting{{u"代码"_s, 2000}, {u"计量单位"_s, 1000}, {u"销售价"_s, 1200}, {u"品牌"_s, 1400}};
+    const QList<DesignedColumn> widened{{u"名称"_s, 4000}, {u"采购价"_s, 1200}, {u"最高库存"_s, 1200}, {u"执行标准"_s, 2000}};
+    const auto expectDesigned = [&](const ListGrid &grid, const QList<DesignedColumn> &columns) {
+        for (const DesignedColumn &column : columns) {
+            EXPECT_EQ(grid.columnWidth(columnTitled(grid.listModel(), column.title)), twipsToPixels(column.twips))
+                << column.title.toStdString();
+        }
+    };
+    {
+        auto first = open(3);
+        Dovrak::Testing::expectEveryCellWhole(*first->grid());
+        expectDesigned(*first->grid(), fitting);
+        expectDesigned(*first->grid(), widened);
+    }
+
+    const QString standard = u"GB/T 33814 焊接H型钢 附录A 尺寸、外形、重量及允许偏差"_s;
+    addRecord(3, 100, u"009"_s, LongItemName,
+              {{u"fInPrice"_s, u"1234567890.12"_s}, {u"fMaxQty"_s, u"98765432.5"_s}, {u"fC"_s, standard}});
+    auto again = open(3);
+    const ListGrid &grid = *again->grid();
+    const int row = rowOfCode(again.get(), u"01.009"_s);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Dovrak::Testing::drawnText(grid, row, columnTitled(grid.listModel(), u"采购价"_s)), u"1,234,567,890.12"_s);
+    EXPECT_EQ(Dovrak::Testing::drawnText(grid, row, columnTitled(grid.listModel(), u"最高库存"_s)), u"98,765,432.5"_s);
+    for (const DesignedColumn &column : widened) {
+        const int at = columnTitled(grid.listModel(), column.title);
+        ASSERT_GT(Dovrak::Testing::cellTextWidth(grid, row, at), twipsToPixels(column.twips))
+            << "the new item's text needs more room";
+        ASSERT_LT(Dovrak::Testing::cellTextWidth(grid, row, at), MaxWordsWidth);
+    }
+    Dovrak::Testing::expectEveryCellWhole(grid);
+    expectDesigned(grid, fitting);
+}
+
+// The user drags the edge of 代码. A category clicked then keeps that width, and gives 名称, widened for a
+// long name in the whole list, its designed width again for the category's short names; the whole list
+// again widens 名称 and still keeps the dragged width.
+TEST_F(ListWindow, ARefillKeepsTheWidthTheUserDraggedAndFitsTheOthersToTheRowsShownNow)
+{
+    addRecord(3, 107, u"009"_s, LongItemName);
+    auto window = open(3, QString(), false);
+    ListGrid *grid = window->grid();
+    const int code = columnTitled(grid->listModel(), u"代码"_s);
+    const int name = columnTitled(grid->listModel(), u"名称"_s);
+    const int wideName = grid->columnWidth(name);
+    ASSERT_GT(wideName, twipsToPixels(4000));
+    Dovrak::Testing::dragColumnEdge(*grid->horizontalHeader(), code, 40);
+    ASSERT_EQ(grid->columnWidth(code), 40);
+
+    clickNode(window.get(), u"钢材"_s);
+    ASSERT_EQ(codes(window.get()).size(), 6);
+    EXPECT_EQ(grid->columnWidth(code), 40);
+    EXPECT_EQ(grid->columnWidth(name), twipsToPixels(4000));
+
+    clickNode(window.get(), itemClass(3).name);
+    ASSERT_GE(rowOfCode(window.get(), u"08.009"_s), 0);
+    EXPECT_EQ(grid->columnWidth(code), 40);
+    EXPECT_EQ(grid->columnWidth(name), wideName);
 }
 
 TEST_F(ListWindow, FiftyThousandItemsAreAllListed)

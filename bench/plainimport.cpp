@@ -1,0 +1,769 @@
+#include "bench/plainimport.h"
+
+#include "basicdata/core/typedvalue.h"
+#include "bench/plainreading.h"
+#include "common/db/numbers.h"
+#include "common/stock/billtypes.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace Dovrak::Bench::Plain {
+
+namespace {
+
+using Setup::ImportField;
+
+// The sheet columns (from 1) that the layout fixes, and the field rows of the category flag and of the
+// first further field.
+constexpr int CategoryNameColumn = 2;
+constexpr int ParentColumn = 4;
+constexpr int CategoryFlagRow = 2;
+constexpr int FirstFurtherRow = 4;
+
+// A cell's text as the import reads it: a whole number without decimals (a code typed as 1001 reads
+// "1001"), other numbers with up to 15 significant digits, a date as YYYY-MM-DD.
+QString sheetText(const QVariant &cell)
+{
+    if (!cell.isValid() || cell.isNull())
+        return {};
+    switch (cell.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.15g", cell.toDouble());
+        return QString::fromLatin1(digits);
+    }
+    case QMetaType::QDate:
+        return cell.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return cell.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return cell.toString();
+    }
+}
+
+std::string_view bytes(const QByteArray &text)
+{
+    return {text.constData(), size_t(text.size())};
+}
+
+bool sameName(const QString &fieldName, const char *name)
+{
+    return fieldName.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+}
+
+enum class ValueKind { Text, Number, Date, TreeEntry, ListEntry };
+
+// A field of the class table beyond code and name, and the sheet column it is read from.
+struct FurtherField
+{
+    int fieldRow = 0;
+    int sheetColumn = 0;
+    ValueKind kind = ValueKind::Text;
+    int valueClassId = 0;
+    QString caption;
+    QString column;
+};
+
+// A field's value of the row being imported, ready to bind.
+struct Value
+{
+    enum class Type { Integer, Number, Text } type = Type::Text;
+    sqlite3_int64 integer = 0;
+    double number = 0;
+    QByteArray text;
+};
+
+bool bindValue(Statement &statement, int place, const Value &value)
+{
+    switch (value.type) {
+    case Value::Type::Integer:
+        return statement.bind(place, value.integer);
+    case Value::Type::Number:
+        return statement.bindNumber(place, value.number);
+    default:
+        return statement.bind(place, bytes(value.text));
+    }
+}
+
+// Where the sheet's fields are and the statements that write the class-table row, as the mapping
+// gives them.
+struct Layout
+{
+    int codeColumn = 0;
+    int nameColumn = 0;
+    int shortNumberColumn = 0; // 0: not mapped, the short code of an item left as it is
+    int flagColumn = 0;
+    std::vector<FurtherField> further;
+    int qtyValue = -1; // the index in `further` of the opening quantity, -1 when the fields have none
+    int amountValue = -1;
+    std::string insertRecordSql; // fitemid, code, name, the further values
+    std::string updateRecordSql; // code, name, the further values, fitemid
+};
+
+ValueKind kindOf(const ImportField &field)
+{
+    if (field.valueKind == 0)
+        return ValueKind::TreeEntry;
+    if (field.valueKind == 1)
+        return ValueKind::ListEntry;
+    if (field.fieldType == BasicData::NumberField || field.fieldType == BasicData::CurrencyField)
+        return ValueKind::Number;
+    return field.fieldType == BasicData::DateField ? ValueKind::Date : ValueKind::Text;
+}
+
+void writeRecordStatements(const QString &table, Layout *layout)
+{
+    QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
+    for (const FurtherField &field : layout->further)
+        columns.append(u'"' + field.column + u'"');
+    const QString quoted = u'"' + table + u'"';
+    layout->insertRecordSql = QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
+                                  .arg(quoted, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()))
+                                  .toStdString();
+    layout->updateRecordSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE fitemid = ?")
+                                  .arg(quoted, columns.join(QStringLiteral(" = ?, ")))
+                                  .toStdString();
+}
+
+// The layout of `import` on the class table `table`; false, printed, when a column a row needs has no
+// sheet column.
+bool readLayout(const ItemImport &import, const QString &table, Layout *layout)
+{
+    const auto column = [&](int row) { return int(import.mapping.value(row)); };
+    int codeRow = -1;
+    int nameRow = -1;
+    int shortNumberRow = -1;
+    for (int r = 0; r < import.fields.size(); ++r) {
+        const ImportField &field = import.fields.at(r);
+        if (field.role != ImportField::Role::Value)
+            continue;
+        if (sameName(field.fieldName, "fNumber") && codeRow < 0)
+            codeRow = r;
+        else if (sameName(field.fieldName, "fName") && nameRow < 0)
+            nameRow = r;
+        else if (sameName(field.fieldName, "fShortNumber") && shortNumberRow < 0)
+            shortNumberRow = r;
+        else if (r >= FirstFurtherRow && !field.caption.trimmed().isEmpty())
+            layout->further.push_back({r, column(r), kindOf(field), field.valueClassId, field.caption, field.fieldName});
+    }
+    for (size_t k = 0; k < layout->further.size(); ++k) {
+        const FurtherField &field = layout->further[k];
+        if (field.caption == Setup::OpeningQtyCaption && sameName(field.column, "fQty"))
+            layout->qtyValue = int(k);
+        else if (field.caption == Setup::OpeningAmountCaption && sameName(field.column, "fAmount"))
+            layout->amountValue = int(k);
+    }
+    layout->codeColumn = column(codeRow);
+    layout->nameColumn = column(nameRow);
+    layout->shortNumberColumn = shortNumberRow >= 0 ? column(shortNumberRow) : 0;
+    layout->flagColumn = column(CategoryFlagRow);
+    const bool mapped = std::all_of(layout->further.cbegin(), layout->further.cend(),
+                                    [](const FurtherField &f) { return f.sheetColumn > 0; });
+    if (layout->codeColumn <= 0 || layout->nameColumn <= 0 || layout->flagColumn <= 0 || !mapped) {
+        std::fprintf(stderr, "plain import: a field the rows need has no column\n");
+        return false;
+    }
+    writeRecordStatements(table, layout);
+    return true;
+}
+
+// The table of the item class, trimmed as the class definition reads it.
+std::optional<QString> itemClassTable(sqlite3 *db)
+{
+    Statement table(db, "SELECT fItemTable FROM tblItemClass WHERE fitemclassid = ?");
+    if (!table.ok() || !table.bind(1, sqlite3_int64(Setup::ItemClassId)) || !table.next()) {
+        failed(db, "the item class");
+        return std::nullopt;
+    }
+    const std::string_view name = table.text(0);
+    return QString::fromUtf8(name.data(), qsizetype(name.size())).trimmed();
+}
+
+// A number cell as stored: a number as it is, an empty cell 0, a text read as a plain decimal; false
+// for a text that is none and for a number no stored row may hold.
+bool readNumber(const QVariant &cell, double *number)
+{
+    if (cell.typeId() == QMetaType::Double) {
+        *number = cell.toDouble();
+        return isStorableNumber(*number);
+    }
+    const QString text = sheetText(cell).trimmed();
+    const std::optional<double> read = text.isEmpty() ? 0.0 : BasicData::parsePlainDecimal(text);
+    *number = read.value_or(0);
+    return read && isStorableNumber(*number);
+}
+
+// A date cell: its date, a null date for an empty cell (the empty date), none for a text that is no
+// date (`text` is the cell's text).
+std::optional<QDate> readDate(const QVariant &cell, const QString &text)
+{
+    if (cell.typeId() == QMetaType::QDate)
+        return cell.toDate();
+    if (cell.typeId() == QMetaType::QDateTime)
+        return cell.toDateTime().date();
+    if (text.isEmpty())
+        return QDate();
+    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d")}) {
+        if (const QDate date = QDate::fromString(text, format); date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+// Where an entry goes in the tree.
+struct Parent
+{
+    sqlite3_int64 id = 0;
+    std::string path = ".";
+    sqlite3_int64 depth = 1;
+};
+
+std::string treePath(const Parent &parent, sqlite3_int64 id)
+{
+    return parent.path + std::to_string(id) + '.';
+}
+
+// A warehouse of current stock; an opening row written by the import has none (NULL), which groups as
+// one warehouse of its own.
+struct StockKey
+{
+    bool none = true;
+    sqlite3_int64 id = 0;
+
+    bool operator==(const StockKey &) const = default;
+};
+
+StockKey stockAt(const Statement &row, int column)
+{
+    return sqlite3_column_type(row.handle(), column) == SQLITE_NULL ? StockKey{} : StockKey{false, row.integer(column)};
+}
+
+struct StockSums
+{
+    double qty = 0;
+    double amount = 0;
+};
+
+class PlainItemImport
+{
+public:
+    PlainItemImport(sqlite3 *db, const ItemImport &import, const Layout &layout)
+        : m_db(db), m_import(import), m_layout(layout), m_values(layout.further.size()),
+          m_insertRecord(db, layout.insertRecordSql.c_str()), m_updateRecord(db, layout.updateRecordSql.c_str())
+    { }
+
+    bool ok() const;
+    bool run(ImportTally *tally);
+
+private:
+    enum class Row { Skipped, Written, Failed, Broken };
+
+    bool batch(qsizetype first, qsizetype end, ImportTally *tally);
+    Row row(qsizetype r);
+    Row categoryRow(qsizetype r);
+    Row itemRow(qsizetype r);
+    // `write` under a savepoint of its own: undone alone when it fails. Broken when the savepoint
+    // itself fails, which leaves the batch in doubt.
+    Row underSavepoint(const std::function<bool()> &write);
+
+    bool readCounter();
+    bool writeCounter();
+    bool readValues(qsizetype r);
+    bool readValue(const FurtherField &field, const QVariant &cell, Value *value);
+    bool entryNamed(const FurtherField &field, const QByteArray &name, sqlite3_int64 *id);
+    bool findItem(const QByteArray &code, sqlite3_int64 *id);
+    bool findParent(const QByteArray &name, Parent *parent);
+
+    bool writeItem(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name, const Parent &parent,
+                   qsizetype r);
+    bool writeRecord(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name);
+    bool bindRecord(Statement &statement, int first, const QByteArray &code, const QByteArray &name);
+    bool writeOpeningStock(sqlite3_int64 id);
+    bool rebuildStock(sqlite3_int64 id, double qty, double amount);
+
+    QVariant cell(qsizetype r, int column) const { return column < 1 ? QVariant() : m_import.sheet.at(r).value(column - 1); }
+
+    sqlite3 *m_db;
+    const ItemImport &m_import;
+    const Layout &m_layout;
+    std::vector<Value> m_values; // of the row being imported, one per further field
+    // The item counter: its last id handed out, and the value stored at the batch's start.
+    sqlite3_int64 m_lastId = 0;
+    sqlite3_int64 m_storedId = 0;
+    // What the batch found by name: inside its transaction no other program changes them.
+    std::unordered_map<std::string, Parent> m_categories;
+    std::unordered_map<std::string, sqlite3_int64> m_entries; // by field row and name
+    WarehouseSums<StockSums, StockKey> m_stock;
+
+    Statement m_begin{m_db, "BEGIN IMMEDIATE"};
+    Statement m_commit{m_db, "COMMIT"};
+    Statement m_rollback{m_db, "ROLLBACK"};
+    Statement m_savepoint{m_db, "SAVEPOINT importrow"};
+    Statement m_rollbackTo{m_db, "ROLLBACK TO importrow"};
+    Statement m_release{m_db, "RELEASE importrow"};
+    Statement m_counter{m_db, "SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"};
+    Statement m_storeCounter{m_db,
+                             "INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('tblItem', ?) "
+                             "ON CONFLICT (ftablename) DO UPDATE SET fmaxnum = excluded.fmaxnum"};
+    Statement m_itemByCode{m_db,
+                           "SELECT fitemid, fisdetail FROM tblItem WHERE fitemclassid = 3 AND fnumber = ? "
+                           "ORDER BY fisdetail, fitemid LIMIT 1"};
+    Statement m_categoryByName{m_db,
+                               "SELECT fitemid, fNBNumber, fdepth FROM tblItem WHERE fitemclassid = 3 AND fisdetail = 0 "
+                               "AND fname = ? ORDER BY fitemid LIMIT 1"};
+    Statement m_categoryUnder{m_db,
+                              "SELECT 1 FROM tblItem WHERE fitemclassid = 3 AND fisdetail = 0 AND fparentid = ? "
+                              "AND fname = ? LIMIT 1"};
+    Statement m_treeEntry{m_db,
+                          "SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fname = ? "
+                          "ORDER BY fisdetail DESC, fitemid LIMIT 1"};
+    Statement m_listEntry{m_db, "SELECT fitemid FROM tblSubType WHERE fitemclassid = ? AND fname = ? ORDER BY fitemid LIMIT 1"};
+    Statement m_insertItem{m_db,
+                           "INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
+                           "fisdetail, fdepth, fislock, fNBNumber) VALUES (?, ?, ?, ?, 3, ?, 1, ?, 0, ?)"};
+    Statement m_insertCategory{m_db,
+                               "INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, "
+                               "fisdetail, fdepth, fislock, fNBNumber) VALUES (?, '', '', ?, 3, ?, 0, ?, 0, ?)"};
+    Statement m_updateItem{m_db,
+                           "UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ? "
+                           "WHERE fitemid = ?"};
+    Statement m_updateItemWithShortNumber{m_db,
+                                          "UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, "
+                                          "fNBNumber = ?, fshortnumber = ? WHERE fitemid = ?"};
+    Statement m_insertRecord;
+    Statement m_updateRecord;
+    Statement m_openingSum{m_db,
+                           "SELECT ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal "
+                           "WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"};
+    Statement m_openingDelete{m_db, "DELETE FROM tblStockbal WHERE fitemid = ? AND ifnull(ftypeid, 0) NOT IN (1, 2)"};
+    Statement m_openingInsert{m_db, "INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, ?, ?)"};
+    Statement m_stockDelete{m_db, "DELETE FROM tblTimeStock WHERE fitemid = ?"};
+    Statement m_movements{m_db,
+                          "SELECT a.ftrantype, a.fstockid1, a.fstockid2, b.fqty, b.famount "
+                          "FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid "
+                          "WHERE b.fitemid = ? AND ifnull(a.fcancellation, 0) = 0"};
+    Statement m_stockInsert{m_db, "INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)"};
+};
+
+bool PlainItemImport::ok() const
+{
+    for (const Statement *statement : {&m_begin,
+                                       &m_commit,
+                                       &m_rollback,
+                                       &m_savepoint,
+                                       &m_rollbackTo,
+                                       &m_release,
+                                       &m_counter,
+                                       &m_storeCounter,
+                                       &m_itemByCode,
+                                       &m_categoryByName,
+                                       &m_categoryUnder,
+                                       &m_treeEntry,
+                                       &m_listEntry,
+                                       &m_insertItem,
+                                       &m_insertCategory,
+                                       &m_updateItem,
+                                       &m_updateItemWithShortNumber,
+                                       &m_insertRecord,
+                                       &m_updateRecord,
+                                       &m_openingSum,
+                                       &m_openingDelete,
+                                       &m_openingInsert,
+                                       &m_stockDelete,
+                                       &m_movements,
+                                       &m_stockInsert}) {
+        if (!statement->ok())
+            return false;
+    }
+    return true;
+}
+
+bool PlainItemImport::run(ImportTally *tally)
+{
+    const qsizetype rows = qMax(1, m_import.batchRows);
+    for (qsizetype first = 1; first < m_import.sheet.size(); first += rows) {
+        if (!batch(first, qMin(m_import.sheet.size(), first + rows), tally))
+            return false;
+    }
+    return true;
+}
+
+bool PlainItemImport::batch(qsizetype first, qsizetype end, ImportTally *tally)
+{
+    m_categories.clear();
+    m_entries.clear();
+    if (!m_begin.run())
+        return false;
+    ImportTally pending;
+    bool ok = readCounter();
+    for (qsizetype r = first; ok && r < end; ++r) {
+        const Row done = row(r);
+        ok = done != Row::Broken;
+        pending.written += done == Row::Written ? 1 : 0;
+        pending.failed += done == Row::Failed ? 1 : 0;
+    }
+    if (!ok || !writeCounter() || !m_commit.run()) {
+        m_rollback.run();
+        return false;
+    }
+    tally->written += pending.written;
+    tally->failed += pending.failed;
+    ++tally->batches;
+    return true;
+}
+
+bool PlainItemImport::readCounter()
+{
+    if (!m_counter.reset())
+        return false;
+    const bool stored = m_counter.next();
+    if (!stored && !m_counter.finished())
+        return failed(m_db, "the item counter");
+    m_lastId = stored ? m_counter.integer(0) : 0;
+    m_storedId = m_lastId;
+    return m_counter.reset();
+}
+
+// The counter written back once, where the batch took ids.
+bool PlainItemImport::writeCounter()
+{
+    return m_lastId == m_storedId || (m_storeCounter.bind(1, m_lastId) && m_storeCounter.run());
+}
+
+PlainItemImport::Row PlainItemImport::row(qsizetype r)
+{
+    if (sheetText(cell(r, m_layout.flagColumn)).trimmed() == Setup::CategoryYes)
+        return categoryRow(r);
+    return itemRow(r);
+}
+
+PlainItemImport::Row PlainItemImport::underSavepoint(const std::function<bool()> &write)
+{
+    if (!m_savepoint.run())
+        return Row::Broken;
+    const bool written = write();
+    if (!written && !m_rollbackTo.run())
+        return Row::Broken;
+    if (!m_release.run())
+        return Row::Broken;
+    return written ? Row::Written : Row::Failed;
+}
+
+// A category is found by its name under its parent or added there; one that is found needs no write.
+PlainItemImport::Row PlainItemImport::categoryRow(qsizetype r)
+{
+    const QByteArray name = sheetText(cell(r, CategoryNameColumn)).trimmed().toUtf8();
+    if (name.isEmpty())
+        return Row::Skipped;
+    Parent parent;
+    if (!findParent(sheetText(cell(r, ParentColumn)).toUtf8(), &parent))
+        return Row::Failed;
+    if (!m_categoryUnder.reset() || !m_categoryUnder.bind(1, parent.id) || !m_categoryUnder.bind(2, bytes(name)))
+        return Row::Failed;
+    const bool found = m_categoryUnder.next();
+    if (!m_categoryUnder.finished() && !found)
+        return Row::Failed;
+    if (found)
+        return Row::Written;
+    const sqlite3_int64 id = m_lastId + 1;
+    const Row done = underSavepoint([&] {
+        return m_insertCategory.bind(1, id) && m_insertCategory.bind(2, bytes(name)) && m_insertCategory.bind(3, parent.id)
+            && m_insertCategory.bind(4, parent.depth) && m_insertCategory.bind(5, treePath(parent, id)) && m_insertCategory.run();
+    });
+    if (done == Row::Written)
+        m_lastId = id;
+    return done;
+}
+
+// A record row: its values read and its item and category found first, then its writes under a savepoint.
+PlainItemImport::Row PlainItemImport::itemRow(qsizetype r)
+{
+    const QByteArray code = sheetText(cell(r, m_layout.codeColumn)).trimmed().toUtf8();
+    const QByteArray name = sheetText(cell(r, m_layout.nameColumn)).trimmed().toUtf8();
+    if (code.isEmpty() || name.isEmpty())
+        return Row::Skipped;
+    sqlite3_int64 existing = 0;
+    Parent parent;
+    if (!readValues(r) || !findItem(code, &existing) || !findParent(sheetText(cell(r, ParentColumn)).trimmed().toUtf8(), &parent))
+        return Row::Failed;
+    const bool exists = existing != 0;
+    const sqlite3_int64 id = exists ? existing : m_lastId + 1;
+    const Row done = underSavepoint([&] {
+        return writeItem(id, exists, code, name, parent, r) && writeRecord(id, exists, code, name) && writeOpeningStock(id);
+    });
+    if (done == Row::Written && !exists)
+        m_lastId = id;
+    return done;
+}
+
+bool PlainItemImport::readValues(qsizetype r)
+{
+    for (size_t k = 0; k < m_layout.further.size(); ++k) {
+        const FurtherField &field = m_layout.further[k];
+        if (!readValue(field, cell(r, field.sheetColumn), &m_values[k]))
+            return false;
+    }
+    return true;
+}
+
+// A cell as the value of its field; false for one the field refuses. A text field's empty cell is ''
+// (text columns keep '' for no text), a number field's 0 and a date field's the empty date; a field
+// valued from entries takes the entry's id (0 for an empty cell).
+bool PlainItemImport::readValue(const FurtherField &field, const QVariant &cell, Value *value)
+{
+    if (field.kind == ValueKind::Number) {
+        value->type = Value::Type::Number;
+        return readNumber(cell, &value->number);
+    }
+    const QString text = sheetText(cell).trimmed();
+    if (field.kind == ValueKind::TreeEntry || field.kind == ValueKind::ListEntry) {
+        value->type = Value::Type::Integer;
+        value->integer = 0;
+        return text.isEmpty() || entryNamed(field, text.toUtf8(), &value->integer);
+    }
+    value->type = Value::Type::Text;
+    if (field.kind == ValueKind::Text) {
+        value->text = text.toUtf8();
+        return true;
+    }
+    const std::optional<QDate> date = readDate(cell, text);
+    value->text = !date ? QByteArray() : date->isValid() ? date->toString(Qt::ISODate).toUtf8() : BasicData::EmptyDate.toUtf8();
+    return date.has_value();
+}
+
+// The entry of the field's class or list named `name`, found once a batch; those of the item class
+// itself are looked up every time, as the import adds to them.
+bool PlainItemImport::entryNamed(const FurtherField &field, const QByteArray &name, sqlite3_int64 *id)
+{
+    const bool ownClass = field.kind == ValueKind::TreeEntry && field.valueClassId == Setup::ItemClassId;
+    std::string key = std::to_string(field.fieldRow) + '\n' + name.toStdString();
+    if (const auto known = m_entries.find(key); !ownClass && known != m_entries.end()) {
+        *id = known->second;
+        return *id != 0;
+    }
+    Statement &entry = field.kind == ValueKind::ListEntry ? m_listEntry : m_treeEntry;
+    if (!entry.reset() || !entry.bind(1, sqlite3_int64(field.valueClassId)) || !entry.bind(2, bytes(name)))
+        return false;
+    *id = entry.next() ? entry.integer(0) : 0;
+    if (!entry.finished() && *id == 0)
+        return false;
+    if (!ownClass)
+        m_entries.emplace(std::move(key), *id);
+    return *id != 0;
+}
+
+// The record of the class with `code` (0 when there is none); false when a category has it.
+bool PlainItemImport::findItem(const QByteArray &code, sqlite3_int64 *id)
+{
+    if (!m_itemByCode.reset() || !m_itemByCode.bind(1, bytes(code)))
+        return false;
+    if (!m_itemByCode.next())
+        return m_itemByCode.finished();
+    *id = m_itemByCode.integer(0);
+    return m_itemByCode.integer(1) == 1;
+}
+
+// The category named `name`, the first by id, found once a batch; the root for an empty name. False
+// when there is none.
+bool PlainItemImport::findParent(const QByteArray &name, Parent *parent)
+{
+    if (name.isEmpty())
+        return true;
+    std::string key = name.toStdString();
+    if (const auto known = m_categories.find(key); known != m_categories.end()) {
+        *parent = known->second;
+        return true;
+    }
+    if (!m_categoryByName.reset() || !m_categoryByName.bind(1, bytes(name)) || !m_categoryByName.next())
+        return false;
+    parent->id = m_categoryByName.integer(0);
+    parent->path = m_categoryByName.text(1).empty() ? std::string(".") : std::string(m_categoryByName.text(1));
+    parent->depth = m_categoryByName.integer(2) + 1;
+    m_categories.emplace(std::move(key), *parent);
+    return true;
+}
+
+// The item's tblItem row: added, or updated in place (its status, lock and the columns the sheet does
+// not give stay).
+bool PlainItemImport::writeItem(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name,
+                                const Parent &parent, qsizetype r)
+{
+    const QByteArray shortNumber = m_layout.shortNumberColumn > 0
+        ? sheetText(cell(r, m_layout.shortNumberColumn)).trimmed().toUtf8()
+        : QByteArray();
+    const std::string path = treePath(parent, id);
+    if (!exists) {
+        return m_insertItem.bind(1, id) && m_insertItem.bind(2, bytes(shortNumber)) && m_insertItem.bind(3, bytes(code))
+            && m_insertItem.bind(4, bytes(name)) && m_insertItem.bind(5, parent.id) && m_insertItem.bind(6, parent.depth)
+            && m_insertItem.bind(7, path) && m_insertItem.run();
+    }
+    const bool withShortNumber = m_layout.shortNumberColumn > 0;
+    Statement &update = withShortNumber ? m_updateItemWithShortNumber : m_updateItem;
+    return update.bind(1, bytes(code)) && update.bind(2, bytes(name)) && update.bind(3, parent.id) && update.bind(4, parent.depth)
+        && update.bind(5, path) && (!withShortNumber || update.bind(6, bytes(shortNumber)))
+        && update.bind(withShortNumber ? 7 : 6, id) && update.run();
+}
+
+// Code, name and the further values bound from parameter `first` on.
+bool PlainItemImport::bindRecord(Statement &statement, int first, const QByteArray &code, const QByteArray &name)
+{
+    bool bound = statement.bind(first, bytes(code)) && statement.bind(first + 1, bytes(name));
+    for (size_t k = 0; bound && k < m_values.size(); ++k)
+        bound = bindValue(statement, first + 2 + int(k), m_values[k]);
+    return bound;
+}
+
+// The class-table row: updated in place, or added where the record has none.
+bool PlainItemImport::writeRecord(sqlite3_int64 id, bool exists, const QByteArray &code, const QByteArray &name)
+{
+    if (exists) {
+        if (!bindRecord(m_updateRecord, 1, code, name) || !m_updateRecord.bind(int(m_values.size()) + 3, id)
+            || !m_updateRecord.run())
+            return false;
+        if (sqlite3_changes(m_db) > 0)
+            return true;
+    }
+    return m_insertRecord.bind(1, id) && bindRecord(m_insertRecord, 2, code, name) && m_insertRecord.run();
+}
+
+// Where the sheet's opening figures differ from the item's opening rows, the rows are replaced by one of
+// the figures and the item's current stock is summed afresh.
+bool PlainItemImport::writeOpeningStock(sqlite3_int64 id)
+{
+    if (m_layout.qtyValue < 0 || m_layout.amountValue < 0)
+        return true;
+    const double qty = m_values[size_t(m_layout.qtyValue)].number;
+    const double amount = m_values[size_t(m_layout.amountValue)].number;
+    if (!m_openingSum.reset() || !m_openingSum.bind(1, id) || !m_openingSum.next())
+        return false;
+    const bool unchanged = m_import.zeroRule.isZeroQuantity(m_openingSum.number(0) - qty)
+        && m_import.zeroRule.isZeroAmount(m_openingSum.number(1) - amount);
+    if (!m_openingSum.reset())
+        return false;
+    if (unchanged)
+        return true;
+    return m_openingDelete.bind(1, id) && m_openingDelete.run() && m_openingInsert.bind(1, id)
+        && m_openingInsert.bindNumber(2, qty) && m_openingInsert.bindNumber(3, amount) && m_openingInsert.run()
+        && rebuildStock(id, qty, amount);
+}
+
+// The item's current stock: its one opening row (no warehouse) and its bill lines that count, signed
+// by their bill types, summed by warehouse; warehouses that hold nothing get no row.
+bool PlainItemImport::rebuildStock(sqlite3_int64 id, double qty, double amount)
+{
+    if (!m_stockDelete.bind(1, id) || !m_stockDelete.run() || !m_movements.reset() || !m_movements.bind(1, id))
+        return false;
+    m_stock.clear();
+    m_stock.at(StockKey{}) = {qty, amount};
+    while (m_movements.next()) {
+        const Stock::BillType type = Stock::billType(int(m_movements.integer(0)));
+        const auto add = [&](int column, int sign) {
+            StockSums &sums = m_stock.at(stockAt(m_movements, column));
+            sums.qty += sign * m_movements.number(3);
+            sums.amount += sign * m_movements.number(4);
+        };
+        if (type.signStock1 != 0)
+            add(1, type.signStock1);
+        if (type.signStock2 != 0)
+            add(2, type.signStock2);
+    }
+    if (!m_movements.finished())
+        return false;
+    for (const auto &[stock, sums] : m_stock) {
+        if (m_import.zeroRule.isEmptyRow(sums.qty, sums.amount))
+            continue;
+        const bool bound = m_stockInsert.bind(1, id)
+            && (stock.none ? sqlite3_bind_null(m_stockInsert.handle(), 2) == SQLITE_OK : m_stockInsert.bind(2, stock.id));
+        if (!bound || !m_stockInsert.bindNumber(3, sums.qty) || !m_stockInsert.bindNumber(4, sums.amount) || !m_stockInsert.run())
+            return false;
+    }
+    return true;
+}
+
+// FNV-1a, 64 bits: a row's values folded into one number.
+struct Fnv
+{
+    std::uint64_t value = 14695981039346656037ULL;
+
+    void add(const void *data, size_t size)
+    {
+        const auto *byte = static_cast<const unsigned char *>(data);
+        for (size_t k = 0; k < size; ++k)
+            value = (value ^ byte[k]) * 1099511628211ULL;
+    }
+};
+
+bool digestTable(sqlite3 *db, const QString &table, TableDigest *digest)
+{
+    digest->table = table.toStdString();
+    Statement rows(db, ("SELECT * FROM \"" + digest->table + '"').c_str());
+    std::vector<std::uint64_t> hashes;
+    while (rows.next()) {
+        Fnv row;
+        for (int c = 0; c < sqlite3_column_count(rows.handle()); ++c) {
+            const int type = sqlite3_column_type(rows.handle(), c);
+            row.add(&type, sizeof type);
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                const sqlite3_int64 integer = rows.integer(c);
+                const double number = rows.number(c);
+                row.add(type == SQLITE_INTEGER ? static_cast<const void *>(&integer) : &number, 8);
+            } else if (type != SQLITE_NULL) {
+                const int size = sqlite3_column_bytes(rows.handle(), c);
+                row.add(&size, sizeof size);
+                row.add(sqlite3_column_blob(rows.handle(), c), size_t(size));
+            }
+        }
+        hashes.push_back(row.value);
+    }
+    if (!rows.finished())
+        return failed(db, digest->table.c_str());
+    std::sort(hashes.begin(), hashes.end());
+    Fnv all;
+    all.add(hashes.data(), hashes.size() * sizeof(std::uint64_t));
+    digest->rows = static_cast<long long>(hashes.size());
+    digest->digest = all.value;
+    return true;
+}
+
+} // namespace
+
+bool importItems(sqlite3 *db, const ItemImport &import, ImportTally *tally)
+{
+    const std::optional<QString> table = itemClassTable(db);
+    Layout layout;
+    if (!table || !readLayout(import, *table, &layout))
+        return false;
+    // A row's savepoint keeps the pages it changes in SQLite's sub-journal, which past 64 KiB goes to a
+    // temporary file, one write a page; kept in memory, it costs no system call.
+    if (sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed(db, "temp_store");
+    PlainItemImport importer(db, import, layout);
+    return importer.ok() && importer.run(tally);
+}
+
+std::vector<TableDigest> writtenTables(sqlite3 *db)
+{
+    const std::optional<QString> classTable = itemClassTable(db);
+    if (!classTable)
+        return {};
+    std::vector<TableDigest> digests;
+    for (const QString &table : {QStringLiteral("tblItem"), *classTable, QStringLiteral("tblStockbal"),
+                                 QStringLiteral("tblTimeStock"), QStringLiteral("tblMaxNum")}) {
+        if (!digestTable(db, table, &digests.emplace_back()))
+            return {};
+    }
+    return digests;
+}
+
+} // namespace Dovrak::Bench::Plain
