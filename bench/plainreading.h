@@ -341,7 +341,8 @@ void printBeside(const char *report, long long plainRows, long long reportRows, 
 // orders them: records of equal codes share a rank.
 template<typename Record> std::unordered_map<const Record *, std::uint32_t> codeRanks(std::vector<const Record *> records)
 {
-    std::sort(records.begin(), records.end(), [](const Record *a, const Record *b) { return compareCodes(a->code, b->code) < 0; });
+    std::sort(records.begin(), records.end(),
+              [](const Record *a, const Record *b) { return compareCodes(a->code, b->code) < 0; });
     std::unordered_map<const Record *, std::uint32_t> ranks;
     ranks.reserve(records.size());
     std::uint32_t rank = 0;

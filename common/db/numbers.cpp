@@ -17,6 +17,25 @@ bool isStorableNumber(double value)
     return std::isfinite(value) && std::fabs(value) < StoredNumberLimit;
 }
 
+bool holdsNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString numberOutOfRangeMessage(const QString &shown)
 {
     return QStringLiteral("数值超出范围: \"%1\"").arg(shown);

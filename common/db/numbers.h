@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace Dovrak {
 
@@ -19,6 +20,11 @@ inline bool isZero(double value)
 inline constexpr double StoredNumberLimit = 1e12;
 
 bool isStorableNumber(double value);
+// Whether a value holds a number (of an integer or floating-point type), as a grid weighs its
+// figures, a workbook writes its numbers and a print formats them; texts, truth values, dates and
+// empty values do not.
+bool holdsNumber(const QVariant &value);
+
 // 数值超出范围: "<shown>", `shown` the number as typed or read.
 QString numberOutOfRangeMessage(const QString &shown);
 // The value, or exactly 0 when it counts as zero (no "-0.00" on screen).

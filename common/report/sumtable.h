@@ -14,8 +14,8 @@
 // made for it. The entries (a key with its sums) lie side by side in the order their keys were first
 // met, which is also the order they are handed out in, in blocks that never move (a year's summary
 // has a million and a half of them: a list that doubled would hold them twice over while it grows);
-// an open-addressing index of 32-bit positions, at most half full, finds them. The key type needs == and a hash object that mixes a key into 64
-// bits (the top bits choose the slot).
+// an open-addressing index of 32-bit positions, at most half full, finds them. The key type needs ==
+// and a hash object that mixes a key into 64 bits (the top bits choose the slot).
 //
 // A line at a time, for tables that stay in the caches:
 //

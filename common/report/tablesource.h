@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/db/numbers.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -56,19 +58,7 @@ public:
     virtual std::optional<double> figure(int r, int c) const
     {
         const QVariant cell = value(r, c);
-        switch (cell.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return cell.toDouble();
-        default:
-            return std::nullopt;
-        }
+        return holdsNumber(cell) ? std::optional<double>(cell.toDouble()) : std::nullopt;
     }
 
 protected:

@@ -234,7 +234,8 @@ enum : int { Date, Type, Stock1, Stock2, Marked, BillNo, Status, Project, Suppli
 }
 
 // The bill columns of a line statement joined to its bills, as JoinedField orders them: the bill's
-// number only with the detail, its other fields with the bill's fields.
+// number always, so that the fields after it keep their places (it is read only with the detail), its
+// other fields with the bill's fields.
 QString joinedBillColumns(const MovementQuery &query)
 {
     QString sql = QStringLiteral(", a.fdate, a.ftrantype, a.fstockid1, a.fstockid2, ");

@@ -419,7 +419,9 @@ Result<BillSumTexts> rankBillSumGroups(const QSqlDatabase &db, bool named, BillS
     byPlace.reserve(places.size());
     for (size_t k = 0; k < places.size(); ++k)
         byPlace.push_back({{stockRanks.rankOf(places[k].stock), projectRanks.rankOf(places[k].project)}, k});
-    const auto before = [](const Place &a, const Place &b) { return std::tie(a.stock, a.project) < std::tie(b.stock, b.project); };
+    const auto before = [](const Place &a, const Place &b) {
+        return std::tie(a.stock, a.project) < std::tie(b.stock, b.project);
+    };
     std::sort(byPlace.begin(), byPlace.end(), [&](const auto &a, const auto &b) { return before(a.first, b.first); });
     std::vector<int> placeRanks(places.size());
     for (const auto &[place, number] : byPlace) {
