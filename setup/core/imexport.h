@@ -136,7 +136,7 @@ struct ImportOutcome
 // it must neither wait for a person nor let other work of the window run.
 using ImportProgress = std::function<void(const ImportCounts &)>;
 
-// 2,000 rows of items take about a twentieth of a second on the synthetic set (bench/benchimexport.cpp).
+// 2,000 rows of items take under a tenth of a second on the synthetic set (bench/benchimexport.cpp).
 inline constexpr int DefaultImportBatchRows = 2000;
 inline constexpr int DefaultImportBatchMilliseconds = 500;
 

@@ -1,6 +1,7 @@
 #include "setup/core/imexport.h"
 
 #include "common/db/connection.h"
+#include "common/db/counters.h"
 #include "common/db/query.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/stock/stockrebuild.h"
@@ -830,6 +831,34 @@ TEST_F(ImExportFixture, ABatchWhoseTransactionFailsStopsTheImportWithTheRowsComm
     Db::closeConnection(other);
     EXPECT_EQ(newRecords(), (QStringList{u"N1:101"_s, u"N2:102"_s, u"N3:103"_s}));
     expectStockAsRebuilt();
+}
+
+// Another program adds an entry between two batches, taking the next item id as the record window
+// does; the import's later rows go on after it, and the counter ends at the last id taken.
+TEST_F(ImExportFixture, IdsAnotherProgramTakesBetweenBatchesAreNotTakenAgain)
+{
+    startWithoutNewRecords();
+    const QString other = u"other-program"_s;
+    {
+        const auto writer = Db::openAccountSet(m_path, other);
+        ASSERT_TRUE(writer.ok()) << qPrintable(writer.error());
+        QStringList taken;
+        const auto outcome = importInBatches(newRecordsSheet(), {3, 0, [&](const Setup::ImportCounts &, int) {
+                                                                     const Result<int> id = Db::nextId(*writer, Db::CounterItems);
+                                                                     EXPECT_TRUE(id.ok()) << qPrintable(id.error());
+                                                                     if (id.ok())
+                                                                         taken.append(QString::number(*id));
+                                                                     return true;
+                                                                 }});
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(outcome->counts.correct, 7);
+        EXPECT_TRUE(outcome->log.isEmpty()) << qPrintable(outcome->log.join(u'\n'));
+        EXPECT_EQ(taken, (QStringList{u"104"_s, u"108"_s, u"110"_s}));
+    }
+    Db::closeConnection(other);
+    EXPECT_EQ(newRecords(), (QStringList{u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N4:105"_s, u"N5:106"_s, u"N6:107"_s,
+                                         u"N7:109"_s}));
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 110);
 }
 
 TEST_F(ImExportFixture, ABatchEndsOnceItHasRunItsTime)
