@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,11 +51,16 @@ void reportImExport(const char *what, QList<double> milliseconds)
                 milliseconds.last());
 }
 
+// A copy of the set at `copy`, on the disk before anything is timed: its pages written back while an
+// import commits would make the import's syncs wait for them.
 bool freshCopy(const QString &source, const QString &copy)
 {
     for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
         QFile::remove(copy + suffix);
-    return QFile::copy(source, copy);
+    if (!QFile::copy(source, copy))
+        return false;
+    QFile copied(copy);
+    return copied.open(QIODevice::ReadWrite) && ::fsync(copied.handle()) == 0;
 }
 
 struct ExportRun

@@ -2,6 +2,16 @@
 
 namespace Dovrak::Db {
 
+namespace {
+
+// The id a counter without a row starts at.
+int firstId(const QString &key)
+{
+    return key.compare(CounterUsers, Qt::CaseInsensitive) == 0 ? 2 : 1;
+}
+
+} // namespace
+
 Result<int> nextId(const QSqlDatabase &db, const QString &key)
 {
     Statements statements(db);
@@ -15,7 +25,7 @@ Result<int> nextId(Statements &statements, const QString &key)
     if (!raised)
         return Result<int>::failure(raised.error());
     if (*raised == 0) {
-        const int first = key.compare(CounterUsers, Qt::CaseInsensitive) == 0 ? 2 : 1;
+        const int first = firstId(key);
         const Status inserted = statements.execute(
             QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?)"), {key, first});
         if (!inserted)
@@ -26,6 +36,29 @@ Result<int> nextId(Statements &statements, const QString &key)
     if (!id)
         return Result<int>::failure(id.error());
     return id->toInt();
+}
+
+Status CounterIds::read()
+{
+    const Result<QVariant> stored =
+        m_statements.scalar(QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = ?"), {m_key});
+    if (!stored)
+        return stored.status();
+    m_stored = stored->isValid() ? stored->toInt() : firstId(m_key) - 1;
+    m_last = m_stored;
+    return {};
+}
+
+Status CounterIds::store()
+{
+    if (m_last == m_stored)
+        return {};
+    const Status stored = m_statements.execute(QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?) "
+                                                              "ON CONFLICT (ftablename) DO UPDATE SET fmaxnum = excluded.fmaxnum"),
+                                               {m_key, m_last});
+    if (stored)
+        m_stored = m_last;
+    return stored;
 }
 
 } // namespace Dovrak::Db

@@ -22,4 +22,33 @@ Result<int> nextId(const QSqlDatabase &db, const QString &key);
 // The same through the prepared statements of the connection, for work that takes many ids.
 Result<int> nextId(Statements &statements, const QString &key);
 
+// The ids of counter `key` for work that takes many of them inside one transaction (a batch of an
+// import): the stored last id read once, the ids handed out in memory, the counter written back once.
+// They follow the rules of nextId. Work that undoes a row under a savepoint sets the counter back to
+// what it was before the row, as the savepoint sets back the stored counter.
+//
+//   Db::CounterIds ids(statements, Db::CounterItems);
+//   ids.read();                          // after BEGIN IMMEDIATE
+//   const int before = ids.last();
+//   const int id = ids.take();           // … the row fails and is rolled back: ids.setBack(before)
+//   ids.store();                         // before COMMIT
+class CounterIds
+{
+public:
+    CounterIds(Statements &statements, const QString &key) : m_statements(statements), m_key(key) { }
+
+    Status read();
+    int take() { return ++m_last; }
+    int last() const { return m_last; }
+    void setBack(int last) { m_last = last; }
+    // Writes the last id taken where ids were taken since read().
+    Status store();
+
+private:
+    Statements &m_statements;
+    QString m_key;
+    int m_stored = 0;
+    int m_last = 0;
+};
+
 } // namespace Dovrak::Db

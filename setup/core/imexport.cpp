@@ -13,7 +13,7 @@
 #include "common/db/transaction.h"
 #include "common/io/spreadsheetwriter.h"
 #include "common/query/condition.h"
-#include "common/stock/movements.h"
+#include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
 #include "common/stock/zerorule.h"
 
@@ -23,7 +23,10 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 namespace Dovrak::Setup {
@@ -349,6 +352,110 @@ struct ImportedItem
     ImportParent place;
 };
 
+// The temporary store of the import's connection held in memory while the import runs. A row's
+// savepoint keeps the original of each page the row changes in SQLite's statement journal, which past
+// 64 KiB goes to a temporary file for the rest of the batch, one write a page and row: most of an
+// import's time (measured: 11 s of 100,000 rows, 3.5 s in memory). In memory the journal is emptied
+// as each row's savepoint is released, so it holds one row's pages at most. The connection's own
+// setting comes back at the end: its other work (the sorts of reports) must not be held in memory
+// unbounded. SQLite drops a connection's temporary tables and triggers when the setting changes, so
+// a connection that has any keeps its setting.
+class ImportTempStore
+{
+public:
+    explicit ImportTempStore(const QSqlDatabase &db) : m_db(db)
+    {
+        const Result<QVariant> temporary = Db::scalar(m_db, QStringLiteral("SELECT count(*) FROM sqlite_temp_master"));
+        const Result<QVariant> setting = Db::scalar(m_db, QStringLiteral("PRAGMA temp_store"));
+        if (!temporary || temporary->toInt() != 0 || !setting || setting->toInt() == MemoryStore)
+            return;
+        if (Db::execute(m_db, QStringLiteral("PRAGMA temp_store = %1").arg(MemoryStore)))
+            m_previous = setting->toInt();
+    }
+    ~ImportTempStore()
+    {
+        if (m_previous)
+            Db::execute(m_db, QStringLiteral("PRAGMA temp_store = %1").arg(*m_previous));
+    }
+    ImportTempStore(const ImportTempStore &) = delete;
+    ImportTempStore &operator=(const ImportTempStore &) = delete;
+
+private:
+    static constexpr int MemoryStore = 2; // PRAGMA temp_store: 0 default, 1 file, 2 memory
+    QSqlDatabase m_db;
+    std::optional<int> m_previous; // the setting to restore; none when it was left as it was
+};
+
+// The current stock of one item in one warehouse as the stock rebuild sums it (stockrebuild.h), with
+// the sums of SQL: an empty value adds nothing, and a sum of none stays empty.
+struct ImportStockGroup
+{
+    bool hasStock = false; // false: no warehouse (the opening row, the lines of bills without one)
+    qint64 stockId = 0;
+    std::optional<double> qty;
+    std::optional<double> amount;
+
+    QVariant stock() const { return hasStock ? QVariant(stockId) : QVariant(); }
+    static QVariant stored(const std::optional<double> &sum) { return sum ? QVariant(*sum) : QVariant(); }
+};
+
+// An item's current stock summed afresh in memory: its one opening row, which has no warehouse, then
+// its lines, each to the warehouses its bill type moves (billtypes.h). The lines are added in the order
+// of bill and line, as the stock rebuild adds them, so that both come to the same figures.
+class ImportItemStock
+{
+public:
+    ImportItemStock(double openingQty, double openingAmount) : m_groups{{false, 0, openingQty, openingAmount}} { }
+
+    // A line (bill type, fstockid1, fstockid2, quantity, amount) of a bill that counts.
+    void addLine(const Db::SqliteStatement &line)
+    {
+        const Stock::BillType type = Stock::billType(line.value(0).toInt());
+        addSide(line, 1, type.signStock1);
+        addSide(line, 2, type.signStock2);
+    }
+
+    // The warehouses that hold something (ZeroRule), in the order of the warehouse, none first.
+    std::vector<ImportStockGroup> held(const Stock::ZeroRule &rule) const
+    {
+        std::vector<ImportStockGroup> held;
+        std::copy_if(m_groups.cbegin(), m_groups.cend(), std::back_inserter(held), [&rule](const ImportStockGroup &g) {
+            return !rule.isEmptyRow(g.qty.value_or(0), g.amount.value_or(0));
+        });
+        std::sort(held.begin(), held.end(), [](const ImportStockGroup &a, const ImportStockGroup &b) {
+            return std::pair(a.hasStock, a.stockId) < std::pair(b.hasStock, b.stockId);
+        });
+        return held;
+    }
+
+private:
+    // The line to the warehouse of its column `stockColumn`, with the sign of that side.
+    void addSide(const Db::SqliteStatement &line, int stockColumn, int sign)
+    {
+        if (sign == 0)
+            return;
+        ImportStockGroup &sums = group(line.value(stockColumn));
+        add(sums.qty, line.value(3), sign);
+        add(sums.amount, line.value(4), sign);
+    }
+    static void add(std::optional<double> &sum, const QVariant &value, int sign)
+    {
+        if (!value.isNull())
+            sum = sum.value_or(0) + sign * value.toDouble();
+    }
+    ImportStockGroup &group(const QVariant &stock)
+    {
+        const bool hasStock = !stock.isNull();
+        const qint64 stockId = hasStock ? stock.toLongLong() : 0;
+        const auto found = std::find_if(m_groups.begin(), m_groups.end(), [&](const ImportStockGroup &g) {
+            return g.hasStock == hasStock && g.stockId == stockId;
+        });
+        return found != m_groups.end() ? *found : m_groups.emplace_back(ImportStockGroup{hasStock, stockId, {}, {}});
+    }
+
+    std::vector<ImportStockGroup> m_groups; // an item is in few warehouses: a short list looked through
+};
+
 // The import of one sheet into one class: the checked definition, the mapping, the prepared
 // statements of the connection, and the opening-stock rule for the item class.
 class BasicDataImporter
@@ -385,6 +492,7 @@ private:
 
     // Whether field row `r` gives a value of the class-table row beyond code and name.
     bool isFurtherValueRow(int r) const;
+    void findFurtherRows();
     void prepareStatements();
     Result<QList<ImportValue>> recordValues(qsizetype row);
     Result<QVariant> fieldValue(int fieldRow, const QVariant &cell);
@@ -392,12 +500,14 @@ private:
     Result<ImportParent> findParent(const QString &name);
     Status writeOpeningStock(int itemId, const QList<ImportValue> &values);
     void prepareStockStatements();
-    Status rebuildItemStock(int itemId);
+    Status rebuildItemStock(int itemId, double openingQty, double openingAmount);
 
     QVariant cell(qsizetype row, int fieldRow) const { return imexportSheetCell(m_sheet, row, m_mapping.value(fieldRow)); }
 
     QSqlDatabase m_db;
     Db::Statements m_statements;
+    // The item ids of the running batch: read after its BEGIN, written back before its COMMIT.
+    Db::CounterIds m_ids{m_statements, Db::CounterItems};
     ImportSettings m_settings;
     const QList<QVariantList> &m_sheet;
     const QList<ImportField> &m_fields;
@@ -414,6 +524,7 @@ private:
     int m_shortNumberRow = -1;
     int m_qtyRow = -1;
     int m_amountRow = -1;
+    QList<int> m_furtherRows; // the field rows of isFurtherValueRow, in order
     Stock::OpeningStock m_opening;
     Stock::ZeroRule m_zeroRule;
     // What the rows of the running batch found by name (findParent, entryNamed), forgotten when the
@@ -425,12 +536,9 @@ private:
         QString openingSumSql;    // the item's opening rows summed: the item, then openingValues
         QString openingDeleteSql; // the same rows removed
         QVariantList openingValues;
-        // The item's current stock written afresh: the item and balanceValues, then the item and
-        // billValues for each of the two sides of the bill lines, then emptyValues.
-        QString rebuildSql;
-        QVariantList balanceValues;
+        // The lines of the item's bills that count (ImportItemStock::addLine): the item, then billValues.
+        QString linesSql;
         QVariantList billValues;
-        QVariantList emptyValues;
     } m_stock;
 };
 
@@ -490,6 +598,7 @@ Status BasicDataImporter::prepare()
         m_zeroRule = *rule;
         prepareStockStatements();
     }
+    findFurtherRows();
     prepareStatements();
     return {};
 }
@@ -528,6 +637,8 @@ Result<qsizetype> BasicDataImporter::runBatch(qsizetype first, ImportOutcome &ou
     Db::Transaction transaction(m_db);
     if (!transaction.isActive())
         return Result<qsizetype>::failure(transaction.error());
+    if (const Status read = m_ids.read(); !read)
+        return read.problem();
     ImportOutcome pending = outcome;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -552,6 +663,8 @@ Result<qsizetype> BasicDataImporter::runBatch(qsizetype first, ImportOutcome &ou
         if (progress)
             progress(pending.counts);
     }
+    if (const Status stored = m_ids.store(); !stored)
+        return stored.problem();
     if (const Status committed = transaction.commit(); !committed)
         return committed.problem();
     outcome = std::move(pending);
@@ -575,16 +688,18 @@ Result<BasicDataImporter::RowOutcome> BasicDataImporter::importRow(qsizetype row
     return underSavepoint([&] { return importRows(parent.trimmed(), code, name, row); });
 }
 
-// The row's writes under a savepoint of their own: a row that fails is rolled back to it, and what
-// the batch wrote before it stays.
+// The row's writes under a savepoint of their own: a row that fails is rolled back to it, the ids it
+// took given back, and what the batch wrote before it stays.
 Result<BasicDataImporter::RowOutcome> BasicDataImporter::underSavepoint(const std::function<Status()> &write)
 {
     if (const Status begun = m_statements.execute(QStringLiteral("SAVEPOINT importrow")); !begun)
         return begun.problem();
+    const int lastId = m_ids.last();
     const Status written = write();
     if (!written) {
         if (const Status undone = m_statements.execute(QStringLiteral("ROLLBACK TO importrow")); !undone)
             return undone.problem();
+        m_ids.setBack(lastId);
     }
     if (const Status released = m_statements.execute(QStringLiteral("RELEASE importrow")); !released)
         return released.problem();
@@ -648,13 +763,19 @@ bool BasicDataImporter::isFurtherValueRow(int r) const
         && r != m_shortNumberRow && !field.caption.trimmed().isEmpty();
 }
 
+void BasicDataImporter::findFurtherRows()
+{
+    for (int r = FirstFurtherRow; r < m_fields.size(); ++r) {
+        if (isFurtherValueRow(r))
+            m_furtherRows.append(r);
+    }
+}
+
 void BasicDataImporter::prepareStatements()
 {
     QStringList columns{QStringLiteral("fnumber"), QStringLiteral("fname")};
-    for (int r = 0; r < m_fields.size(); ++r) {
-        if (isFurtherValueRow(r))
-            columns.append(Db::quoteIdentifier(m_fields.at(r).fieldName));
-    }
+    for (int r : std::as_const(m_furtherRows))
+        columns.append(Db::quoteIdentifier(m_fields.at(r).fieldName));
     m_insertRecordSql = QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
                             .arg(m_table, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
     m_updateRecordSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE fitemid = ?").arg(m_table, columns.join(QStringLiteral(" = ?, ")));
@@ -688,9 +809,8 @@ Result<QVariant> BasicDataImporter::entryNamed(int fieldRow, const QString &name
 Result<QList<ImportValue>> BasicDataImporter::recordValues(qsizetype row)
 {
     QList<ImportValue> values;
-    for (int r = FirstFurtherRow; r < m_fields.size(); ++r) {
-        if (!isFurtherValueRow(r))
-            continue;
+    values.reserve(m_furtherRows.size());
+    for (int r : std::as_const(m_furtherRows)) {
         const Result<QVariant> value = fieldValue(r, cell(row, r));
         if (!value)
             return value.problem();
@@ -753,6 +873,7 @@ Status BasicDataImporter::importRows(const QString &parent, const QString &code,
         ? QVariant(imexportCellText(cell(row, m_shortNumberRow)).trimmed())
         : QVariant();
     QVariantList bound{code, name};
+    bound.reserve(2 + values->size());
     for (const ImportValue &value : *values)
         bound.append(value.value);
     const ImportedItem item{*existingId, code, name, shortNumber, *place};
@@ -792,10 +913,7 @@ Result<int> BasicDataImporter::existingRecord(const QString &code)
 // the further values).
 Result<int> BasicDataImporter::insertRecord(const ImportedItem &item, const QVariantList &bound)
 {
-    const Result<int> next = Db::nextId(m_statements, Db::CounterItems);
-    if (!next)
-        return next;
-    const int id = *next;
+    const int id = m_ids.take();
     const Status inserted = m_statements.execute(
         QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
                        "fdepth, fislock, fNBNumber) VALUES (?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
@@ -865,12 +983,10 @@ Status BasicDataImporter::writeOpeningStock(int itemId, const QList<ImportValue>
             QStringLiteral("INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (?, ?, ?)"), {itemId, qty, amount});
         !added)
         return added;
-    return rebuildItemStock(itemId);
+    return rebuildItemStock(itemId, qty, amount);
 }
 
-// The statements of an item's opening stock and its current stock, built once. The rebuild of one item
-// computes its current stock afresh per warehouse, as the stock rebuild computes every item's; each of
-// its conditions begins with the item's own term, whose value is bound apart.
+// The statements of an item's opening stock and of the lines its current stock is summed from, built once.
 void BasicDataImporter::prepareStockStatements()
 {
     const Query::Condition opening = m_opening.balanceCondition(QStringLiteral("tblStockbal"));
@@ -879,36 +995,40 @@ void BasicDataImporter::prepareStockStatements()
     m_stock.openingDeleteSql = QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND ") + opening.sql();
     m_stock.openingValues = opening.values();
 
-    const auto itemTerm = [](const QString &column) {
-        return Query::Condition(column + QStringLiteral(" = ?"), {}, {}, Query::Condition::Form::Term);
-    };
-    const Query::Condition balances = m_opening.balanceCondition(QStringLiteral("s"));
     const Query::Condition bills =
         Query::Condition(QStringLiteral("ifnull(a.fcancellation, 0) = 0"), {}, {}, Query::Condition::Form::Term)
         && m_opening.billCondition(QStringLiteral("a"));
-    const Query::Condition empty = m_zeroRule.emptyRowCondition(QStringLiteral("sum(fqty)"), QStringLiteral("sum(famount)"));
-    m_stock.rebuildSql = QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) "
-                                        "SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
-                                        " SELECT s.fitemid AS fitemid, s.fstockid AS fstockid, s.fqty AS fqty, s.famount AS famount"
-                                        "   FROM tblStockbal AS s WHERE %1"
-                                        " UNION ALL %2"
-                                        ") GROUP BY fitemid, fstockid"
-                                        " HAVING NOT (%3)")
-                             .arg((itemTerm(QStringLiteral("s.fitemid")) && balances).sql(),
-                                  Stock::billMovementsSql((itemTerm(QStringLiteral("b.fitemid")) && bills).sql()), empty.sql());
-    m_stock.balanceValues = balances.values();
+    // Through the covering item index of the lines, in the order of bill and line.
+    m_stock.linesSql = QStringLiteral("SELECT a.ftrantype, a.fstockid1, a.fstockid2, b.fqty, b.famount"
+                                      " FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
+                                      " WHERE b.fitemid = ? AND %1 ORDER BY b.finterid, b.fentryid")
+                           .arg(bills.sql());
     m_stock.billValues = bills.values();
-    m_stock.emptyValues = empty.values();
 }
 
-Status BasicDataImporter::rebuildItemStock(int itemId)
+// The item's current stock written afresh, as the stock rebuild computes every item's, from its opening
+// figures just written (its only opening row) and its bill lines.
+Status BasicDataImporter::rebuildItemStock(int itemId, double openingQty, double openingAmount)
 {
     if (const Status removed = m_statements.execute(QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ?"), {itemId});
         !removed)
         return removed;
-    const QVariantList item{itemId};
-    return m_statements.execute(m_stock.rebuildSql, item + m_stock.balanceValues + item + m_stock.billValues + item
-                                                        + m_stock.billValues + m_stock.emptyValues);
+    ImportItemStock stock(openingQty, openingAmount);
+    const Status read = m_statements.forEachRow(m_stock.linesSql, QVariantList{itemId} + m_stock.billValues,
+                                                [&stock](const Db::SqliteStatement &line) {
+                                                    stock.addLine(line);
+                                                    return true;
+                                                });
+    if (!read)
+        return read;
+    for (const ImportStockGroup &group : stock.held(m_zeroRule)) {
+        if (const Status added = m_statements.execute(
+                QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)"),
+                {itemId, group.stock(), ImportStockGroup::stored(group.qty), ImportStockGroup::stored(group.amount)});
+            !added)
+            return added;
+    }
+    return {};
 }
 
 Status BasicDataImporter::ensureCategory(const QString &parent, const QString &name)
@@ -930,13 +1050,11 @@ Status BasicDataImporter::ensureCategory(const QString &parent, const QString &n
             return Status::refused(stored + MsgNameExistsSuffix);
         return Status();
     }
-    const Result<int> next = Db::nextId(m_statements, Db::CounterItems);
-    if (!next)
-        return next.status();
+    const int id = m_ids.take();
     return m_statements.execute(
         QStringLiteral("INSERT INTO tblItem (fitemid, fshortnumber, fnumber, fname, fitemclassid, fparentid, fisdetail, "
                        "fdepth, fislock, fNBNumber) VALUES (?, '', '', ?, ?, ?, 0, ?, 0, ?)"),
-        {*next, name, m_settings.classId, place->id, place->depth, QString(place->path + QString::number(*next) + u'.')});
+        {id, name, m_settings.classId, place->id, place->depth, QString(place->path + QString::number(id) + u'.')});
 }
 
 } // namespace
@@ -948,6 +1066,7 @@ Result<ImportOutcome> importSummary(const QSqlDatabase &db, const ImportSettings
     BasicDataImporter importer(db, settings, sheet, fields, mapping);
     if (const Status prepared = importer.prepare(); !prepared)
         return prepared.problem();
+    const ImportTempStore tempStore(db);
     return importer.run(progress, batching);
 }
 

@@ -136,7 +136,7 @@ struct ImportOutcome
 // it must neither wait for a person nor let other work of the window run.
 using ImportProgress = std::function<void(const ImportCounts &)>;
 
-// 2,000 rows of items take about a fifth of a second on the synthetic set (bench/benchimexport.cpp).
+// 2,000 rows of items take under a tenth of a second on the synthetic set (bench/benchimexport.cpp).
 inline constexpr int DefaultImportBatchRows = 2000;
 inline constexpr int DefaultImportBatchMilliseconds = 500;
 
@@ -159,7 +159,9 @@ struct ImportBatching
 // column of the category flag) is found or made by its name (sheet column 2) under its parent; a
 // record row by its code. Rows without a name, or records without code or name, are skipped. A row
 // that fails is logged with its reason and the import goes on. Refused before any row when the code,
-// the name, the category flag or a field from row 5 on has no column.
+// the name, the category flag or a field from row 5 on has no column. While it runs, a connection
+// without temporary tables or triggers keeps its temporary store in memory (PRAGMA temp_store), and
+// gets its own setting back at the end.
 Result<ImportOutcome> importSummary(const QSqlDatabase &db, const ImportSettings &settings, const QList<QVariantList> &sheet,
                                     const QList<ImportField> &fields, const QList<int> &mapping,
                                     const ImportProgress &progress = {}, const ImportBatching &batching = {});

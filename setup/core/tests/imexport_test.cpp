@@ -1,6 +1,7 @@
 #include "setup/core/imexport.h"
 
 #include "common/db/connection.h"
+#include "common/db/counters.h"
 #include "common/db/query.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/stock/stockrebuild.h"
@@ -151,6 +152,22 @@ protected:
     double stockOf(int itemId, const QString &column = u"fqty"_s)
     {
         return value(u"SELECT ifnull(sum(%1), 0) FROM tblTimeStock WHERE fitemid = ?"_s.arg(column), {itemId}).toDouble();
+    }
+
+    // The item's current-stock rows in the order of the warehouse, each "warehouse:quantity/amount",
+    // "-" for no warehouse and "<null>" for an empty value.
+    QStringList stockRows(int itemId)
+    {
+        QStringList rows;
+        Result<QSqlQuery> query =
+            Db::select(m_db, u"SELECT fstockid, fqty, famount FROM tblTimeStock WHERE fitemid = ? ORDER BY fstockid"_s, {itemId});
+        EXPECT_TRUE(query.ok());
+        const auto text = [&](int column) {
+            return query->value(column).isNull() ? u"<null>"_s : QString::number(query->value(column).toDouble());
+        };
+        while (query.ok() && query->next())
+            rows.append((query->value(0).isNull() ? u"-"_s : query->value(0).toString()) + u':' + text(1) + u'/' + text(2));
+        return rows;
     }
 
     // Current stock is what a rebuild of all current stock gives.
@@ -574,22 +591,54 @@ TEST_F(ImExportFixture, AMissingColumnIsToldBeforeAnyRowIsRead)
         << "an unmapped short code stays; the parent is read from column 4";
 }
 
+// The current stock of 砂 (13) after its opening figures are imported as 10 and 50, over its bills:
+// each row "warehouse:quantity/amount", "-" for no warehouse and "<null>" for an empty sum.
 TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
 {
-    exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1) VALUES (1, 3, '2024-03-10', 0, 1), "
-         "(2, 3, '2024-03-11', 1, 1)"_s);
-    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES (1, 1, 13, 4, 20), "
-         "(2, 1, 13, 100, 100)"_s);
-    QList<QVariantList> sheet = exported();
-    sheet[4][ColQty] = 10.0;
-    sheet[4][ColAmount] = 50.0;
-    const auto outcome = import(sheet, Setup::ImportMode::Overwrite);
-    ASSERT_TRUE(outcome.ok());
-    EXPECT_EQ(outcome->counts.correct, 4);
-    // 10 opening less the issue of 4; the cancelled bill does not count.
-    EXPECT_DOUBLE_EQ(stockOf(13), 6);
-    EXPECT_DOUBLE_EQ(stockOf(13, u"famount"_s), 30);
-    expectStockAsRebuilt();
+    struct Case
+    {
+        const char *name;
+        QString bills; // the VALUES of icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1, fstockid2)
+        QString lines; // the VALUES of icstockbillentry (finterid, fentryid, fitemid, fqty, famount)
+        QStringList stock;
+        bool carryForward = false; // a carry-forward based on period 2024-3
+    };
+    const QList<Case> cases{
+        {"an issue counts and a cancelled one does not", u"(1, 3, '2024-03-10', 0, 1, 0), (2, 3, '2024-03-11', 1, 1, 0)"_s,
+         u"(1, 1, 13, 4, 20), (2, 1, 13, 100, 100)"_s, {u"-:10/50"_s, u"1:-4/-20"_s}},
+        {"a transfer takes from its sending warehouse and adds at its receiving one",
+         u"(1, 1, '2024-03-01', 0, 1, 0), (2, 9, '2024-03-02', 0, 2, 1)"_s, u"(1, 1, 13, 5, 25), (2, 1, 13, 3, 15)"_s,
+         {u"-:10/50"_s, u"1:2/10"_s, u"2:3/15"_s}},
+        {"the lines of a bill without a warehouse join the opening figures", u"(1, 1, '2024-03-01', 0, NULL, 0)"_s,
+         u"(1, 1, 13, 2, 8), (1, 2, 13, 0.5, 1.5)"_s, {u"-:12.5/59.5"_s}},
+        {"a warehouse whose lines come to nothing keeps no row", u"(1, 1, '2024-03-01', 0, 1, 0), (2, 3, '2024-03-02', 0, 1, 0)"_s,
+         u"(1, 1, 13, 4, 20), (2, 1, 13, 4, 20)"_s, {u"-:10/50"_s}},
+        {"empty amounts add nothing, and a sum of none stays empty", u"(1, 1, '2024-03-01', 0, 1, 0), (2, 5, '2024-03-02', 0, 2, 0)"_s,
+         u"(1, 1, 13, 3, NULL), (2, 1, 13, -1, NULL), (2, 2, 13, NULL, 7)"_s,
+         {u"-:10/50"_s, u"1:3/<null>"_s, u"2:-1/7"_s}},
+        {"after a carry-forward only the bills from its base period on count",
+         u"(1, 1, '2024-02-29', 0, 1, 0), (2, 1, '2024-03-01', 0, 1, 0)"_s, u"(1, 1, 13, 4, 20), (2, 1, 13, 1, 5)"_s,
+         {u"-:10/50"_s, u"1:1/5"_s}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &table : {u"icstockbillentry"_s, u"icstockbill"_s, u"tblTimeStock"_s})
+            exec(u"DELETE FROM %1 WHERE %2"_s.arg(table, table == u"icstockbill"_s ? u"1"_s : u"fitemid = 13"_s));
+        exec(u"DELETE FROM tblStockbal WHERE fitemid = 13"_s);
+        exec(u"DELETE FROM tblSystemInfo WHERE ftypeid IN (46, 47)"_s);
+        if (c.carryForward)
+            exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '3')"_s);
+        exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fcancellation, fstockid1, fstockid2) VALUES "_s + c.bills);
+        exec(u"INSERT INTO icstockbillentry (finterid, fentryid, fitemid, fqty, famount) VALUES "_s + c.lines);
+        QList<QVariantList> sheet = exported();
+        sheet[4][ColQty] = 10.0;
+        sheet[4][ColAmount] = 50.0;
+        const auto outcome = import(sheet, Setup::ImportMode::Overwrite);
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(outcome->counts.correct, 4);
+        EXPECT_EQ(stockRows(13), c.stock);
+        expectStockAsRebuilt();
+    }
 }
 
 TEST_F(ImExportFixture, TheClassListsHoldTheTreeClassesInIdOrder)
@@ -677,6 +726,46 @@ TEST_F(ImExportFixture, ARowThatFailsInABatchIsRolledBackAloneAndTheOthersOfItsB
     }
 }
 
+// The import keeps the journal of its rows' savepoints in memory and gives the connection its own
+// setting back at the end. A connection with temporary tables or triggers keeps its setting all
+// along: a change would drop them (here a trigger that refuses sheet row 3).
+TEST_F(ImExportFixture, TheImportGivesTheConnectionItsTemporaryStoreAndItsTemporaryTriggersBack)
+{
+    struct Case
+    {
+        const char *name;
+        bool temporaryTrigger;
+        int storeDuringImport; // PRAGMA temp_store: 1 file, 2 memory
+        int failed;            // sheet row 3, refused by the trigger
+    };
+    const QList<Case> cases{
+        {"a connection without temporary objects", false, 2, 0},
+        {"a connection with a temporary trigger", true, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWithoutNewRecords();
+        exec(u"DROP TRIGGER IF EXISTS temp.refuse99"_s);
+        exec(u"PRAGMA temp_store = FILE"_s);
+        if (c.temporaryTrigger)
+            exec(u"CREATE TEMP TRIGGER refuse99 BEFORE INSERT ON main.tblStockbal WHEN NEW.fqty = 99 "
+                 "BEGIN SELECT RAISE(ABORT, '期初数量被拒绝'); END"_s);
+        QList<QVariantList> sheet = newRecordsSheet();
+        sheet[2][ColQty] = 99.0;
+        QList<int> stores;
+        const auto outcome = importInBatches(sheet, {}, [&](const Setup::ImportCounts &) {
+            stores.append(value(u"PRAGMA temp_store"_s).toInt());
+        });
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(outcome->counts.failed, c.failed);
+        for (const QString &line : outcome->log)
+            EXPECT_TRUE(line.startsWith(u"行号：3  期初数量被拒绝"_s)) << qPrintable(line);
+        EXPECT_EQ(stores, QList<int>(7, c.storeDuringImport));
+        EXPECT_EQ(value(u"PRAGMA temp_store"_s).toInt(), 1);
+        EXPECT_EQ(value(u"SELECT count(*) FROM sqlite_temp_master"_s).toInt(), c.temporaryTrigger ? 1 : 0);
+    }
+}
+
 TEST_F(ImExportFixture, StoppingAfterABatchKeepsTheCommittedRowsAndSaysWhereItStopped)
 {
     // Batches of three sheet rows (2-4, 5-7, 8); the import is told to stop after the n-th.
@@ -742,6 +831,34 @@ TEST_F(ImExportFixture, ABatchWhoseTransactionFailsStopsTheImportWithTheRowsComm
     Db::closeConnection(other);
     EXPECT_EQ(newRecords(), (QStringList{u"N1:101"_s, u"N2:102"_s, u"N3:103"_s}));
     expectStockAsRebuilt();
+}
+
+// Another program adds an entry between two batches, taking the next item id as the record window
+// does; the import's later rows go on after it, and the counter ends at the last id taken.
+TEST_F(ImExportFixture, IdsAnotherProgramTakesBetweenBatchesAreNotTakenAgain)
+{
+    startWithoutNewRecords();
+    const QString other = u"other-program"_s;
+    {
+        const auto writer = Db::openAccountSet(m_path, other);
+        ASSERT_TRUE(writer.ok()) << qPrintable(writer.error());
+        QStringList taken;
+        const auto outcome = importInBatches(newRecordsSheet(), {3, 0, [&](const Setup::ImportCounts &, int) {
+                                                                     const Result<int> id = Db::nextId(*writer, Db::CounterItems);
+                                                                     EXPECT_TRUE(id.ok()) << qPrintable(id.error());
+                                                                     if (id.ok())
+                                                                         taken.append(QString::number(*id));
+                                                                     return true;
+                                                                 }});
+        ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+        EXPECT_EQ(outcome->counts.correct, 7);
+        EXPECT_TRUE(outcome->log.isEmpty()) << qPrintable(outcome->log.join(u'\n'));
+        EXPECT_EQ(taken, (QStringList{u"104"_s, u"108"_s, u"110"_s}));
+    }
+    Db::closeConnection(other);
+    EXPECT_EQ(newRecords(), (QStringList{u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N4:105"_s, u"N5:106"_s, u"N6:107"_s,
+                                         u"N7:109"_s}));
+    EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 110);
 }
 
 TEST_F(ImExportFixture, ABatchEndsOnceItHasRunItsTime)
