@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -335,15 +337,62 @@ struct RowFigures
 // report's, each pair marked the same or not (quantities within half a cent).
 void printBeside(const char *report, long long plainRows, long long reportRows, double plainQty, double reportQty);
 
+// The rank of each record among `records` (pointers, each once) by the code it holds, as compareCodes
+// orders them: records of equal codes share a rank.
+template<typename Record> std::unordered_map<const Record *, std::uint32_t> codeRanks(std::vector<const Record *> records)
+{
+    std::sort(records.begin(), records.end(),
+              [](const Record *a, const Record *b) { return compareCodes(a->code, b->code) < 0; });
+    std::unordered_map<const Record *, std::uint32_t> ranks;
+    ranks.reserve(records.size());
+    std::uint32_t rank = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (k > 0 && compareCodes(records[k - 1]->code, records[k]->code) != 0)
+            ++rank;
+        ranks.emplace(records[k], rank);
+    }
+    return ranks;
+}
+
 // Sorts rows by item and warehouse, by the codes `item` and `warehouse` point to, as the reports list
-// them; their figures, of each row's `qty4`.
+// them; their figures, of each row's `qty4`. Each item's and warehouse's code is ranked once, and the
+// rows are sorted by the two ranks: a year's two hundred thousand rows are not compared by their texts.
 template<typename Row> ClosingFigures sortByItemAndWarehouse(std::vector<Row> &rows)
 {
-    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-        if (const int byCode = compareCodes(a.item->code, b.item->code); byCode != 0)
-            return byCode < 0;
-        return compareCodes(a.warehouse->code, b.warehouse->code) < 0;
-    });
+    using Item = std::remove_cv_t<std::remove_pointer_t<decltype(Row::item)>>;
+    using Warehouse = std::remove_cv_t<std::remove_pointer_t<decltype(Row::warehouse)>>;
+    std::unordered_map<const Item *, std::uint32_t> itemRanks;
+    std::unordered_map<const Warehouse *, std::uint32_t> warehouseRanks;
+    {
+        std::vector<const Item *> items;
+        std::vector<const Warehouse *> warehouses;
+        for (const Row &row : rows) {
+            if (itemRanks.emplace(row.item, 0).second)
+                items.push_back(row.item);
+            if (warehouseRanks.emplace(row.warehouse, 0).second)
+                warehouses.push_back(row.warehouse);
+        }
+        itemRanks = codeRanks(std::move(items));
+        warehouseRanks = codeRanks(std::move(warehouses));
+    }
+    // Each row's two ranks as one key beside its place; the rows then taken in the order of the keys.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+    order.reserve(rows.size());
+    const Item *lastItem = nullptr;
+    std::uint64_t itemKey = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k].item != lastItem) {
+            lastItem = rows[k].item;
+            itemKey = std::uint64_t(itemRanks.at(lastItem)) << 32;
+        }
+        order.emplace_back(itemKey | warehouseRanks.at(rows[k].warehouse), std::uint32_t(k));
+    }
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &[key, place] : order)
+        sorted.push_back(rows[place]);
+    rows = std::move(sorted);
     ClosingFigures figures;
     figures.rows = static_cast<long long>(rows.size());
     for (const Row &row : rows)

@@ -12,24 +12,33 @@
 
 namespace Dovrak {
 
-bool isZero(double value)
-{
-    return std::fabs(value) < ZeroTolerance;
-}
-
 bool isStorableNumber(double value)
 {
     return std::isfinite(value) && std::fabs(value) < StoredNumberLimit;
 }
 
+bool holdsNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString numberOutOfRangeMessage(const QString &shown)
 {
     return QStringLiteral("数值超出范围: \"%1\"").arg(shown);
-}
-
-double cleanZero(double value)
-{
-    return isZero(value) ? 0.0 : value;
 }
 
 namespace {
@@ -168,7 +177,8 @@ Decimal roundDecimal(const Decimal &number, int decimals, Halves halves)
 // units in the last place of the value (4 doubles and half a unit, where units may double at a power
 // of two), at most 18 of `scaled`, which is within half a unit of the exact product: a fraction more
 // than 32 units, |scaled| × 2^-47, from a half is decided by the double alone. Otherwise, or past the
-// decimals a double scales exactly, nothing.
+// decimals a double scales exactly, nothing. Every step is an instruction or two, without a call into
+// the maths library: reports round every row, and judge every line, by it.
 std::optional<double> roundedFarFromAHalf(double value, int decimals)
 {
     static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -178,10 +188,19 @@ std::optional<double> roundedFarFromAHalf(double value, int decimals)
     const double scaled = std::fabs(value * PowersOfTen[decimals]);
     if (scaled >= 0x1p46)
         return std::nullopt;
-    const double fraction = scaled - std::floor(scaled);
-    if (std::fabs(fraction - 0.5) <= std::ldexp(scaled, -47))
+    // Below 2^46 the whole part is exact in 64 bits.
+    const double whole = double(std::int64_t(scaled));
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-47)
         return std::nullopt;
-    return std::copysign(std::round(scaled), value) / PowersOfTen[decimals];
+    return std::copysign(fraction > 0.5 ? whole + 1 : whole, value) / PowersOfTen[decimals];
+}
+
+// Round from the digits of the decimal the value stands for; apart, so that the quick way above needs
+// no room for strings.
+[[gnu::noinline]] double roundedFromTheDigits(double value, int decimals)
+{
+    return cleanZero(doubleOfDecimal(roundDecimal(heldDecimal(value), decimals, Halves::ToEven)));
 }
 
 } // namespace
@@ -194,7 +213,7 @@ double Round(double value, int decimals)
         return 0.0;
     if (const std::optional<double> rounded = roundedFarFromAHalf(value, decimals))
         return cleanZero(*rounded);
-    return cleanZero(doubleOfDecimal(roundDecimal(heldDecimal(value), decimals, Halves::ToEven)));
+    return roundedFromTheDigits(value, decimals);
 }
 
 namespace {

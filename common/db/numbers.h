@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace Dovrak {
 
 // Values closer to zero than this count as zero before they are shown, compared or turned into text.
 inline constexpr double ZeroTolerance = 1e-9;
 
-bool isZero(double value);
+// Inline: reports judge every line and every cell by it.
+inline bool isZero(double value)
+{
+    return value < ZeroTolerance && value > -ZeroTolerance;
+}
 
 // A number a stored row may hold is finite and less than this in magnitude: larger values are
 // typing slips, and two of them (1e308 and 1e308) would make a stock sum infinite. Every way a
@@ -15,10 +20,18 @@ bool isZero(double value);
 inline constexpr double StoredNumberLimit = 1e12;
 
 bool isStorableNumber(double value);
+// Whether a value holds a number (of an integer or floating-point type), as a grid weighs its
+// figures, a workbook writes its numbers and a print formats them; texts, truth values, dates and
+// empty values do not.
+bool holdsNumber(const QVariant &value);
+
 // 数值超出范围: "<shown>", `shown` the number as typed or read.
 QString numberOutOfRangeMessage(const QString &shown);
 // The value, or exactly 0 when it counts as zero (no "-0.00" on screen).
-double cleanZero(double value);
+inline double cleanZero(double value)
+{
+    return isZero(value) ? 0.0 : value;
+}
 
 // Round and formatNumber decide on the decimal a double stands for, digit by digit: its shortest
 // form that reads back as the same double, or, when that needs 16 or 17 digits, the decimal of 15

@@ -290,19 +290,7 @@ private:
 
 bool isSpreadsheetNumber(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return holdsNumber(value);
 }
 
 Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, const QStringList &numberFormats,

@@ -1,5 +1,6 @@
 #include "common/print/gridprint.h"
 
+#include "common/db/numbers.h"
 #include "common/print/printcolumns.h"
 #include "common/ui/twips.h"
 
@@ -56,25 +57,6 @@ int titleLines(const QString &title, const QFont &font, QPaintDevice *device, do
     return qMax(1, lines);
 }
 
-bool isNumberValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 struct GridPrinter::Layout
@@ -122,7 +104,7 @@ GridPrintData gridPrintData(const QTableView &view)
             const QVariant value = cell.data(Qt::EditRole);
             if (numbers.at(position) != 0 && value.isValid() && !value.isNull()
                 && !(value.typeId() == QMetaType::QString && value.toString().isEmpty()))
-                numbers[position] = isNumberValue(value) ? 1 : 0;
+                numbers[position] = holdsNumber(value) ? 1 : 0;
         }
         for (int position = 0; position < columns.size(); ++position) {
             const int lastCovered = columns.at(position) + view.columnSpan(row, columns.at(position)) - 1;

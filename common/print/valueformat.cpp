@@ -10,21 +10,6 @@ namespace Dovrak::Print {
 
 namespace {
 
-bool isNumeric(const QVariant &value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString plainNumber(double d)
 {
     return QString::number(cleanZero(d), 'g', 15);
@@ -82,7 +67,7 @@ QString formatValue(const QVariant &value, const QString &format)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (isNumeric(value)) {
+    if (holdsNumber(value)) {
         const double d = value.toDouble();
         return isNumberPattern(format) ? formatNumber(d, format) : plainNumber(d);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/report/blockvector.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -10,9 +12,10 @@
 
 // Sums by a key, kept while the lines of a report stream by: one lookup per line, so the table is
 // made for it. The entries (a key with its sums) lie side by side in the order their keys were first
-// met, which is also the order they are handed out in; an open-addressing index of 32-bit positions,
-// at most half full, finds them. The key type needs == and a hash object that mixes a key into 64
-// bits (the top bits choose the slot).
+// met, which is also the order they are handed out in, in blocks that never move (a year's summary
+// has a million and a half of them: a list that doubled would hold them twice over while it grows);
+// an open-addressing index of 32-bit positions, at most half full, finds them. The key type needs ==
+// and a hash object that mixes a key into 64 bits (the top bits choose the slot).
 //
 // A line at a time, for tables that stay in the caches:
 //
@@ -131,21 +134,21 @@ public:
     qsizetype size() const { return qsizetype(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
     // Every key with its sums, in the order the keys were first met.
-    const std::vector<Entry> &entries() const { return m_entries; }
+    const BlockVector<Entry> &entries() const { return m_entries; }
 
     // The entries, in the order the keys were first met; the table is empty after this.
-    std::vector<Entry> take()
+    BlockVector<Entry> take()
     {
         std::vector<std::uint32_t>().swap(m_slots);
         m_mask = 0;
-        return std::move(m_entries);
+        return std::exchange(m_entries, {});
     }
 
     // Lets go of everything the table holds.
     void release()
     {
         std::vector<std::uint32_t>().swap(m_slots);
-        std::vector<Entry>().swap(m_entries);
+        m_entries = {};
         m_mask = 0;
     }
 
@@ -207,7 +210,7 @@ private:
     }
 
     std::vector<std::uint32_t> m_slots; // 0: free; k: m_entries[k − 1]
-    std::vector<Entry> m_entries;
+    BlockVector<Entry> m_entries;
     std::size_t m_mask = 0;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/db/numbers.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 
 // What the result window, its print and its export read from a result: the columns and header rows of
 // a Report::Table and, row by row, the kind, the hidden flag, the drill-down keys and the cells.
@@ -49,6 +52,14 @@ public:
     virtual QVariant value(int r, int c) const = 0;
     virtual QString cellText(int r, int c) const = 0;
     virtual QString displayText(int r, int c) const = 0;
+    // The number a cell holds, or nothing for an empty or a text cell: value() where it is a number,
+    // as a double. A source that keeps its numbers as such gives them without a variant (a grid reads
+    // every figure of a long list to fit its columns).
+    virtual std::optional<double> figure(int r, int c) const
+    {
+        const QVariant cell = value(r, c);
+        return holdsNumber(cell) ? std::optional<double>(cell.toDouble()) : std::nullopt;
+    }
 
 protected:
     TableSource() = default;

@@ -51,13 +51,15 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
                            .hasStock2 = !rows.isNull(BillField::Stock2),
                            .marked = rows.integer(BillField::Marked) != 0});
         if (withFields) {
-            const std::string_view billNo = query.withDetail ? rows.text(BillField::BillNo) : std::string_view();
-            m_details.push_back({.billNo = QString::fromUtf8(billNo.data(), qsizetype(billNo.size())),
-                                 .projectId = rows.integer(BillField::Project),
+            m_details.push_back({.projectId = rows.integer(BillField::Project),
                                  .supplierId = rows.integer(BillField::Supplier),
                                  .customerId = rows.integer(BillField::Customer),
                                  .departmentId = rows.integer(BillField::Department),
                                  .status = int(rows.integer(BillField::Status))});
+        }
+        if (query.withDetail) {
+            const std::string_view billNo = rows.text(BillField::BillNo);
+            m_billNos.push_back(QString::fromUtf8(billNo.data(), qsizetype(billNo.size())));
         }
     }
     if (!done)
@@ -65,11 +67,27 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
     if (stepped != SQLITE_DONE)
         return rows.failure();
     m_count = qint64(m_ids.size());
-    placeById(withFields);
+    placeById();
     return {};
 }
 
-void BillsOfLines::placeById(bool withFields)
+namespace {
+
+// `values`, which stand in the order read, put into their `places` in a list of `size`; empty stays
+// empty.
+template<typename T> void putInPlaces(std::vector<T> &values, const std::vector<size_t> &places, size_t size)
+{
+    if (values.empty())
+        return;
+    std::vector<T> placed(size);
+    for (size_t k = 0; k < places.size(); ++k)
+        placed[places[k]] = std::move(values[k]);
+    values = std::move(placed);
+}
+
+} // namespace
+
+void BillsOfLines::placeById()
 {
     if (m_ids.empty())
         return;
@@ -91,19 +109,14 @@ void BillsOfLines::placeById(bool withFields)
             places[order[k]] = k;
     }
     const size_t size = m_dense ? size_t(span) : m_ids.size();
-    std::vector<BillOfLine> bills(size);
-    std::vector<BillDetailOfLine> details(withFields ? size : 0);
-    std::vector<qint64> ids(m_dense ? 0 : size);
-    for (size_t k = 0; k < m_ids.size(); ++k) {
-        bills[places[k]] = m_bills[k];
-        if (withFields)
-            details[places[k]] = std::move(m_details[k]);
-        if (!m_dense)
-            ids[places[k]] = m_ids[k];
-    }
-    m_bills = std::move(bills);
-    m_details = std::move(details);
-    m_ids = std::move(ids);
+    // One list at a time, so that each is held twice only while it is placed.
+    putInPlaces(m_bills, places, size);
+    putInPlaces(m_details, places, size);
+    putInPlaces(m_billNos, places, size);
+    if (m_dense)
+        std::vector<qint64>().swap(m_ids);
+    else
+        putInPlaces(m_ids, places, size);
 }
 
 const BillOfLine *BillsOfLines::findSparse(qint64 billId) const
@@ -147,9 +160,8 @@ namespace LineField {
 enum : int { Item, Bill, Line, Qty, Amount, Unit, Price, Memo, BatchNo, AmountTax };
 }
 
-// Where the lines come from (itemmovements.h).
+// Where the lines of every item come from (itemmovements.h).
 enum class LineSource {
-    EachChosenItem, // the lines of one chosen item at a time, through the item index
     ItemIndex,      // every line through the covering item index, in the order of the item
     CountedBills,   // the lines of the bills that count, through the index of the lines by bill
     Table,          // every line as stored
@@ -179,57 +191,153 @@ void shareText(QString &to, const QString &from)
         to = from;
 }
 
+// The dates of bills as texts, each made once: a year's bills stand on a few hundred dates.
+class BillDateTexts
+{
+public:
+    const QString &of(std::string_view stored)
+    {
+        if (m_last && stored == m_lastBytes)
+            return *m_last;
+        auto found = m_dates.find(stored);
+        if (found == m_dates.end()) {
+            // Dates with a time of day can be as many as the bills: the list stays short.
+            if (m_dates.size() >= 4096)
+                m_dates.clear();
+            found = m_dates.emplace(std::string(stored), QString::fromUtf8(stored.data(), qsizetype(stored.size()))).first;
+        }
+        m_lastBytes = found->first;
+        m_last = &found->second;
+        return found->second;
+    }
+
+private:
+    std::map<std::string, QString, std::less<>> m_dates;
+    std::string_view m_lastBytes;
+    const QString *m_last = nullptr;
+};
+
+// The fields of a line's bill a movement takes: its place in the table of the bills that count, or as
+// read beside the line.
+struct BillOfMovement
+{
+    const BillOfLine &bill;
+    const QString &date;
+    const BillDetailOfLine &detail; // as read where the query asks for the bill's fields
+    const QString &billNo;          // as read where the query asks for the detail
+};
+
+// The columns a line statement joined to its bills (table alias a) reads after the line's own: those of
+// BillsOfLines, in this order.
+namespace JoinedField {
+enum : int { Date, Type, Stock1, Stock2, Marked, BillNo, Status, Project, Supplier, Customer, Department };
+}
+
+// The bill columns of a line statement joined to its bills, as JoinedField orders them: the bill's
+// number always, so that the fields after it keep their places (it is read only with the detail), its
+// other fields with the bill's fields.
+QString joinedBillColumns(const MovementQuery &query)
+{
+    QString sql = QStringLiteral(", a.fdate, a.ftrantype, a.fstockid1, a.fstockid2, ");
+    sql += query.marking.isEmpty() ? QStringLiteral("0") : u'(' + query.marking.sql() + u')';
+    sql += QStringLiteral(", a.fbillno");
+    if (query.withDetail || query.withBillFields)
+        sql += QStringLiteral(", a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
+    return sql;
+}
+
 // Turns the rows of a line statement into movements and hands them on, each line's bill found in the
-// table of the bills that count.
+// table of the bills that count, or read beside the line.
 class LineMovements
 {
 public:
-    LineMovements(const BillsOfLines &bills, const MovementQuery &query, bool lineFields,
-                  const std::function<bool(const Movement &)> &visit)
-        : m_bills(bills), m_visit(visit), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail),
+    LineMovements(const MovementQuery &query, bool lineFields, const std::function<bool(const Movement &)> &visit)
+        : m_visit(visit), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail),
           m_unit(lineFields && (query.withDetail || query.withUnit)), m_lineDetail(lineFields && query.withDetail)
     {
         for (size_t type = 0; type < m_rules.size(); ++type)
             m_rules[type] = countingRule(int(type));
     }
 
-    // Hands on every row of the statement as it stands; false once `visit` asked to stop or a row
-    // could not be read (failed() then holds the error).
-    bool visitRows(BillLineStatement &lines)
+    // Hands on every row of the statement as it stands, each line's bill found in `bills`; false once
+    // `visit` asked to stop or a row could not be read (failed() then holds the error).
+    bool visitRows(BillLineStatement &lines, const BillsOfLines &bills)
     {
+        static const BillDetailOfLine noDetail;
+        static const QString noBillNo;
         int stepped = SQLITE_ROW;
         while ((stepped = lines.step()) == SQLITE_ROW) {
-            const BillOfLine *bill = m_bills.find(lines.integer(LineField::Bill));
-            if (bill && !visitLine(lines, *bill))
+            const qint64 billId = lines.integer(LineField::Bill);
+            const BillOfLine *bill = bills.find(billId);
+            if (!bill)
+                continue;
+            const BillOfMovement of{*bill, bills.date(*bill), m_billFields ? bills.detail(*bill) : noDetail,
+                                    m_billNo ? bills.billNo(*bill) : noBillNo};
+            if (!visitLine(lines, billId, of))
                 return false;
         }
-        if (stepped != SQLITE_DONE)
-            m_failed = lines.failure();
-        return stepped == SQLITE_DONE;
+        return finished(lines, stepped);
+    }
+
+    // The same for a statement that reads each line's bill beside it, its columns (JoinedField) from
+    // `first` on.
+    bool visitJoinedRows(BillLineStatement &lines, int first)
+    {
+        BillDetailOfLine detail;
+        int stepped = SQLITE_ROW;
+        while ((stepped = lines.step()) == SQLITE_ROW) {
+            const auto column = [first](int field) { return first + field; };
+            const int type = int(lines.integer(column(JoinedField::Type)));
+            const BillOfLine bill{.stock1 = lines.integer(column(JoinedField::Stock1)),
+                                  .stock2 = lines.integer(column(JoinedField::Stock2)),
+                                  .type = qint16(type),
+                                  .hasStock1 = !lines.isNull(column(JoinedField::Stock1)),
+                                  .hasStock2 = !lines.isNull(column(JoinedField::Stock2)),
+                                  .marked = lines.integer(column(JoinedField::Marked)) != 0};
+            if (m_billFields) {
+                detail = {.projectId = lines.integer(column(JoinedField::Project)),
+                          .supplierId = lines.integer(column(JoinedField::Supplier)),
+                          .customerId = lines.integer(column(JoinedField::Customer)),
+                          .departmentId = lines.integer(column(JoinedField::Department)),
+                          .status = int(lines.integer(column(JoinedField::Status)))};
+            }
+            const QString &billNo = m_billNo ? m_joinedBillNo.of(lines.text(column(JoinedField::BillNo))) : m_joinedBillNo.text;
+            const BillOfMovement of{bill, m_joinedDates.of(lines.text(column(JoinedField::Date))), detail, billNo};
+            if (!visitLine(lines, lines.integer(LineField::Bill), of))
+                return false;
+        }
+        return finished(lines, stepped);
     }
 
     const Status &failed() const { return m_failed; }
 
 private:
-    bool visitLine(const BillLineStatement &line, const BillOfLine &bill)
+    bool finished(const BillLineStatement &lines, int stepped)
     {
+        if (stepped != SQLITE_DONE)
+            m_failed = lines.failure();
+        return stepped == SQLITE_DONE;
+    }
+
+    bool visitLine(const BillLineStatement &line, qint64 billId, const BillOfMovement &of)
+    {
+        const BillOfLine &bill = of.bill;
         Movement &m = m_movement;
         m.itemId = line.integer(LineField::Item);
-        m.billId = line.integer(LineField::Bill);
+        m.billId = billId;
         m.lineId = line.integer(LineField::Line);
         m.stock1 = bill.stock1;
         m.stock2 = bill.stock2;
         m.marked = bill.marked;
-        shareText(m.date, m_bills.date(bill));
+        shareText(m.date, of.date);
         if (m_billFields) {
-            const BillDetailOfLine &detail = m_bills.detail(bill);
             if (m_billNo)
-                shareText(m.billNo, detail.billNo);
-            m.status = detail.status;
-            m.projectId = detail.projectId;
-            m.supplierId = detail.supplierId;
-            m.customerId = detail.customerId;
-            m.departmentId = detail.departmentId;
+                shareText(m.billNo, of.billNo);
+            m.status = of.detail.status;
+            m.projectId = of.detail.projectId;
+            m.supplierId = of.detail.supplierId;
+            m.customerId = of.detail.customerId;
+            m.departmentId = of.detail.departmentId;
         }
         if (m_unit)
             m.unitId = line.integer(LineField::Unit);
@@ -261,7 +369,6 @@ private:
         return true;
     }
 
-    const BillsOfLines &m_bills;
     const std::function<bool(const Movement &)> &m_visit;
     const bool m_billFields;
     const bool m_billNo;
@@ -271,6 +378,8 @@ private:
     Movement m_movement;
     RepeatedLineText m_memo;
     RepeatedLineText m_batchNo;
+    RepeatedLineText m_joinedBillNo;
+    BillDateTexts m_joinedDates;
     Status m_failed;
 };
 
@@ -286,10 +395,9 @@ QString lineColumns(const MovementQuery &query, bool lineFields)
     return sql;
 }
 
-LineSource lineSource(const MovementQuery &query, bool itemOrder, bool lineFields, qint64 counted, qint64 stored)
+// Where every item's lines come from (itemmovements.h).
+LineSource lineSource(bool itemOrder, bool lineFields, qint64 counted, qint64 stored)
 {
-    if (!query.items.isAll())
-        return LineSource::EachChosenItem;
     if (itemOrder)
         return LineSource::ItemIndex;
     if (counted * 2 < stored)
@@ -297,30 +405,35 @@ LineSource lineSource(const MovementQuery &query, bool itemOrder, bool lineField
     return lineFields ? LineSource::Table : LineSource::ItemIndex;
 }
 
-// The lines of the chosen items `ids`, one item at a time. With the line's own fields the lines are
-// joined to their bills, so that only the lines of bills that count are fetched from the table.
+// The lines of the chosen items `ids`, one item at a time, through the item index of the bill lines,
+// each joined to its bill: a few items' lines are far fewer than the bills that count, which are then
+// not read into a table.
 Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, const QList<qint64> &ids,
                         LineMovements &movements)
 {
     const Query::Condition bills = billConditionOf(query);
-    QString sql = lineColumns(query, lineFields) + QStringLiteral(" FROM icstockbillentry AS b");
-    if (lineFields)
-        sql += QStringLiteral(" INNER JOIN icstockbill AS a ON a.finterid = b.finterid");
-    sql += QStringLiteral(" WHERE b.fitemid = ?");
-    if (lineFields)
-        sql += QStringLiteral(" AND a.fcancellation = 0 AND a.ftrantype IN (%1)%2").arg(movingTypes(query.sidedTypes), bills.andClause());
+    const QString columns = lineColumns(query, lineFields);
+    const int billColumns = int(columns.count(u',')) + 1;
+    const QString sql = columns + joinedBillColumns(query)
+        + QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
+                         " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype IN (%1)%2 ORDER BY b.finterid, b.fentryid")
+              .arg(movingTypes(query.sidedTypes), bills.andClause());
     BillLineStatement lines(db);
-    if (const Status prepared = lines.prepare(sql + QStringLiteral(" ORDER BY b.finterid, b.fentryid")); !prepared)
+    if (const Status prepared = lines.prepare(sql); !prepared)
         return prepared;
-    if (lineFields) {
-        if (const Status bound = lines.bind(1, bills.values()); !bound)
-            return bound;
-    }
+    // The places in the order the statement names them: the marking's in the columns, the item's, the
+    // bills' condition's.
+    const int item = int(query.marking.values().size());
+    Status bound = lines.bind(0, query.marking.values());
+    if (bound)
+        bound = lines.bind(item + 1, bills.values());
+    if (!bound)
+        return bound;
     for (const qint64 id : ids) {
         lines.reset();
-        if (const Status bound = lines.bind(0, id); !bound)
-            return bound;
-        if (!movements.visitRows(lines))
+        if (const Status boundItem = lines.bind(item, id); !boundItem)
+            return boundItem;
+        if (!movements.visitJoinedRows(lines, billColumns))
             return movements.failed();
     }
     return {};
@@ -328,9 +441,10 @@ Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, bool
 
 // The lines of the bills `ids` (ascending), one range for each run of consecutive ids, so that bills
 // stored one after another are read in one pass.
-Status visitCountedBills(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, const std::vector<qint64> &ids,
+Status visitCountedBills(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, const BillsOfLines &bills,
                          LineMovements &movements)
 {
+    const std::vector<qint64> ids = bills.ids();
     BillLineStatement lines(db);
     if (const Status prepared = lines.prepare(lineColumns(query, lineFields)
                                               + QStringLiteral(" FROM icstockbillentry AS b WHERE b.finterid BETWEEN ? AND ?"
@@ -347,7 +461,7 @@ Status visitCountedBills(const QSqlDatabase &db, const MovementQuery &query, boo
             bound = lines.bind(1, ids[last]);
         if (!bound)
             return bound;
-        if (!movements.visitRows(lines))
+        if (!movements.visitRows(lines, bills))
             return movements.failed();
         first = last + 1;
     }
@@ -356,7 +470,7 @@ Status visitCountedBills(const QSqlDatabase &db, const MovementQuery &query, boo
 
 // Every line in one statement: through the covering item index in its order, or as stored.
 Status visitEveryLine(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, LineSource source,
-                      LineMovements &movements)
+                      const BillsOfLines &bills, LineMovements &movements)
 {
     QString sql = lineColumns(query, lineFields) + QStringLiteral(" FROM icstockbillentry AS b");
     if (source == LineSource::ItemIndex)
@@ -364,7 +478,7 @@ Status visitEveryLine(const QSqlDatabase &db, const MovementQuery &query, bool l
     BillLineStatement lines(db);
     if (const Status prepared = lines.prepare(sql); !prepared)
         return prepared;
-    movements.visitRows(lines);
+    movements.visitRows(lines, bills);
     return movements.failed();
 }
 
@@ -383,38 +497,33 @@ Result<qint64> storedBills(const QSqlDatabase &db)
 Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
                      const std::function<bool(const Movement &)> &visit)
 {
-    QList<qint64> ids;
+    const bool lineFields = !itemOrder && (query.withDetail || query.withUnit);
+    LineMovements movements(query, lineFields, visit);
     if (!query.items.isAll()) {
-        Result<QList<qint64>> selected = selectedItemIds(db, query.items);
-        if (!selected)
-            return selected.problem();
-        ids = std::move(*selected);
-        if (ids.isEmpty())
-            return {};
+        const Result<QList<qint64>> ids = selectedItemIds(db, query.items);
+        if (!ids)
+            return ids.problem();
+        return visitChosenItems(db, query, lineFields, *ids, movements);
     }
+
     BillsOfLines bills;
     if (const Status read = bills.read(db, query); !read)
         return read;
     if (bills.count() == 0)
         return {};
     qint64 stored = 0;
-    if (query.items.isAll() && !itemOrder) {
+    if (!itemOrder) {
         const Result<qint64> counted = storedBills(db);
         if (!counted)
             return counted.problem();
         stored = *counted;
     }
-
-    const bool lineFields = !itemOrder && (query.withDetail || query.withUnit);
-    LineMovements movements(bills, query, lineFields, visit);
-    switch (const LineSource source = lineSource(query, itemOrder, lineFields, bills.count(), stored)) {
-    case LineSource::EachChosenItem:
-        return visitChosenItems(db, query, lineFields, ids, movements);
+    switch (const LineSource source = lineSource(itemOrder, lineFields, bills.count(), stored)) {
     case LineSource::CountedBills:
-        return visitCountedBills(db, query, lineFields, bills.ids(), movements);
+        return visitCountedBills(db, query, lineFields, bills, movements);
     case LineSource::ItemIndex:
     case LineSource::Table:
-        return visitEveryLine(db, query, lineFields, source, movements);
+        return visitEveryLine(db, query, lineFields, source, bills, movements);
     }
     return {};
 }

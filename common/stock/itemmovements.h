@@ -15,11 +15,14 @@
 #include <vector>
 
 // How the movement layer (billmovements.h) reads bill lines, as the stock rebuild and the plain
-// readings of the benchmarks do: the bills that count are read once into a table by id (a few bytes a
-// bill), then the lines once, each line's bill found in that table by its id, without a look-up of
-// the bill in the database for every line. Where the lines come from depends on what the query needs:
+// readings of the benchmarks do: where every item is asked, the bills that count are read once into a
+// table by id (a few bytes a bill), then the lines once, each line's bill found in that table by its
+// id, without a look-up of the bill in the database for every line. Where the lines come from depends
+// on what the query needs:
 //
-//   - chosen items: each item's lines through the covering item index of the bill lines, item by item;
+//   - chosen items: each item's lines through the item index of the bill lines, item by item, each line
+//     joined to its bill (a few items' lines are far fewer than the bills that count, which are then
+//     not read into a table);
 //   - every item, the line's own fields not asked (unit, price, memo, …): every line through the
 //     covering item index, in the order of item, bill and line;
 //   - every item, and the bills that count are fewer than half the bills stored: the lines of those
@@ -47,10 +50,10 @@ struct BillOfLine
     bool marked : 1 = false; // whether the bill meets MovementQuery::marking
 };
 
-// The bill's own detail fields, read only when the query asks for them (its number with withDetail).
+// The bill's own detail fields, read only when the query asks for them (40 bytes; its number, only
+// with withDetail, is kept apart).
 struct BillDetailOfLine
 {
-    QString billNo;
     qint64 projectId = 0;
     qint64 supplierId = 0;
     qint64 customerId = 0;
@@ -79,6 +82,8 @@ public:
     }
     // The detail of a bill that find() gave, when the query asked for it.
     const BillDetailOfLine &detail(const BillOfLine &bill) const { return m_details[size_t(&bill - m_bills.data())]; }
+    // The number of a bill that find() gave, when the query asked for the detail.
+    const QString &billNo(const BillOfLine &bill) const { return m_billNos[size_t(&bill - m_bills.data())]; }
     // The bill's date as stored.
     const QString &date(const BillOfLine &bill) const { return m_dates.at(bill.date); }
 
@@ -88,12 +93,13 @@ public:
 
 private:
     // Puts the bills as read into their places: by id where the ids are dense, else sorted by id.
-    void placeById(bool withFields);
+    void placeById();
     const BillOfLine *findSparse(qint64 billId) const;
     qint32 dateOf(std::string_view stored);
 
     std::vector<BillOfLine> m_bills; // dense: by id − m_firstId; else in the order of m_ids
     std::vector<BillDetailOfLine> m_details; // beside m_bills, when asked
+    std::vector<QString> m_billNos;          // beside m_bills, with withDetail
     std::vector<qint64> m_ids;               // the ids, sorted, where they are not dense
     bool m_dense = false;
     qint64 m_firstId = 0;

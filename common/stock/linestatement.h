@@ -19,7 +19,7 @@ namespace Dovrak::Stock {
 // by column in their stored types, without a variant per value. The movement layer, the stock rebuild
 // and the cost runs' writes go through bill lines by the hundred thousand; the variant and text
 // conversions of QSqlQuery cost more than SQLite's own reading. For the sources of the stock library
-// only (its users link SQLite).
+// and of the report core, which reads the items of a summary so (those that use it link SQLite).
 class BillLineStatement
 {
 public:

@@ -139,7 +139,27 @@ int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)
     return columnWidthFor(view, width);
 }
 
+void forEachModelFigure(const QTableView &view, int column, const FigureVisit &offer)
+{
+    const QAbstractItemModel *model = view.model();
+    if (!model)
+        return;
+    const int rows = model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const QVariant value = model->data(model->index(row, column), Qt::EditRole);
+        if (isSpreadsheetNumber(value))
+            offer(row, value.toDouble());
+    }
+}
+
 int wholeFigureWidth(const QTableView &view, int column, const std::function<bool(int)> &isSummary)
+{
+    return wholeFigureWidth(
+        view, column, [&](const FigureVisit &offer) { forEachModelFigure(view, column, offer); }, isSummary);
+}
+
+int wholeFigureWidth(const QTableView &view, int column, const std::function<void(const FigureVisit &)> &figures,
+                     const std::function<bool(int)> &isSummary)
 {
     const QAbstractItemModel *model = view.model();
     if (!model || column < 0 || column >= model->columnCount())
@@ -150,16 +170,12 @@ int wholeFigureWidth(const QTableView &view, int column, const std::function<boo
     // Tag 1 for summary rows, 0 for the others; a row of each tells the font they are drawn in.
     WidestFigures widest(pattern);
     int fontRow[2] = {-1, -1};
-    const int rows = model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const QVariant value = model->data(model->index(row, column), Qt::EditRole);
-        if (!isSpreadsheetNumber(value))
-            continue;
+    figures([&](int row, double value) {
         const int tag = isSummary && isSummary(row) ? 1 : 0;
-        widest.offer(value.toDouble(), tag);
+        widest.offer(value, tag);
         if (fontRow[tag] < 0)
             fontRow[tag] = row;
-    }
+    });
     double width = 0;
     for (const WidestTexts::Candidate &candidate : widest.candidates()) {
         const QFontMetricsF metrics(drawnFont(view, model->index(fontRow[candidate.tag], column)));

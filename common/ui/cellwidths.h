@@ -43,6 +43,16 @@ int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows);
 // a pattern. Summary rows (`isSummary`) are weighed apart, as they are drawn bold.
 int wholeFigureWidth(const QTableView &view, int column, const std::function<bool(int)> &isSummary);
 
+// A figure of a column with its row, handed to whoever weighs them.
+using FigureVisit = std::function<void(int row, double value)>;
+// The same, the figures of the column handed over by `figures` (each with its row, row by row) rather
+// than read from the model one index and one variant a cell.
+int wholeFigureWidth(const QTableView &view, int column, const std::function<void(const FigureVisit &)> &figures,
+                     const std::function<bool(int)> &isSummary);
+// Hands the values of `column` the model of `view` gives (Qt::EditRole) that are numbers to `offer`,
+// row by row.
+void forEachModelFigure(const QTableView &view, int column, const FigureVisit &offer);
+
 // The figures as wide as the widest that numbers shown through a formatNumber pattern make, found from
 // the values alone. A figure's width is decided by its sign, its integer digits and the decimals it
 // shows (the pattern's, less the trailing zeros it drops): of the values of one tag (the font they are

@@ -302,6 +302,11 @@ bool FrozenTableView::isSummaryRow(int row) const
     return false;
 }
 
+void FrozenTableView::forEachFigure(int column, const std::function<void(int row, double value)> &offer) const
+{
+    forEachModelFigure(*this, column, offer);
+}
+
 void FrozenTableView::fitColumnsToContents()
 {
     const int columns = model() ? model()->columnCount() : 0;
@@ -314,8 +319,10 @@ void FrozenTableView::fitColumnsToContents()
         if (isColumnHidden(column) || !hasOwnWidth(column))
             continue;
         int needed = wholeTextWidth(*this, column, rows);
-        if (sampled)
-            needed = qMax(needed, wholeFigureWidth(*this, column, isSummary));
+        if (sampled) {
+            const auto figures = [&](const FigureVisit &offer) { forEachFigure(column, offer); };
+            needed = qMax(needed, wholeFigureWidth(*this, column, figures, isSummary));
+        }
         setOwnColumnWidth(column, qMax(columnWidth(column), needed));
     }
 }

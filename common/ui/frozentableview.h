@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 namespace Dovrak {
 
 // A table view whose first columns can stay in place while the others scroll sideways (the grids'
@@ -64,6 +66,10 @@ protected:
     // Subtotal and total rows: the widest figures stand in them, so a long list's widths are measured
     // on all of them (up to a limit).
     virtual bool isSummaryRow(int row) const;
+    // Hands every figure (a number) of `column` to `offer` with its row, row by row, for the width the
+    // column needs: by default the values the model gives (Qt::EditRole) that are numbers. A view over
+    // rows it can read itself gives them from there, without a model index and a variant a cell.
+    virtual void forEachFigure(int column, const std::function<void(int row, double value)> &offer) const;
 
 private:
     void syncColumns();

@@ -3,6 +3,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/report/columnformats.h"
+#include "common/report/itemrecords.h"
 #include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Dovrak::Ledger {
@@ -49,6 +52,17 @@ public:
         m_last = *found;
         return m_last;
     }
+    // The number of `id`, or nothing when it was never seen.
+    std::optional<quint32> find(qint64 id) const
+    {
+        if (id >= 0 && id < DirectIds) {
+            if (size_t(id) < m_direct.size() && m_direct[size_t(id)] != 0)
+                return m_direct[size_t(id)] - 1;
+            return std::nullopt;
+        }
+        const auto found = m_numbers.constFind(id);
+        return found != m_numbers.cend() ? std::optional<quint32>(*found) : std::nullopt;
+    }
     const std::vector<qint64> &ids() const { return m_ids; }
 
 private:
@@ -68,14 +82,51 @@ private:
     quint32 m_last = 0;
 };
 
-// The numbers of a line's item, warehouse and project, mixed into 64 bits.
+// A line's place, its warehouse and project given by their numbers, as one small number in the order
+// the places are first seen. Warehouses and projects among the first Side of each are looked up in a
+// square table, others in a hash.
+class BillSumPlaces
+{
+public:
+    struct Place
+    {
+        quint32 stock = 0;
+        quint32 project = 0;
+    };
+
+    BillSumPlaces() : m_square(size_t(Side) * Side, 0) { }
+
+    quint32 numberOf(quint32 stock, quint32 project)
+    {
+        quint32 *held = nullptr;
+        if (stock < Side && project < Side)
+            held = &m_square[size_t(stock) * Side + project];
+        else
+            held = &m_numbers[quint64(stock) << 32 | project];
+        if (*held == 0) {
+            m_places.push_back({stock, project});
+            *held = quint32(m_places.size());
+        }
+        return *held - 1;
+    }
+    // The places by number.
+    const std::vector<Place> &places() const { return m_places; }
+
+private:
+    static constexpr quint32 Side = 256;
+
+    std::vector<quint32> m_square; // by warehouse and project: the place's number + 1, or 0
+    QHash<quint64, quint32> m_numbers;
+    std::vector<Place> m_places;
+};
+
+// The numbers of a line's item and place, mixed into 64 bits.
 struct BillSumKeyHash
 {
     quint64 operator()(const BillSumRows::RowKey &key) const
     {
-        quint64 h = (quint64(quint32(key.item)) << 32 | quint32(key.stock)) * 0x9E3779B97F4A7C15ULL;
-        h ^= (h >> 29) ^ (quint64(quint32(key.project)) * 0xC2B2AE3D27D4EB4FULL);
-        return h * 0x94D049BB133111EBULL;
+        const quint64 h = (quint64(quint32(key.item)) << 32 | quint32(key.place)) * 0x9E3779B97F4A7C15ULL;
+        return (h ^ (h >> 29)) * 0x94D049BB133111EBULL;
     }
 };
 
@@ -88,9 +139,9 @@ struct BillSumLine
     double amount = 0;
 };
 
-// The sums of the lines by the numbers of their item, warehouse and project, summed while they stream
-// by; its entries later become the rows. Half a million groups are far more than the caches hold, and
-// the lines come in no order of them: the lines are added in batches.
+// The sums of the lines by the numbers of their item and place, summed while they stream by; its
+// entries later become the rows. Half a million groups are far more than the caches hold, and the
+// lines come in no order of them: the lines are added in batches.
 using BillSumGroups = Report::SumTable<BillSumRows::RowKey, BillSumRows::RowSums, BillSumKeyHash, Report::SumEntryLayout::Packed>;
 
 // Records (items, warehouses, projects), given by their numbers 0 … n − 1, ranked by the texts a row
@@ -102,95 +153,107 @@ template<size_t N> class BillSumRanks
 public:
     using Texts = std::array<QString, N>;
 
-    explicit BillSumRanks(size_t count) { m_members.reserve(count); }
-    // Record `number`'s texts; records are added in the order of their numbers.
-    void add(const Texts &texts) { m_members.push_back({int(m_members.size()), texts, folded(texts)}); }
+    // `count` records, each with empty texts until it is given its own.
+    explicit BillSumRanks(size_t count) : m_texts(count) { }
+    void setTexts(size_t number, Texts texts) { m_texts[number] = std::move(texts); }
 
     // Ranks the records; returns the texts each rank shows, in rank order.
     std::vector<Texts> rank()
     {
+        std::vector<Texts> folded(m_texts.size());
+        for (size_t k = 0; k < m_texts.size(); ++k) {
+            for (size_t t = 0; t < N; ++t)
+                folded[k][t] = Report::nocaseFolded(m_texts[k][t]);
+        }
+        const auto order = [&](size_t a, size_t b) {
+            for (size_t t = 0; t < N; ++t) {
+                if (const int byText = QString::compare(folded[a][t], folded[b][t]); byText != 0)
+                    return byText;
+            }
+            return 0;
+        };
+        std::vector<size_t> sorted(m_texts.size());
+        std::iota(sorted.begin(), sorted.end(), size_t(0));
+        std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return order(a, b) < 0; });
+
         std::vector<Texts> shown;
-        m_rankOf.assign(m_members.size(), 0);
-        std::sort(m_members.begin(), m_members.end(), [](const Member &a, const Member &b) { return order(a, b) < 0; });
-        for (size_t k = 0; k < m_members.size(); ++k) {
-            const Member &member = m_members[k];
-            if (k == 0 || order(m_members[k - 1], member) != 0) {
-                shown.push_back(member.texts);
+        m_rankOf.assign(m_texts.size(), 0);
+        for (size_t k = 0; k < sorted.size(); ++k) {
+            Texts &texts = m_texts[sorted[k]];
+            if (k == 0 || order(sorted[k - 1], sorted[k]) != 0) {
+                shown.push_back(std::move(texts));
             } else {
                 Texts &first = shown.back();
                 for (size_t t = 0; t < N; ++t) {
-                    if (QString::compare(member.texts[t], first[t]) < 0)
-                        first[t] = member.texts[t];
+                    if (QString::compare(texts[t], first[t]) < 0)
+                        first[t] = std::move(texts[t]);
                 }
             }
-            m_rankOf[size_t(member.number)] = int(shown.size()) - 1;
+            m_rankOf[sorted[k]] = int(shown.size()) - 1;
         }
-        m_members.clear();
+        m_texts.clear();
         return shown;
     }
 
-    int rankOf(int number) const { return m_rankOf[size_t(number)]; }
+    int rankOf(size_t number) const { return m_rankOf[number]; }
 
 private:
-    struct Member
-    {
-        int number = 0;
-        Texts texts;
-        Texts folded;
-    };
-    static Texts folded(const Texts &texts)
-    {
-        Texts result;
-        for (size_t t = 0; t < N; ++t)
-            result[t] = Report::nocaseFolded(texts[t]);
-        return result;
-    }
-    static int order(const Member &a, const Member &b)
-    {
-        for (size_t t = 0; t < N; ++t) {
-            if (const int byText = QString::compare(a.folded[t], b.folded[t]); byText != 0)
-                return byText;
-        }
-        return 0;
-    }
-
-    std::vector<Member> m_members;
+    std::vector<Texts> m_texts;
     std::vector<int> m_rankOf;
 };
 
-// The four texts of every item: code, name, model and unit.
-Result<QHash<qint64, std::array<QString, 4>>> readBillSumItems(const QSqlDatabase &db)
+// The four texts (code, name, model and unit) of the items met, by their numbers; an item no longer in
+// the basic data keeps empty texts.
+Status readBillSumItems(const QSqlDatabase &db, const BillSumNumbering &items, BillSumRanks<4> &ranks)
 {
-    using Items = QHash<qint64, std::array<QString, 4>>;
-    Result<QSqlQuery> query = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"));
-    if (!query)
-        return Result<Items>(query.problem());
-    Items items;
-    while (query->next()) {
-        items.insert(
-            query->value(0).toLongLong(),
-            {query->value(1).toString(), query->value(2).toString(), query->value(3).toString(), query->value(4).toString()});
-    }
-    if (query->lastError().isValid())
-        return Result<Items>::failure(query->lastError().text());
-    return items;
+    return Report::forEachItemRecord(db, [&](const Report::ItemRecord &item) {
+        if (const std::optional<quint32> number = items.find(item.id))
+            ranks.setTexts(*number, {item.code, item.name, item.model, item.unit});
+    });
 }
 
-// The names of the records of `table` (warehouses, projects) with the given ids, as one-text records.
-Result<std::vector<std::array<QString, 1>>> readBillSumNames(const QSqlDatabase &db, const QString &table,
-                                                             const std::vector<qint64> &ids, bool named)
+// The names of the records of `table` (warehouses, projects) with the given ids, ranked; the names
+// each rank shows go to `shown`. Without `named` every record has the empty name.
+Status rankBillSumNames(const QSqlDatabase &db, const QString &table, const std::vector<qint64> &ids, bool named,
+                        BillSumRanks<1> &ranks, std::vector<QString> &shown)
 {
-    using Names = std::vector<std::array<QString, 1>>;
-    Names names;
-    names.reserve(ids.size());
     Report::RecordNames records(db, table);
-    for (const qint64 id : ids) {
-        const Result<QString> name = named ? records.name(id) : Result<QString>(QString());
+    for (size_t k = 0; named && k < ids.size(); ++k) {
+        const Result<QString> name = records.name(ids[k]);
         if (!name)
-            return Result<Names>(name.problem());
-        names.push_back({*name});
+            return name.problem();
+        ranks.setTexts(k, {*name});
     }
-    return names;
+    for (std::array<QString, 1> &name : ranks.rank())
+        shown.push_back(std::move(name[0]));
+    return {};
+}
+
+// Puts the rows in the order of their keys, by item rank and then place rank, in place: each row is
+// moved straight into the run of its item (the groups of a year come mostly in the order of their
+// items already), then each item's few rows are sorted by place.
+void sortBillSumRows(Report::BlockVector<BillSumRows::Row> &rows, size_t items)
+{
+    // starts[i]: where the run of item rank i begins; next[i]: its first row not yet in place.
+    std::vector<size_t> starts(items + 1, 0);
+    for (const BillSumRows::Row &row : rows)
+        ++starts[size_t(row.key.item) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t item = 0; item < items; ++item) {
+        while (next[item] < starts[item + 1]) {
+            BillSumRows::Row &row = rows[next[item]];
+            const auto home = size_t(row.key.item);
+            if (home == item)
+                ++next[item];
+            else
+                std::swap(row, rows[next[home]++]);
+        }
+    }
+    for (size_t item = 0; item < items; ++item) {
+        std::sort(rows.begin() + std::ptrdiff_t(starts[item]), rows.begin() + std::ptrdiff_t(starts[item + 1]),
+                  [](const BillSumRows::Row &a, const BillSumRows::Row &b) { return a.key.place < b.key.place; });
+    }
 }
 
 bool isBillSumNumberColumn(int c)
@@ -237,24 +300,45 @@ Report::Table billSumTable(const LedgerSettings &settings)
     return table;
 }
 
-Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings)
-{
-    using Rows = Result<BillSumRows>;
-    const bool split = criteria.byWarehouseAndProject;
+namespace {
 
+// What the lines of the criteria summed to: the groups by the numbers of their item and place, and the
+// ids those numbers stand for.
+struct BillSumGroupsOfLines
+{
+    BillSumNumbering items;
+    BillSumNumbering stocks;
+    BillSumNumbering projects;
+    BillSumPlaces places;
+    Report::BlockVector<BillSumRows::Row> groups;
+};
+
+// The ids of the records of `table` whose code lies in `range`, or nothing when the range is open.
+Result<std::optional<QSet<qint64>>> billSumRecordsInRange(const QSqlDatabase &db, const QString &table,
+                                                           const Query::CodeRange &range)
+{
+    if (range.isEmpty())
+        return std::optional<QSet<qint64>>();
+    Result<QSet<qint64>> ids = Report::recordIdsInRange(db, table, range);
+    if (!ids)
+        return ids.problem();
+    return std::optional<QSet<qint64>>(std::move(*ids));
+}
+
+Status sumBillSumLines(const QSqlDatabase &db, const BillSumCriteria &criteria, BillSumGroupsOfLines &summed)
+{
+    const bool split = criteria.byWarehouseAndProject;
     std::optional<QSet<qint64>> stocks;
     std::optional<QSet<qint64>> projects;
-    if (split && !criteria.warehouses.isEmpty()) {
-        Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
-        if (!ids)
-            return Rows(ids.problem());
-        stocks = std::move(*ids);
-    }
-    if (split && !criteria.projects.isEmpty()) {
-        Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblGC"), criteria.projects);
-        if (!ids)
-            return Rows(ids.problem());
-        projects = std::move(*ids);
+    if (split) {
+        Result<std::optional<QSet<qint64>>> inRange = billSumRecordsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
+        if (!inRange)
+            return inRange.problem();
+        stocks = std::move(*inRange);
+        inRange = billSumRecordsInRange(db, QStringLiteral("tblGC"), criteria.projects);
+        if (!inRange)
+            return inRange.problem();
+        projects = std::move(*inRange);
     }
 
     Stock::MovementQuery query;
@@ -264,9 +348,6 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
     query.to = criteria.to;
     // A line's project is its bill's, read with the bill.
     query.withBillFields = split;
-    BillSumNumbering itemNumbers;
-    BillSumNumbering stockNumbers;
-    BillSumNumbering projectNumbers;
     BillSumGroups summing;
     auto adding = summing.batches<BillSumLine>([](BillSumRows::RowSums &sums, const BillSumLine &line) {
         if (line.received) {
@@ -289,63 +370,99 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
         // The layer signs what leaves a warehouse negative; the summary adds each line as the bill
         // stores it, on its side.
         const bool received = side == Stock::BillSide::Receive;
-        const BillSumRows::RowKey key{int(itemNumbers.numberOf(m.itemId)), int(stockNumbers.numberOf(split ? m.stockId : 0)),
-                                      int(projectNumbers.numberOf(split ? project : 0))};
+        const quint32 place =
+            summed.places.numberOf(summed.stocks.numberOf(split ? m.stockId : 0), summed.projects.numberOf(split ? project : 0));
+        const BillSumRows::RowKey key{int(summed.items.numberOf(m.itemId)), int(place)};
         adding.add({key, received, received ? m.qty : -m.qty, received ? m.amount : -m.amount});
         return true;
     });
     if (!read)
-        return Rows(read.problem());
+        return read;
     adding.flush();
-    std::vector<BillSumRows::Row> groups = summing.take();
+    summed.groups = summing.take();
+    return {};
+}
 
-    BillSumRows rows(settings);
-    if (groups.empty())
-        return rows;
+// The texts the rows show, by rank, and their places.
+struct BillSumTexts
+{
+    std::vector<std::array<QString, 4>> items;
+    std::vector<QString> stocks;
+    std::vector<QString> projects;
+    std::vector<BillSumRows::Place> places;
+};
 
-    // The names of what was summed, ranked.
-    BillSumRanks<4> itemRanks(itemNumbers.ids().size());
-    {
-        const Result<QHash<qint64, std::array<QString, 4>>> items = readBillSumItems(db);
-        if (!items)
-            return Rows(items.problem());
-        // An item no longer in the basic data shows empty texts.
-        for (const qint64 id : itemNumbers.ids())
-            itemRanks.add(items->value(id));
-    }
-    rows.m_items = itemRanks.rank();
-    BillSumRanks<1> stockRanks(stockNumbers.ids().size());
-    BillSumRanks<1> projectRanks(projectNumbers.ids().size());
-    const auto rankNames = [&](BillSumRanks<1> &ranks, const QString &table, const BillSumNumbering &numbers,
-                               std::vector<QString> &shown) {
-        const Result<std::vector<std::array<QString, 1>>> names = readBillSumNames(db, table, numbers.ids(), split);
-        if (!names)
-            return Status(names.problem());
-        for (const std::array<QString, 1> &name : *names)
-            ranks.add(name);
-        for (std::array<QString, 1> &name : ranks.rank())
-            shown.push_back(std::move(name[0]));
-        return Status();
+// Gives the groups the ranks of their items and places among the texts found; returns those texts and
+// places.
+Result<BillSumTexts> rankBillSumGroups(const QSqlDatabase &db, bool named, BillSumGroupsOfLines &summed)
+{
+    BillSumTexts texts;
+    BillSumRanks<4> itemRanks(summed.items.ids().size());
+    if (const Status read = readBillSumItems(db, summed.items, itemRanks); !read)
+        return read.problem();
+    texts.items = itemRanks.rank();
+    BillSumRanks<1> stockRanks(summed.stocks.ids().size());
+    if (const Status ranked =
+            rankBillSumNames(db, QStringLiteral("tblStock"), summed.stocks.ids(), named, stockRanks, texts.stocks);
+        !ranked)
+        return ranked.problem();
+    BillSumRanks<1> projectRanks(summed.projects.ids().size());
+    if (const Status ranked =
+            rankBillSumNames(db, QStringLiteral("tblGC"), summed.projects.ids(), named, projectRanks, texts.projects);
+        !ranked)
+        return ranked.problem();
+
+    // A place's rank follows the ranks of its warehouse and project; places whose ranks agree share one.
+    using Place = BillSumRows::Place;
+    const std::vector<BillSumPlaces::Place> &places = summed.places.places();
+    std::vector<std::pair<Place, size_t>> byPlace;
+    byPlace.reserve(places.size());
+    for (size_t k = 0; k < places.size(); ++k)
+        byPlace.push_back({{stockRanks.rankOf(places[k].stock), projectRanks.rankOf(places[k].project)}, k});
+    const auto before = [](const Place &a, const Place &b) {
+        return std::tie(a.stock, a.project) < std::tie(b.stock, b.project);
     };
-    if (const Status named = rankNames(stockRanks, QStringLiteral("tblStock"), stockNumbers, rows.m_stocks); !named)
-        return Rows(named.problem());
-    if (const Status named = rankNames(projectRanks, QStringLiteral("tblGC"), projectNumbers, rows.m_projects); !named)
-        return Rows(named.problem());
+    std::sort(byPlace.begin(), byPlace.end(), [&](const auto &a, const auto &b) { return before(a.first, b.first); });
+    std::vector<int> placeRanks(places.size());
+    for (const auto &[place, number] : byPlace) {
+        if (texts.places.empty() || before(texts.places.back(), place))
+            texts.places.push_back(place);
+        placeRanks[number] = int(texts.places.size()) - 1;
+    }
+
+    for (BillSumRows::Row &group : summed.groups) {
+        group.key.item = itemRanks.rankOf(size_t(group.key.item));
+        group.key.place = placeRanks[size_t(group.key.place)];
+    }
+    return texts;
+}
+
+} // namespace
+
+Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings)
+{
+    using Rows = Result<BillSumRows>;
+    BillSumGroupsOfLines summed;
+    if (const Status read = sumBillSumLines(db, criteria, summed); !read)
+        return Rows(read.problem());
+    BillSumRows rows(settings);
+    if (summed.groups.empty())
+        return rows;
+    Result<BillSumTexts> texts = rankBillSumGroups(db, criteria.byWarehouseAndProject, summed);
+    if (!texts)
+        return Rows(texts.problem());
+    rows.m_items = std::move(texts->items);
+    rows.m_stocks = std::move(texts->stocks);
+    rows.m_projects = std::move(texts->projects);
+    rows.m_places = std::move(texts->places);
 
     // Groups whose ranks agree are one row, in the order of the ranks.
-    for (BillSumRows::Row &group : groups) {
-        group.key.item = itemRanks.rankOf(group.key.item);
-        group.key.stock = stockRanks.rankOf(group.key.stock);
-        group.key.project = projectRanks.rankOf(group.key.project);
-    }
-    const auto byRanks = [](const BillSumRows::Row &a, const BillSumRows::Row &b) {
-        return std::tie(a.key.item, a.key.stock, a.key.project) < std::tie(b.key.item, b.key.stock, b.key.project);
-    };
-    std::sort(groups.begin(), groups.end(), byRanks);
+    Report::BlockVector<BillSumRows::Row> &groups = summed.groups;
+    sortBillSumRows(groups, rows.m_items.size());
     size_t kept = 0;
     for (size_t k = 0; k < groups.size(); ++k) {
         const BillSumRows::Row &group = groups[k];
-        if (kept > 0 && !byRanks(groups[kept - 1], group)) {
+        if (kept > 0 && groups[kept - 1].key == group.key) {
             BillSumRows::Row &row = groups[kept - 1];
             row.sums.inQty += group.sums.inQty;
             row.sums.inAmount += group.sums.inAmount;
@@ -355,15 +472,15 @@ Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &c
             groups[kept++] = group;
         }
     }
-    groups.resize(kept);
+    groups.truncate(kept);
 
     // Quantities as the rows show them; the total adds what the rows show: rounded quantities, amounts
     // as summed.
     const int decimals = settings.quantityDecimals;
     BillSumRows::Row &total = rows.m_total;
     for (BillSumRows::Row &row : groups) {
-        row.sums.inQty = cleanZero(Round(row.sums.inQty, decimals));
-        row.sums.outQty = cleanZero(Round(row.sums.outQty, decimals));
+        row.sums.inQty = Round(row.sums.inQty, decimals);
+        row.sums.outQty = Round(row.sums.outQty, decimals);
         total.sums.inQty += row.sums.inQty;
         total.sums.inAmount += row.sums.inAmount;
         total.sums.outQty += row.sums.outQty;
@@ -416,7 +533,7 @@ std::optional<double> BillSumRows::number(int r, int c) const
         value = amount;
     } else if (!isZero(qty)) {
         // The price from the quantity the row shows.
-        value = cleanZero(Round(amount / qty, m_priceDecimals));
+        value = Round(amount / qty, m_priceDecimals);
     }
     // Every 0 is left empty.
     if (isZero(value))
@@ -435,9 +552,9 @@ QString BillSumRows::text(int r, int c) const
     case ItemCode:
         return m_items[size_t(row.key.item)][0];
     case Warehouse:
-        return m_stocks[size_t(row.key.stock)];
+        return m_stocks[size_t(m_places[size_t(row.key.place)].stock)];
     case Project:
-        return m_projects[size_t(row.key.project)];
+        return m_projects[size_t(m_places[size_t(row.key.place)].project)];
     case ItemName:
         return m_items[size_t(row.key.item)][1];
     case Model:

@@ -25,9 +25,9 @@
 //   run.tip = Ledger::billSumTip(criteria, settings.itemWord);
 //
 // The lines are read through the one movement layer (common/stock/billmovements.h), as the detail
-// list that a row drills into reads them, and summed by item, warehouse and project ids while they
-// stream by (in an open-addressing table keyed by small numbers given to the ids); names are added
-// afterwards. Cancelled bills never count, unchecked ones do. A line stands on the side the bill-type
+// list that a row drills into reads them, and summed by item and place (a warehouse with a project)
+// while they stream by, in an open-addressing table keyed by small numbers given to them; names are
+// added afterwards. Cancelled bills never count, unchecked ones do. A line stands on the side the bill-type
 // table gives it, with its quantity and amount as the bill stores them: a receipt (1) and a
 // transfer's receiving half (9) received, a stocktake (5) received with its sign (a loss lowers the
 // receipts), an issue (3) and a transfer's sending half (10, at the sending warehouse) issued.
@@ -88,8 +88,8 @@ Result<Report::Table> billSum(const QSqlDatabase &db, const BillSumCriteria &cri
 // The same rows kept compactly, as the summary window shows them.
 Result<BillSumRows> billSumRows(const QSqlDatabase &db, const BillSumCriteria &criteria, const LedgerSettings &settings);
 
-// The rows of the summary kept as the ranks of their item, warehouse and project among the texts
-// found, with their four sums (about 50 bytes a row); each cell (the texts looked up by rank, the
+// The rows of the summary kept as the ranks of their item and place (warehouse and project) among the
+// texts found, with their four sums (40 bytes a row); each cell (the texts looked up by rank, the
 // prices, the emptied zeros, the total row) is worked out when it is read. The same cells as billSum's
 // table, at a small part of its memory: a year's summary has over half a million rows.
 class BillSumRows final : public Report::CompactRows
@@ -106,13 +106,12 @@ public:
     // The summary rows on the bill lines' background, the total row on the totals'.
     qint64 rowShade(int r) const override { return isTotal(r) ? Report::TotalRowShade : Report::LineRowShade; }
 
-    // One row: its item, warehouse and project as ranks into the texts below (as the numbers given to
-    // their ids while the lines are summed), quantities as shown (rounded), amounts as summed.
+    // One row: its item and place as ranks into the texts and places below (as the numbers given to
+    // them while the lines are summed), quantities as shown (rounded), amounts as summed.
     struct RowKey
     {
         int item = 0;
-        int stock = 0;
-        int project = 0;
+        int place = 0;
         friend bool operator==(const RowKey &, const RowKey &) = default;
     };
     struct RowSums
@@ -124,6 +123,12 @@ public:
     };
     // The entries of the table the lines are summed in, kept as the rows.
     using Row = Report::SumEntry<RowKey, RowSums, Report::SumEntryLayout::Packed>;
+    // A place: the ranks of its warehouse and project names.
+    struct Place
+    {
+        int stock = 0;
+        int project = 0;
+    };
 
 private:
     friend Result<BillSumRows> billSumRows(const QSqlDatabase &, const BillSumCriteria &, const LedgerSettings &);
@@ -139,7 +144,8 @@ private:
     std::vector<std::array<QString, 4>> m_items; // code, name, model, unit by item rank
     std::vector<QString> m_stocks;               // warehouse names by rank
     std::vector<QString> m_projects;             // project names by rank
-    std::vector<Row> m_rows;
+    std::vector<Place> m_places;                 // by place rank
+    Report::BlockVector<Row> m_rows;
     Row m_total; // the sums of the rows as they show them
 };
 

@@ -6,6 +6,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/report/itemrecords.h"
 #include "common/report/recordnames.h"
 #include "common/stock/billtypes.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Dovrak::StockSummary {
@@ -75,25 +77,15 @@ Result<QHash<qint64, DailyUnit>> readDailyUnits(const QSqlDatabase &db)
 // record is missing.
 Result<QHash<qint64, DailyItem>> readDailyItems(const QSqlDatabase &db, const QHash<qint64, DailyUnit> &units)
 {
-    using Items = Result<QHash<qint64, DailyItem>>;
-    Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit, funitid, fMinQty, fMaxQty FROM icitem"));
-    if (!query)
-        return Items(query.problem());
     QHash<qint64, DailyItem> items;
-    while (query->next()) {
-        DailyItem &item = items[query->value(0).toLongLong()];
-        item.code = query->value(1).toString();
-        item.name = query->value(2).toString();
-        item.model = query->value(3).toString();
-        item.unitId = query->value(5).toLongLong();
-        const auto unit = units.constFind(item.unitId);
-        item.unit = unit != units.cend() && !unit->name.isEmpty() ? unit->name : query->value(4).toString();
-        item.minQty = query->value(6).toDouble();
-        item.maxQty = query->value(7).toDouble();
-    }
-    if (query->lastError().isValid())
-        return dailyFailure<QHash<qint64, DailyItem>>(*query);
+    const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &record) {
+        const auto unit = units.constFind(record.unitId);
+        items.insert(record.id, {record.code, record.name, record.model,
+                                 unit != units.cend() && !unit->name.isEmpty() ? unit->name : record.unit, record.unitId,
+                                 record.minQty, record.maxQty});
+    });
+    if (!read)
+        return Result<QHash<qint64, DailyItem>>(read.problem());
     return items;
 }
 
@@ -123,6 +115,26 @@ int dailyCompareCodes(const QString &a, const QString &b)
             return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The rank of each record among `records` (each once; null for none, which ranks first) by its code,
+// as dailyCompareCodes orders them: records of equal codes share a rank. Rows are then sorted by ranks
+// rather than by comparing their codes again and again.
+template<typename Record> QHash<const Record *, quint32> dailyCodeRanks(std::vector<const Record *> records)
+{
+    static const QString noCode;
+    const auto codeOf = [](const Record *record) -> const QString & { return record ? record->code : noCode; };
+    std::sort(records.begin(), records.end(),
+              [&](const Record *a, const Record *b) { return dailyCompareCodes(codeOf(a), codeOf(b)) < 0; });
+    QHash<const Record *, quint32> ranks;
+    ranks.reserve(qsizetype(records.size()));
+    quint32 rank = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (k > 0 && dailyCompareCodes(codeOf(records[k - 1]), codeOf(records[k])) != 0)
+            ++rank;
+        ranks.insert(records[k], rank);
+    }
+    return ranks;
 }
 
 namespace DailyColumn {
@@ -286,9 +298,9 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
         for (const auto &entry : sumsOfItem.entries) {
             const DailySums &sum = entry.sums;
             const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
-            const bool quiet = roundsToZero(sum.qty2, decimals) && roundsToZero(sum.qty3, decimals);
-            const bool nothingLeft = roundsToZero(qty4, decimals);
-            if ((quiet && nothingLeft && roundsToZero(sum.qty1, decimals)) || (criteria.hideWithoutMovement && quiet)
+            const bool quiet = isZero(Round(sum.qty2, decimals)) && isZero(Round(sum.qty3, decimals));
+            const bool nothingLeft = isZero(Round(qty4, decimals));
+            if ((quiet && nothingLeft && isZero(Round(sum.qty1, decimals))) || (criteria.hideWithoutMovement && quiet)
                 || (criteria.hideZeroBalance && nothingLeft))
                 continue;
             const DailyWarehouse *warehouse = nullptr;
@@ -299,16 +311,33 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
             rows.push_back({&item, warehouse, &sum});
         }
     }
-    static const QString noCode;
-    std::sort(rows.begin(), rows.end(), [](const DailyRow &a, const DailyRow &b) {
-        if (const int byCode = dailyCompareCodes(a.item->code, b.item->code); byCode != 0)
-            return byCode < 0;
-        return dailyCompareCodes(a.warehouse ? a.warehouse->code : noCode, b.warehouse ? b.warehouse->code : noCode) < 0;
-    });
+    // Each item's and warehouse's code ranked once; the rows in the order of the two ranks.
+    QHash<const DailyItem *, quint32> itemRanks;
+    QHash<const DailyWarehouse *, quint32> warehouseRanks;
+    {
+        std::vector<const DailyItem *> rowItems;
+        std::vector<const DailyWarehouse *> rowWarehouses;
+        for (const DailyRow &row : rows) {
+            if (rowItems.empty() || rowItems.back() != row.item)
+                rowItems.push_back(row.item);
+            if (!warehouseRanks.contains(row.warehouse)) {
+                warehouseRanks.insert(row.warehouse, 0);
+                rowWarehouses.push_back(row.warehouse);
+            }
+        }
+        itemRanks = dailyCodeRanks(std::move(rowItems));
+        warehouseRanks = dailyCodeRanks(std::move(rowWarehouses));
+    }
+    std::vector<std::pair<quint64, quint32>> order;
+    order.reserve(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k)
+        order.emplace_back(quint64(itemRanks.value(rows[k].item)) << 32 | warehouseRanks.value(rows[k].warehouse), quint32(k));
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
     QList<DailyRecord> records;
     records.reserve(qsizetype(rows.size()));
-    for (const DailyRow &row : rows) {
+    for (const auto &[key, place] : order) {
+        const DailyRow &row = rows[place];
         DailyRecord record;
         takeItemTexts(record, *row.item);
         if (row.warehouse) {

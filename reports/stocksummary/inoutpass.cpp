@@ -1,12 +1,8 @@
 #include "reports/stocksummary/inoutpass.h"
 
-#include "common/db/numbers.h"
 #include "common/query/ranges.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/openingstock.h"
-
-#include <cmath>
-#include <iterator>
 
 namespace Dovrak::StockSummary {
 
@@ -55,31 +51,6 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
         visit(movement.marked ? InOutPhase::Opening : InOutPhase::Period, movement);
         return true;
     });
-}
-
-namespace {
-
-// The scales of up to eight decimals.
-constexpr double InOutScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-
-} // namespace
-
-bool roundsToZero(double qty, int decimals)
-{
-    // Up to eight decimals a unit of the last one is no value within 1e-9 of zero.
-    if (decimals >= 0 && decimals < int(std::size(InOutScales)) && std::fabs(qty) * InOutScales[decimals] > 1)
-        return false;
-    return isZero(Round(qty, decimals));
-}
-
-double roundedFigure(double value, int decimals)
-{
-    // Scaled, such a number is exact, lies nowhere near a half, and comes back as it was (a zero
-    // without its sign, as Round gives it).
-    if (decimals >= 0 && decimals < int(std::size(InOutScales)) && value == std::trunc(value)
-        && std::fabs(value) * InOutScales[decimals] < 1e12)
-        return value == 0 ? 0.0 : value;
-    return Round(value, decimals);
 }
 
 } // namespace Dovrak::StockSummary

@@ -54,16 +54,6 @@ struct InOutPass
 Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
                         const std::function<void(InOutPhase, const Stock::Movement &)> &visit);
 
-// Whether a quantity rounds (half to even) to 0 at `decimals`, as the reports judge single lines and
-// rows. Most lines are more than a unit of the last decimal away from 0 and are told so without the
-// rounding.
-bool roundsToZero(double qty, int decimals);
-
-// Round(value, decimals) (half to even, common/db/numbers.h). A whole number whose scaled value stays
-// below a trillion is its own rounding and is given back without it, as most sums of whole quantities
-// and amounts are.
-double roundedFigure(double value, int decimals);
-
 // Gives a report's row the texts and stock limits of its item (both reports' rows and items name them
 // alike).
 template<typename Row, typename Item> void takeItemTexts(Row &row, const Item &item)

@@ -7,6 +7,7 @@
 #include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
+#include "common/report/itemrecords.h"
 #include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
@@ -66,21 +67,13 @@ struct StockSummarySums
 
 Result<QHash<qint64, StockSummaryItem>> readSummaryItems(const QSqlDatabase &db)
 {
-    Result<QSqlQuery> query = Db::select(
-        db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty FROM icitem"));
-    if (!query)
-        return Result<QHash<qint64, StockSummaryItem>>(query.problem());
     QHash<qint64, StockSummaryItem> items;
-    while (query->next()) {
-        StockSummaryItem &item = items[query->value(0).toLongLong()];
-        item.code = query->value(1).toString();
-        item.folded = Report::nocaseFolded(item.code);
-        item.name = query->value(2).toString();
-        item.model = query->value(3).toString();
-        item.unit = query->value(4).toString();
-        item.minQty = query->value(5).toDouble();
-        item.maxQty = query->value(6).toDouble();
-    }
+    const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &record) {
+        items.insert(record.id, {record.code, Report::nocaseFolded(record.code), record.name, record.model, record.unit,
+                                 record.minQty, record.maxQty});
+    });
+    if (!read)
+        return Result<QHash<qint64, StockSummaryItem>>(read.problem());
     return items;
 }
 
@@ -135,7 +128,7 @@ public:
             return false;
         if (projects && !projects->contains(projectId))
             return false;
-        return !roundsToZero(qty, m_settings.quantityDecimals);
+        return !isZero(Round(qty, m_settings.quantityDecimals));
     }
 
     StockSummarySums &sumsOf(qint64 itemId, qint64 stockId)
@@ -339,10 +332,9 @@ private:
     {
         const StockSummarySums &sums = *row.sums;
         const int decimals = m_decimals;
-        const double qty4 = roundedFigure(sums.qty1, decimals) + roundedFigure(sums.qty2, decimals)
-            - roundedFigure(sums.qty3, decimals);
-        if (roundsToZero(sums.qty1, decimals) && isZero(sums.amount1) && roundsToZero(sums.qty2, decimals)
-            && roundsToZero(sums.qty3, decimals) && roundsToZero(qty4, decimals))
+        const double qty4 = Round(sums.qty1, decimals) + Round(sums.qty2, decimals) - Round(sums.qty3, decimals);
+        if (isZero(Round(sums.qty1, decimals)) && isZero(sums.amount1) && isZero(Round(sums.qty2, decimals))
+            && isZero(Round(sums.qty3, decimals)) && isZero(Round(qty4, decimals)))
             return false;
         SummaryRecord record;
         takeItemTexts(record, *row.item);
@@ -357,8 +349,8 @@ private:
         record.qty3 = sums.qty3;
         record.amount3 = sums.amount3;
         record.qty4 = qty4;
-        record.amount4 = roundedFigure(sums.amount1, AmountDecimalsOfClosing) + roundedFigure(sums.amount2, AmountDecimalsOfClosing)
-            - roundedFigure(sums.amount3, AmountDecimalsOfClosing);
+        record.amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
+            - Round(sums.amount3, AmountDecimalsOfClosing);
         for (const qsizetype place : m_itemSubtotals) {
             SummaryRecord &subtotal = m_records[place];
             subtotal.qty1 += record.qty1;

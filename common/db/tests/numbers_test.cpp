@@ -2,6 +2,7 @@
 
 #include "testsupport/qstringprinting.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <cmath>
@@ -273,4 +274,30 @@ TEST(Numbers, ComputedTiesRoundAsTheTie)
         EXPECT_EQ(formatNumber(c.value, QStringLiteral("#,###0.") + QString(c.decimals, u'0')), QString::fromUtf16(c.shown))
             << c.value;
     }
+}
+
+// Integers and floating-point values are numbers; a digit text, a truth value, a date and an empty
+// value are not (a grid would weigh them as figures, a workbook would write them as numbers).
+TEST(HoldsNumber, IntegersAndFloatingPointOnly)
+{
+    const struct
+    {
+        QVariant value;
+        bool number;
+    } cases[] = {
+        {QVariant::fromValue(short(-3)), true},
+        {QVariant::fromValue(ushort(3)), true},
+        {QVariant(int(-3)), true},
+        {QVariant(uint(3)), true},
+        {QVariant(qint64(9000000001)), true},
+        {QVariant(quint64(1)), true},
+        {QVariant(2.5), true},
+        {QVariant(2.5f), true},
+        {QVariant(u"12"_s), false},
+        {QVariant(true), false},
+        {QVariant(QDate(2024, 3, 1)), false},
+        {QVariant(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(holdsNumber(c.value), c.number) << c.value.typeName();
 }

@@ -1,12 +1,14 @@
-// The block vector compact reports keep their records in: indexes and sorts across its blocks, and
-// copies.
+// The block vector compact reports keep their records in: indexes and sorts across its blocks,
+// copies, and keeps its first records when it is cut short.
 
-#include "common/report/compactrows.h"
+#include "common/report/blockvector.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,29 @@ TEST(BlockVector, KeepsIndexesAndSortsAcrossItsBlocks)
     EXPECT_EQ(copy[size_t(Count)], -1);
     EXPECT_EQ(copy[32768], values[32768]);
     EXPECT_EQ(values.size(), size_t(Count));
+}
+
+TEST(BlockVector, CutShortKeepsItsFirstRecordsAndGrowsAgain)
+{
+    Dovrak::Report::BlockVector<int> values;
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(i);
+    // Within a block, at a block's end, longer than it is (nothing changes), and to nothing.
+    const std::pair<size_t, size_t> cuts[] = {{40000, 40000}, {32768, 32768}, {50000, 32768}, {0, 0}};
+    for (const auto &[size, kept] : cuts) {
+        values.truncate(size);
+        ASSERT_EQ(values.size(), kept) << size;
+        if (!values.empty()) {
+            EXPECT_EQ(values[values.size() - 1], int(values.size()) - 1) << size;
+            EXPECT_EQ(values.back(), int(values.size()) - 1) << size;
+        }
+    }
+    EXPECT_TRUE(values.empty());
+    for (int i = 0; i < 40000; ++i)
+        values.push_back(-i);
+    ASSERT_EQ(values.size(), size_t(40000));
+    EXPECT_EQ(values[32768], -32768);
+    EXPECT_EQ(values.end() - values.begin(), 40000);
 }
 
 } // namespace

@@ -57,10 +57,10 @@ struct SumTableTestLine
     double amount = 0;
 };
 
-// The i-th line of a stream whose keys come back in no order: 5,003 keys, some ids negative.
-SumTableTestLine sumTableTestLine(int i)
+// The i-th line of a stream whose keys come back in no order: `keys` keys (a prime), some ids negative.
+SumTableTestLine sumTableTestLine(int i, int keys = 5003)
 {
-    const int k = int((std::int64_t(i) * 7919) % 5003);
+    const int k = int((std::int64_t(i) * 7919) % keys);
     return {{k % 13 - 6, k / 13, k % 3 == 0 ? -k : k}, double(i % 7), double(i) / 4};
 }
 
@@ -120,6 +120,17 @@ TEST(SumTable, LinesAddedInBatchesOrOneByOneGiveEachKeyItsSums)
     // A second flush adds nothing again.
     adding.flush();
     sumTableTestExpectSums(batched, lines);
+}
+
+TEST(SumTable, EntriesPastTheFirstBlocksKeepTheirPlaces)
+{
+    // 40,009 keys, each met twice: more entries than a block of the table holds (32,768).
+    std::vector<SumTableTestLine> lines;
+    for (int i = 0; i < 80018; ++i)
+        lines.push_back(sumTableTestLine(i, 40009));
+    R::SumTable<SumTableTestKey, SumTableTestSums, SumTableTestHash, R::SumEntryLayout::Packed> table;
+    table.addAll(lines.data(), lines.size(), addSumTableTestLine);
+    sumTableTestExpectSums(table, lines);
 }
 
 TEST(SumTable, OneKeyMetManyTimesInOneBatchHasOneEntry)

@@ -256,6 +256,16 @@ bool ResultGridView::isSummaryRow(int row) const
     return m_model->source().rowKind(row) != RowKind::Data;
 }
 
+void ResultGridView::forEachFigure(int column, const std::function<void(int row, double value)> &offer) const
+{
+    const TableSource &source = m_model->source();
+    const int rows = source.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (const std::optional<double> figure = source.figure(row, column))
+            offer(row, *figure);
+    }
+}
+
 void ResultGridView::setExtendedRowSelection()
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -114,6 +114,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool isSummaryRow(int row) const override;
+    // The figures straight from the source (TableSource::figure).
+    void forEachFigure(int column, const std::function<void(int row, double value)> &offer) const override;
 
 Q_SIGNALS:
     // Double click or Enter on a row.

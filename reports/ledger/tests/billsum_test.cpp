@@ -276,7 +276,8 @@ TEST_F(BillSumRowsTest, CriteriaTextsAndTheTip)
 }
 
 // The rows the window shows are kept compactly and worked out cell by cell as they are read: the
-// same cells as the summary's table, the prices, emptied zeros and the total row included.
+// same cells as the summary's table, the prices, emptied zeros and the total row included, and the
+// same figures.
 TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
 {
     item(1, QStringLiteral("01"), QStringLiteral("钢板"));
@@ -321,7 +322,7 @@ TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
     EXPECT_EQ(rows->drillKeys(1).code, QStringLiteral("01"));
     EXPECT_TRUE(rows->drillKeys(3).code.isEmpty());
 
-    // Every cell as the table shows and holds it in text.
+    // Every cell as the table shows and holds it in text, and the figure the grid fits its column to.
     const Dovrak::Report::Table table = summary(march());
     ASSERT_EQ(table.rowCount(), rows->rowCount());
     for (int r = 0; r < table.rowCount(); ++r) {
@@ -330,6 +331,7 @@ TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
             SCOPED_TRACE(r * 100 + c);
             EXPECT_EQ(rows->displayText(r, c), table.displayText(r, c));
             EXPECT_EQ(rows->cellText(r, c), table.cellText(r, c));
+            EXPECT_EQ(rows->figure(r, c), table.figure(r, c));
         }
     }
 
@@ -344,57 +346,71 @@ TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
 // groups than the summing starts with room for), each keep their own sums.
 TEST_F(BillSumRowsTest, ManyGroupsMetInMixedOrderKeepTheirOwnSums)
 {
-    constexpr int Items = 15;
-    constexpr int Projects = 20;
+    // Many items with a few projects, and more projects than the quick table of places holds (256).
+    const struct
+    {
+        int items;
+        int projects;
+    } cases[] = {{15, 20}, {2, 300}};
     exec(QStringLiteral("UPDATE tblStock SET fname = 'WA' WHERE fitemid = 10"));
     exec(QStringLiteral("UPDATE tblStock SET fname = 'WB' WHERE fitemid = 11"));
-    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    for (int i = 1; i <= Items; ++i)
-        item(i, QStringLiteral("I") + twoDigits(i));
-    for (int p = 1; p <= Projects; ++p) {
-        exec(QStringLiteral("INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (?, ?, ?)"),
-             {100 + p, QString(QStringLiteral("P") + twoDigits(p)), QString(QStringLiteral("G") + twoDigits(p))});
-    }
-    ASSERT_TRUE(m_db.transaction());
-    int billId = 0;
-    // Item i at warehouse w (0 or 1) for project p: received i for 100p + i + w/2, issued p for 10i + w.
-    for (const int type : {1, 3}) {
-        for (int w = 0; w < 2; ++w) {
-            for (int p = 1; p <= Projects; ++p) {
-                bill(++billId, type, QStringLiteral("2024-03-05"), 10 + w, 0, 100 + p);
-                for (int k = 0; k < Items; ++k) {
-                    const int i = (k * 7 + p + w) % Items + 1;
-                    if (type == 1)
-                        line(billId, k + 1, i, i, 100 * p + i + w / 2.0);
-                    else
-                        line(billId, k + 1, i, p, 10 * i + w);
+    const auto threeDigits = [](int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.projects);
+        exec(QStringLiteral("DELETE FROM icitem"));
+        exec(QStringLiteral("DELETE FROM tblGC"));
+        exec(QStringLiteral("DELETE FROM icstockbillentry"));
+        exec(QStringLiteral("DELETE FROM icstockbill"));
+        for (int i = 1; i <= c.items; ++i)
+            item(i, QStringLiteral("I") + threeDigits(i));
+        ASSERT_TRUE(m_db.transaction());
+        for (int p = 1; p <= c.projects; ++p) {
+            exec(QStringLiteral("INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (?, ?, ?)"),
+                 {100 + p, QString(QStringLiteral("P") + threeDigits(p)), QString(QStringLiteral("G") + threeDigits(p))});
+        }
+        int billId = 0;
+        // Item i at warehouse w (0 or 1) for project p: received i for 100p + i + w/2, issued p for 10i + w.
+        for (const int type : {1, 3}) {
+            for (int w = 0; w < 2; ++w) {
+                for (int p = 1; p <= c.projects; ++p) {
+                    bill(++billId, type, QStringLiteral("2024-03-05"), 10 + w, 0, 100 + p);
+                    for (int k = 0; k < c.items; ++k) {
+                        const int i = (k * 7 + p + w) % c.items + 1;
+                        if (type == 1)
+                            line(billId, k + 1, i, i, 100 * p + i + w / 2.0);
+                        else
+                            line(billId, k + 1, i, p, 10 * i + w);
+                    }
                 }
             }
         }
-    }
-    ASSERT_TRUE(m_db.commit());
+        ASSERT_TRUE(m_db.commit());
 
-    const Dovrak::Result<Dovrak::Ledger::BillSumRows> rows = Dovrak::Ledger::billSumRows(m_db, march(), {});
-    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
-    ASSERT_EQ(rows->rowCount(), Items * 2 * Projects + 1);
-    int r = 0;
-    for (int i = 1; i <= Items; ++i) {
-        for (int w = 0; w < 2; ++w) {
-            for (int p = 1; p <= Projects; ++p, ++r) {
-                SCOPED_TRACE(r);
-                EXPECT_EQ(rows->cellText(r, SumCol::ItemCode), QStringLiteral("I") + twoDigits(i));
-                EXPECT_EQ(rows->cellText(r, SumCol::Warehouse), w == 0 ? QStringLiteral("WA") : QStringLiteral("WB"));
-                EXPECT_EQ(rows->cellText(r, SumCol::Project), QStringLiteral("G") + twoDigits(p));
-                EXPECT_EQ(rows->value(r, SumCol::InQty), QVariant(double(i)));
-                EXPECT_EQ(rows->value(r, SumCol::InAmount), QVariant(100.0 * p + i + w / 2.0));
-                EXPECT_EQ(rows->value(r, SumCol::OutQty), QVariant(double(p)));
-                EXPECT_EQ(rows->value(r, SumCol::OutAmount), QVariant(10.0 * i + w));
+        const Dovrak::Result<Dovrak::Ledger::BillSumRows> rows = Dovrak::Ledger::billSumRows(m_db, march(), {});
+        ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+        ASSERT_EQ(rows->rowCount(), c.items * 2 * c.projects + 1);
+        int r = 0;
+        for (int i = 1; i <= c.items; ++i) {
+            for (int w = 0; w < 2; ++w) {
+                for (int p = 1; p <= c.projects; ++p, ++r) {
+                    SCOPED_TRACE(r);
+                    EXPECT_EQ(rows->cellText(r, SumCol::ItemCode), QStringLiteral("I") + threeDigits(i));
+                    EXPECT_EQ(rows->cellText(r, SumCol::Warehouse), w == 0 ? QStringLiteral("WA") : QStringLiteral("WB"));
+                    EXPECT_EQ(rows->cellText(r, SumCol::Project), QStringLiteral("G") + threeDigits(p));
+                    EXPECT_EQ(rows->value(r, SumCol::InQty), QVariant(double(i)));
+                    EXPECT_EQ(rows->value(r, SumCol::InAmount), QVariant(100.0 * p + i + w / 2.0));
+                    EXPECT_EQ(rows->value(r, SumCol::OutQty), QVariant(double(p)));
+                    EXPECT_EQ(rows->value(r, SumCol::OutAmount), QVariant(10.0 * i + w));
+                }
             }
         }
+        // Received: 1 + … + items at both warehouses for each project; issued: 1 + … + projects for each
+        // item at both.
+        const double items = c.items;
+        const double projects = c.projects;
+        EXPECT_EQ(rows->value(r, SumCol::InQty), QVariant(items * (items + 1) / 2 * 2 * projects));
+        EXPECT_EQ(rows->value(r, SumCol::OutQty), QVariant(projects * (projects + 1) / 2 * 2 * items));
     }
-    // Received: 1 + … + 15 at both warehouses for each project; issued: 1 + … + 20 for each item at both.
-    EXPECT_EQ(rows->value(r, SumCol::InQty), QVariant(120.0 * 2 * Projects));
-    EXPECT_EQ(rows->value(r, SumCol::OutQty), QVariant(210.0 * 2 * Items));
 }
 
 // The view of the same lines gives a stocktake loss as a negative receipt, as the summary counts it.
