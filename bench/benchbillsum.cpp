@@ -5,6 +5,8 @@
 // - the year's summary over every item, warehouse and project: the computation and the result grid's
 //   model filled, as 查询 does it (target <= 2 s), with the peak memory (target < 200 MiB);
 // - a month's summary the same way (target: within 1.5 times its plain reading);
+// - of each, the split of its time: the rows computed, and the grid's model filled (the grid weighs every
+//   figure of every row to fit its columns), which its plain reading does not do;
 // - beside each, the fastest plain reading of the same rows on the SQLite C API (plainBillSum), the two
 //   taking turns going first: the ratio is printed against it;
 // - after them, the plain SQL of the same rows: the lines of the dates, each on its side, summed by
@@ -276,6 +278,8 @@ bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench
 struct BillSumMedians
 {
     double summary = 0;
+    double computed = 0; // of the summary's time, the rows computed
+    double filled = 0;   // and the grid's model filled with them
     double plain = 0;
     double bare = 0;
 };
@@ -294,20 +298,31 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
     Dovrak::Bench::Plain::RowFigures plain;
     Dovrak::Report::ResultGridView grid;
     Dovrak::Bench::RunsBeside times;
+    QList<double> computed;
+    QList<double> filled;
     const bool timedOk = Dovrak::Bench::timeBeside(
         runs,
         [&](int run) {
-            return Dovrak::Bench::timed([&] {
+            QElapsedTimer split;
+            double computedMs = 0;
+            const double ms = Dovrak::Bench::timed([&] {
+                split.start();
                 Dovrak::Result<Dovrak::Ledger::BillSumRows> table = Dovrak::Ledger::billSumRows(db, criteria, settings);
                 if (!table) {
                     std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
                     return false;
                 }
+                computedMs = split.nsecsElapsed() / 1e6;
                 rows = table->rowCount();
                 inQty = rows > 0 ? table->value(int(rows) - 1, Dovrak::Ledger::BillSumCol::InQty).toDouble() : 0;
                 grid.showSource(std::make_unique<Dovrak::Ledger::BillSumRows>(std::move(*table)), run > -1);
                 return true;
             });
+            if (run >= 0 && ms >= 0) {
+                computed.append(computedMs);
+                filled.append(ms - computedMs);
+            }
+            return ms;
         },
         [&] { return Dovrak::Bench::timed([&] { return plainBillSum(Dovrak::Bench::sqliteHandle(db), from, to, &plain); }); },
         &times);
@@ -319,11 +334,15 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
         return false;
     const QList<double> &summary = times.measured;
     Dovrak::Bench::printRuns(QStringLiteral("summary, %1 (%2 rows with the total)").arg(what).arg(rows), summary, 60);
+    Dovrak::Bench::printRuns(QStringLiteral("  of it the rows computed, %1").arg(what), computed, 60);
+    Dovrak::Bench::printRuns(QStringLiteral("  of it the grid's model filled, %1").arg(what), filled, 60);
     Dovrak::Bench::printRuns(QStringLiteral("plain reading of the same rows, %1 (%2 rows)").arg(what).arg(plain.rows),
                              times.reference, 60);
     Dovrak::Bench::printRuns(QStringLiteral("plain GROUP BY of the same rows, %1 (%2 rows)").arg(what).arg(bareRows), bare, 60);
     Dovrak::Bench::Plain::printBeside("the summary", plain.rows, rows > 0 ? rows - 1 : 0, plain.qty, inQty);
     medians->summary = Dovrak::Bench::median(summary);
+    medians->computed = Dovrak::Bench::median(computed);
+    medians->filled = Dovrak::Bench::median(filled);
     medians->plain = Dovrak::Bench::median(times.reference);
     medians->bare = Dovrak::Bench::median(bare);
     return true;
@@ -388,6 +407,10 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year (target <= 2000 ms)"), year.summary, year.plain);
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of the year, to the plain SQL GROUP BY"), year.summary, year.bare);
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month"), month.summary, month.plain, 1.5);
+    Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month, its rows computed alone (the grid's model filled "
+                                             "in %1 ms besides)")
+                                  .arg(month.filled, 0, 'f', 1),
+                              month.computed, month.plain);
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month, to the plain SQL GROUP BY"), month.summary,
                               month.bare);
     Dovrak::Bench::printPeakMemory(QStringLiteral("the summaries and the plain SQL"));
