@@ -211,6 +211,18 @@ QList<Report::Column> summaryColumns(const SummaryCriteria &criteria, const Summ
     return columns;
 }
 
+// A record of the summary as the listing makes it: where its texts are and its numbers, in the order
+// of SummaryRecord (qty1 … amount4, minQty, maxQty). A fraction of a SummaryRecord's size: a year's
+// two hundred thousand rows are made on every run.
+struct ListedRecord
+{
+    int level = ItemLevel;
+    const StockSummaryItem *item = nullptr;         // item rows
+    const StockSummaryCategory *category = nullptr; // subtotal rows
+    const StockSummaryWarehouse *warehouse = nullptr; // null: none (per item, or not found)
+    double numbers[10] = {};
+};
+
 // Makes the records of the summary in the order they are shown — by folded code, then level (a
 // category before its items), then folded warehouse code — without sorting the rows: the items are
 // put in the order of their codes, each item's rows in the order of their warehouses' codes, and a
@@ -221,7 +233,7 @@ class SummaryListing
 public:
     SummaryListing(const QHash<qint64, StockSummaryItem> &items, const QHash<qint64, StockSummaryWarehouse> &warehouses,
                    const QMultiHash<QString, StockSummaryCategory> &categories, const SummaryCriteria &criteria, int decimals,
-                   QList<SummaryRecord> &records)
+                   std::vector<ListedRecord> &records)
         : m_items(items), m_warehouses(warehouses), m_categories(categories), m_criteria(criteria), m_decimals(decimals),
           m_records(records)
     { }
@@ -289,13 +301,12 @@ private:
             std::sort(found.begin(), found.end(),
                       [](const StockSummaryCategory *a, const StockSummaryCategory *b) { return a->depth < b->depth; });
             for (const StockSummaryCategory *category : found) {
-                const auto [place, added] = m_subtotals.try_emplace(categoryKey(*category), m_records.size());
+                const auto [place, added] = m_subtotals.try_emplace(categoryKey(*category), qsizetype(m_records.size()));
                 if (added) {
-                    SummaryRecord subtotal;
+                    ListedRecord subtotal;
                     subtotal.level = category->depth;
-                    subtotal.code = category->code;
-                    subtotal.name = category->name;
-                    m_records.append(std::move(subtotal));
+                    subtotal.category = category;
+                    m_records.push_back(subtotal);
                 }
                 if (std::find(m_itemSubtotals.cbegin(), m_itemSubtotals.cend(), place->second) == m_itemSubtotals.cend())
                     m_itemSubtotals.push_back(place->second);
@@ -336,33 +347,21 @@ private:
         if (isZero(Round(sums.qty1, decimals)) && isZero(sums.amount1) && isZero(Round(sums.qty2, decimals))
             && isZero(Round(sums.qty3, decimals)) && isZero(Round(qty4, decimals)))
             return false;
-        SummaryRecord record;
-        takeItemTexts(record, *row.item);
-        if (row.warehouse) {
-            record.stockCode = row.warehouse->code;
-            record.stockName = row.warehouse->name;
-        }
-        record.qty1 = sums.qty1;
-        record.amount1 = sums.amount1;
-        record.qty2 = sums.qty2;
-        record.amount2 = sums.amount2;
-        record.qty3 = sums.qty3;
-        record.amount3 = sums.amount3;
-        record.qty4 = qty4;
-        record.amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
+        const double amount4 = Round(sums.amount1, AmountDecimalsOfClosing) + Round(sums.amount2, AmountDecimalsOfClosing)
             - Round(sums.amount3, AmountDecimalsOfClosing);
+        ListedRecord record{ItemLevel,
+                            row.item,
+                            nullptr,
+                            row.warehouse,
+                            {sums.qty1, sums.amount1, sums.qty2, sums.amount2, sums.qty3, sums.amount3, qty4, amount4,
+                             row.item->minQty, row.item->maxQty}};
+        // The subtotals add up opening, receipts, issues and closing (not the stock limits).
         for (const qsizetype place : m_itemSubtotals) {
-            SummaryRecord &subtotal = m_records[place];
-            subtotal.qty1 += record.qty1;
-            subtotal.amount1 += record.amount1;
-            subtotal.qty2 += record.qty2;
-            subtotal.amount2 += record.amount2;
-            subtotal.qty3 += record.qty3;
-            subtotal.amount3 += record.amount3;
-            subtotal.qty4 += record.qty4;
-            subtotal.amount4 += record.amount4;
+            ListedRecord &subtotal = m_records[size_t(place)];
+            for (int k = 0; k < 8; ++k)
+                subtotal.numbers[k] += record.numbers[k];
         }
-        m_records.append(std::move(record));
+        m_records.push_back(record);
         return true;
     }
 
@@ -371,37 +370,59 @@ private:
     const QMultiHash<QString, StockSummaryCategory> &m_categories;
     const SummaryCriteria &m_criteria;
     const int m_decimals;
-    QList<SummaryRecord> &m_records;
+    std::vector<ListedRecord> &m_records;
     std::map<QString, qsizetype> m_subtotals; // by folded category code, name and depth: the record's place
     std::vector<qsizetype> m_itemSubtotals;   // the places of the current item's subtotals
     std::vector<ListedRow> m_rows;
 };
 
-} // namespace
-
-Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const SummaryCriteria &criteria,
-                                            const SummarySettings &settings)
+// The records of a run beside the texts they point to.
+struct ListedSummary
 {
-    using Records = Result<QList<SummaryRecord>>;
+    QHash<qint64, StockSummaryItem> items;
+    QHash<qint64, StockSummaryWarehouse> warehouses;
+    QMultiHash<QString, StockSummaryCategory> categories;
+    std::vector<ListedRecord> records;
+
+    // Hands each record to `visit` with its texts, in the order shown.
+    void forEach(const std::function<void(const SummaryRows::RecordView &)> &visit) const
+    {
+        static const QString none;
+        for (const ListedRecord &record : records) {
+            const StockSummaryItem *item = record.item;
+            const StockSummaryCategory *category = record.category;
+            visit({record.level, item ? item->code : category->code, item ? item->name : category->name,
+                   item ? item->model : none, item ? item->unit : none, record.warehouse ? record.warehouse->code : none,
+                   record.warehouse ? record.warehouse->name : none, record.numbers});
+        }
+    }
+};
+
+// Reads the lines of the run into `listed`: its records and the texts they point to.
+Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings,
+                   ListedSummary &listed)
+{
     const int decimals = settings.quantityDecimals;
 
-    const Result<QHash<qint64, StockSummaryItem>> items = readSummaryItems(db);
+    Result<QHash<qint64, StockSummaryItem>> items = readSummaryItems(db);
     if (!items)
-        return Records(items.problem());
-    const Result<QHash<qint64, StockSummaryWarehouse>> warehouses = readSummaryWarehouses(db);
+        return items.problem();
+    listed.items = std::move(*items);
+    Result<QHash<qint64, StockSummaryWarehouse>> warehouses = readSummaryWarehouses(db);
     if (!warehouses)
-        return Records(warehouses.problem());
+        return warehouses.problem();
+    listed.warehouses = std::move(*warehouses);
     StockSummaryCollector collector(criteria, settings);
     if (!criteria.warehouses.isEmpty()) {
         Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
         if (!ids)
-            return Records(ids.problem());
+            return ids.problem();
         collector.warehouses = std::move(*ids);
     }
     if (!criteria.projects.isEmpty()) {
         Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblGC"), criteria.projects);
         if (!ids)
-            return Records(ids.problem());
+            return ids.problem();
         collector.projects = std::move(*ids);
     }
 
@@ -443,19 +464,54 @@ Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const Summar
         }
     });
     if (!done)
-        return Records(done.problem());
+        return done;
 
-    const Result<QMultiHash<QString, StockSummaryCategory>> categories = readSummaryCategories(db);
+    Result<QMultiHash<QString, StockSummaryCategory>> categories = readSummaryCategories(db);
     if (!categories)
-        return Records(categories.problem());
+        return categories.problem();
+    listed.categories = std::move(*categories);
 
     // Room for every item row and subtotal at once: a list that grows holds its old and new copies
     // for a moment.
-    QList<SummaryRecord> records;
-    records.reserve(collector.sums.size() + categories->size());
-    SummaryListing listing(*items, *warehouses, *categories, criteria, decimals, records);
+    listed.records.reserve(size_t(collector.sums.size() + listed.categories.size()));
+    SummaryListing listing(listed.items, listed.warehouses, listed.categories, criteria, decimals, listed.records);
     listing.list(collector.sums.items());
     collector.sums.release();
+    return {};
+}
+
+} // namespace
+
+Result<QList<SummaryRecord>> summaryRecords(const QSqlDatabase &db, const SummaryCriteria &criteria,
+                                            const SummarySettings &settings)
+{
+    ListedSummary listed;
+    if (const Status done = listSummary(db, criteria, settings, listed); !done)
+        return Result<QList<SummaryRecord>>(done.problem());
+    QList<SummaryRecord> records;
+    records.reserve(qsizetype(listed.records.size()));
+    listed.forEach([&](const SummaryRows::RecordView &view) {
+        SummaryRecord record;
+        record.level = view.level;
+        record.code = view.code;
+        record.name = view.name;
+        record.model = view.model;
+        record.unit = view.unit;
+        record.stockCode = view.stockCode;
+        record.stockName = view.stockName;
+        const auto &n = view.numbers;
+        record.qty1 = n[0];
+        record.amount1 = n[1];
+        record.qty2 = n[2];
+        record.amount2 = n[3];
+        record.qty3 = n[4];
+        record.amount3 = n[5];
+        record.qty4 = n[6];
+        record.amount4 = n[7];
+        record.minQty = n[8];
+        record.maxQty = n[9];
+        records.append(std::move(record));
+    });
     return records;
 }
 
@@ -483,39 +539,7 @@ bool isSummaryPriceColumn(int c)
         || c == SummaryColumn::Qty4 + 1;
 }
 
-// A record's number in column c as the row holds it before prices and emptied zeros; nothing for a
-// column that holds no number.
-std::optional<double> summaryRecordNumber(const SummaryRecord &record, int c)
-{
-    switch (c) {
-    case SummaryColumn::Level:
-        return record.level;
-    case SummaryColumn::Qty1:
-        return record.qty1;
-    case SummaryColumn::Amount1:
-        return record.amount1;
-    case SummaryColumn::Qty2:
-        return record.qty2;
-    case SummaryColumn::Amount2:
-        return record.amount2;
-    case SummaryColumn::Qty3:
-        return record.qty3;
-    case SummaryColumn::Amount3:
-        return record.amount3;
-    case SummaryColumn::Qty4:
-        return record.qty4;
-    case SummaryColumn::Amount4:
-        return record.amount4;
-    case SummaryColumn::MinQty:
-        return record.minQty;
-    case SummaryColumn::MaxQty:
-        return record.maxQty;
-    default:
-        return std::nullopt;
-    }
-}
-
-// The same for a row kept as its level and its numbers (qty1 … amount4, minQty, maxQty).
+// A row's number in column c, kept as its level and its numbers (qty1 … amount4, minQty, maxQty).
 std::optional<double> summaryRowNumber(int level, const double (&numbers)[10], int c)
 {
     switch (c) {
@@ -548,52 +572,51 @@ std::optional<double> summaryRowNumber(int level, const double (&numbers)[10], i
 
 } // namespace
 
-SummaryRows::SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &criteria, const SummarySettings &settings)
+SummaryRows::SummaryRows(const QList<SummaryRecord> &records, const SummaryCriteria &criteria, const SummarySettings &settings)
+    : SummaryRows(
+          [&records](const std::function<void(const RecordView &)> &visit) {
+              for (const SummaryRecord &record : records) {
+                  const double numbers[10] = {record.qty1,    record.amount1, record.qty2,    record.amount2, record.qty3,
+                                              record.amount3, record.qty4,    record.amount4, record.minQty,  record.maxQty};
+                  visit({record.level, record.code, record.name, record.model, record.unit, record.stockCode, record.stockName,
+                         numbers});
+              }
+          },
+          records.size(), criteria, settings)
+{ }
+
+SummaryRows::SummaryRows(const RecordSource &records, qsizetype count, const SummaryCriteria &criteria,
+                         const SummarySettings &settings)
     : m_header(summaryHeader(criteria, settings)), m_dates(Query::dateText(criteria.from) + u',' + Query::dateText(criteria.to)),
       m_from(criteria.from), m_to(criteria.to), m_display(criteria.display)
 {
     if (settings.writingRows)
         settings.writingRows();
-    // The records the display choices list stay, in their order, moved within the list.
-    qsizetype kept = 0;
-    int written = 0;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (++written % StockSummaryTickEvery == 0 && settings.tick)
-            settings.tick();
-        const SummaryRecord &record = records.at(i);
-        const bool subtotal = record.isSubtotal();
-        if (subtotal && !criteria.graded)
-            continue;
-        if (criteria.hideWithoutMovement && isZero(record.qty2) && isZero(record.qty3))
-            continue;
-        if (criteria.hideZeroBalance && isZero(record.qty4))
-            continue;
-        if (kept != i)
-            records[kept] = std::move(records[i]);
-        ++kept;
-    }
-    records.resize(kept);
-    m_hidden.reserve(size_t(records.size()));
-    for (const SummaryRecord &record : std::as_const(records)) {
-        const bool subtotal = record.isSubtotal();
-        m_hidden.push_back((subtotal && m_display == Display::DetailOnly) || (!subtotal && m_display == Display::SubtotalsOnly));
-    }
-    if (records.isEmpty())
-        return;
-    m_hasTotal = true;
-    for (const SummaryRecord &record : std::as_const(records)) {
-        if (record.isSubtotal())
-            continue;
-        for (int k = 0; k < 8; ++k)
-            m_totals[k] += *summaryRecordNumber(record, SummedColumns[k]);
-    }
-
+    m_rows.reserve(size_t(count));
+    m_hidden.reserve(size_t(count));
     // The rows without their texts. The rows of one item stand together (by warehouse), so its texts
     // are kept once for them; texts that share their data are the same texts.
     const auto sameText = [](const QString &a, const QString &b) { return a.constData() == b.constData() || a == b; };
     QHash<const QChar *, int> stockOfName;
-    m_rows.reserve(size_t(records.size()));
-    for (const SummaryRecord &record : std::as_const(records)) {
+    int written = 0;
+    // The records the display choices list stay, in their order.
+    records([&](const RecordView &record) {
+        if (++written % StockSummaryTickEvery == 0 && settings.tick)
+            settings.tick();
+        const bool subtotal = record.level != ItemLevel;
+        if (subtotal && !criteria.graded)
+            return;
+        const double(&numbers)[10] = record.numbers;
+        if (criteria.hideWithoutMovement && isZero(numbers[2]) && isZero(numbers[4]))
+            return;
+        if (criteria.hideZeroBalance && isZero(numbers[6]))
+            return;
+        m_hidden.push_back((subtotal && m_display == Display::DetailOnly) || (!subtotal && m_display == Display::SubtotalsOnly));
+        // The total row sums the item rows' opening, receipts, issues and closing (SummedColumns).
+        if (!subtotal) {
+            for (int k = 0; k < 8; ++k)
+                m_totals[k] += numbers[k];
+        }
         Row row;
         row.level = record.level;
         if (m_items.isEmpty() || !sameText(m_items.last().code, record.code) || !sameText(m_items.last().name, record.name)
@@ -608,11 +631,10 @@ SummaryRows::SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &cr
             m_stockNames.append(record.stockName);
             stockOfName.insert(record.stockName.constData(), row.stock);
         }
-        const double numbers[10] = {record.qty1,    record.amount1, record.qty2,    record.amount2, record.qty3,
-                                    record.amount3, record.qty4,    record.amount4, record.minQty,  record.maxQty};
         std::copy(std::begin(numbers), std::end(numbers), std::begin(row.numbers));
         m_rows.push_back(row);
-    }
+    });
+    m_hasTotal = !m_rows.empty();
 }
 
 Report::RowKind SummaryRows::rowKind(int r) const
@@ -706,10 +728,11 @@ Result<Report::Table> inOutSum(const QSqlDatabase &db, const SummaryCriteria &cr
 
 Result<SummaryRows> inOutSumRows(const QSqlDatabase &db, const SummaryCriteria &criteria, const SummarySettings &settings)
 {
-    Result<QList<SummaryRecord>> records = summaryRecords(db, criteria, settings);
-    if (!records)
-        return Result<SummaryRows>(records.problem());
-    return SummaryRows(std::move(*records), criteria, settings);
+    ListedSummary listed;
+    if (const Status done = listSummary(db, criteria, settings, listed); !done)
+        return Result<SummaryRows>(done.problem());
+    return SummaryRows([&listed](const std::function<void(const SummaryRows::RecordView &)> &visit) { listed.forEach(visit); },
+                       qsizetype(listed.records.size()), criteria, settings);
 }
 
 QString itemRangeText(const SummaryCriteria &criteria)

@@ -111,7 +111,26 @@ class SummaryRows final : public Report::CompactRows
 public:
     SummaryRows() = default;
     // Keeps the records the display choices list (summaryTable's rows), in their order.
-    SummaryRows(QList<SummaryRecord> records, const SummaryCriteria &criteria, const SummarySettings &settings);
+    SummaryRows(const QList<SummaryRecord> &records, const SummaryCriteria &criteria, const SummarySettings &settings);
+
+    // One record as the rows take it: its level, texts and numbers in the order of SummaryRecord
+    // (qty1 … amount4, minQty, maxQty).
+    struct RecordView
+    {
+        int level = ItemLevel;
+        const QString &code;
+        const QString &name;
+        const QString &model;
+        const QString &unit;
+        const QString &stockCode;
+        const QString &stockName;
+        const double (&numbers)[10];
+    };
+    // Hands each record, in the order shown, to the function it is given.
+    using RecordSource = std::function<void(const std::function<void(const RecordView &)> &)>;
+    // The same from `count` records that `records` hands over, without a list of SummaryRecord: the
+    // run makes its rows so.
+    SummaryRows(const RecordSource &records, qsizetype count, const SummaryCriteria &criteria, const SummarySettings &settings);
 
     int rowCount() const override { return int(m_rows.size()) + (m_hasTotal ? 1 : 0); }
     Report::RowKind rowKind(int r) const override;
