@@ -1,5 +1,6 @@
 #include "reports/stocksummary/inoutdaily.h"
 
+#include "reports/stocksummary/coderanks.h"
 #include "reports/stocksummary/inoutpass.h"
 #include "reports/stocksummary/itemstocksums.h"
 
@@ -33,12 +34,14 @@ struct DailyItem
     qint64 unitId = 0;
     double minQty = 0;
     double maxQty = 0;
+    quint32 rank = 0; // by code among the items of the rows (coderanks.h)
 };
 
 struct DailyWarehouse
 {
     QString code;
     QString name;
+    quint32 rank = 0; // by code (coderanks.h)
 };
 
 struct DailyUnit
@@ -103,40 +106,6 @@ Result<QHash<qint64, DailyWarehouse>> readDailyWarehouses(const QSqlDatabase &db
     return warehouses;
 }
 
-// Codes compare without regard to the case of ASCII letters, as the code columns do (NOCASE).
-int dailyCompareCodes(const QString &a, const QString &b)
-{
-    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode(); };
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const int x = folded(a.at(i));
-        const int y = folded(b.at(i));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// The rank of each record among `records` (each once; null for none, which ranks first) by its code,
-// as dailyCompareCodes orders them: records of equal codes share a rank. Rows are then sorted by ranks
-// rather than by comparing their codes again and again.
-template<typename Record> QHash<const Record *, quint32> dailyCodeRanks(std::vector<const Record *> records)
-{
-    static const QString noCode;
-    const auto codeOf = [](const Record *record) -> const QString & { return record ? record->code : noCode; };
-    std::sort(records.begin(), records.end(),
-              [&](const Record *a, const Record *b) { return dailyCompareCodes(codeOf(a), codeOf(b)) < 0; });
-    QHash<const Record *, quint32> ranks;
-    ranks.reserve(qsizetype(records.size()));
-    quint32 rank = 0;
-    for (size_t k = 0; k < records.size(); ++k) {
-        if (k > 0 && dailyCompareCodes(codeOf(records[k - 1]), codeOf(records[k])) != 0)
-            ++rank;
-        ranks.insert(records[k], rank);
-    }
-    return ranks;
-}
-
 namespace DailyColumn {
 // Columns of the per-item layout; by warehouse every column from Code on is one further right.
 enum : int { Key = 0, Date = 1, Code = 2, Name, Model, Qty1, Qty2, Qty3, Qty4, Unit, MinQty, MaxQty, Count };
@@ -183,49 +152,74 @@ Report::Run dailyRun(const DailyCriteria &criteria)
     return run;
 }
 
-Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
-{
-    using Records = Result<QList<DailyRecord>>;
-    const int decimals = settings.quantityDecimals;
+namespace {
 
-    const Result<QHash<qint64, DailyUnit>> units = readDailyUnits(db);
-    if (!units)
-        return Records(units.problem());
-    const Result<QHash<qint64, DailyItem>> items = readDailyItems(db, *units);
-    if (!items)
-        return Records(items.problem());
-    const Result<QHash<qint64, DailyWarehouse>> warehouses = readDailyWarehouses(db);
-    if (!warehouses)
-        return Records(warehouses.problem());
+// A row of the report as the run lists it: where its texts are and its quantities. A fraction of a
+// DailyRecord's size: a year's two hundred thousand rows are made on every run.
+struct ListedDailyRow
+{
+    const DailyItem *item = nullptr;
+    const DailyWarehouse *warehouse = nullptr; // null: none (per item, or not found)
+    double qty[4] = {};                        // opening, receipts, issues, closing
+};
+
+// The rows of a run beside the texts they point to.
+struct ListedDaily
+{
+    QHash<qint64, DailyUnit> units;
+    QHash<qint64, DailyItem> items;
+    QHash<qint64, DailyWarehouse> warehouses;
+    DailyItem unknownItem; // the item of rows whose item is not found
+    std::vector<ListedDailyRow> rows;
+
+    // Hands each row to `visit` with its texts, in the order shown.
+    void forEach(const std::function<void(const DailyRows::RecordView &)> &visit) const
+    {
+        static const QString none;
+        for (const ListedDailyRow &row : rows) {
+            const DailyItem &item = *row.item;
+            const double numbers[6] = {row.qty[0], row.qty[1], row.qty[2], row.qty[3], item.minQty, item.maxQty};
+            visit({item.code, item.name, item.model, item.unit, row.warehouse ? row.warehouse->name : none, numbers});
+        }
+    }
+};
+
+// Sums the lines of the run per item, or item and warehouse, into opening, receipts and issues, each
+// line in its item's unit.
+Status sumDailyLines(const QSqlDatabase &db, const DailyCriteria &criteria, const ListedDaily &listed,
+                     ItemStockSums<DailySums> &sums)
+{
     std::optional<QSet<qint64>> stockIds;
     if (!criteria.warehouses.isEmpty()) {
         Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
         if (!ids)
-            return Records(ids.problem());
+            return ids.problem();
         stockIds = std::move(*ids);
     }
+    const QHash<qint64, DailyUnit> &units = listed.units;
+    const QHash<qint64, DailyItem> &items = listed.items;
 
     // The factor that turns a quantity of a unit into one of the item's unit; 1 where either unit is
     // unknown or has no factor above 0, so that no line is lost.
     // The items by id in a plain list where the ids are dense (as counters give them out), so that a
     // line's item is found without a hash look-up.
     std::vector<const DailyItem *> itemsById;
-    bool dense = !items->isEmpty();
+    bool dense = !items.isEmpty();
     qint64 highestId = 0;
-    for (auto item = items->cbegin(); dense && item != items->cend(); ++item) {
+    for (auto item = items.cbegin(); dense && item != items.cend(); ++item) {
         dense = item.key() >= 0;
         highestId = std::max(highestId, item.key());
     }
-    if (dense && highestId < 4 * items->size() + 1024) {
+    if (dense && highestId < 4 * items.size() + 1024) {
         itemsById.assign(size_t(highestId) + 1, nullptr);
-        for (auto item = items->cbegin(); item != items->cend(); ++item)
+        for (auto item = items.cbegin(); item != items.cend(); ++item)
             itemsById[size_t(item.key())] = &item.value();
     }
     const auto itemOf = [&](qint64 itemId) -> const DailyItem * {
         if (!itemsById.empty())
             return itemId >= 0 && size_t(itemId) < itemsById.size() ? itemsById[size_t(itemId)] : nullptr;
-        const auto item = items->constFind(itemId);
-        return item != items->cend() ? &*item : nullptr;
+        const auto item = items.constFind(itemId);
+        return item != items.cend() ? &*item : nullptr;
     };
     const auto factorOf = [&](qint64 itemId, qint64 unitId) {
         if (unitId == 0)
@@ -233,9 +227,9 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
         const DailyItem *item = itemOf(itemId);
         if (!item || item->unitId == unitId)
             return 1.0;
-        const auto lineUnit = units->constFind(unitId);
-        const auto itemUnit = units->constFind(item->unitId);
-        if (lineUnit == units->cend() || itemUnit == units->cend() || lineUnit->factor <= 0 || itemUnit->factor <= 0)
+        const auto lineUnit = units.constFind(unitId);
+        const auto itemUnit = units.constFind(item->unitId);
+        if (lineUnit == units.cend() || itemUnit == units.cend() || lineUnit->factor <= 0 || itemUnit->factor <= 0)
             return 1.0;
         return lineUnit->factor / itemUnit->factor;
     };
@@ -248,8 +242,7 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
     pass.withUnit = true;
     pass.sidedTypes = true;
 
-    ItemStockSums<DailySums> sums;
-    const Status read = forEachInOutLine(db, pass, [&](InOutPhase phase, const Stock::Movement &line) {
+    return forEachInOutLine(db, pass, [&](InOutPhase phase, const Stock::Movement &line) {
         if (stockIds && !stockIds->contains(line.stockId))
             return;
         const double qty = line.qty * factorOf(line.itemId, line.unitId);
@@ -278,23 +271,22 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
         else
             sum.qty2 += qty;
     });
-    if (!read)
-        return Records(read.problem());
+}
 
-    // The rows that stay, as their item, warehouse and sums, sorted by item code, then warehouse code;
-    // the records are made in that order.
-    struct DailyRow
-    {
-        const DailyItem *item;
-        const DailyWarehouse *warehouse; // null: none (per item, or not found)
-        const DailySums *sums;
-    };
-    std::vector<DailyRow> rows;
+// Lists the rows of `sums` that stay into listed.rows, sorted by item code, then warehouse code.
+void listDailyRows(const std::vector<ItemStockSums<DailySums>::Item> &sums, const DailyCriteria &criteria, int decimals,
+                   ListedDaily &listed)
+{
+    // Each warehouse's code ranked once among all; each item's among the rows' items (the unknown item
+    // at most once more) once they are known. The rows are then sorted by the two ranks.
+    const quint32 noWarehouseRank = rankAllByCode(listed.warehouses);
+    std::vector<ListedDailyRow> rows;
     rows.reserve(size_t(sums.size()));
-    static const DailyItem unknownItem;
-    for (const auto &sumsOfItem : sums.items()) {
-        const auto found = items->constFind(sumsOfItem.itemId);
-        const DailyItem &item = found != items->cend() ? *found : unknownItem;
+    std::vector<DailyItem *> rowItems;
+    for (const auto &sumsOfItem : sums) {
+        const auto found = listed.items.find(sumsOfItem.itemId);
+        DailyItem &item = found != listed.items.end() ? *found : listed.unknownItem;
+        const size_t firstRow = rows.size();
         for (const auto &entry : sumsOfItem.entries) {
             const DailySums &sum = entry.sums;
             const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
@@ -305,52 +297,74 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
                 continue;
             const DailyWarehouse *warehouse = nullptr;
             if (criteria.byWarehouse) {
-                const auto stock = warehouses->constFind(entry.stockId);
-                warehouse = stock != warehouses->cend() ? &*stock : nullptr;
+                const auto stock = listed.warehouses.constFind(entry.stockId);
+                warehouse = stock != listed.warehouses.cend() ? &*stock : nullptr;
             }
-            rows.push_back({&item, warehouse, &sum});
+            rows.push_back({&item, warehouse, {sum.qty1, sum.qty2, sum.qty3, qty4}});
         }
+        if (rows.size() > firstRow)
+            rowItems.push_back(&item);
     }
-    // Each item's and warehouse's code ranked once; the rows in the order of the two ranks.
-    QHash<const DailyItem *, quint32> itemRanks;
-    QHash<const DailyWarehouse *, quint32> warehouseRanks;
-    {
-        std::vector<const DailyItem *> rowItems;
-        std::vector<const DailyWarehouse *> rowWarehouses;
-        for (const DailyRow &row : rows) {
-            if (rowItems.empty() || rowItems.back() != row.item)
-                rowItems.push_back(row.item);
-            if (!warehouseRanks.contains(row.warehouse)) {
-                warehouseRanks.insert(row.warehouse, 0);
-                rowWarehouses.push_back(row.warehouse);
-            }
-        }
-        itemRanks = dailyCodeRanks(std::move(rowItems));
-        warehouseRanks = dailyCodeRanks(std::move(rowWarehouses));
-    }
+    std::sort(rowItems.begin(), rowItems.end());
+    rowItems.erase(std::unique(rowItems.begin(), rowItems.end()), rowItems.end());
+    rankByCode(std::move(rowItems));
     std::vector<std::pair<quint64, quint32>> order;
     order.reserve(rows.size());
-    for (size_t k = 0; k < rows.size(); ++k)
-        order.emplace_back(quint64(itemRanks.value(rows[k].item)) << 32 | warehouseRanks.value(rows[k].warehouse), quint32(k));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const quint32 warehouseRank = rows[k].warehouse ? rows[k].warehouse->rank : noWarehouseRank;
+        order.emplace_back(quint64(rows[k].item->rank) << 32 | warehouseRank, quint32(k));
+    }
     std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    listed.rows.reserve(rows.size());
+    for (const auto &[key, place] : order)
+        listed.rows.push_back(rows[place]);
+}
 
+// Reads the lines of the run into `listed`: its rows and the texts they point to.
+Status listDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings, ListedDaily &listed)
+{
+    Result<QHash<qint64, DailyUnit>> units = readDailyUnits(db);
+    if (!units)
+        return units.problem();
+    listed.units = std::move(*units);
+    Result<QHash<qint64, DailyItem>> items = readDailyItems(db, listed.units);
+    if (!items)
+        return items.problem();
+    listed.items = std::move(*items);
+    Result<QHash<qint64, DailyWarehouse>> warehouses = readDailyWarehouses(db);
+    if (!warehouses)
+        return warehouses.problem();
+    listed.warehouses = std::move(*warehouses);
+
+    ItemStockSums<DailySums> sums;
+    if (const Status read = sumDailyLines(db, criteria, listed, sums); !read)
+        return read;
+    listDailyRows(sums.items(), criteria, settings.quantityDecimals, listed);
+    return {};
+}
+
+} // namespace
+
+Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
+{
+    ListedDaily listed;
+    if (const Status done = listDaily(db, criteria, settings, listed); !done)
+        return Result<QList<DailyRecord>>(done.problem());
     QList<DailyRecord> records;
-    records.reserve(qsizetype(rows.size()));
-    for (const auto &[key, place] : order) {
-        const DailyRow &row = rows[place];
+    records.reserve(qsizetype(listed.rows.size()));
+    for (const ListedDailyRow &row : listed.rows) {
         DailyRecord record;
         takeItemTexts(record, *row.item);
         if (row.warehouse) {
             record.stockCode = row.warehouse->code;
             record.stockName = row.warehouse->name;
         }
-        record.qty1 = row.sums->qty1;
-        record.qty2 = row.sums->qty2;
-        record.qty3 = row.sums->qty3;
-        record.qty4 = row.sums->qty1 + row.sums->qty2 - row.sums->qty3;
+        record.qty1 = row.qty[0];
+        record.qty2 = row.qty[1];
+        record.qty3 = row.qty[2];
+        record.qty4 = row.qty[3];
         records.append(std::move(record));
     }
-    sums.release();
     return records;
 }
 
@@ -374,17 +388,33 @@ Report::Table dailyHeader(const DailyCriteria &criteria, const DailySettings &se
 
 } // namespace
 
-DailyRows::DailyRows(QList<DailyRecord> records, const DailyCriteria &criteria, const DailySettings &settings)
-    : m_header(dailyHeader(criteria, settings)), m_records(std::move(records)),
+DailyRows::DailyRows(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings)
+    : DailyRows(
+          [&records](const std::function<void(const RecordView &)> &visit) {
+              for (const DailyRecord &record : records) {
+                  const double numbers[6] = {record.qty1, record.qty2, record.qty3, record.qty4, record.minQty, record.maxQty};
+                  visit({record.code, record.name, record.model, record.unit, record.stockName, numbers});
+              }
+          },
+          records.size(), criteria, settings)
+{ }
+
+DailyRows::DailyRows(const RecordSource &records, qsizetype count, const DailyCriteria &criteria, const DailySettings &settings)
+    : m_header(dailyHeader(criteria, settings)),
       m_day(criteria.report == DailyReport::Daily ? Query::dateText(criteria.from) : QString()), m_from(criteria.from),
       m_to(criteria.report == DailyReport::Daily ? criteria.from : criteria.to), m_shift(criteria.byWarehouse ? 1 : 0)
 {
-    for (const DailyRecord &record : std::as_const(m_records)) {
-        m_totals[0] += record.qty1;
-        m_totals[1] += record.qty2;
-        m_totals[2] += record.qty3;
-        m_totals[3] += record.qty4;
-    }
+    m_rows.reserve(size_t(count));
+    records([this](const RecordView &record) {
+        // The total row sums the four quantities.
+        for (int k = 0; k < 4; ++k)
+            m_totals[k] += record.numbers[k];
+        Row row;
+        row.item = m_texts.placeOfItem(record.code, record.name, record.model, record.unit);
+        row.stock = m_texts.placeOfStockName(record.stockName);
+        std::copy(std::begin(record.numbers), std::end(record.numbers), std::begin(row.numbers));
+        m_rows.push_back(row);
+    });
 }
 
 Report::RowKind DailyRows::rowKind(int r) const
@@ -396,24 +426,19 @@ Report::DrillKeys DailyRows::drillKeys(int r) const
 {
     if (isTotal(r))
         return {};
-    return Report::DrillKeys{m_records.at(r).code, m_from, m_to, 0};
+    return Report::DrillKeys{m_texts.item(m_rows[size_t(r)].item).code, m_from, m_to, 0};
 }
 
 std::optional<double> DailyRows::number(int r, int c) const
 {
     const int k = c - m_shift;
     std::optional<double> value;
-    if (k >= DailyColumn::Qty1 && k <= DailyColumn::Qty4) {
-        if (isTotal(r)) {
-            value = m_totals[k - DailyColumn::Qty1];
-        } else {
-            const DailyRecord &record = m_records.at(r);
-            const double quantities[4] = {record.qty1, record.qty2, record.qty3, record.qty4};
-            value = quantities[k - DailyColumn::Qty1];
-        }
-    } else if ((k == DailyColumn::MinQty || k == DailyColumn::MaxQty) && !isTotal(r)) {
-        value = k == DailyColumn::MinQty ? m_records.at(r).minQty : m_records.at(r).maxQty;
-    }
+    if (k >= DailyColumn::Qty1 && k <= DailyColumn::Qty4)
+        value = isTotal(r) ? m_totals[k - DailyColumn::Qty1] : m_rows[size_t(r)].numbers[k - DailyColumn::Qty1];
+    else if (k == DailyColumn::MinQty && !isTotal(r))
+        value = m_rows[size_t(r)].numbers[4];
+    else if (k == DailyColumn::MaxQty && !isTotal(r))
+        value = m_rows[size_t(r)].numbers[5];
     // Zero quantities, minima and maxima show as empty cells.
     if (value && isZero(*value))
         return std::nullopt;
@@ -424,22 +449,23 @@ QString DailyRows::text(int r, int c) const
 {
     if (isTotal(r))
         return c == DailyColumn::Date ? QStringLiteral("合计") : QString();
-    const DailyRecord &record = m_records.at(r);
+    const Row &row = m_rows[size_t(r)];
+    const RowTexts::Item &item = m_texts.item(row.item);
     if (c == DailyColumn::Key)
-        return record.code;
+        return item.code;
     if (c == DailyColumn::Date)
         return m_day;
     if (m_shift == 1 && c == DailyColumn::Code)
-        return record.stockName;
+        return m_texts.stockName(row.stock);
     switch (c - m_shift) {
     case DailyColumn::Code:
-        return record.code;
+        return item.code;
     case DailyColumn::Name:
-        return record.name;
+        return item.name;
     case DailyColumn::Model:
-        return record.model;
+        return item.model;
     case DailyColumn::Unit:
-        return record.unit;
+        return item.unit;
     default:
         return QString();
     }
@@ -452,10 +478,11 @@ Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &cr
 
 Result<DailyRows> inOutDailyRows(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings)
 {
-    Result<QList<DailyRecord>> records = dailyRecords(db, criteria, settings);
-    if (!records)
-        return Result<DailyRows>(records.problem());
-    return DailyRows(std::move(*records), criteria, settings);
+    ListedDaily listed;
+    if (const Status done = listDaily(db, criteria, settings, listed); !done)
+        return Result<DailyRows>(done.problem());
+    return DailyRows([&listed](const std::function<void(const DailyRows::RecordView &)> &visit) { listed.forEach(visit); },
+                     qsizetype(listed.rows.size()), criteria, settings);
 }
 
 } // namespace Dovrak::StockSummary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/stocksummary/rowtexts.h"
+
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
 #include "common/report/compactrows.h"
@@ -11,7 +13,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // The daily receive–issue–stock report (收发存日报表) and the date-range one (收发存时间段报表): per
 // item, or per item and warehouse, the stock before the day or the start (昨日结存), the receipts and
@@ -85,29 +89,55 @@ Result<QList<DailyRecord>> dailyRecords(const QSqlDatabase &db, const DailyCrite
 // quantities, minima and maxima show empty. Both reports, as a Table.
 Result<Report::Table> inOutDaily(const QSqlDatabase &db, const DailyCriteria &criteria, const DailySettings &settings);
 
-// The rows of the grid kept as their records, each cell (the total row, the emptied zero cells)
-// worked out as it is read: the same cells as inOutDaily's table, in a fraction of the memory of a Table
-// (200,000 rows of 13 cells).
+// The rows of the grid kept as their numbers beside the texts of their item and warehouse (each kept
+// once), each cell (the total row, the emptied zero cells) worked out as it is read: the same cells as
+// inOutDaily's table, in a fraction of the memory of a Table or of the records (200,000 rows of 13
+// cells).
 class DailyRows final : public Report::CompactRows
 {
 public:
     DailyRows() = default;
-    DailyRows(QList<DailyRecord> records, const DailyCriteria &criteria, const DailySettings &settings);
+    DailyRows(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings);
 
-    int rowCount() const override { return int(m_records.size()) + (m_records.isEmpty() ? 0 : 1); }
+    // One record as the rows take it: its texts and its numbers qty1 … qty4, minQty, maxQty.
+    struct RecordView
+    {
+        const QString &code;
+        const QString &name;
+        const QString &model;
+        const QString &unit;
+        const QString &stockName;
+        const double (&numbers)[6];
+    };
+    // Hands each record, in the order shown, to the function it is given.
+    using RecordSource = std::function<void(const std::function<void(const RecordView &)> &)>;
+    // The same from `count` records that `records` hands over, without a list of DailyRecord: the run
+    // makes its rows so.
+    DailyRows(const RecordSource &records, qsizetype count, const DailyCriteria &criteria, const DailySettings &settings);
+
+    int rowCount() const override { return int(m_rows.size()) + (m_rows.empty() ? 0 : 1); }
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int) const override { return false; }
     Report::DrillKeys drillKeys(int r) const override;
 
 private:
-    bool isTotal(int r) const { return r == int(m_records.size()); }
+    // A record without its texts: where its texts are, and its numbers as RecordView holds them.
+    struct Row
+    {
+        int item = 0;  // its item's texts in m_texts
+        int stock = 0; // its warehouse's name in m_texts
+        double numbers[6] = {};
+    };
+
+    bool isTotal(int r) const { return r == int(m_rows.size()); }
     // A number cell's value, or nothing for an empty cell or a text cell.
     std::optional<double> number(int r, int c) const override;
     QString text(int r, int c) const override;
     const Report::Table &header() const override { return m_header; }
 
     Report::Table m_header; // the columns and the header row, without rows
-    QList<DailyRecord> m_records;
+    std::vector<Row> m_rows;
+    RowTexts m_texts;
     QString m_day; // the daily report's day in column 1; empty on the date-range report
     QDate m_from;
     QDate m_to;

@@ -1,5 +1,6 @@
 #include "reports/stocksummary/stocksummary.h"
 
+#include "reports/stocksummary/coderanks.h"
 #include "reports/stocksummary/inoutpass.h"
 #include "reports/stocksummary/itemstocksums.h"
 
@@ -45,7 +46,7 @@ struct StockSummaryWarehouse
 {
     QString code;
     QString name;
-    QString folded; // the code as the rows are sorted by it
+    quint32 rank = 0; // by code, as the rows are sorted (coderanks.h)
 };
 
 struct StockSummaryCategory
@@ -83,10 +84,8 @@ Result<QHash<qint64, StockSummaryWarehouse>> readSummaryWarehouses(const QSqlDat
     if (!query)
         return Result<QHash<qint64, StockSummaryWarehouse>>(query.problem());
     QHash<qint64, StockSummaryWarehouse> warehouses;
-    while (query->next()) {
-        const QString code = query->value(1).toString();
-        warehouses.insert(query->value(0).toLongLong(), {code, query->value(2).toString(), Report::nocaseFolded(code)});
-    }
+    while (query->next())
+        warehouses.insert(query->value(0).toLongLong(), {query->value(1).toString(), query->value(2).toString()});
     return warehouses;
 }
 
@@ -232,10 +231,10 @@ class SummaryListing
 {
 public:
     SummaryListing(const QHash<qint64, StockSummaryItem> &items, const QHash<qint64, StockSummaryWarehouse> &warehouses,
-                   const QMultiHash<QString, StockSummaryCategory> &categories, const SummaryCriteria &criteria, int decimals,
-                   std::vector<ListedRecord> &records)
-        : m_items(items), m_warehouses(warehouses), m_categories(categories), m_criteria(criteria), m_decimals(decimals),
-          m_records(records)
+                   quint32 noWarehouseRank, const QMultiHash<QString, StockSummaryCategory> &categories,
+                   const SummaryCriteria &criteria, int decimals, std::vector<ListedRecord> &records)
+        : m_items(items), m_warehouses(warehouses), m_noWarehouseRank(noWarehouseRank), m_categories(categories),
+          m_criteria(criteria), m_decimals(decimals), m_records(records)
     { }
 
     // Lists the rows of `sums`: item rows, and the categories whose code begins a listed item's code
@@ -276,6 +275,7 @@ private:
         const StockSummaryItem *item;
         const StockSummarySums *sums;
         const StockSummaryWarehouse *warehouse; // null: none (per item, or not found)
+        quint32 stockRank;                      // the warehouse's rank by code
     };
 
     static QString categoryKey(const StockSummaryCategory &category)
@@ -326,13 +326,10 @@ private:
                     const auto found = m_warehouses.constFind(entry.stockId);
                     warehouse = found != m_warehouses.cend() ? &*found : nullptr;
                 }
-                m_rows.push_back({items[k].texts, &entry.sums, warehouse});
+                m_rows.push_back({items[k].texts, &entry.sums, warehouse, warehouse ? warehouse->rank : m_noWarehouseRank});
             }
         }
-        static const QString noCode;
-        const auto stockCode = [](const ListedRow &row) -> const QString & { return row.warehouse ? row.warehouse->folded : noCode; };
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [&](const ListedRow &a, const ListedRow &b) { return stockCode(a) < stockCode(b); });
+        std::stable_sort(m_rows.begin(), m_rows.end(), [](const ListedRow &a, const ListedRow &b) { return a.stockRank < b.stockRank; });
         bool listed = false;
         for (const ListedRow &row : m_rows)
             listed = listRow(row) || listed;
@@ -367,6 +364,7 @@ private:
 
     const QHash<qint64, StockSummaryItem> &m_items;
     const QHash<qint64, StockSummaryWarehouse> &m_warehouses;
+    const quint32 m_noWarehouseRank;
     const QMultiHash<QString, StockSummaryCategory> &m_categories;
     const SummaryCriteria &m_criteria;
     const int m_decimals;
@@ -412,6 +410,7 @@ Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, cons
     if (!warehouses)
         return warehouses.problem();
     listed.warehouses = std::move(*warehouses);
+    const quint32 noWarehouseRank = rankAllByCode(listed.warehouses);
     StockSummaryCollector collector(criteria, settings);
     if (!criteria.warehouses.isEmpty()) {
         Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);
@@ -474,7 +473,8 @@ Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, cons
     // Room for every item row and subtotal at once: a list that grows holds its old and new copies
     // for a moment.
     listed.records.reserve(size_t(collector.sums.size() + listed.categories.size()));
-    SummaryListing listing(listed.items, listed.warehouses, listed.categories, criteria, decimals, listed.records);
+    SummaryListing listing(listed.items, listed.warehouses, noWarehouseRank, listed.categories, criteria, decimals,
+                           listed.records);
     listing.list(collector.sums.items());
     collector.sums.release();
     return {};
@@ -594,10 +594,6 @@ SummaryRows::SummaryRows(const RecordSource &records, qsizetype count, const Sum
         settings.writingRows();
     m_rows.reserve(size_t(count));
     m_hidden.reserve(size_t(count));
-    // The rows without their texts. The rows of one item stand together (by warehouse), so its texts
-    // are kept once for them; texts that share their data are the same texts.
-    const auto sameText = [](const QString &a, const QString &b) { return a.constData() == b.constData() || a == b; };
-    QHash<const QChar *, int> stockOfName;
     int written = 0;
     // The records the display choices list stay, in their order.
     records([&](const RecordView &record) {
@@ -617,20 +613,11 @@ SummaryRows::SummaryRows(const RecordSource &records, qsizetype count, const Sum
             for (int k = 0; k < 8; ++k)
                 m_totals[k] += numbers[k];
         }
+        // The rows without their texts, which are kept once for all rows.
         Row row;
         row.level = record.level;
-        if (m_items.isEmpty() || !sameText(m_items.last().code, record.code) || !sameText(m_items.last().name, record.name)
-            || !sameText(m_items.last().model, record.model) || !sameText(m_items.last().unit, record.unit))
-            m_items.append({record.code, record.name, record.model, record.unit});
-        row.item = int(m_items.size() - 1);
-        const auto stock = stockOfName.constFind(record.stockName.constData());
-        if (stock != stockOfName.cend()) {
-            row.stock = *stock;
-        } else {
-            row.stock = int(m_stockNames.size());
-            m_stockNames.append(record.stockName);
-            stockOfName.insert(record.stockName.constData(), row.stock);
-        }
+        row.item = m_texts.placeOfItem(record.code, record.name, record.model, record.unit);
+        row.stock = m_texts.placeOfStockName(record.stockName);
         std::copy(std::begin(numbers), std::end(numbers), std::begin(row.numbers));
         m_rows.push_back(row);
     });
@@ -653,7 +640,7 @@ Report::DrillKeys SummaryRows::drillKeys(int r) const
 {
     if (isTotal(r))
         return {};
-    return Report::DrillKeys{m_items.at(m_rows[size_t(r)].item).code, m_from, m_to, 0};
+    return Report::DrillKeys{m_texts.item(m_rows[size_t(r)].item).code, m_from, m_to, 0};
 }
 
 std::optional<double> SummaryRows::number(int r, int c) const
@@ -688,7 +675,7 @@ QString SummaryRows::text(int r, int c) const
     if (isTotal(r))
         return c == SummaryColumn::Name ? QStringLiteral("合计") : QString();
     const Row &row = m_rows[size_t(r)];
-    const ItemTexts &item = m_items.at(row.item);
+    const RowTexts::Item &item = m_texts.item(row.item);
     const bool subtotal = row.level != ItemLevel;
     switch (c) {
     case SummaryColumn::Dates:
@@ -704,7 +691,7 @@ QString SummaryRows::text(int r, int c) const
         return QString();
     switch (c) {
     case SummaryColumn::Warehouse:
-        return m_stockNames.at(row.stock);
+        return m_texts.stockName(row.stock);
     case SummaryColumn::Code:
         return item.code;
     case SummaryColumn::Model:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/stocksummary/rowtexts.h"
+
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
 #include "common/report/compactrows.h"
@@ -138,21 +140,13 @@ public:
     Report::DrillKeys drillKeys(int r) const override;
 
 private:
-    // The texts of a row's item or category.
-    struct ItemTexts
-    {
-        QString code;
-        QString name;
-        QString model;
-        QString unit;
-    };
     // A record without its texts: the level, where its texts are, and the numbers in the order of
     // SummaryRecord (qty1 … amount4, minQty, maxQty).
     struct Row
     {
         int level = ItemLevel;
-        int item = 0;  // in m_items
-        int stock = 0; // in m_stockNames
+        int item = 0;  // the texts of its item or category in m_texts
+        int stock = 0; // its warehouse's name in m_texts
         double numbers[10] = {};
     };
 
@@ -164,8 +158,7 @@ private:
 
     Report::Table m_header; // the columns and header rows, without rows
     std::vector<Row> m_rows;
-    QList<ItemTexts> m_items;
-    QList<QString> m_stockNames;
+    RowTexts m_texts;
     std::vector<bool> m_hidden;
     QString m_dates;
     QDate m_from;

@@ -241,6 +241,26 @@ TEST_F(InOutDailyTest, HidingBoxesAndRangesChooseTheRows)
     EXPECT_EQ(codes(ranges), u"03,0301"_qs);
 }
 
+TEST_F(InOutDailyTest, RowsRunByItemCodeThenWarehouseCodeRegardlessOfLetterCase)
+{
+    exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (202, 'b', '乙仓'), (203, 'A', '甲仓')"_qs);
+    // The ids run against the codes: items a2, B, A1; warehouses 001, 002, b, A, each item's lines met
+    // in that order of the warehouses.
+    addItem(5, u"a2"_qs);
+    addItem(6, u"B"_qs);
+    addItem(7, u"A1"_qs);
+    for (const qint64 stock : {Main, Branch, qint64(202), qint64(203)})
+        addBill(1, {2024, 12, 5}, stock, 0, {{5, 1}, {6, 1}, {7, 1}});
+
+    SS::DailyCriteria criteria = day({2024, 12, 5});
+    criteria.byWarehouse = true;
+    QStringList listed;
+    for (const SS::DailyRecord &row : records(criteria))
+        listed.append(row.code + u'@' + row.stockCode);
+    // Folded, "a" and "b" come after the digits; "A1" before "a2" before "B", "A" before "b".
+    EXPECT_EQ(listed.join(u','), u"A1@001,A1@002,A1@A,A1@b,a2@001,a2@002,a2@A,a2@b,B@001,B@002,B@A,B@b"_qs);
+}
+
 TEST_F(InOutDailyTest, TheGridHasTheDaysColumnsAndATotalRow)
 {
     addDecember();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <vector>
+
+// Ranks of records by their codes, worked out once so that a report's rows are put in the order of
+// their item and warehouse codes by comparing numbers rather than comparing texts again and again.
+// Codes compare as the code columns do (NOCASE: regardless of the case of ASCII letters); records of
+// equal codes share a rank. A record names its code `code` and holds its rank in `rank`.
+//
+//   const quint32 noneRank = rankAllByCode(warehouses); // every warehouse's rank, and that of none
+//   rankByCode(std::vector<Item *>{…});                  // the rows' items only
+namespace Dovrak::StockSummary {
+
+// Below 0, 0 or above 0 as `a` comes before, with or after `b`.
+inline int compareCodes(const QString &a, const QString &b)
+{
+    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode(); };
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int x = folded(a.at(i));
+        const int y = folded(b.at(i));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Gives each of `records` (each once) its rank among them.
+template<typename Record> void rankByCode(std::vector<Record *> records)
+{
+    std::sort(records.begin(), records.end(), [](const Record *a, const Record *b) { return compareCodes(a->code, b->code) < 0; });
+    quint32 rank = 0;
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (k > 0 && compareCodes(records[k - 1]->code, records[k]->code) != 0)
+            ++rank;
+        records[k]->rank = rank;
+    }
+}
+
+// Ranks all of `records` and returns the rank of none (a row without a record), which ranks as an
+// empty code: first, beside the records whose code is empty.
+template<typename Key, typename Record> quint32 rankAllByCode(QHash<Key, Record> &records)
+{
+    Record none{};
+    std::vector<Record *> ranked{&none};
+    ranked.reserve(size_t(records.size()) + 1);
+    for (Record &record : records)
+        ranked.push_back(&record);
+    rankByCode(std::move(ranked));
+    return none.rank;
+}
+
+} // namespace Dovrak::StockSummary
