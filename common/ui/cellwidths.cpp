@@ -200,6 +200,13 @@ WidestFigures::WidestFigures(const QString &pattern)
 
 void WidestFigures::offer(double value, int tag)
 {
+    if (tag >= 0 && tag < m_covered.size()) {
+        const Covered &covered = m_covered.at(tag);
+        const int sign = value < 0 ? 1 : 0;
+        const double magnitude = std::fabs(value);
+        if (magnitude < covered.anyBelow[sign] || (magnitude < covered.wholeBelow[sign] && magnitude == std::floor(magnitude)))
+            return;
+    }
     const double number = cleanZero(value);
     if (!std::isfinite(number))
         return;
@@ -236,6 +243,7 @@ void WidestFigures::keep(bool negative, double whole, double units, int tag)
     }
     // A figure that rounds to zero shows no sign.
     const bool minus = negative && (whole > 0 || units > 0);
+    cover(tag, minus, digits, decimals);
     for (Kept &kept : m_kept) {
         if (kept.tag == tag && kept.negative == minus && kept.decimals == decimals) {
             kept.digits = std::max(kept.digits, digits);
@@ -243,6 +251,24 @@ void WidestFigures::keep(bool negative, double whole, double units, int tag)
         }
     }
     m_kept.append({tag, minus, decimals, digits});
+}
+
+void WidestFigures::cover(int tag, bool negative, int digits, int decimals)
+{
+    if (tag < 0)
+        return;
+    if (tag >= m_covered.size())
+        m_covered.resize(tag + 1);
+    Covered &covered = m_covered[tag];
+    const double power = std::pow(10.0, digits);
+    // A whole number below 10^digits shows no more integer digits and the fewest decimals. Any value
+    // below 10^digits - 1 shows no more integer digits even where its last decimal rounds up, and no
+    // more decimals than all of them. A figure with a minus covers both signs.
+    for (int sign = 0; sign <= (negative ? 1 : 0); ++sign) {
+        covered.wholeBelow[sign] = std::max(covered.wholeBelow[sign], power);
+        if (decimals == m_maxDecimals)
+            covered.anyBelow[sign] = std::max(covered.anyBelow[sign], power - 1);
+    }
 }
 
 QString WidestFigures::figure(const Kept &kept) const

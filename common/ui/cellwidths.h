@@ -84,6 +84,9 @@ private:
     // one, up to one whole unit) make.
     void keep(bool negative, double whole, double units, int tag);
     QString figure(const Kept &kept) const;
+    // Notes that a figure of `tag`, its sign (`negative`), `digits` integer digits and `decimals` shown
+    // is kept.
+    void cover(int tag, bool negative, int digits, int decimals);
 
     bool m_grouping = false;
     bool m_integerDigit = false; // a figure below one shows its "0"
@@ -91,6 +94,15 @@ private:
     int m_minDecimals = 0;
     double m_unitsPerOne = 1; // units of the last decimal in one
     QList<Kept> m_kept;
+    // By tag, the magnitudes below which a figure can be no wider than one kept already: one of as many
+    // integer digits or more, as many decimals or more and a sign if the figure has one. Most figures of
+    // a long list are passed over so with a comparison or two.
+    struct Covered
+    {
+        double anyBelow[2] = {0, 0};   // any value, positive [0] or negative [1]
+        double wholeBelow[2] = {0, 0}; // a whole number, which shows the fewest decimals
+    };
+    QList<Covered> m_covered;
 };
 
 } // namespace Dovrak

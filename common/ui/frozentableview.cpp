@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
 
 namespace Dovrak {
 
@@ -311,7 +312,11 @@ void FrozenTableView::fitColumnsToContents()
 {
     const int columns = model() ? model()->columnCount() : 0;
     const int rowCount = model() ? model()->rowCount() : 0;
-    const std::function<bool(int)> isSummary = [this](int row) { return isSummaryRow(row); };
+    // Asked once a row here, as every number column's figures ask it again.
+    std::vector<bool> summaryRows(static_cast<size_t>(rowCount));
+    for (int row = 0; row < rowCount; ++row)
+        summaryRows[size_t(row)] = isSummaryRow(row);
+    const std::function<bool(int)> isSummary = [&summaryRows](int row) { return bool(summaryRows[size_t(row)]); };
     const QList<int> rows = rowsToMeasure(rowCount, isSummary);
     // A sample leaves rows out: the figures of a number column are then found among all of them.
     const bool sampled = rows.size() < rowCount;

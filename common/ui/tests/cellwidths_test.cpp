@@ -142,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A value that rounds to zero shows no sign.
         FigureCase{"NoSignForZero", u"#,###0.00"_s, {-0.001, 3.25}, u"3.25"_s},
         FigureCase{"NoGrouping", u"0.0"_s, {-12345.25, 8}, u"-12345.3"_s},
+        // A figure passed over as no wider than one seen before must really be so: a minus after a
+        // positive figure as long, decimals after a whole number with more digits.
+        FigureCase{"AMinusAfterAsManyDigits", u"#,###0"_s, {3, 7, -5}, u"-5"_s},
+        FigureCase{"DecimalsAfterALongerWholeNumber", u"#,###.###"_s, {1000, 999, 12.125}, u"12.125"_s},
         FigureCase{"BelowOneWithoutADigit", u"#,###.###"_s, {0.125, 0.5}, u".125"_s},
         FigureCase{"EightDecimals", u"#,###0.########"_s, {99999999, 45000000.12345678, -1}, u"45,000,000.12345678"_s}),
     [](const auto &info) { return std::string(info.param.name); });
