@@ -68,17 +68,40 @@ Result<QString> RecordNameTables::name(const QSqlDatabase &db, const Source &sou
     return found;
 }
 
+namespace {
+
+bool isAsciiCapital(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+char16_t nocaseUnit(QChar c)
+{
+    return isAsciiCapital(c) ? char16_t(c.unicode() + (u'a' - u'A')) : c.unicode();
+}
+
+} // namespace
+
 QString nocaseFolded(const QString &text)
 {
-    const auto upper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
-    if (std::none_of(text.cbegin(), text.cend(), upper))
+    if (std::none_of(text.cbegin(), text.cend(), isAsciiCapital))
         return text;
     QString folded = text;
-    for (QChar &c : folded) {
-        if (upper(c))
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
+    for (QChar &c : folded)
+        c = QChar(nocaseUnit(c));
     return folded;
+}
+
+int compareCodes(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = nocaseUnit(a.at(i));
+        const char16_t y = nocaseUnit(b.at(i));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 Result<QSet<qint64>> recordIdsInRange(const QSqlDatabase &db, const QString &table, const Query::CodeRange &range)

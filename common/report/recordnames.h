@@ -74,6 +74,9 @@ private:
 // `text` as the account set compares codes and names (NOCASE): ASCII letters without their case,
 // every other character as it is. A text without a capital is shared, not copied.
 QString nocaseFolded(const QString &text);
+// Below 0, 0 or above 0 as `a` comes before, with or after `b` compared so (as their nocaseFolded texts
+// compare), without folding a copy.
+int compareCodes(const QString &a, const QString &b);
 
 // The ids of the records of basic-data table `table` (a name the caller writes) whose code lies in
 // `range`, prefix-inclusive, the codes bound. Fails with the database's error.

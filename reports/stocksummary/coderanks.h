@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/report/recordnames.h"
+
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
@@ -16,19 +18,7 @@
 //   rankByCode(std::vector<Item *>{…});                  // the rows' items only
 namespace Dovrak::StockSummary {
 
-// Below 0, 0 or above 0 as `a` comes before, with or after `b`.
-inline int compareCodes(const QString &a, const QString &b)
-{
-    const auto folded = [](QChar c) { return c >= u'A' && c <= u'Z' ? c.unicode() + (u'a' - u'A') : c.unicode(); };
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const int x = folded(a.at(i));
-        const int y = folded(b.at(i));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
+using Report::compareCodes;
 
 // Gives each of `records` (each once) its rank among them.
 template<typename Record> void rankByCode(std::vector<Record *> records)

@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/recordnames.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -42,6 +43,6 @@ Result<CodeFilter> codeFilter(const QSqlDatabase &db, const QString &table, cons
 
 // Codes compared as the code columns are declared (NOCASE: ASCII letters without regard to case):
 // < 0, 0 or > 0.
-int compareCodes(const QString &a, const QString &b);
+using Report::compareCodes;
 
 } // namespace Dovrak::Summaries
