@@ -193,7 +193,10 @@ std::optional<double> roundedFarFromAHalf(double value, int decimals)
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) <= scaled * 0x1p-47)
         return std::nullopt;
-    return std::copysign(fraction > 0.5 ? whole + 1 : whole, value) / PowersOfTen[decimals];
+    // The unit added as a number, not chosen by a branch: whether a price rounds up is as good as
+    // random, and a branch on it is mispredicted every other value.
+    const double up = fraction > 0.5 ? 1.0 : 0.0;
+    return std::copysign(whole + up, value) / PowersOfTen[decimals];
 }
 
 // Round from the digits of the decimal the value stands for; apart, so that the quick way above needs

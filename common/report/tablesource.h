@@ -6,7 +6,9 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <span>
 
 // What the result window, its print and its export read from a result: the columns and header rows of
 // a Report::Table and, row by row, the kind, the hidden flag, the drill-down keys and the cells.
@@ -59,6 +61,13 @@ public:
     {
         const QVariant cell = value(r, c);
         return holdsNumber(cell) ? std::optional<double>(cell.toDouble()) : std::nullopt;
+    }
+    // The figures of column `c` in rows `first`, `first` + 1, … as many as `into` holds, NaN where a
+    // cell holds none: a grid weighs every figure of a long list in blocks, without a call a cell.
+    virtual void figures(int c, int first, std::span<double> into) const
+    {
+        for (size_t i = 0; i < into.size(); ++i)
+            into[i] = figure(first + int(i), c).value_or(std::numeric_limits<double>::quiet_NaN());
     }
 
 protected:

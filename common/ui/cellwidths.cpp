@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -23,12 +24,6 @@ constexpr int SummaryRowLimit = 2000;
 constexpr int SpreadRows = 1000;
 // The decimals a double can carry.
 constexpr int MostDecimals = 15;
-// Numbers, and texts without letters (dates, codes, times), are read whole or not at all.
-bool isFigure(const QVariant &value, const QString &text)
-{
-    return isSpreadsheetNumber(value) || isFigureText(text);
-}
-
 // The font a cell is drawn in: its own (a bold total) over the view's.
 QFont drawnFont(const QTableView &view, const QModelIndex &index)
 {
@@ -110,7 +105,28 @@ int cellTextPadding(const QTableView &view)
     return 2 * cellTextMargin(&view) + (view.showGrid() ? 1 : 0);
 }
 
+QString columnNumberPattern(const QTableView &view, int column)
+{
+    const QAbstractItemModel *model = view.model();
+    return model ? model->headerData(column, Qt::Horizontal, ColumnNumberFormatRole).toString() : QString();
+}
+
+std::optional<MeasuredCell> modelCell(const QTableView &view, int row, int column, MeasuredCells cells)
+{
+    const QModelIndex index = view.model()->index(row, column);
+    const QVariant value = index.data(Qt::EditRole);
+    const bool number = isSpreadsheetNumber(value);
+    if (number && cells == MeasuredCells::NotNumbers)
+        return std::nullopt;
+    return MeasuredCell{index.data(Qt::DisplayRole).toString(), number};
+}
+
 int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)
+{
+    return wholeTextWidth(view, column, rows, [&](int row) { return modelCell(view, row, column, MeasuredCells::All); });
+}
+
+int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows, const MeasuredCellAt &cellAt)
 {
     const QAbstractItemModel *model = view.model();
     if (!model || column < 0 || column >= model->columnCount())
@@ -119,17 +135,17 @@ int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)
     QList<QFont> fonts;
     WidestTexts widest;
     for (const int row : rows) {
-        const QModelIndex index = model->index(row, column);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
+        const std::optional<MeasuredCell> cell = cellAt(row);
+        if (!cell || cell->text.isEmpty())
             continue;
-        const QFont font = drawnFont(view, index);
+        const QFont font = drawnFont(view, model->index(row, column));
         qsizetype fontIndex = fonts.indexOf(font);
         if (fontIndex < 0) {
             fontIndex = fonts.size();
             fonts.append(font);
         }
-        widest.offer(text, int(fontIndex) * 2 + (isFigure(index.data(Qt::EditRole), text) ? 1 : 0));
+        // Numbers, and texts without letters (dates, codes, times), are read whole or not at all.
+        widest.offer(cell->text, int(fontIndex) * 2 + (cell->number || isFigureText(cell->text) ? 1 : 0));
     }
     double width = 0;
     for (const WidestTexts::Candidate &candidate : widest.candidates()) {
@@ -139,42 +155,59 @@ int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)
     return columnWidthFor(view, width);
 }
 
-void forEachModelFigure(const QTableView &view, int column, const FigureVisit &offer)
+void offerFigureBlocks(int rows, const std::function<void(int first, std::span<double> values)> &fill, const FigureBlock &offer)
+{
+    std::array<double, FigureBlockRows> block{};
+    for (int first = 0; first < rows; first += FigureBlockRows) {
+        const std::span<double> values(block.data(), size_t(std::min(FigureBlockRows, rows - first)));
+        fill(first, values);
+        offer(first, values);
+    }
+}
+
+void forEachModelFigureBlock(const QTableView &view, int column, const FigureBlock &offer)
 {
     const QAbstractItemModel *model = view.model();
     if (!model)
         return;
-    const int rows = model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const QVariant value = model->data(model->index(row, column), Qt::EditRole);
-        if (isSpreadsheetNumber(value))
-            offer(row, value.toDouble());
-    }
+    const auto fill = [&](int first, std::span<double> values) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const QVariant value = model->data(model->index(first + int(i), column), Qt::EditRole);
+            values[i] = isSpreadsheetNumber(value) ? value.toDouble() : std::numeric_limits<double>::quiet_NaN();
+        }
+    };
+    offerFigureBlocks(model->rowCount(), fill, offer);
 }
 
-int wholeFigureWidth(const QTableView &view, int column, const std::function<bool(int)> &isSummary)
-{
-    return wholeFigureWidth(
-        view, column, [&](const FigureVisit &offer) { forEachModelFigure(view, column, offer); }, isSummary);
-}
-
-int wholeFigureWidth(const QTableView &view, int column, const std::function<void(const FigureVisit &)> &figures,
-                     const std::function<bool(int)> &isSummary)
+int wholeFigureWidth(const QTableView &view, int column, const std::function<void(const FigureBlock &)> &figures,
+                     const std::vector<std::uint8_t> &summaryRows)
 {
     const QAbstractItemModel *model = view.model();
     if (!model || column < 0 || column >= model->columnCount())
         return 0;
-    const QString pattern = model->headerData(column, Qt::Horizontal, ColumnNumberFormatRole).toString();
+    const QString pattern = columnNumberPattern(view, column);
     if (pattern.isEmpty())
         return 0;
     // Tag 1 for summary rows, 0 for the others; a row of each tells the font they are drawn in.
     WidestFigures widest(pattern);
     int fontRow[2] = {-1, -1};
-    figures([&](int row, double value) {
-        const int tag = isSummary && isSummary(row) ? 1 : 0;
-        widest.offer(value, tag);
-        if (fontRow[tag] < 0)
-            fontRow[tag] = row;
+    // A block is first marked, without a branch on its values, where the figures kept so far do not pass
+    // over a value; only those are offered (few: most figures of a long list are passed over).
+    std::array<bool, FigureBlockRows> toWeigh{};
+    figures([&](int first, std::span<const double> values) {
+        const size_t count = std::min(values.size(), toWeigh.size());
+        Q_ASSERT(size_t(first) + count <= summaryRows.size());
+        for (size_t i = 0; i < count; ++i)
+            toWeigh[i] = !widest.passesOver(values[i], summaryRows[size_t(first) + i]);
+        for (size_t i = 0; i < count; ++i) {
+            if (!toWeigh[i])
+                continue;
+            const int row = first + int(i);
+            const int tag = summaryRows[size_t(row)];
+            widest.offer(values[i], tag);
+            if (fontRow[tag] < 0)
+                fontRow[tag] = row;
+        }
     });
     double width = 0;
     for (const WidestTexts::Candidate &candidate : widest.candidates()) {
@@ -198,15 +231,8 @@ WidestFigures::WidestFigures(const QString &pattern)
     m_unitsPerOne = std::pow(10.0, m_maxDecimals);
 }
 
-void WidestFigures::offer(double value, int tag)
+void WidestFigures::weigh(double value, int tag)
 {
-    if (tag >= 0 && tag < m_covered.size()) {
-        const Covered &covered = m_covered.at(tag);
-        const int sign = value < 0 ? 1 : 0;
-        const double magnitude = std::fabs(value);
-        if (magnitude < covered.anyBelow[sign] || (magnitude < covered.wholeBelow[sign] && magnitude == std::floor(magnitude)))
-            return;
-    }
     const double number = cleanZero(value);
     if (!std::isfinite(number))
         return;

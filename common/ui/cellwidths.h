@@ -3,8 +3,14 @@
 #include "common/platform/widesttexts.h"
 
 #include <QList>
+#include <QString>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
+#include <vector>
 
 class QTableView;
 class QWidget;
@@ -32,26 +38,52 @@ int cellTextMargin(const QWidget *view);
 // line at its right edge.
 int cellTextPadding(const QTableView &view);
 
+// The pattern the model of `view` shows the numbers of `column` with (ColumnNumberFormatRole, see
+// formatNumber); empty for a column without one.
+QString columnNumberPattern(const QTableView &view, int column);
+
+// Which cells wholeTextWidth measures: all, or those that hold no number, in a column whose figures
+// are weighed apart among all its rows (wholeFigureWidth).
+enum class MeasuredCells { All, NotNumbers };
+
+// A cell as its column's width is measured: the text it shows, and whether it holds a number.
+struct MeasuredCell
+{
+    QString text;
+    bool number = false;
+};
+// The cell of a row to measure, or nothing for a cell left out (a number, where MeasuredCells says so).
+using MeasuredCellAt = std::function<std::optional<MeasuredCell>(int row)>;
+// The cell of `row` and `column` the model of `view` gives: the text it shows (Qt::DisplayRole), and
+// whether its value (Qt::EditRole) is a number.
+std::optional<MeasuredCell> modelCell(const QTableView &view, int row, int column, MeasuredCells cells);
+
 // The width in pixels at which `view` shows the texts of `rows` in `column` whole, each in the font it
 // is drawn in (the cell's Qt::FontRole over the view's font), padding included; 0 when all are empty.
+// The cells are the model's (modelCell), or those `cellAt` gives.
 int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows);
+int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows, const MeasuredCellAt &cellAt);
+
+// A block of a column's figures: the numbers of rows `first`, `first` + 1, … in turn, NaN where a cell
+// holds none. A long list's figures are handed over a block at a time, without a call a cell.
+using FigureBlock = std::function<void(int first, std::span<const double> values)>;
+// The rows of a block of figures (8 KiB of values).
+inline constexpr int FigureBlockRows = 1024;
+// Hands the figures of `rows` rows to `offer` a block at a time, each block filled by `fill` (given its
+// first row and its room).
+void offerFigureBlocks(int rows, const std::function<void(int first, std::span<double> values)> &fill, const FigureBlock &offer);
 
 // The width in pixels at which `view` shows every figure of `column` whole, in whichever row it stands,
 // padding included: for a column whose model gives the pattern it shows numbers with
 // (ColumnNumberFormatRole, see formatNumber), the figures as wide as the widest are found from the
-// values of all rows (WidestFigures) and measured, each in the font of its rows; 0 for a column without
-// a pattern. Summary rows (`isSummary`) are weighed apart, as they are drawn bold.
-int wholeFigureWidth(const QTableView &view, int column, const std::function<bool(int)> &isSummary);
-
-// A figure of a column with its row, handed to whoever weighs them.
-using FigureVisit = std::function<void(int row, double value)>;
-// The same, the figures of the column handed over by `figures` (each with its row, row by row) rather
-// than read from the model one index and one variant a cell.
-int wholeFigureWidth(const QTableView &view, int column, const std::function<void(const FigureVisit &)> &figures,
-                     const std::function<bool(int)> &isSummary);
-// Hands the values of `column` the model of `view` gives (Qt::EditRole) that are numbers to `offer`,
-// row by row.
-void forEachModelFigure(const QTableView &view, int column, const FigureVisit &offer);
+// values of all rows, which `figures` hands over in blocks (WidestFigures), and measured, each in the
+// font of its rows; 0 for a column without a pattern. `summaryRows` holds 1 for a summary row, weighed
+// apart as it is drawn bold, and 0 for another, for every row of the model.
+int wholeFigureWidth(const QTableView &view, int column, const std::function<void(const FigureBlock &)> &figures,
+                     const std::vector<std::uint8_t> &summaryRows);
+// Hands the values of `column` the model of `view` gives (Qt::EditRole) to `offer` in blocks, NaN for
+// a value that is not a number.
+void forEachModelFigureBlock(const QTableView &view, int column, const FigureBlock &offer);
 
 // The figures as wide as the widest that numbers shown through a formatNumber pattern make, found from
 // the values alone. A figure's width is decided by its sign, its integer digits and the decimals it
@@ -68,7 +100,28 @@ class WidestFigures
 public:
     explicit WidestFigures(const QString &pattern);
 
-    void offer(double value, int tag = 0);
+    void offer(double value, int tag = 0)
+    {
+        if (!passesOver(value, tag))
+            weigh(value, tag);
+    }
+    // Whether `value` with `tag` can be passed over: it is no figure (NaN), or no wider than a figure
+    // kept already. Most figures of a long list are passed over so. Without a branch on the value, as
+    // figures and empty cells, whole numbers and others, come in no order a branch could foresee.
+    bool passesOver(double value, int tag) const
+    {
+        if (tag < 0 || tag >= m_covered.size())
+            return std::isnan(value);
+        const Covered &covered = m_covered[tag];
+        const int sign = value < 0 ? 1 : 0;
+        const double magnitude = std::fabs(value);
+        // Whole below 2^52, where adding and taking away 2^52 rounds to a whole number and changes no
+        // whole one: std::trunc would branch on the range, and mispredict on every empty cell (NaN).
+        // An odd number above counts as not whole, which only means it is weighed.
+        constexpr double TwoTo52 = 4503599627370496.0;
+        const bool whole = (magnitude + TwoTo52) - TwoTo52 == magnitude;
+        return std::isnan(value) | (magnitude < covered.anyBelow[sign]) | ((magnitude < covered.wholeBelow[sign]) & whole);
+    }
     // One figure of each sign, count of decimals and tag offered: "-99,999.99".
     QList<WidestTexts::Candidate> candidates() const;
 
@@ -80,6 +133,8 @@ private:
         int decimals = 0;
         int digits = 0;
     };
+    // Counts a figure that is not passed over.
+    void weigh(double value, int tag);
     // Counts the figure that `whole` and `units` (its decimals as a whole number of units of the last
     // one, up to one whole unit) make.
     void keep(bool negative, double whole, double units, int tag);

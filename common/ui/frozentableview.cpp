@@ -303,9 +303,14 @@ bool FrozenTableView::isSummaryRow(int row) const
     return false;
 }
 
-void FrozenTableView::forEachFigure(int column, const std::function<void(int row, double value)> &offer) const
+void FrozenTableView::forEachFigureBlock(int column, const FigureBlock &offer) const
 {
-    forEachModelFigure(*this, column, offer);
+    forEachModelFigureBlock(*this, column, offer);
+}
+
+std::optional<MeasuredCell> FrozenTableView::measuredCell(int row, int column, MeasuredCells cells) const
+{
+    return modelCell(*this, row, column, cells);
 }
 
 void FrozenTableView::fitColumnsToContents()
@@ -313,20 +318,23 @@ void FrozenTableView::fitColumnsToContents()
     const int columns = model() ? model()->columnCount() : 0;
     const int rowCount = model() ? model()->rowCount() : 0;
     // Asked once a row here, as every number column's figures ask it again.
-    std::vector<bool> summaryRows(static_cast<size_t>(rowCount));
+    std::vector<std::uint8_t> summaryRows(static_cast<size_t>(rowCount));
     for (int row = 0; row < rowCount; ++row)
-        summaryRows[size_t(row)] = isSummaryRow(row);
-    const std::function<bool(int)> isSummary = [&summaryRows](int row) { return bool(summaryRows[size_t(row)]); };
+        summaryRows[size_t(row)] = isSummaryRow(row) ? 1 : 0;
+    const std::function<bool(int)> isSummary = [&summaryRows](int row) { return summaryRows[size_t(row)] != 0; };
     const QList<int> rows = rowsToMeasure(rowCount, isSummary);
-    // A sample leaves rows out: the figures of a number column are then found among all of them.
+    // A sample leaves rows out: the figures of a number column are then found among all of them, and
+    // only the cells of the sample that hold no number are measured as texts.
     const bool sampled = rows.size() < rowCount;
     for (int column = 0; column < columns; ++column) {
         if (isColumnHidden(column) || !hasOwnWidth(column))
             continue;
-        int needed = wholeTextWidth(*this, column, rows);
-        if (sampled) {
-            const auto figures = [&](const FigureVisit &offer) { forEachFigure(column, offer); };
-            needed = qMax(needed, wholeFigureWidth(*this, column, figures, isSummary));
+        const bool figuresApart = sampled && !columnNumberPattern(*this, column).isEmpty();
+        const MeasuredCells cells = figuresApart ? MeasuredCells::NotNumbers : MeasuredCells::All;
+        int needed = wholeTextWidth(*this, column, rows, [&](int row) { return measuredCell(row, column, cells); });
+        if (figuresApart) {
+            const auto figures = [&](const FigureBlock &offer) { forEachFigureBlock(column, offer); };
+            needed = qMax(needed, wholeFigureWidth(*this, column, figures, summaryRows));
         }
         setOwnColumnWidth(column, qMax(columnWidth(column), needed));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/cellwidths.h"
+
 #include <QTableView>
 
 #include <functional>
@@ -66,10 +68,14 @@ protected:
     // Subtotal and total rows: the widest figures stand in them, so a long list's widths are measured
     // on all of them (up to a limit).
     virtual bool isSummaryRow(int row) const;
-    // Hands every figure (a number) of `column` to `offer` with its row, row by row, for the width the
+    // Hands every figure (a number) of `column` to `offer` a block of rows at a time, for the width the
     // column needs: by default the values the model gives (Qt::EditRole) that are numbers. A view over
     // rows it can read itself gives them from there, without a model index and a variant a cell.
-    virtual void forEachFigure(int column, const std::function<void(int row, double value)> &offer) const;
+    virtual void forEachFigureBlock(int column, const FigureBlock &offer) const;
+    // The cell of `row` and `column` as its width is measured (text and whether it is a number), or
+    // nothing for a cell `cells` leaves out: by default the model's (modelCell). A view over rows it
+    // can read itself gives it from there.
+    virtual std::optional<MeasuredCell> measuredCell(int row, int column, MeasuredCells cells) const;
 
 private:
     void syncColumns();

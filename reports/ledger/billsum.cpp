@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -254,11 +256,6 @@ void sortBillSumRows(Report::BlockVector<BillSumRows::Row> &rows, size_t items)
         std::sort(rows.begin() + std::ptrdiff_t(starts[item]), rows.begin() + std::ptrdiff_t(starts[item + 1]),
                   [](const BillSumRows::Row &a, const BillSumRows::Row &b) { return a.key.place < b.key.place; });
     }
-}
-
-bool isBillSumNumberColumn(int c)
-{
-    return c >= BillSumCol::InQty && c <= BillSumCol::OutAmount;
 }
 
 } // namespace
@@ -517,28 +514,95 @@ Report::DrillKeys BillSumRows::drillKeys(int r) const
     return Report::DrillKeys{m_items[size_t(rowAt(r).key.item)][0], {}, {}, 0};
 }
 
-std::optional<double> BillSumRows::number(int r, int c) const
+namespace {
+
+constexpr double NoFigure = std::numeric_limits<double>::quiet_NaN();
+
+// The value, or NaN where it counts as zero: every 0 of the summary is left empty. The tests for zero
+// here are written as a magnitude against the tolerance, which compiles without a branch: half the
+// cells of a column are empty in no order a branch could foresee, and the grid reads every figure of
+// a long list to fit its columns.
+double figureOrNone(double value)
+{
+    return std::fabs(value) < ZeroTolerance ? NoFigure : value;
+}
+
+// A side's price rounded: its amount ÷ its quantity as shown. A side without a quantity (set aside by
+// shownPrice) is priced 1 ÷ 1 rather than taken apart, so that it takes no branch of its own here or
+// in Round.
+double roundedPrice(double qty, double amount, int decimals)
+{
+    const double unpriced = std::fabs(qty) < ZeroTolerance ? 1.0 : 0.0;
+    const double shownAmount = std::fabs(amount) < ZeroTolerance ? 0.0 : amount;
+    return Round((shownAmount + unpriced) / (qty + unpriced), decimals);
+}
+
+// The price a side shows from its quantity and its rounded price: NaN where the quantity or the price
+// is 0.
+double shownPrice(double qty, double rounded)
+{
+    return std::fabs(qty) < ZeroTolerance ? NoFigure : figureOrNone(rounded);
+}
+
+} // namespace
+
+double BillSumRows::figureOf(const RowSums &sums, int c) const
 {
     using namespace BillSumCol;
-    if (!isBillSumNumberColumn(c))
-        return std::nullopt;
-    const Row &row = rowAt(r);
-    const bool in = c <= InAmount;
-    const double qty = in ? row.sums.inQty : row.sums.outQty;
-    const double amount = cleanZero(in ? row.sums.inAmount : row.sums.outAmount);
-    double value = 0;
-    if (c == InQty || c == OutQty) {
-        value = qty;
-    } else if (c == InAmount || c == OutAmount) {
-        value = amount;
-    } else if (!isZero(qty)) {
-        // The price from the quantity the row shows.
-        value = Round(amount / qty, m_priceDecimals);
+    switch (c) {
+    case InQty:
+        return figureOrNone(sums.inQty);
+    case InPrice:
+        return shownPrice(sums.inQty, roundedPrice(sums.inQty, sums.inAmount, m_priceDecimals));
+    case InAmount:
+        return figureOrNone(sums.inAmount);
+    case OutQty:
+        return figureOrNone(sums.outQty);
+    case OutPrice:
+        return shownPrice(sums.outQty, roundedPrice(sums.outQty, sums.outAmount, m_priceDecimals));
+    case OutAmount:
+        return figureOrNone(sums.outAmount);
+    default:
+        return NoFigure;
     }
-    // Every 0 is left empty.
-    if (isZero(value))
-        return std::nullopt;
-    return value;
+}
+
+std::optional<double> BillSumRows::number(int r, int c) const
+{
+    const double figure = figureOf(rowAt(r).sums, c);
+    return std::isnan(figure) ? std::nullopt : std::optional<double>(figure);
+}
+
+void BillSumRows::figures(int c, int first, std::span<double> into) const
+{
+    // One loop for the column: its kind is decided once, not a row at a time.
+    const auto fill = [&](const auto &figure) {
+        for (size_t i = 0; i < into.size(); ++i)
+            into[i] = figure(rowAt(first + int(i)).sums);
+    };
+    // Prices in two loops, every side rounded first and those without a quantity set aside after.
+    const auto fillPrices = [&](double RowSums::*qty, double RowSums::*amount) {
+        fill([&](const RowSums &sums) { return roundedPrice(sums.*qty, sums.*amount, m_priceDecimals); });
+        for (size_t i = 0; i < into.size(); ++i)
+            into[i] = shownPrice(rowAt(first + int(i)).sums.*qty, into[i]);
+    };
+    using namespace BillSumCol;
+    switch (c) {
+    case InQty:
+        return fill([](const RowSums &sums) { return figureOrNone(sums.inQty); });
+    case InPrice:
+        return fillPrices(&RowSums::inQty, &RowSums::inAmount);
+    case InAmount:
+        return fill([](const RowSums &sums) { return figureOrNone(sums.inAmount); });
+    case OutQty:
+        return fill([](const RowSums &sums) { return figureOrNone(sums.outQty); });
+    case OutPrice:
+        return fillPrices(&RowSums::outQty, &RowSums::outAmount);
+    case OutAmount:
+        return fill([](const RowSums &sums) { return figureOrNone(sums.outAmount); });
+    default:
+        return fill([](const RowSums &) { return NoFigure; });
+    }
 }
 
 QString BillSumRows::text(int r, int c) const

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The bill summary (收发单据汇总表): over a range of bill dates, the quantity and amount received and
@@ -105,6 +106,9 @@ public:
     Report::DrillKeys drillKeys(int r) const override;
     // The summary rows on the bill lines' background, the total row on the totals'.
     qint64 rowShade(int r) const override { return isTotal(r) ? Report::TotalRowShade : Report::LineRowShade; }
+    // The figures of a column worked out a column kind at a time, without a branch on whether a cell is
+    // empty, for the grid that reads every figure of a long summary to fit its columns.
+    void figures(int c, int first, std::span<double> into) const override;
 
     // One row: its item and place as ranks into the texts and places below (as the numbers given to
     // them while the lines are summed), quantities as shown (rounded), amounts as summed.
@@ -138,6 +142,8 @@ private:
     const Report::Table &header() const override { return m_header; }
     std::optional<double> number(int r, int c) const override;
     QString text(int r, int c) const override;
+    // The number a row of `sums` shows in column `c`; NaN where the cell is empty (a 0 or a text column).
+    double figureOf(const RowSums &sums, int c) const;
 
     Report::Table m_header; // the columns and header rows, without rows
     int m_priceDecimals = 2;

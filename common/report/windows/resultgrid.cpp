@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <span>
+
 namespace Dovrak::Report {
 
 ResultModel::ResultModel(QObject *parent) : QAbstractTableModel(parent), m_source(std::make_unique<Table>()) { }
@@ -256,14 +258,20 @@ bool ResultGridView::isSummaryRow(int row) const
     return m_model->source().rowKind(row) != RowKind::Data;
 }
 
-void ResultGridView::forEachFigure(int column, const std::function<void(int row, double value)> &offer) const
+void ResultGridView::forEachFigureBlock(int column, const FigureBlock &offer) const
 {
     const TableSource &source = m_model->source();
-    const int rows = source.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        if (const std::optional<double> figure = source.figure(row, column))
-            offer(row, *figure);
-    }
+    offerFigureBlocks(
+        source.rowCount(), [&](int first, std::span<double> values) { source.figures(column, first, values); }, offer);
+}
+
+std::optional<MeasuredCell> ResultGridView::measuredCell(int row, int column, MeasuredCells cells) const
+{
+    const TableSource &source = m_model->source();
+    const bool number = source.figure(row, column).has_value();
+    if (number && cells == MeasuredCells::NotNumbers)
+        return std::nullopt;
+    return MeasuredCell{source.displayText(row, column), number};
 }
 
 void ResultGridView::setExtendedRowSelection()

@@ -114,8 +114,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool isSummaryRow(int row) const override;
-    // The figures straight from the source (TableSource::figure).
-    void forEachFigure(int column, const std::function<void(int row, double value)> &offer) const override;
+    // The figures and the cells to measure straight from the source (TableSource::figures, figure and
+    // displayText), without a model index and a variant a cell.
+    void forEachFigureBlock(int column, const FigureBlock &offer) const override;
+    std::optional<MeasuredCell> measuredCell(int row, int column, MeasuredCells cells) const override;
 
 Q_SIGNALS:
     // Double click or Enter on a row.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
@@ -147,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"AMinusAfterAsManyDigits", u"#,###0"_s, {3, 7, -5}, u"-5"_s},
         FigureCase{"DecimalsAfterALongerWholeNumber", u"#,###.###"_s, {1000, 999, 12.125}, u"12.125"_s},
         FigureCase{"BelowOneWithoutADigit", u"#,###.###"_s, {0.125, 0.5}, u".125"_s},
-        FigureCase{"EightDecimals", u"#,###0.########"_s, {99999999, 45000000.12345678, -1}, u"45,000,000.12345678"_s}),
+        FigureCase{"EightDecimals", u"#,###0.########"_s, {99999999, 45000000.12345678, -1}, u"45,000,000.12345678"_s},
+        // Empty cells come as NaN among the figures and count for nothing, before a figure or after.
+        FigureCase{"EmptyCellsAmongFigures", u"#,###0.00"_s, {std::nan(""), 12.5, std::nan(""), -3}, u"12.50"_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(WidestFigureShapesByTag, KeepEachTagsWidestApart)
@@ -164,7 +168,8 @@ TEST(WidestFigureShapesByTag, KeepEachTagsWidestApart)
     EXPECT_EQ(figures, (QStringList{u"9,999.99/1"_s, u"99,999.99/0"_s}));
 }
 
-// A price of 1,234,567,890,123.5 in row 777 of 5,000 rows of small prices, and a total in the last row.
+// A price of 1,234,567,890,123.5 in row 777 of 5,000 rows of small prices, a word among the prices,
+// and a total in the last row.
 TEST(ListGridWidths, AFigureInAnyRowOfALongListFitsItsColumn)
 {
     ListGrid grid;
@@ -176,6 +181,8 @@ TEST(ListGridWidths, AFigureInAnyRowOfALongListFitsItsColumn)
         row.values = {QString::number(i), i == 777 ? 1234567890123.5 : 10.25 + i % 7};
         rows.push_back(row);
     }
+    // A word in the number column, in a row of the sample, is measured as a text.
+    rows[3].values[1] = u"价格待定（暂估入库）"_s;
     rows.back().kind = ListRowKind::Total;
     grid.listModel()->setRows(std::move(rows));
     EXPECT_EQ(Testing::drawnText(grid, 777, 1), grid.listModel()->text(777, 1)) << "the figure shows itself, no ###";

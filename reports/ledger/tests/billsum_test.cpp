@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 namespace SumCol = Dovrak::Ledger::BillSumCol;
@@ -332,6 +335,22 @@ TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
             EXPECT_EQ(rows->displayText(r, c), table.displayText(r, c));
             EXPECT_EQ(rows->cellText(r, c), table.cellText(r, c));
             EXPECT_EQ(rows->figure(r, c), table.figure(r, c));
+        }
+    }
+    // The figures the grid reads a block at a time are the same, NaN where a cell holds none, from
+    // whichever row the block starts.
+    for (int c = 0; c < table.columnCount(); ++c) {
+        for (const int first : {0, 1}) {
+            std::vector<double> block(size_t(table.rowCount() - first));
+            rows->figures(c, first, block);
+            for (size_t i = 0; i < block.size(); ++i) {
+                SCOPED_TRACE(int(first + i) * 100 + c);
+                const std::optional<double> figure = table.figure(first + int(i), c);
+                if (figure)
+                    EXPECT_EQ(block[i], *figure);
+                else
+                    EXPECT_TRUE(std::isnan(block[i])) << block[i];
+            }
         }
     }
 

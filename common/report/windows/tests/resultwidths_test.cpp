@@ -182,7 +182,7 @@ TEST_F(ResultWidths, ALongResultIsMeasuredOnItsTotalsAndASample)
 }
 
 // A price of 1,234,567,890,123.5 in row 777 of 5,000 rows: beyond the rows a long result's texts are
-// measured on, its figures are found in every row.
+// measured on, its figures are found in every row; a word in a number column is measured as a text.
 TEST_F(ResultWidths, AFigureInAnyRowOfALongResultFitsItsColumn)
 {
     Table table = wideFigures();
@@ -192,6 +192,8 @@ TEST_F(ResultWidths, AFigureInAnyRowOfALongResultFitsItsColumn)
         table.setNumber(r, 3, i);
         table.setNumber(r, AmountColumn, i == 777 ? 1234567890123.5 : 12.5);
     }
+    // A word in a number column, in the last row (which the sample holds), is measured as a text.
+    table.setText(table.rowCount() - 1, 3, u"数量待定（暂估入库）"_s);
     frmReportResult *w = open(u"frmResult1"_s, std::move(table));
     ResultGridView &grid = *w->grid();
     EXPECT_EQ(drawnText(grid, 4 + 777, AmountColumn), grid.source().displayText(4 + 777, AmountColumn))
