@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -527,21 +528,17 @@ double figureOrNone(double value)
     return std::fabs(value) < ZeroTolerance ? NoFigure : value;
 }
 
-// A side's price rounded: its amount ÷ its quantity as shown. A side without a quantity (set aside by
-// shownPrice) is priced 1 ÷ 1 rather than taken apart, so that it takes no branch of its own here or
-// in Round.
-double roundedPrice(double qty, double amount, int decimals)
+// Whether a side shows a price: its quantity as shown is not 0.
+bool isPriced(double qty)
 {
-    const double unpriced = std::fabs(qty) < ZeroTolerance ? 1.0 : 0.0;
-    const double shownAmount = std::fabs(amount) < ZeroTolerance ? 0.0 : amount;
-    return Round((shownAmount + unpriced) / (qty + unpriced), decimals);
+    return std::fabs(qty) >= ZeroTolerance;
 }
 
-// The price a side shows from its quantity and its rounded price: NaN where the quantity or the price
-// is 0.
-double shownPrice(double qty, double rounded)
+// The price a side with a quantity shows: its amount ÷ its quantity as shown, rounded; NaN where it is 0.
+double priceOf(double qty, double amount, int decimals)
 {
-    return std::fabs(qty) < ZeroTolerance ? NoFigure : figureOrNone(rounded);
+    const double shownAmount = std::fabs(amount) < ZeroTolerance ? 0.0 : amount;
+    return figureOrNone(Round(shownAmount / qty, decimals));
 }
 
 } // namespace
@@ -553,13 +550,13 @@ double BillSumRows::figureOf(const RowSums &sums, int c) const
     case InQty:
         return figureOrNone(sums.inQty);
     case InPrice:
-        return shownPrice(sums.inQty, roundedPrice(sums.inQty, sums.inAmount, m_priceDecimals));
+        return isPriced(sums.inQty) ? priceOf(sums.inQty, sums.inAmount, m_priceDecimals) : NoFigure;
     case InAmount:
         return figureOrNone(sums.inAmount);
     case OutQty:
         return figureOrNone(sums.outQty);
     case OutPrice:
-        return shownPrice(sums.outQty, roundedPrice(sums.outQty, sums.outAmount, m_priceDecimals));
+        return isPriced(sums.outQty) ? priceOf(sums.outQty, sums.outAmount, m_priceDecimals) : NoFigure;
     case OutAmount:
         return figureOrNone(sums.outAmount);
     default:
@@ -580,11 +577,20 @@ void BillSumRows::figures(int c, int first, std::span<double> into) const
         for (size_t i = 0; i < into.size(); ++i)
             into[i] = figure(rowAt(first + int(i)).sums);
     };
-    // Prices in two loops, every side rounded first and those without a quantity set aside after.
+    // Prices: the rows whose side has a quantity are listed first, without a branch (about half the
+    // rows of a side have none, in no order a branch could foresee), and only those are priced.
     const auto fillPrices = [&](double RowSums::*qty, double RowSums::*amount) {
-        fill([&](const RowSums &sums) { return roundedPrice(sums.*qty, sums.*amount, m_priceDecimals); });
-        for (size_t i = 0; i < into.size(); ++i)
-            into[i] = shownPrice(rowAt(first + int(i)).sums.*qty, into[i]);
+        std::vector<std::uint32_t> priced(into.size());
+        size_t count = 0;
+        for (size_t i = 0; i < into.size(); ++i) {
+            priced[count] = std::uint32_t(i);
+            count += isPriced(rowAt(first + int(i)).sums.*qty) ? 1 : 0;
+            into[i] = NoFigure;
+        }
+        for (size_t k = 0; k < count; ++k) {
+            const RowSums &sums = rowAt(first + int(priced[k])).sums;
+            into[priced[k]] = priceOf(sums.*qty, sums.*amount, m_priceDecimals);
+        }
     };
     using namespace BillSumCol;
     switch (c) {
