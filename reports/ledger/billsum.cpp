@@ -541,27 +541,46 @@ double priceOf(double qty, double amount, int decimals)
     return figureOrNone(Round(shownAmount / qty, decimals));
 }
 
+// A number column: the side whose sums it shows (入库 or 出库), and which of its three figures.
+struct NumberColumn
+{
+    enum Figure { Quantity, Price, Amount } figure = Quantity;
+    double BillSumRows::RowSums::*qty = nullptr;
+    double BillSumRows::RowSums::*amount = nullptr;
+};
+
+std::optional<NumberColumn> numberColumn(int c)
+{
+    using namespace BillSumCol;
+    using Sums = BillSumRows::RowSums;
+    // Each side's columns stand as quantity, price, amount, the order of NumberColumn::Figure.
+    static_assert(InPrice == InQty + int(NumberColumn::Price) && InAmount == InQty + int(NumberColumn::Amount));
+    static_assert(OutQty == InAmount + 1 && OutAmount == OutQty + int(NumberColumn::Amount));
+    if (c < InQty || c > OutAmount)
+        return std::nullopt;
+    const bool in = c <= InAmount;
+    return NumberColumn{NumberColumn::Figure(c - (in ? InQty : OutQty)), in ? &Sums::inQty : &Sums::outQty,
+                        in ? &Sums::inAmount : &Sums::outAmount};
+}
+
 } // namespace
 
 double BillSumRows::figureOf(const RowSums &sums, int c) const
 {
-    using namespace BillSumCol;
-    switch (c) {
-    case InQty:
-        return figureOrNone(sums.inQty);
-    case InPrice:
-        return isPriced(sums.inQty) ? priceOf(sums.inQty, sums.inAmount, m_priceDecimals) : NoFigure;
-    case InAmount:
-        return figureOrNone(sums.inAmount);
-    case OutQty:
-        return figureOrNone(sums.outQty);
-    case OutPrice:
-        return isPriced(sums.outQty) ? priceOf(sums.outQty, sums.outAmount, m_priceDecimals) : NoFigure;
-    case OutAmount:
-        return figureOrNone(sums.outAmount);
-    default:
+    const std::optional<NumberColumn> column = numberColumn(c);
+    if (!column)
         return NoFigure;
+    const double qty = sums.*column->qty;
+    const double amount = sums.*column->amount;
+    switch (column->figure) {
+    case NumberColumn::Quantity:
+        return figureOrNone(qty);
+    case NumberColumn::Price:
+        return isPriced(qty) ? priceOf(qty, amount, m_priceDecimals) : NoFigure;
+    case NumberColumn::Amount:
+        return figureOrNone(amount);
     }
+    return NoFigure;
 }
 
 std::optional<double> BillSumRows::number(int r, int c) const
@@ -573,41 +592,29 @@ std::optional<double> BillSumRows::number(int r, int c) const
 void BillSumRows::figures(int c, int first, std::span<double> into) const
 {
     // One loop for the column: its kind is decided once, not a row at a time.
-    const auto fill = [&](const auto &figure) {
+    const std::optional<NumberColumn> column = numberColumn(c);
+    if (!column) {
+        std::fill(into.begin(), into.end(), NoFigure);
+        return;
+    }
+    if (column->figure != NumberColumn::Price) {
+        const double RowSums::*shown = column->figure == NumberColumn::Quantity ? column->qty : column->amount;
         for (size_t i = 0; i < into.size(); ++i)
-            into[i] = figure(rowAt(first + int(i)).sums);
-    };
+            into[i] = figureOrNone(rowAt(first + int(i)).sums.*shown);
+        return;
+    }
     // Prices: the rows whose side has a quantity are listed first, without a branch (about half the
     // rows of a side have none, in no order a branch could foresee), and only those are priced.
-    const auto fillPrices = [&](double RowSums::*qty, double RowSums::*amount) {
-        std::vector<std::uint32_t> priced(into.size());
-        size_t count = 0;
-        for (size_t i = 0; i < into.size(); ++i) {
-            priced[count] = std::uint32_t(i);
-            count += isPriced(rowAt(first + int(i)).sums.*qty) ? 1 : 0;
-            into[i] = NoFigure;
-        }
-        for (size_t k = 0; k < count; ++k) {
-            const RowSums &sums = rowAt(first + int(priced[k])).sums;
-            into[priced[k]] = priceOf(sums.*qty, sums.*amount, m_priceDecimals);
-        }
-    };
-    using namespace BillSumCol;
-    switch (c) {
-    case InQty:
-        return fill([](const RowSums &sums) { return figureOrNone(sums.inQty); });
-    case InPrice:
-        return fillPrices(&RowSums::inQty, &RowSums::inAmount);
-    case InAmount:
-        return fill([](const RowSums &sums) { return figureOrNone(sums.inAmount); });
-    case OutQty:
-        return fill([](const RowSums &sums) { return figureOrNone(sums.outQty); });
-    case OutPrice:
-        return fillPrices(&RowSums::outQty, &RowSums::outAmount);
-    case OutAmount:
-        return fill([](const RowSums &sums) { return figureOrNone(sums.outAmount); });
-    default:
-        return fill([](const RowSums &) { return NoFigure; });
+    std::vector<std::uint32_t> priced(into.size());
+    size_t count = 0;
+    for (size_t i = 0; i < into.size(); ++i) {
+        priced[count] = std::uint32_t(i);
+        count += isPriced(rowAt(first + int(i)).sums.*column->qty) ? 1 : 0;
+        into[i] = NoFigure;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const RowSums &sums = rowAt(first + int(priced[k])).sums;
+        into[priced[k]] = priceOf(sums.*column->qty, sums.*column->amount, m_priceDecimals);
     }
 }
 
