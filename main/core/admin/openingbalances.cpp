@@ -1,5 +1,7 @@
 #include "main/core/admin/openingbalances.h"
 
+#include "main/core/admin/openingrows.h"
+
 #include "common/db/identifiers.h"
 #include "common/db/numbers.h"
 #include "common/db/query.h"
@@ -23,39 +25,31 @@ QString openingDataCondition(const QString &alias)
     return Stock::OpeningStock().balanceCondition(alias).sql();
 }
 
-struct OldOpening
-{
-    QVariant stockId;
-    double qty = 0;
-    double amount = 0;
-};
-
-Result<QList<OldOpening>> oldOpenings(const QSqlDatabase &db, int itemId)
+Result<QList<OpeningRow>> oldOpenings(const QSqlDatabase &db, int itemId)
 {
     Result<QSqlQuery> query = Db::select(
         db,
-        QStringLiteral("SELECT s.fstockid, ifnull(s.fqty, 0), ifnull(s.famount, 0) FROM tblStockbal AS s "
-                       "WHERE s.fitemid = ? AND %1 ORDER BY s.rowid")
+        QStringLiteral("SELECT s.rowid, s.fstockid, ifnull(s.fqty, 0), ifnull(s.fprice, 0), ifnull(s.famount, 0) "
+                       "FROM tblStockbal AS s WHERE s.fitemid = ? AND %1 ORDER BY s.rowid")
             .arg(openingDataCondition(QStringLiteral("s"))),
         {itemId});
     if (!query)
-        return Result<QList<OldOpening>>::failure(query.error());
-    QList<OldOpening> rows;
-    while (query->next())
-        rows.append({query->value(0), query->value(1).toDouble(), query->value(2).toDouble()});
+        return Result<QList<OpeningRow>>::failure(query.error());
+    QList<OpeningRow> rows;
+    while (query->next()) {
+        rows.append({query->value(0).toLongLong(), query->value(1), query->value(2).toDouble(), query->value(3).toDouble(),
+                     query->value(4).toDouble()});
+    }
     return rows;
 }
 
-// Removes the current-stock row of the item in a warehouse when taking the old opening out left it
+// Removes the current-stock row of the item in a warehouse when a change of its opening left it
 // at zero, as every posting does; the row without warehouse stays (it carries the opening).
-Status removeEmptiedWarehouseRow(const QSqlDatabase &db, int itemId, const QVariant &stockId)
+Status removeEmptiedWarehouseRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, int itemId, const QVariant &stockId)
 {
     if (stockId.isNull())
         return {};
-    const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
-    if (!rule)
-        return rule.status();
-    const Query::Condition empty = rule->emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
+    const Query::Condition empty = rule.emptyRowCondition(QStringLiteral("fqty"), QStringLiteral("famount"));
     return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?") + empty.andClause(),
                        QVariantList{itemId, stockId} + empty.values());
 }
@@ -70,9 +64,55 @@ Status checkStorable(const OpeningEntry &entry)
     return {};
 }
 
-Status saveEntry(const QSqlDatabase &db, const OpeningEntry &entry)
+// The first opening of an item: one row without warehouse, added to the item's current stock
+// without warehouse (the row is made when missing, and kept also when it holds zero).
+Status writeFirstOpening(const QSqlDatabase &db, const OpeningEntry &entry)
 {
-    const Result<QList<OldOpening>> old = oldOpenings(db, entry.itemId);
+    const Status inserted = Db::execute(
+        db, QStringLiteral("INSERT INTO tblStockbal (fitemid, fqty, fprice, famount, fmemory) VALUES (?, ?, ?, ?, ?)"),
+        {entry.itemId, entry.qty, entry.price, entry.amount, entry.memo});
+    if (!inserted)
+        return inserted;
+    return Stock::postStockChange(db, entry.itemId, QVariant(), entry.qty, entry.amount);
+}
+
+// Writes what one opening row holds after the save.
+Status writeOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningRow &after, const QString *memo)
+{
+    if (memo) {
+        return Db::execute(
+            db, QStringLiteral("UPDATE tblStockbal SET fqty = ?, fprice = ?, famount = ?, fmemory = ? WHERE rowid = ?"),
+            {after.qty, after.price, after.amount, *memo, after.rowId});
+    }
+    if (rule.isEmptyRow(after.qty, after.amount))
+        return Db::execute(db, QStringLiteral("DELETE FROM tblStockbal WHERE rowid = ?"), {after.rowId});
+    return Db::execute(db, QStringLiteral("UPDATE tblStockbal SET fqty = ?, famount = ? WHERE rowid = ?"),
+                       {after.qty, after.amount, after.rowId});
+}
+
+// Rewrites one opening row where it stands and moves the stock of its warehouse by what the row
+// changed. The first row of an item takes the memo (`memo`, null for the others), also when its
+// figures stay; a further row is written only when it changed, and goes when that left it empty.
+Status rewriteOpeningRow(const QSqlDatabase &db, const Stock::ZeroRule &rule, int itemId, const OpeningRow &before,
+                         const OpeningRow &after, const QString *memo)
+{
+    const double qtyChange = after.qty - before.qty;
+    const double amountChange = after.amount - before.amount;
+    const bool moved = qtyChange != 0 || amountChange != 0;
+    if (!memo && !moved)
+        return {};
+    if (Status written = writeOpeningRow(db, rule, after, memo); !written)
+        return written;
+    if (!moved)
+        return {};
+    if (Status posted = Stock::postStockChange(db, itemId, after.stockId, qtyChange, amountChange); !posted)
+        return posted;
+    return removeEmptiedWarehouseRow(db, rule, itemId, after.stockId);
+}
+
+Status saveEntry(const QSqlDatabase &db, const Stock::ZeroRule &rule, const OpeningEntry &entry)
+{
+    const Result<QList<OpeningRow>> old = oldOpenings(db, entry.itemId);
     if (!old)
         return Status::failure(old.error());
     if (!entry.changed && !old->isEmpty())
@@ -80,26 +120,14 @@ Status saveEntry(const QSqlDatabase &db, const OpeningEntry &entry)
     // Whatever the caller marked: every entry written is checked here, where it is known to be.
     if (Status storable = checkStorable(entry); !storable)
         return storable;
-    for (const OldOpening &row : *old) {
-        if (Status s = Stock::postStockChange(db, entry.itemId, row.stockId, -row.qty, -row.amount); !s)
+    if (old->isEmpty())
+        return writeFirstOpening(db, entry);
+    const QList<OpeningRow> spread = spreadOpening(*old, {entry.qty, entry.price, entry.amount}, rule);
+    for (qsizetype i = 0; i < spread.size(); ++i) {
+        if (Status s = rewriteOpeningRow(db, rule, entry.itemId, old->at(i), spread.at(i), i == 0 ? &entry.memo : nullptr); !s)
             return s;
     }
-    const Status deleted = Db::execute(db,
-                                       QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND %1")
-                                           .arg(openingDataCondition(QStringLiteral("tblStockbal"))),
-                                       {entry.itemId});
-    if (!deleted)
-        return deleted;
-    for (const OldOpening &row : *old) {
-        if (Status s = removeEmptiedWarehouseRow(db, entry.itemId, row.stockId); !s)
-            return s;
-    }
-    const Status inserted = Db::execute(
-        db, QStringLiteral("INSERT INTO tblStockbal (fitemid, fqty, fprice, famount, fmemory) VALUES (?, ?, ?, ?, ?)"),
-        {entry.itemId, entry.qty, entry.price, entry.amount, entry.memo});
-    if (!inserted)
-        return inserted;
-    return Stock::postStockChange(db, entry.itemId, QVariant(), entry.qty, entry.amount);
+    return {};
 }
 
 } // namespace
@@ -150,8 +178,11 @@ Result<QList<OpeningBalance>> loadInitData(const QSqlDatabase &db, const QString
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries)
 {
     return Db::inTransaction(db, [&]() -> Status {
+        const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
+        if (!rule)
+            return rule.status();
         for (const OpeningEntry &entry : entries) {
-            if (Status s = saveEntry(db, entry); !s)
+            if (Status s = saveEntry(db, *rule, entry); !s)
                 return s;
         }
         return {};

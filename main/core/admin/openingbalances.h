@@ -9,7 +9,8 @@
 #include <optional>
 
 // The opening balances of items: the opening-data rows of tblStockbal (rows without a period type
-// 1 or 2; see common/stock/openingstock.h), kept in step with current stock (tblTimeStock).
+// 1 or 2; see common/stock/openingstock.h), each in the warehouse it stands in (or none), kept in
+// step with current stock (tblTimeStock).
 namespace Dovrak::Admin {
 
 // One item with its opening balance as the opening-balance window lists it. An item with several
@@ -41,19 +42,23 @@ struct OpeningEntry
     double amount = 0;
     QString memo;
     // False when the user left the row as it was listed: an item that already has its opening
-    // rows keeps them (and its current stock) untouched.
+    // rows keeps them (and its current stock) untouched, memo included.
     bool changed = true;
 };
 
-// The save, all items in one transaction or none. For each item that is changed or has no opening
-// row yet: its old opening-data rows are taken out of the current stock they were counted in (the
-// row of their warehouse, or the one without warehouse) and deleted, one opening row without
-// warehouse and period is written, and the new opening is added to the item's current-stock row
-// without warehouse (made when missing, kept also when it holds zero). Period rows of
-// tblStockbal and the current stock of other warehouses beyond the old opening never change, so
-// that current stock stays what a rebuild from balances and bills gives. An entry to be written
-// (changed, or of an item without an opening row, however `changed` is marked) with a figure that is
-// not finite or reaches StoredNumberLimit is refused ("数值超出范围: …"), nothing saved.
+// The save, all items in one transaction or none. An item marked unchanged that has its opening
+// rows keeps them (and its current stock) untouched. An item without an opening row gets one
+// without warehouse and period, added to its current-stock row without warehouse (made when
+// missing, kept also when it holds zero). An item with opening rows keeps them where they stand,
+// each in its warehouse: when its quantity and amount equal what its rows hold (as the account
+// set's ZeroRule judges the difference), only the memo is written, to its first row (and the price
+// of a single row of no quantity); otherwise its rows change as spreadOpening (openingrows.h) says,
+// and the current stock of each row's warehouse changes by just what that row changed, so that the
+// item's total changes by the new opening less the old and no other warehouse's stock moves.
+// Period rows of tblStockbal never change, and current stock stays what a rebuild from balances and
+// bills gives. An entry to be written (changed, or of an item without an opening row, however
+// `changed` is marked) with a figure that is not finite or reaches StoredNumberLimit is refused
+// ("数值超出范围: …"), nothing saved.
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries);
 
 // The price of a row whose amount was typed: amount / quantity, when the amount differs from

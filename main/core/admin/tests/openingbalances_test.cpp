@@ -162,7 +162,53 @@ TEST_F(OpeningBalancesTest, UnchangedRowsKeepTheirOpeningAndEveryItemGetsOne)
     expectStockEqualsRebuild();
 }
 
-TEST_F(OpeningBalancesTest, AnOpeningKeptInAWarehouseMovesOutOfItsWarehouseRow)
+// An opening kept in a warehouse (as the demonstration set and every carry-forward have them)
+// stays there: a memo alone moves no stock, a changed figure moves that warehouse's stock by the
+// difference, down to below what its bills left.
+TEST_F(OpeningBalancesTest, AnOpeningInAWarehouseStaysThereAndMovesOnlyItsStock)
+{
+    exec(
+        u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount, fmemory) VALUES (502, 200, 4.125, 3800, 15675, '盘点')"_s);
+    receive(1, Steel, 2, 7600);
+    rebuild();
+    const auto opening = [&](const char *column) {
+        return value(u"SELECT %1 FROM tblStockbal WHERE fitemid = 502"_s.arg(QLatin1String(column)));
+    };
+
+    // Listed to two decimals (4.13), with a memo typed: the figures are as listed.
+    ASSERT_TRUE(save({{Steel, 4.13, 3800, 15675, u"复盘"_s}}).ok());
+    EXPECT_EQ(opening("fmemory").toString(), u"复盘"_s);
+    EXPECT_EQ(opening("fqty").toDouble(), 4.125) << "the figures stay as stored";
+    EXPECT_EQ(opening("fstockid").toInt(), Warehouse);
+    EXPECT_EQ(stockQty(Steel, Warehouse), 6.125);
+    EXPECT_EQ(stockAmount(Steel, Warehouse), 23275);
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 1) << "no row without warehouse appears";
+    expectStockEqualsRebuild();
+
+    ASSERT_TRUE(save({{Steel, 6, 3800, 22800, u"复盘"_s}}).ok());
+    EXPECT_EQ(rows(u"tblStockbal"_s, Steel), 1);
+    EXPECT_EQ(opening("fstockid").toInt(), Warehouse);
+    EXPECT_EQ(opening("fqty").toDouble(), 6);
+    EXPECT_EQ(opening("famount").toDouble(), 22800);
+    EXPECT_EQ(stockQty(Steel, Warehouse), 8);
+    EXPECT_EQ(stockAmount(Steel, Warehouse), 30400);
+    expectStockEqualsRebuild();
+
+    // An opening lowered below what was issued since leaves the warehouse short, as it truly is.
+    exec(u"INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1) VALUES (2, 'CK2', 3, '2024-03-03', 200)"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
+         "VALUES (2, 1, 1, 502, 7, 3800, 26600)"_s);
+    rebuild();
+    ASSERT_TRUE(save({{Steel, 1, 3800, 3800, u"复盘"_s}}).ok());
+    EXPECT_EQ(stockQty(Steel, Warehouse), -4);
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 1);
+    expectStockEqualsRebuild();
+}
+
+// Openings in several warehouses keep their rows: an increase goes to the first row, a decrease is
+// taken from the last row up, no row giving more than it holds; each warehouse's stock moves by its
+// own row's change, and a row emptied goes with the stock row it alone held.
+TEST_F(OpeningBalancesTest, OpeningsInSeveralWarehousesEachMoveTheirOwnStock)
 {
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount) VALUES (502, 200, 4, 3800, 15200)"_s);
     exec(
@@ -176,17 +222,28 @@ TEST_F(OpeningBalancesTest, AnOpeningKeptInAWarehouseMovesOutOfItsWarehouseRow)
     EXPECT_EQ(listed[0].price, 3820);
     EXPECT_EQ(listed[0].openingRows, 2);
 
-    ASSERT_TRUE(save({{Steel, 6, 3800, 22800, QString()}}).ok());
+    ASSERT_TRUE(save({{Steel, 6, 3820, 22920, u"一库"_s}}).ok());
+    EXPECT_EQ(stockQty(Steel, Warehouse), 7) << "the increase goes to the first row's warehouse";
+    EXPECT_EQ(stockAmount(Steel, Warehouse), 15200 + 3820 + 7600);
+    EXPECT_EQ(stockQty(Steel, 201), 1);
+    EXPECT_EQ(value(u"SELECT fmemory FROM tblStockbal WHERE fitemid = 502 AND fstockid = 200"_s).toString(), u"一库"_s);
+    EXPECT_EQ(value(u"SELECT fmemory FROM tblStockbal WHERE fitemid = 502 AND fstockid = 201"_s).toString(), u"二库"_s);
+    expectStockEqualsRebuild();
+
+    // Down to 4: warehouse 201 gives its 1 whole and goes, 200 gives the rest.
+    ASSERT_TRUE(save({{Steel, 4, 3820, 15280, u"一库"_s}}).ok());
     EXPECT_EQ(rows(u"tblStockbal"_s, Steel), 1);
-    EXPECT_EQ(stockQty(Steel), 6);
-    EXPECT_EQ(stockQty(Steel, Warehouse), 2) << "only the receipt is left in warehouse 200";
-    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 2) << "warehouse 201 held only the opening";
+    EXPECT_EQ(value(u"SELECT fstockid FROM tblStockbal WHERE fitemid = 502"_s).toInt(), Warehouse);
+    EXPECT_EQ(stockQty(Steel, 201), 0);
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 1) << "warehouse 201 held only its opening";
+    EXPECT_EQ(stockQty(Steel, Warehouse), 6);
+    EXPECT_EQ(stockQty(Steel), 0) << "nothing without warehouse";
     expectStockEqualsRebuild();
 }
 
-// Moving the opening out of a warehouse row that held only it, give or take the residue of large
+// Taking the opening out of a warehouse row that held only it, give or take the residue of large
 // sums, leaves no row: the row is judged empty as posting judges it.
-TEST_F(OpeningBalancesTest, AnOpeningMovedOutLeavesNoResidueRow)
+TEST_F(OpeningBalancesTest, AnOpeningTakenOutLeavesNoResidueRow)
 {
     exec(u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, fprice, famount) VALUES (502, 200, 1, 603.92, 603.92)"_s);
     receive(1, Steel, 1, 19127803.16);
@@ -194,9 +251,9 @@ TEST_F(OpeningBalancesTest, AnOpeningMovedOutLeavesNoResidueRow)
     exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fprice, famount) "
          "VALUES (2, 1, 1, 502, 1, 19127803.16, 19127803.16)"_s);
     rebuild();
-    ASSERT_TRUE(save({{Steel, 1, 603.92, 603.92, QString()}}).ok());
-    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 1) << "only the row without warehouse that carries the opening";
-    EXPECT_EQ(stockAmount(Steel), 603.92);
+    ASSERT_TRUE(save({{Steel, 0, 603.92, 0, QString()}}).ok());
+    EXPECT_EQ(rows(u"tblTimeStock"_s, Steel), 0);
+    EXPECT_EQ(rows(u"tblStockbal"_s, Steel), 1) << "the item keeps its opening row, at 0";
     expectStockEqualsRebuild();
 }
 

@@ -3,6 +3,7 @@
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/admin/tests/admintesting.h"
 #include "testsupport/modal.h"
+#include "testsupport/qstringprinting.h"
 
 #include "common/session/session.h"
 #include "common/stock/stockrebuild.h"
@@ -17,6 +18,8 @@
 
 using namespace Dovrak;
 using namespace Dovrak::Testing;
+using Dovrak::Testing::key;
+using Dovrak::Testing::keys;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,6 +43,34 @@ protected:
         return value(u"SELECT sum(%1) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS NULL"_s.arg(QLatin1String(column)),
                      {item})
             .toDouble();
+    }
+    // Every current-stock row of the item: warehouse (empty for none), quantity and amount.
+    QString stockRows(int item)
+    {
+        return value(u"SELECT group_concat(w || ' ' || q || ' ' || a, '; ') FROM (SELECT ifnull(fstockid, '') AS w, "
+                     "fqty AS q, printf('%.2f', famount) AS a FROM tblTimeStock WHERE fitemid = ? ORDER BY fstockid)"_s,
+                     {item})
+            .toString();
+    }
+    // The opening row of the item: warehouse, quantity, amount and memo.
+    QString openingRow(int item)
+    {
+        return value(u"SELECT group_concat(ifnull(fstockid, '') || ' ' || fqty || ' ' || famount || ' ' || fmemory, '; ') "
+                     "FROM tblStockbal WHERE fitemid = ?"_s,
+                     {item})
+            .toString();
+    }
+    // Types as the user does: to the cell, the keys (after what the cell holds when `append`), Tab.
+    static void typeKeys(Sheet *fps1, int row, int column, const QString &text, bool append = false)
+    {
+        fps1->setFocus();
+        fps1->setCurrentCell(row, column);
+        if (append) {
+            key(Qt::Key_F2);
+            key(Qt::Key_End);
+        }
+        keys(text);
+        key(Qt::Key_Tab);
     }
     // Current stock as stored, and as a rebuild from balances and bills computes it.
     QStringList stockAsStoredAndRebuilt()
@@ -187,4 +218,57 @@ TEST_F(InitWindow, ThePickerPutsTheChosenCodeIntoTheCodeBox)
     clickButton(&window, u"ImgSeek(0)"_s);
     EXPECT_EQ(pickerTitle, u"frmBasicInfoList"_s);
     EXPECT_EQ(window.findChild<QLineEdit *>(u"txt(0)"_s)->text(), u"03.002"_s);
+}
+
+// Openings of the demonstration set stand in the main warehouse, with bills on top. A memo typed
+// alone writes the memo and moves no stock; a changed quantity moves the main warehouse's stock by
+// the difference, and the opening stays in it.
+TEST_F(InitWindow, AMemoOrAFigureTypedKeepsEveryOpeningInItsWarehouse)
+{
+    struct Item
+    {
+        QString number;
+        int id;
+    };
+    const Item items[] = {{u"01.003"_s, 112}, {u"05.001"_s, 125}, {u"04.002"_s, 124}};
+    QStringList stockBefore;
+    for (const Item &item : items) {
+        ASSERT_EQ(value(u"SELECT fstockid FROM tblStockbal WHERE fitemid = ?"_s, {item.id}).toInt(), 200)
+            << "in the main warehouse";
+        stockBefore.append(stockRows(item.id));
+    }
+
+    frmInit window;
+    window.show();
+    activate(&window);
+    Sheet *fps1 = window.grid();
+    for (const Item &item : items)
+        typeKeys(fps1, rowOf(window, item.number), frmInit::ColMemo, u"2"_s, true);
+    triggerAction(&window, u"Save"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"保存成功！"_s});
+    EXPECT_EQ(openingRow(112), u"200 18.0 68400.0 期初盘点2"_s);
+    EXPECT_EQ(openingRow(125), u"200 60.0 15300.0 期初盘点2"_s);
+    EXPECT_EQ(openingRow(124), u"200 20000.0 12400.0 期初盘点2"_s);
+    for (int i = 0; i < int(std::size(items)); ++i)
+        EXPECT_EQ(stockRows(items[i].id), stockBefore[i]) << items[i].number.toStdString();
+    QStringList both = stockAsStoredAndRebuilt();
+    EXPECT_EQ(both[0], both[1]);
+
+    // 01.003 counted 20 at the listed price: the main warehouse gains 2 and 7,600.
+    const double qtyBefore = value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 112 AND fstockid = 200"_s).toDouble();
+    const double amountBefore = value(u"SELECT famount FROM tblTimeStock WHERE fitemid = 112 AND fstockid = 200"_s).toDouble();
+    typeKeys(fps1, rowOf(window, u"01.003"_s), frmInit::ColQty, u"20"_s);
+    EXPECT_EQ(fps1->sheetModel()->number(rowOf(window, u"01.003"_s), frmInit::ColAmount), 76000);
+    messages().clear();
+    triggerAction(&window, u"Save"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"保存成功！"_s});
+    EXPECT_EQ(openingRow(112), u"200 20.0 76000.0 期初盘点2"_s);
+    EXPECT_DOUBLE_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 112 AND fstockid = 200"_s).toDouble(), qtyBefore + 2);
+    EXPECT_DOUBLE_EQ(value(u"SELECT famount FROM tblTimeStock WHERE fitemid = 112 AND fstockid = 200"_s).toDouble(),
+                     amountBefore + 7600);
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock WHERE fitemid = 112 AND fstockid IS NULL"_s).toInt(), 0);
+    for (int i = 1; i < int(std::size(items)); ++i)
+        EXPECT_EQ(stockRows(items[i].id), stockBefore[i]) << items[i].number.toStdString();
+    both = stockAsStoredAndRebuilt();
+    EXPECT_EQ(both[0], both[1]);
 }
