@@ -22,15 +22,17 @@ BillKind ofBillType(BillKind kind)
 }
 
 // The numeric line columns that take no negative values in the receipt, issue and transfer
-// kinds; stocktake lines carry signed gains and losses, so only their further roles are bounded.
+// kinds; stocktake lines carry signed gains and losses in quantity and amount, so only their
+// prices and further roles are bounded: a loss is a negative quantity at a cost, never a price
+// below zero.
 QList<int> numericRoles()
 {
     return {Role::Qty, Role::Price, Role::PriceWithTax, Role::Rate, Role::Amount, Role::AmountWithTax};
 }
 
-QList<int> furtherNumericRoles()
+QList<int> unsignedStocktakeRoles()
 {
-    return {Role::PriceWithTax, Role::Rate, Role::AmountWithTax};
+    return {Role::Price, Role::PriceWithTax, Role::Rate, Role::AmountWithTax};
 }
 
 } // namespace
@@ -86,7 +88,7 @@ const QList<BillKind> &billKinds()
             .rightLetter = u'C',
             .classIdentity = ClassIds::DovrakPD::clsPD.toString(),
             .checksNegativeStock = false,
-            .nonNegativeRoles = furtherNumericRoles(),
+            .nonNegativeRoles = unsignedStocktakeRoles(),
             // Lines are signed counts: shown with their sign, and one of 0 is a valid line (a count
             // equal to the book stock).
             .loadsAbsoluteValues = false,

@@ -259,9 +259,15 @@ bool BillModel::priceFromAmount(int row)
     // An amount without a quantity gives no price: the price stays as it is.
     if (isZero(*q))
         return false;
-    if (isZero(Round(*q * *p, m_layout.column(amount).decimals) - *a))
-        return false;
-    m_rows[row].cells[price - 1].text = QString::number(*a / *q, 'g', 15);
+    // The amount goes with its quantity: a loss of 5 typed with an amount of 500 is a loss worth
+    // 500, stored as -500, so that the price worked out is never below zero.
+    const bool againstQuantity = !isZero(*a) && std::signbit(*a) != std::signbit(*q);
+    const double signedAmount = againstQuantity ? -*a : *a;
+    if (againstQuantity)
+        m_rows[row].cells[amount - 1].text = numberText(signedAmount);
+    if (isZero(Round(*q * *p, m_layout.column(amount).decimals) - signedAmount))
+        return againstQuantity;
+    m_rows[row].cells[price - 1].text = QString::number(cleanZero(signedAmount / *q), 'g', 15);
     return true;
 }
 

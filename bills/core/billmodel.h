@@ -129,7 +129,9 @@ public:
     int firstRowWithoutItem(int row) const;
     // An amount typed on a line whose quantity is filled derives the price: amount ÷ quantity (to 15
     // significant digits), unless the amount already is quantity × price (to the amount's
-    // decimals) or the quantity is empty or 0. True when the price changed.
+    // decimals) or the quantity is empty or 0. An amount whose sign differs from the quantity's (a
+    // stocktake's loss typed as a positive amount) takes the quantity's sign first, so that the
+    // price is never negative. True when the price or the amount changed.
     bool priceFromAmount(int row);
 
     bool isLine(int row) const;

@@ -3,6 +3,8 @@
 #include "common/db/query.h"
 #include "common/stock/zerorule.h"
 
+#include <algorithm>
+
 namespace Dovrak::Bills {
 
 namespace {
@@ -122,7 +124,11 @@ Result<double> itemBookCost(const QSqlDatabase &db, int itemId, const QVariant &
     const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
     if (!rule)
         return Result<double>(rule.problem());
-    return rule->isZeroQuantity(qty) ? 0.0 : amount / qty;
+    if (rule->isZeroQuantity(qty))
+        return 0.0;
+    // Stock driven below zero can hold a quantity and an amount of opposite signs; their quotient
+    // is no unit cost, and a price cell takes nothing below zero.
+    return std::max(0.0, amount / qty);
 }
 
 } // namespace Dovrak::Bills

@@ -35,8 +35,9 @@ struct CodeRecord
     QString fieldHNumber;
     QString fieldHName;
     // The book cost: amount ÷ quantity of one current-stock row of the item, the row at `warehouse`
-    // when there is one, else the one with the lowest warehouse id; 0 without a row or when that
-    // row's quantity shows as 0 at the quantity decimals (Stock::ZeroRule).
+    // when there is one, else the one with the lowest warehouse id; 0 without a row, when that
+    // row's quantity shows as 0 at the quantity decimals (Stock::ZeroRule), or when its quantity and
+    // amount have opposite signs (no line is priced below zero).
     double bookCost = 0;
 };
 

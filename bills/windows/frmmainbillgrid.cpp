@@ -215,11 +215,12 @@ void frmMainBill::setSumCell(int column)
     const int row = m_fps1->currentRow();
     if (amount <= 0 || m_fps1->currentColumn() != amount || row < 0 || row >= m_model->rowCount() || m_loading)
         return;
-    const QVariant typed = m_fps1->sheetModel()->value(row, amount);
     if (!m_model->priceFromAmount(row))
         return;
+    // The amount stays as typed, with its line's sign; the price keeps the quotient and is shown to
+    // its decimals (its formula would put quantity × that price into the amount).
+    const QString typed = m_model->cell(row, amount).text;
     showCell(row, price);
-    // The amount stays as typed; the price keeps the quotient and is shown to its decimals.
     m_fps1->sheetModel()->setValue(row, amount, typed);
     refreshTotals();
 }

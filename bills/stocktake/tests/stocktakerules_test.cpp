@@ -207,6 +207,53 @@ TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
     EXPECT_TRUE(transfer.cell(1, price).text.isEmpty());
 }
 
+// An amount typed against its quantity's sign takes the quantity's sign, so that the price worked
+// out from it is the cost of the gain or loss and never below zero.
+TEST_F(StocktakeRules, ATypedAmountTakesTheSignOfItsQuantity)
+{
+    struct Case
+    {
+        QString qty;
+        QString amount;
+        QString keptAmount;
+        QString price;
+    };
+    const Case cases[] = {
+        {u"-5"_s, u"500"_s, u"-500"_s, u"100"_s},
+        {u"-5"_s, u"-500"_s, u"-500"_s, u"100"_s},
+        {u"4"_s, u"-30"_s, u"30"_s, u"7.5"_s},
+        {u"-3"_s, u"75"_s, u"-75"_s, u"25"_s}, // the book cost itself: only the sign changes
+        {u"-3"_s, u"0"_s, u"0"_s, u"0"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.qty + u" "_s + c.amount));
+        Bills::BillModel bill = count({{u"01.007"_s, c.qty}});
+        const int amount = bill.layout().roleColumn(Amount);
+        bill.setCellText(0, amount, c.amount);
+        bill.priceFromAmount(0);
+        EXPECT_EQ(bill.cell(0, amount).text, c.keptAmount);
+        EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).text, c.price);
+        Bills::BillContext context{Stocktake};
+        const Result<Bills::SavedBill> saved = save(bill, context);
+        ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+        EXPECT_EQ(value(u"SELECT famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}).toDouble(),
+                  c.keptAmount.toDouble());
+        EXPECT_GE(value(u"SELECT fprice FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}).toDouble(), 0);
+    }
+}
+
+// A current-stock row driven below zero can hold a negative quantity with a positive amount; its
+// quotient is no cost, and a stocktake line of that item is priced 0, never below zero.
+TEST_F(StocktakeRules, AStockRowOfOppositeSignsGivesNoCost)
+{
+    exec(u"UPDATE tblTimeStock SET fqty = -3, famount = 100 WHERE fitemid = 7"_s);
+    Bills::BillModel bill = count({{u"01.007"_s, u"3"_s}});
+    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).text, u"0"_s);
+    Bills::BillContext context{Stocktake};
+    ASSERT_TRUE(save(bill, context).ok());
+    EXPECT_EQ(stock(7), std::make_pair(0.0, 100.0));
+}
+
 TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
 {
     exec(u"UPDATE tblBillInfoEntry SET fIsRed = 1 WHERE ftypeid = 5 AND fSystemTypeId IN (5, 9)"_s);
@@ -222,8 +269,8 @@ TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
     EXPECT_EQ(stock(7), std::make_pair(8.0, 200.0)) << "the opposite of the blue bill";
 }
 
-// Which line columns take negative numbers: quantity, price and amount carry the sign of a gain or
-// a loss; the further number columns (roles 7, 8 and 10) stay at 0 or above.
+// Which line columns take negative numbers: quantity and amount carry the sign of a gain or a loss;
+// the price (a cost) and the further number columns (roles 7, 8 and 10) stay at 0 or above.
 struct BoundCase
 {
     const char *name;
@@ -234,7 +281,7 @@ struct BoundCase
 class StocktakeBounds : public StocktakeRules, public ::testing::WithParamInterface<BoundCase>
 { };
 
-TEST_P(StocktakeBounds, OnlyTheFurtherNumberColumnsAreBounded)
+TEST_P(StocktakeBounds, OnlyQuantityAndAmountTakeASign)
 {
     exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert) VALUES "
          "(5, 10, '税额', 'famountTax', 2, 7, 1), (5, 11, '比率', '', 2, 8, 0), (5, 12, '其他', '', 2, 10, 0)"_s);
@@ -253,7 +300,7 @@ TEST_P(StocktakeBounds, OnlyTheFurtherNumberColumnsAreBounded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, StocktakeBounds,
-                         ::testing::Values(BoundCase{"quantity", Qty, false}, BoundCase{"price", Price, false},
+                         ::testing::Values(BoundCase{"quantity", Qty, false}, BoundCase{"price", Price, true},
                                            BoundCase{"amount", Amount, false},
                                            BoundCase{"priceWithTax", Bills::Role::PriceWithTax, true},
                                            BoundCase{"rate", Bills::Role::Rate, true},

@@ -198,6 +198,50 @@ TEST_F(GridEntry, QuantityTimesPriceGivesTheAmountAndATypedAmountThePrice)
     EXPECT_EQ(m_window->model().cell(0, 7).text, u"10"_s);
 }
 
+// On a stocktake line the amount goes with the quantity: a loss of 5 typed with an amount of 500 is
+// a loss worth 500, shown and stored as −500 at a price of 100; no line stores a price below zero.
+TEST_F(GridEntry, AStocktakeAmountTakesTheSignOfItsQuantity)
+{
+    exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+    BillComponent::of(5).initialise();
+    openNew(5);
+    typeCombo(1, u"001"_s);
+    struct Line
+    {
+        QString qty;
+        QString amount;
+        QString amountShown;
+        QString priceShown;
+        double storedAmount;
+        double storedPrice;
+    };
+    const Line lines[] = {
+        {u"-5"_s, u"500"_s, u"-500.00"_s, u"100.00"_s, -500, 100},
+        {u"-4"_s, u"-30"_s, u"-30.00"_s, u"7.50"_s, -30, 7.5},
+        {u"2"_s, u"-45"_s, u"45.00"_s, u"22.50"_s, 45, 22.5},
+    };
+    for (int row = 0; row < int(std::size(lines)); ++row) {
+        const Line &line = lines[row];
+        SCOPED_TRACE(row);
+        typeCell(row, 1, u"01.007"_s);
+        typeCell(row, 5, line.qty);
+        typeCell(row, 7, line.amount);
+        EXPECT_EQ(cellText(row, 7), line.amountShown);
+        EXPECT_EQ(cellText(row, 6), line.priceShown);
+    }
+    EXPECT_EQ(total(7), u"-485.00"_s);
+    Dovrak::Testing::messages().clear();
+    action(u"Save"_s)->trigger();
+    ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
+    for (int row = 0; row < int(std::size(lines)); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_DOUBLE_EQ(value(u"SELECT famount FROM icstockbillentry WHERE forderid = ?"_s, {row + 1}).toDouble(),
+                         lines[row].storedAmount);
+        EXPECT_DOUBLE_EQ(value(u"SELECT fprice FROM icstockbillentry WHERE forderid = ?"_s, {row + 1}).toDouble(),
+                         lines[row].storedPrice);
+    }
+}
+
 TEST_F(GridEntry, TotalsFollowEveryEditAndStayUnderTheirColumns)
 {
     openNew();
