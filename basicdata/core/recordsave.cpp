@@ -1,6 +1,7 @@
 #include "basicdata/core/recordsave.h"
 
 #include "basicdata/core/categories.h"
+#include "basicdata/core/itemlevels.h"
 
 #include "common/db/counters.h"
 #include "common/db/identifiers.h"
@@ -71,6 +72,8 @@ Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &
     Result<PreparedRecord> prepared = prepareValues(input);
     if (!prepared)
         return prepared;
+    if (const Status levels = checkStockLevels(itemClass, input); !levels)
+        return levels.problem();
     if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
         return free.problem();
     if (input.parentId > 0) {

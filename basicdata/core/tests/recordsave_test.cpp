@@ -143,3 +143,48 @@ TEST_F(RecordSave, RequiredFieldsNameTheFirstEmptyOne)
     input.values[NameRow] = QString();
     EXPECT_EQ(checkRequiredFields(input).error(), u"短代码"_s + MsgRequiredSuffix);
 }
+
+// A stock level below zero, or a minimum above the maximum, is refused naming the field; a blank
+// level is stored as 0 and judged so. Nothing of a refused record is stored.
+TEST_F(RecordSave, StockLevelsBelowZeroOrCrossedAreRefused)
+{
+    const int id = addRecord(3, 0, u"R801"_s, u"防水卷材"_s, {{u"fMinQty"_s, u"2"_s}, {u"fMaxQty"_s, u"9"_s}});
+    struct Case
+    {
+        QString minimum;
+        QString maximum;
+        QString refusal; // empty: stored
+    };
+    const Case cases[] = {
+        {u"-5"_s, u"-5"_s, u"最低库存不能为负数!"_s},
+        {u"1234.56"_s, u"-5"_s, u"最高库存不能为负数!"_s},
+        {u"1234.56"_s, u"100"_s, u"最低库存不能大于最高库存!"_s},
+        {u"5"_s, u" "_s, u"最低库存不能大于最高库存!"_s},
+        {u"0.01"_s, u"0"_s, u"最低库存不能大于最高库存!"_s},
+        {u"-0.5"_s, u""_s, u"最低库存不能为负数!"_s},
+        {u"12.5"_s, u"12.5"_s, QString()},
+        {u""_s, u"30"_s, QString()},
+        {u""_s, u""_s, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.minimum + u" / "_s + c.maximum));
+        const QString before = value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString();
+        const QHash<QString, QString> levels = {{u"fMinQty"_s, c.minimum}, {u"fMaxQty"_s, c.maximum}};
+        const int items = itemCount();
+        const Result<int> inserted = insert(recordInput(3, 0, u"R802"_s, u"新卷材"_s, levels));
+        const Result<int> updated = update(id, recordInput(3, 0, u"R801"_s, u"防水卷材"_s, levels));
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(inserted.ok() && updated.ok()) << qPrintable(inserted.error() + updated.error());
+            EXPECT_EQ(value(u"SELECT fMinQty FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), c.minimum.toDouble());
+            EXPECT_EQ(value(u"SELECT fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), c.maximum.toDouble());
+            exec(u"DELETE FROM icitem WHERE fitemid = ?"_s, {*inserted});
+            exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {*inserted});
+            continue;
+        }
+        EXPECT_TRUE(inserted.wasRefused());
+        EXPECT_EQ(inserted.error(), c.refusal);
+        EXPECT_EQ(updated.error(), c.refusal);
+        EXPECT_EQ(itemCount(), items);
+        EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(), before);
+    }
+}

@@ -205,3 +205,47 @@ TEST_F(EntryWindow, ALookUpValueNoLongerInItsListIsKept)
     EXPECT_EQ(grid->text(row, RecordEntryGrid::ChosenId), QString::number(department));
     EXPECT_EQ(value(u"SELECT fDeptId FROM tblEmp WHERE fitemid = ?"_s, {id}).toInt(), department);
 }
+
+// 最低库存 and 最高库存 typed into an item's record and saved: a level below zero, or a minimum above
+// the maximum, is refused with a message naming the field, and the record keeps what it had.
+TEST_F(EntryWindow, StockLevelsThatMakeNoSenseAreRefusedNamingTheField)
+{
+    const int id = addRecord(3, 0, u"L01"_s, u"防水卷材"_s, {{u"fMinQty"_s, u"20"_s}, {u"fMaxQty"_s, u"150"_s}});
+    struct Case
+    {
+        QString minimum;
+        QString maximum;
+        QString message;
+    };
+    const Case cases[] = {
+        {u"-5"_s, u"-5"_s, u"最低库存不能为负数!"_s},
+        {u"1234.56"_s, u"-5"_s, u"最高库存不能为负数!"_s},
+        {u"1234.56"_s, u"100"_s, u"最低库存不能大于最高库存!"_s},
+        {u"30"_s, u"300"_s, u"数据修改成功!"_s},
+    };
+    auto window = open(3, EditMode::Edit, id);
+    Dovrak::Testing::activate(window.get());
+    Sheet *fps1 = control<Sheet>(window.get(), u"fps1"_s);
+    const auto typeLevel = [&](const QString &caption, const QString &text) {
+        fps1->setFocus();
+        fps1->setCurrentCell(rowOf(caption), RecordEntryGrid::Value);
+        Dovrak::Testing::keys(text);
+        Dovrak::Testing::key(Qt::Key_Tab);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.minimum + u" / "_s + c.maximum));
+        const QString before = value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString();
+        typeLevel(u"最低库存"_s, c.minimum);
+        typeLevel(u"最高库存"_s, c.maximum);
+        EXPECT_EQ(grid->number(rowOf(u"最低库存"_s), RecordEntryGrid::Value), c.minimum.toDouble())
+            << "the cell holds what was typed";
+        press(window.get(), u"Save"_s);
+        EXPECT_EQ(Dovrak::Testing::messages().lastText(), c.message);
+        if (c.message.startsWith(u"数据"_s)) {
+            EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(),
+                      u"30.0|300.0"_s);
+        } else {
+            EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(), before);
+        }
+    }
+}
