@@ -35,18 +35,22 @@ inline double cellTextWidth(const QTableView &grid, int row, int column)
     return QFontMetricsF(cellFont(grid, index)).horizontalAdvance(index.data().toString());
 }
 
+// The text of a cell fits its column.
+inline void expectCellWhole(const QTableView &grid, int row, int column)
+{
+    EXPECT_LE(cellTextWidth(grid, row, column), grid.columnWidth(column) - cellPadding(grid))
+        << "row " << row << ", column " << column << ": " << grid.model()->index(row, column).data().toString().toStdString()
+        << " in " << grid.columnWidth(column) << " px";
+}
+
 // Every text of the rows fits its column, in each shown column.
 inline void expectCellsWhole(const QTableView &grid, const QList<int> &rows)
 {
-    const QAbstractItemModel *model = grid.model();
-    for (int c = 0; c < model->columnCount(); ++c) {
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
         if (grid.isColumnHidden(c))
             continue;
-        for (const int r : rows) {
-            EXPECT_LE(cellTextWidth(grid, r, c), grid.columnWidth(c) - cellPadding(grid))
-                << "row " << r << ", column " << c << ": " << model->index(r, c).data().toString().toStdString() << " in "
-                << grid.columnWidth(c) << " px";
-        }
+        for (const int r : rows)
+            expectCellWhole(grid, r, c);
     }
 }
 

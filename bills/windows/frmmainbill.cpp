@@ -13,6 +13,7 @@
 #include "common/platform/settingsstore.h"
 #include "common/print/report.h"
 #include "common/ui/sheet.h"
+#include "common/ui/sheetfigurewidths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -298,6 +299,8 @@ bool frmMainBill::getBillInfo()
         blockBillCommands();
         return false;
     }
+    // The number columns fit this bill's figures and totals once they are all shown.
+    const SheetFigureWidths::Refit refit(*m_figureWidths);
     setGridRowCount(std::max(m_fps1->sheetModel()->rowCount(), m_model->lineCount() + RowsBelowLines));
     showHeader();
     showRows();
@@ -399,6 +402,7 @@ void frmMainBill::newInfo()
     });
     if (!numbered)
         error(numbered.error());
+    const SheetFigureWidths::Refit refit(*m_figureWidths);
     showHeader();
     showRows();
     cEnabled(true);
@@ -426,6 +430,7 @@ void frmMainBill::copyInfo()
     });
     if (!numbered)
         error(numbered.error());
+    const SheetFigureWidths::Refit refit(*m_figureWidths);
     showHeader();
     showRows();
     showNavigation(false);
