@@ -1,6 +1,6 @@
 // The line grid and the totals row show every figure whole: a number column widens to its widest figure
 // as lines are typed and when a bill opens, never below the width of the bill definition, which stays
-// as designed.
+// as designed; a text the definition's width cuts shows whole as the cell's tooltip.
 
 #include "bills/core/entrylayout.h"
 #include "bills/windows/tests/entrywindowtesting.h"
@@ -166,6 +166,23 @@ TEST_F(EntryWidths, RaisedDecimalsShowWholeWhenTypedAndWhenTheBillIsOpened)
     ASSERT_EQ(cellText(0, Price), u"3950.000000"_s);
     for (const int column : {Qty, Price, Amount})
         expectFiguresWhole(column);
+}
+
+TEST_F(EntryWidths, ATextTheDesignedWidthCutsShowsWholeAsItsTooltip)
+{
+    const QString model = u"HW200×200×8×12"_s;
+    exec(u"UPDATE icitem SET fmodel = ? WHERE fitemid = 7"_s, {model});
+    openNew();
+    typeCombo(1, u"001"_s);
+    typeCell(0, Code, u"01.007"_s);
+    typeCell(1, Code, u"01.008"_s);
+    ASSERT_EQ(cellText(0, Model), model);
+    EXPECT_EQ(grid()->columnWidth(Model), designed(Model));
+    EXPECT_EQ(Dovrak::Testing::toolTipOver(*grid(), 0, Model), model);
+    EXPECT_EQ(Dovrak::Testing::toolTipOver(*grid(), 1, Unit), QString()) << "袋 shows whole";
+    // A look-up column whose code shows whole keeps its hint.
+    EXPECT_EQ(Dovrak::Testing::toolTipOver(*grid(), 0, Code),
+              u"请按下拉按钮、F7或点击工具栏中的查看按钮进行选择(可通过代码或名称实现模糊查询)"_s);
 }
 
 } // namespace EntryWidthsTesting

@@ -1,5 +1,6 @@
 // A sheet's number columns widen to their figures as cells change and when a whole set of rows is put in,
-// never below the widths the window gave them, a totals sheet following.
+// never below the widths the window gave them, a totals sheet following; a text its column cuts short
+// shows whole as the cell's tooltip.
 
 #include "common/ui/sheet.h"
 #include "common/ui/sheetfigurewidths.h"
@@ -85,7 +86,7 @@ TEST_F(SheetWidths, AFigureTypedWidensItsColumnAndTheTotalsFollow)
     lines.sheetModel()->setValue(3, Amount, 123456789012.0);
     expectWhole(Amount);
 
-    // Texts keep their designed widths.
+    // Texts keep their designed widths (a long one shows whole as its tooltip, below).
     type(1, Model, u"HW200x200x8x12 Q355B"_s);
     type(1, Memo, u"12345678901234567890"_s);
     EXPECT_EQ(lines.columnWidth(Model), Designed);
@@ -139,6 +140,30 @@ TEST_F(SheetWidths, AChangedCellIsMeasuredAloneAgainstItsColumnsWidth)
     type(1, Qty, u"123456789"_s);
     Testing::expectCellWhole(lines, 1, Qty);
     EXPECT_EQ(totals.columnWidth(Qty), lines.columnWidth(Qty));
+}
+
+TEST_F(SheetWidths, ATextItsColumnCutsShowsWholeAsItsTooltip)
+{
+    const QString model = u"HW200×200×8×12 Q355B 热轧H型钢"_s;
+    lines.sheetModel()->setValue(0, Model, model);
+    lines.sheetModel()->setValue(1, Model, u"H200"_s);
+    lines.sheetModel()->setValue(0, Qty, 9994800.3);
+    EXPECT_EQ(Testing::toolTipOver(lines, 0, Model), model);
+    EXPECT_EQ(Testing::toolTipOver(lines, 1, Model), QString()) << "a text shown whole has no tooltip";
+    EXPECT_EQ(Testing::toolTipOver(lines, 0, Qty), u"9994800.30"_s) << "a figure cut short shows whole too";
+    EXPECT_EQ(Testing::toolTipOver(lines, 2, Model), QString());
+
+    // A wider column shows the text whole, and no tooltip.
+    lines.setColumnWidth(Model, 600);
+    EXPECT_EQ(Testing::toolTipOver(lines, 0, Model), QString());
+    lines.setColumnWidth(Model, Designed);
+
+    // The same in a frozen column.
+    lines.setFrozenColumns(2);
+    const auto *frozen = lines.findChild<QTableView *>(u"qt_frozenColumns"_s);
+    ASSERT_TRUE(frozen && frozen->isVisible());
+    EXPECT_EQ(Testing::toolTipOver(*frozen, 0, Model), model);
+    EXPECT_EQ(Testing::toolTipOver(*frozen, 1, Model), QString());
 }
 
 } // namespace SheetWidthsTesting
