@@ -2,17 +2,20 @@
 
 #include "common/ui/figuredelegate.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QList>
 #include <QStyle>
 #include <QTableView>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 // Whether a grid shows its texts whole, judged as a reader sees them: each text measured in the font
-// its cell is drawn in against the column's width less the room the view keeps beside a text; and the
-// text the grid's figure delegate draws in a cell (header-only: the tests that use it link the grid's
-// library, which holds the delegate).
+// its cell is drawn in against the column's width less the room the view keeps beside a text; the
+// text the grid's figure delegate draws in a cell; and the tooltip the grid shows over a cell
+// (header-only: the tests that use it link the grid's library, which holds the delegate).
 namespace Dovrak::Testing {
 
 // The room a cell of the grid keeps beside its text: the style's margin either side and the grid line.
@@ -35,18 +38,22 @@ inline double cellTextWidth(const QTableView &grid, int row, int column)
     return QFontMetricsF(cellFont(grid, index)).horizontalAdvance(index.data().toString());
 }
 
+// The text of a cell fits its column.
+inline void expectCellWhole(const QTableView &grid, int row, int column)
+{
+    EXPECT_LE(cellTextWidth(grid, row, column), grid.columnWidth(column) - cellPadding(grid))
+        << "row " << row << ", column " << column << ": " << grid.model()->index(row, column).data().toString().toStdString()
+        << " in " << grid.columnWidth(column) << " px";
+}
+
 // Every text of the rows fits its column, in each shown column.
 inline void expectCellsWhole(const QTableView &grid, const QList<int> &rows)
 {
-    const QAbstractItemModel *model = grid.model();
-    for (int c = 0; c < model->columnCount(); ++c) {
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
         if (grid.isColumnHidden(c))
             continue;
-        for (const int r : rows) {
-            EXPECT_LE(cellTextWidth(grid, r, c), grid.columnWidth(c) - cellPadding(grid))
-                << "row " << r << ", column " << c << ": " << model->index(r, c).data().toString().toStdString() << " in "
-                << grid.columnWidth(c) << " px";
-        }
+        for (const int r : rows)
+            expectCellWhole(grid, r, c);
     }
 }
 
@@ -75,6 +82,21 @@ inline QString drawnText(const QTableView &grid, int row, int column)
     }
     delegate->initStyleOption(&option, index);
     return option.text;
+}
+
+// The tooltip the grid shows when the mouse rests on a cell, as the platform asks for it; empty for
+// none.
+inline QString toolTipOver(const QTableView &grid, int row, int column)
+{
+    // A tooltip still shown from before goes first: a hidden one only goes after a delay.
+    for (QWidget *shown : QApplication::topLevelWidgets()) {
+        if (shown->inherits("QTipLabel"))
+            shown->hide();
+    }
+    const QPoint at = grid.visualRect(grid.model()->index(row, column)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // Marks that stand for a number too wide for its cell.

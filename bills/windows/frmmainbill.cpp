@@ -12,7 +12,9 @@
 #include "common/platform/messages.h"
 #include "common/platform/settingsstore.h"
 #include "common/print/report.h"
+#include "common/ui/cellwidths.h"
 #include "common/ui/sheet.h"
+#include "common/ui/sheetfigurewidths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -298,6 +300,8 @@ bool frmMainBill::getBillInfo()
         blockBillCommands();
         return false;
     }
+    // The number columns fit this bill's figures and totals once they are all shown.
+    const SheetFigureWidths::Refit refit(*m_figureWidths);
     setGridRowCount(std::max(m_fps1->sheetModel()->rowCount(), m_model->lineCount() + RowsBelowLines));
     showHeader();
     showRows();
@@ -399,6 +403,7 @@ void frmMainBill::newInfo()
     });
     if (!numbered)
         error(numbered.error());
+    const SheetFigureWidths::Refit refit(*m_figureWidths);
     showHeader();
     showRows();
     cEnabled(true);
@@ -426,6 +431,7 @@ void frmMainBill::copyInfo()
     });
     if (!numbered)
         error(numbered.error());
+    const SheetFigureWidths::Refit refit(*m_figureWidths);
     showHeader();
     showRows();
     showNavigation(false);
@@ -689,9 +695,12 @@ void frmMainBill::fps1_LostFocus()
 bool frmMainBill::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_fps1 && watched == m_fps1->viewport() && event->type() == QEvent::ToolTip) {
-        // The hint of the look-up columns.
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = m_fps1->indexAt(help->pos());
+        // A text its column cuts short: the grid shows it whole.
+        if (index.isValid() && isCellTextCut(*m_fps1, index))
+            return false;
+        // The hint of the look-up columns.
         if (index.isValid() && isLookUpColumn(index.column()) && m_component.settings().isShowTip)
             QToolTip::showText(help->globalPos(), GridTip, m_fps1->viewport());
         else

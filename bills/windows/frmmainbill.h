@@ -25,6 +25,7 @@ class QToolBar;
 
 namespace Dovrak {
 class Sheet;
+class SheetFigureWidths;
 struct CellMove;
 namespace Print {
 class Report;
@@ -238,6 +239,8 @@ private:
     // Lines
     Sheet *m_fps1 = nullptr;
     Sheet *m_fps2 = nullptr;
+    // The number columns of both grids as wide as their figures, never narrower than designed.
+    SheetFigureWidths *m_figureWidths = nullptr;
     SearchList *m_cmbEntry = nullptr;
     int m_cmbEntryRow = -1;
     int m_cmbEntryColumn = -1;

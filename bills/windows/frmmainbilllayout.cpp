@@ -8,6 +8,7 @@
 #include "common/billlayout/billlayoutwidgets.h"
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
+#include "common/ui/sheetfigurewidths.h"
 #include "common/ui/twips.h"
 
 #include <QAction>
@@ -317,6 +318,8 @@ void frmMainBill::addGridColumns()
 {
     for (const QString &problem : setGridColumns(m_model->layout(), m_fps1, m_fps2))
         error(problem);
+    // The widths of the definitions are the designed ones; a figure widens its column on screen only.
+    m_figureWidths = new SheetFigureWidths(m_fps1, m_fps2, this);
 }
 
 void frmMainBill::recordLayout()

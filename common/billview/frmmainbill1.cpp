@@ -3,6 +3,7 @@
 #include "common/db/connection.h"
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
+#include "common/ui/sheetfigurewidths.h"
 #include "common/ui/twips.h"
 
 #include <QAction>
@@ -316,6 +317,8 @@ void frmMainBill1::showBillReadOnly()
 {
     setWindowTitle(m_billHead.lblTitle->text() + QStringLiteral("查看"));
     m_loaded = loadBill();
+    // The number columns as wide as the bill's figures and totals; the designed widths stay the least.
+    SheetFigureWidths(m_fps1, m_fps2).refit();
 }
 
 bool frmMainBill1::loadBill()

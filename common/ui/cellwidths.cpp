@@ -155,6 +155,21 @@ int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows, c
     return columnWidthFor(view, width);
 }
 
+bool isCellTextCut(const QTableView &view, const QModelIndex &index)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return false;
+    const QFontMetricsF metrics(drawnFont(view, index));
+    const QStringList lines = text.split(u'\n');
+    double widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // The column's width holds the grid line as the padding does; the cell's rect does not.
+    return columnWidthFor(view, widest) > view.columnWidth(index.column())
+        || double(lines.size()) * metrics.lineSpacing() > view.visualRect(index).height();
+}
+
 void offerFigureBlocks(int rows, const std::function<void(int first, std::span<double> values)> &fill, const FigureBlock &offer)
 {
     std::array<double, FigureBlockRows> block{};

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+class QModelIndex;
 class QTableView;
 class QWidget;
 
@@ -63,6 +64,11 @@ std::optional<MeasuredCell> modelCell(const QTableView &view, int row, int colum
 // The cells are the model's (modelCell), or those `cellAt` gives.
 int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows);
 int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows, const MeasuredCellAt &cellAt);
+
+// Whether `view` cuts the text its cell `index` shows (Qt::DisplayRole): a line of it is wider than the
+// cell leaves room for, measured as wholeTextWidth measures, or its lines are more than the cell's
+// height holds. A long text counts in full here, not up to MaxWordsWidth.
+bool isCellTextCut(const QTableView &view, const QModelIndex &index);
 
 // A block of a column's figures: the numbers of rows `first`, `first` + 1, … in turn, NaN where a cell
 // holds none. A long list's figures are handed over a block at a time, without a call a cell.

@@ -3,15 +3,28 @@
 #include "common/ui/sheetdelegate.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace Dovrak {
 
 namespace {
 constexpr auto EntryTriggers = QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
     | QAbstractItemView::EditKeyPressed;
+
+// Shows the whole text of the cell of `view` under a tooltip request when the cell cuts it; false
+// for a cell that shows its text whole, which the view's own tooltip serves.
+bool showWholeText(const QTableView &view, const QHelpEvent &help)
+{
+    const QModelIndex index = view.indexAt(help.pos());
+    if (!index.isValid() || !isCellTextCut(view, index))
+        return false;
+    QToolTip::showText(help.globalPos(), index.data(Qt::DisplayRole).toString(), view.viewport(), view.visualRect(index));
+    return true;
 }
+} // namespace
 
 Sheet::Sheet(QWidget *parent) : FrozenTableView(parent), m_model(new SheetModel(this))
 {
@@ -190,8 +203,18 @@ void Sheet::currentChanged(const QModelIndex &current, const QModelIndex &previo
     Q_EMIT currentCellChanged(current.row(), current.column(), previous.row(), previous.column());
 }
 
+bool Sheet::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && showWholeText(*this, *static_cast<QHelpEvent *>(event)))
+        return true;
+    return FrozenTableView::viewportEvent(event);
+}
+
 bool Sheet::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == frozenView()->viewport() && event->type() == QEvent::ToolTip
+        && showWholeText(*frozenView(), *static_cast<QHelpEvent *>(event)))
+        return true;
     // Clicks on the frozen columns go through the same leave-cell check as clicks elsewhere.
     if (watched == frozenView()->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {

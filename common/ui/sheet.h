@@ -40,6 +40,9 @@ struct CellMove
 //   m_fps1->setLeaveCellHandler([this](const CellMove &move) { return fps1_LeaveCell(move); });
 //   m_fps1->setKeyHandler([this](QKeyEvent *key, int row, int column) { return pickerKey(key, row, column); });
 //   connect(m_fps1->sheetModel(), &SheetModel::cellEdited, this, &frmX::fps1_Change);
+//
+// A cell whose text its column's width cuts short (a long 规格型号 ends in "…") shows the whole text as
+// its tooltip.
 class Sheet : public FrozenTableView
 {
     Q_OBJECT
@@ -91,6 +94,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     bool mayLeaveFor(const QModelIndex &target);

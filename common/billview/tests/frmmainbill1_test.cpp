@@ -2,6 +2,7 @@
 
 #include "common/ui/sheet.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/cellfit.h"
 #include "testsupport/modal.h"
 #include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
@@ -132,6 +133,30 @@ TEST_F(ViewerWindow, ShowsATransferAndAnIssueAsEntered)
     EXPECT_EQ(lines(issue.get())->text(1, 3), u"HRB400 Φ16"_s);
     EXPECT_DOUBLE_EQ(totals(issue.get())->number(0, 5), 65);
     EXPECT_DOUBLE_EQ(totals(issue.get())->number(0, 7), 252100);
+}
+
+TEST_F(ViewerWindow, ShowsEveryFigureWholeAndLeavesTheDesignedWidthsStored)
+{
+    // The receipt's first line holds wide figures; its price column is 1200 twips (80 px) as designed.
+    exec(u"UPDATE icstockbillentry SET fqty = 9994800.3, fprice = 3950, famount = 39479460185 "
+         "WHERE finterid = 1 AND fentryid = (SELECT min(fentryid) FROM icstockbillentry WHERE finterid = 1)"_s);
+    const QString widths = u"SELECT group_concat(fCol || '=' || fWidth, ' ') FROM "
+                           "(SELECT * FROM tblBillInfoEntry WHERE ftypeid = 1 ORDER BY fCol)"_s;
+    const QString designed = value(widths).toString();
+    const auto viewer = open(1);
+    ASSERT_TRUE(viewer->isLoaded());
+    const Sheet *fps1 = control<Sheet>(viewer.get(), u"fps1"_s);
+    const Sheet *fps2 = control<Sheet>(viewer.get(), u"fps2"_s);
+    ASSERT_EQ(fps1->sheetModel()->text(0, 5), u"9994800.30"_s);
+    for (const int column : {5, 6, 7}) {
+        SCOPED_TRACE(column);
+        for (int row = 0; row < 3; ++row)
+            Testing::expectCellWhole(*fps1, row, column);
+        Testing::expectCellWhole(*fps2, 0, column);
+        EXPECT_EQ(fps2->columnWidth(column), fps1->columnWidth(column));
+    }
+    EXPECT_EQ(fps1->columnWidth(6), 80) << "a column whose figures fit keeps its designed width";
+    EXPECT_EQ(value(widths).toString(), designed);
 }
 
 TEST_F(ViewerWindow, ABillThatIsGoneSaysSoAndStillCloses)
