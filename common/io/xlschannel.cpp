@@ -1,6 +1,7 @@
 #include "common/io/xlschannel.h"
 
 #include <QDateTime>
+#include <QIODevice>
 
 namespace Dovrak::XlsChannel {
 

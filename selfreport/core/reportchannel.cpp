@@ -1,6 +1,7 @@
 #include "selfreport/core/reportchannel.h"
 
 #include <QDataStream>
+#include <QIODevice>
 
 #include <sqlite3.h>
 

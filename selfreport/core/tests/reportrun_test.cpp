@@ -631,6 +631,7 @@ TEST_F(SelfReportQueryRun, ARunStoppedBeforeItsProgramSaysItRunsOrDestroyedWhile
         poll.start(5);
         QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
         loop.exec();
+        poll.stop();
         ASSERT_TRUE(run->isRunning());
         run.reset(); // the window goes while the run goes
         EXPECT_EQ(selfReportRunnersLeft(), 0);
