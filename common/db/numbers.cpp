@@ -247,10 +247,22 @@ std::pair<QString, QString> fixedDigits(const Decimal &number, int decimals)
 
 } // namespace
 
+QString notFiniteText(double value)
+{
+    return std::isnan(value) ? QStringLiteral("无效数值") : QStringLiteral("数值溢出");
+}
+
+QString plainNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return notFiniteText(value);
+    return QString::number(cleanZero(value), 'g', 15);
+}
+
 QString formatNumber(double value, const QString &pattern)
 {
     if (!std::isfinite(value))
-        return QString::number(value);
+        return notFiniteText(value);
     const qsizetype point = pattern.indexOf(u'.');
     const QString integerPart = point < 0 ? pattern : pattern.left(point);
     const QString decimalPart = point < 0 ? QString() : pattern.mid(point + 1);

@@ -50,8 +50,16 @@ double Round(double value, int decimals = 0);
 //   "#,###0.00"    exactly two decimals
 // Any pattern of that shape works ("0" after the point forces a digit, "#" allows one). A trailing
 // decimal point with no digits after it is left off. Halves round away from zero, as the format
-// function of the original platform did. Decimals past the digits of the value are zeros.
+// function of the original platform did. Decimals past the digits of the value are zeros. A value
+// that is not finite gives notFiniteText.
 QString formatNumber(double value, const QString &pattern);
+
+// What a value that is no number shows as: "数值溢出" for an infinity (an amount divided by a zero
+// quantity, a statement's overflow), "无效数值" for a NaN. formatNumber and plainNumberText give it.
+QString notFiniteText(double value);
+// A number without a pattern: up to 15 significant digits, as the grids and prints show a figure
+// whose column has no format.
+QString plainNumberText(double value);
 
 // "#,###0." followed by `decimals` times "#": quantities (intZeroNumber) and prices (intPriceNumber).
 QString decimalsPattern(int decimals);

@@ -1,7 +1,7 @@
 #include "common/io/xlschannel.h"
 
 #include <QDateTime>
-#include <QtEndian>
+#include <QIODevice>
 
 namespace Dovrak::XlsChannel {
 
@@ -14,12 +14,7 @@ enum ValueType : quint8 { NumberValue = 1, TextValue = 2, DateValue = 3, DateTim
 
 } // namespace
 
-Writer::Writer(QIODevice *device) : m_device(device)
-{
-    QDataStream out(m_device);
-    out.setVersion(ChannelVersion);
-    out << ChannelTag;
-}
+Writer::Writer(QIODevice *device) : m_frames(device, ChannelTag) { }
 
 template<typename Fill> void Writer::frame(Fill fill)
 {
@@ -27,10 +22,7 @@ template<typename Fill> void Writer::frame(Fill fill)
     QDataStream record(&bytes, QIODevice::WriteOnly);
     record.setVersion(ChannelVersion);
     fill(record);
-    QDataStream out(m_device);
-    out.setVersion(ChannelVersion);
-    out << quint32(bytes.size());
-    out.writeRawData(bytes.constData(), int(bytes.size()));
+    m_frames.write(bytes);
 }
 
 void Writer::name(const QString &name)
@@ -110,8 +102,7 @@ bool readValue(QDataStream &in, QVariant &value)
     }
 }
 
-// Decodes the record of one whole frame; false when the frame is no record or holds more.
-bool decodeRecord(QDataStream &in, Record &record)
+bool decodeRecordFrom(QDataStream &in, Record &record)
 {
     quint8 kind = 0;
     in >> kind;
@@ -148,45 +139,40 @@ bool decodeRecord(QDataStream &in, Record &record)
 
 } // namespace
 
-void Reader::append(const QByteArray &bytes)
+quint32 channelTag()
 {
-    compact();
-    m_buffer.append(bytes);
+    return ChannelTag;
 }
 
-void Reader::compact()
+bool decodeRecord(const QByteArray &frame, Record &record)
 {
-    if (m_taken > 0 && m_taken >= m_buffer.size() / 2) {
-        m_buffer.remove(0, m_taken);
-        m_taken = 0;
-    }
+    QDataStream in(frame);
+    in.setVersion(ChannelVersion);
+    record = Record();
+    return decodeRecordFrom(in, record);
+}
+
+Reader::Reader(qint64 maxRecordBytes) : m_frames(ChannelTag, maxRecordBytes) { }
+
+void Reader::append(const QByteArray &bytes)
+{
+    m_frames.append(bytes);
 }
 
 Reader::Step Reader::next(Record &record)
 {
-    const auto readable = [this](qsizetype bytes) { return m_buffer.size() - m_taken >= bytes; };
-    const auto bigEndian = [this] { return qFromBigEndian<quint32>(m_buffer.constData() + m_taken); };
-    if (!m_tagged) {
-        if (!readable(4))
-            return Step::More;
-        if (bigEndian() != ChannelTag)
-            return Step::Broken;
-        m_taken += 4;
-        m_tagged = true;
-    }
-    if (!readable(4))
+    QByteArray frame;
+    switch (m_frames.next(frame)) {
+    case FrameChannel::Reader::Step::More:
         return Step::More;
-    const quint32 length = bigEndian();
-    if (length > m_maxRecordBytes)
+    case FrameChannel::Reader::Step::Broken:
+        return Step::Broken;
+    case FrameChannel::Reader::Step::TooLong:
         return Step::TooLong;
-    if (!readable(4 + qsizetype(length)))
-        return Step::More;
-    const QByteArray frame = QByteArray::fromRawData(m_buffer.constData() + m_taken + 4, qsizetype(length));
-    m_taken += 4 + qsizetype(length);
-    QDataStream in(frame);
-    in.setVersion(ChannelVersion);
-    record = Record();
-    return decodeRecord(in, record) ? Step::Record : Step::Broken;
+    case FrameChannel::Reader::Step::Frame:
+        break;
+    }
+    return decodeRecord(frame, record) ? Step::Record : Step::Broken;
 }
 
 } // namespace Dovrak::XlsChannel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/framechannel.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QString>
@@ -47,15 +49,20 @@ private:
     // Writes the record that `fill` puts into a frame of its own.
     template<typename Fill> void frame(Fill fill);
 
-    QIODevice *m_device;
+    FrameChannel::Writer m_frames;
 };
+
+// The tag the stream begins with, for a frame reader of the channel.
+quint32 channelTag();
+// Decodes the record of one whole frame; false when the frame is no record or holds more.
+bool decodeRecord(const QByteArray &frame, Record &record);
 
 // Takes the program's output in whatever pieces it comes and hands out the records once each is
 // whole. A frame longer than the bound is refused as soon as its length is read.
 class Reader
 {
 public:
-    explicit Reader(qint64 maxRecordBytes) : m_maxRecordBytes(maxRecordBytes) { }
+    explicit Reader(qint64 maxRecordBytes);
 
     enum class Step {
         Record,   // `record` holds the next record
@@ -67,13 +74,7 @@ public:
     Step next(Record &record);
 
 private:
-    // Drops the bytes taken once they are the greater part of the buffer.
-    void compact();
-
-    qint64 m_maxRecordBytes;
-    QByteArray m_buffer;
-    qsizetype m_taken = 0; // bytes of the buffer already handed out
-    bool m_tagged = false;
+    FrameChannel::Reader m_frames;
 };
 
 } // namespace Dovrak::XlsChannel

@@ -8,6 +8,7 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/io/xlschannel.h"
 #include "common/platform/apppath.h"
+#include "common/platform/childprocess.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-
-#include <sys/resource.h>
 
 namespace Dovrak::SpreadsheetDetail {
 
@@ -29,35 +28,17 @@ using Rows = QList<QVariantList>;
 // declared grid on opening, 16 bytes a cell: a sheet of MaxSheetCells values needs 64 MB, and a
 // 3 KB file whose sheets each declare the whole grid of 65,536 × 256 cells 265 MB a sheet. Past
 // this bound the library finds no sheet it can read, or fails, and the file is refused.
-constexpr rlim_t XlsReaderMemory = rlim_t(512) << 20;
+constexpr qint64 XlsReaderMemory = qint64(512) << 20;
 // The processor time it may use; the wall-clock bound is XlsReaderProgram::timeoutMs.
-constexpr rlim_t XlsReaderSeconds = 30;
+constexpr int XlsReaderSeconds = 30;
 // The longest record the program may send: a text of the longest a read may hold.
 constexpr qint64 XlsReaderRecordBytes = 2 * MaxSheetCharacters + 64;
 // The grid of the format.
 constexpr int XlsMaxRows = 65536;
 constexpr int XlsMaxColumns = 256;
 
-// Runs in the reading program's process before it starts: its limits, and no core file when it
-// fails. Only calls that are safe between fork and exec.
-void limitXlsReader()
-{
-    const auto lower = [](int resource, rlim_t value) {
-        rlimit limit{};
-        if (getrlimit(resource, &limit) != 0)
-            return;
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? value : std::min(value, limit.rlim_max);
-        limit.rlim_max = limit.rlim_cur;
-        setrlimit(resource, &limit);
-    };
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // Sanitizers reserve terabytes of address space for their shadow memory.
-    lower(RLIMIT_AS, XlsReaderMemory);
-#endif
-    lower(RLIMIT_CPU, XlsReaderSeconds);
-    lower(RLIMIT_CORE, 0);
-    lower(RLIMIT_FSIZE, 0);
-}
+// The limits of the reading program's process.
+const ChildLimits XlsReaderLimits{.memoryBytes = XlsReaderMemory, .cpuSeconds = XlsReaderSeconds};
 
 // Checks the compound-file structure before the library sees the file.
 Status checkCompoundFile(const QString &path)
@@ -76,23 +57,6 @@ Status checkCompoundFile(const QString &path)
         return badFormat(QStringLiteral("复合文件结构: ") + wrong);
     return {};
 }
-
-// How often a wait for the program's output stops to look at the deadline and the stop.
-constexpr int XlsReaderPollMs = 50;
-
-// The reading program's process, ended when the read stops early.
-class XlsReaderProcess
-{
-public:
-    ~XlsReaderProcess()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    QProcess process;
-};
 
 // What the program said when it read nothing.
 Problem xlsRefusal(const XlsChannel::Record &record, int sheet)
@@ -119,9 +83,19 @@ struct XlsReaderRun
     std::stop_token stop;
 };
 
-// Why the program's output ended before its last record.
-Problem xlsReaderEndedEarly(const QProcess &process)
+// How the program's output failed the read.
+Status xlsReaderLost(ChildOutputLoss loss, const QProcess &process)
 {
+    switch (loss) {
+    case ChildOutputLoss::Broken:
+        return badFormat(QStringLiteral("读取程序送来的不是记录"));
+    case ChildOutputLoss::TooLong:
+        return tooLarge(QStringLiteral("一个单元格超出 %1 字节").arg(XlsReaderRecordBytes));
+    case ChildOutputLoss::NotClean:
+        return badFormat(QStringLiteral("读取程序没有正常结束"));
+    case ChildOutputLoss::EndedEarly:
+        break;
+    }
     if (process.exitStatus() == QProcess::CrashExit)
         return badFormat(QStringLiteral("读取程序在读取该文件时失败"));
     return badFormat(QStringLiteral("读取程序提前结束, 退出码 %1").arg(process.exitCode()));
@@ -137,53 +111,33 @@ Status keepGoing(const QDeadlineTimer &deadline, const XlsReaderRun &run)
     return {};
 }
 
-// Waits for the program to end cleanly after its last record, as long as the deadline and the stop
-// allow.
-Status waitForXlsReaderEnd(QProcess &process, const QDeadlineTimer &deadline, const XlsReaderRun &run)
-{
-    process.closeReadChannel(QProcess::StandardOutput);
-    while (process.state() != QProcess::NotRunning && !process.waitForFinished(XlsReaderPollMs)) {
-        if (const Status going = keepGoing(deadline, run); !going)
-            return going;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return badFormat(QStringLiteral("读取程序没有正常结束"));
-    return {};
-}
-
 // Takes the program's output until its last record, handing `take` every name or cell. The
-// deadline and the stop are looked at between records and at least every XlsReaderPollMs, whether
-// output comes or not; each record is decoded once, when all its bytes are in.
+// deadline and the stop are looked at between records and while the program sends nothing; each
+// record is decoded once, when all its bytes are in.
 Status takeXlsRecords(QProcess &process, const XlsReaderRun &run, const std::function<Status(const XlsChannel::Record &)> &take)
 {
     const QDeadlineTimer deadline(run.program.timeoutMs);
-    XlsChannel::Reader reader(XlsReaderRecordBytes);
-    for (;;) {
-        if (const Status going = keepGoing(deadline, run); !going)
-            return going;
-        XlsChannel::Record record;
-        switch (reader.next(record)) {
-        case XlsChannel::Reader::Step::Record:
-            if (record.kind == XlsChannel::Record::End || record.kind == XlsChannel::Record::Refused) {
-                if (const Status ended = waitForXlsReaderEnd(process, deadline, run); !ended)
-                    return ended;
-                return record.kind == XlsChannel::Record::Refused ? Status(xlsRefusal(record, run.sheet)) : Status();
-            }
-            if (const Status taken = take(record); !taken)
-                return taken;
-            continue;
-        case XlsChannel::Reader::Step::Broken:
-            return badFormat(QStringLiteral("读取程序送来的不是记录"));
-        case XlsChannel::Reader::Step::TooLong:
-            return tooLarge(QStringLiteral("一个单元格超出 %1 字节").arg(XlsReaderRecordBytes));
-        case XlsChannel::Reader::Step::More:
-            break;
-        }
-        if (process.bytesAvailable() == 0 && !process.waitForReadyRead(XlsReaderPollMs)
-            && process.state() == QProcess::NotRunning && process.bytesAvailable() == 0)
-            return xlsReaderEndedEarly(process);
-        reader.append(process.readAll());
-    }
+    FrameChannel::Reader frames(XlsChannel::channelTag(), XlsReaderRecordBytes);
+    std::optional<Problem> refused;
+    const Status read = readChildFrames(
+        process, frames,
+        {.keepGoing = [&] { return keepGoing(deadline, run); },
+         .take = [&](const QByteArray &frame) -> Result<FrameTaken> {
+             XlsChannel::Record record;
+             if (!XlsChannel::decodeRecord(frame, record))
+                 return xlsReaderLost(ChildOutputLoss::Broken, process).problem();
+             if (record.kind == XlsChannel::Record::Refused)
+                 refused = xlsRefusal(record, run.sheet);
+             if (record.kind == XlsChannel::Record::End || record.kind == XlsChannel::Record::Refused)
+                 return FrameTaken::Last;
+             if (const Status taken = take(record); !taken)
+                 return taken.problem();
+             return FrameTaken::More;
+         },
+         .lost = &xlsReaderLost});
+    if (!read)
+        return read;
+    return refused ? Status(*refused) : Status();
 }
 
 // Runs the reading program on `path` and hands `take` every name or cell it sends, until it ends.
@@ -193,18 +147,11 @@ Status runXlsReader(const QString &path, const XlsReaderRun &run, const std::fun
 {
     if (const Status sound = checkCompoundFile(path); !sound)
         return sound;
-    XlsReaderProcess reader;
-    QProcess &process = reader.process;
-    process.setProgram(run.program.path);
-    process.setArguments(run.arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier(limitXlsReader);
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(run.program.timeoutMs))
+    ChildProcess reader(run.program.path, run.arguments, XlsReaderLimits);
+    if (!reader.start(run.program.timeoutMs))
         return sheetProblem(QStringLiteral("无法读取 .xls 文件, 读取程序不能运行"),
-                       run.program.path + QStringLiteral(": ") + process.errorString());
-    return takeXlsRecords(process, run, take);
+                       run.program.path + QStringLiteral(": ") + reader.process().errorString());
+    return takeXlsRecords(reader.process(), run, take);
 }
 
 std::optional<XlsReaderProgram> &replacedStandardProgram()

@@ -12,7 +12,7 @@ namespace {
 
 QString plainNumber(double d)
 {
-    return QString::number(cleanZero(d), 'g', 15);
+    return plainNumberText(d);
 }
 
 QString formatDateTime(const QDateTime &dt, const QString &format)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/db/sqlitestatement.h"
+#include "common/platform/databaseerrors.h"
 #include "common/platform/result.h"
 
 #include <QByteArray>
@@ -30,8 +31,9 @@ public:
 
     Status prepare(const QString &sql)
     {
+        // A connection without an SQLite handle is no account set of this system.
         if (!m_handle)
-            return Status::failure(QStringLiteral("The account set is not an SQLite database."));
+            return Status::failure(MsgDatabaseDamaged);
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
             return failure();

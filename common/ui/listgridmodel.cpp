@@ -83,7 +83,7 @@ QString ListGridModel::formatValue(const QVariant &value, const QString &format)
         return QString();
     if (format.isEmpty()) {
         if (value.typeId() == QMetaType::Double)
-            return QString::number(cleanZero(value.toDouble()), 'g', 15);
+            return plainNumberText(value.toDouble());
         return value.toString();
     }
     if (isDateFormat(format)) {

@@ -1,15 +1,16 @@
 #include "selfreport/core/backgroundreportrun.h"
 
+#include "selfreport/core/reportchildrun.h"
+
 #include <QMetaObject>
 #include <QObject>
 
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace Dovrak::SelfReport {
 
-// What the thread and its starter share; the thread keeps it alive as long as it runs.
+// What the thread and its starter share.
 struct BackgroundReportRun::Shared
 {
     ReportRunStop stop;
@@ -24,7 +25,7 @@ struct BackgroundReportRun::Shared
 BackgroundReportRun::BackgroundReportRun(const QString &accountSetPath, const BoundStatement &statement,
                                          const ResultLimits &limits)
     : BackgroundReportRun([accountSetPath, statement, limits](ReportRunStop &stop) {
-          return runReportQuery(accountSetPath, statement, stop, limits);
+          return runReportInChild(accountSetPath, statement, stop, limits);
       })
 { }
 
@@ -37,20 +38,21 @@ BackgroundReportRun::~BackgroundReportRun()
         m_shared->receiver = nullptr;
     }
     m_shared->stop.stop();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void BackgroundReportRun::start(QObject *receiver, std::function<void()> ended)
 {
     m_shared->receiver = receiver;
     m_shared->ended = std::move(ended);
-    // A thread left to end by itself when stopped: nothing waits for it, at the program's end neither.
-    std::thread([shared = m_shared, work = std::move(m_work)] {
+    m_thread = std::thread([shared = m_shared, work = std::move(m_work)] {
         Result<QueryResult> outcome = work(shared->stop);
         const std::lock_guard lock(shared->mutex);
         shared->outcome = std::move(outcome);
         if (shared->receiver)
             QMetaObject::invokeMethod(shared->receiver, shared->ended, Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void BackgroundReportRun::stop()
@@ -62,6 +64,11 @@ bool BackgroundReportRun::hasEnded() const
 {
     const std::lock_guard lock(m_shared->mutex);
     return m_shared->outcome.has_value();
+}
+
+bool BackgroundReportRun::isRunning() const
+{
+    return m_shared->stop.isRunning();
 }
 
 Result<QueryResult> BackgroundReportRun::takeResult()

@@ -4,32 +4,32 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QObject;
 
 // A report's run on a thread of its own, so that the thread that starts it — the window's — waits on
-// its events, never on the database.
+// its events, never on the database. The thread runs the statement in the report's own program
+// (reportchildrun.h), which stop() ends whatever the statement is doing.
 //
 //     QEventLoop loop;
 //     BackgroundReportRun run(path, statement);
 //     run.start(&loop, [&loop] { loop.quit(); });
-//     loop.exec();                     // 取消 calls run.stop(), and may quit the loop itself
+//     loop.exec();                     // 取消 calls run.stop(); the run then ends within moments
 //     if (run.hasEnded()) result = run.takeResult();
 //
-// stop() interrupts the statement at its next step. One call of a function is not interrupted, and a
-// search through long texts may take minutes; a run stopped in one ends by itself later, holding
-// nothing of its starter's, and its result is thrown away. Destroying the run never waits for it.
+// Destroying the run stops it and waits for its thread, which ends at once once stopped.
 namespace Dovrak::SelfReport {
 
 class BackgroundReportRun
 {
 public:
-    // The work of the thread: a run stopped by the stop it is given.
+    // The work of the thread: a run stopped by the stop it is given, which ends soon after it.
     using Work = std::function<Result<QueryResult>(ReportRunStop &stop)>;
 
     BackgroundReportRun(const QString &accountSetPath, const BoundStatement &statement, const ResultLimits &limits = {});
     explicit BackgroundReportRun(Work work);
-    // Stops the run when it is still going, without waiting for it.
+    // Stops the run when it is still going, and waits for its thread.
     ~BackgroundReportRun();
     BackgroundReportRun(const BackgroundReportRun &) = delete;
     BackgroundReportRun &operator=(const BackgroundReportRun &) = delete;
@@ -40,6 +40,8 @@ public:
     // Safe from any thread, at any time.
     void stop();
     bool hasEnded() const;
+    // Whether the statement was checked and runs (or ran).
+    bool isRunning() const;
     // The run's outcome, once it has ended (cancelled when it was stopped).
     Result<QueryResult> takeResult();
 
@@ -47,6 +49,7 @@ private:
     struct Shared;
     Work m_work;
     std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
 };
 
 } // namespace Dovrak::SelfReport

@@ -1,5 +1,7 @@
 #include "selfreport/core/reportconnection.h"
 
+#include "common/platform/databaseerrors.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -15,9 +17,12 @@ Result<std::unique_ptr<ReportConnection>> ReportConnection::open(const QString &
     const int opened = sqlite3_open_v2(file.constData(), &connection->m_handle, SQLITE_OPEN_READONLY,
                                        connection->m_tempSpace.vfsName());
     if (opened != SQLITE_OK) {
+        // The user is told in words of the system; SQLite's reason, without the file's path, goes as
+        // the details.
         const QString reason = connection->m_handle ? QString::fromUtf8(sqlite3_errmsg(connection->m_handle))
                                                     : QString::fromUtf8(sqlite3_errstr(opened));
-        return R::failure(QStringLiteral("%1: %2").arg(path, reason));
+        const std::optional<DatabaseProblem> known = databaseProblem(reason);
+        return R::failure(known ? known->message : MsgDatabaseCannotOpen, reason);
     }
     sqlite3 *handle = connection->m_handle;
     sqlite3_busy_timeout(handle, 5000);

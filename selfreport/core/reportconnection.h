@@ -18,7 +18,8 @@ namespace Dovrak::SelfReport {
 class ReportConnection
 {
 public:
-    // Opens the account set at `path`; never creates a file. The database's reason on failure.
+    // Opens the account set at `path`; never creates a file. On failure a message in the system's
+    // words, the database's reason as its details.
     static Result<std::unique_ptr<ReportConnection>> open(const QString &path, qint64 valueBytes, qint64 tempBytes);
     ~ReportConnection();
     ReportConnection(const ReportConnection &) = delete;

@@ -3,6 +3,8 @@
 #include "selfreport/core/reportconnection.h"
 #include "selfreport/core/reportguard.h"
 
+#include "common/platform/databaseerrors.h"
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
@@ -38,15 +40,51 @@ int reportRunProgress(void *context)
     return 1;
 }
 
+// Whether the statement, after any comments before it, begins as a query.
 bool beginsAsQuery(const QString &sql)
 {
-    static const QRegularExpression start(QStringLiteral("^\\s*(select|with)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression start(QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$)|/\\*.*?(?:\\*/|$))*(select|with)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
     return start.match(sql).hasMatch();
 }
 
 QString reportSqliteError(sqlite3 *handle)
 {
     return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+// The statement cannot be prepared or run: the database's reason goes as the details. A failure of
+// the account set itself (busy, damaged, unreadable) is told as such.
+Problem statementError(const QString &reason)
+{
+    if (const std::optional<DatabaseProblem> known = databaseProblem(reason))
+        return Problem{Failure::Error, known->message, reason, 0, {}};
+    return Problem{Failure::Error, MsgStatementError, reason, int(RunProblem::StatementError), {}};
+}
+
+Problem statementError(sqlite3 *handle)
+{
+    return statementError(reportSqliteError(handle));
+}
+
+// Whether the text after the first statement holds another: SQLite reads it as it reads a
+// statement, so that what follows inside a literal or a comment is never taken for one. Comments,
+// blanks and empty statements are none.
+bool holdsAnotherStatement(sqlite3 *handle, const char *rest, const char *end)
+{
+    while (rest && rest < end) {
+        sqlite3_stmt *next = nullptr;
+        const char *tail = nullptr;
+        const int prepared = sqlite3_prepare_v2(handle, rest, int(end - rest), &next, &tail);
+        sqlite3_finalize(next);
+        if (prepared != SQLITE_OK || next)
+            return true;
+        if (!tail || tail <= rest)
+            return false;
+        rest = tail;
+    }
+    return false;
 }
 
 QVariant reportColumnValue(sqlite3_stmt *stmt, int column)
@@ -90,64 +128,14 @@ qint64 reportMegabytes(qint64 bytes)
     return bytes / (1024 * 1024);
 }
 
-Result<QueryResult> resultTooLarge(const ResultLimits &limits)
+Problem valueTooLarge(const ResultLimits &limits)
 {
-    return Result<QueryResult>::refused(RunProblem::ResultTooLarge,
-                                        MsgResultTooLarge.arg(limits.rows).arg(reportMegabytes(limits.bytes)));
+    return Result<QueryResult>::refused(RunProblem::ResultTooLarge, MsgValueTooLarge.arg(reportMegabytes(limits.valueBytes))).problem();
 }
 
-Result<QueryResult> valueTooLarge(const ResultLimits &limits)
+Problem tempTooLarge(const ResultLimits &limits)
 {
-    return Result<QueryResult>::refused(RunProblem::ResultTooLarge, MsgValueTooLarge.arg(reportMegabytes(limits.valueBytes)));
-}
-
-Result<QueryResult> tempTooLarge(const ResultLimits &limits)
-{
-    return Result<QueryResult>::refused(RunProblem::ResultTooLarge, MsgTempTooLarge.arg(reportMegabytes(limits.tempBytes)));
-}
-
-// The memory the heap gives a block of `bytes`: glibc's allocator on 64 bits adds 8 bytes and rounds
-// to 16, 32 bytes at least.
-qint64 reportHeapBlockBytes(qint64 bytes)
-{
-    return std::max<qint64>(32, (bytes + 8 + 15) / 16 * 16);
-}
-
-// The block of a QList, QString or QByteArray: a 16-byte header, the elements, and two bytes that Qt
-// keeps for a terminating zero.
-qint64 reportDataBlockBytes(qint64 elementBytes)
-{
-    return reportHeapBlockBytes(16 + elementBytes + 2);
-}
-
-// The memory a value of the current row takes once held, beyond its variant in the row's block: the
-// block of its text (QString::fromUtf8 keeps one UTF-16 unit for each byte of UTF-8) or of its bytes.
-// Asked before the value is copied.
-qint64 reportValueBytes(sqlite3_stmt *stmt, int column)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_TEXT:
-        return reportDataBlockBytes(2 * qint64(sqlite3_column_bytes(stmt, column)));
-    case SQLITE_BLOB:
-        return sqlite3_column_bytes(stmt, column) > 0 ? reportDataBlockBytes(sqlite3_column_bytes(stmt, column)) : 0;
-    default:
-        return 0;
-    }
-}
-
-// The memory of the current row once held: its list's block of variants, and their values.
-qint64 reportRowBytes(sqlite3_stmt *stmt, int columns)
-{
-    qint64 bytes = reportDataBlockBytes(qint64(columns) * qint64(sizeof(QVariant)));
-    for (int c = 0; c < columns; ++c)
-        bytes += reportValueBytes(stmt, c);
-    return bytes;
-}
-
-// The memory of the list of rows with room for `capacity` rows.
-qint64 reportRowListBytes(qsizetype capacity)
-{
-    return reportDataBlockBytes(qint64(capacity) * qint64(sizeof(QVariantList)));
+    return Result<QueryResult>::refused(RunProblem::ResultTooLarge, MsgTempTooLarge.arg(reportMegabytes(limits.tempBytes))).problem();
 }
 
 // Prepares `sql` on the guarded handle; a refusal of the guard becomes the run's refusal.
@@ -166,8 +154,8 @@ Result<sqlite3_stmt *> prepareGuarded(sqlite3 *handle, const QByteArray &sql, co
     if (prepared == SQLITE_AUTH || guard.refusal() != GuardRefusal::None)
         return R::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
     if (prepared == SQLITE_TOOBIG)
-        return valueTooLarge(limits).problem();
-    return R::failure(reason);
+        return valueTooLarge(limits);
+    return statementError(reason);
 }
 
 Status bindReportValues(sqlite3 *handle, sqlite3_stmt *stmt, const QVariantList &values)
@@ -177,7 +165,7 @@ Status bindReportValues(sqlite3 *handle, sqlite3_stmt *stmt, const QVariantList 
             QStringLiteral("报表SQL语句中的参数个数不符 (%1 / %2)").arg(sqlite3_bind_parameter_count(stmt)).arg(values.size()));
     for (int i = 0; i < values.size(); ++i) {
         if (bindReportValue(stmt, i + 1, values.at(i)) != SQLITE_OK)
-            return Status::failure(reportSqliteError(handle));
+            return statementError(handle);
     }
     return {};
 }
@@ -199,59 +187,94 @@ Result<bool> readsPasswords(sqlite3 *handle, const BoundStatement &statement, co
     return reads;
 }
 
-// Why a step failed, as the run tells it.
-Result<QueryResult> reportStepFailure(const ReportConnection &connection, int step, const ReportRunStop &stop,
-                                      const ResultLimits &limits)
+// Why a step failed, as the run tells it: a table function that runs a pragma is asked about
+// only when it runs.
+Status reportStepFailure(const ReportConnection &connection, const ReportStatementGuard &guard, int step,
+                         const ReportRunStop &stop, const ResultLimits &limits)
 {
     if (stop.isStopped())
-        return Result<QueryResult>::cancelled();
+        return Status::cancelled();
+    if (guard.refusal() == GuardRefusal::ReadsPasswords)
+        return Status::refused(RunProblem::ReadsPasswords, MsgReadsPasswords);
+    if (guard.refusal() != GuardRefusal::None)
+        return Status::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
     if (connection.tempSpaceExceeded())
         return tempTooLarge(limits);
     if (step == SQLITE_TOOBIG)
         return valueTooLarge(limits);
     if (step == SQLITE_NOMEM)
         return resultTooLarge(limits);
-    return Result<QueryResult>::failure(reportSqliteError(connection.handle()));
+    return statementError(connection.handle());
 }
 
-// Steps the statement to its end, keeping its rows within `limits`.
-Result<QueryResult> collectReportRows(const ReportConnection &connection, sqlite3_stmt *stmt, const ReportRunStop &stop,
-                                      const ResultLimits &limits)
+// Steps the statement to its end, handing its columns and rows to `sink`.
+Status stepReportRows(const ReportConnection &connection, const ReportStatementGuard &guard, sqlite3_stmt *stmt,
+                      const ReportRunStop &stop, const ResultLimits &limits, ReportRowSink &sink)
 {
-    QueryResult result;
-    const int columns = sqlite3_column_count(stmt);
-    for (int c = 0; c < columns; ++c)
-        result.columns.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-    qint64 rowsHeld = 0; // the rows' blocks and values, without the list that holds them
+    QStringList columns;
+    const int columnCount = sqlite3_column_count(stmt);
+    for (int c = 0; c < columnCount; ++c)
+        columns.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    if (const Status begun = sink.begin(columns); !begun)
+        return begun;
     for (;;) {
         const int step = sqlite3_step(stmt);
         if (step == SQLITE_DONE)
-            break;
+            return {};
         if (step != SQLITE_ROW)
-            return reportStepFailure(connection, step, stop, limits);
-        if (result.rows.size() >= limits.rows)
-            return resultTooLarge(limits);
-        const qint64 rowBytes = reportRowBytes(stmt, columns);
-        if (rowsHeld + rowBytes + reportRowListBytes(result.rows.size() + 1) > limits.bytes)
-            return resultTooLarge(limits);
+            return reportStepFailure(connection, guard, step, stop, limits);
+        if (const Status kept = sink.row(stmt, columnCount); !kept)
+            return kept;
+    }
+}
+
+// Keeps the rows in memory, within the run's limits.
+class HoldingSink : public ReportRowSink
+{
+public:
+    explicit HoldingSink(const ResultLimits &limits) : m_limits(limits), m_rows(limits) { }
+
+    Status begin(const QStringList &columns) override
+    {
+        m_rows.result().columns = columns;
+        return {};
+    }
+    Status row(sqlite3_stmt *stmt, int columns) override
+    {
+        const qint64 rowBytes = heldRowBytes(stmt, columns);
+        if (const Status fits = refusal(m_rows.refusalOf(rowBytes)); !fits)
+            return fits;
         QVariantList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row.append(reportColumnValue(stmt, c));
-        result.rows.append(std::move(row));
-        rowsHeld += rowBytes;
-        // The list grows by more than a row at a time.
-        if (rowsHeld + reportRowListBytes(result.rows.capacity()) > limits.bytes)
-            return resultTooLarge(limits);
+        return refusal(m_rows.keep(std::move(row), rowBytes));
     }
-    return result;
-}
+    QueryResult take() { return std::move(m_rows.result()); }
+
+private:
+    Status refusal(HeldReportRows::Refusal refusal) const
+    {
+        switch (refusal) {
+        case HeldReportRows::Refusal::None:
+            return {};
+        case HeldReportRows::Refusal::TooManyRows:
+            return resultTooLarge(m_limits, RunProblem::TooManyRows);
+        case HeldReportRows::Refusal::TooManyBytes:
+            break;
+        }
+        return resultTooLarge(m_limits);
+    }
+
+    ResultLimits m_limits;
+    HeldReportRows m_rows;
+};
 
 // Runs the checked statement on an open report connection.
-Result<QueryResult> runReportOnConnection(const ReportConnection &connection, const BoundStatement &statement,
-                                          ReportRunStop &stop, const KeepGoing &keepGoing, const ResultLimits &limits)
+Status runReportOnConnection(const ReportConnection &connection, const BoundStatement &statement, ReportRunStop &stop,
+                             const KeepGoing &keepGoing, const ResultLimits &limits, ReportRowSink &sink)
 {
-    using R = Result<QueryResult>;
+    using R = Status;
     sqlite3 *handle = connection.handle();
     const ReportStatementGuard guard(handle);
     const QByteArray sql = statement.sql.toUtf8();
@@ -271,8 +294,7 @@ Result<QueryResult> runReportOnConnection(const ReportConnection &connection, co
     } finalizer{handle, *prepared};
     sqlite3_stmt *stmt = *prepared;
 
-    const QString rest = tail ? QString::fromUtf8(tail, sql.constData() + sql.size() - tail) : QString();
-    if (!stmt || !rest.trimmed().isEmpty() || !sqlite3_stmt_readonly(stmt))
+    if (!stmt || holdsAnotherStatement(handle, tail, sql.constData() + sql.size()) || !sqlite3_stmt_readonly(stmt))
         return R::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
     if (const Status bound = bindReportValues(handle, stmt, statement.values); !bound)
         return bound.problem();
@@ -288,13 +310,14 @@ Result<QueryResult> runReportOnConnection(const ReportConnection &connection, co
         return reads.problem();
     if (*reads)
         return R::refused(RunProblem::ReadsPasswords, MsgReadsPasswords);
-    return collectReportRows(connection, stmt, stop, limits);
+    stop.setRunning();
+    return stepReportRows(connection, guard, stmt, stop, limits, sink);
 }
 
-Result<QueryResult> runReport(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
-                              const KeepGoing &keepGoing, const ResultLimits &limits)
+Status runReport(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
+                 const KeepGoing &keepGoing, const ResultLimits &limits, ReportRowSink &sink)
 {
-    using R = Result<QueryResult>;
+    using R = Status;
     if (!beginsAsQuery(statement.sql))
         return R::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
     const Result<std::unique_ptr<ReportConnection>> connection = ReportConnection::open(accountSetPath, limits.valueBytes,
@@ -310,10 +333,19 @@ Result<QueryResult> runReport(const QString &accountSetPath, const BoundStatemen
         return R::cancelled();
     // Memory that runs out while the rows are held ends the run, not the program.
     try {
-        return runReportOnConnection(**connection, statement, stop, keepGoing, limits);
+        return runReportOnConnection(**connection, statement, stop, keepGoing, limits, sink);
     } catch (const std::bad_alloc &) {
         return resultTooLarge(limits);
     }
+}
+
+Result<QueryResult> holdReport(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
+                               const KeepGoing &keepGoing, const ResultLimits &limits)
+{
+    HoldingSink sink(limits);
+    if (const Status run = runReport(accountSetPath, statement, stop, keepGoing, limits, sink); !run)
+        return run.problem();
+    return sink.take();
 }
 
 } // namespace
@@ -348,13 +380,24 @@ Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundSta
                                    const ResultLimits &limits)
 {
     ReportRunStop stop;
-    return runReport(accountSetPath, statement, stop, keepGoing, limits);
+    return holdReport(accountSetPath, statement, stop, keepGoing, limits);
 }
 
 Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
                                    const ResultLimits &limits)
 {
-    return runReport(accountSetPath, statement, stop, {}, limits);
+    return holdReport(accountSetPath, statement, stop, {}, limits);
+}
+
+Status runReportInto(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
+                     const ResultLimits &limits, ReportRowSink &sink)
+{
+    return runReport(accountSetPath, statement, stop, {}, limits, sink);
+}
+
+Problem resultTooLarge(const ResultLimits &limits, RunProblem code)
+{
+    return Status::refused(code, MsgResultTooLarge.arg(limits.rows).arg(reportMegabytes(limits.bytes))).problem();
 }
 
 } // namespace Dovrak::SelfReport

@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 #include "selfreport/core/keysubstitution.h"
+#include "selfreport/core/reportrows.h"
 
 #include <QList>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <mutex>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Running the statement of a user-defined report. The statement is the author's own SQL, so it never
 // runs on the program's writable connection: each run opens the account set read-only on a
@@ -22,11 +24,14 @@ struct sqlite3;
 // ATTACH, no PRAGMA, no writes, no load_extension or fts3_tokenizer — and never the users' passwords
 // (reportguard.h). What the run holds is bounded: a result of more rows or bytes than its limits, a
 // value longer than a report shows, or temporary files beyond their bound are refused, not kept.
-// A run takes as long as its statement; a window runs it on a thread of its own
-// (backgroundreportrun.h) and stops it with ReportRunStop.
+// A run takes as long as its statement, and one call of a function (a search through long texts)
+// may take hours: a window runs it in a program of its own that 取消 ends (reportchildrun.h,
+// backgroundreportrun.h).
 namespace Dovrak::SelfReport {
 
 inline const QString MsgOnlyOneQuery = QStringLiteral("报表SQL语句只能是一条查询语句!");
+// The database cannot prepare or run the statement; its own reason goes as the details.
+inline const QString MsgStatementError = QStringLiteral("报表SQL语句有错误，请检查后再试！");
 inline const QString MsgReadsPasswords = QStringLiteral("报表SQL语句不能读取用户密码!");
 // The result holds more rows or bytes than a run keeps (the limits are filled in).
 inline const QString MsgResultTooLarge =
@@ -37,39 +42,25 @@ inline const QString MsgValueTooLarge = QStringLiteral("报表查询中有一个
 inline const QString MsgTempTooLarge =
     QStringLiteral("报表查询需要的临时空间太大(最多%1MB),请加上条件缩小查询范围后再试!");
 
-enum class RunProblem { NotOneQuery = 1, ReadsPasswords, ResultTooLarge };
-
-// What one run keeps and makes at most. `rows` and `bytes` bound the result held: the memory its rows
-// and values take, weighed before each row is copied so that a giant one is refused, not copied.
-// `valueBytes` bounds every text or blob the statement makes, also on the way to the result (the
-// connection's length limit: no function builds a gigabyte), and `tempBytes` the temporary files of
-// its sorting and grouping.
-struct ResultLimits
-{
-    qsizetype rows = 1'000'000;
-    qint64 bytes = qint64(512) * 1024 * 1024;
-    qint64 valueBytes = qint64(32) * 1024 * 1024;
-    qint64 tempBytes = qint64(256) * 1024 * 1024;
-};
-
-struct QueryResult
-{
-    QStringList columns;
-    QList<QVariantList> rows; // values as the database holds them: integer, real, text, bytes or null
-};
+// ResultTooLarge: more bytes than the run keeps, a value or temporary files beyond their bounds;
+// TooManyRows: more rows than the run keeps (both with MsgResultTooLarge).
+enum class RunProblem { NotOneQuery = 1, ReadsPasswords, ResultTooLarge, TooManyRows, StatementError };
 
 // Called now and then while the statement runs (every few milliseconds of work); returning false stops
 // it, and the run then fails as cancelled.
 using KeepGoing = std::function<bool()>;
 
 // Stops a run from any thread: the statement is interrupted at its next step, or does not start, and
-// the run fails as cancelled. One call of a function is not interrupted; the length limit keeps each
-// short, though a search through long texts (instr, replace, like) may still take long.
+// the run fails as cancelled. One call of a function is not interrupted here; a run in a program of
+// its own is ended with its process (reportchildrun.h).
 class ReportRunStop
 {
 public:
     void stop();
     bool isStopped() const { return m_stopped; }
+    // Set by the run once its statement is checked and about to give its first row.
+    void setRunning() { m_running = true; }
+    bool isRunning() const { return m_running; }
 
     // For the run: the connection to interrupt while it is open. attach() is false when the run was
     // stopped already; detach() before the connection closes.
@@ -80,6 +71,18 @@ private:
     std::mutex m_mutex;
     sqlite3 *m_handle = nullptr;
     std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_running{false};
+};
+
+// Where a run hands its result as the statement gives it.
+class ReportRowSink
+{
+public:
+    virtual ~ReportRowSink() = default;
+    // The result's columns, once the statement is checked and before its first row.
+    virtual Status begin(const QStringList &columns) = 0;
+    // The current row of `stmt`; a failure ends the run with it.
+    virtual Status row(sqlite3_stmt *stmt, int columns) = 0;
 };
 
 // Checks and runs `statement` on the account set at `accountSetPath`. A statement that is not exactly
@@ -87,7 +90,7 @@ private:
 // RunProblem::NotOneQuery) and runs not at all; one that reads the users' passwords is refused with
 // MsgReadsPasswords (RunProblem::ReadsPasswords). A result beyond the default ResultLimits, or more
 // than the memory left, is refused with MsgResultTooLarge (RunProblem::ResultTooLarge). A statement
-// the database cannot prepare or run fails with the database's reason.
+// the database cannot prepare or run fails with MsgStatementError, the database's reason as its details.
 Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundStatement &statement,
                                    const KeepGoing &keepGoing = {});
 // The same within `limits`. A value longer than limits.valueBytes is refused with MsgValueTooLarge,
@@ -97,5 +100,12 @@ Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundSta
 // The same, stopped by `stop` from another thread.
 Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
                                    const ResultLimits &limits = {});
+// The same checks and run, handing the rows to `sink` instead of holding them; limits.rows and
+// limits.bytes are the sink's to keep.
+Status runReportInto(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
+                     const ResultLimits &limits, ReportRowSink &sink);
+
+// The refusal of a result beyond `limits`, in rows or in bytes.
+Problem resultTooLarge(const ResultLimits &limits, RunProblem code = RunProblem::ResultTooLarge);
 
 } // namespace Dovrak::SelfReport

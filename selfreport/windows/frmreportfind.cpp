@@ -32,7 +32,25 @@
 
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Dovrak::SelfReport {
+
+namespace {
+
+// Gives the memory that a large result and its preview held back to the system: glibc keeps freed
+// blocks for the next allocation, and a process that previewed a large report would otherwise keep
+// its size.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 // The window shown while a long statement runs; 取消 stops it.
 class RunWaitWindow : public QDialog
@@ -94,6 +112,9 @@ frmReportFind::frmReportFind(SelfReportContext &context, int reportId, QWidget *
     m_text1->hide();
     layout->addWidget(m_text1);
     auto *buttons = new QHBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    buttons->addWidget(m_status);
     buttons->addStretch();
     m_cmdXPOK = new QPushButton(QStringLiteral("确定(&Q)"), this);
     m_cmdXPOK->setObjectName(QStringLiteral("cmdXPOK"));
@@ -105,7 +126,7 @@ frmReportFind::frmReportFind(SelfReportContext &context, int reportId, QWidget *
     buttons->addWidget(m_cmdXPClose);
     layout->addLayout(buttons);
     connect(m_cmdXPOK, &QPushButton::clicked, this, &frmReportFind::cmdXPOK_Click);
-    connect(m_cmdXPClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cmdXPClose, &QPushButton::clicked, this, &frmReportFind::reject);
 
     showPreview = [](Print::Report &report, QWidget *owner) { Print::printPreview(report, owner); };
     loadReportParameters();
@@ -114,6 +135,26 @@ frmReportFind::frmReportFind(SelfReportContext &context, int reportId, QWidget *
 QString frmReportFind::statement() const
 {
     return m_text1->toPlainText();
+}
+
+bool frmReportFind::isStatementRunning() const
+{
+    return m_run && m_run->isRunning();
+}
+
+QString frmReportFind::statusText() const
+{
+    return m_status->text();
+}
+
+void frmReportFind::reject()
+{
+    if (m_running) {
+        m_leaving = true;
+        m_run->stop();
+        return;
+    }
+    QDialog::reject();
 }
 
 bool frmReportFind::loadReportParameters()
@@ -162,7 +203,7 @@ bool frmReportFind::loadReportParameters()
 void frmReportFind::pickKeyValue(int row)
 {
     SheetModel *model = m_fps1->sheetModel();
-    if (row < 0 || row >= model->rowCount())
+    if (m_running || row < 0 || row >= model->rowCount())
         return;
     m_fps1->commitEditing();
     const QString source = model->text(row, ColSource);
@@ -202,36 +243,28 @@ void frmReportFind::pickKeyValue(int row)
         model->setValue(row, ColValue, code ? number : name);
 }
 
-Result<QueryResult> frmReportFind::runInBackground(const BoundStatement &bound)
+Result<QueryResult> frmReportFind::runInBackground(const BoundStatement &bound, const ResultLimits &limits)
 {
     QEventLoop loop;
-    BackgroundReportRun run(m_context.connectionString(), bound);
-    // After 取消 the window waits a moment for the run to end; a run inside one long function call
-    // is left to end by itself.
-    QTimer leaveRun;
-    leaveRun.setSingleShot(true);
-    connect(&leaveRun, &QTimer::timeout, &loop, &QEventLoop::quit);
+    BackgroundReportRun run(m_context.connectionString(), bound, limits);
+    m_run = &run;
     std::unique_ptr<RunWaitWindow> wait;
     QTimer showWait;
     showWait.setSingleShot(true);
-    connect(&showWait, &QTimer::timeout, this, [this, &wait, &run, &leaveRun] {
-        wait = std::make_unique<RunWaitWindow>(this, [&run, &leaveRun] {
-            run.stop();
-            if (!leaveRun.isActive())
-                leaveRun.start(1000);
-        });
+    connect(&showWait, &QTimer::timeout, this, [this, &wait, &run] {
+        wait = std::make_unique<RunWaitWindow>(this, [&run] { run.stop(); });
         wait->show();
     });
     showWait.start(300);
     run.start(&loop, [&loop] { loop.quit(); });
+    // The loop also ends when the program quits: the run is then stopped as it goes.
     loop.exec();
+    m_run = nullptr;
     return run.takeResult();
 }
 
-bool frmReportFind::cmdXPOK_Click()
+Result<BoundStatement> frmReportFind::boundStatement()
 {
-    if (m_running)
-        return false;
     m_fps1->commitEditing();
     const SheetModel *model = m_fps1->sheetModel();
     QList<KeyValue> values;
@@ -247,7 +280,26 @@ bool frmReportFind::cmdXPOK_Click()
             text = model->text(row, ColValue);
         values.append({model->text(row, ColKey), model->text(row, ColCaption), type, text});
     }
-    const Result<BoundStatement> bound = substituteKeys(statement(), values);
+    return substituteKeys(statement(), values);
+}
+
+bool frmReportFind::previewResult(Print::Report &report, const QueryResult &result)
+{
+    fillReport(report, result);
+    if (reportPageCount(report) > MaxPreviewPages) {
+        m_context.message(MsgTooManyPages.arg(MaxPreviewPages), MessageIcon::Warning);
+        return false;
+    }
+    showPreview(report, this);
+    return true;
+}
+
+bool frmReportFind::cmdXPOK_Click()
+{
+    if (m_running)
+        return false;
+    m_status->clear();
+    const Result<BoundStatement> bound = boundStatement();
     if (!m_context.showIfFailed(bound))
         return false;
 
@@ -264,20 +316,42 @@ bool frmReportFind::cmdXPOK_Click()
         }
     }
 
+    // A result of more pages than a preview holds is refused as it comes, not held.
+    ResultLimits limits;
+    const qsizetype previewRows = recordsWithinPages(report.layout(), MaxPreviewPages);
+    const bool boundByPages = previewRows < limits.rows;
+    limits.rows = std::min(limits.rows, previewRows);
+
     m_running = true;
+    m_leaving = false;
     m_cmdXPOK->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<QueryResult> result = runInBackground(*bound);
+    m_fps1->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    Result<QueryResult> result = runInBackground(*bound, limits);
     QApplication::restoreOverrideCursor();
     m_running = false;
     m_cmdXPOK->setEnabled(true);
+    m_fps1->setEnabled(true);
+    if (result.wasCancelled()) {
+        m_status->setText(MsgRunCancelled);
+        if (m_leaving)
+            QDialog::reject();
+        return false;
+    }
+    if (boundByPages && result.is(RunProblem::TooManyRows)) {
+        m_context.message(MsgTooManyPages.arg(MaxPreviewPages), MessageIcon::Warning);
+        return false;
+    }
     if (!m_context.showIfFailed(result, MessageIcon::Warning, MessageIcon::Error))
         return false;
 
-    fillReport(report, *result);
-    showPreview(report, this);
-    accept();
-    return true;
+    const bool shown = previewResult(report, *result);
+    result = Result<QueryResult>::cancelled();
+    report.records().clear();
+    releaseFreedMemory();
+    if (shown)
+        accept();
+    return shown;
 }
 
 } // namespace Dovrak::SelfReport

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,10 +20,14 @@ class Report;
 namespace Dovrak::SelfReport {
 
 class SelfReportContext;
+class BackgroundReportRun;
 
 // The run window "自定义报表查询": one row per key that the report's statement holds, with a value
 // editor by the key's type; F7 picks a picked key's value; 确定 runs the report and shows its preview,
-// after which the window closes; 取消 closes it without running anything.
+// after which the window closes; 取消 closes it without running anything. While a run goes, 取消, Esc
+// and the close box stop it and close the window, the wait window's 取消 stops it and the window says
+// so on its status line; no preview follows a stopped run. A result of more pages than a preview
+// holds (MaxPreviewPages) is refused with a message naming the bound, before it is laid out.
 class frmReportFind : public QDialog
 {
     Q_OBJECT
@@ -37,6 +42,10 @@ public:
     // 确定: true when the preview was shown.
     bool cmdXPOK_Click();
     bool isRunning() const { return m_running; }
+    // Whether the run's statement was checked and runs.
+    bool isStatementRunning() const;
+    // The status line: "查询已取消" after a stopped run.
+    QString statusText() const;
 
     Sheet *grid() const { return m_fps1; }
     QString statement() const;
@@ -44,10 +53,17 @@ public:
     // Shows the report; tests look at it instead of a preview window.
     std::function<void(Print::Report &report, QWidget *parent)> showPreview;
 
+    // 取消, Esc and the close box: while a run goes they stop it, and the window closes once it has.
+    void reject() override;
+
 private:
     // Runs the statement on a thread of its own while the window waits on its events; the wait
     // window comes after a moment, and its 取消 stops the run.
-    Result<QueryResult> runInBackground(const BoundStatement &bound);
+    Result<QueryResult> runInBackground(const BoundStatement &bound, const ResultLimits &limits);
+    // The values typed, with the statement: the run's statement.
+    Result<BoundStatement> boundStatement();
+    // Fills the report with the result and previews it, unless it is more pages than a preview holds.
+    bool previewResult(Print::Report &report, const QueryResult &result);
 
     SelfReportContext &m_context;
     int m_reportId;
@@ -55,9 +71,18 @@ private:
     QPlainTextEdit *m_text1;
     QPushButton *m_cmdXPOK;
     QPushButton *m_cmdXPClose;
+    QLabel *m_status;
     bool m_running = false;
+    bool m_leaving = false; // the window was asked to close while a run went
+    BackgroundReportRun *m_run = nullptr;
 };
 
 inline const QString MsgRunning = QStringLiteral("正在查询,请稍候...");
+inline const QString MsgRunCancelled = QStringLiteral("查询已取消");
+// The result makes more pages than a preview lays out (the bound is filled in).
+inline const QString MsgTooManyPages = QStringLiteral("报表超过%1页,不能预览,请加上条件缩小查询范围后再试!");
+// The pages a preview lays out at most: each is painted and held on the window's thread when the
+// preview opens (about 2 ms and 60 KB a page).
+inline constexpr int MaxPreviewPages = 500;
 
 } // namespace Dovrak::SelfReport

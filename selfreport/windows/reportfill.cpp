@@ -1,6 +1,7 @@
 #include "selfreport/windows/reportfill.h"
 
 #include "common/print/defaulttemplates.h"
+#include "common/print/pagination.h"
 #include "common/print/recordfeed.h"
 #include "common/print/report.h"
 
@@ -21,7 +22,36 @@ bool resultColumnIsNumeric(const QueryResult &result, int column)
     return false;
 }
 
+// The template the records print with: its own table, or the default layout of one column.
+Print::Template printedLayout(const Print::Template &layout)
+{
+    if (!layout.table.columns.isEmpty())
+        return layout;
+    return Print::defaultTemplateForColumns(ReportTitle, {{QStringLiteral("f1"), QStringLiteral("f1"), 20, 1, false}});
+}
+
 } // namespace
+
+qsizetype recordsWithinPages(const Print::Template &layout, int pages)
+{
+    const Print::Template printed = printedLayout(layout);
+    // The pages grow with the records: the most that fit is found by halving.
+    qsizetype fits = 0;
+    qsizetype beyond = ResultLimits().rows + 1;
+    while (beyond - fits > 1) {
+        const qsizetype middle = fits + (beyond - fits) / 2;
+        if (Print::paginate(printed, int(middle)).size() <= pages)
+            fits = middle;
+        else
+            beyond = middle;
+    }
+    return fits;
+}
+
+int reportPageCount(const Print::Report &report)
+{
+    return int(Print::paginate(report.layout(), report.records().count()).size());
+}
 
 void fillReport(Print::Report &report, const QueryResult &result)
 {

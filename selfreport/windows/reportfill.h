@@ -4,6 +4,7 @@
 
 namespace Dovrak::Print {
 class Report;
+struct Template;
 }
 
 namespace Dovrak::SelfReport {
@@ -15,5 +16,11 @@ inline const QString ReportTitle = QStringLiteral("自定义报表");
 // first gets the default layout of the result's columns, so that every report prints. The report is
 // titled "自定义报表".
 void fillReport(Print::Report &report, const QueryResult &result);
+
+// The most records the report prints on `pages` pages: with its template's table, or with the
+// default layout of a few columns when the template has none yet.
+qsizetype recordsWithinPages(const Print::Template &layout, int pages);
+// The pages the report prints.
+int reportPageCount(const Print::Report &report);
 
 } // namespace Dovrak::SelfReport

@@ -96,6 +96,19 @@ TEST(FormatNumber, DecimalsPatternFollowsTheSessionDecimals)
     EXPECT_EQ(formatNumber(1.23456, decimalsPattern(3)), u"1.235"_s);
 }
 
+TEST(FormatNumber, AValueThatIsNoNumberShowsInChineseWithAnyPatternOrNone)
+{
+    const double values[] = {HUGE_VAL, -HUGE_VAL, std::nan("")};
+    const QString shown[] = {u"数值溢出"_s, u"数值溢出"_s, u"无效数值"_s};
+    for (int k = 0; k < 3; ++k) {
+        for (const QString &pattern : {u"#,###0.00"_s, u"#,###"_s, u"#,###0.##"_s, QString()})
+            EXPECT_EQ(formatNumber(values[k], pattern), shown[k]) << values[k] << " " << pattern.toStdString();
+        EXPECT_EQ(plainNumberText(values[k]), shown[k]);
+    }
+    EXPECT_EQ(plainNumberText(0.1 + 0.2), u"0.3"_s);
+    EXPECT_EQ(plainNumberText(-1e-12), u"0"_s);
+}
+
 TEST(Zero, TinyValuesCountAsZero)
 {
     EXPECT_TRUE(isZero(0.1 + 0.2 - 0.3));

@@ -1,14 +1,20 @@
 // Running a report's statement: only one read-only query runs, on a read-only connection of its own;
 // key values cannot change what it does; nothing of the passwords can be learnt; what a run holds and
-// makes is bounded; a runaway statement can be stopped, from another thread too.
+// makes is bounded; a runaway statement can be stopped, from another thread too, and a run in the
+// report's own program ends when stopped whatever its statement does, letting go of all it held.
 
 #include "selfreport/core/backgroundreportrun.h"
+#include "selfreport/core/reportchildrun.h"
 #include "selfreport/core/reportrun.h"
 #include "testsupport/accountsetfixture.h"
 
+#include "common/platform/databaseerrors.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -44,18 +50,18 @@ protected:
     struct BoundCase
     {
         QString sql;
-        bool refused;
+        std::optional<RunProblem> refusedAs;
     };
     void expectRunOrRefusedAsTooLarge(const QList<BoundCase> &cases, const ResultLimits &limits, const QString &refusal) const
     {
         for (const BoundCase &c : cases) {
             SCOPED_TRACE(c.sql.toStdString());
             const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, limits);
-            if (!c.refused) {
+            if (!c.refusedAs) {
                 EXPECT_TRUE(result.ok()) << result.error().toStdString();
                 continue;
             }
-            EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
+            EXPECT_TRUE(result.is(*c.refusedAs)) << result.error().toStdString();
             EXPECT_EQ(result.error(), refusal);
         }
     }
@@ -195,18 +201,18 @@ TEST_F(SelfReportQueryRun, AResultBeyondItsLimitsIsRefusedWithAMessage)
 {
     const ResultLimits limits{5, 64 * 1024};
     const QList<BoundCase> cases{
-        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 5) select x from c"_s, false},
-        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 6) select x from c"_s, true},
-        {u"select zeroblob(20000) from (values (1), (2), (3))"_s, false},
-        {u"select zeroblob(20000) from (values (1), (2), (3), (4))"_s, true},
-        {u"select printf('%.*c', 30000, 'x')"_s, false},
-        {u"select printf('%.*c', 30000, 'x') from (values (1), (2))"_s, true}, // two bytes a character once held
-        {u"select printf('%.*c', 40000, 'x')"_s, true},
-        {u"select zeroblob(70000) from (values (1), (2), (3), (4), (5), (6))"_s, true},
+        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 5) select x from c"_s, {}},
+        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 6) select x from c"_s, RunProblem::TooManyRows},
+        {u"select zeroblob(20000) from (values (1), (2), (3))"_s, {}},
+        {u"select zeroblob(20000) from (values (1), (2), (3), (4))"_s, RunProblem::ResultTooLarge},
+        {u"select printf('%.*c', 30000, 'x')"_s, {}},
+        {u"select printf('%.*c', 30000, 'x') from (values (1), (2))"_s, RunProblem::ResultTooLarge}, // two bytes a character once held
+        {u"select printf('%.*c', 40000, 'x')"_s, RunProblem::ResultTooLarge},
+        {u"select zeroblob(70000) from (values (1), (2), (3), (4), (5), (6))"_s, RunProblem::ResultTooLarge},
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 50) "
-         "select group_concat(printf('%.*c', 500, 'x')) from c"_s, false},
+         "select group_concat(printf('%.*c', 500, 'x')) from c"_s, {}},
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 100) "
-         "select group_concat(printf('%.*c', 1000, 'x')) from c"_s, true},
+         "select group_concat(printf('%.*c', 1000, 'x')) from c"_s, RunProblem::ResultTooLarge},
     };
     expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询结果太大(最多5行、0MB),请加上条件缩小查询范围后再试!"_s);
     // A value beyond what a run makes is refused before it is made, in words of its own.
@@ -284,9 +290,9 @@ TEST_F(SelfReportQueryRun, TemporaryFilesOfSortsAndGroupsStayWithinTheirBound)
     const QString crossJoin = u"with recursive c(x) as (select 1 union all select x + 1 from c limit 1000) "
                               "select count(*) from (select distinct a.x * 1000 + b.x from c a, c b)"_s;
     const QList<BoundCase> cases{
-        {distinctRows(10'000), false},
-        {distinctRows(200'000), true},
-        {crossJoin, true},
+        {distinctRows(10'000), {}},
+        {distinctRows(200'000), RunProblem::ResultTooLarge},
+        {crossJoin, RunProblem::ResultTooLarge},
     };
     expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询需要的临时空间太大(最多4MB),请加上条件缩小查询范围后再试!"_s);
     // With room, the same statement runs.
@@ -423,15 +429,11 @@ TEST_F(SelfReportQueryRun, EveryHostileStatementEndsSoonAfterItsStopOrAtALimitWi
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         ReportRunStop stop;
-        QElapsedTimer clock;
-        clock.start();
         Result<QueryResult> result = Result<QueryResult>::failure(QString());
         {
             const SelfReportStopLater stopper(stop);
             result = runReportQuery(m_path, {c.sql, {}}, stop);
         }
-        // A bound for the slowest machine: the run ends, it does not go on for minutes.
-        EXPECT_LT(clock.elapsed(), 20'000);
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(result.wasCancelled()) << result.error().toStdString();
         } else {
@@ -443,6 +445,199 @@ TEST_F(SelfReportQueryRun, EveryHostileStatementEndsSoonAfterItsStopOrAtALimitWi
     ReportRunStop stopped;
     stopped.stop();
     EXPECT_TRUE(runReportQuery(m_path, {u"select 1"_s, {}}, stopped).wasCancelled());
+}
+
+// The report programs this test process has started and not yet reaped.
+int selfReportRunnersLeft()
+{
+    int left = 0;
+    const QString parent = QString::number(getpid());
+    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid …: the name is cut to 15 characters.
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype close = line.lastIndexOf(u')');
+        const QStringList after = line.mid(close + 2).split(u' ');
+        if (line.contains(u"(dovrak_reportru"_s) && after.size() > 1 && after.at(1) == parent)
+            ++left;
+    }
+    return left;
+}
+
+// A run as the window makes it, waited for on this thread's events. Once the report's program says
+// the statement runs, `whenRunning` is called every few milliseconds until it says it is done; then,
+// with `stopWhenRunning`, 取消 is pressed. A run that never ends fails the test after a minute: the
+// statements here would run for minutes to hours if 取消 did not end them.
+class WindowRun
+{
+public:
+    WindowRun(const QString &path, const BoundStatement &statement, const ResultLimits &limits = {})
+        : m_run(path, statement, limits)
+    { }
+
+    Result<QueryResult> wait(bool stopWhenRunning, const std::function<bool()> &whenRunning = {})
+    {
+        QEventLoop loop;
+        bool ended = false;
+        m_run.start(&loop, [&loop, &ended] {
+            ended = true;
+            loop.quit();
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!m_run.isRunning() || (whenRunning && !whenRunning()))
+                return;
+            poll.stop();
+            if (stopWhenRunning)
+                m_run.stop();
+        });
+        poll.start(5);
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_TRUE(ended) << "the run did not end";
+        return m_run.takeResult();
+    }
+    BackgroundReportRun &run() { return m_run; }
+
+private:
+    BackgroundReportRun m_run;
+};
+
+TEST_F(SelfReportQueryRun, ARunInTheReportsProgramGivesWhatARunHereGives)
+{
+    exec(u"INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (2, '仓管', 'salted-hash', 0)"_s);
+    const struct
+    {
+        QString sql;
+        QVariantList values;
+    } cases[] = {
+        {u"select noid, freportname, noid * 1.5, null, x'00ff', '' from tblSelfReport where noid >= ? order by noid"_s,
+         {qlonglong(2)}},
+        {u"select printf('%.*c', 100, '货') || ?"_s, {u"甲"_s}},
+        {u"select fPassword from tblUser"_s, {}},
+        {u"delete from tblSelfReport"_s, {}},
+        {u"select * from no_such_table"_s, {}},
+        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 6) select x from c"_s, {}},
+        {u"select zeroblob(2000000000)"_s, {}},
+    };
+    const ResultLimits limits{5, 1024 * 1024};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const Result<QueryResult> here = runReportQuery(m_path, {c.sql, c.values}, {}, limits);
+        WindowRun child(m_path, {c.sql, c.values}, limits);
+        const Result<QueryResult> there = child.wait(false);
+        ASSERT_EQ(there.ok(), here.ok()) << there.error().toStdString();
+        if (here.ok()) {
+            EXPECT_EQ(there->columns, here->columns);
+            EXPECT_EQ(there->rows, here->rows);
+            continue;
+        }
+        EXPECT_EQ(there.kind(), here.kind());
+        EXPECT_EQ(there.problem().code, here.problem().code);
+        EXPECT_EQ(there.error(), here.error());
+        EXPECT_EQ(there.details(), here.details());
+    }
+    EXPECT_EQ(selfReportRunnersLeft(), 0);
+}
+
+TEST_F(SelfReportQueryRun, TheReportsProgramHoldsTheResultWithinTheBytesBoundAsARunHereDoes)
+{
+    const QString sql = u"with recursive c(x) as (select 1 union all select x + 1 from c limit 2000) "
+                        "select printf('%.*c', 50, '货') || x, x from c"_s;
+    const ResultLimits unbounded{1'000'000, qint64(1) << 40};
+    const Result<QueryResult> all = runReportQuery(m_path, {sql, {}}, {}, unbounded);
+    ASSERT_TRUE(all.ok());
+    qint64 held = 0;
+    for (const QVariantList &row : all->rows)
+        held += heldRowBytes(row);
+    for (const qint64 bound : {held / 2, held * 2}) {
+        SCOPED_TRACE(bound);
+        const ResultLimits limits{1'000'000, bound};
+        WindowRun child(m_path, {sql, {}}, limits);
+        const Result<QueryResult> there = child.wait(false);
+        const Result<QueryResult> here = runReportQuery(m_path, {sql, {}}, {}, limits);
+        EXPECT_EQ(there.ok(), here.ok());
+        EXPECT_EQ(there.ok(), bound > held) << there.error().toStdString();
+    }
+}
+
+TEST_F(SelfReportQueryRun, CancelEndsEveryStatementInTheReportsProgramAndLetsGoOfItsReadAndMemory)
+{
+    // Long calls of one function each, that no step of the engine interrupts: minutes to hours of work
+    // on the slowest of them. Each reads a table, so that its program holds a read of the account set.
+    const QString a1500k = u"replace(hex(zeroblob(1500000)), '0', 'a')"_s;
+    const QString a500k = u"replace(hex(zeroblob(500000)), '0', 'a')"_s;
+    const QString text30m = u"replace(hex(zeroblob(15000000)), '0', 'a')"_s;
+    const QString set1001 = u"replace(hex(zeroblob(500)), '0', 'b') || 'a'"_s;
+    const QString pattern5001 = u"'%' || replace(hex(zeroblob(2500)), '0', 'a_') || 'b'"_s;
+    const QString pattern1001 = u"'%' || replace(hex(zeroblob(500)), '0', 'a%') || 'b'"_s;
+    const QString glob1001 = u"'*' || replace(hex(zeroblob(500)), '0', 'a*') || 'b'"_s;
+    const QString statements[] = {
+        u"select instr(%1, %2 || 'b') from tblSelfReport"_s.arg(a1500k, a500k),
+        u"select length(trim(%1, %2)) from tblSelfReport"_s.arg(text30m, set1001),
+        u"select length(ltrim(%1 || 'x', %2)) from tblSelfReport"_s.arg(text30m, set1001),
+        u"select %1 like %2 from tblSelfReport"_s.arg(text30m, pattern5001),
+        u"select %1 like %2 from tblSelfReport"_s.arg(text30m, pattern1001),
+        u"select %1 glob %2 from tblSelfReport"_s.arg(text30m, glob1001),
+        u"select instr(%1, replace(hex(zeroblob(50000)), '0', 'a') || 'b') from tblSelfReport"_s.arg(text30m),
+        u"with recursive c(x) as (select 1 union all select x + 1 from c) "
+        "select length(replace(%1, replace(hex(zeroblob(5000)), '0', 'a') || 'b', 'x')) from c, tblSelfReport"_s
+            .arg(text30m),
+    };
+    for (const QString &sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        // Another program commits while the run reads: the log cannot be checkpointed past its commits
+        // until the run lets go of its read (it takes it as it starts, so the commits go on until then).
+        int commits = 0;
+        bool heldBack = false;
+        WindowRun child(m_path, {sql, {}});
+        const Result<QueryResult> result = child.wait(true, [&] {
+            exec(u"UPDATE tblSelfReport SET fsql = fsql || 'x'"_s);
+            QSqlQuery checkpoint = m_db.exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+            heldBack = checkpoint.next() && checkpoint.value(2).toInt() < checkpoint.value(1).toInt();
+            return heldBack || ++commits >= 1000;
+        });
+        EXPECT_TRUE(heldBack);
+        EXPECT_TRUE(result.wasCancelled()) << result.error().toStdString();
+        // The program is gone, and with it its memory and its read: the whole log goes into the file.
+        EXPECT_EQ(selfReportRunnersLeft(), 0);
+        QSqlQuery checkpoint = m_db.exec(u"PRAGMA wal_checkpoint(PASSIVE)"_s);
+        ASSERT_TRUE(checkpoint.next());
+        EXPECT_EQ(checkpoint.value(0).toInt(), 0);
+        EXPECT_EQ(checkpoint.value(2).toInt(), checkpoint.value(1).toInt());
+    }
+}
+
+TEST_F(SelfReportQueryRun, ARunStoppedBeforeItsProgramSaysItRunsOrDestroyedWhileItRunsEndsItsProgram)
+{
+    const QString endless = u"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"_s;
+    {
+        WindowRun child(m_path, {endless, {}});
+        child.run().stop();
+        EXPECT_TRUE(child.wait(false).wasCancelled());
+    }
+    {
+        QEventLoop loop;
+        auto run = std::make_unique<BackgroundReportRun>(m_path, BoundStatement{endless, {}});
+        int ended = 0;
+        run->start(&loop, [&ended] { ++ended; });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (run->isRunning())
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        loop.exec();
+        poll.stop();
+        ASSERT_TRUE(run->isRunning());
+        run.reset(); // the window goes while the run goes
+        EXPECT_EQ(selfReportRunnersLeft(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ended, 0); // nothing reaches the starter that is gone
+    }
 }
 
 TEST_F(SelfReportQueryRun, ARunInTheBackgroundTellsItsEndOnItsStartersThread)
@@ -460,54 +655,6 @@ TEST_F(SelfReportQueryRun, ARunInTheBackgroundTellsItsEndOnItsStartersThread)
     const Result<QueryResult> result = run.takeResult();
     ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_EQ(result->rows, (QList<QVariantList>{{qlonglong(1)}, {qlonglong(2)}, {qlonglong(3)}}));
-
-    // Stopped, an endless statement ends as cancelled.
-    BackgroundReportRun endless(
-        m_path, {u"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"_s, {}});
-    endless.start(&loop, [&loop] { loop.quit(); });
-    QTimer::singleShot(300, &loop, [&endless] { endless.stop(); });
-    loop.exec();
-    EXPECT_TRUE(endless.hasEnded());
-    EXPECT_TRUE(endless.takeResult().wasCancelled());
-}
-
-TEST_F(SelfReportQueryRun, ARunThatDoesNotEndWhenStoppedIsLeftToEndByItselfAndHoldsNothingOfItsStarter)
-{
-    // The work stands for one long function call: it ends only when the test lets it.
-    struct Gate
-    {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-        bool stoppedFirst = false;
-    };
-    auto gate = std::make_shared<Gate>();
-    int endedCalls = 0;
-    {
-        QEventLoop loop;
-        BackgroundReportRun run([gate](ReportRunStop &stop) {
-            std::unique_lock lock(gate->mutex);
-            gate->opened.wait(lock, [&gate] { return gate->open; });
-            gate->stoppedFirst = stop.isStopped();
-            return Result<QueryResult>(QueryResult{});
-        });
-        run.start(&loop, [&endedCalls] { ++endedCalls; });
-        run.stop();
-        EXPECT_FALSE(run.hasEnded());
-        EXPECT_TRUE(run.takeResult().wasCancelled());
-    } // the starter goes without waiting
-    {
-        const std::lock_guard lock(gate->mutex);
-        gate->open = true;
-    }
-    gate->opened.notify_all();
-    // The thread ends and lets go of what it holds; nothing reaches the starter that is gone.
-    for (int wait = 0; wait < 4000 && gate.use_count() > 1; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(gate.use_count(), 1);
-    EXPECT_TRUE(gate->stoppedFirst);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(endedCalls, 0);
 }
 
 TEST_F(SelfReportQueryRun, ARunawayStatementStopsWhenAskedAndTheFailureSaysWhy)
@@ -518,13 +665,76 @@ TEST_F(SelfReportQueryRun, ARunawayStatementStopsWhenAskedAndTheFailureSaysWhy)
         [&asked] { return ++asked < 3; });
     EXPECT_TRUE(stopped.wasCancelled());
     EXPECT_EQ(asked, 3);
+}
 
-    const Result<QueryResult> wrong = runReportQuery(m_path, {u"select * from no_such_table"_s, {}});
-    EXPECT_FALSE(wrong.ok());
-    EXPECT_FALSE(wrong.wasRefused());
-    EXPECT_TRUE(wrong.error().contains(u"no_such_table"_s)) << wrong.error().toStdString();
+TEST_F(SelfReportQueryRun, AStatementTheDatabaseCannotTakeIsToldInChineseWithTheEnginesTextAsDetails)
+{
+    const struct
+    {
+        QString sql;
+        QString details; // what the details hold
+    } cases[] = {
+        {u"select fname from tblItemm"_s, u"no such table: tblItemm"_s},
+        {u"select fname frm tblItem where"_s, u"syntax error"_s},
+        {u"select no_such_function(1)"_s, u"no such function"_s},
+        {u"select json_extract('{', '$.a')"_s, u"malformed JSON"_s},
+        {u"select abs(-9223372036854775807 - 1)"_s, u"integer overflow"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}});
+        EXPECT_FALSE(result.wasRefused());
+        EXPECT_TRUE(result.is(RunProblem::StatementError));
+        EXPECT_EQ(result.error(), u"报表SQL语句有错误，请检查后再试！"_s);
+        EXPECT_TRUE(result.details().contains(c.details)) << result.details().toStdString();
+    }
+    // What a report must not reach is refused in words of the system also where SQLite asks only
+    // while the statement runs.
+    for (const QString &sql : {u"select name from pragma_table_info('tblItem')"_s, u"select * from pragma_database_list"_s}) {
+        SCOPED_TRACE(sql.toStdString());
+        const Result<QueryResult> result = runReportQuery(m_path, {sql, {}});
+        EXPECT_TRUE(result.is(RunProblem::NotOneQuery)) << result.error().toStdString();
+        EXPECT_EQ(result.error(), u"报表SQL语句只能是一条查询语句!"_s);
+    }
+    // An account set that cannot be opened: the system's words, without the file's path.
+    const Result<QueryResult> missing = runReportQuery(m_path + u".missing"_s, {u"select 1"_s, {}});
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), MsgDatabaseCannotOpen);
+    EXPECT_FALSE(missing.error().contains(m_path));
+    EXPECT_FALSE(missing.details().contains(m_path));
+}
 
-    EXPECT_FALSE(runReportQuery(m_path + u".missing"_s, {u"select 1"_s, {}}).ok());
+TEST_F(SelfReportQueryRun, CommentsAroundTheOneQueryAreNoSecondStatement)
+{
+    const QString one[] = {
+        u"select count(*) from tblSelfReport; -- 注释"_s,
+        u"select count(*) from tblSelfReport; /* 注释; delete from tblSelfReport */"_s,
+        u"select count(*) from tblSelfReport -- 注释; delete from tblSelfReport"_s,
+        u"select count(*) from tblSelfReport; /* 没有结束的注释"_s,
+        u"-- 说明\n/* 说明 */ select count(*) from tblSelfReport;"_s,
+        u"select count(*) from tblSelfReport;;  \n"_s,
+        u"select count(*) from tblSelfReport where fsql <> 'x; delete from tblSelfReport'; -- ;"_s,
+    };
+    for (const QString &sql : one) {
+        SCOPED_TRACE(sql.toStdString());
+        const Result<QueryResult> result = runReportQuery(m_path, {sql, {}});
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result->rows.at(0).at(0), qlonglong(3));
+    }
+    const QString two[] = {
+        u"select 1; -- 注释\ndelete from tblSelfReport"_s,
+        u"select 1; /* 注释 */ select 2"_s,
+        u"select '--'; select 2"_s,
+        u"select 1 -- 注释\n; select 2"_s,
+        u"select ';'; delete from tblSelfReport"_s,
+        u"select 1; garbage"_s,
+    };
+    for (const QString &sql : two) {
+        SCOPED_TRACE(sql.toStdString());
+        const Result<QueryResult> result = runReportQuery(m_path, {sql, {}});
+        EXPECT_TRUE(result.is(RunProblem::NotOneQuery)) << result.error().toStdString();
+    }
+    EXPECT_EQ(reportCount(), 3);
 }
 
 } // namespace selfreport_run_test

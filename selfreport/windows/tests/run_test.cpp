@@ -182,7 +182,8 @@ TEST_F(SelfReportRunWindow, AFailingStatementSaysWhyShowsNoPreviewAndCancelRunsN
     window.show();
     EXPECT_FALSE(window.cmdXPOK_Click());
     ASSERT_EQ(recorder().messages().size(), 1);
-    EXPECT_TRUE(recorder().lastText().contains(u"no_such_table"_s));
+    EXPECT_EQ(recorder().lastText(), u"报表SQL语句有错误，请检查后再试！"_s);
+    EXPECT_TRUE(recorder().messages().at(0).details.contains(u"no_such_table"_s));
     EXPECT_EQ(recorder().messages().at(0).icon, MessageIcon::Error);
     EXPECT_TRUE(window.isVisible());
 
@@ -210,6 +211,8 @@ TEST_F(SelfReportRunWindow, ALongRunShowsAWaitWindowWhoseCancelStopsItAndNoSecon
     EXPECT_TRUE(secondRunRefused);
     EXPECT_EQ(seen.shown, 0);
     EXPECT_TRUE(recorder().messages().isEmpty());
+    EXPECT_EQ(window.statusText(), u"查询已取消"_s);
+    EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isRunning());
     EXPECT_TRUE(control<QPushButton>(&window, u"cmdXPOK"_s)->isEnabled());
 }
@@ -249,6 +252,7 @@ TEST_F(SelfReportRunWindow, StatementsThatHeldTheWindowEndAtALimitWithItsMessage
         EXPECT_FALSE(window.cmdXPOK_Click());
         if (c.message.isEmpty()) {
             EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
+            EXPECT_EQ(window.statusText(), u"查询已取消"_s);
             EXPECT_GT(ticks, 0);
         } else {
             EXPECT_EQ(recorder().texts(), QStringList{c.message});
@@ -257,6 +261,124 @@ TEST_F(SelfReportRunWindow, StatementsThatHeldTheWindowEndAtALimitWithItsMessage
         EXPECT_TRUE(window.isVisible());
         EXPECT_FALSE(window.isRunning());
     }
+}
+
+TEST_F(SelfReportRunWindow, EveryWayOfLeavingTheWindowWhileARunGoesStopsItAndNoPreviewFollows)
+{
+    // One long call of a function: hours of work unless the run is ended.
+    addReport(1, u"select instr(replace(hex(zeroblob(1500000)), '0', 'a'), replace(hex(zeroblob(500000)), '0', 'a') || 'b')"_s);
+    enum class Way { CancelButton, Escape, CloseBox };
+    enum class Moment { AtOnce, OnceRunning };
+    const struct
+    {
+        Way way;
+        Moment moment;
+    } cases[] = {
+        {Way::CancelButton, Moment::AtOnce}, {Way::CancelButton, Moment::OnceRunning}, {Way::Escape, Moment::AtOnce},
+        {Way::Escape, Moment::OnceRunning},  {Way::CloseBox, Moment::AtOnce},          {Way::CloseBox, Moment::OnceRunning},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.way) * 10 + int(c.moment));
+        recorder().clear();
+        frmReportFind window(*m_context, 1);
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        window.show();
+        activate(&window);
+        // Pressed from the window's own events while it waits for the run, before the wait window.
+        bool pressed = false;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (!window.isRunning() || (c.moment == Moment::OnceRunning && !window.isStatementRunning()))
+                return;
+            press.stop();
+            pressed = true;
+            switch (c.way) {
+            case Way::CancelButton:
+                click(&window, u"cmdXPClose"_s);
+                break;
+            case Way::Escape:
+                QTest::keyClick(&window, Qt::Key_Escape);
+                break;
+            case Way::CloseBox:
+                window.close();
+                break;
+            }
+        });
+        press.start(0);
+        EXPECT_FALSE(window.cmdXPOK_Click());
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(window.isRunning());
+        EXPECT_EQ(seen.shown, 0);
+        EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+    }
+}
+
+TEST_F(SelfReportRunWindow, AResultTooLargeToLayOutIsRefusedNamingThePagesAPreviewHolds)
+{
+    addReport(1, u"with recursive r(x) as (select 1 union all select x + 1 from r where x < 900000) "
+                 "select x, 'text' || x as t from r"_s);
+    addReport(2, u"with recursive r(x) as (select 1 union all select x + 1 from r where x < 300) "
+                 "select x, 'text' || x as t from r"_s);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        recorder().clear();
+        frmReportFind window(*m_context, 1);
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        window.show();
+        EXPECT_FALSE(window.cmdXPOK_Click());
+        EXPECT_EQ(recorder().texts(), QStringList{u"报表超过500页,不能预览,请加上条件缩小查询范围后再试!"_s});
+        EXPECT_EQ(seen.shown, 0);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isRunning());
+    }
+    // A result that fits is previewed whole.
+    recorder().clear();
+    frmReportFind window(*m_context, 2);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    EXPECT_TRUE(window.cmdXPOK_Click());
+    EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
+    EXPECT_EQ(seen.rows.size(), 300);
+}
+
+TEST_F(SelfReportRunWindow, AStatementTheDatabaseCannotTakeIsToldInChineseWithItsReasonAsDetails)
+{
+    const struct
+    {
+        QString sql;
+        QString message;
+        QString details;
+    } cases[] = {
+        {u"select fname from tblItemm"_s, u"报表SQL语句有错误，请检查后再试！"_s, u"no such table: tblItemm"_s},
+        {u"select fname frm tblItem where"_s, u"报表SQL语句有错误，请检查后再试！"_s, u"syntax error"_s},
+        {u"select name from pragma_table_info('tblItem')"_s, u"报表SQL语句只能是一条查询语句!"_s, QString()},
+    };
+    int id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        addReport(++id, c.sql);
+        recorder().clear();
+        frmReportFind window(*m_context, id);
+        window.show();
+        EXPECT_FALSE(window.cmdXPOK_Click());
+        ASSERT_EQ(recorder().messages().size(), 1);
+        EXPECT_EQ(recorder().lastText(), c.message);
+        EXPECT_TRUE(recorder().messages().at(0).details.contains(c.details)) << recorder().messages().at(0).details.toStdString();
+        EXPECT_TRUE(window.isVisible());
+    }
+    // A comment after the one statement is none.
+    addReport(++id, u"select fnumber from icitem where fnumber = '01.002'; -- 螺纹钢"_s);
+    recorder().clear();
+    frmReportFind window(*m_context, id);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    EXPECT_TRUE(window.cmdXPOK_Click());
+    EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
+    EXPECT_EQ(seen.rows, (QList<QVariantList>{{u"01.002"_s}}));
 }
 
 TEST_F(SelfReportRunWindow, F7PicksTheCodeIntoAPickedKeysRowAndNothingElsewhere)

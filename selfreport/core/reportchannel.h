@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "selfreport/core/keysubstitution.h"
+#include "selfreport/core/reportrows.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+struct sqlite3_stmt;
+
+// What the run window's side and the report's own program (dovrak_reportrunner) send each other, as
+// frames of a channel (common/platform/framechannel.h). The window's side sends one request: the
+// account set, the statement with its values and the limits. The program answers with the result's
+// columns once the statement is checked and runs, then its rows one frame each as the statement gives
+// them, and last either End or the problem that ended the run. The window's side checks everything it
+// takes, as it would a file.
+namespace Dovrak::SelfReport::ReportChannel {
+
+quint32 channelTag();
+
+struct Request
+{
+    QString accountSetPath;
+    BoundStatement statement;
+    ResultLimits limits;
+};
+
+QByteArray encodeRequest(const Request &request);
+std::optional<Request> decodeRequest(const QByteArray &frame);
+
+struct Record
+{
+    enum Kind : quint8 { Columns = 1, Row = 2, End = 3, Problem = 4 };
+    Kind kind = End;
+    QStringList columns;
+    QVariantList row; // integer, real, text, bytes or null
+    Dovrak::Problem problem;
+};
+
+QByteArray columnsFrame(const QStringList &columns);
+// The current row of `stmt`, its values as SQLite holds them.
+QByteArray rowFrame(sqlite3_stmt *stmt, int columns);
+QByteArray endFrame();
+QByteArray problemFrame(const Dovrak::Problem &problem);
+
+// Decodes the record of one whole frame; false when the frame is no record or holds more.
+bool decodeRecord(const QByteArray &frame, Record &record);
+
+} // namespace Dovrak::SelfReport::ReportChannel

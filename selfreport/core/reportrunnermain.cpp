@@ -1,0 +1,95 @@
+// The report's own program: runs one user report's statement and writes what it gives to its
+// standard output (selfreport/core/reportchannel.h). The run window's side starts it as a process of
+// its own (reportchildrun.h), so that 取消 ends any statement at once with its process, even one
+// inside a single long call of a function, and its memory and its read of the account set go with it.
+//
+//   dovrak_reportrunner       reads the request from its standard input
+#include "selfreport/core/reportchannel.h"
+#include "selfreport/core/reportrun.h"
+
+#include "common/platform/framechannel.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+using namespace Dovrak;
+using namespace Dovrak::SelfReport;
+
+// The longest request taken: the statement and its values.
+constexpr qint64 MaxRequestBytes = qint64(64) * 1024 * 1024;
+
+// Writes the result as the statement gives it; the window's side holds it within the limits.
+class ChannelSink : public ReportRowSink
+{
+public:
+    explicit ChannelSink(QFile &out, FrameChannel::Writer &writer) : m_out(out), m_writer(writer) { }
+
+    Status begin(const QStringList &columns) override
+    {
+        m_writer.write(ReportChannel::columnsFrame(columns));
+        // The columns tell the window's side that the statement runs.
+        m_out.flush();
+        return {};
+    }
+    Status row(sqlite3_stmt *stmt, int columns) override
+    {
+        m_writer.write(ReportChannel::rowFrame(stmt, columns));
+        return {};
+    }
+
+private:
+    QFile &m_out;
+    FrameChannel::Writer &m_writer;
+};
+
+std::optional<ReportChannel::Request> readRequest()
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return std::nullopt;
+    FrameChannel::Reader frames(ReportChannel::channelTag(), MaxRequestBytes);
+    for (;;) {
+        QByteArray frame;
+        switch (frames.next(frame)) {
+        case FrameChannel::Reader::Step::Frame:
+            return ReportChannel::decodeRequest(frame);
+        case FrameChannel::Reader::Step::More:
+            break;
+        case FrameChannel::Reader::Step::Broken:
+        case FrameChannel::Reader::Step::TooLong:
+            return std::nullopt;
+        }
+        const QByteArray bytes = in.read(64 * 1024);
+        if (bytes.isEmpty())
+            return std::nullopt;
+        frames.append(bytes);
+    }
+}
+
+} // namespace
+
+int main()
+{
+    const std::optional<ReportChannel::Request> request = readRequest();
+    if (!request)
+        return 2;
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 2;
+    FrameChannel::Writer writer(&out, ReportChannel::channelTag());
+    ChannelSink sink(out, writer);
+    ReportRunStop stop;
+    Status run = Status();
+    // Memory that runs out ends the run with its message, not with a failure of this program.
+    try {
+        run = runReportInto(request->accountSetPath, request->statement, stop, request->limits, sink);
+    } catch (const std::bad_alloc &) {
+        run = resultTooLarge(request->limits);
+    }
+    writer.write(run ? ReportChannel::endFrame() : ReportChannel::problemFrame(run.problem()));
+    out.close();
+    return 0;
+}
