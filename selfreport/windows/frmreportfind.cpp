@@ -164,7 +164,8 @@ void frmReportFind::pickKeyValue(int row)
     SheetModel *model = m_fps1->sheetModel();
     if (row < 0 || row >= model->rowCount())
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     const QString source = model->text(row, ColSource);
     const int classId = model->text(row, ColClass).toInt();
     const bool code = model->text(row, ColPart) == u"1";
@@ -232,7 +233,8 @@ bool frmReportFind::cmdXPOK_Click()
 {
     if (m_running)
         return false;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     const SheetModel *model = m_fps1->sheetModel();
     QList<KeyValue> values;
     for (int row = 0; row < model->rowCount(); ++row) {

@@ -200,7 +200,8 @@ void frmInit::setSumCell(int intCol)
 
 bool frmInit::saveInitData()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     setSumCell(m_fps1->currentColumn());
     const SheetModel *model = m_fps1->sheetModel();
     QList<Admin::OpeningEntry> entries;
@@ -225,7 +226,8 @@ void frmInit::Save_Click()
 
 void frmInit::cmdXPOK_Click()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     if (isChanged() && !settleChanges([this] { return saveInitData(); }))
         return;
     loadInitData(m_txt0->text().trimmed());
@@ -246,7 +248,8 @@ void frmInit::pickItemNumber(int index)
 
 void frmInit::reject()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     if (isChanged() && !settleChanges([this] { return saveInitData(); }))
         return;
     QDialog::reject();
