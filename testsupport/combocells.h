@@ -71,7 +71,8 @@ inline QStringList comboCellChangedWithoutAChoice(Sheet &sheet, int row, int col
     QTest::keyClick(&sheet, Qt::Key_F2);
     if (QWidget *editor = openComboEditor(sheet))
         QTest::keyClick(editor, Qt::Key_Return);
-    sheet.commitEditing();
+    if (!sheet.commitEditing())
+        problems.append(where("Enter") + QStringLiteral("refused"));
     if (const QStringList after = sheetCellTexts(model); after != before)
         problems.append(where("Enter") + QStringLiteral("changed %1 -> %2").arg(before.join(u'|'), after.join(u'|')));
     return problems;

@@ -159,9 +159,10 @@ QString RecordEntryGrid::valueText(int row) const
     return value.isNull() ? QString() : value.toString();
 }
 
-RecordInput RecordEntryGrid::input() const
+std::optional<RecordInput> RecordEntryGrid::input() const
 {
-    m_sheet->commitEditing();
+    if (!m_sheet->commitEditing())
+        return std::nullopt;
     RecordInput input;
     input.fields = m_fields;
     for (int row = 0; row < m_fields.size(); ++row) {

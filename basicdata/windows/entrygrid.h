@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace Dovrak {
 class Sheet;
 }
@@ -48,7 +50,9 @@ public:
     void setShortNumber(const QString &shortNumber);
     void composeFullCode();
 
-    RecordInput input() const;
+    // What the user entered, once the cell being typed into is stored; none when that cell refuses
+    // what was typed (it says why, and stays open on it).
+    std::optional<RecordInput> input() const;
 
 Q_SIGNALS:
     // The user changed a cell.

@@ -192,7 +192,10 @@ bool frmBasicInfo::askName(const QString &question)
 
 void frmBasicInfo::toolbarSave()
 {
-    const RecordInput input = m_grid->input();
+    const std::optional<RecordInput> typed = m_grid->input();
+    if (!typed)
+        return;
+    const RecordInput &input = *typed;
     if (const Status required = checkRequiredFields(input); !required) {
         warning(required.error());
         return;

@@ -360,7 +360,8 @@ bool frmBasicInfoList::buildConditionGrid()
 
 void frmBasicInfoList::cmdFind_Click()
 {
-    m_fps2->commitEditing();
+    if (!m_fps2->commitEditing())
+        return;
     const Result<Query::Condition> condition = buildSeekSQL(m_searchRow->row());
     if (!condition) {
         warning(condition.error());
@@ -377,6 +378,8 @@ void frmBasicInfoList::cmdClear_Click()
 
 void frmBasicInfoList::cmdAddItem_Click()
 {
+    if (!m_frame3->grid()->commitEditing())
+        return;
     if (m_frame3->isEmpty()) {
         accept();
         return;
@@ -426,7 +429,8 @@ void frmBasicInfoList::done(int result)
 {
     if (result != QDialog::Accepted && !mayCloseWithGatheredItems())
         return;
-    m_fps2->commitEditing();
+    if (!m_fps2->commitEditing())
+        return;
     mdlMain::SetIniS(SearchIniSection, searchRowIniKey(m_context.itemClass.id), searchRowSaveText(m_searchRow->row()));
     QDialog::done(result);
 }

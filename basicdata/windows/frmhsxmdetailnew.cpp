@@ -157,7 +157,8 @@ NewFieldInput frmHSXMDetailNew::input() const
 
 bool frmHSXMDetailNew::insert()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     const NewFieldInput typed = input();
     const Status added = m_designer->call().withDatabase([&](const QSqlDatabase &db) { return addField(db, m_classId, typed); });
     if (!added) {

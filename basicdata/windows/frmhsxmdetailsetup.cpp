@@ -73,7 +73,8 @@ void frmHSXMDetailSetup::MenuUnLock_Click()
 
 bool frmHSXMDetailSetup::rebuildClassView()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     const SheetModel *model = m_fps1->sheetModel();
     QList<FieldSetupRow> rows;
     for (int row = 0; row < model->rowCount(); ++row)

@@ -103,7 +103,6 @@ void ItemSelectionPanel::removeItem()
 
 QList<HandOverLine> ItemSelectionPanel::lines() const
 {
-    m_fps1->commitEditing();
     const SheetModel *model = m_fps1->sheetModel();
     QList<HandOverLine> lines;
     for (int row = 0; row < model->rowCount(); ++row)

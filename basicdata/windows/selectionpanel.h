@@ -30,7 +30,8 @@ public:
     // cmdRemoveItem_Click: removes the active row after a question.
     void removeItem();
     bool isEmpty() const;
-    // The panel's rows as the hand-over writes them.
+    // The panel's rows as the hand-over writes them (what is being typed into a cell is the
+    // caller's to commit first).
     QList<HandOverLine> lines() const;
     Sheet *grid() const { return m_fps1; }
 

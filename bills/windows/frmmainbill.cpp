@@ -229,7 +229,8 @@ void frmMainBill::applyFrozenColumns(const QString &text)
 
 void frmMainBill::reject()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     m_cellAccepted = true;
     if (!changeNotice())
         return;
@@ -362,7 +363,8 @@ void frmMainBill::moveInList(int position)
 {
     if (m_commandsBlocked || m_context.mode != BillMode::Modify || position < 0 || position >= m_context.listIds.size())
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     m_cellAccepted = true;
     // Unsaved changes are not dropped without a question.
     if (!changeNotice())

@@ -38,7 +38,8 @@ void frmMainBill::MenuNew_Click()
 {
     if (m_commandsBlocked)
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     m_cellAccepted = true;
     if (changeNotice())
         newInfo();
@@ -48,7 +49,8 @@ void frmMainBill::MenuCopy_Click()
 {
     if (m_commandsBlocked)
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     m_cellAccepted = true;
     if (changeNotice())
         copyInfo();
@@ -73,7 +75,8 @@ void frmMainBill::MenuSave_Click()
     if (!checkFocusedHeaderField())
         return;
     // Leaving the cell being worked on checks it.
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     m_fps1->setFocus();
     int target = roleColumn(Role::ItemName);
     if (target <= 0)
@@ -224,7 +227,8 @@ void frmMainBill::MenuDelRow_Click()
     const int column = std::max(1, m_fps1->currentColumn());
     if (row < 0)
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     hideEntryList();
     removeGridRow(row);
     markChanged();

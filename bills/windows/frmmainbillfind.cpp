@@ -311,7 +311,8 @@ void frmMainBillFind::addToFps()
     m_fps1->setKeyHandler([this](QKeyEvent *event, int, int column) {
         if (event->key() != Qt::Key_F7)
             return false;
-        m_fps1->commitEditing();
+        if (!m_fps1->commitEditing())
+            return true;
         getHeadBasicInfo(column);
         return true;
     });

@@ -144,7 +144,8 @@ bool frmMainBill::runCellCheck(int row, int column)
 {
     if (row < 0 || column < 0)
         return true;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     const int name = roleColumn(Role::ItemName) > 0 ? roleColumn(Role::ItemName) : column;
     return fps1_LeaveCell({row, column, row, name});
 }
@@ -267,7 +268,8 @@ void frmMainBill::cmbEntry_Click(int listRow)
     const QString code = m_cmbEntry->codeAt(listRow);
     const int row = m_cmbEntryRow;
     const int column = m_cmbEntryColumn;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     SheetModel *sheet = m_fps1->sheetModel();
     sheet->setValue(row, column, code);
     sheet->setCellCode(row, column, code);

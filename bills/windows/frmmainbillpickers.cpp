@@ -92,7 +92,8 @@ void frmMainBill::getBasicInfoEntry(int column)
     const int row = m_fps1->currentRow();
     if (row < 0)
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     SheetModel *sheet = m_fps1->sheetModel();
     if (column == roleColumn(Role::BatchNo)) {
         const int item = roleColumn(Role::ItemCode);

@@ -82,7 +82,8 @@ void frmMainBill::MenuCGIn_Click()
     // A checked bill takes no lines.
     if (m_commandsBlocked || m_fps1->isReadOnly())
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     hideEntryList();
     QString billIds;
     QString entryIds;

@@ -2,6 +2,8 @@
 
 #include "common/ui/sheetdelegate.h"
 
+#include "common/platform/messages.h"
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -74,29 +76,50 @@ bool Sheet::setCurrentCell(int row, int column)
         return false;
     if (target == currentIndex())
         return true;
-    commitEditing();
-    if (!mayLeaveFor(target))
+    if (!commitEditing() || !mayLeaveFor(target))
         return false;
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
     return true;
 }
 
-void Sheet::commitEditing()
+bool Sheet::commitEditing()
 {
     QWidget *editor = m_delegate->openEditor();
     if (state() != EditingState || !editor)
-        return;
+        return true;
+    if (!acceptTyped())
+        return false;
     commitData(editor);
     FrozenTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool Sheet::acceptTyped()
+{
+    QWidget *editor = m_delegate->openEditor();
+    if (state() != EditingState || !editor)
+        return true;
+    const Status typed = m_delegate->checkTyped();
+    if (typed)
+        return true;
+    warning(typed.error());
+    editor->setFocus();
+    return false;
 }
 
 bool Sheet::mayLeaveFor(const QModelIndex &target)
 {
     const QModelIndex current = currentIndex();
-    // A handler that moves the active cell itself is not asked again about its own move.
-    if (m_readOnly || !m_leaveHandler || m_askingLeave || !current.isValid() || target == current)
+    if (m_readOnly || !current.isValid() || target == current)
         return true;
-    // The handler judges what was typed, also when a key that the editor passes on (an arrow) moves.
+    // No cell is left with a text it refuses, however the move comes (a key the editor passes on,
+    // such as an arrow, or a click).
+    if (!acceptTyped())
+        return false;
+    // A handler that moves the active cell itself is not asked again about its own move.
+    if (!m_leaveHandler || m_askingLeave)
+        return true;
+    // The handler judges what was typed.
     if (state() == EditingState && m_delegate->openEditor())
         commitData(m_delegate->openEditor());
     m_askingLeave = true;

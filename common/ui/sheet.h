@@ -28,6 +28,10 @@ struct CellMove
 // last one), Shift+Tab back; locked, formula and hidden cells (hidden rows and columns) are passed
 // over.
 //
+// A number cell takes every key typed into it; what the cell cannot hold (no number, too many
+// decimals, beyond its bounds) is refused in words when the cell is left by a key, a click or
+// setCurrentCell, or committed by commitEditing, and the cell stays open on what was typed.
+//
 // Before the active cell moves — by keys, a click, or setCurrentCell — the leave-cell handler is
 // asked with the cell being left (its typed value already stored) and the cell being entered;
 // returning false keeps the active cell where it is (the grid's LeaveCell event with Cancel). Every
@@ -67,8 +71,12 @@ public:
     bool setCurrentCell(int row, int column);
     int currentRow() const { return currentIndex().row(); }
     int currentColumn() const { return currentIndex().column(); }
-    // Ends the typing in the active cell and stores what was typed.
-    void commitEditing();
+    // Ends the typing in the active cell and stores what was typed. False when the cell refuses it
+    // (acceptTyped): the cell stays open on what was typed, and the caller goes no further.
+    [[nodiscard]] bool commitEditing();
+    // Whether the cell being typed into takes what was typed; when not, says why ("数值超出范围：
+    // 最大 99,999,999.99") and gives its editor the focus again. True when no cell is being typed.
+    bool acceptTyped();
     // True while a cell is being typed into.
     bool isEditing() const { return state() == EditingState; }
 

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,26 +16,6 @@
 namespace Dovrak {
 
 namespace {
-
-// Accepts what may become a number of the cell while it is typed, and an empty text (a cleared cell).
-class NumberValidator : public QDoubleValidator
-{
-public:
-    NumberValidator(const CellType &type, QObject *parent) : QDoubleValidator(parent)
-    {
-        setLocale(QLocale::c());
-        setNotation(StandardNotation);
-        setDecimals(type.decimals);
-        setRange(type.minimum.value_or(-1e15), type.maximum.value_or(1e15), type.decimals);
-    }
-
-    State validate(QString &input, int &pos) const override
-    {
-        if (input.trimmed().isEmpty())
-            return Acceptable;
-        return QDoubleValidator::validate(input, pos);
-    }
-};
 
 CellType typeOf(const QModelIndex &index)
 {
@@ -121,6 +100,7 @@ SheetDelegate::SheetDelegate(Sheet *sheet) : QStyledItemDelegate(sheet), m_sheet
 QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     m_openEditor = createTypedEditor(parent, index);
+    m_openIndex = index;
     auto *self = const_cast<SheetDelegate *>(this);
     if (auto *edit = qobject_cast<QLineEdit *>(m_openEditor.data()))
         connect(edit, &QLineEdit::textEdited, self, &SheetDelegate::editTextChanged);
@@ -134,10 +114,10 @@ QWidget *SheetDelegate::createTypedEditor(QWidget *parent, const QModelIndex &in
     const CellType type = typeOf(index);
     switch (type.kind) {
     case CellKind::Number: {
+        // Every key is taken; what the cell cannot hold is refused when the cell is left (checkTyped).
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setValidator(new NumberValidator(type, edit));
         return edit;
     }
     case CellKind::Date: {
@@ -202,10 +182,9 @@ void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
             sheetCombo->choiceStored();
     }
     else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        // A cell that keeps every digit of its value is left as it is when its editor was only
-        // passed through: the editor shows the value to the cell's decimals.
-        const CellType type = typeOf(index);
-        if (type.kind == CellKind::Number && type.keepsDigits && !edit->isModified())
+        // A number cell whose editor was only passed through keeps its value: the editor shows it
+        // to the cell's decimals, and a figure the window set meanwhile is not replaced by that text.
+        if (typeOf(index).kind == CellKind::Number && !edit->isModified())
             return;
         model->setData(index, edit->text());
     } else if (auto *lines = qobject_cast<QPlainTextEdit *>(editor))
@@ -246,19 +225,32 @@ bool SheetDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const 
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
+Status SheetDelegate::checkTyped() const
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(m_openEditor.data());
+    const auto *model = qobject_cast<const SheetModel *>(m_openIndex.model());
+    if (!edit || !edit->isModified() || !model || !m_openIndex.isValid())
+        return {};
+    return model->checkTyped(m_openIndex.row(), m_openIndex.column(), edit->text());
+}
+
 bool SheetDelegate::eventFilter(QObject *editor, QEvent *event)
 {
+    // A text the cell refuses keeps its editor open when the focus goes elsewhere (a button, a
+    // message box): it is neither stored nor lost, and is refused in words when the cell is left.
+    if (event->type() == QEvent::FocusOut && editor == m_openEditor && !checkTyped())
+        return false;
     if (event->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(editor, event);
     auto *key = static_cast<QKeyEvent *>(event);
     if (m_sheet->handleCellKey(key))
         return true;
     const bool newLine = (key->modifiers() & Qt::ShiftModifier) && qobject_cast<QPlainTextEdit *>(editor);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !newLine) {
-        // Enter stores the cell and moves on, as Tab does; a number that is not complete stays typed.
-        const auto *edit = qobject_cast<QLineEdit *>(editor);
-        if (edit && !edit->hasAcceptableInput())
-            return true;
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !newLine;
+    if ((enter || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !m_sheet->acceptTyped())
+        return true;
+    if (enter) {
+        // Enter stores the cell and moves on, as Tab does.
         auto *widget = static_cast<QWidget *>(editor);
         Q_EMIT commitData(widget);
         Q_EMIT closeEditor(widget, QAbstractItemDelegate::EditNextItem);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/platform/result.h"
+
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -7,8 +10,9 @@ namespace Dovrak {
 
 class Sheet;
 
-// Edits the cells of the sheet by their kind: text and numbers in a line edit (numbers checked
-// against the cell's decimals and bounds as they are typed), dates in a date edit with a calendar,
+// Edits the cells of the sheet by their kind: text and numbers in a line edit (a number cell takes
+// every key; what was typed is checked against the cell's decimals and bounds when the cell is left,
+// and a refused text stays in its editor), dates in a date edit with a calendar,
 // combos in a drop-down; draws button cells as buttons and reports their clicks. Check boxes need no
 // editor. Keys pressed in an editor go to the sheet's key handler first, so that a window can take
 // its picker keys while a cell is being typed into.
@@ -25,6 +29,9 @@ public:
 
     // The editor of the cell being typed into, if any.
     QWidget *openEditor() const { return m_openEditor; }
+    // Whether the cell being typed into takes what was typed (SheetModel::checkTyped); success
+    // when nothing was typed.
+    Status checkTyped() const;
 
 Q_SIGNALS:
     void buttonClicked(const QModelIndex &index);
@@ -41,6 +48,7 @@ private:
 
     Sheet *m_sheet;
     mutable QPointer<QWidget> m_openEditor;
+    mutable QPersistentModelIndex m_openIndex;
 };
 
 } // namespace Dovrak

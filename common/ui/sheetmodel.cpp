@@ -1,6 +1,9 @@
 #include "common/ui/sheetmodel.h"
 
 #include "common/db/numbers.h"
+#include "common/ui/sheetnumbers.h"
+
+#include <cmath>
 
 namespace Dovrak {
 
@@ -226,8 +229,10 @@ std::optional<QVariant> SheetModel::convert(const QVariant &value, const CellTyp
     case CellKind::Number: {
         if (isEmptyValue(value) && value.typeId() != QMetaType::Bool)
             return QVariant();
+        // A figure set by the window is kept as worked out or read: the cell's bounds are what it
+        // takes from the keyboard, and the save refuses what no row may store.
         const auto number = parseNumber(value);
-        if (!number || (type.minimum && *number < *type.minimum) || (type.maximum && *number > *type.maximum))
+        if (!number || !std::isfinite(*number))
             return std::nullopt;
         return QVariant(cleanZero(type.keepsDigits ? *number : Round(*number, type.decimals)));
     }
@@ -263,6 +268,29 @@ bool SheetModel::setValue(int row, int column, const QVariant &value)
     recomputeFormulas(row, column);
     ensureBlankRow();
     return true;
+}
+
+Status SheetModel::checkTyped(int row, int column, const QVariant &typed) const
+{
+    const CellType type = cellType(row, column);
+    if (type.kind != CellKind::Number)
+        return {};
+    return typedNumber(typed, type).status();
+}
+
+Status SheetModel::checkStorable() const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            const CellType type = cellType(row, column);
+            const QVariant &value = cell(row, column).value;
+            if (type.kind != CellKind::Number || !isUnstorableNumber(value))
+                continue;
+            const QString text = QStringLiteral("第%1行%2").arg(row + 1).arg(m_columns.at(column).title);
+            return Problem{Failure::Refused, text + unstorableMessage(value, type), {}, 0, Place{-1, row, column}};
+        }
+    }
+    return {};
 }
 
 QVariant SheetModel::value(int row, int column) const
@@ -506,7 +534,7 @@ bool SheetModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     const QVariant typed = role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value;
-    if (!setValue(row, column, typed))
+    if (!checkTyped(row, column, typed) || !setValue(row, column, typed))
         return false;
     Q_EMIT cellEdited(row, column);
     return true;

@@ -21,8 +21,8 @@ struct CellType
     int decimals = 2;              // Number: digits after the point, shown, typed and (unless keepsDigits) kept
     bool keepsDigits = false;      // Number: a value set by code (a cost, a loaded value) keeps all its digits;
                                    // `decimals` govern only how it is shown and what can be typed
-    std::optional<double> minimum; // Number: lowest value accepted
-    std::optional<double> maximum; // Number: highest value accepted
+    std::optional<double> minimum; // Number: lowest value typed
+    std::optional<double> maximum; // Number: highest value typed
     QStringList items;             // Combo: the entries of the drop-down
     bool editableCombo = false;    // Combo: the user may also type a text that is not an entry
     QString buttonText;            // Button: the caption drawn on the button
@@ -54,8 +54,9 @@ struct SheetColumn
 // as its cell id) names its columns as the bill-window definitions do.
 //
 // A window fills it through setColumns and setValue/setCellCode/setCellId, and reads back value(),
-// text(), cellCode() and cellId(). Values typed by the user arrive through setData and raise
-// cellEdited (the grid's change event); values set by code raise only dataChanged.
+// text(), cellCode() and cellId(). Values typed by the user arrive through setData, which takes only
+// what checkTyped accepts, and raise cellEdited (the grid's change event); values set by code raise
+// only dataChanged.
 // With keepsBlankRow on, the last row is always empty, ready for the next line.
 class SheetModel : public QAbstractTableModel
 {
@@ -91,8 +92,18 @@ public:
 
     // Cells. Values by kind: Text and Combo a QString, Number a double (an invalid QVariant when
     // empty), Date a QDate, CheckBox a bool. setValue converts what it is given and recomputes the
-    // row's formulas; a number outside the cell's bounds is refused (false).
+    // row's formulas. A number set so is kept as the window worked it out or read it, also outside
+    // the bounds the cell sets for typing (a save refuses what no row may store, see
+    // checkStorable); only a value that is no finite number, or no date, is refused (false).
     bool setValue(int row, int column, const QVariant &value);
+    // Whether the cell takes `typed` from the keyboard (setData): a number cell a number within its
+    // bounds and decimals (sheetnumbers.h); refused with the message the user sees.
+    Status checkTyped(int row, int column, const QVariant &typed) const;
+    // Whether every number cell holds a figure a stored row may hold; when not, refused for the
+    // first that does not, row by row (a figure worked out beyond the bound of stored numbers),
+    // naming its row, column and the bound ("第3行金额数值超出范围：最大 999,999,999,999.99"), the
+    // cell as the refusal's place.
+    Status checkStorable() const;
     QVariant value(int row, int column) const;
     double number(int row, int column) const; // 0 for an empty or non-numeric cell
     QString text(int row, int column) const;  // the text as shown

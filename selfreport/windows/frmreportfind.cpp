@@ -205,7 +205,8 @@ void frmReportFind::pickKeyValue(int row)
     SheetModel *model = m_fps1->sheetModel();
     if (m_running || row < 0 || row >= model->rowCount())
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     const QString source = model->text(row, ColSource);
     const int classId = model->text(row, ColClass).toInt();
     const bool code = model->text(row, ColPart) == u"1";
@@ -265,7 +266,6 @@ Result<QueryResult> frmReportFind::runInBackground(const BoundStatement &bound, 
 
 Result<BoundStatement> frmReportFind::boundStatement()
 {
-    m_fps1->commitEditing();
     const SheetModel *model = m_fps1->sheetModel();
     QList<KeyValue> values;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -296,7 +296,7 @@ bool frmReportFind::previewResult(Print::Report &report, const QueryResult &resu
 
 bool frmReportFind::cmdXPOK_Click()
 {
-    if (m_running)
+    if (m_running || !m_fps1->commitEditing())
         return false;
     m_status->clear();
     const Result<BoundStatement> bound = boundStatement();

@@ -195,7 +195,8 @@ KeyInput frmReportKeyPro::input() const
 
 bool frmReportKeyPro::save()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     const KeyInput in = input();
     if (m_keyId == 0) {
         const Result<int> added = m_context.withDatabase([&in](const QSqlDatabase &db) { return insertKey(db, in); });

@@ -38,7 +38,7 @@ void frmMainBillSelfA::fill()
     const QString kind = m_edit.kind.trimmed();
     setChoiceRow(TreeClass, m_classes.treeClasses, kind == u"1" ? m_edit.classId : QString());
     setChoiceRow(CodeList, m_classes.codeLists, kind == u"2" ? m_edit.classId : QString());
-    setNumberRow(TabIndex, m_edit.tabIndex, 0, 100);
+    setNumberRow(TabIndex, m_edit.tabIndex, 0, 100, true);
     setCheckRow(System, m_edit.systemType);
     setCheckRow(Visible, m_edit.isVisible);
     m_hidden = hiddenRows(m_edit.kind);
@@ -74,6 +74,8 @@ void frmMainBillSelfA::rowEdited(int row)
 
 bool frmMainBillSelfA::saveSelfItem()
 {
+    if (!acceptValues())
+        return false;
     HeaderItem edited = m_field;
     readBack(edited);
     if (!m_classes.allows(edited.kind, edited.classId)) {

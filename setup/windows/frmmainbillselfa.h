@@ -15,7 +15,8 @@ class frmMainBillSelfA : public PropertySheet
 public:
     frmMainBillSelfA(HeaderItem &field, ClassCatalogue classes, QWidget *parent = nullptr);
 
-    // Writes the sheet back into the field; false (with a message) when a reference field has no class.
+    // Writes the sheet back into the field; false (with a message) when a typed value is refused, the
+    // TabIndex is empty or a reference field has no class.
     bool saveSelfItem();
 
 protected:

@@ -56,13 +56,15 @@ void frmMainBillSelfB::fill(int column)
     setChoiceRow(TreeClass, m_classes.treeClasses, kind == u"1" ? m_edit.classId : QString());
     setChoiceRow(CodeList, m_classes.codeLists, kind == u"2" ? m_edit.classId : QString());
     setChoiceRow(DataType, dataTypeChoices(), m_edit.dataType);
-    setNumberRow(Decimals, m_edit.numberDec, 0, 6);
+    setNumberRow(Decimals, m_edit.numberDec, 0, 6, true);
     setCheckRow(MultiRows, m_edit.multiRows);
     setTextRow(Formula, m_edit.formula);
     setCheckRow(Sum, m_edit.isSum);
     setCheckRow(Red, m_edit.isRed);
     setCheckRow(CanNull, m_edit.canNull);
-    setNumberRow(Col, m_edit.loadedCol, 0, 100);
+    // The position at load is only shown (the designer's save writes the current one): a column added
+    // since has none.
+    setNumberRow(Col, m_edit.loadedCol, 0, 100, false);
     setCheckRow(Lock, m_edit.isLock);
     setCheckRow(Insert, m_edit.isInsert);
     setCheckRow(Visible, m_edit.isVisible);
@@ -122,7 +124,7 @@ void frmMainBillSelfB::rowEdited(int row)
     } else {
         return;
     }
-    setNumberRow(Decimals, m_edit.numberDec, 0, 6);
+    setNumberRow(Decimals, m_edit.numberDec, 0, 6, true);
     setCheckRow(MultiRows, m_edit.multiRows);
     setCheckRow(Sum, m_edit.isSum);
     setCheckRow(Red, m_edit.isRed);
@@ -131,7 +133,7 @@ void frmMainBillSelfB::rowEdited(int row)
 
 bool frmMainBillSelfB::saveSelfItem()
 {
-    if (m_column < 1 || m_column > m_design.columns().size())
+    if (m_column < 1 || m_column > m_design.columns().size() || !acceptValues())
         return false;
     ColumnItem edited = m_design.columns().at(m_column - 1);
     readBack(edited);

@@ -23,7 +23,8 @@ public:
     // Called after a save with the column written.
     void setSavedHandler(std::function<void(int)> handler) { m_saved = std::move(handler); }
 
-    // Writes the sheet into the column; false (with a message) when a reference column has no class.
+    // Writes the sheet into the column; false (with a message) when a typed value is refused, a number
+    // row shown is empty or a reference column has no class.
     bool saveSelfItem();
     void showNext();
     void showPrevious();

@@ -1,5 +1,6 @@
 #include "setup/windows/propertysheet.h"
 
+#include "common/platform/messages.h"
 #include "common/ui/sheet.h"
 #include "common/ui/twips.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int PropertyLabelColumn = 0;
 constexpr int PropertyValueColumn = 1;
 constexpr int PropertyCodeColumn = 2;
+const QString MsgRequiredValue = QStringLiteral("不能为空!");
 } // namespace
 
 PropertySheet::PropertySheet(const QString &objectName, const QString &caption, int widthTwips, int heightTwips, QWidget *parent)
@@ -106,8 +108,12 @@ void PropertySheet::setCheckRow(int row, const QString &flag)
     m_filling = false;
 }
 
-void PropertySheet::setNumberRow(int row, const QString &text, int minimum, int maximum)
+void PropertySheet::setNumberRow(int row, const QString &text, int minimum, int maximum, bool required)
 {
+    if (required)
+        m_requiredRows.insert(row);
+    else
+        m_requiredRows.remove(row);
     m_filling = true;
     model()->setCellType(row - 1, PropertyValueColumn, CellType::number(0, minimum, maximum));
     if (!model()->setValue(row - 1, PropertyValueColumn, text.trimmed()))
@@ -140,6 +146,20 @@ void PropertySheet::applyHiddenRows(const QSet<int> &hidden, const QList<int> &r
 {
     for (int row : rows)
         setRowHidden(row, hidden.contains(row));
+}
+
+bool PropertySheet::acceptValues()
+{
+    if (!m_fps1->commitEditing())
+        return false;
+    for (int r = 0; r < model()->rowCount(); ++r) {
+        if (!m_requiredRows.contains(r + 1) || m_fps1->isRowHidden(r) || model()->value(r, PropertyValueColumn).isValid())
+            continue;
+        warning(model()->text(r, PropertyLabelColumn) + MsgRequiredValue);
+        m_fps1->setCurrentCell(r, PropertyValueColumn);
+        return false;
+    }
+    return true;
 }
 
 QString PropertySheet::textOf(int row) const

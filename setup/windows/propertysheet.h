@@ -35,7 +35,8 @@ protected:
     void setRows(const QStringList &labels);
     void setTextRow(int row, const QString &text, bool locked = false);
     void setCheckRow(int row, const QString &flag);
-    void setNumberRow(int row, const QString &text, int minimum, int maximum);
+    // A whole number from `minimum` to `maximum`; a required one may not be left empty (acceptValues).
+    void setNumberRow(int row, const QString &text, int minimum, int maximum, bool required);
     // Puts `choices` into the row and selects the entry whose code is `code` (none when it is not
     // among them).
     void setChoiceRow(int row, const ChoiceList &choices, const QString &code);
@@ -51,6 +52,12 @@ protected:
     // A value typed or chosen by the user, row numbered from 1.
     virtual void rowEdited(int row) = 0;
 
+    // Before a save: stores what is being typed into a cell, and checks that every required number
+    // row shown holds a number, as the other setting windows do ("小数点位数不能为空!"). False, after
+    // the message and with the cell active, when the cell being typed refuses its text or a required
+    // number row is empty.
+    bool acceptValues();
+
 private:
     SheetModel *model() const;
 
@@ -58,6 +65,7 @@ private:
     QToolBar *m_toolbar;
     Sheet *m_fps1;
     QHash<int, ChoiceList> m_choices;
+    QSet<int> m_requiredRows; // numbered from 1
     bool m_filling = false;
 };
 

@@ -286,7 +286,6 @@ Result<Query::Condition> frmTimeStockFind::buildSeekSQL() const
 
 Result<Query::Condition> frmTimeStockFind::addMainSql() const
 {
-    m_fps1->commitEditing();
     return TimeStock::addMainSql(criteriaRows());
 }
 
@@ -320,7 +319,8 @@ void frmTimeStockFind::getHeadBasicInfo(int row, int column)
     const QString classId = model->text(row, ColClassId);
     if (classId.isEmpty() || classId == QStringLiteral("0") || model->text(row, ColClassKind) != QStringLiteral("0"))
         return;
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     m_picker->mainInterface(classId.toInt(), QStringLiteral("fNumber"), QString(), moduleState().DBConnectionString, 1,
                             CallerToken::BasicInfo_mainInterface, 0, QString());
     const QString numberName = model->text(row, ColNumberName);
@@ -375,6 +375,8 @@ bool frmTimeStockFind::cFind2(const Query::Condition &strTemp, int fType)
 
 void frmTimeStockFind::cmdXPOK_Click()
 {
+    if (!m_fps1->commitEditing())
+        return;
     const Result<Query::Condition> condition = addMainSql();
     if (!condition) {
         error(condition.error());

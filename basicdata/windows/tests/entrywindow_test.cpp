@@ -6,11 +6,14 @@
 #include "basicdata/windows/frmbasicinfo.h"
 #include "testsupport/combocells.h"
 #include "testsupport/modal.h"
+#include "testsupport/sheettyping.h"
 
 #include "common/ui/sheet.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
@@ -248,4 +251,35 @@ TEST_F(EntryWindow, StockLevelsThatMakeNoSenseAreRefusedNamingTheField)
             EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(), before);
         }
     }
+}
+
+// A figure typed into a number field is kept whole or refused naming its bound, the cell staying open
+// on what was typed; the save while it holds such a text saves nothing.
+TEST_F(EntryWindow, TypedFiguresAreKeptOrRefusedNamingTheBound)
+{
+    const int id = addRecord(3, 0, u"001"_s, u"PPR 管 Φ25"_s, {{u"fInPrice"_s, u"12.5"_s}});
+    auto window = open(3, EditMode::Edit, id);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Sheet &sheet = *control<Sheet>(window.get(), u"fps1"_s);
+    const int price = rowOf(u"采购价"_s);
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(
+                  sheet,
+                  {{price, RecordEntryGrid::Value, u"1e13"_s, u"数值超出范围：最大 999,999,999,999.99"_s},
+                   {price, RecordEntryGrid::Value, u"12.345"_s, u"小数位数超出范围：最多 2 位"_s},
+                   {price, RecordEntryGrid::Value, u"12a"_s, u"请录入数字!"_s}}),
+              QStringList());
+
+    ASSERT_FALSE(Dovrak::Testing::typeIntoCell(sheet, price, RecordEntryGrid::Value, u"1e308"_s).messages.isEmpty());
+    Dovrak::Testing::messages().clear();
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"数值超出范围：最大 999,999,999,999.99"_s});
+    EXPECT_EQ(value(u"SELECT fInPrice FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), 12.5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(sheet, {{price, RecordEntryGrid::Value, u"1,234.56"_s, {}}}), QStringList());
+    Dovrak::Testing::messages().clear();
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"数据修改成功!"_s});
+    EXPECT_EQ(value(u"SELECT fInPrice FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), 1234.56);
 }

@@ -5,6 +5,7 @@
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "testsupport/sheettyping.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -240,6 +241,41 @@ TEST_F(GridEntry, AStocktakeAmountTakesTheSignOfItsQuantity)
         EXPECT_DOUBLE_EQ(value(u"SELECT fprice FROM icstockbillentry WHERE forderid = ?"_s, {row + 1}).toDouble(),
                          lines[row].storedPrice);
     }
+}
+
+// A figure typed into a line is kept whole or refused naming its bound, the cell staying open on what
+// was typed, and a save while a cell holds such a text saves nothing. An amount worked out beyond what
+// a row may store is shown, and the save refuses it naming its cell.
+TEST_F(GridEntry, TypedFiguresOfALineAreKeptOrRefusedNamingTheBound)
+{
+    openNew();
+    fillTransfer(2, 12);
+    const QString aboveStored = u"数值超出范围：最大 999,999,999,999.99"_s;
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(*grid(),
+                                                     {{0, 5, u"1e308"_s, aboveStored},
+                                                      {0, 5, u"-1e12"_s, u"数值超出范围：最小 0"_s},
+                                                      {0, 5, u"12.345"_s, u"小数位数超出范围：最多 2 位"_s},
+                                                      {0, 6, u"1e13"_s, aboveStored},
+                                                      {0, 6, u"12a"_s, u"请录入数字!"_s}}),
+              QStringList());
+    EXPECT_EQ(cellText(0, 5), u"2.00"_s);
+    EXPECT_EQ(cellText(0, 7), u"24.00"_s);
+
+    typeCell(0, 5, u"1e308"_s, false);
+    Dovrak::Testing::messages().clear();
+    action(u"Save"_s)->trigger();
+    EXPECT_EQ(messageTexts(), QStringList{aboveStored});
+    EXPECT_TRUE(grid()->isEditing());
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
+    press(Qt::Key_Escape);
+
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(*grid(), {{0, 5, u"999999999"_s, {}}, {0, 6, u"99999"_s, {}}}),
+              QStringList());
+    EXPECT_EQ(cellText(0, 7), u"99998999900001.00"_s);
+    Dovrak::Testing::messages().clear();
+    action(u"Save"_s)->trigger();
+    EXPECT_EQ(messageTexts(), QStringList{u"第1行第7列的数值不正确！"_s});
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
 }
 
 TEST_F(GridEntry, TotalsFollowEveryEditAndStayUnderTheirColumns)

@@ -293,7 +293,7 @@ TEST_F(QueryWindow, PickersFillTheBoxesAndTheValueCell)
     Dovrak::Testing::whenOpen<QDialog>([](QDialog *) { pickInOpenList(u"001"_s); });
     editor->showPopup();
     EXPECT_EQ(grid(&window)->text(0, 7), u"主仓库"_s);
-    sheet->commitEditing();
+    ASSERT_TRUE(sheet->commitEditing());
     EXPECT_EQ(grid(&window)->text(0, 7), u"主仓库"_s) << "the editor stores what the picker chose";
     Dovrak::Testing::whenOpen<QDialog>([](QDialog *picker) { picker->reject(); });
     QTest::keyClick(sheet, Qt::Key_F7);

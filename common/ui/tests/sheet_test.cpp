@@ -1,5 +1,6 @@
 #include "common/ui/sheet.h"
 #include "testsupport/combocells.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace Dovrak;
 
@@ -89,7 +91,7 @@ protected:
             EXPECT_EQ(comboEditor()->currentText(), held) << "the editor shows the cell's value";
             QSignalSpy edited(model(), &SheetModel::cellEdited);
             g.act();
-            sheet.commitEditing();
+            ASSERT_TRUE(sheet.commitEditing());
             EXPECT_EQ(model()->text(0, Code), g.stored);
             int changes = 0;
             for (const QList<QVariant> &change : edited)
@@ -287,16 +289,101 @@ TEST_F(SheetTest, AWindowCanOpenItsOwnPickerInPlaceOfAComboList)
     EXPECT_EQ(asked, (QList<std::pair<int, int>>{{0, Code}, {1, Code}}));
 }
 
-TEST_F(SheetTest, NumberCellTakesOnlyWhatItsBoundsAllow)
+// A number cell takes every key; what it cannot hold is refused in words when the cell is left, however
+// it is left, and the cell stays open on what was typed, its value as it was. What it can hold is
+// stored as typed.
+TEST_F(SheetTest, ANumberCellKeepsWhatWasTypedOrSaysWhyNot)
 {
+    model()->setColumnType(Price, CellType::number(2, 0.0, 99999999.99));
+    struct Leaving
+    {
+        const char *name;
+        // The call's own answer, where it gives one: whether the cell was left or stored.
+        std::function<std::optional<bool>()> leave;
+    };
+    const auto key = [this](Qt::Key k) {
+        return [this, k]() -> std::optional<bool> {
+            press(k);
+            return std::nullopt;
+        };
+    };
+    const Leaving gestures[] = {
+        {"Tab", key(Qt::Key_Tab)},
+        {"Enter", key(Qt::Key_Return)},
+        {"Backtab", key(Qt::Key_Backtab)},
+        {"an arrow", key(Qt::Key_Down)},
+        {"a click on another cell",
+         [this]() -> std::optional<bool> {
+             QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(0, Code));
+             return std::nullopt;
+         }},
+        {"setCurrentCell", [this]() -> std::optional<bool> { return sheet.setCurrentCell(0, Code); }},
+        {"commitEditing", [this]() -> std::optional<bool> { return sheet.commitEditing(); }},
+    };
+    struct Typed
+    {
+        const char *typed;
+        int column;
+        const char *refusal; // empty: stored as typed
+        double stored;
+    };
+    const Typed texts[] = {
+        {"1e308", Quantity, "数值超出范围：最大 999,999,999,999.99", 0},
+        {"-1e12", Quantity, "数值超出范围：最小 0", 0},
+        {"1e13", Price, "数值超出范围：最大 99,999,999.99", 0},
+        {"999999999", Price, "数值超出范围：最大 99,999,999.99", 0},
+        {"12.345", Quantity, "小数位数超出范围：最多 2 位", 0},
+        {"12a", Quantity, "请录入数字!", 0},
+        {"999999999", Quantity, "", 999999999},
+        {"1,234.5", Price, "", 1234.5},
+    };
+    for (const Leaving &gesture : gestures) {
+        for (const Typed &t : texts) {
+            SCOPED_TRACE(std::string(gesture.name) + " after " + t.typed);
+            ASSERT_TRUE(model()->setValue(0, t.column, 7));
+            ASSERT_TRUE(sheet.setCurrentCell(0, t.column));
+            sheet.setFocus();
+            Testing::messages().clear();
+            type(QString::fromUtf8(t.typed));
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->text(), QString::fromUtf8(t.typed)) << "every key is taken";
+            const std::optional<bool> answer = gesture.leave();
+            if (answer) {
+                EXPECT_EQ(*answer, !*t.refusal);
+            }
+            if (*t.refusal) {
+                EXPECT_EQ(Testing::messages().texts(), QStringList{QString::fromUtf8(t.refusal)});
+                EXPECT_EQ(current(), std::make_pair(0, t.column)) << "the cell is not left";
+                EXPECT_TRUE(sheet.isEditing());
+                EXPECT_EQ(editor->text(), QString::fromUtf8(t.typed)) << "the editor stays on what was typed";
+                EXPECT_EQ(QApplication::focusWidget(), editor);
+                EXPECT_EQ(model()->number(0, t.column), 7) << "the cell keeps its value";
+                press(Qt::Key_Escape);
+                EXPECT_FALSE(sheet.isEditing());
+            } else {
+                EXPECT_TRUE(Testing::messages().texts().isEmpty());
+                EXPECT_EQ(model()->number(0, t.column), t.stored);
+            }
+        }
+    }
+}
+
+// A cell only passed through stores nothing: a figure the window set while its editor was open is not
+// replaced by the editor's older text.
+TEST_F(SheetTest, AnEditorOnlyPassedThroughStoresNoStaleText)
+{
+    ASSERT_TRUE(model()->setValue(0, Quantity, 3));
     ASSERT_TRUE(sheet.setCurrentCell(0, Quantity));
-    type(QStringLiteral("-5"));
-    press(Qt::Key_Tab);
-    EXPECT_DOUBLE_EQ(model()->number(0, Quantity), 5) << "the minus of a quantity below 0 is not taken";
-    ASSERT_TRUE(sheet.setCurrentCell(0, Quantity));
-    type(QStringLiteral("12.345"));
-    press(Qt::Key_Tab);
-    EXPECT_DOUBLE_EQ(model()->number(0, Quantity), 12.34) << "no more decimals than the cell has";
+    press(Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QSignalSpy edited(model(), &SheetModel::cellEdited);
+    ASSERT_TRUE(model()->setValue(0, Quantity, 120000000));
+    editor->setText(QStringLiteral("3")); // whatever the editor shows, nothing was typed into it
+    ASSERT_TRUE(sheet.commitEditing());
+    EXPECT_EQ(model()->value(0, Quantity), QVariant(120000000.0));
+    EXPECT_EQ(edited.count(), 0) << "passing through is no change";
 }
 
 // A cell that keeps the digits of its value keeps them when its editor is only passed through,
@@ -354,7 +441,7 @@ TEST_F(SheetTest, LeaveCellHandlerCanKeepTheCellWhereItIs)
     press(Qt::Key_Down);
     EXPECT_EQ(current(), std::make_pair(0, int(Code)));
     EXPECT_EQ(asked.size(), 5);
-    sheet.commitEditing();
+    ASSERT_TRUE(sheet.commitEditing());
 
     model()->setValue(0, Code, QStringLiteral("001"));
     QTest::mouseClick(sheet.viewport(), Qt::LeftButton, {}, centreOf(1, Quantity));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Dovrak;
 
 namespace {
@@ -45,9 +47,9 @@ protected:
 
 TEST_F(SheetModelTest, TypedValuesAreConvertedByKindAndShownByIt)
 {
-    EXPECT_TRUE(model.setData(at(0, 3), QStringLiteral(" 1,234.5678 ")));
-    EXPECT_EQ(model.value(0, 3), QVariant(1234.568)) << "kept to the cell's decimals";
-    EXPECT_EQ(model.text(0, 3), QStringLiteral("1234.568"));
+    EXPECT_TRUE(model.setData(at(0, 3), QStringLiteral(" 1,234.567 ")));
+    EXPECT_EQ(model.value(0, 3), QVariant(1234.567));
+    EXPECT_EQ(model.text(0, 3), QStringLiteral("1234.567"));
     EXPECT_TRUE(model.setData(at(0, 4), 2));
     EXPECT_EQ(model.text(0, 4), QStringLiteral("2.0000"));
     EXPECT_TRUE(model.setData(at(0, 6), QStringLiteral("2024-03-01")));
@@ -72,7 +74,7 @@ TEST_F(SheetModelTest, ACellKeepingItsDigitsShowsThemToItsDecimalsOnly)
     // 3 × 57.142857142857 = 171.428571… → 171.43 (3 × 57.14 would be 171.42).
     EXPECT_EQ(model.value(0, 5), QVariant(171.43));
     EXPECT_EQ(model.text(0, 5), QStringLiteral("171.43"));
-    EXPECT_FALSE(model.setValue(0, 4, -1)) << "its bounds still hold";
+    EXPECT_FALSE(model.setData(at(0, 4), -1)) << "what is typed keeps to its bounds";
     EXPECT_EQ(model.value(0, 4), QVariant(57.142857142857));
     // An ordinary number cell keeps its decimals only.
     ASSERT_TRUE(model.setValue(1, 3, 2.34567));
@@ -86,6 +88,8 @@ TEST_F(SheetModelTest, RefusesWhatTheCellCannotHold)
     QSignalSpy edited(&model, &SheetModel::cellEdited);
     EXPECT_FALSE(model.setData(at(0, 3), -1)) << "below the lower bound";
     EXPECT_FALSE(model.setData(at(0, 4), 2e6)) << "above the upper bound";
+    EXPECT_FALSE(model.setData(at(0, 3), QStringLiteral("1.2345"))) << "more decimals than the cell has";
+    EXPECT_EQ(model.checkTyped(0, 3, QStringLiteral("1.2345")).error(), QStringLiteral("小数位数超出范围：最多 3 位"));
     EXPECT_FALSE(model.setData(at(0, 3), QStringLiteral("12元")));
     EXPECT_FALSE(model.setData(at(0, 6), QStringLiteral("2024-02-30")));
     EXPECT_FALSE(model.setData(at(0, 2), QStringLiteral("锁定"))) << "locked column";
@@ -101,6 +105,33 @@ TEST_F(SheetModelTest, RefusesWhatTheCellCannotHold)
     model.setCellLocked(1, 3, true);
     EXPECT_FALSE(model.flags(at(1, 3)) & Qt::ItemIsEditable);
     EXPECT_TRUE(model.flags(at(2, 3)) & Qt::ItemIsEditable) << "the lock of one cell stays in that cell";
+}
+
+// What the window sets is kept as worked out or read: the bounds of a cell are those of typing, and
+// the bound of stored numbers is the save's to check, naming the row and the column.
+TEST_F(SheetModelTest, AFigureTheWindowSetsIsKeptBeyondTheBoundsOfTyping)
+{
+    QSignalSpy edited(&model, &SheetModel::cellEdited);
+    EXPECT_TRUE(model.setValue(0, 4, 2e6)) << "above the price's typing bound";
+    EXPECT_EQ(model.value(0, 4), QVariant(2e6));
+    EXPECT_TRUE(model.setValue(0, 3, -3)) << "below the quantity's";
+    EXPECT_EQ(model.text(0, 5), QStringLiteral("-6000000.00"));
+    EXPECT_TRUE(model.checkStorable().ok());
+
+    EXPECT_TRUE(model.setValue(1, 3, 2e6));
+    EXPECT_TRUE(model.setValue(1, 4, 1e6));
+    EXPECT_EQ(model.value(1, 5), QVariant(2e12)) << "a formula keeps what it works out";
+    const Status storable = model.checkStorable();
+    ASSERT_FALSE(storable.ok());
+    EXPECT_EQ(storable.error(), QStringLiteral("第2行金额数值超出范围：最大 999,999,999,999.99"));
+    EXPECT_EQ(storable.place().row, 1);
+    EXPECT_EQ(storable.place().column, 5);
+
+    EXPECT_FALSE(model.setValue(2, 3, QStringLiteral("12元")));
+    EXPECT_FALSE(model.setValue(2, 3, std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(model.value(2, 3).isValid());
+    EXPECT_EQ(edited.count(), 0) << "figures set by the window are no typing";
+    EXPECT_TRUE(checker.failures().isEmpty()) << checker.failures().join(u'\n').toStdString();
 }
 
 TEST_F(SheetModelTest, FormulaFollowsItsOperandsOnEveryChange)

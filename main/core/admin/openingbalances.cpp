@@ -189,11 +189,16 @@ Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries)
     });
 }
 
+double amountOf(double qty, double price)
+{
+    return Round(qty * price, 2);
+}
+
 std::optional<double> priceFromAmount(std::optional<double> qty, double price, std::optional<double> amount)
 {
     if (!qty || !amount || isZero(*qty))
         return std::nullopt;
-    if (std::abs(*amount - *qty * price) < ZeroTolerance)
+    if (isZero(*amount - amountOf(*qty, price)))
         return std::nullopt;
     return *amount / *qty;
 }

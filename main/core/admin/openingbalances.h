@@ -61,8 +61,12 @@ struct OpeningEntry
 // ("数值超出范围: …"), nothing saved.
 Status saveInitData(const QSqlDatabase &db, const QList<OpeningEntry> &entries);
 
-// The price of a row whose amount was typed: amount / quantity, when the amount differs from
-// quantity × price and the quantity is not zero; otherwise nothing (setSumCell).
+// The amount a row works out from its quantity and price: quantity × price to cents.
+double amountOf(double qty, double price);
+
+// The price of a row whose amount was typed: amount / quantity, when the amount differs from the
+// amount the row works out (amountOf) and the quantity is not zero; otherwise nothing (setSumCell),
+// so that a typed price of more decimals than cents is kept beside the amount worked out from it.
 // An empty quantity or amount leaves the price as it is.
 std::optional<double> priceFromAmount(std::optional<double> qty, double price, std::optional<double> amount);
 

@@ -50,7 +50,7 @@ frmBillNoManage::frmBillNoManage(QWidget *parent) : QDialog(parent)
         {QString(), CellType::text(), true, true},
         {QStringLiteral("单据类型"), CellType::text(), true, false},
         {QStringLiteral("前缀"), CellType::text(), false, false},
-        {QStringLiteral("最大编号"), CellType::number(0, 0, 99999999.99), false, false},
+        {QStringLiteral("最大编号"), CellType::number(0, 0, double(Admin::MaxLastSerial)), false, false},
         {QStringLiteral("序号长度"), CellType::number(0, Admin::MinSerialLength, Admin::MaxSerialLength), false, false},
         {QStringLiteral("单据名称"), CellType::text(), false, false},
     });
@@ -122,7 +122,8 @@ bool frmBillNoManage::refuseEmptyNumber()
 
 bool frmBillNoManage::cmdXPOK_Click()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     const QList<Admin::BillNoRule> rules = shownRules();
     if (const qsizetype unnamed = Admin::firstUnnamedRule(rules); unnamed >= 0) {
         showMessage(Admin::MsgEnterBillName, MessageIcon::Information);
@@ -146,7 +147,8 @@ bool frmBillNoManage::isChanged() const
 
 void frmBillNoManage::reject()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     if (isChanged() && !settleChanges([this] { return cmdXPOK_Click(); }))
         return;
     QDialog::reject();

@@ -4,7 +4,6 @@
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/dialogparts.h"
 
-#include "common/db/numbers.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
@@ -28,6 +27,8 @@ namespace Dovrak {
 
 namespace {
 
+// The highest figure typed into a row; one worked out (an amount of a large quantity) may be higher,
+// up to the bound of every stored number, which the save checks.
 constexpr double MaxValue = 99999999.99;
 
 std::optional<double> numberIn(const SheetModel *model, int row, int column)
@@ -176,7 +177,7 @@ void frmInit::fps1_Change(int row, int column)
 {
     SheetModel *model = m_fps1->sheetModel();
     if (column == ColQty || column == ColPrice)
-        model->setValue(row, ColAmount, Round(model->number(row, ColQty) * model->number(row, ColPrice), 2));
+        model->setValue(row, ColAmount, Admin::amountOf(model->number(row, ColQty), model->number(row, ColPrice)));
     else if (column == ColAmount)
         priceFromAmount(row);
 }
@@ -200,9 +201,16 @@ void frmInit::setSumCell(int intCol)
 
 bool frmInit::saveInitData()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     setSumCell(m_fps1->currentColumn());
     const SheetModel *model = m_fps1->sheetModel();
+    // A figure worked out beyond what a row may store is named with its row, and nothing is saved.
+    if (const Status storable = model->checkStorable(); !storable) {
+        showFailure(storable.problem());
+        m_fps1->setCurrentCell(storable.place().row, storable.place().column);
+        return false;
+    }
     QList<Admin::OpeningEntry> entries;
     for (int row = 0; row < model->rowCount(); ++row) {
         entries.append({model->cellId(row, ColNumber).toInt(), model->number(row, ColQty), model->number(row, ColPrice),
@@ -225,7 +233,8 @@ void frmInit::Save_Click()
 
 void frmInit::cmdXPOK_Click()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     if (isChanged() && !settleChanges([this] { return saveInitData(); }))
         return;
     loadInitData(m_txt0->text().trimmed());
@@ -246,7 +255,8 @@ void frmInit::pickItemNumber(int index)
 
 void frmInit::reject()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     if (isChanged() && !settleChanges([this] { return saveInitData(); }))
         return;
     QDialog::reject();

@@ -204,7 +204,8 @@ QStringList frmStockInfo::snapshot() const
 
 void frmStockInfo::cmdXPOK_Click()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     if (m_fps1->sheetModel()->value(RowItemWord, ValueColumn2).toString().trimmed().isEmpty()) {
         warning(Admin::MsgEnterItemWord);
         m_SSTab1->setCurrentIndex(1);
@@ -217,7 +218,8 @@ void frmStockInfo::cmdXPOK_Click()
 
 bool frmStockInfo::saveStockInfo()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     Admin::SystemParameters parameters;
     if (!shownParameters(parameters))
         return false;
@@ -236,7 +238,8 @@ bool frmStockInfo::saveStockInfo()
 
 void frmStockInfo::reject()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return;
     if (isChanged() && !settleChanges([this] {
             if (m_fps1->sheetModel()->value(RowItemWord, ValueColumn2).toString().trimmed().isEmpty()) {
                 warning(Admin::MsgEnterItemWord);

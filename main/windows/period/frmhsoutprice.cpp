@@ -91,7 +91,8 @@ bool frmHSOutPrice::loadLastCalcDate()
 
 bool frmHSOutPrice::calcAverageOutPrice()
 {
-    m_fps1->commitEditing();
+    if (!m_fps1->commitEditing())
+        return false;
     const SheetModel &sheet = *m_fps1->sheetModel();
     const Costing::DateRange range{sheet.value(StartRow, 1).toDate(), sheet.value(EndRow, 1).toDate()};
     const Status done = withProgramDB([&](const QSqlDatabase &db) { return Costing::calcAverageOutPrice(db, range); });

@@ -7,11 +7,13 @@
 #include "common/ui/sheet.h"
 #include "testsupport/combocells.h"
 #include "testsupport/modal.h"
+#include "testsupport/sheettyping.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTableWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -185,3 +187,83 @@ TEST_F(PropertySheets, EveryListCellKeepsItsValueUntilAnEntryIsChosen)
 }
 
 } // namespace
+
+namespace {
+
+// A property sheet on the screen, taking the keyboard.
+void activate(Setup::PropertySheet *sheet)
+{
+    sheet->show();
+    QApplication::setActiveWindow(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+}
+
+} // namespace
+
+// The number rows take whole numbers within their bounds as typed, or refuse them naming the bound, the
+// cell staying open on what was typed; a required number row left empty is refused by 保存, as the setting
+// windows refuse theirs; nothing refused reaches the design, nor 0 in place of an empty value.
+TEST_F(PropertySheets, NumberRowsKeepWhatWasTypedOrSayWhyNot)
+{
+    const QString aboveColumns = u"数值超出范围：最大 100"_s;
+    {
+        std::unique_ptr<Setup::frmMainBillSelfA> sheet(m_designer->setupInfoA(4));
+        ASSERT_NE(sheet, nullptr);
+        activate(sheet.get());
+        Sheet &grid = *sheet->grid();
+        const QString before = m_designer->design().header().at(3).tabIndex;
+        EXPECT_EQ(Testing::typedFiguresGoneWrong(grid,
+                                                 {{Setup::SheetA::TabIndex - 1, 1, u"123456789012"_s, aboveColumns},
+                                                  {Setup::SheetA::TabIndex - 1, 1, u"1e308"_s, aboveColumns},
+                                                  {Setup::SheetA::TabIndex - 1, 1, u"2.5"_s, u"请录入整数!"_s},
+                                                  {Setup::SheetA::TabIndex - 1, 1, u"-1"_s, u"数值超出范围：最小 0"_s}}),
+                  QStringList());
+        EXPECT_EQ(Testing::typedFiguresGoneWrong(grid, {{Setup::SheetA::TabIndex - 1, 1, QString(), {}}}), QStringList());
+        Testing::messages().clear();
+        Testing::control<QAction>(sheet.get(), u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"TabIndex不能为空!"_s});
+        EXPECT_EQ(m_designer->design().header().at(3).tabIndex, before);
+
+        EXPECT_EQ(Testing::typedFiguresGoneWrong(grid, {{Setup::SheetA::TabIndex - 1, 1, u"12"_s, {}}}), QStringList());
+        Testing::messages().clear();
+        Testing::control<QAction>(sheet.get(), u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"保存成功!"_s});
+        EXPECT_EQ(m_designer->design().header().at(3).tabIndex, u"12"_s);
+    }
+
+    std::unique_ptr<Setup::frmMainBillSelfB> sheet(m_designer->setupInfoB(7));
+    ASSERT_NE(sheet, nullptr);
+    activate(sheet.get());
+    Sheet &grid = *sheet->grid();
+    const Setup::ColumnItem before = m_designer->design().columns().at(6);
+    EXPECT_EQ(Testing::typedFiguresGoneWrong(grid,
+                                             {{Setup::SheetB::Col - 1, 1, u"123456789012"_s, aboveColumns},
+                                              {Setup::SheetB::Decimals - 1, 1, u"7"_s, u"数值超出范围：最大 6"_s},
+                                              {Setup::SheetB::Decimals - 1, 1, u"1,234.5"_s, u"数值超出范围：最大 6"_s}}),
+              QStringList());
+    // 保存 while a cell holds a refused text says why and writes nothing back.
+    ASSERT_EQ(Testing::typeIntoCell(grid, Setup::SheetB::Decimals - 1, 1, u"1e308"_s).messages,
+              QStringList{u"数值超出范围：最大 6"_s});
+    Testing::messages().clear();
+    Testing::control<QAction>(sheet.get(), u"Save"_s)->trigger();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"数值超出范围：最大 6"_s});
+    EXPECT_EQ(m_designer->design().columns().at(6).numberDec, before.numberDec);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    EXPECT_EQ(Testing::typedFiguresGoneWrong(grid, {{Setup::SheetB::Decimals - 1, 1, QString(), {}}}), QStringList());
+    Testing::messages().clear();
+    Testing::control<QAction>(sheet.get(), u"Save"_s)->trigger();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"小数点位数不能为空!"_s});
+    EXPECT_EQ(grid.currentRow(), Setup::SheetB::Decimals - 1);
+    EXPECT_EQ(m_designer->design().columns().at(6).numberDec, before.numberDec);
+
+    // 所在的列 only shows where the column stood when the design was read: it may be left empty.
+    EXPECT_EQ(Testing::typedFiguresGoneWrong(
+                  grid, {{Setup::SheetB::Decimals - 1, 1, u"4"_s, {}}, {Setup::SheetB::Col - 1, 1, QString(), {}}}),
+              QStringList());
+    Testing::messages().clear();
+    Testing::control<QAction>(sheet.get(), u"Save"_s)->trigger();
+    EXPECT_TRUE(Testing::messages().texts().isEmpty()) << Testing::messages().lastText().toStdString();
+    EXPECT_EQ(m_designer->design().columns().at(6).numberDec, u"4"_s);
+    EXPECT_EQ(m_designer->design().columns().at(6).loadedCol, QString());
+}

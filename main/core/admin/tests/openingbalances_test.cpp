@@ -324,6 +324,8 @@ TEST(PriceFromAmount, DerivesThePriceOnlyWhenItCan)
         {std::nullopt, 3, 100, std::nullopt},
         {8, 3, std::nullopt, std::nullopt},
         {3, 1, 100, 100.0 / 3},
+        {3, 1.0001, 3.0, std::nullopt}, // the amount worked out to cents from a price of four decimals
+        {3, 1.0001, 3.01, 3.01 / 3},
     };
     for (const Case &c : cases) {
         const std::optional<double> price = priceFromAmount(c.qty, c.price, c.amount);

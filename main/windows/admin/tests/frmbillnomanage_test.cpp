@@ -6,7 +6,11 @@
 #include "bills/core/billnumber.h"
 #include "common/ui/sheet.h"
 #include "main/core/programdb.h"
+#include "testsupport/sheettyping.h"
 #include "testsupport/testenvironment.h"
+
+#include <QApplication>
+#include <QTest>
 
 using namespace Dovrak;
 using namespace Dovrak::Testing;
@@ -84,4 +88,39 @@ TEST_F(BillNoWindow, AnEmptyNumberCellIsRefused)
     clickButton(&window, u"cmdXPOK"_s);
     EXPECT_EQ(messages().texts(), QStringList{MsgEnterSerialLength});
     EXPECT_EQ(grid(&window)->currentRow(), 2);
+}
+
+// 最大编号 and 序号长度 take whole numbers within their bounds as typed, or refuse them naming the
+// bound; a refused text is never saved, nor cut to another number.
+TEST_F(BillNoWindow, TypedNumbersAreKeptOrRefusedNamingTheBound)
+{
+    frmBillNoManage window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Sheet &fps1 = *grid(&window);
+    const auto stored = [this](const char *column) {
+        return value(u"SELECT %1 FROM tblMaxBillNo WHERE ftypeid = 1"_s.arg(QLatin1String(column))).toString();
+    };
+    const QString serialBefore = stored("fbillno");
+    EXPECT_EQ(typedFiguresGoneWrong(fps1,
+                                    {{0, frmBillNoManage::ColLastSerial, u"1234.5678"_s, u"请录入整数!"_s},
+                                     {0, frmBillNoManage::ColLastSerial, u"123456789012"_s, u"数值超出范围：最大 99,999,999"_s},
+                                     {0, frmBillNoManage::ColLastSerial, u"-1"_s, u"数值超出范围：最小 0"_s},
+                                     {0, frmBillNoManage::ColLength, u"11"_s, u"数值超出范围：最大 10"_s},
+                                     {0, frmBillNoManage::ColLength, u"0"_s, u"数值超出范围：最小 1"_s}}),
+              QStringList());
+
+    ASSERT_EQ(typeIntoCell(fps1, 0, frmBillNoManage::ColLastSerial, u"1234.5678"_s).messages, QStringList{u"请录入整数!"_s});
+    messages().clear();
+    clickButton(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"请录入整数!"_s});
+    EXPECT_EQ(stored("fbillno"), serialBefore);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    EXPECT_EQ(typedFiguresGoneWrong(fps1, {{0, frmBillNoManage::ColLastSerial, u"1,234"_s, {}}}), QStringList());
+    messages().clear();
+    clickButton(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"数据保存成功!"_s});
+    EXPECT_EQ(stored("fbillno"), u"1234"_s);
 }

@@ -4,6 +4,7 @@
 #include "main/windows/admin/tests/admintesting.h"
 #include "testsupport/modal.h"
 #include "testsupport/qstringprinting.h"
+#include "testsupport/sheettyping.h"
 
 #include "common/session/session.h"
 #include "common/stock/stockrebuild.h"
@@ -13,8 +14,11 @@
 #include "testsupport/testenvironment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+
+#include <memory>
 
 using namespace Dovrak;
 using namespace Dovrak::Testing;
@@ -271,4 +275,135 @@ TEST_F(InitWindow, AMemoOrAFigureTypedKeepsEveryOpeningInItsWarehouse)
         EXPECT_EQ(stockRows(items[i].id), stockBefore[i]) << items[i].number.toStdString();
     both = stockAsStoredAndRebuilt();
     EXPECT_EQ(both[0], both[1]);
+}
+
+namespace {
+
+// 货品初始数据 on the screen, taking the keyboard as on a desktop.
+class InitWindowTyped : public InitWindow
+{
+protected:
+    void SetUp() override
+    {
+        InitWindow::SetUp();
+        session().intPriceNumber = 4;
+        m_window = std::make_unique<frmInit>();
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        InitWindow::TearDown();
+    }
+    Sheet &grid() const { return *m_window->grid(); }
+    // The opening rows and current stock of the account set, to tell that a save changed nothing.
+    QStringList openingsAndStock()
+    {
+        return {value(u"SELECT group_concat(fitemid || ':' || fqty || '/' || fprice || '/' || famount, ' ') "
+                      "FROM (SELECT * FROM tblStockbal ORDER BY fitemid, fstockid)"_s)
+                    .toString(),
+                stockAsStoredAndRebuilt()[0]};
+    }
+    // The opening of an item as stored: quantity, price and amount.
+    QList<double> opening(int item)
+    {
+        QList<double> figures;
+        for (const char *column : {"fqty", "fprice", "famount"})
+            figures.append(
+                value(u"SELECT %1 FROM tblStockbal WHERE fitemid = ?"_s.arg(QLatin1String(column)), {item}).toDouble());
+        return figures;
+    }
+
+    std::unique_ptr<frmInit> m_window;
+};
+
+} // namespace
+
+// Quantity, Tab, price, Tab, 保存, as a store keeper enters an opening: the amount the window works out
+// is shown and saved whole, also far above what can be typed into the amount, and the typed price
+// stays as typed (also one of more decimals than the amount's cents).
+TEST_F(InitWindowTyped, AnOpeningIsSavedAsTheWindowWorksItOut)
+{
+    struct Opening
+    {
+        const char *number;
+        int item;
+        QString qty;
+        QString price;
+        double amount;
+        QString shown;
+    };
+    const Opening openings[] = {
+        {"01.006", 115, u"200000"_s, u"600"_s, 120000000, u"120000000.00"_s},
+        {"02.003", 118, u"99999999"_s, u"1130"_s, 112999998870, u"112999998870.00"_s},
+        {"02.004", 119, u"3"_s, u"1.0001"_s, 3, u"3.00"_s},
+        {"05.002", 126, u"10"_s, u"600"_s, 6000, u"6000.00"_s},
+    };
+    for (const Opening &o : openings) {
+        SCOPED_TRACE(o.number);
+        const int row = rowOf(*m_window, QString::fromLatin1(o.number));
+        EXPECT_EQ(typeIntoCell(grid(), row, frmInit::ColQty, o.qty).messages, QStringList());
+        EXPECT_EQ(typeIntoCell(grid(), row, frmInit::ColPrice, o.price).messages, QStringList());
+        EXPECT_EQ(grid().sheetModel()->text(row, frmInit::ColAmount), o.shown);
+        EXPECT_EQ(std::make_pair(grid().currentRow(), grid().currentColumn()), std::make_pair(row, int(frmInit::ColAmount)));
+        EXPECT_TRUE(grid().isEditing()) << "Tab opened the amount, as a user meets it";
+        triggerAction(m_window.get(), u"Save"_s);
+        EXPECT_EQ(messages().texts(), QStringList{u"保存成功！"_s});
+        EXPECT_EQ(opening(o.item), (QList<double>{o.qty.toDouble(), o.price.toDouble(), o.amount}));
+        const QStringList stock = stockAsStoredAndRebuilt();
+        EXPECT_EQ(stock[0], stock[1]);
+    }
+}
+
+// An amount worked out beyond what any row may store is shown, and the save refuses it naming the
+// row, nothing saved.
+TEST_F(InitWindowTyped, AnAmountNoRowMayStoreIsRefusedNamingTheRow)
+{
+    const int row = rowOf(*m_window, u"01.006"_s);
+    const QStringList before = openingsAndStock();
+    EXPECT_EQ(typeIntoCell(grid(), row, frmInit::ColQty, u"200000"_s).messages, QStringList());
+    EXPECT_EQ(typeIntoCell(grid(), row, frmInit::ColPrice, u"10000000"_s).messages, QStringList());
+    EXPECT_EQ(grid().sheetModel()->text(row, frmInit::ColAmount), u"2000000000000.00"_s);
+    triggerAction(m_window.get(), u"Save"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"第%1行金额数值超出范围：最大 999,999,999,999.99"_s.arg(row + 1)});
+    EXPECT_EQ(std::make_pair(grid().currentRow(), grid().currentColumn()), std::make_pair(row, int(frmInit::ColAmount)));
+    EXPECT_EQ(openingsAndStock(), before);
+}
+
+// What cannot be an opening figure is refused as it is typed, naming the bound; a save while the cell
+// holds such a text saves nothing; a figure within the bounds is stored as typed.
+TEST_F(InitWindowTyped, TypedFiguresAreKeptOrRefusedNamingTheBound)
+{
+    const int row = rowOf(*m_window, u"03.003"_s);
+    const QString aboveTyping = u"数值超出范围：最大 99,999,999.99"_s;
+    EXPECT_EQ(typedFiguresGoneWrong(grid(),
+                                    {{row, frmInit::ColQty, u"1e308"_s, aboveTyping},
+                                     {row, frmInit::ColQty, u"-1e12"_s, u"数值超出范围：最小 0"_s},
+                                     {row, frmInit::ColQty, u"999999999"_s, aboveTyping},
+                                     {row, frmInit::ColQty, u"12.345"_s, u"小数位数超出范围：最多 2 位"_s},
+                                     {row, frmInit::ColPrice, u"1e13"_s, aboveTyping},
+                                     {row, frmInit::ColPrice, u"1.23456"_s, u"小数位数超出范围：最多 4 位"_s},
+                                     {row, frmInit::ColAmount, u"1e13"_s, aboveTyping},
+                                     {row, frmInit::ColAmount, u"12a"_s, u"请录入数字!"_s}}),
+              QStringList());
+
+    const QStringList before = openingsAndStock();
+    ASSERT_EQ(typeIntoCell(grid(), row, frmInit::ColQty, u"1e308"_s).messages, QStringList{aboveTyping});
+    messages().clear();
+    triggerAction(m_window.get(), u"Save"_s);
+    EXPECT_EQ(messages().texts(), QStringList{aboveTyping});
+    EXPECT_TRUE(grid().isEditing()) << "the cell stays open on what was typed";
+    EXPECT_EQ(openingsAndStock(), before);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(typedFiguresGoneWrong(grid(), {{row, frmInit::ColQty, u"1,234.5"_s, {}}, {row, frmInit::ColPrice, u"2.5"_s, {}}}),
+              QStringList());
+    messages().clear();
+    triggerAction(m_window.get(), u"Save"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"保存成功！"_s});
+    EXPECT_EQ(opening(122), (QList<double>{1234.5, 2.5, 3086.25}));
+    const QStringList stock = stockAsStoredAndRebuilt();
+    EXPECT_EQ(stock[0], stock[1]);
 }

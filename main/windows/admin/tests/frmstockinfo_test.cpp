@@ -8,9 +8,13 @@
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
+#include "testsupport/sheettyping.h"
 #include "testsupport/testenvironment.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
 
 using namespace Dovrak;
 using namespace Dovrak::Testing;
@@ -154,4 +158,45 @@ TEST_F(StockInfoWindow, ClosingAsksOnlyWhenSomethingChanged)
     saving.reject();
     EXPECT_FALSE(saving.isVisible());
     EXPECT_EQ(value(u"SELECT fAddress FROM tblStockInfo"_s).toString(), u"新地址"_s);
+}
+
+// The decimals are typed whole or refused naming their bound, the cell staying open on what was typed;
+// an emptied one is refused by the save; a refused text is never saved, nor the old value in its place.
+TEST_F(StockInfoWindow, TypedDecimalsAreKeptOrRefusedNamingTheBound)
+{
+    frmStockInfo window;
+    window.show();
+    window.findChild<QTabWidget *>(u"SSTab1"_s)->setCurrentIndex(1);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Sheet &fps1 = *grid(&window);
+    const int quantityDecimals = 0;
+    const int priceDecimals = 1;
+    const QString aboveDecimals = u"数值超出范围：最大 15"_s;
+    EXPECT_EQ(typedFiguresGoneWrong(fps1,
+                                    {{priceDecimals, ValueColumn1, u"1,234.5"_s, aboveDecimals},
+                                     {priceDecimals, ValueColumn1, u"16"_s, aboveDecimals},
+                                     {quantityDecimals, ValueColumn1, u"2.5"_s, u"请录入整数!"_s},
+                                     {quantityDecimals, ValueColumn1, u"-1"_s, u"数值超出范围：最小 0"_s}}),
+              QStringList());
+
+    ASSERT_EQ(typeIntoCell(fps1, priceDecimals, ValueColumn1, u"1,234.5"_s).messages, QStringList{aboveDecimals});
+    messages().clear();
+    clickButton(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(messages().texts(), QStringList{aboveDecimals});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(fps1.isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    EXPECT_EQ(typedFiguresGoneWrong(fps1, {{priceDecimals, ValueColumn1, QString(), {}}}), QStringList());
+    messages().clear();
+    clickButton(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(messages().texts(), QStringList{u"请录入单价小数位！"_s});
+    EXPECT_EQ(systemValue(30), u"2"_s);
+
+    EXPECT_EQ(typedFiguresGoneWrong(fps1, {{priceDecimals, ValueColumn1, u"6"_s, {}}}), QStringList());
+    messages().clear();
+    clickButton(&window, u"cmdXPOK"_s);
+    EXPECT_TRUE(messages().texts().isEmpty()) << messages().lastText().toStdString();
+    EXPECT_EQ(systemValue(30), u"6"_s);
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/platform/result.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace Dovrak {
+
+struct CellType;
+
+// What a number cell takes from the keyboard, and the words for what it does not. A typed text is
+// taken whole or refused with a message that names the bound, figures grouped as the windows group
+// them; it is never shortened or rounded into another figure. The bounds are the cell's own and the
+// bound of every stored number (numbers.h), so that no typed figure is one a row may not store.
+//
+//   typedNumber(u"1,234.5"_s, CellType::number(2, 0, 99999999.99))  -> 1234.5
+//   typedNumber(u""_s, …)                                           -> an empty value (a cleared cell)
+//   typedNumber(u"1e13"_s, CellType::number(2, 0, 99999999.99))     -> "数值超出范围：最大 99,999,999.99"
+//   typedNumber(u"-5"_s, CellType::number(2, 0))                    -> "数值超出范围：最小 0"
+//   typedNumber(u"1e13"_s, CellType::number(2))                     -> "数值超出范围：最大 999,999,999,999.99"
+//   typedNumber(u"12.345"_s, CellType::number(2))                   -> "小数位数超出范围：最多 2 位"
+//   typedNumber(u"1234.5"_s, CellType::number(0))                   -> "请录入整数!"
+//   typedNumber(u"12元"_s, …)                                        -> "请录入数字!"
+Result<QVariant> typedNumber(const QVariant &typed, const CellType &type);
+
+// A number set by a window (worked out or read) that no stored row may hold: not finite, or of the
+// bound of stored numbers or more in magnitude.
+bool isUnstorableNumber(const QVariant &value);
+
+// Why such a value cannot be stored, naming the bound of stored numbers at the cell's decimals:
+// "数值超出范围：最大 999,999,999,999.99" (two decimals), "数值超出范围：最小 -999,999,999,999.99".
+QString unstorableMessage(const QVariant &value, const CellType &type);
+
+inline const QString MsgEnterNumber = QStringLiteral("请录入数字!");
+inline const QString MsgEnterWholeNumber = QStringLiteral("请录入整数!");
+
+} // namespace Dovrak

@@ -1,0 +1,98 @@
+#include "common/ui/sheetmodel.h"
+#include "common/ui/sheetnumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace Dovrak;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A typed text and what the cell makes of it: the value it keeps, or the message that refuses it.
+struct TypedCase
+{
+    const char *name;
+    CellType type;
+    QString typed;
+    std::optional<double> kept; // none: refused, or an empty cell when `refusal` is empty too
+    QString refusal;
+};
+
+void PrintTo(const TypedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TypedNumbers : public ::testing::TestWithParam<TypedCase>
+{ };
+
+TEST_P(TypedNumbers, AreKeptWholeOrRefusedNamingTheBound)
+{
+    const TypedCase &c = GetParam();
+    const Result<QVariant> taken = typedNumber(c.typed, c.type);
+    if (!c.refusal.isEmpty()) {
+        ASSERT_FALSE(taken.ok());
+        EXPECT_EQ(taken.error(), c.refusal);
+        return;
+    }
+    ASSERT_TRUE(taken.ok()) << taken.error().toStdString();
+    EXPECT_EQ(taken->isValid(), c.kept.has_value());
+    if (c.kept) {
+        EXPECT_EQ(taken->toDouble(), *c.kept);
+    }
+}
+
+const CellType QuantityCell = CellType::number(2, 0, 99999999.99); // 货品初始数据's 数量
+const CellType PriceCell = CellType::number(4, 0, 99999999.99);
+const CellType DecimalsCell = CellType::number(0, 0, 15);            // 账套参数设置's 单价小数位
+const CellType LastSerialCell = CellType::number(0, 0, 99999999.99); // 编号设置's 最大编号
+const CellType SignedCell = CellType::number(2);                     // a stocktake's difference
+const CellType WholeCell = CellType::number(0);
+const CellType FineCell = CellType::fullNumber(6);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, TypedNumbers,
+    ::testing::Values(
+        TypedCase{"grouped_figure", QuantityCell, u"1,234.5"_s, 1234.5, {}},
+        TypedCase{"blanks_around", QuantityCell, u" 12.5 "_s, 12.5, {}},
+        TypedCase{"the_maximum_itself", QuantityCell, u"99999999.99"_s, 99999999.99, {}},
+        TypedCase{"an_emptied_cell", QuantityCell, u"  "_s, std::nullopt, {}},
+        TypedCase{"trailing_zeros_are_no_decimals", QuantityCell, u"2.500"_s, 2.5, {}},
+        TypedCase{"exponent_within_bounds", QuantityCell, u"1e3"_s, 1000, {}},
+        TypedCase{"e308", QuantityCell, u"1e308"_s, std::nullopt, u"数值超出范围：最大 99,999,999.99"_s},
+        TypedCase{"nine_nines", QuantityCell, u"999999999"_s, std::nullopt, u"数值超出范围：最大 99,999,999.99"_s},
+        TypedCase{"minus_e12", QuantityCell, u"-1e12"_s, std::nullopt, u"数值超出范围：最小 0"_s},
+        TypedCase{"e13_as_a_price", PriceCell, u"1e13"_s, std::nullopt, u"数值超出范围：最大 99,999,999.99"_s},
+        TypedCase{"infinity", QuantityCell, u"inf"_s, std::nullopt, u"数值超出范围：最大 99,999,999.99"_s},
+        TypedCase{"a_third_decimal", QuantityCell, u"12.345"_s, std::nullopt, u"小数位数超出范围：最多 2 位"_s},
+        TypedCase{"grouped_decimals_setting", DecimalsCell, u"1,234.5"_s, std::nullopt, u"数值超出范围：最大 15"_s},
+        TypedCase{"a_decimals_setting", DecimalsCell, u"6"_s, 6, {}},
+        TypedCase{"serial_with_decimals", LastSerialCell, u"1234.5678"_s, std::nullopt, u"请录入整数!"_s},
+        TypedCase{"serial_above_its_bound", LastSerialCell, u"123456789012"_s, std::nullopt, u"数值超出范围：最大 99,999,999"_s},
+        TypedCase{"no_number", QuantityCell, u"12元"_s, std::nullopt, u"请录入数字!"_s},
+        TypedCase{"not_a_number", SignedCell, u"nan"_s, std::nullopt, u"请录入数字!"_s},
+        TypedCase{"a_loss", SignedCell, u"-5"_s, -5, {}},
+        TypedCase{"largest_storable", SignedCell, u"999999999999.99"_s, 999999999999.99, {}},
+        TypedCase{"the_stored_bound", SignedCell, u"1e12"_s, std::nullopt, u"数值超出范围：最大 999,999,999,999.99"_s},
+        TypedCase{"below_the_stored_bound", SignedCell, u"-1e13"_s, std::nullopt, u"数值超出范围：最小 -999,999,999,999.99"_s},
+        TypedCase{"stored_bound_of_whole_numbers", WholeCell, u"1e12"_s, std::nullopt, u"数值超出范围：最大 999,999,999,999"_s},
+        TypedCase{"stored_bound_at_six_decimals", FineCell, u"-1e12"_s, std::nullopt,
+                  u"数值超出范围：最小 -999,999,999,999.999999"_s},
+        TypedCase{"six_decimals_kept", FineCell, u"0.000001"_s, 0.000001, {}}),
+    [](const ::testing::TestParamInfo<TypedCase> &info) { return std::string(info.param.name); });
+
+TEST(UnstorableNumbers, AreThoseNoRowMayHold)
+{
+    EXPECT_FALSE(isUnstorableNumber(QVariant()));
+    EXPECT_FALSE(isUnstorableNumber(120000000.0));
+    EXPECT_FALSE(isUnstorableNumber(-999999999999.99));
+    EXPECT_TRUE(isUnstorableNumber(1e12));
+    EXPECT_TRUE(isUnstorableNumber(-2e12));
+    EXPECT_TRUE(isUnstorableNumber(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(unstorableMessage(2e12, CellType::number(2)), u"数值超出范围：最大 999,999,999,999.99"_s);
+    EXPECT_EQ(unstorableMessage(-2e12, CellType::number(0)), u"数值超出范围：最小 -999,999,999,999"_s);
+}
+
+} // namespace
