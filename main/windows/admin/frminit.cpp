@@ -10,6 +10,7 @@
 #include "common/platform/messages.h"
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
+#include "common/ui/sheetfigurewidths.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -107,6 +108,7 @@ void frmInit::buildControls()
         {QStringLiteral("备注"), CellType::text(), false, false},
     });
     m_fps1->setColumnWidth(ColName, 200);
+    m_figureWidths = new SheetFigureWidths(m_fps1, nullptr, this);
     connect(m_fps1->sheetModel(), &SheetModel::cellEdited, this, &frmInit::fps1_Change);
     layout->addWidget(m_fps1, 1);
 }
@@ -135,6 +137,7 @@ bool frmInit::loadInitData(const QString &codeContains)
         [&](const QSqlDatabase &db) { return Admin::loadInitData(db, codeContains); });
     const bool loaded = showIfFailed(balances);
     if (loaded) {
+        const SheetFigureWidths::Refit refit(*m_figureWidths);
         SheetModel *model = m_fps1->sheetModel();
         model->clearRows();
         model->setRowCount(int(balances->size()));

@@ -13,6 +13,7 @@ class QToolButton;
 namespace Dovrak {
 
 class Sheet;
+class SheetFigureWidths;
 
 // The opening balances of the items (caption: the item word followed by "初始数据"): one row per
 // item with its opening quantity, price, amount and memo (grid fps1). The amount is quantity × price;
@@ -56,6 +57,8 @@ private:
     QLineEdit *m_txt0 = nullptr;
     QToolButton *m_imgSeek0 = nullptr;
     Sheet *m_fps1 = nullptr;
+    // Keeps 数量, 单价 and 金额 as wide as their widest figure: a worked-out amount may hold twelve digits.
+    SheetFigureWidths *m_figureWidths = nullptr;
     // The values of every row as listed or last saved, to tell which rows the user changed.
     std::vector<QVariantList> m_saved;
 };

@@ -2,6 +2,7 @@
 
 #include "main/windows/admin/adminwindows.h"
 #include "main/windows/admin/tests/admintesting.h"
+#include "testsupport/cellfit.h"
 #include "testsupport/modal.h"
 #include "testsupport/qstringprinting.h"
 #include "testsupport/sheettyping.h"
@@ -322,7 +323,7 @@ protected:
 } // namespace
 
 // Quantity, Tab, price, Tab, 保存, as a store keeper enters an opening: the amount the window works out
-// is shown and saved whole, also far above what can be typed into the amount, and the typed price
+// is shown whole and saved, also far above what can be typed into the amount, and the typed price
 // stays as typed (also one of more decimals than the amount's cents).
 TEST_F(InitWindowTyped, AnOpeningIsSavedAsTheWindowWorksItOut)
 {
@@ -347,6 +348,7 @@ TEST_F(InitWindowTyped, AnOpeningIsSavedAsTheWindowWorksItOut)
         EXPECT_EQ(typeIntoCell(grid(), row, frmInit::ColQty, o.qty).messages, QStringList());
         EXPECT_EQ(typeIntoCell(grid(), row, frmInit::ColPrice, o.price).messages, QStringList());
         EXPECT_EQ(grid().sheetModel()->text(row, frmInit::ColAmount), o.shown);
+        expectCellWhole(grid(), row, frmInit::ColAmount);
         EXPECT_EQ(std::make_pair(grid().currentRow(), grid().currentColumn()), std::make_pair(row, int(frmInit::ColAmount)));
         EXPECT_TRUE(grid().isEditing()) << "Tab opened the amount, as a user meets it";
         triggerAction(m_window.get(), u"Save"_s);
