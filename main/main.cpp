@@ -6,6 +6,7 @@
 
 #include "common/db/workfile.h"
 #include "common/platform/singleinstance.h"
+#include "common/ui/busywaitsigns.h"
 #include "common/ui/messagebox.h"
 #include "common/ui/windowfit.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     // window closes before the frame has opened.
     QApplication::setQuitOnLastWindowClosed(false);
     Dovrak::installMessageBoxes();
+    // A save that waits for another program's lock shows the wait cursor and keeps the windows painted.
+    Dovrak::installBusyWaitSigns();
     // Every window opens showing its contents within the screen, maximised or not.
     Dovrak::WindowFit::installWindowFitting();
     Dovrak::installAccountSetWindows();

@@ -249,11 +249,14 @@ void frmMainBillFind::findOfferedBoxes()
     const bool wasOpen = m_component->isOpen();
     if (!wasOpen && !m_component->openDB())
         return;
-    const QSqlDatabase db = m_component->database();
-    const QString view = m_component->kind().viewName;
-    if (Db::tableExists(db, view)) {
-        for (int i = 0; i < m_form->boxes.size(); ++i)
-            m_boxOffered[i] = Db::columnExists(db, view, m_form->boxes.at(i).fieldName);
+    {
+        // Let go of the connection before it closes: a copy still held makes the close leave it in use.
+        const QSqlDatabase db = m_component->database();
+        const QString view = m_component->kind().viewName;
+        if (Db::tableExists(db, view)) {
+            for (int i = 0; i < m_form->boxes.size(); ++i)
+                m_boxOffered[i] = Db::columnExists(db, view, m_form->boxes.at(i).fieldName);
+        }
     }
     if (!wasOpen)
         m_component->closeDB();

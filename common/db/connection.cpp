@@ -1,5 +1,7 @@
 #include "common/db/connection.h"
 
+#include "common/db/busywait.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlError>
@@ -43,6 +45,7 @@ Result<QSqlDatabase> openFile(const QString &path, const QString &connectionName
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout()));
     if (!db.open())
         return failed(db, connectionName, db.lastError().text());
+    waitForLocks(db, busyTimeout());
     // A file that is not an SQLite database opens lazily: touch the schema to find out now.
     QString reason;
     {

@@ -30,7 +30,8 @@ Result<QSqlDatabase> openDatabaseFile(const QString &path, const QString &connec
 
 // How long a statement of a connection opened by openAccountSet or openDatabaseFile waits for
 // another program's lock before it fails as busy: 5 s unless set. Connections opened afterwards take
-// it (tests shorten it, so that a refusal beside another program does not take 5 s each time).
+// it (tests shorten it, so that a refusal beside another program does not take 5 s each time). They
+// wait as busywait.h says, so that the windows can show the wait.
 inline constexpr int DefaultBusyTimeoutMilliseconds = 5000;
 void setBusyTimeout(int milliseconds);
 int busyTimeout();

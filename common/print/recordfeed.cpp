@@ -153,8 +153,8 @@ void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts, c
             const QDate date = parseCellDate(text);
             if (date.isValid())
                 records.setValue(field, date);
-        } else if (numericTypes.contains(type)) {
-            records.setValue(field, text.isEmpty() ? QStringLiteral("0") : text);
+        } else if (numericTypes.contains(type) && !text.isEmpty()) {
+            records.setValue(field, text);
         }
     }
     records.post();

@@ -27,8 +27,9 @@ QVariant convertForField(int typeCode, const QVariant &value);
 
 // Result windows hand over their grid rows as texts: the k-th visible cell goes to the field "f<k>".
 // By the field's type code: 1 the text; 8 the text read as a date; the codes in `numericTypes` the
-// text, or "0" when it is empty; any other code leaves the field unset (so does a text that is no date).
-// Appends and posts one record.
+// text; any other code leaves the field unset, and so do an empty text in a number field (it prints
+// empty, as the grid shows it, whatever the field's format would make of a 0) and a text that is no
+// date. Appends and posts one record.
 void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts, const QList<int> &numericTypes = {3, 5, 6});
 
 // Gives the template's detail columns the proportions of the grid's visible columns: ratio = total

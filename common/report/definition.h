@@ -68,8 +68,8 @@ struct Definition
     FieldMap fieldMap = FieldMap::VisibleColumns;
     QList<int> fieldColumns;     // FieldMap::Listed: the grid column of f1, f2, …
     bool printHiddenRows = true; // false: rows hidden by a display choice never reach the report
-    // The field type codes a record's field takes a row's text as a number in (an empty cell gives "0");
-    // fields of other number types stay unset (see Print::appendGridRecord).
+    // The field type codes a record's field takes a row's text as a number in (an empty cell leaves it
+    // unset, so that it prints empty); fields of other number types stay unset (see Print::appendGridRecord).
     QList<int> numberFieldTypes{3, 5, 6};
     QString pageNumberText; // the default layout's page number text; empty: the layouts' own
     // Detail columns (counted from 1) made invisible in the print, by kind; for the kinds not listed none.

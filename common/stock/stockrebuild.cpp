@@ -3,6 +3,7 @@
 #include "common/db/query.h"
 #include "common/db/transaction.h"
 #include "common/stock/billtypes.h"
+#include "common/stock/countedbills.h"
 #include "common/stock/itemmovements.h"
 #include "common/stock/linestatement.h"
 #include "common/stock/openingstock.h"
@@ -66,11 +67,57 @@ struct RebuildCursor
     qint64 item() const { return more ? rows.integer(0) : std::numeric_limits<qint64>::max(); }
 };
 
-// The sums of one item per warehouse: an item is in few warehouses, so a short list looked through.
+// What a line needs of its bill to be added: its type and its warehouses.
+struct RebuildBill
+{
+    int type = 0;
+    bool hasStock1 = false;
+    qint64 stock1 = 0;
+    bool hasStock2 = false;
+    qint64 stock2 = 0;
+};
+
+using StockRowVisitor = std::function<Status(qint64 itemId, const RebuildGroup &group)>;
+
+// The one rule of an item's current stock: its opening rows, then the lines of its bills that count
+// in the order of bill and line, each to the warehouses its bill type moves (billtypes.h), summed per
+// warehouse with the sums of SQL; a warehouse whose sums add up to nothing (ZeroRule) holds no row,
+// as posting deletes such rows. The rebuild of every item and the rebuild of one item both sum so.
+// An item is in few warehouses: a short list looked through.
 class RebuildItem
 {
 public:
     void start() { m_groups.clear(); }
+    // An opening row whose warehouse, quantity and amount stand in columns `stockColumn` and on.
+    void addOpening(const BillLineStatement &row, int stockColumn)
+    {
+        add(row, !row.isNull(stockColumn), row.integer(stockColumn), stockColumn + 1, 1);
+    }
+    // A line of `bill` whose quantity and amount stand in columns `qtyColumn` and `qtyColumn` + 1.
+    void addLine(const BillLineStatement &row, int qtyColumn, const RebuildBill &bill)
+    {
+        const BillType type = billType(bill.type);
+        if (type.signStock1 != 0)
+            add(row, bill.hasStock1, bill.stock1, qtyColumn, type.signStock1);
+        if (type.signStock2 != 0)
+            add(row, bill.hasStock2, bill.stock2, qtyColumn, type.signStock2);
+    }
+    // Hands the warehouses that hold something to `visit`, in the order of the warehouse.
+    Status visitHeld(qint64 itemId, const ZeroRule &rule, const StockRowVisitor &visit)
+    {
+        std::sort(m_groups.begin(), m_groups.end(), [](const RebuildGroup &a, const RebuildGroup &b) {
+            return std::pair(a.hasStock, a.stockId) < std::pair(b.hasStock, b.stockId);
+        });
+        for (const RebuildGroup &group : m_groups) {
+            if (rule.isEmptyRow(group.qty.value, group.amount.value))
+                continue;
+            if (const Status handed = visit(itemId, group); !handed)
+                return handed;
+        }
+        return {};
+    }
+
+private:
     void add(const BillLineStatement &row, bool hasStock, qint64 stockId, int qtyColumn, int sign)
     {
         const auto found = std::find_if(m_groups.begin(), m_groups.end(), [&](const RebuildGroup &group) {
@@ -80,20 +127,25 @@ public:
         group.qty.add(row, qtyColumn, sign);
         group.amount.add(row, qtyColumn + 1, sign);
     }
-    // The groups in the order of the warehouse.
-    const std::vector<RebuildGroup> &groups()
-    {
-        std::sort(m_groups.begin(), m_groups.end(), [](const RebuildGroup &a, const RebuildGroup &b) {
-            return std::pair(a.hasStock, a.stockId) < std::pair(b.hasStock, b.stockId);
-        });
-        return m_groups;
-    }
 
-private:
     std::vector<RebuildGroup> m_groups;
 };
 
-using StockRowVisitor = std::function<Status(qint64 itemId, const RebuildGroup &group)>;
+// The bills whose lines count on top of the opening rows.
+MovementQuery countedBills(const OpeningStock &opening)
+{
+    MovementQuery counted;
+    counted.bills = opening.billCondition(QStringLiteral("a"));
+    return counted;
+}
+
+// The opening rows (item, warehouse, quantity, amount), in the order of the item through its index,
+// of every item or, with `oneItem`, of the item bound to the first place.
+QString openingRowsSql(const Query::Condition &balances, bool oneItem)
+{
+    return QStringLiteral("SELECT s.fitemid, s.fstockid, s.fqty, s.famount FROM tblStockbal AS s WHERE %1%2 ORDER BY s.fitemid")
+        .arg(oneItem ? QStringLiteral("s.fitemid = ? AND ") : QString(), balances.sql());
+}
 
 // Current stock computed from the opening rows (OpeningStock) and the lines of the bills that count,
 // handed to `visit` row by row in the order of item and warehouse; the groups that add up to nothing
@@ -110,17 +162,13 @@ Status forEachStockRow(const QSqlDatabase &db, const StockRowVisitor &visit)
     const Result<ZeroRule> rule = ZeroRule::read(db);
     if (!rule)
         return rule.status();
-    MovementQuery counted;
-    counted.bills = opening->billCondition(QStringLiteral("a"));
     BillsOfLines bills;
-    if (const Status read = bills.read(db, counted); !read)
+    if (const Status read = bills.read(db, countedBills(*opening)); !read)
         return read;
 
     const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
     BillLineStatement openingRows(db);
-    Status prepared = openingRows.prepare(
-        QStringLiteral("SELECT s.fitemid, s.fstockid, s.fqty, s.famount FROM tblStockbal AS s WHERE %1 ORDER BY s.fitemid")
-            .arg(balances.sql()));
+    Status prepared = openingRows.prepare(openingRowsSql(balances, false));
     if (prepared)
         prepared = openingRows.bind(0, balances.values());
     BillLineStatement lineRows(db);
@@ -139,27 +187,63 @@ Status forEachStockRow(const QSqlDatabase &db, const StockRowVisitor &visit)
         const qint64 itemId = std::min(openings.item(), lines.item());
         stock.start();
         for (; openings.more && openings.item() == itemId; openings.next())
-            stock.add(openingRows, !openingRows.isNull(1), openingRows.integer(1), 2, 1);
+            stock.addOpening(openingRows, 1);
         for (; lines.more && lines.item() == itemId; lines.next()) {
-            const BillOfLine *bill = bills.find(lineRows.integer(1));
-            if (!bill)
-                continue;
-            const BillType type = billType(bill->type);
-            if (type.signStock1 != 0)
-                stock.add(lineRows, bill->hasStock1, bill->stock1, 2, type.signStock1);
-            if (type.signStock2 != 0)
-                stock.add(lineRows, bill->hasStock2, bill->stock2, 2, type.signStock2);
+            if (const BillOfLine *bill = bills.find(lineRows.integer(1)))
+                stock.addLine(lineRows, 2, {bill->type, bill->hasStock1, bill->stock1, bill->hasStock2, bill->stock2});
         }
-        for (const RebuildGroup &group : stock.groups()) {
-            // A group that adds up to nothing is no row, as posting deletes such rows.
-            if (rule->isEmptyRow(group.qty.value, group.amount.value))
-                continue;
-            if (const Status handed = visit(itemId, group); !handed)
-                return handed;
-        }
+        if (const Status handed = stock.visitHeld(itemId, *rule, visit); !handed)
+            return handed;
     }
     return !openings.failed ? openings.failed : lines.failed;
 }
+
+// Runs `statement` with `itemId` in its first place and `values` in the places after it, handing each
+// row it gives to `row`, and lets go of it at its end.
+Status runForItem(BillLineStatement &statement, qint64 itemId, const QVariantList &values, const std::function<void()> &row)
+{
+    statement.reset();
+    Status bound = statement.bind(0, itemId);
+    if (bound)
+        bound = statement.bind(1, values);
+    if (!bound)
+        return bound;
+    int stepped = SQLITE_ROW;
+    while ((stepped = statement.step()) == SQLITE_ROW)
+        row();
+    const Status done = stepped == SQLITE_DONE ? Status() : statement.failure();
+    statement.reset();
+    return done;
+}
+
+// Writes rows of tblTimeStock as the rebuild computes them, through one prepared statement.
+class StockRowWriter
+{
+public:
+    explicit StockRowWriter(const QSqlDatabase &db) : m_insert(db) { }
+
+    Status prepare()
+    {
+        return m_insert.prepare(QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)"));
+    }
+    Status write(qint64 itemId, const RebuildGroup &group)
+    {
+        m_insert.reset();
+        Status bound = m_insert.bind(0, itemId);
+        if (bound)
+            bound = group.hasStock ? m_insert.bind(1, group.stockId) : m_insert.bind(1, QVariant());
+        if (bound)
+            bound = group.qty.any ? m_insert.bind(2, group.qty.value) : m_insert.bind(2, QVariant());
+        if (bound)
+            bound = group.amount.any ? m_insert.bind(3, group.amount.value) : m_insert.bind(3, QVariant());
+        if (!bound)
+            return bound;
+        return m_insert.step() == SQLITE_DONE ? Status() : m_insert.failure();
+    }
+
+private:
+    BillLineStatement m_insert;
+};
 
 } // namespace
 
@@ -180,24 +264,10 @@ Status rebuildTimeStock(const QSqlDatabase &db)
     const Status emptied = Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock"));
     if (!emptied)
         return emptied;
-    BillLineStatement insert(db);
-    if (const Status prepared = insert.prepare(
-            QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)"));
-        !prepared)
+    StockRowWriter writer(db);
+    if (const Status prepared = writer.prepare(); !prepared)
         return prepared;
-    return forEachStockRow(db, [&insert](qint64 itemId, const RebuildGroup &group) {
-        insert.reset();
-        Status bound = insert.bind(0, itemId);
-        if (bound)
-            bound = group.hasStock ? insert.bind(1, group.stockId) : insert.bind(1, QVariant());
-        if (bound)
-            bound = group.qty.any ? insert.bind(2, group.qty.value) : insert.bind(2, QVariant());
-        if (bound)
-            bound = group.amount.any ? insert.bind(3, group.amount.value) : insert.bind(3, QVariant());
-        if (!bound)
-            return bound;
-        return insert.step() == SQLITE_DONE ? Status() : insert.failure();
-    });
+    return forEachStockRow(db, [&writer](qint64 itemId, const RebuildGroup &group) { return writer.write(itemId, group); });
 }
 
 Status updateStock(const QSqlDatabase &db)
@@ -222,6 +292,78 @@ Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db)
     while (query.value().next())
         rows.append({query->value(0).toInt(), query->value(1), query->value(2).toDouble(), query->value(3).toDouble()});
     return rows;
+}
+
+// The statements of one item's rebuild, prepared once, and the rules read once.
+struct ItemStockRebuild::Statements
+{
+    explicit Statements(const QSqlDatabase &db) : remove(db), openingRows(db), lineRows(db), writer(db) { }
+
+    ZeroRule rule;
+    QVariantList balanceValues;
+    QVariantList billValues;
+    BillLineStatement remove;
+    BillLineStatement openingRows; // the item's opening rows, as forEachStockRow reads every item's
+    BillLineStatement lineRows;    // the item's lines of the bills that count, each with its bill
+    StockRowWriter writer;
+    RebuildItem stock;
+};
+
+ItemStockRebuild::ItemStockRebuild(const QSqlDatabase &db) : m_db(db) { }
+
+ItemStockRebuild::~ItemStockRebuild() = default;
+
+Status ItemStockRebuild::prepare()
+{
+    const Result<OpeningStock> opening = OpeningStock::read(m_db);
+    if (!opening)
+        return opening.status();
+    const Result<ZeroRule> rule = ZeroRule::read(m_db);
+    if (!rule)
+        return rule.status();
+    auto statements = std::make_unique<Statements>(m_db);
+    statements->rule = *rule;
+    const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
+    statements->balanceValues = balances.values();
+    // The bills that count as BillsOfLines reads them for the rebuild of every item: not cancelled,
+    // of a type that moves stock, after the opening rows.
+    const Query::Condition bills = billConditionOf(countedBills(*opening));
+    statements->billValues = bills.values();
+    Status prepared = statements->remove.prepare(QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ?"));
+    if (prepared)
+        prepared = statements->openingRows.prepare(openingRowsSql(balances, true));
+    if (prepared)
+        prepared = statements->lineRows.prepare(
+            QStringLiteral("SELECT a.ftrantype, a.fstockid1, a.fstockid2, b.fqty, b.famount"
+                           " FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
+                           " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype IN (%1)%2"
+                           " ORDER BY b.finterid, b.fentryid")
+                .arg(movingTypes(false), bills.andClause()));
+    if (prepared)
+        prepared = statements->writer.prepare();
+    if (!prepared)
+        return prepared;
+    m_statements = std::move(statements);
+    return {};
+}
+
+Status ItemStockRebuild::rebuild(qint64 itemId)
+{
+    if (!m_statements)
+        return Status::failure(QStringLiteral("ItemStockRebuild::rebuild before prepare"));
+    Statements &s = *m_statements;
+    s.stock.start();
+    Status done = runForItem(s.remove, itemId, {}, [] { });
+    if (done)
+        done = runForItem(s.openingRows, itemId, s.balanceValues, [&s] { s.stock.addOpening(s.openingRows, 1); });
+    if (done)
+        done = runForItem(s.lineRows, itemId, s.billValues, [&s] {
+            const BillLineStatement &line = s.lineRows;
+            s.stock.addLine(line, 3, {int(line.integer(0)), !line.isNull(1), line.integer(1), !line.isNull(2), line.integer(2)});
+        });
+    if (!done)
+        return done;
+    return s.stock.visitHeld(itemId, s.rule, [&s](qint64 item, const RebuildGroup &group) { return s.writer.write(item, group); });
 }
 
 } // namespace Dovrak::Stock

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QVariant>
 
+#include <memory>
+
 namespace Dovrak::Stock {
 
 // One row of current stock: an item in a warehouse (fstockid null for opening data kept without one).
@@ -37,5 +39,36 @@ Status updateStock(const QSqlDatabase &db);
 
 // Current stock as tblTimeStock holds it, summed per item and warehouse, in the same order.
 Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db);
+
+// The current stock of single items written afresh as rebuildTimeStock writes every item's: from the
+// item's opening rows and the lines of its bills that count, summed by the same rule, inside the
+// caller's transaction. For a write that changes the opening rows of items one at a time (the import
+// of basic data), where a rebuild of every item after each would cost far more. The rules of the
+// account set are read and the statements prepared once; destroy it before its connection closes.
+//
+//   Stock::ItemStockRebuild itemStock(db);
+//   if (const Status prepared = itemStock.prepare(); !prepared)
+//       return prepared;
+//   ...                                        // the item's opening rows written
+//   if (const Status rebuilt = itemStock.rebuild(itemId); !rebuilt)
+//       return rebuilt;
+class ItemStockRebuild
+{
+public:
+    explicit ItemStockRebuild(const QSqlDatabase &db);
+    ~ItemStockRebuild();
+    ItemStockRebuild(const ItemStockRebuild &) = delete;
+    ItemStockRebuild &operator=(const ItemStockRebuild &) = delete;
+
+    // Reads the opening-stock rule and the zero rule and prepares the statements.
+    Status prepare();
+    // Replaces the rows of tblTimeStock of the item by its current stock computed from scratch.
+    Status rebuild(qint64 itemId);
+
+private:
+    struct Statements;
+    QSqlDatabase m_db;
+    std::unique_ptr<Statements> m_statements;
+};
 
 } // namespace Dovrak::Stock

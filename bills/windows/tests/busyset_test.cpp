@@ -9,11 +9,14 @@
 #include "bills/windows/billlistgrid.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/db/connection.h"
+#include "common/platform/databaseerrors.h"
 #include "common/ui/sheet.h"
 #include "testsupport/testenvironment.h"
 #include "testsupport/writelockholder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -164,6 +167,50 @@ TEST_F(BusySet, EveryWriteCommandOfTheBillWindowsSaysTheSetIsBusyAndKeepsTheWind
         Dovrak::Testing::expectBusyThenDone(m_path, command, [this] { return written(); });
         closeWindows();
     }
+}
+
+// Counts the paints of any widget while the wait cursor is up.
+class PaintsUnderTheWaitCursor : public QObject
+{
+public:
+    static bool waitCursorShown()
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && waitCursorShown())
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A save that waits for the other program's lock shows that it waits: the windows are painted again
+// meanwhile under the wait cursor (and nothing else runs: no event is handled), the cursor stays up
+// until the window's thread is back in its event loop, and the refusal is the busy message as before.
+TEST_F(BusySet, ASaveThatWaitsShowsTheWaitCursorAndKeepsTheWindowPainted)
+{
+    openNew();
+    fillTransfer(2, 12);
+    QCoreApplication::processEvents(); // the window on screen, as the user has it
+    const QString before = written();
+    const Dovrak::Testing::WriteLockHolder other(m_path);
+    ASSERT_TRUE(other.isHolding());
+    Dovrak::Testing::messages().clear();
+    PaintsUnderTheWaitCursor paints;
+    QCoreApplication::instance()->installEventFilter(&paints);
+    action(u"Save"_s)->trigger();
+    QCoreApplication::instance()->removeEventFilter(&paints);
+    EXPECT_GT(paints.count, 0) << "the window is painted while the save waits";
+    EXPECT_TRUE(PaintsUnderTheWaitCursor::waitCursorShown()) << "the wait cursor stays up until the event loop runs";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the event loop takes the wait cursor back";
+    EXPECT_EQ(Dovrak::Testing::messages().lastText(), MsgDatabaseBusy);
+    EXPECT_EQ(written(), before);
 }
 
 } // namespace

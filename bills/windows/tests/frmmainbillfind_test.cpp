@@ -5,6 +5,7 @@
 #include "common/platform/profile.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
+#include "testsupport/qtwarnings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +75,21 @@ TEST_F(QueryWindow, OpensWithTheTransferFormAndItsPresets)
     EXPECT_EQ(fields.at(1), u"单据编号"_s);
     EXPECT_EQ(model->cellType(1, 1).items, (QStringList{u"与"_s, u"或"_s}));
     EXPECT_TRUE(model->isCellLocked(0, 1)) << "the first row has no connector";
+}
+
+// The window reads which boxes its kind's view offers on the component's connection, and closes the
+// connection again when it found it closed, without leaving it in use (Qt's warning
+// "QSqlDatabasePrivate::removeDatabase: connection ... is still in use").
+TEST_F(QueryWindow, OpeningWithTheConnectionClosedLeavesItClosedAndNotInUse)
+{
+    component().closeDB();
+    const Dovrak::Testing::QtWarnings warnings;
+    {
+        frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
+        EXPECT_TRUE(window.isBoxOffered(0));
+    }
+    EXPECT_FALSE(component().isOpen());
+    EXPECT_FALSE(warnings.contain(u"still in use"_s)) << qPrintable(warnings.texts().join(u'\n'));
 }
 
 TEST_F(QueryWindow, ReceiptsShowTheirOwnFormAndSelectionsFixTheStates)

@@ -100,7 +100,7 @@ TEST(GridFeed, CellTextsGoToNumberedFieldsByType)
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(records.value(0, 0), QVariant(QStringLiteral("A01")));
     EXPECT_EQ(records.value(0, 1).toDate(), QDate(2026, 1, 5));
-    EXPECT_EQ(records.value(0, 2), QVariant(QStringLiteral("0"))); // empty numeric cell
+    EXPECT_FALSE(records.value(0, 2).isValid()); // an empty numeric cell prints empty, as the grid shows it
     EXPECT_EQ(records.value(0, 3), QVariant(QStringLiteral("12.5")));
     EXPECT_EQ(records.value(0, 4), QVariant(QString())); // empty text cell stays empty
     EXPECT_FALSE(records.value(0, 5).isValid());         // other type codes receive nothing
@@ -110,9 +110,9 @@ TEST(GridFeed, CellTextsGoToNumberedFieldsByType)
 TEST(GridFeed, NumericTypesCanBeNarrowed)
 {
     RecordSet records({{QStringLiteral("f1"), 3}, {QStringLiteral("f2"), 5}});
-    appendGridRecord(records, {QStringLiteral("4"), QString()}, {5, 6});
+    appendGridRecord(records, {QStringLiteral("4"), QStringLiteral("7")}, {5, 6});
     EXPECT_FALSE(records.value(0, 0).isValid());
-    EXPECT_EQ(records.value(0, 1), QVariant(QStringLiteral("0")));
+    EXPECT_EQ(records.value(0, 1), QVariant(QStringLiteral("7")));
 }
 
 struct Scaling

@@ -19,6 +19,16 @@ int widthOf(const GridSnapshot &grid, int column)
     return grid.widthsTwips.value(column, 0);
 }
 
+// The text a cell reaches its record with: the text the row holds, or nothing where the grid shows
+// nothing (a figure its column's format leaves out, such as a zero under "#,###"), so that the print
+// shows what the window shows.
+QString printedCellText(const TableSource &table, int r, int c)
+{
+    if (table.figure(r, c) && table.displayText(r, c).isEmpty())
+        return {};
+    return table.cellText(r, c);
+}
+
 } // namespace
 
 QList<int> printedColumns(const Definition &definition, const GridSnapshot &grid)
@@ -138,7 +148,7 @@ void fetchResultRecords(Print::Report &report, const Definition &definition, con
         QStringList texts;
         texts.reserve(columns.size());
         for (int c : columns)
-            texts.append(table.cellText(r, c));
+            texts.append(printedCellText(table, r, c));
         Print::appendGridRecord(report.records(), texts, definition.numberFieldTypes);
     }
 }

@@ -45,7 +45,9 @@ void initializeResultReport(Print::Report &report, const Definition &definition,
 // Report_FetchRecord: ratio = total width of the detail columns / total width of the grid's shown
 // columns, rounded to 8 decimals (0 when the grid's is 0); detail column k gets ratio × the width of
 // its grid column (a hidden one counts with its width). Then one record per row, every row or the
-// shown rows only as the member says, fields set from the rows' texts by their type codes.
+// shown rows only as the member says, fields set from the rows' texts by their type codes; a cell the
+// grid shows empty (an empty cell, or a figure its format leaves out) leaves its field unset, so that
+// it prints empty as the window shows it.
 void fetchResultRecords(Print::Report &report, const Definition &definition, const GridSnapshot &grid);
 
 // The design target of the run's template row, starting from the default layout.

@@ -22,6 +22,40 @@ protected:
         exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, 1, 1, 7, ?, ?)"_s,
              {id, qty, amount});
     }
+    // Random opening rows and bills of every type, some cancelled, some lines and warehouses empty, over
+    // items 1 to 6; then groups that add up to nothing, a quantity without value, a value without
+    // quantity and a group whose amounts are all empty, of item 7.
+    void randomBillsAndOpenings()
+    {
+        QRandomGenerator random(11);
+        const auto maybe = [&](const QVariant &value, int emptyOneIn) {
+            return random.bounded(emptyOneIn) == 0 ? QVariant() : value;
+        };
+        for (int row = 0; row < 40; ++row)
+            exec(
+                u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount, ftypeid, fyear, fperiod) VALUES (?, ?, ?, ?, ?, 2024, 2)"_s,
+                {1 + int(random.bounded(6)), maybe(1 + int(random.bounded(3)), 4), maybe(int(random.bounded(50)), 8),
+                 maybe(random.bounded(500.0), 6), maybe(int(random.bounded(3)), 2)});
+        for (int id = 1; id <= 150; ++id) {
+            exec(
+                u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                {id, int(random.bounded(10)), u"2024-03-05"_s, maybe(1 + int(random.bounded(3)), 15),
+                 maybe(1 + int(random.bounded(3)), 15), int(random.bounded(8) == 0)});
+            for (int entry = 1; entry <= 1 + int(random.bounded(3)); ++entry)
+                exec(
+                    u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                    {id, entry, entry, 1 + int(random.bounded(6)), maybe(int(random.bounded(40)) - 10, 12),
+                     maybe(random.bounded(1000.0) - 200, 10)});
+        }
+        // Groups that add up to nothing, a quantity without value and a value without quantity.
+        bill(200, 1, 4, 0, 5, 50);
+        bill(201, 3, 4, 0, 5, 50);
+        bill(202, 1, 5, 0, 3, 0);
+        bill(203, 1, 6, 0, 0, 12.5);
+        // A group whose amounts are all empty: its amount is empty.
+        bill(204, 1, 7, 0, 2, 0);
+        exec(u"UPDATE icstockbillentry SET famount = NULL WHERE finterid = 204"_s);
+    }
     QString stock()
     {
         EXPECT_TRUE(Stock::updateStock(m_db).ok());
@@ -125,34 +159,7 @@ TEST_F(Rebuild, AnUnreadableCarryForwardPeriodFailsAndKeepsTheOldStock)
 // of every type, some cancelled, some lines and warehouses empty.
 TEST_F(Rebuild, WritesTheRowsOfTheGroupedStatementOfThePostingRules)
 {
-    QRandomGenerator random(11);
-    const auto maybe = [&](const QVariant &value, int emptyOneIn) {
-        return random.bounded(emptyOneIn) == 0 ? QVariant() : value;
-    };
-    for (int row = 0; row < 40; ++row)
-        exec(
-            u"INSERT INTO tblStockbal (fitemid, fstockid, fqty, famount, ftypeid, fyear, fperiod) VALUES (?, ?, ?, ?, ?, 2024, 2)"_s,
-            {1 + int(random.bounded(6)), maybe(1 + int(random.bounded(3)), 4), maybe(int(random.bounded(50)), 8),
-             maybe(random.bounded(500.0), 6), maybe(int(random.bounded(3)), 2)});
-    for (int id = 1; id <= 150; ++id) {
-        exec(
-            u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation) VALUES (?, ?, ?, ?, ?, ?)"_s,
-            {id, int(random.bounded(10)), u"2024-03-05"_s, maybe(1 + int(random.bounded(3)), 15),
-             maybe(1 + int(random.bounded(3)), 15), int(random.bounded(8) == 0)});
-        for (int entry = 1; entry <= 1 + int(random.bounded(3)); ++entry)
-            exec(
-                u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                {id, entry, entry, 1 + int(random.bounded(6)), maybe(int(random.bounded(40)) - 10, 12),
-                 maybe(random.bounded(1000.0) - 200, 10)});
-    }
-    // Groups that add up to nothing, a quantity without value and a value without quantity.
-    bill(200, 1, 4, 0, 5, 50);
-    bill(201, 3, 4, 0, 5, 50);
-    bill(202, 1, 5, 0, 3, 0);
-    bill(203, 1, 6, 0, 0, 12.5);
-    // A group whose amounts are all empty: its amount is empty.
-    bill(204, 1, 7, 0, 2, 0);
-    exec(u"UPDATE icstockbillentry SET famount = NULL WHERE finterid = 204"_s);
+    randomBillsAndOpenings();
 
     const QString cell = u"CASE WHEN %1 IS NULL THEN 'empty' ELSE printf('%.6f', %1) END"_s;
     const QString signedValue = u"CASE WHEN a.ftrantype = 3 THEN -b.%1 ELSE b.%1 END"_s;
@@ -186,6 +193,42 @@ TEST_F(Rebuild, WritesTheRowsOfTheGroupedStatementOfThePostingRules)
         EXPECT_NEAR(computed->at(k).qty, stored->at(k).qty, 1e-9);
         EXPECT_NEAR(computed->at(k).amount, stored->at(k).amount, 1e-9);
     }
+}
+
+// The rebuild of one item writes the rows of that item that the rebuild of every item writes, and
+// leaves the other items' rows as they are: an item rebuilt after stale rows, each item in turn.
+TEST_F(Rebuild, OneItemIsRebuiltAsTheRebuildOfEveryItemWritesIt)
+{
+    randomBillsAndOpenings();
+    exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '2')"_s);
+    exec(u"UPDATE tblStockbal SET ftypeid = 1 WHERE rowid % 3 = 0"_s); // opening rows of the base period too
+    const QString cell = u"CASE WHEN %1 IS NULL THEN 'empty' ELSE printf('%.6f', %1) END"_s;
+    const auto held = [&] {
+        return value(u"SELECT group_concat(fitemid || '@' || ifnull(fstockid, 'none') || ' ' || %1 || '/' || %2, ', ') FROM"
+                     " (SELECT * FROM tblTimeStock ORDER BY fitemid, fstockid IS NOT NULL, fstockid)"_s.arg(cell.arg(u"fqty"_s),
+                                                                                                           cell.arg(u"famount"_s)))
+            .toString();
+    };
+    ASSERT_TRUE(Stock::updateStock(m_db).ok());
+    const QString everyItem = held();
+    ASSERT_TRUE(everyItem.contains(u"@none"_s) && everyItem.contains(u"empty"_s)) << qPrintable(everyItem);
+
+    exec(u"UPDATE tblTimeStock SET fqty = 12345 WHERE fitemid = 3"_s);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (99, 1, 1, 1), (4, 42, 1, 1)"_s);
+    exec(u"BEGIN IMMEDIATE"_s);
+    Stock::ItemStockRebuild itemStock(m_db);
+    ASSERT_TRUE(itemStock.prepare().ok());
+    for (qint64 item : {3, 4, 99}) {
+        const Status rebuilt = itemStock.rebuild(item);
+        ASSERT_TRUE(rebuilt.ok()) << qPrintable(rebuilt.error());
+    }
+    exec(u"COMMIT"_s);
+    EXPECT_EQ(held(), everyItem);
+
+    exec(u"DELETE FROM tblTimeStock"_s);
+    for (qint64 item = 1; item <= 7; ++item)
+        ASSERT_TRUE(itemStock.rebuild(item).ok());
+    EXPECT_EQ(held(), everyItem);
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST_F(Printing, TheKindsTemplateIsUsedAndNumberFieldsFollowTheWindow)
     EXPECT_EQ(report->layout().table.columns.first().title, u"列1"_s);
     EXPECT_EQ(report->title(), u"即时库存"_s) << "the title is the window's";
     EXPECT_EQ(report->records().value(0, u"f5"_s), QVariant(u"40"_s)) << "the browser fills number fields";
-    EXPECT_EQ(report->records().value(0, u"f9"_s), QVariant(u"0"_s)) << "an empty cell gives 0";
+    EXPECT_FALSE(report->records().value(0, u"f9"_s).isValid()) << "an empty cell prints empty, as the grid shows it";
 
     // The result window leaves fields of that type unset.
     frmTimeStockFind *find = findDialog();

@@ -78,8 +78,9 @@ TEST(ResultPrint, TheStandardWindowFeedsItsVisibleColumnsInOrder)
     EXPECT_EQ(field(report, 0, 2), u"001"_s);
     EXPECT_EQ(field(report, 2, 1), u"华北建材(小计)"_s);
     EXPECT_EQ(field(report, 3, 1), u"合计"_s);
-    // An empty number cell of a numeric field arrives as "0"; an empty text stays empty.
-    EXPECT_EQ(field(report, 2, 6), u"0"_s);
+    // An empty number cell of a numeric field arrives unset, to print empty as the grid shows it; an
+    // empty text stays empty.
+    EXPECT_FALSE(report.records().value(2, u"f6"_s).isValid());
     EXPECT_EQ(field(report, 2, 2), QString());
     // Header controls 2–5: their text, a blank and criteria texts 1–4; footer control 2 the user.
     EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 1).value(), u"H1"_s);
@@ -88,6 +89,30 @@ TEST(ResultPrint, TheStandardWindowFeedsItsVisibleColumnsInOrder)
     EXPECT_EQ(report.controlText(Print::BandKind::ReportHeader, 5).value(), u"H5 001--009"_s);
     EXPECT_EQ(report.controlText(Print::BandKind::ReportFooter, 2).value(), u"制表人: 张三"_s);
     EXPECT_EQ(report.title(), u"供应商采购汇总表"_s);
+}
+
+// A figure reaches its field as the grid shows it: a zero that its column's format leaves out ("#,###")
+// arrives unset and prints empty, one that the format shows ("#,###0.00") arrives as the number.
+TEST(ResultPrint, AFigureTheGridLeavesOutPrintsEmpty)
+{
+    Table table({textColumn({u"k"_s}), numberColumn({u"数量"_s}, u"#,###"_s), numberColumn({u"金额"_s}, u"#,###0.00"_s)});
+    table.appendRow();
+    table.setNumber(0, 1, 0);
+    table.setNumber(0, 2, 0);
+    table.appendRow();
+    table.setNumber(1, 1, 1234);
+    table.setNumber(1, 2, 0.5);
+    ASSERT_EQ(table.displayText(0, 1), QString());
+    ASSERT_EQ(table.displayText(0, 2), u"0.00"_s);
+    const Definition &member = *definition(u"frmResult1"_s);
+    Print::Report report;
+    report.setTemplate(handMade({4, 4}, {3, 3}));
+    fetchResultRecords(report, member, snapshotOf(table, {0, 1200, 1200}, {true, false, false}));
+    ASSERT_EQ(report.records().count(), 2);
+    EXPECT_FALSE(report.records().value(0, u"f1"_s).isValid());
+    EXPECT_EQ(field(report, 0, 2), u"0"_s);
+    EXPECT_EQ(field(report, 1, 1), u"1234"_s);
+    EXPECT_EQ(field(report, 1, 2), u"0.5"_s);
 }
 
 TEST(ResultPrint, RatioIsRoundedToEightDecimalsAndAZeroGridGivesZeroWidths)

@@ -2,6 +2,9 @@
 
 #include "common/print/report.h"
 #include "common/print/templateformat.h"
+#include "common/report/windows/tests/printedcells.h"
+#include "reports/ledger/billsum.h"
+#include "reports/ledger/windows/billsumwindows.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/qstringprinting.h"
 
@@ -92,6 +95,20 @@ TEST_F(BillSumShippedTemplate, TheHeaderTakesTheDatesAndTheItemRangeAndTheFooter
     }
     ASSERT_TRUE(report.appendControlText(Dovrak::Print::BandKind::ReportFooter, 2, u"管理员"_qs).ok());
     EXPECT_EQ(report.controlText(Dovrak::Print::BandKind::ReportFooter, 2).value(), u"制表人: 管理员"_qs);
+}
+
+// The summary leaves a side without lines, and the price of a side without quantity, empty: its print
+// through the shipped template shows those cells empty too, not as "0" or "0.00", and shows every
+// figure the window shows.
+TEST_F(BillSumShippedTemplate, PrintsEmptyWhereTheWindowShowsNothing)
+{
+    const Dovrak::Ledger::LedgerSettings settings;
+    const Dovrak::Result<Dovrak::Ledger::BillSumRows> rows =
+        Dovrak::Ledger::billSumRows(m_db, {.from = QDate(2000, 1, 1), .to = QDate(2099, 12, 31)}, settings);
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
+    ASSERT_GT(rows->rowCount(), 1);
+    EXPECT_GT(Dovrak::Report::Testing::expectPrintedAsShown(Dovrak::Ledger::billSumDefinition(), *rows, shipped()), 0)
+        << "the summary has cells that the window leaves empty";
 }
 
 } // namespace
