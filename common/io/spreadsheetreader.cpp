@@ -103,6 +103,16 @@ Problem tooLarge(const QString &what)
 
 } // namespace SpreadsheetDetail
 
+bool isFormulaWithoutResult(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<FormulaWithoutResult>();
+}
+
+QString formulaWithoutResultMessage(const QString &caption)
+{
+    return caption + QStringLiteral("：公式没有计算结果");
+}
+
 namespace {
 
 enum class WorkbookFormat { Xlsx, Xls };

@@ -567,22 +567,29 @@ std::optional<QVariant> xlsxCellValue(const QString &type, const QString &raw, i
     return number;
 }
 
-// One <c> element; the reader stands on its start.
+// One <c> element; the reader stands on its start. A formula (<f>) keeps the result its <v> holds;
+// without one, or with an empty one where the result is no text, the formula was never calculated.
 std::optional<QVariant> readCell(QXmlStreamReader &xml, const SheetContext &context)
 {
     const QString type = attribute(xml, QLatin1String("t")).toString();
     const QStringView styleText = attribute(xml, QLatin1String("s"));
     const int style = styleText.isEmpty() ? -1 : styleText.toInt();
     QString raw;
+    bool hasResult = false;
+    bool formula = false;
     QVariant inlineText;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("v"))
+        if (xml.isStartElement() && xml.name() == QLatin1String("v")) {
             raw = boundedElementText(xml, context.maxCharacters);
-        else if (xml.isStartElement() && xml.name() == QLatin1String("is"))
+            hasResult = true;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
+            formula = true;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("is")) {
             inlineText = richText(xml, context.maxCharacters);
-        else if (xml.isEndElement() && xml.name() == QLatin1String("c"))
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
             break;
+        }
         // A text past the bound ends the cell at once, as a text that SheetCells refuses.
         if (raw.size() > context.maxCharacters)
             return QVariant(raw);
@@ -591,6 +598,8 @@ std::optional<QVariant> readCell(QXmlStreamReader &xml, const SheetContext &cont
     }
     if (type == QLatin1String("inlineStr"))
         return inlineText;
+    if (formula && (!hasResult || (raw.isEmpty() && type != QLatin1String("str"))))
+        return QVariant::fromValue(FormulaWithoutResult());
     return xlsxCellValue(type, raw, style, context);
 }
 

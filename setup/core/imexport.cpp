@@ -11,6 +11,7 @@
 #include "common/db/query.h"
 #include "common/db/statements.h"
 #include "common/db/transaction.h"
+#include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
 #include "common/query/condition.h"
 #include "common/stock/billtypes.h"
@@ -681,6 +682,10 @@ Result<BasicDataImporter::RowOutcome> BasicDataImporter::importRow(qsizetype row
             return RowOutcome{};
         return underSavepoint([&] { return ensureCategory(parent, name); });
     }
+    for (const int fieldRow : {m_codeRow, m_nameRow, m_shortNumberRow}) {
+        if (fieldRow >= 0 && isFormulaWithoutResult(cell(row, fieldRow)))
+            return RowOutcome{RowResult::Failed, formulaWithoutResultMessage(m_fields.at(fieldRow).caption)};
+    }
     const QString code = imexportCellText(cell(row, m_codeRow)).trimmed();
     const QString name = imexportCellText(cell(row, m_nameRow)).trimmed();
     if (code.isEmpty() || name.isEmpty())
@@ -711,6 +716,8 @@ Result<BasicDataImporter::RowOutcome> BasicDataImporter::underSavepoint(const st
 Result<QVariant> BasicDataImporter::fieldValue(int fieldRow, const QVariant &cell)
 {
     const ImportField &field = m_fields.at(fieldRow);
+    if (isFormulaWithoutResult(cell))
+        return Result<QVariant>::refused(formulaWithoutResultMessage(field.caption));
     const QString text = imexportCellText(cell).trimmed();
     const auto wrong = [&field] { return Result<QVariant>::refused(field.caption + MsgWrongValueSuffix); };
     if (field.valueKind == 0 || field.valueKind == 1) {
