@@ -127,8 +127,12 @@ Problem noSheetAt(int sheet);
 // The refusal of a file whose inner structure is not sound: "文件格式不正确", with `detail` (what is
 // wrong, for a technician) as its details.
 Problem badFormat(const QString &detail);
-// The refusal of a file that holds more than a read may: `what` names the bound passed.
-Problem tooLarge(const QString &what);
+// The refusal of a file that holds more than a read may: `what` names the bound passed, `details`
+// where in the file (for a technician).
+Problem tooLarge(const QString &what, const QString &details = QString());
+// A count or a size in the text of a refusal, its digits grouped as the windows show figures
+// ("67,108,864").
+QString groupedFigure(qint64 figure);
 // Makes every row as wide as the widest and drops empty rows at the end.
 void squareRows(QList<QVariantList> &rows);
 

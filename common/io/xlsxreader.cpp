@@ -76,7 +76,7 @@ private:
             if (c == '<')
                 enter(State::Open);
             else if (m_length > MaxTextBytes)
-                m_why = QStringLiteral("一段文字超过 %1 字节").arg(MaxTextBytes);
+                m_why = QStringLiteral("一段文字超过 %1 字节").arg(groupedFigure(MaxTextBytes));
             return;
         case State::Open:
             enter(c == '!' ? State::Bang : c == '?' ? State::Other : State::Tag);
@@ -92,7 +92,7 @@ private:
             if (c == '>')
                 enter(State::Text);
             else if (m_length > MaxTextBytes)
-                m_why = QStringLiteral("一段注释或 CDATA 超过 %1 字节").arg(MaxTextBytes);
+                m_why = QStringLiteral("一段注释或 CDATA 超过 %1 字节").arg(groupedFigure(MaxTextBytes));
             return;
         case State::Tag:
             tag(c);
@@ -101,7 +101,7 @@ private:
             if (c == m_quote)
                 m_state = State::Tag;
             else if (m_length > MaxTagBytes)
-                m_why = QStringLiteral("一个标记超过 %1 字节").arg(MaxTagBytes);
+                m_why = QStringLiteral("一个标记超过 %1 字节").arg(groupedFigure(MaxTagBytes));
             return;
         }
     }
@@ -120,7 +120,7 @@ private:
             m_why = QStringLiteral("不是 UTF-8 编码");
         } else if (opening.startsWith(start.left(opening.size())) && !start.contains("?>")) {
             if (m_declaration.size() > MaxDeclarationBytes)
-                m_why = QStringLiteral("XML 声明超过 %1 字节").arg(MaxDeclarationBytes);
+                m_why = QStringLiteral("XML 声明超过 %1 字节").arg(groupedFigure(MaxDeclarationBytes));
             return;
         } else if (start.startsWith(opening)) {
             static const QRegularExpression encoding(QStringLiteral(R"(\sencoding\s*=\s*["']([^"']*)["'])"));
@@ -144,7 +144,7 @@ private:
         } else if (c == '=' && ++m_attributes > MaxAttributes) {
             m_why = QStringLiteral("一个标记超过 %1 个属性").arg(MaxAttributes);
         } else if (m_length > MaxTagBytes) {
-            m_why = QStringLiteral("一个标记超过 %1 字节").arg(MaxTagBytes);
+            m_why = QStringLiteral("一个标记超过 %1 字节").arg(groupedFigure(MaxTagBytes));
         }
     }
 
@@ -280,7 +280,7 @@ private:
         if (device.cancelled())
             return Status::cancelled();
         if (device.tooLarge())
-            return tooLarge(QStringLiteral("%1 超出 %2 字节").arg(name).arg(m_limits.partBytes));
+            return tooLarge(QStringLiteral("一个部分解压后超出 %1 字节").arg(groupedFigure(m_limits.partBytes)), name);
         if (!device.refusedMarkup().isEmpty())
             return badFormat(name + QStringLiteral(": ") + device.refusedMarkup());
         if (device.damaged())
@@ -306,9 +306,9 @@ public:
         m_characters += characters;
         const SheetLimits &limits = m_archive.limits();
         if (m_entries > limits.cells)
-            return tooLarge(QStringLiteral("共享文字和格式超出 %1 条").arg(limits.cells));
+            return tooLarge(QStringLiteral("共享文字和格式超出 %1 条").arg(groupedFigure(limits.cells)));
         if (m_characters > limits.characters)
-            return tooLarge(QStringLiteral("文字超出 %1 个字符").arg(limits.characters));
+            return tooLarge(QStringLiteral("文字超出 %1 个字符").arg(groupedFigure(limits.characters)));
         return {};
     }
     qint64 maxCharacters() const { return m_archive.limits().characters; }
@@ -631,7 +631,7 @@ Status readSheet(QXmlStreamReader &xml, const SheetContext &context, SheetCells 
                     return refuse(QStringLiteral("电子表格中的单元格位置无效 (%1)").arg(reference.toString()));
                 column = *at;
             } else if (column >= XlsxMaxColumns) {
-                return refuse(QStringLiteral("电子表格中的一行超过 %1 列").arg(XlsxMaxColumns));
+                return refuse(QStringLiteral("电子表格中的一行超过 %1 列").arg(groupedFigure(XlsxMaxColumns)));
             }
             const QString cellName = reference.toString();
             const std::optional<QVariant> value = readCell(xml, context);

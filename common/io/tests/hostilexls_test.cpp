@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,32 @@ QString hostileFixture(const char *name)
 
 using ReadRefusals::expectBadFormat;
 
-class HostileOldWorkbook : public ::testing::TestWithParam<const char *>
+// A hostile workbook and the cause its refusal names: the file is damaged ("文件格式不正确"), or
+// it asks for more than a read may hold (`tooLarge`, the text naming the bound).
+struct Hostile
+{
+    const char *file;
+    const char *tooLarge = nullptr;
+};
+
+class HostileOldWorkbook : public ::testing::TestWithParam<Hostile>
 { };
 
-TEST_P(HostileOldWorkbook, IsRefusedAsBadFormatAndTheProgramGoesOn)
+TEST_P(HostileOldWorkbook, IsRefusedForItsCauseAndTheProgramGoesOn)
 {
-    const QString path = hostileFixture(GetParam());
+    const QString path = hostileFixture(GetParam().file);
     ASSERT_TRUE(QFile::exists(path));
-    expectBadFormat(readSpreadsheet(path), path);
-    expectBadFormat(listSpreadsheetSheets(path), path);
+    const auto rows = readSpreadsheet(path);
+    const auto names = listSpreadsheetSheets(path);
+    if (GetParam().tooLarge) {
+        const QString text = QStringLiteral("电子表格太大, 不能读取 (") + QString::fromUtf8(GetParam().tooLarge) + u')';
+        ReadRefusals::expectTooLarge(rows, path);
+        EXPECT_EQ(rows.error(), text);
+        EXPECT_EQ(names.error(), text);
+    } else {
+        expectBadFormat(rows, path);
+        expectBadFormat(names, path);
+    }
 
     // A sound workbook still reads the same afterwards.
     const auto sound = readSpreadsheet(hostileFixture("foreign.xls"));
@@ -46,15 +64,85 @@ TEST_P(HostileOldWorkbook, IsRefusedAsBadFormatAndTheProgramGoesOn)
     EXPECT_EQ(sound->at(2).at(1), QVariant(QStringLiteral("钢筋 Φ12")));
 }
 
+// Eight sheets of the whole grid ask the library for 2 GB on opening; short of memory it would list
+// no sheet, as if the workbook were damaged.
 INSTANTIATE_TEST_SUITE_P(Files, HostileOldWorkbook,
-                         ::testing::Values("hostile/second-dimensions.xls", "hostile/format-string-too-long.xls",
-                                           "hostile/whole-grid-8-sheets.xls"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                             std::string id = info.param; // "hostile/second-dimensions.xls" → "hostile_second_dimensions_xls"
+                         ::testing::Values(Hostile{"hostile/second-dimensions.xls"}, Hostile{"hostile/format-string-too-long.xls"},
+                                           Hostile{"hostile/whole-grid-8-sheets.xls",
+                                                   "各工作表的范围共 134,217,728 个单元格, 超出 25,165,824 个"}),
+                         [](const ::testing::TestParamInfo<Hostile> &info) {
+                             std::string id = info.param.file; // "hostile/second-dimensions.xls" → "hostile_second_dimensions_xls"
                              for (char &c : id)
                                  c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return id;
                          });
+
+// The DIMENSIONS record of a BIFF8 sheet declaring `rows` × `columns` cells from the first.
+QByteArray dimensionsRecord(quint32 rows, quint16 columns)
+{
+    QByteArray record("\x00\x02\x0e\x00", 4);
+    const auto append = [&record](auto value) {
+        value = qToLittleEndian(value);
+        record.append(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    append(quint32(0));
+    append(rows);
+    append(quint16(0));
+    append(columns);
+    return record;
+}
+
+// The grids the sheets declare are read from the workbook's records before the library opens the
+// file: one the format cannot hold is damage, grids whose cells the library could not allocate are
+// too large, and a grid far wider than the values it holds but within memory is read.
+TEST(OldWorkbookReader, TheGridsTheSheetsDeclareAreCheckedBeforeTheLibraryOpensTheFile)
+{
+    QFile sound(hostileFixture("foreign.xls"));
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    const QByteArray original = sound.readAll();
+    // Its two sheets declare 4 × 5 and 1 × 1 cells.
+    const QByteArray first = dimensionsRecord(4, 5);
+    const QByteArray second = dimensionsRecord(1, 1);
+    ASSERT_EQ(original.count(first), 1);
+    ASSERT_EQ(original.count(second), 1);
+    const struct
+    {
+        const char *what;
+        QByteArray firstGrid;
+        QByteArray secondGrid;
+        const char *refusal; // the text, or the details of "文件格式不正确"; none: the file is read
+    } cases[] = {
+        {"two sheets of the whole grid", dimensionsRecord(65536, 256), dimensionsRecord(65536, 256),
+         "电子表格太大, 不能读取 (各工作表的范围共 33,554,432 个单元格, 超出 25,165,824 个)"},
+        {"a sheet past the format's last row", first, dimensionsRecord(65537, 1), "工作表声明 65,537 行 × 1 列, 超出格式的范围"},
+        {"a sheet past the format's last column", dimensionsRecord(4, 257), second, "工作表声明 4 行 × 257 列, 超出格式的范围"},
+        {"a sheet wider than its values", dimensionsRecord(1000, 256), second, nullptr},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = original;
+        bytes.replace(first, c.firstGrid).replace(second, c.secondGrid);
+        const QString path = dir.filePath(QStringLiteral("grid.xls"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const auto rows = readSpreadsheet(path);
+        if (!c.refusal) {
+            ASSERT_TRUE(rows.ok()) << rows.error().toStdString() << " / " << rows.details().toStdString();
+            EXPECT_EQ(rows->size(), 4);
+            EXPECT_EQ(rows->at(2).at(1), QVariant(QStringLiteral("钢筋 Φ12")));
+        } else if (QByteArray(c.refusal).startsWith("电子表格太大")) {
+            ReadRefusals::expectTooLarge(rows, path);
+            EXPECT_EQ(rows.error(), QString::fromUtf8(c.refusal));
+        } else {
+            expectBadFormat(rows, path);
+            EXPECT_EQ(rows.details(), QString::fromUtf8(c.refusal));
+        }
+    }
+}
 
 // A reading program of the test's own, a shell script that does what `script` says.
 QString fakeReader(const QTemporaryDir &dir, const char *name, const QByteArray &script)

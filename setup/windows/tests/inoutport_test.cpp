@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
@@ -203,10 +205,18 @@ TEST_F(InOutportWizard, FinishedWorkLooksFinishedAndEnterMovesOn)
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
-TEST_F(InOutportWizard, AHostileWorkbookIsRefusedAndNothingIsImported)
+TEST_F(InOutportWizard, AHostileWorkbookIsRefusedForItsCauseAndNothingIsImported)
 {
-    for (const QString &name : {u"second-dimensions.xls"_s, u"format-string-too-long.xls"_s, u"whole-grid-8-sheets.xls"_s,
-                                u"utf16-entity-bomb-in-sheet.xlsx"_s, u"utf7-sheet.xlsx"_s, u"control-byte-in-type-attribute.xlsx"_s}) {
+    const QString damaged = u"文件格式不正确"_s;
+    const std::pair<QString, QString> files[] = {
+        {u"second-dimensions.xls"_s, damaged},
+        {u"format-string-too-long.xls"_s, damaged},
+        {u"whole-grid-8-sheets.xls"_s, u"电子表格太大, 不能读取 (各工作表的范围共 134,217,728 个单元格, 超出 25,165,824 个)"_s},
+        {u"utf16-entity-bomb-in-sheet.xlsx"_s, damaged},
+        {u"utf7-sheet.xlsx"_s, damaged},
+        {u"control-byte-in-type-attribute.xlsx"_s, damaged},
+    };
+    for (const auto &[name, refusal] : files) {
         SCOPED_TRACE(name.toStdString());
         const QString path = hostileSheet(name);
         Setup::frmInOutport wizard(m_path);
@@ -214,7 +224,7 @@ TEST_F(InOutportWizard, AHostileWorkbookIsRefusedAndNothingIsImported)
         toMappingPage(wizard, path, true);
         EXPECT_EQ(wizard.currentPage(), 4) << "the file is refused on the page that chose it";
         ASSERT_EQ(Testing::messages().messages().size(), 1);
-        EXPECT_EQ(Testing::messages().lastText(), u"文件格式不正确"_s) << "Chinese, and no path";
+        EXPECT_EQ(Testing::messages().lastText(), refusal) << "Chinese, and no path";
         EXPECT_EQ(Testing::control<QTableWidget>(&wizard, u"fps2"_s)->rowCount(), 0);
         EXPECT_EQ(value(u"SELECT count(*) FROM tblItem"_s).toInt(), 2);
     }
