@@ -124,16 +124,20 @@ TEST(Spreadsheet, FailedWriteSaysWhyAndLeavesNoFileBehind)
     QTemporaryDir dir;
     const QList<QVariantList> rows = {{QStringLiteral("x")}};
 
+    // The texts are the user's: Chinese and without the path, which goes to the details with the
+    // system's reason.
     const Status noFolder = writeSpreadsheet(dir.filePath(QStringLiteral("missing/out.xlsx")), rows);
     EXPECT_FALSE(noFolder.ok());
-    EXPECT_TRUE(noFolder.error().contains(QStringLiteral("文件夹不存在"))) << noFolder.error().toStdString();
+    EXPECT_EQ(noFolder.error(), QStringLiteral("文件夹不存在"));
+    EXPECT_EQ(noFolder.details(), dir.filePath(QStringLiteral("missing")));
 
     // The target name is taken by a folder: nothing can be put in its place, and the folder stays.
     const QString taken = dir.filePath(QStringLiteral("taken.xlsx"));
     ASSERT_TRUE(QDir().mkdir(taken));
     const Status replaced = writeSpreadsheet(taken, rows);
     EXPECT_FALSE(replaced.ok());
-    EXPECT_FALSE(replaced.error().isEmpty());
+    EXPECT_EQ(replaced.error(), QStringLiteral("无法替换原有的文件"));
+    EXPECT_TRUE(replaced.details().startsWith(taken + QStringLiteral(": "))) << replaced.details().toStdString();
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no work file is left behind";
 }

@@ -150,7 +150,9 @@ TEST_F(InOutportWizard, ExportWritesTheChosenClassAndReportsItsCount)
     wizard.goNext();
     EXPECT_EQ(wizard.currentPage(), 6);
     EXPECT_EQ(label7(wizard)->text(), u"导出失败!"_s);
-    EXPECT_EQ(Testing::messages().messages().size(), 1);
+    ASSERT_EQ(Testing::messages().messages().size(), 1);
+    EXPECT_EQ(Testing::messages().lastText(), u"文件夹不存在"_s) << "Chinese, and no path";
+    EXPECT_TRUE(Testing::messages().messages().constLast().details.contains(m_dir.path())) << "the path is for a technician";
 }
 
 TEST_F(InOutportWizard, FinishedWorkLooksFinishedAndEnterMovesOn)
