@@ -183,6 +183,7 @@ Reader::Step Reader::next(Record &record)
         return Step::More;
     const QByteArray frame = QByteArray::fromRawData(m_buffer.constData() + m_taken + 4, qsizetype(length));
     m_taken += 4 + qsizetype(length);
+    m_decodedBytes += length;
     QDataStream in(frame);
     in.setVersion(ChannelVersion);
     record = Record();

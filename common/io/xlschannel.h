@@ -65,6 +65,9 @@ public:
     };
     void append(const QByteArray &bytes);
     Step next(Record &record);
+    // The bytes of the frames decoded so far: each frame is decoded once, when it is whole, however
+    // many pieces it came in.
+    qint64 decodedBytes() const { return m_decodedBytes; }
 
 private:
     // Drops the bytes taken once they are the greater part of the buffer.
@@ -73,6 +76,7 @@ private:
     qint64 m_maxRecordBytes;
     QByteArray m_buffer;
     qsizetype m_taken = 0; // bytes of the buffer already handed out
+    qint64 m_decodedBytes = 0;
     bool m_tagged = false;
 };
 

@@ -6,7 +6,6 @@
 #include "common/io/xlschannel.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -163,12 +162,16 @@ TEST(OldWorkbookReader, AReadingProgramThatFailsRefusesTheFileAndNothingIsRead)
     ASSERT_TRUE(dir.isValid());
     const QString sound = hostileFixture("foreign.xls");
     // Each record goes as its length in four bytes, then its bytes (a name is its kind 1 and the
-    // name's length in bytes, in four).
+    // name's length in bytes, in four). A program that would go on for half a minute or for ever is
+    // ended by a half-second deadline, which its refusal names; the others end by themselves first,
+    // however slow the machine, within the usual minute.
+    const QString pastTheDeadline = QStringLiteral("读取程序超过 500 毫秒未完成");
     const struct
     {
         const char *what;
         QByteArray script;
         bool tooLarge = false;
+        bool endedByTheDeadline = false;
     } cases[] = {
         {"it crashes", "kill -SEGV $$"},
         {"it aborts", "kill -ABRT $$"},
@@ -178,20 +181,19 @@ TEST(OldWorkbookReader, AReadingProgramThatFailsRefusesTheFileAndNothingIsRead)
         {"it sends the first record only and fails", R"(printf 'DXL2\000\000\000\005\001\000\000\000\000'; exit 1)"},
         {"it sends a record that runs past its frame", R"(printf 'DXL2\000\000\000\002\001\000\000\000\000\000\000\000\000')"},
         {"it sends a record longer than any cell", R"(printf 'DXL2\177\377\377\377')", true},
-        {"it runs past its time", "exec sleep 30"},
-        {"it sends its last record and does not end", R"(printf 'DXL2\000\000\000\001\000'; exec sleep 30)"},
+        {"it runs past its time", "exec sleep 30", false, true},
+        {"it sends its last record and does not end", R"(printf 'DXL2\000\000\000\001\000'; exec sleep 30)", false, true},
         // Output that keeps coming never makes the reader forget its time.
         {"it sends one record without end, a byte at a time",
-         R"(printf 'DXL2\001\000\000\000'; while :; do printf x; sleep 0.01; done)"},
+         R"(printf 'DXL2\001\000\000\000'; while :; do printf x; sleep 0.01; done)", false, true},
     };
     int number = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         XlsReaderProgram program;
         program.path = fakeReader(dir, QByteArray("reader" + QByteArray::number(++number)).constData(), c.script);
-        program.timeoutMs = 500;
-        QElapsedTimer clock;
-        clock.start();
+        if (c.endedByTheDeadline)
+            program.timeoutMs = 500;
         const auto rows = readXls(sound, QString(), SheetLimits(), program);
         const auto names = xlsSheetNames(sound, program);
         if (c.tooLarge) {
@@ -201,7 +203,10 @@ TEST(OldWorkbookReader, AReadingProgramThatFailsRefusesTheFileAndNothingIsRead)
             expectBadFormat(rows, sound);
             expectBadFormat(names, sound);
         }
-        EXPECT_LT(clock.elapsed(), 10'000) << "both reads are refused at their half-second deadline";
+        if (c.endedByTheDeadline) {
+            EXPECT_EQ(rows.details(), pastTheDeadline);
+            EXPECT_EQ(names.details(), pastTheDeadline);
+        }
     }
 
     XlsReaderProgram missing;
@@ -219,11 +224,10 @@ TEST(OldWorkbookReader, AStopEndsAReadOfAProgramThatNeverEnds)
     const QString sound = hostileFixture("foreign.xls");
     XlsReaderProgram program;
     program.path = fakeReader(dir, "endless", R"(printf 'DXL2\001\000\000\000'; while :; do printf x; sleep 0.01; done)");
-    program.timeoutMs = 60'000;
+    // No deadline that a test could wait for: only the stop can end this read.
+    program.timeoutMs = 24 * 3600 * 1000;
 
     std::stop_source stop;
-    QElapsedTimer clock;
-    clock.start();
     std::jthread canceller([&stop] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         stop.request_stop();
@@ -231,7 +235,6 @@ TEST(OldWorkbookReader, AStopEndsAReadOfAProgramThatNeverEnds)
     const auto rows = readXls(sound, {.stop = stop.get_token()}, SheetLimits(), program);
     EXPECT_TRUE(rows.wasCancelled()) << rows.error().toStdString();
     EXPECT_TRUE(rows.error().isEmpty()) << "a cancelled read has nothing to tell";
-    EXPECT_LT(clock.elapsed(), 10'000) << "the stop, not the minute's deadline, ended the read";
 
     // A stop requested before the read starts ends it before anything is read, in both formats.
     const auto names = xlsSheetNames(sound, program, stop.get_token());
@@ -252,15 +255,13 @@ QByteArray oneTextCell(const QString &text)
     return stream;
 }
 
-// A record comes whole before it is decoded, however the bytes come in: 16 million characters in
-// 4 KB pieces are decoded once, not once a piece (which took half a minute, and minutes for twice
-// the length).
+// A record comes whole before it is decoded, however the bytes come in: a long text in 4 KB pieces
+// is decoded once, not once a piece (which took half a minute for 16 million characters, and
+// minutes for twice the length).
 TEST(OldWorkbookReader, ARecordIsDecodedOnceItIsWholeWhateverPiecesItComesIn)
 {
-    const QString text(16'000'000, u'字');
+    const QString text(1'000'000, u'字');
     const QByteArray stream = oneTextCell(text);
-    QElapsedTimer clock;
-    clock.start();
     XlsChannel::Reader reader(qint64(64) * 1024 * 1024);
     QList<XlsChannel::Record> records;
     for (qsizetype at = 0; at < stream.size(); at += 4096) {
@@ -271,7 +272,8 @@ TEST(OldWorkbookReader, ARecordIsDecodedOnceItIsWholeWhateverPiecesItComesIn)
             records.append(record);
         ASSERT_EQ(step, XlsChannel::Reader::Step::More);
     }
-    EXPECT_LT(clock.elapsed(), 20'000);
+    // Every byte of the two frames once: all of the stream but its tag and the frames' lengths.
+    EXPECT_EQ(reader.decodedBytes(), stream.size() - 4 - 2 * 4);
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0].kind, XlsChannel::Record::Cell);
     EXPECT_EQ(records[0].row, 2);

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,7 +292,9 @@ TEST_F(InOutportWizard, ChoosingAnotherSheetReloadsBothListsEvenWhenTwoSheetsSha
 }
 
 // A workbook's cost is the file's to decide: while it is read the window takes events, only 取消 is
-// at hand, and 取消 ends the read at once, however long the reading program would go on.
+// at hand, and 取消 ends the read, however long the reading program would go on. The program here
+// never ends and has no deadline a test could wait for: only 取消 can end the read (were it to fail,
+// the test would not end).
 TEST_F(InOutportWizard, AFileIsReadWhileTheWindowGoesOnAndCancelStopsTheRead)
 {
     const QString reader = file(u"endless-reader"_s);
@@ -304,32 +305,30 @@ TEST_F(InOutportWizard, AFileIsReadWhileTheWindowGoesOnAndCancelStopsTheRead)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SpreadsheetDetail::XlsReaderProgram endless;
     endless.path = reader;
+    endless.timeoutMs = 24 * 3600 * 1000;
     SpreadsheetDetail::XlsReaderProgram::setStandard(endless);
 
     Setup::frmInOutport wizard(m_path);
     wizard.show();
     Testing::messages().clear();
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(20);
-    bool reading = false;
+    // The window's timer ticks while the file is read; at the tenth tick 取消 is clicked.
+    int ticksWhileReading = 0;
     bool nextEnabled = true;
     bool pageEnabled = true;
-    QTimer::singleShot(500, &wizard, [&] {
-        reading = wizard.isReading();
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &wizard, [&] {
+        if (!wizard.isReading() || ++ticksWhileReading != 10)
+            return;
         nextEnabled = Testing::control<QPushButton>(&wizard, u"cmdNext"_s)->isEnabled();
         pageEnabled = Testing::control<QComboBox>(&wizard, u"PC(1)"_s)->isEnabled();
         Testing::control<QPushButton>(&wizard, u"cmdCancel"_s)->click();
     });
-    QElapsedTimer clock;
-    clock.start();
+    ticker.start(20);
     toMappingPage(wizard, hostileSheet(u"two-sheets-one-name.xls"_s), false);
-    EXPECT_LT(clock.elapsed(), 10'000) << "取消, not the reading program's minute, ended the read";
-    EXPECT_TRUE(reading);
+    ticker.stop();
+    EXPECT_GE(ticksWhileReading, 10) << "the window's timers ran while the file was read";
     EXPECT_FALSE(nextEnabled);
     EXPECT_FALSE(pageEnabled);
-    EXPECT_GE(ticks, 10) << "the window's timers ran while the file was read";
     EXPECT_FALSE(wizard.isReading());
     EXPECT_TRUE(wizard.isVisible()) << "取消 stopped the read, not the wizard";
     EXPECT_EQ(wizard.currentPage(), 4);
