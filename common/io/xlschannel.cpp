@@ -1,6 +1,9 @@
 #include "common/io/xlschannel.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QIODevice>
+#include <QTime>
 #include <QtEndian>
 
 namespace Dovrak::XlsChannel {
