@@ -171,12 +171,45 @@ QString CompoundFile::check()
     const auto sectorsFor = [this](quint32 bytes) { return (qint64(bytes) + m_sectorSize - 1) / m_sectorSize; };
     const quint32 libraryCutoff = miniFatSectors > 0 ? cutoff : 0;
     if (workbookSize <= libraryCutoff) {
-        if (!rootFound || rootSize < workbookSize || chain(rootStart, sectorsFor(rootSize)).isEmpty())
+        const QList<quint32> root = rootFound ? chain(rootStart, sectorsFor(rootSize)) : QList<quint32>();
+        if (root.isEmpty() || rootSize < workbookSize)
             return QStringLiteral("mini stream");
-    } else if (chain(workbookStart, sectorsFor(workbookSize)).isEmpty()) {
-        return QStringLiteral("workbook stream");
+        if (!locateInMiniStream(workbookStart, workbookSize, root, miniFatStart, miniFatSectors))
+            return QStringLiteral("workbook stream in the mini stream");
+        return {};
     }
+    const QList<quint32> sectors = chain(workbookStart, sectorsFor(workbookSize));
+    if (sectors.isEmpty())
+        return QStringLiteral("workbook stream");
+    m_workbook = {{}, m_sectorSize, workbookSize};
+    for (const quint32 sector : sectors)
+        m_workbook.offsets.append(sectorOffset(sector));
     return {};
+}
+
+bool CompoundFile::locateInMiniStream(quint32 start, quint32 size, const QList<quint32> &root, quint32 miniFatStart,
+                                      quint32 miniFatSectors)
+{
+    constexpr qint64 MiniSectorSize = 64;
+    QList<quint32> miniFat;
+    for (const quint32 sector : chain(miniFatStart, miniFatSectors)) {
+        for (qint64 i = 0; i < m_sectorSize / 4; ++i)
+            miniFat.append(dword(sectorOffset(sector) + 4 * i));
+    }
+    const qint64 miniSectors = (qint64(size) + MiniSectorSize - 1) / MiniSectorSize;
+    m_workbook = {{}, MiniSectorSize, size};
+    QSet<quint32> seen;
+    quint32 sector = start;
+    while (m_workbook.offsets.size() < miniSectors) {
+        const qint64 at = qint64(sector) * MiniSectorSize; // in the mini stream
+        if (sector >= quint32(miniFat.size()) || at + MiniSectorSize > qint64(root.size()) * m_sectorSize
+            || seen.contains(sector))
+            return false;
+        seen.insert(sector);
+        m_workbook.offsets.append(sectorOffset(root.at(at / m_sectorSize)) + at % m_sectorSize);
+        sector = miniFat.at(sector);
+    }
+    return sector == EndOfChain;
 }
 
 } // namespace Dovrak::SpreadsheetDetail

@@ -5,6 +5,18 @@
 
 namespace Dovrak::SpreadsheetDetail {
 
+// Where the bytes of a stream of a compound file lie: in pieces of `pieceSize` bytes (its sectors,
+// or the 64-byte sectors of the mini stream) at the file offsets `offsets`, `size` bytes in all.
+struct CompoundStream
+{
+    QList<qint64> offsets;
+    qint64 pieceSize = 512;
+    qint64 size = 0;
+
+    // The file offset of the stream's byte `at` (0 <= at < size).
+    qint64 fileOffset(qint64 at) const { return offsets.at(at / pieceSize) + at % pieceSize; }
+};
+
 // An .xls file is a compound file: a small file system of fixed-size sectors whose allocation
 // table (FAT) chains the sectors of each stream, with a directory of 128-byte entries naming the
 // streams. libfreexl trusts the lengths, sector numbers and chains it reads there: a directory
@@ -19,6 +31,8 @@ public:
 
     // Empty when the library may read the file; otherwise what is wrong (for a technician).
     QString check();
+    // Where the workbook stream lies, once check() has found the file sound.
+    const CompoundStream &workbookStream() const { return m_workbook; }
 
 private:
     static constexpr quint32 EndOfChain = 0xFFFFFFFE;
@@ -35,12 +49,18 @@ private:
     // end there; empty when it does not.
     QList<quint32> chain(quint32 start, qint64 sectors) const;
     QString checkDirectoryEntry(qint64 offset, bool scanned, QString *name) const;
+    // The pieces of a stream of `size` bytes whose chain in the mini allocation table starts at
+    // `start`, inside the mini stream held by the sectors `root`; false when the chain does not hold
+    // exactly the stream or leaves the mini stream.
+    bool locateInMiniStream(quint32 start, quint32 size, const QList<quint32> &root, quint32 miniFatStart,
+                            quint32 miniFatSectors);
 
     const uchar *m_data;
     qint64 m_size;
     qint64 m_sectorSize = 512;
     quint32 m_sectorCount = 0;
     QList<quint32> m_fat; // the allocation table, in the order the library assembles it
+    CompoundStream m_workbook;
 };
 
 } // namespace Dovrak::SpreadsheetDetail

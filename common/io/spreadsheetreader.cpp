@@ -1,6 +1,10 @@
 #include "common/io/spreadsheetreader.h"
 
+#include "common/db/numbers.h"
+
 #include <QFile>
+
+#include <algorithm>
 
 namespace Dovrak {
 
@@ -32,9 +36,9 @@ bool SheetCells::add(int row, int column, const QVariant &value)
     // A file may give one cell many times: what is held is counted, not only the grid it spans.
     const qint64 characters = m_characters + (value.typeId() == QMetaType::QString ? value.toString().size() : 0);
     if (qint64(rows) * qint64(columns) > m_limits.cells || m_cells.size() >= m_limits.cells)
-        m_exceeded = QStringLiteral("数据超出 %1 个单元格").arg(m_limits.cells);
+        m_exceeded = QStringLiteral("数据超出 %1 个单元格").arg(groupedFigure(m_limits.cells));
     else if (characters > m_limits.characters)
-        m_exceeded = QStringLiteral("文字超出 %1 个字符").arg(m_limits.characters);
+        m_exceeded = QStringLiteral("文字超出 %1 个字符").arg(groupedFigure(m_limits.characters));
     else
         m_exceeded.clear();
     if (!m_exceeded.isEmpty())
@@ -88,7 +92,7 @@ Problem noSuchSheet(const QString &sheetName)
 
 Problem noSheetAt(int sheet)
 {
-    return sheetProblem(QStringLiteral("电子表格中没有第 %1 个工作表").arg(sheet + 1));
+    return sheetProblem(QStringLiteral("电子表格中没有第 %1 个工作表").arg(groupedFigure(qint64(sheet) + 1)));
 }
 
 Problem badFormat(const QString &detail)
@@ -96,12 +100,27 @@ Problem badFormat(const QString &detail)
     return sheetProblem(QStringLiteral("文件格式不正确"), detail);
 }
 
-Problem tooLarge(const QString &what)
+Problem tooLarge(const QString &what, const QString &details)
 {
-    return sheetProblem(QStringLiteral("电子表格太大, 不能读取 (") + what + u')');
+    return sheetProblem(QStringLiteral("电子表格太大, 不能读取 (") + what + u')', details);
+}
+
+QString groupedFigure(qint64 figure)
+{
+    return formatNumber(double(figure), decimalsPattern(0));
 }
 
 } // namespace SpreadsheetDetail
+
+bool isFormulaWithoutResult(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<FormulaWithoutResult>();
+}
+
+QString formulaWithoutResultMessage(const QString &caption)
+{
+    return caption + QStringLiteral("：公式没有计算结果");
+}
 
 namespace {
 

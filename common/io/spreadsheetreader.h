@@ -3,6 +3,7 @@
 #include "common/platform/result.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,14 +17,27 @@ namespace Dovrak {
 // Reads the first sheet of a workbook: .xlsx (by any program that writes the format) or the older
 // .xls. Rows come back from the sheet's first row down, each row as wide as the widest row, one
 // value per cell: a QString for text, a double for a number, a QDate for a date (a QDateTime when it
-// has a time of day), a bool for a truth value, an invalid QVariant for an empty cell. Which of the
-// two formats a file is in is told by its content, not by its name. A file that cannot be read is
-// refused with a Chinese text that names no path ("文件格式不正确" for a damaged or hostile file),
-// the technical cause as the failure's details.
+// has a time of day), a bool for a truth value, a FormulaWithoutResult for a formula that holds no
+// result, an invalid QVariant for an empty cell. Which of the two formats a file is in is told by
+// its content, not by its name. A file that cannot be read is refused with a Chinese text that names
+// its cause and no path ("文件格式不正确" for a damaged or hostile file, "电子表格太大, 不能读取 (…)"
+// for one that asks for more than a read may hold), the technical cause as the failure's details.
 //
 //   auto rows = readSpreadsheet(fileName);
 //   if (!rows) { error(rows.error()); return; }
 Result<QList<QVariantList>> readSpreadsheet(const QString &path);
+
+// The value of a formula cell that holds no result: the program that wrote the workbook did not
+// calculate it (a program that only writes workbooks often does not). What the formula stands for is
+// unknown, so the cell is neither 0 nor empty: whoever takes its value refuses it, with
+// formulaWithoutResultMessage. A formula that holds its result reads as that result.
+struct FormulaWithoutResult
+{
+    friend bool operator==(const FormulaWithoutResult &, const FormulaWithoutResult &) = default;
+};
+bool isFormulaWithoutResult(const QVariant &value);
+// "<caption>：公式没有计算结果": the refusal of such a cell in the column `caption`.
+QString formulaWithoutResultMessage(const QString &caption);
 
 // The names of a workbook's sheets in the order the workbook keeps them (.xlsx or .xls). Names may
 // repeat or be empty in a file no spreadsheet program wrote: choose a sheet by its place.
@@ -113,8 +127,12 @@ Problem noSheetAt(int sheet);
 // The refusal of a file whose inner structure is not sound: "文件格式不正确", with `detail` (what is
 // wrong, for a technician) as its details.
 Problem badFormat(const QString &detail);
-// The refusal of a file that holds more than a read may: `what` names the bound passed.
-Problem tooLarge(const QString &what);
+// The refusal of a file that holds more than a read may: `what` names the bound passed, `details`
+// where in the file (for a technician).
+Problem tooLarge(const QString &what, const QString &details = QString());
+// A count or a size in the text of a refusal, its digits grouped as the windows show figures
+// ("67,108,864").
+QString groupedFigure(qint64 figure);
 // Makes every row as wide as the widest and drops empty rows at the end.
 void squareRows(QList<QVariantList> &rows);
 
@@ -150,3 +168,5 @@ private:
 } // namespace SpreadsheetDetail
 
 } // namespace Dovrak
+
+Q_DECLARE_METATYPE(Dovrak::FormulaWithoutResult)

@@ -22,6 +22,10 @@ namespace Dovrak {
 
 namespace {
 
+// The refusals of a write say what failed in the user's words; the file's path and the system's
+// own (English) reason go to the details.
+const QString MsgCannotCreate = QStringLiteral("无法在所选文件夹中建立文件");
+
 // The most rows and columns one sheet of the file format holds.
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
@@ -197,6 +201,16 @@ double writeCell(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, const QV
     return shownTextWidth(text);
 }
 
+Status tooManyRows()
+{
+    return Status::failure(QStringLiteral("行数超过电子表格的上限 %1 行").arg(formatNumber(MaxRows, decimalsPattern(0))));
+}
+
+Status tooManyColumns()
+{
+    return Status::failure(QStringLiteral("列数超过电子表格的上限 %1 列").arg(formatNumber(MaxColumns, decimalsPattern(0))));
+}
+
 Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSource &rowAt, const QStringList &numberFormats,
                      const QList<double> &columnWidths)
 {
@@ -208,7 +222,7 @@ Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSour
     options.tmpdir = const_cast<char *>(workFolder.constData());
     lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!workbook)
-        return Status::failure(QStringLiteral("无法创建文件: ") + path);
+        return Status::failure(MsgCannotCreate, path);
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
     Formats formats;
     formats.workbook = workbook;
@@ -226,7 +240,7 @@ Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSour
         if (row.size() > MaxColumns) {
             // The work file is left half written and goes with its owner; the target stays as it was.
             workbook_close(workbook);
-            return Status::failure(QStringLiteral("列数超过电子表格的上限 %1 列").arg(MaxColumns));
+            return tooManyColumns();
         }
         for (int c = 0; c < row.size(); ++c) {
             if (const double shown = writeCell(sheet, lxw_row_t(r), lxw_col_t(c), row.at(c), formats); shown > 0)
@@ -237,8 +251,7 @@ Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSour
     widths.setOn(sheet);
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
-        return Status::failure(QStringLiteral("文件写入失败: ") + path + QStringLiteral(" (")
-                               + QString::fromUtf8(lxw_strerror(closed)) + u')');
+        return Status::failure(QStringLiteral("文件写入失败"), path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(closed)));
     return {};
 }
 
@@ -275,8 +288,8 @@ public:
     Status putAt(const QString &target)
     {
         if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) != 0)
-            return Status::failure(QStringLiteral("无法替换文件: ") + target + QStringLiteral(" (")
-                                   + QString::fromLocal8Bit(std::strerror(errno)) + u')');
+            return Status::failure(QStringLiteral("无法替换原有的文件"),
+                                   target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
         m_path.clear();
         return {};
     }
@@ -297,10 +310,10 @@ Status writeSpreadsheet(const QString &path, const QList<QVariantList> &rows, co
                         const QList<double> &columnWidths)
 {
     if (rows.size() > MaxRows)
-        return Status::failure(QStringLiteral("行数超过电子表格的上限 %1 行").arg(MaxRows));
+        return tooManyRows();
     for (const QVariantList &row : rows) {
         if (row.size() > MaxColumns)
-            return Status::failure(QStringLiteral("列数超过电子表格的上限 %1 列").arg(MaxColumns));
+            return tooManyColumns();
     }
     return writeSpreadsheet(
         path, int(rows.size()), [&rows](int row) { return rows.at(row); }, numberFormats, columnWidths);
@@ -310,14 +323,14 @@ Status writeSpreadsheet(const QString &path, int rowCount, const SpreadsheetRowS
                         const QList<double> &columnWidths)
 {
     if (rowCount > MaxRows)
-        return Status::failure(QStringLiteral("行数超过电子表格的上限 %1 行").arg(MaxRows));
+        return tooManyRows();
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
-        return Status::failure(QStringLiteral("文件夹不存在: ") + target.absolutePath());
+        return Status::failure(QStringLiteral("文件夹不存在"), target.absolutePath());
 
     SheetWorkFile work(target.absoluteDir());
     if (!work.isValid())
-        return Status::failure(QStringLiteral("无法写入文件夹: ") + target.absolutePath() + QStringLiteral(" (") + work.error() + u')');
+        return Status::failure(MsgCannotCreate, target.absolutePath() + QStringLiteral(": ") + work.error());
     if (Status written = writeWorkbook(work.path(), rowCount, rowAt, numberFormats, columnWidths); !written)
         return written;
     return work.putAt(path);

@@ -1,5 +1,6 @@
 #include "common/io/xlschannel.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QIODevice>
 
@@ -150,29 +151,6 @@ bool decodeRecord(const QByteArray &frame, Record &record)
     in.setVersion(ChannelVersion);
     record = Record();
     return decodeRecordFrom(in, record);
-}
-
-Reader::Reader(qint64 maxRecordBytes) : m_frames(ChannelTag, maxRecordBytes) { }
-
-void Reader::append(const QByteArray &bytes)
-{
-    m_frames.append(bytes);
-}
-
-Reader::Step Reader::next(Record &record)
-{
-    QByteArray frame;
-    switch (m_frames.next(frame)) {
-    case FrameChannel::Reader::Step::More:
-        return Step::More;
-    case FrameChannel::Reader::Step::Broken:
-        return Step::Broken;
-    case FrameChannel::Reader::Step::TooLong:
-        return Step::TooLong;
-    case FrameChannel::Reader::Step::Frame:
-        break;
-    }
-    return decodeRecord(frame, record) ? Step::Record : Step::Broken;
 }
 
 } // namespace Dovrak::XlsChannel

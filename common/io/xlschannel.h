@@ -57,24 +57,4 @@ quint32 channelTag();
 // Decodes the record of one whole frame; false when the frame is no record or holds more.
 bool decodeRecord(const QByteArray &frame, Record &record);
 
-// Takes the program's output in whatever pieces it comes and hands out the records once each is
-// whole. A frame longer than the bound is refused as soon as its length is read.
-class Reader
-{
-public:
-    explicit Reader(qint64 maxRecordBytes);
-
-    enum class Step {
-        Record,   // `record` holds the next record
-        More,     // the next record is not whole yet
-        Broken,   // what came is no tag or no record
-        TooLong,  // the next record would be longer than the bound
-    };
-    void append(const QByteArray &bytes);
-    Step next(Record &record);
-
-private:
-    FrameChannel::Reader m_frames;
-};
-
 } // namespace Dovrak::XlsChannel

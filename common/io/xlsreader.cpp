@@ -7,6 +7,7 @@
 #include "common/io/compoundfile.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/io/xlschannel.h"
+#include "common/io/xlsdimensions.h"
 #include "common/platform/apppath.h"
 #include "common/platform/childprocess.h"
 
@@ -29,6 +30,10 @@ using Rows = QList<QVariantList>;
 // 3 KB file whose sheets each declare the whole grid of 65,536 × 256 cells 265 MB a sheet. Past
 // this bound the library finds no sheet it can read, or fails, and the file is refused.
 constexpr qint64 XlsReaderMemory = qint64(512) << 20;
+// The cells the sheets of a workbook may declare together: what the library allocates for them on
+// opening fits in the reading program's memory with room to spare for the program itself and the
+// values it sends (a sheet spanning the whole grid of the format, 16.8 million cells, is within it).
+constexpr qint64 XlsDeclaredCellsBound = (XlsReaderMemory - (qint64(128) << 20)) / XlsLibraryCellBytes;
 // The processor time it may use; the wall-clock bound is XlsReaderProgram::timeoutMs.
 constexpr int XlsReaderSeconds = 30;
 // The longest record the program may send: a text of the longest a read may hold.
@@ -40,7 +45,9 @@ constexpr int XlsMaxColumns = 256;
 // The limits of the reading program's process.
 const ChildLimits XlsReaderLimits{.memoryBytes = XlsReaderMemory, .cpuSeconds = XlsReaderSeconds};
 
-// Checks the compound-file structure before the library sees the file.
+// Checks the compound-file structure before the library sees the file, and the grids its sheets
+// declare: a library short of memory would list fewer sheets or none, and the file be refused for
+// the wrong cause.
 Status checkCompoundFile(const QString &path)
 {
     QFile file(path);
@@ -55,6 +62,12 @@ Status checkCompoundFile(const QString &path)
     CompoundFile compound(data, data ? (whole.isNull() ? file.size() : whole.size()) : 0);
     if (const QString wrong = compound.check(); !wrong.isEmpty())
         return badFormat(QStringLiteral("复合文件结构: ") + wrong);
+    const XlsDeclaredCells declared = declaredCells(data, compound.workbookStream());
+    if (!declared.wrong.isEmpty())
+        return badFormat(declared.wrong);
+    if (declared.cells > XlsDeclaredCellsBound)
+        return tooLarge(QStringLiteral("各工作表的范围共 %1 个单元格, 超出 %2 个")
+                            .arg(groupedFigure(declared.cells), groupedFigure(XlsDeclaredCellsBound)));
     return {};
 }
 
@@ -90,7 +103,7 @@ Status xlsReaderLost(ChildOutputLoss loss, const QProcess &process)
     case ChildOutputLoss::Broken:
         return badFormat(QStringLiteral("读取程序送来的不是记录"));
     case ChildOutputLoss::TooLong:
-        return tooLarge(QStringLiteral("一个单元格超出 %1 字节").arg(XlsReaderRecordBytes));
+        return tooLarge(QStringLiteral("一个单元格超出 %1 字节").arg(groupedFigure(XlsReaderRecordBytes)));
     case ChildOutputLoss::NotClean:
         return badFormat(QStringLiteral("读取程序没有正常结束"));
     case ChildOutputLoss::EndedEarly:
@@ -107,7 +120,7 @@ Status keepGoing(const QDeadlineTimer &deadline, const XlsReaderRun &run)
     if (run.stop.stop_requested())
         return Status::cancelled();
     if (deadline.hasExpired())
-        return badFormat(QStringLiteral("读取程序超过 %1 毫秒未完成").arg(run.program.timeoutMs));
+        return badFormat(QStringLiteral("读取程序超过 %1 毫秒未完成").arg(groupedFigure(run.program.timeoutMs)));
     return {};
 }
 
@@ -187,7 +200,7 @@ Result<QStringList> xlsSheetNames(const QString &path, const XlsReaderProgram &p
             return Status(badFormat(QStringLiteral("工作表名称")));
         characters += record.name.size();
         if (characters > MaxSheetCharacters)
-            return Status(tooLarge(QStringLiteral("工作表名称超出 %1 个字符").arg(MaxSheetCharacters)));
+            return Status(tooLarge(QStringLiteral("工作表名称超出 %1 个字符").arg(groupedFigure(MaxSheetCharacters))));
         names.append(record.name);
         return Status();
     });
@@ -196,7 +209,7 @@ Result<QStringList> xlsSheetNames(const QString &path, const XlsReaderProgram &p
     // Every workbook a spreadsheet program saves has a sheet; the library lists none when the
     // records that declare them are not sound.
     if (names.isEmpty())
-        return badFormat(QStringLiteral("工作簿中没有工作表"));
+        return badFormat(QStringLiteral("读取程序找不到工作表: 声明工作表的记录已损坏"));
     return names;
 }
 

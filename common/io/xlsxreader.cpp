@@ -76,7 +76,7 @@ private:
             if (c == '<')
                 enter(State::Open);
             else if (m_length > MaxTextBytes)
-                m_why = QStringLiteral("一段文字超过 %1 字节").arg(MaxTextBytes);
+                m_why = QStringLiteral("一段文字超过 %1 字节").arg(groupedFigure(MaxTextBytes));
             return;
         case State::Open:
             enter(c == '!' ? State::Bang : c == '?' ? State::Other : State::Tag);
@@ -92,7 +92,7 @@ private:
             if (c == '>')
                 enter(State::Text);
             else if (m_length > MaxTextBytes)
-                m_why = QStringLiteral("一段注释或 CDATA 超过 %1 字节").arg(MaxTextBytes);
+                m_why = QStringLiteral("一段注释或 CDATA 超过 %1 字节").arg(groupedFigure(MaxTextBytes));
             return;
         case State::Tag:
             tag(c);
@@ -101,7 +101,7 @@ private:
             if (c == m_quote)
                 m_state = State::Tag;
             else if (m_length > MaxTagBytes)
-                m_why = QStringLiteral("一个标记超过 %1 字节").arg(MaxTagBytes);
+                m_why = QStringLiteral("一个标记超过 %1 字节").arg(groupedFigure(MaxTagBytes));
             return;
         }
     }
@@ -120,7 +120,7 @@ private:
             m_why = QStringLiteral("不是 UTF-8 编码");
         } else if (opening.startsWith(start.left(opening.size())) && !start.contains("?>")) {
             if (m_declaration.size() > MaxDeclarationBytes)
-                m_why = QStringLiteral("XML 声明超过 %1 字节").arg(MaxDeclarationBytes);
+                m_why = QStringLiteral("XML 声明超过 %1 字节").arg(groupedFigure(MaxDeclarationBytes));
             return;
         } else if (start.startsWith(opening)) {
             static const QRegularExpression encoding(QStringLiteral(R"(\sencoding\s*=\s*["']([^"']*)["'])"));
@@ -144,7 +144,7 @@ private:
         } else if (c == '=' && ++m_attributes > MaxAttributes) {
             m_why = QStringLiteral("一个标记超过 %1 个属性").arg(MaxAttributes);
         } else if (m_length > MaxTagBytes) {
-            m_why = QStringLiteral("一个标记超过 %1 字节").arg(MaxTagBytes);
+            m_why = QStringLiteral("一个标记超过 %1 字节").arg(groupedFigure(MaxTagBytes));
         }
     }
 
@@ -280,7 +280,7 @@ private:
         if (device.cancelled())
             return Status::cancelled();
         if (device.tooLarge())
-            return tooLarge(QStringLiteral("%1 超出 %2 字节").arg(name).arg(m_limits.partBytes));
+            return tooLarge(QStringLiteral("一个部分解压后超出 %1 字节").arg(groupedFigure(m_limits.partBytes)), name);
         if (!device.refusedMarkup().isEmpty())
             return badFormat(name + QStringLiteral(": ") + device.refusedMarkup());
         if (device.damaged())
@@ -306,9 +306,9 @@ public:
         m_characters += characters;
         const SheetLimits &limits = m_archive.limits();
         if (m_entries > limits.cells)
-            return tooLarge(QStringLiteral("共享文字和格式超出 %1 条").arg(limits.cells));
+            return tooLarge(QStringLiteral("共享文字和格式超出 %1 条").arg(groupedFigure(limits.cells)));
         if (m_characters > limits.characters)
-            return tooLarge(QStringLiteral("文字超出 %1 个字符").arg(limits.characters));
+            return tooLarge(QStringLiteral("文字超出 %1 个字符").arg(groupedFigure(limits.characters)));
         return {};
     }
     qint64 maxCharacters() const { return m_archive.limits().characters; }
@@ -567,22 +567,29 @@ std::optional<QVariant> xlsxCellValue(const QString &type, const QString &raw, i
     return number;
 }
 
-// One <c> element; the reader stands on its start.
+// One <c> element; the reader stands on its start. A formula (<f>) keeps the result its <v> holds;
+// without one, or with an empty one where the result is no text, the formula was never calculated.
 std::optional<QVariant> readCell(QXmlStreamReader &xml, const SheetContext &context)
 {
     const QString type = attribute(xml, QLatin1String("t")).toString();
     const QStringView styleText = attribute(xml, QLatin1String("s"));
     const int style = styleText.isEmpty() ? -1 : styleText.toInt();
     QString raw;
+    bool hasResult = false;
+    bool formula = false;
     QVariant inlineText;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("v"))
+        if (xml.isStartElement() && xml.name() == QLatin1String("v")) {
             raw = boundedElementText(xml, context.maxCharacters);
-        else if (xml.isStartElement() && xml.name() == QLatin1String("is"))
+            hasResult = true;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("f")) {
+            formula = true;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("is")) {
             inlineText = richText(xml, context.maxCharacters);
-        else if (xml.isEndElement() && xml.name() == QLatin1String("c"))
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
             break;
+        }
         // A text past the bound ends the cell at once, as a text that SheetCells refuses.
         if (raw.size() > context.maxCharacters)
             return QVariant(raw);
@@ -591,6 +598,8 @@ std::optional<QVariant> readCell(QXmlStreamReader &xml, const SheetContext &cont
     }
     if (type == QLatin1String("inlineStr"))
         return inlineText;
+    if (formula && (!hasResult || (raw.isEmpty() && type != QLatin1String("str"))))
+        return QVariant::fromValue(FormulaWithoutResult());
     return xlsxCellValue(type, raw, style, context);
 }
 
@@ -622,7 +631,7 @@ Status readSheet(QXmlStreamReader &xml, const SheetContext &context, SheetCells 
                     return refuse(QStringLiteral("电子表格中的单元格位置无效 (%1)").arg(reference.toString()));
                 column = *at;
             } else if (column >= XlsxMaxColumns) {
-                return refuse(QStringLiteral("电子表格中的一行超过 %1 列").arg(XlsxMaxColumns));
+                return refuse(QStringLiteral("电子表格中的一行超过 %1 列").arg(groupedFigure(XlsxMaxColumns)));
             }
             const QString cellName = reference.toString();
             const std::optional<QVariant> value = readCell(xml, context);

@@ -62,6 +62,7 @@ Reader::Step Reader::next(QByteArray &frame)
         return Step::More;
     frame = QByteArray::fromRawData(m_buffer.constData() + m_taken + 4, qsizetype(length));
     m_taken += 4 + qsizetype(length);
+    m_frameBytes += length;
     return Step::Frame;
 }
 

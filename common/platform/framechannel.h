@@ -39,6 +39,9 @@ public:
     Step next(QByteArray &frame);
     // The bound of the frames still to come, which a reader holding a budget lowers as it is spent.
     void setMaxFrameBytes(qint64 bytes) { m_maxFrameBytes = bytes; }
+    // The bytes of the frames handed out so far: each frame once, when it is whole, however many
+    // pieces it came in.
+    qint64 frameBytes() const { return m_frameBytes; }
 
 private:
     // Drops the bytes taken once they are the greater part of the buffer.
@@ -48,6 +51,7 @@ private:
     qint64 m_maxFrameBytes;
     QByteArray m_buffer;
     qsizetype m_taken = 0; // bytes of the buffer already handed out
+    qint64 m_frameBytes = 0;
     bool m_tagged = false;
 };
 

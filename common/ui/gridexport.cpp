@@ -49,7 +49,7 @@ bool exportGridToFile(const QTableView &view, const QString &path, const QList<i
     const Status written = exportGrid(view, path, columns);
     QApplication::restoreOverrideCursor();
     if (!written)
-        error(QStringLiteral("导出失败: ") + written.error());
+        error(QStringLiteral("导出失败: ") + written.error(), written.details());
     return written.ok();
 }
 

@@ -2,6 +2,7 @@
 
 #include "basicdata/core/itemclass.h"
 #include "common/db/identifiers.h"
+#include "common/io/spreadsheetreader.h"
 #include "setup/core/importvalues.h"
 
 #include <QSqlQuery>
@@ -87,6 +88,10 @@ Result<ImportRows::RowOutcome> ImportRows::importRow(qsizetype row)
             return RowOutcome{};
         return underSavepoint([&] { return ensureCategory(parent, name); });
     }
+    for (const int fieldRow : {m_codeRow, m_nameRow, m_shortNumberRow}) {
+        if (fieldRow >= 0 && isFormulaWithoutResult(cell(row, fieldRow)))
+            return RowOutcome{RowResult::Failed, formulaWithoutResultMessage(m_fields.at(fieldRow).caption)};
+    }
     const QString code = sheetCellText(cell(row, m_codeRow)).trimmed();
     const QString name = sheetCellText(cell(row, m_nameRow)).trimmed();
     if (code.isEmpty() || name.isEmpty())
@@ -115,6 +120,8 @@ Result<ImportRows::RowOutcome> ImportRows::underSavepoint(const std::function<St
 Result<QVariant> ImportRows::fieldValue(int fieldRow, const QVariant &cell)
 {
     const ImportField &field = m_fields.at(fieldRow);
+    if (isFormulaWithoutResult(cell))
+        return Result<QVariant>::refused(formulaWithoutResultMessage(field.caption));
     if (field.valueKind != 0 && field.valueKind != 1)
         return typedImportValue(field, cell);
     // An empty cell is no value, as the export writes a field that has none.

@@ -52,7 +52,8 @@ TEST(HostileWorkbookText, ATextSplitIntoRunsIsRefusedAsSoonAsItPassesTheBound)
     const QString path = hostileWorkbook("text-split-by-comments.xlsx");
     const auto rows = readSpreadsheet(path);
     ReadRefusals::expectTooLarge(rows, path);
-    EXPECT_TRUE(rows.error().contains(QStringLiteral("文字超出"))) << rows.error().toStdString();
+    EXPECT_EQ(rows.error(), QStringLiteral("电子表格太大, 不能读取 (文字超出 67,108,864 个字符)"))
+        << "the bound's figure grouped as the windows group it";
 }
 
 class HostileParts : public XlsxParts::Workbooks

@@ -124,16 +124,20 @@ TEST(Spreadsheet, FailedWriteSaysWhyAndLeavesNoFileBehind)
     QTemporaryDir dir;
     const QList<QVariantList> rows = {{QStringLiteral("x")}};
 
+    // The texts are the user's: Chinese and without the path, which goes to the details with the
+    // system's reason.
     const Status noFolder = writeSpreadsheet(dir.filePath(QStringLiteral("missing/out.xlsx")), rows);
     EXPECT_FALSE(noFolder.ok());
-    EXPECT_TRUE(noFolder.error().contains(QStringLiteral("文件夹不存在"))) << noFolder.error().toStdString();
+    EXPECT_EQ(noFolder.error(), QStringLiteral("文件夹不存在"));
+    EXPECT_EQ(noFolder.details(), dir.filePath(QStringLiteral("missing")));
 
     // The target name is taken by a folder: nothing can be put in its place, and the folder stays.
     const QString taken = dir.filePath(QStringLiteral("taken.xlsx"));
     ASSERT_TRUE(QDir().mkdir(taken));
     const Status replaced = writeSpreadsheet(taken, rows);
     EXPECT_FALSE(replaced.ok());
-    EXPECT_FALSE(replaced.error().isEmpty());
+    EXPECT_EQ(replaced.error(), QStringLiteral("无法替换原有的文件"));
+    EXPECT_TRUE(replaced.details().startsWith(taken + QStringLiteral(": "))) << replaced.details().toStdString();
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no work file is left behind";
 }
@@ -327,6 +331,46 @@ TEST(Spreadsheet, CellsWithoutReferencesAndLowerCaseReferencesAreRead)
     EXPECT_EQ(rows[0].value(1), QVariant(2.0));
     EXPECT_EQ(rows[2].size(), 16384);
     EXPECT_EQ(rows[2].last(), QVariant(4.0));
+}
+
+// A formula reads as the result its cell holds; one that a program wrote without calculating it
+// (no result, or an empty one where the result is no text) reads as FormulaWithoutResult, never as
+// 0 or an empty cell.
+TEST(Spreadsheet, AFormulaReadsAsItsResultOrAsAFormulaWithoutResult)
+{
+    const QVariant noResult = QVariant::fromValue(FormulaWithoutResult());
+    const struct
+    {
+        const char *cell;
+        QVariant expected;
+    } cases[] = {
+        {R"(<c r="A1"><f>1e300*1e300</f></c>)", noResult},
+        {R"(<c r="A1"><f>1/0</f><v></v></c>)", noResult},
+        {R"(<c r="A1" t="b"><f>TRUE()</f><v/></c>)", noResult},
+        {R"(<c r="A1"><f t="shared" ref="A1:A2" si="0">B1*2</f></c>)", noResult},
+        {R"(<c r="A1"><f t="shared" si="0"/></c>)", noResult},
+        {R"(<c r="A1"><f>1+2</f><v>3</v></c>)", 3.0},
+        {R"(<c r="A1"><f>0*5</f><v>0</v></c>)", 0.0},
+        {R"(<c r="A1" t="str"><f>"钢"&amp;"筋"</f><v>钢筋</v></c>)", QStringLiteral("钢筋")},
+        {R"(<c r="A1" t="str"><f>""</f><v></v></c>)", QString()},
+        {R"(<c r="A1" t="b"><f>TRUE()</f><v>1</v></c>)", true},
+        {R"(<c r="A1" t="e"><f>1/0</f><v>#DIV/0!</v></c>)", QStringLiteral("#DIV/0!")},
+    };
+    QTemporaryDir dir;
+    int file = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString path = dir.filePath(QStringLiteral("formula%1.xlsx").arg(++file));
+        ASSERT_TRUE(writeWorkbook(path, QByteArray("<row r=\"1\">") + c.cell + "<c r=\"B1\"><v>7</v></c></row>"));
+        const QList<QVariantList> rows = readOrFail(path);
+        ASSERT_EQ(rows.size(), 1);
+        ASSERT_EQ(rows[0].size(), 2);
+        EXPECT_EQ(rows[0][0].metaType(), c.expected.metaType());
+        EXPECT_EQ(rows[0][0], c.expected);
+        EXPECT_EQ(isFormulaWithoutResult(rows[0][0]), isFormulaWithoutResult(c.expected));
+        EXPECT_EQ(rows[0][1], QVariant(7.0));
+    }
+    EXPECT_EQ(formulaWithoutResultMessage(QStringLiteral("采购价")), QStringLiteral("采购价：公式没有计算结果"));
 }
 
 TEST(Spreadsheet, NumbersShowInTheirColumnsPatternAndKeepTheirValue)

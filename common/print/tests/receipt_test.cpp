@@ -5,6 +5,7 @@
 #include "common/print/fontresolver.h"
 #include "common/print/renderer.h"
 #include "common/print/report.h"
+#include "common/print/textfit.h"
 #include "common/print/tests/billrows.h"
 #include "common/print/tests/paintrecorder.h"
 #include "common/print/tests/pdftext.h"

@@ -213,7 +213,8 @@ TEST_F(ListGridTest, FailedExportSaysWhy)
     const Message shown = Testing::messages().messages().first();
     EXPECT_EQ(shown.icon, MessageIcon::Error);
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("导出失败"))) << shown.text.toStdString();
-    EXPECT_TRUE(shown.text.contains(dir.path())) << "the reason names the folder";
+    EXPECT_EQ(shown.text, QStringLiteral("导出失败: 文件夹不存在")) << "Chinese, and no path";
+    EXPECT_TRUE(shown.details.contains(dir.path())) << "the folder is named for a technician";
     EXPECT_FALSE(QApplication::overrideCursor()) << "the hourglass is gone";
 }
 

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,14 +71,35 @@ FileStatus systemFailure(int error, const QString &technical)
     }
 }
 
+// The process's umask. umask() reads it only by setting another, and in that moment a file that
+// another thread of the program creates would get the mode it asks for unmasked: the kernel gives
+// the mask in /proc/self/status ("Umask:\t0022") instead. Where it does not, the strictest mask is
+// taken, which leaves a copy to its owner.
+mode_t processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        // A file of /proc has no size: it is read to its end, not by its length.
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(mask & 0777);
+        }
+    }
+    return 077;
+}
+
 // The permissions of the copy: those of the source; a set to work in is in addition not more open
 // than any new file of the user (the umask) and readable and writable by its owner.
 QFileDevice::Permissions copyPermissions(const QString &source, bool workingSet)
 {
     QFileDevice::Permissions permissions = QFile::permissions(source);
     if (workingSet) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
+        const mode_t mask = processUmask();
         const QFileDevice::Permissions masked[] = {QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
                                                    QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
                                                    QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};

@@ -480,6 +480,7 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
         QVariant cell;
         QString reason; // empty: the row is written
     };
+    const QVariant formula = QVariant::fromValue(FormulaWithoutResult());
     const QList<Case> cases{
         {ColSupplier, u"不存在的供应商"_s, u"默认供应商输入不正确"_s},
         {ColSupplier, u"华东供应"_s, {}},
@@ -489,6 +490,13 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
         {ColQty, u"十"_s, u"初始数量输入不正确"_s},
         {ColQty, QVariant(1e308), u"初始数量数值超出范围: \"1e+308\""_s},
         {7, u"10000000000000"_s, u"采购价数值超出范围: \"10000000000000\""_s},
+        // A formula the workbook holds without its result is refused in whatever column it is.
+        {7, formula, u"采购价：公式没有计算结果"_s},
+        {ColQty, formula, u"初始数量：公式没有计算结果"_s},
+        {16, formula, u"生产日期：公式没有计算结果"_s},
+        {ColSupplier, formula, u"默认供应商：公式没有计算结果"_s},
+        {1, formula, u"代码：公式没有计算结果"_s},
+        {ColName, formula, u"名称：公式没有计算结果"_s},
     };
     const QVariantList headings = exported().first();
     int code = 500;

@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <utility>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -148,7 +149,9 @@ TEST_F(InOutportWizard, ExportWritesTheChosenClassAndReportsItsCount)
     wizard.goNext();
     EXPECT_EQ(wizard.currentPage(), 6);
     EXPECT_EQ(label7(wizard)->text(), u"导出失败!"_s);
-    EXPECT_EQ(Testing::messages().messages().size(), 1);
+    ASSERT_EQ(Testing::messages().messages().size(), 1);
+    EXPECT_EQ(Testing::messages().lastText(), u"文件夹不存在"_s) << "Chinese, and no path";
+    EXPECT_TRUE(Testing::messages().messages().constLast().details.contains(m_dir.path())) << "the path is for a technician";
 }
 
 TEST_F(InOutportWizard, FinishedWorkLooksFinishedAndEnterMovesOn)
@@ -203,10 +206,18 @@ TEST_F(InOutportWizard, FinishedWorkLooksFinishedAndEnterMovesOn)
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
-TEST_F(InOutportWizard, AHostileWorkbookIsRefusedAndNothingIsImported)
+TEST_F(InOutportWizard, AHostileWorkbookIsRefusedForItsCauseAndNothingIsImported)
 {
-    for (const QString &name : {u"second-dimensions.xls"_s, u"format-string-too-long.xls"_s, u"whole-grid-8-sheets.xls"_s,
-                                u"utf16-entity-bomb-in-sheet.xlsx"_s, u"utf7-sheet.xlsx"_s, u"control-byte-in-type-attribute.xlsx"_s}) {
+    const QString damaged = u"文件格式不正确"_s;
+    const std::pair<QString, QString> files[] = {
+        {u"second-dimensions.xls"_s, damaged},
+        {u"format-string-too-long.xls"_s, damaged},
+        {u"whole-grid-8-sheets.xls"_s, u"电子表格太大, 不能读取 (各工作表的范围共 134,217,728 个单元格, 超出 25,165,824 个)"_s},
+        {u"utf16-entity-bomb-in-sheet.xlsx"_s, damaged},
+        {u"utf7-sheet.xlsx"_s, damaged},
+        {u"control-byte-in-type-attribute.xlsx"_s, damaged},
+    };
+    for (const auto &[name, refusal] : files) {
         SCOPED_TRACE(name.toStdString());
         const QString path = hostileSheet(name);
         Setup::frmInOutport wizard(m_path);
@@ -214,7 +225,7 @@ TEST_F(InOutportWizard, AHostileWorkbookIsRefusedAndNothingIsImported)
         toMappingPage(wizard, path, true);
         EXPECT_EQ(wizard.currentPage(), 4) << "the file is refused on the page that chose it";
         ASSERT_EQ(Testing::messages().messages().size(), 1);
-        EXPECT_EQ(Testing::messages().lastText(), u"文件格式不正确"_s) << "Chinese, and no path";
+        EXPECT_EQ(Testing::messages().lastText(), refusal) << "Chinese, and no path";
         EXPECT_EQ(Testing::control<QTableWidget>(&wizard, u"fps2"_s)->rowCount(), 0);
         EXPECT_EQ(value(u"SELECT count(*) FROM tblItem"_s).toInt(), 2);
     }
@@ -281,7 +292,9 @@ TEST_F(InOutportWizard, ChoosingAnotherSheetReloadsBothListsEvenWhenTwoSheetsSha
 }
 
 // A workbook's cost is the file's to decide: while it is read the window takes events, only 取消 is
-// at hand, and 取消 ends the read at once, however long the reading program would go on.
+// at hand, and 取消 ends the read, however long the reading program would go on. The program here
+// never ends and has no deadline a test could wait for: only 取消 can end the read (were it to fail,
+// the test would not end).
 TEST_F(InOutportWizard, AFileIsReadWhileTheWindowGoesOnAndCancelStopsTheRead)
 {
     const QString reader = file(u"endless-reader"_s);
@@ -292,32 +305,30 @@ TEST_F(InOutportWizard, AFileIsReadWhileTheWindowGoesOnAndCancelStopsTheRead)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SpreadsheetDetail::XlsReaderProgram endless;
     endless.path = reader;
+    endless.timeoutMs = 24 * 3600 * 1000;
     SpreadsheetDetail::XlsReaderProgram::setStandard(endless);
 
     Setup::frmInOutport wizard(m_path);
     wizard.show();
     Testing::messages().clear();
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(20);
-    bool reading = false;
+    // The window's timer ticks while the file is read; at the tenth tick 取消 is clicked.
+    int ticksWhileReading = 0;
     bool nextEnabled = true;
     bool pageEnabled = true;
-    QTimer::singleShot(500, &wizard, [&] {
-        reading = wizard.isReading();
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &wizard, [&] {
+        if (!wizard.isReading() || ++ticksWhileReading != 10)
+            return;
         nextEnabled = Testing::control<QPushButton>(&wizard, u"cmdNext"_s)->isEnabled();
         pageEnabled = Testing::control<QComboBox>(&wizard, u"PC(1)"_s)->isEnabled();
         Testing::control<QPushButton>(&wizard, u"cmdCancel"_s)->click();
     });
-    QElapsedTimer clock;
-    clock.start();
+    ticker.start(20);
     toMappingPage(wizard, hostileSheet(u"two-sheets-one-name.xls"_s), false);
-    EXPECT_LT(clock.elapsed(), 10'000) << "取消, not the reading program's minute, ended the read";
-    EXPECT_TRUE(reading);
+    ticker.stop();
+    EXPECT_GE(ticksWhileReading, 10) << "the window's timers ran while the file was read";
     EXPECT_FALSE(nextEnabled);
     EXPECT_FALSE(pageEnabled);
-    EXPECT_GE(ticks, 10) << "the window's timers ran while the file was read";
     EXPECT_FALSE(wizard.isReading());
     EXPECT_TRUE(wizard.isVisible()) << "取消 stopped the read, not the wizard";
     EXPECT_EQ(wizard.currentPage(), 4);
