@@ -4,8 +4,8 @@
 #include "common/print/gridprint.h"
 #include "common/print/gridprintpreview.h"
 #include "common/ui/gridexport.h"
+#include "common/ui/waitcursor.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTableView>
@@ -13,14 +13,6 @@
 namespace Dovrak::BasicData {
 
 namespace {
-
-// Shows the wait cursor for as long as it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString withExcelSuffix(const QString &fileName)
 {
@@ -44,7 +36,7 @@ bool exportToExcel(QWidget *owner, const QTableView &grid, QString &lastFile, co
     lastFile = withExcelSuffix(chosen);
     Status written;
     {
-        WaitCursor wait;
+        const WaitCursor wait;
         written = exportGrid(grid, lastFile);
     }
     if (!written) {

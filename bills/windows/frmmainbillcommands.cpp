@@ -10,9 +10,9 @@
 #include "common/db/numbers.h"
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
+#include "common/ui/waitcursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,14 +85,16 @@ void frmMainBill::MenuSave_Click()
         return;
 
     setStatusText(MsgSaving);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const BillMode mode = m_context.mode;
     Result<SavedBill> result = Status::cancelled().problem();
-    const bool connected = withConnection([&](const QSqlDatabase &) {
-        result = m_model->save(m_component.engine(), m_context, saveOptions(),
-                               [this](const NegativeStockWarning &warning) { return askAboutNegativeStock(warning); });
-    });
-    QApplication::restoreOverrideCursor();
+    bool connected = false;
+    {
+        const WaitCursor wait;
+        connected = withConnection([&](const QSqlDatabase &) {
+            result = m_model->save(m_component.engine(), m_context, saveOptions(),
+                                   [this](const NegativeStockWarning &warning) { return askAboutNegativeStock(warning); });
+        });
+    }
     setStatusText(MsgReady);
     if (!connected)
         return;

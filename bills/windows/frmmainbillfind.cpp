@@ -11,8 +11,8 @@
 #include "common/platform/messages.h"
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
+#include "common/ui/waitcursor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -568,21 +568,25 @@ bool frmMainBillFind::find(frmMainBillResult &list, const Query::Condition &crit
 
 void frmMainBillFind::cmdXPOK_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<Query::Condition> criteria = m_check1->isChecked() ? buildSeekSQL() : buildSeekSQLB();
-    if (!criteria) {
-        QApplication::restoreOverrideCursor();
-        showQueryFailure(*m_form, criteria.error());
+    // The criteria are read and the list filled under the wait cursor; criteria refused are told once
+    // the cursor is back.
+    const Result<bool> filled = [this]() -> Result<bool> {
+        const WaitCursor wait;
+        const Result<Query::Condition> criteria = m_check1->isChecked() ? buildSeekSQL() : buildSeekSQLB();
+        if (!criteria)
+            return criteria.problem();
+        m_lastCriteria = *criteria;
+        const Query::Condition main = buildMainSQL();
+        const QStringList order = buildOrderSQL();
+        if (!m_list)
+            m_list = std::make_unique<frmMainBillResult>(*this, parentWidget());
+        return find(*m_list, m_lastCriteria, main, order);
+    }();
+    if (!filled) {
+        showQueryFailure(*m_form, filled.error());
         return;
     }
-    m_lastCriteria = *criteria;
-    const Query::Condition main = buildMainSQL();
-    const QStringList order = buildOrderSQL();
-    if (!m_list)
-        m_list = std::make_unique<frmMainBillResult>(*this, parentWidget());
-    const bool filled = find(*m_list, m_lastCriteria, main, order);
-    QApplication::restoreOverrideCursor();
-    if (!filled)
+    if (!*filled)
         return;
     const bool listOpen = m_list->isVisible();
     hide();

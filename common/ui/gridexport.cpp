@@ -1,10 +1,11 @@
 #include "common/ui/gridexport.h"
 
+#include "common/ui/waitcursor.h"
+
 #include "common/io/modelexport.h"
 
 #include "common/platform/messages.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTableView>
@@ -45,9 +46,11 @@ Status exportGrid(const QTableView &view, const QString &path, const QList<int> 
 
 bool exportGridToFile(const QTableView &view, const QString &path, const QList<int> &columns)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status written = exportGrid(view, path, columns);
-    QApplication::restoreOverrideCursor();
+    Status written;
+    {
+        const WaitCursor wait;
+        written = exportGrid(view, path, columns);
+    }
     if (!written)
         error(QStringLiteral("导出失败: ") + written.error(), written.details());
     return written.ok();

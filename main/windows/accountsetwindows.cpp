@@ -14,6 +14,7 @@
 
 #include "common/platform/messages.h"
 #include "common/session/session.h"
+#include "common/ui/waitcursor.h"
 #include "main/core/accountsets/compaction.h"
 
 #include <QApplication>
@@ -47,11 +48,13 @@ void compact(QWidget *caller)
     const QString panelText = main ? main->statusPanel(1) : QString();
     if (main)
         main->setStatusPanel(1, AccountSets::MsgCompacting);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    closeDB();
-    const AccountSets::FileStatus compacted = AccountSets::compactAccountSet(session().accountSetFile, true);
-    QApplication::restoreOverrideCursor();
+    AccountSets::FileStatus compacted;
+    {
+        const WaitCursor wait;
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        closeDB();
+        compacted = AccountSets::compactAccountSet(session().accountSetFile, true);
+    }
     if (compacted.ok())
         information(AccountSets::MsgCompacted);
     else if (compacted.kind == AccountSets::FileStatus::InUse)

@@ -7,10 +7,10 @@
 #include "common/platform/messages.h"
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/waitcursor.h"
 #include "main/core/accountsets/backuprestore.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -74,9 +74,11 @@ void frmBackupRestore::backupAccountSet()
     }
     if (QFileInfo::exists(target) && !ask(MsgBackupExists))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileStatus copied = AccountSets::backupAccountSet(openFile, target);
-    QApplication::restoreOverrideCursor();
+    FileStatus copied;
+    {
+        const WaitCursor wait;
+        copied = AccountSets::backupAccountSet(openFile, target);
+    }
     switch (copied.kind) {
     case FileStatus::Ok:
         information(MsgBackupDone);

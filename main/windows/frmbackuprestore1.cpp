@@ -6,10 +6,10 @@
 #include "common/platform/messages.h"
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/waitcursor.h"
 #include "main/core/accountsets/backuprestore.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,9 +91,11 @@ bool frmBackupRestore1::restoreAccountSet()
     const QString target = restoredFile();
     if (QFileInfo::exists(target) && !ask(MsgRestoreExists))
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileStatus copied = AccountSets::restoreAccountSet(backup, target, session().accountSetFile);
-    QApplication::restoreOverrideCursor();
+    FileStatus copied;
+    {
+        const WaitCursor wait;
+        copied = AccountSets::restoreAccountSet(backup, target, session().accountSetFile);
+    }
     switch (copied.kind) {
     case FileStatus::Ok:
         information(MsgRestoreDone);

@@ -4,9 +4,8 @@
 #include "common/platform/clock.h"
 #include "common/platform/messages.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/waitcursor.h"
 #include "main/core/accountsets/newaccountset.h"
-
-#include <QApplication>
 
 namespace Dovrak {
 
@@ -28,9 +27,11 @@ QString cmdNewStock_Click(QWidget *parent)
     const QString target = chooseNewFile(parent);
     if (target.isEmpty())
         return QString();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const NewAccountSetResult result = createNewAccountSet(templatePath(), target);
-    QApplication::restoreOverrideCursor();
+    NewAccountSetResult result;
+    {
+        const WaitCursor wait;
+        result = createNewAccountSet(templatePath(), target);
+    }
     switch (result.kind) {
     case NewAccountSetResult::Ok:
         information(MsgNewAccountSetDone);

@@ -18,8 +18,8 @@
 #include "common/print/templatestore.h"
 #include "common/ui/sheet.h"
 #include "common/ui/twips.h"
+#include "common/ui/waitcursor.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -326,9 +326,12 @@ bool frmReportFind::cmdXPOK_Click()
     m_leaving = false;
     m_cmdXPOK->setEnabled(false);
     m_fps1->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    Result<QueryResult> result = runInBackground(*bound, limits);
-    QApplication::restoreOverrideCursor();
+    Result<QueryResult> result = QueryResult();
+    {
+        // The busy cursor: 取消 in the wait window can still be clicked.
+        const WaitCursor busy(Qt::BusyCursor);
+        result = runInBackground(*bound, limits);
+    }
     m_running = false;
     m_cmdXPOK->setEnabled(true);
     m_fps1->setEnabled(true);

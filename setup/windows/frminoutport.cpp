@@ -6,6 +6,7 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/messages.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/waitcursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,17 +42,6 @@ enum WizardPage { WelcomePage = 1, DirectionPage, ExportPage, ImportPage, Mappin
 // The columns of the field list fps3 (from 0): caption, required, field name, value class, mapped
 // sheet column, value kind, prepared value, field type; only the first, second and fifth are shown.
 enum FieldListColumn { FieldCaption, FieldRequired, FieldName, FieldValueClass, FieldMapped, FieldKind, FieldValue, FieldType };
-
-// Shows a cursor over the program for as long as it lives: the wait cursor for work nothing can
-// stop, the busy cursor where 取消 can still be clicked.
-class InOutportCursor
-{
-public:
-    explicit InOutportCursor(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
-    ~InOutportCursor() { QApplication::restoreOverrideCursor(); }
-    InOutportCursor(const InOutportCursor &) = delete;
-    InOutportCursor &operator=(const InOutportCursor &) = delete;
-};
 
 QTableWidgetItem *readOnlyItem(const QString &text)
 {
@@ -373,7 +363,7 @@ bool frmInOutport::leaveExportPage(bool forward)
     m_label7->repaint();
     Result<int> written = 0;
     {
-        const InOutportCursor wait(Qt::WaitCursor);
+        const WaitCursor wait;
         written = Db::withConnection(mdlMain::connection(), m_connectionString, [&](const QSqlDatabase &db) {
             return exportBasicInfo(db, classId, m_txtOutFileName->text().trimmed());
         });
@@ -564,7 +554,7 @@ void frmInOutport::runImport()
     batching.committed = [this](const ImportCounts &counts, int rowsDone) { return importBatchCommitted(counts, rowsDone); };
     Result<ImportOutcome> outcome = ImportOutcome();
     {
-        const InOutportCursor busy(Qt::BusyCursor);
+        const WaitCursor busy(Qt::BusyCursor);
         outcome = Db::withConnection(mdlMain::connection(), m_connectionString, [&](const QSqlDatabase &db) {
             return importSummary(db, settings, m_sheet, m_fields, mapping, {}, batching);
         });
@@ -636,7 +626,7 @@ void frmInOutport::readOffWindow(const std::function<void(std::stop_token)> &rea
         button->setEnabled(false);
     m_cancel->setEnabled(true);
     {
-        const InOutportCursor busy(Qt::BusyCursor);
+        const WaitCursor busy(Qt::BusyCursor);
         QEventLoop loop;
         const std::unique_ptr<QThread> thread(QThread::create(read, m_readStop.get_token()));
         connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);

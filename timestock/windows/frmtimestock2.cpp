@@ -9,8 +9,8 @@
 #include "common/platform/messages.h"
 #include "common/print/reportwindows.h"
 #include "common/ui/columnwidthstore.h"
+#include "common/ui/waitcursor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -212,12 +212,11 @@ bool frmTimeStock2::runQuery(Member member, const Query::Condition &condition, q
             error(scope.error());
             return false;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         result = runStockQuery(scope.db(),
                                StockQuery{member, condition, parentId,
                                           m_option4->isChecked() ? SortOrder::ByWarehouse : SortOrder::ByItem,
                                           state.intZeroNumber, state.intPriceNumber});
-        QApplication::restoreOverrideCursor();
     }
     if (!result) {
         plainMessage(result.error());

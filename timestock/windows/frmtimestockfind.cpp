@@ -14,8 +14,8 @@
 #include "common/platform/profile.h"
 #include "common/ui/conditiongrid.h"
 #include "common/ui/sheet.h"
+#include "common/ui/waitcursor.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,14 +40,6 @@ QStringList fieldList(const QList<FindField> &fields, QString FindField::*member
         list.append(field.*member);
     return list;
 }
-
-// Shows the wait cursor for as long as it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -384,7 +376,7 @@ void frmTimeStockFind::cmdXPOK_Click()
     }
     bool found = false;
     {
-        WaitCursor wait;
+        const WaitCursor wait;
         found = cFind(*condition, IntType);
     }
     if (found) {

@@ -11,9 +11,9 @@
 #include "common/platform/messages.h"
 #include "common/report/windows/resultgrid.h"
 #include "common/ui/twips.h"
+#include "common/ui/waitcursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QToolBar>
@@ -23,13 +23,6 @@ namespace Dovrak::TimeStock {
 namespace {
 
 const QString TimeStockResultName = QStringLiteral("frmTimeStockResult");
-
-class TimeStockWaitCursor
-{
-public:
-    TimeStockWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TimeStockWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 Report::Context timeStockContext()
 {
@@ -151,7 +144,7 @@ void frmTimeStockResult::Toolbar1_ButtonClick(const QString &key)
             error(condition.error());
             return;
         }
-        TimeStockWaitCursor wait;
+        const WaitCursor wait;
         find->cFind(*condition, find->IntType);
     } else {
         Report::frmReportResult::Toolbar1_ButtonClick(key);

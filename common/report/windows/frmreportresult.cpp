@@ -15,9 +15,9 @@
 #include "common/ui/filedialogs.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/twips.h"
+#include "common/ui/waitcursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
@@ -27,17 +27,6 @@
 #include <QVBoxLayout>
 
 namespace Dovrak::Report {
-
-namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 frmReportResult::frmReportResult(const Definition &definition, Context context, QWidget *parent)
     : QDialog(parent), m_definition(definition), m_context(std::move(context))
@@ -355,7 +344,7 @@ void frmReportResult::MenuExportExcel_Click()
 {
     Result<bool> exported = false;
     {
-        WaitCursor wait;
+        const WaitCursor wait;
         exported = exportGridToExcel();
     }
     if (!exported)

@@ -6,6 +6,7 @@
 #include "common/session/session.h"
 #include "common/ui/sheet.h"
 #include "common/ui/sheetmodel.h"
+#include "common/ui/waitcursor.h"
 #include "main/core/costing/fiforun.h"
 #include "main/core/programdb.h"
 
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -200,8 +200,6 @@ void frmFIFO::cmdHS_Click()
     m_pb->setRange(0, ticked);
     m_pb->setValue(0);
     setRunning(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto arrow = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     int succeeded = 0;
@@ -220,8 +218,11 @@ void frmFIFO::cmdHS_Click()
             sinceRepaint.restart();
         }
     };
-    const Result<Costing::FifoRunResult> run = withProgramDB(
-        [&](const QSqlDatabase &db) { return Costing::runFifo(db, request, progress); });
+    Result<Costing::FifoRunResult> run = Costing::FifoRunResult();
+    {
+        const WaitCursor wait;
+        run = withProgramDB([&](const QSqlDatabase &db) { return Costing::runFifo(db, request, progress); });
+    }
     setRunning(false);
     if (!run) {
         // Nothing was written: the marks of this run go again.

@@ -14,6 +14,7 @@
 #include "common/session/sessionsettings.h"
 #include "common/stock/stockrebuild.h"
 #include "common/ui/filedialogs.h"
+#include "common/ui/waitcursor.h"
 #include "main/core/accountsets/backuprestore.h"
 
 #include <QApplication>
@@ -25,19 +26,12 @@ namespace Dovrak::PeriodCommands {
 
 namespace {
 
-// The hourglass for the time of a long task; the window is painted once before the work begins.
-class WaitCursor
+// Under the hourglass of a long task, before the work begins: the windows painted once with it, the
+// user's clicks and keys left waiting until the task has ended.
+void paintBeforeLongTask()
 {
-public:
-    WaitCursor()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 // Keeps the windows painted while a long unit of work runs on this thread (the hourglass and the
 // status text stay as they are, covered windows are drawn again): called often by the work, it lets
@@ -111,7 +105,8 @@ void runPeriodCommand(QWidget *caller, const PeriodCommand &command)
         return;
     Result<Period::YearPeriod> outcome = Period::YearPeriod{};
     {
-        WaitCursor wait;
+        const WaitCursor wait;
+        paintBeforeLongTask();
         outcome = withProgramDB(command.procedure);
     }
     if (!outcome) {
@@ -139,7 +134,8 @@ void adjustTimeStock(QWidget *)
         return;
     Status rebuilt;
     {
-        WaitCursor wait;
+        const WaitCursor wait;
+        paintBeforeLongTask();
         rebuilt = withProgramDB(Stock::updateStock);
     }
     if (!rebuilt) {
@@ -199,7 +195,8 @@ void exportData(QWidget *caller)
     Status connected;
     AccountSets::FileStatus copied;
     {
-        WaitCursor wait;
+        const WaitCursor wait;
+        paintBeforeLongTask();
         closeDB();
         copied = AccountSets::copyAccountSet(openSet, target);
         if (copied.ok()) {

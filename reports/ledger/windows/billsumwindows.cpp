@@ -6,12 +6,12 @@
 #include "common/report/detail.h"
 #include "common/report/windows/resultgrid.h"
 #include "common/ui/twips.h"
+#include "common/ui/waitcursor.h"
 #include "reports/core/querypieces.h"
 #include "reports/core/windows/queryrows.h"
 #include "reports/ledger/windows/detailwindows.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -176,9 +176,8 @@ bool frmGoodsBillSumResult::findInfo(const BillSumCriteria &criteria)
         Db::ConnectionScope scope(*m_billSumContext.connection, m_billSumContext.connectionString);
         if (!scope.ok())
             return false;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const WaitCursor wait;
         rows = billSumRows(scope.db(), criteria, billSumSettings(m_billSumContext));
-        QApplication::restoreOverrideCursor();
     }
     if (!rows) {
         error(rows.error());

@@ -8,11 +8,11 @@
 #include "common/platform/messages.h"
 #include "common/report/windows/resultgrid.h"
 #include "common/ui/twips.h"
+#include "common/ui/waitcursor.h"
 #include "reports/core/querypieces.h"
 #include "reports/core/windows/queryrows.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -29,13 +29,6 @@ namespace {
 
 const QString LedgerMsgDateOrder = QStringLiteral("起始日期应小于或等于截止日期!");
 const QString LedgerMsgNoData = QStringLiteral("没有符合条件的数据!");
-
-class LedgerWaitCursor
-{
-public:
-    LedgerWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~LedgerWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -159,7 +152,7 @@ void frmGoodsDetailByItemFind::cmdXPOK_Click()
     hide();
     bool shown = false;
     {
-        LedgerWaitCursor wait;
+        const WaitCursor wait;
         shown = m_result->find();
     }
     if (shown) {

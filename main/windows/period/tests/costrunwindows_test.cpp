@@ -21,6 +21,7 @@
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -141,6 +142,26 @@ TEST_F(CostRunWindows, TheRunPricesTheTickedItemsAndSumsUpInRed)
 
     click(&window, u"Command3"_s);
     EXPECT_FALSE(list.value(0, 0).toBool() || list.value(1, 0).toBool());
+}
+
+// A run the database fails writes nothing, and its error is shown with the wait cursor already gone.
+TEST_F(CostRunWindows, AFailedRunIsShownAfterTheWaitCursorIsGone)
+{
+    frmFIFO window(CostRunMarch);
+    SheetModel &list = *window.findChild<Sheet *>(u"fps1"_s)->sheetModel();
+    click(&window, u"Command4"_s);
+    ASSERT_TRUE(Db::execute(m_db, u"DROP TABLE tblInInfo"_s).ok());
+    QList<bool> waitCursorOverMessage;
+    messages().onShow = [&](const Message &) { waitCursorOverMessage.append(QApplication::overrideCursor() != nullptr); };
+    click(&window, u"cmdHS"_s);
+    messages().onShow = nullptr;
+
+    ASSERT_EQ(messages().messages().size(), 1);
+    EXPECT_EQ(messages().messages().first().icon, MessageIcon::Error);
+    EXPECT_EQ(waitCursorOverMessage, QList<bool>{false});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(list.text(0, 1), QString()) << "no item is marked done";
+    EXPECT_EQ(list.text(1, 1), QString());
 }
 
 // The hint names each item as it is priced and sums the run up in a long line: it wraps within the
