@@ -108,9 +108,12 @@ struct MovementQuery
 };
 
 // Hands every movement of the query to `visit`, bill line by bill line; `visit` returns false to stop
-// early. The lines of one item come in the order of bill and line. Where no line's own fields are asked
-// and the query counts most bills, or the items are chosen, the items come one after the other in the
-// order of their ids, all lines of one together (the order forEachMovementByItem promises always).
+// early. The lines of one item come in the order of bill and line, but where the line's own fields
+// (withUnit, withDetail) of every item are asked and the query counts most bills: then every line comes
+// as stored, and a saved edit stores its bill's lines anew after all others, so a caller that needs the
+// order sorts. Where no line's own fields are asked and the query counts most bills, or the items are
+// chosen, the items come one after the other in the order of their ids, all lines of one together (the
+// order forEachMovementByItem promises always).
 Status forEachMovement(const QSqlDatabase &db, const MovementQuery &query, const std::function<bool(const Movement &)> &visit);
 
 // The ids of the items that stand on at least one line of the query (its items, dates, bill

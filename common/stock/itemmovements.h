@@ -27,10 +27,12 @@
 //     covering item index, in the order of item, bill and line;
 //   - every item, and the bills that count are fewer than half the bills stored: the lines of those
 //     bills alone, through the index of the lines by bill, in the order of bill and line;
-//   - every item, the line's own fields asked: every line as stored in the table.
+//   - every item, the line's own fields asked: every line as stored in the table, which is the order of
+//     bill and line only until a bill is edited (a saved edit stores the bill's lines anew, after every
+//     other line). Read through the index of the lines by bill instead, the lines cost a quarter more.
 //
-// In the order of the item, an item's sums stay in the caches while its lines go by, and the lines of
-// an item come, as in every other order, in the order of bill and line.
+// In the order of the item, an item's sums stay in the caches while its lines go by. The lines of an
+// item come in the order of bill and line in every way but the last.
 //
 //   Stock::MovementQuery query;
 //   query.items.ids = ids;
