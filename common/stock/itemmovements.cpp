@@ -8,6 +8,7 @@
 #include <array>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace Dovrak::Stock {
 
@@ -246,6 +247,28 @@ QString joinedBillColumns(const MovementQuery &query)
     return sql;
 }
 
+// The items a query chose where their lines are read with every other item's and the others passed
+// over. The lines come item by item, so the answer for the last item is kept.
+class ChosenItems
+{
+public:
+    explicit ChosenItems(QList<qint64> ids) : m_ids(std::move(ids)) { } // ascending, each once
+
+    bool contains(qint64 itemId)
+    {
+        if (itemId != m_lastId) {
+            m_lastId = itemId;
+            m_lastChosen = std::binary_search(m_ids.cbegin(), m_ids.cend(), itemId);
+        }
+        return m_lastChosen;
+    }
+
+private:
+    QList<qint64> m_ids;
+    qint64 m_lastId = std::numeric_limits<qint64>::min();
+    bool m_lastChosen = false;
+};
+
 // Turns the rows of a line statement into movements and hands them on, each line's bill found in the
 // table of the bills that count, or read beside the line.
 class LineMovements
@@ -259,6 +282,9 @@ public:
             m_rules[type] = countingRule(int(type));
     }
 
+    // Hands on only the lines of `chosen` from now on (the others of every row read are passed over).
+    void keepOnly(ChosenItems *chosen) { m_chosen = chosen; }
+
     // Hands on every row of the statement as it stands, each line's bill found in `bills`; false once
     // `visit` asked to stop or a row could not be read (failed() then holds the error).
     bool visitRows(BillLineStatement &lines, const BillsOfLines &bills)
@@ -267,6 +293,8 @@ public:
         static const QString noBillNo;
         int stepped = SQLITE_ROW;
         while ((stepped = lines.step()) == SQLITE_ROW) {
+            if (m_chosen && !m_chosen->contains(lines.integer(LineField::Item)))
+                continue;
             const qint64 billId = lines.integer(LineField::Bill);
             const BillOfLine *bill = bills.find(billId);
             if (!bill)
@@ -370,6 +398,7 @@ private:
     }
 
     const std::function<bool(const Movement &)> &m_visit;
+    ChosenItems *m_chosen = nullptr;
     const bool m_billFields;
     const bool m_billNo;
     const bool m_unit;
@@ -482,14 +511,29 @@ Status visitEveryLine(const QSqlDatabase &db, const MovementQuery &query, bool l
     return movements.failed();
 }
 
-Result<qint64> storedBills(const QSqlDatabase &db)
+// The rows of `table`, a name this file writes.
+Result<qint64> storedRows(const QSqlDatabase &db, const QString &table)
 {
     BillLineStatement count(db);
-    if (const Status prepared = count.prepare(QStringLiteral("SELECT count(*) FROM icstockbill")); !prepared)
+    if (const Status prepared = count.prepare(QStringLiteral("SELECT count(*) FROM ") + table); !prepared)
         return prepared.problem();
     if (count.step() != SQLITE_ROW)
         return count.failure().problem();
     return count.integer(0);
+}
+
+// Whether the lines of the chosen items `ids` are read with every item's, the others' passed over: where
+// they are half the items or more, their lines are nearly all the lines, read sooner through the
+// covering item index at once than item by item each joined to its bill. That index holds none of a
+// line's own fields.
+Result<bool> readWithEveryItem(const QSqlDatabase &db, const QList<qint64> &ids, bool lineFields)
+{
+    if (lineFields)
+        return false;
+    const Result<qint64> items = storedRows(db, QStringLiteral("icitem"));
+    if (!items)
+        return items.problem();
+    return qint64(ids.size()) * 2 >= *items;
 }
 
 } // namespace
@@ -499,11 +543,20 @@ Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool it
 {
     const bool lineFields = !itemOrder && (query.withDetail || query.withUnit);
     LineMovements movements(query, lineFields, visit);
+    std::optional<ChosenItems> chosen;
     if (!query.items.isAll()) {
-        const Result<QList<qint64>> ids = selectedItemIds(db, query.items);
+        Result<QList<qint64>> ids = selectedItemIds(db, query.items);
         if (!ids)
             return ids.problem();
-        return visitChosenItems(db, query, lineFields, *ids, movements);
+        if (ids->isEmpty())
+            return {};
+        const Result<bool> withEvery = readWithEveryItem(db, *ids, lineFields);
+        if (!withEvery)
+            return withEvery.problem();
+        if (!*withEvery)
+            return visitChosenItems(db, query, lineFields, *ids, movements);
+        chosen.emplace(std::move(*ids));
+        movements.keepOnly(&*chosen);
     }
 
     BillsOfLines bills;
@@ -512,13 +565,14 @@ Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool it
     if (bills.count() == 0)
         return {};
     qint64 stored = 0;
-    if (!itemOrder) {
-        const Result<qint64> counted = storedBills(db);
+    if (!itemOrder && !chosen) {
+        const Result<qint64> counted = storedRows(db, QStringLiteral("icstockbill"));
         if (!counted)
             return counted.problem();
         stored = *counted;
     }
-    switch (const LineSource source = lineSource(itemOrder, lineFields, bills.count(), stored)) {
+    // Chosen items read with every item keep to the order of the item, as they do one by one.
+    switch (const LineSource source = lineSource(itemOrder || chosen.has_value(), lineFields, bills.count(), stored)) {
     case LineSource::CountedBills:
         return visitCountedBills(db, query, lineFields, bills, movements);
     case LineSource::ItemIndex:

@@ -23,6 +23,8 @@
 //   - chosen items: each item's lines through the item index of the bill lines, item by item, each line
 //     joined to its bill (a few items' lines are far fewer than the bills that count, which are then
 //     not read into a table);
+//   - chosen items that are half the items or more, the line's own fields not asked: as every item
+//     through the covering item index, the lines of the other items passed over;
 //   - every item, the line's own fields not asked (unit, price, memo, …): every line through the
 //     covering item index, in the order of item, bill and line;
 //   - every item, and the bills that count are fewer than half the bills stored: the lines of those

@@ -270,7 +270,24 @@ INSTANTIATE_TEST_SUITE_P(
                               q.sidedTypes = true;
                               q.withUnit = true;
                           },
-                          itemOrderEveryLine, true, true}),
+                          itemOrderEveryLine, true, true},
+            // Ten items of twelve: their lines through the covering item index with every other item's.
+            ItemOrderCase{"most_items_chosen",
+                          [](Stock::MovementQuery &q) { q.items.ids = QList<qint64>{12, 1, 2, 3, 4, 6, 7, 8, 9, 11, 3}; },
+                          [](const StoredLine &line) { return line.item != 5 && line.item != 10; }},
+            ItemOrderCase{"most_items_chosen_in_a_month",
+                          [](Stock::MovementQuery &q) {
+                              q.items.codes = {u"02"_s, u"12"_s};
+                              q.from = QDate(2024, 2, 1);
+                              q.to = QDate(2024, 2, 29);
+                          },
+                          [](const StoredLine &line) { return line.item >= 2 && itemOrderFebruary(line); }},
+            ItemOrderCase{"most_items_chosen_with_detail",
+                          [](Stock::MovementQuery &q) {
+                              q.items.codes = {u"02"_s, u"12"_s};
+                              q.withDetail = true;
+                          },
+                          [](const StoredLine &line) { return line.item >= 2; }}),
         ::testing::Bool(), ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<ItemOrderCase, bool, bool>> &info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ids_apart" : "_ids_dense")
