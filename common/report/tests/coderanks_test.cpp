@@ -1,7 +1,7 @@
 // The ranks the report rows are sorted by: codes in the order of the code columns (NOCASE), equal
 // codes sharing a rank, and none ranking as an empty code.
 
-#include "reports/stocksummary/coderanks.h"
+#include "common/report/coderanks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace SS = Dovrak::StockSummary;
+namespace R = Dovrak::Report;
 
 struct CodeRanksTestRecord
 {
@@ -29,7 +29,7 @@ TEST(CodeRanks, CodesRankRegardlessOfTheCaseOfAsciiLettersAndNoneRanksAsAnEmptyC
     const QString codes[] = {u"b1"_qs, u"A"_qs, u"01A"_qs, u""_qs, u"01"_qs, u"B"_qs, u"_"_qs, u"ab"_qs, u"a"_qs, u"1"_qs, u"01a"_qs};
     for (qint64 id = 0; id < qint64(std::size(codes)); ++id)
         records.insert(id, {codes[id], 99});
-    const quint32 noneRank = SS::rankAllByCode(records);
+    const quint32 noneRank = R::rankAllByCode(records);
     EXPECT_EQ(noneRank, 0u);
     const QHash<QString, quint32> expected{{u"b1"_qs, 8},  {u"A"_qs, 5}, {u"01A"_qs, 2}, {u""_qs, 0},
                                            {u"01"_qs, 1},  {u"B"_qs, 7}, {u"_"_qs, 4},   {u"ab"_qs, 6},

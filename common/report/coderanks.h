@@ -10,15 +10,13 @@
 #include <vector>
 
 // Ranks of records by their codes, worked out once so that a report's rows are put in the order of
-// their item and warehouse codes by comparing numbers rather than comparing texts again and again.
+// their codes (items, warehouses, customers …) by comparing numbers rather than texts again and again.
 // Codes compare as the code columns do (NOCASE: regardless of the case of ASCII letters); records of
 // equal codes share a rank. A record names its code `code` and holds its rank in `rank`.
 //
 //   const quint32 noneRank = rankAllByCode(warehouses); // every warehouse's rank, and that of none
 //   rankByCode(std::vector<Item *>{…});                  // the rows' items only
-namespace Dovrak::StockSummary {
-
-using Report::compareCodes;
+namespace Dovrak::Report {
 
 // Gives each of `records` (each once) its rank among them.
 template<typename Record> void rankByCode(std::vector<Record *> records)
@@ -45,4 +43,4 @@ template<typename Key, typename Record> quint32 rankAllByCode(QHash<Key, Record>
     return none.rank;
 }
 
-} // namespace Dovrak::StockSummary
+} // namespace Dovrak::Report
