@@ -27,8 +27,8 @@
 //     through the covering item index, the lines of the other items passed over;
 //   - every item, the line's own fields not asked (unit, price, memo, …): every line through the
 //     covering item index, in the order of item, bill and line;
-//   - every item, and the bills that count are fewer than half the bills stored: the lines of those
-//     bills alone, through the index of the lines by bill, in the order of bill and line;
+//   - every item, and the bills that count are few or stand together (a month's, say): the lines of
+//     those bills alone, through the index of the lines by bill, in the order of bill and line;
 //   - every item, the line's own fields asked: every line as stored in the table, which is the order of
 //     bill and line only until a bill is edited (a saved edit stores the bill's lines anew, after every
 //     other line). Read through the index of the lines by bill instead, the lines cost a quarter more.
@@ -94,10 +94,13 @@ public:
     // How many bills count, and their ids in ascending order.
     qint64 count() const { return m_count; }
     std::vector<qint64> ids() const;
+    // How many runs of consecutive ids they make.
+    qint64 runs() const { return m_runs; }
 
 private:
     // Puts the bills as read into their places: by id where the ids are dense, else sorted by id.
     void placeById();
+    void countRuns();
     const BillOfLine *findSparse(qint64 billId) const;
     qint32 dateOf(std::string_view stored);
 
@@ -108,6 +111,7 @@ private:
     bool m_dense = false;
     qint64 m_firstId = 0;
     qint64 m_count = 0;
+    qint64 m_runs = 0;
     QList<QString> m_dates;
     std::map<std::string, qint32, std::less<>> m_dateIndex;
     std::map<std::string, qint32, std::less<>>::const_iterator m_lastDate = m_dateIndex.end();
