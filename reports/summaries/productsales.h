@@ -15,9 +15,11 @@
 //   Reports::SummaryQuery query{.dates = {from, to}, .ranges = {products, customers}};
 //   Result<Report::Table> rows = Summaries::productSales(db, query, SalesGrouping::ByCustomer, settings);
 //
-// Both ranges compare whole codes as stored; the customer range narrows both kinds. Cancelled bills
-// never count; with SummaryStatus::Checked only checked ones do. The lines are read from the bill tables
-// (the movement layer carries no sales amount), grouped and summed by the database.
+// Both ranges compare whole codes as stored; the customer range narrows both kinds. A line whose product
+// or customer has no record (any more) has the empty code there, which a range with a lower bound leaves
+// out; such lines stand together under empty texts, with the bills without a customer. Cancelled bills
+// never count; with SummaryStatus::Checked only checked ones do. The lines are read through the movement
+// layer (common/stock/billmovements.h) with their sales amounts and summed while they stream by.
 //
 // Columns: 0 the product code (the drill-down key), 1 产品代码, 2 产品名称, 3 规格型号 (shown on the
 // first row of a product only), 4 客户 (hidden for kind 111), 5 数量, 6 单价 (cost amount ÷ quantity,
