@@ -169,9 +169,58 @@ qint32 BillsOfLines::dateOf(std::string_view stored)
 namespace {
 
 // Column positions of the line statements below: the columns of the covering item index first, then
-// the line's own fields where they are asked.
+// the line's own fields where they are asked (LinePlaces).
 namespace LineField {
-enum : int { Item, Bill, Line, Qty, Amount, Unit, Price, Memo, BatchNo, AmountTax };
+enum : int { Item, Bill, Line, Qty, Amount };
+}
+
+// Where a line statement holds the line's own fields the query asks for, after the columns of the
+// covering item index; -1 for a field not read.
+struct LinePlaces
+{
+    int unit = -1;
+    int price = -1;
+    int memo = -1;
+    int batchNo = -1;
+    int amountTax = -1;
+    int count = LineField::Amount + 1; // the line's columns in all
+
+    bool any() const { return count > LineField::Amount + 1; }
+};
+
+// The places of the line's own fields `query` asks for, when they are read (`lineFields`).
+LinePlaces linePlaces(const MovementQuery &query, bool lineFields)
+{
+    LinePlaces places;
+    if (!lineFields)
+        return places;
+    if (query.withDetail || query.withUnit)
+        places.unit = places.count++;
+    if (query.withDetail) {
+        places.price = places.count++;
+        places.memo = places.count++;
+        places.batchNo = places.count++;
+    }
+    if (query.withDetail || query.withAmountTax)
+        places.amountTax = places.count++;
+    return places;
+}
+
+// The columns of a line statement on table alias b: those of the covering item index, then the line's
+// own fields at their `places`.
+QString lineColumns(const LinePlaces &places)
+{
+    QString sql = QStringLiteral("SELECT b.fitemid, b.finterid, b.fentryid, b.fqty, b.famount");
+    const std::pair<int, const char *> fields[] = {{places.unit, "funitid"},
+                                                   {places.price, "fprice"},
+                                                   {places.memo, "fmemory"},
+                                                   {places.batchNo, "fbatchno"},
+                                                   {places.amountTax, "famountTax"}};
+    for (const auto &[place, column] : fields) {
+        if (place >= 0)
+            sql += QStringLiteral(", b.") + QLatin1StringView(column);
+    }
+    return sql;
 }
 
 // Where the lines of every item come from (itemmovements.h).
@@ -287,9 +336,8 @@ private:
 class LineMovements
 {
 public:
-    LineMovements(const MovementQuery &query, bool lineFields, const std::function<bool(const Movement &)> &visit)
-        : m_visit(visit), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail),
-          m_unit(lineFields && (query.withDetail || query.withUnit)), m_lineDetail(lineFields && query.withDetail)
+    LineMovements(const MovementQuery &query, const LinePlaces &places, const std::function<bool(const Movement &)> &visit)
+        : m_visit(visit), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail), m_places(places)
     {
         for (size_t type = 0; type < m_rules.size(); ++type)
             m_rules[type] = countingRule(int(type));
@@ -351,6 +399,8 @@ public:
     }
 
     const Status &failed() const { return m_failed; }
+    // Where the line statements hold the line's own fields.
+    const LinePlaces &places() const { return m_places; }
 
 private:
     bool finished(const BillLineStatement &lines, int stepped)
@@ -380,14 +430,15 @@ private:
             m.customerId = of.detail.customerId;
             m.departmentId = of.detail.departmentId;
         }
-        if (m_unit)
-            m.unitId = line.integer(LineField::Unit);
-        if (m_lineDetail) {
-            m.price = line.number(LineField::Price);
-            shareText(m.memo, m_memo.of(line.text(LineField::Memo)));
-            shareText(m.batchNo, m_batchNo.of(line.text(LineField::BatchNo)));
-            m.amountTax = line.number(LineField::AmountTax);
+        if (m_places.unit >= 0)
+            m.unitId = line.integer(m_places.unit);
+        if (m_places.price >= 0) {
+            m.price = line.number(m_places.price);
+            shareText(m.memo, m_memo.of(line.text(m_places.memo)));
+            shareText(m.batchNo, m_batchNo.of(line.text(m_places.batchNo)));
         }
+        if (m_places.amountTax >= 0)
+            m.amountTax = line.number(m_places.amountTax);
         const BillType rule = size_t(bill.type) < m_rules.size() ? m_rules[size_t(bill.type)] : countingRule(bill.type);
         const double qty = line.number(LineField::Qty);
         const double amount = line.number(LineField::Amount);
@@ -414,8 +465,7 @@ private:
     ChosenItems *m_chosen = nullptr;
     const bool m_billFields;
     const bool m_billNo;
-    const bool m_unit;
-    const bool m_lineDetail;
+    const LinePlaces m_places;
     std::array<BillType, BillTypes.size()> m_rules{};
     Movement m_movement;
     RepeatedLineText m_memo;
@@ -424,18 +474,6 @@ private:
     BillDateTexts m_joinedDates;
     Status m_failed;
 };
-
-// The columns of a line statement on table alias b: those of the covering item index, then the line's
-// own fields asked.
-QString lineColumns(const MovementQuery &query, bool lineFields)
-{
-    QString sql = QStringLiteral("SELECT b.fitemid, b.finterid, b.fentryid, b.fqty, b.famount");
-    if (lineFields)
-        sql += QStringLiteral(", b.funitid");
-    if (lineFields && query.withDetail)
-        sql += QStringLiteral(", b.fprice, b.fmemory, b.fbatchno, b.famountTax");
-    return sql;
-}
 
 // Where every item's lines come from (itemmovements.h), of `stored` bills in all: the lines of the
 // bills that count alone where that costs less than every line. Measured on a year of 1,000,000 lines
@@ -458,13 +496,10 @@ LineSource lineSource(bool itemOrder, bool lineFields, const BillsOfLines &bills
 // The lines of the chosen items `ids`, one item at a time, through the item index of the bill lines,
 // each joined to its bill: a few items' lines are far fewer than the bills that count, which are then
 // not read into a table.
-Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, const QList<qint64> &ids,
-                        LineMovements &movements)
+Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, const QList<qint64> &ids, LineMovements &movements)
 {
     const Query::Condition bills = billConditionOf(query);
-    const QString columns = lineColumns(query, lineFields);
-    const int billColumns = int(columns.count(u',')) + 1;
-    const QString sql = columns + joinedBillColumns(query)
+    const QString sql = lineColumns(movements.places()) + joinedBillColumns(query)
         + QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                          " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype IN (%1)%2 ORDER BY b.finterid, b.fentryid")
               .arg(movingTypes(query.sidedTypes), bills.andClause());
@@ -483,7 +518,7 @@ Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, bool
         lines.reset();
         if (const Status boundItem = lines.bind(item, id); !boundItem)
             return boundItem;
-        if (!movements.visitJoinedRows(lines, billColumns))
+        if (!movements.visitJoinedRows(lines, movements.places().count))
             return movements.failed();
     }
     return {};
@@ -491,12 +526,11 @@ Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, bool
 
 // The lines of the bills `ids` (ascending), one range for each run of consecutive ids, so that bills
 // stored one after another are read in one pass.
-Status visitCountedBills(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, const BillsOfLines &bills,
-                         LineMovements &movements)
+Status visitCountedBills(const QSqlDatabase &db, const BillsOfLines &bills, LineMovements &movements)
 {
     const std::vector<qint64> ids = bills.ids();
     BillLineStatement lines(db);
-    if (const Status prepared = lines.prepare(lineColumns(query, lineFields)
+    if (const Status prepared = lines.prepare(lineColumns(movements.places())
                                               + QStringLiteral(" FROM icstockbillentry AS b WHERE b.finterid BETWEEN ? AND ?"
                                                                " ORDER BY b.finterid, b.fentryid"));
         !prepared)
@@ -519,10 +553,9 @@ Status visitCountedBills(const QSqlDatabase &db, const MovementQuery &query, boo
 }
 
 // Every line in one statement: through the covering item index in its order, or as stored.
-Status visitEveryLine(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, LineSource source,
-                      const BillsOfLines &bills, LineMovements &movements)
+Status visitEveryLine(const QSqlDatabase &db, LineSource source, const BillsOfLines &bills, LineMovements &movements)
 {
-    QString sql = lineColumns(query, lineFields) + QStringLiteral(" FROM icstockbillentry AS b");
+    QString sql = lineColumns(movements.places()) + QStringLiteral(" FROM icstockbillentry AS b");
     if (source == LineSource::ItemIndex)
         sql += QStringLiteral(" ORDER BY b.fitemid, b.finterid, b.fentryid");
     BillLineStatement lines(db);
@@ -562,8 +595,8 @@ Result<bool> readWithEveryItem(const QSqlDatabase &db, const QList<qint64> &ids,
 Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
                      const std::function<bool(const Movement &)> &visit)
 {
-    const bool lineFields = !itemOrder && (query.withDetail || query.withUnit);
-    LineMovements movements(query, lineFields, visit);
+    const bool lineFields = !itemOrder && (query.withDetail || query.withUnit || query.withAmountTax);
+    LineMovements movements(query, linePlaces(query, lineFields), visit);
     std::optional<ChosenItems> chosen;
     if (!query.items.isAll()) {
         Result<QList<qint64>> ids = selectedItemIds(db, query.items);
@@ -575,7 +608,7 @@ Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool it
         if (!withEvery)
             return withEvery.problem();
         if (!*withEvery)
-            return visitChosenItems(db, query, lineFields, *ids, movements);
+            return visitChosenItems(db, query, *ids, movements);
         chosen.emplace(std::move(*ids));
         movements.keepOnly(&*chosen);
     }
@@ -595,10 +628,10 @@ Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool it
     // Chosen items read with every item keep to the order of the item, as they do one by one.
     switch (const LineSource source = lineSource(itemOrder || chosen.has_value(), lineFields, bills, stored)) {
     case LineSource::CountedBills:
-        return visitCountedBills(db, query, lineFields, bills, movements);
+        return visitCountedBills(db, bills, movements);
     case LineSource::ItemIndex:
     case LineSource::Table:
-        return visitEveryLine(db, query, lineFields, source, bills, movements);
+        return visitEveryLine(db, source, bills, movements);
     }
     return {};
 }
@@ -610,6 +643,7 @@ Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
     plain.withDetail = false;
     plain.withBillFields = false;
     plain.withUnit = false;
+    plain.withAmountTax = false;
     return readMovements(db, plain, true, visit);
 }
 

@@ -25,13 +25,14 @@
 //     not read into a table);
 //   - chosen items that are half the items or more, the line's own fields not asked: as every item
 //     through the covering item index, the lines of the other items passed over;
-//   - every item, the line's own fields not asked (unit, price, memo, …): every line through the
-//     covering item index, in the order of item, bill and line;
 //   - every item, and the bills that count are few or stand together (a month's, say): the lines of
 //     those bills alone, through the index of the lines by bill, in the order of bill and line;
-//   - every item, the line's own fields asked: every line as stored in the table, which is the order of
-//     bill and line only until a bill is edited (a saved edit stores the bill's lines anew, after every
-//     other line). Read through the index of the lines by bill instead, the lines cost a quarter more.
+//   - else every item, the line's own fields not asked (unit, price, memo, …): every line through the
+//     covering item index, in the order of item, bill and line;
+//   - else every item, the line's own fields asked: every line as stored in the table, which is the
+//     order of bill and line only until a bill is edited (a saved edit stores the bill's lines anew,
+//     after every other line). Read through the index of the lines by bill instead, the lines cost a
+//     quarter more.
 //
 // In the order of the item, an item's sums stay in the caches while its lines go by. The lines of an
 // item come in the order of bill and line in every way but the last.
@@ -120,8 +121,8 @@ private:
 // Hands every movement of the query to `visit` as forEachMovement does (the same lines, signs and
 // conditions, the bill condition on table alias "a"), but always in the order of the item id, and
 // within an item in the order of bill and line; `visit` returns false to stop early. Only the plain
-// fields of Movement are filled (and `marked`): the query's withDetail, withBillFields and withUnit are
-// not read.
+// fields of Movement are filled (and `marked`): the query's withDetail, withBillFields, withUnit and
+// withAmountTax are not read.
 Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
                              const std::function<bool(const Movement &)> &visit);
 
