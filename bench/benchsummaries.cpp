@@ -38,6 +38,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -47,19 +48,29 @@ using Dovrak::Bench::timed;
 const QString SummariesBenchConnection = QStringLiteral("bench-summaries");
 const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales");
 
-// The data rows of a summary's table and the quantity its total row holds in `qtyColumn`.
-Dovrak::Bench::Plain::RowFigures summariesFigures(const Dovrak::Report::Table &table, int qtyColumn)
+// The rows of a summary as its window keeps them: its table, or its compact rows.
+using SummaryRows = Dovrak::Result<std::unique_ptr<Dovrak::Report::TableSource>>;
+
+SummaryRows summaryRowsOf(Dovrak::Result<Dovrak::Report::Table> table)
+{
+    if (!table)
+        return SummaryRows(table.problem());
+    return std::unique_ptr<Dovrak::Report::TableSource>(std::make_unique<Dovrak::Report::Table>(std::move(*table)));
+}
+
+// The data rows of a summary and the quantity its total row holds in `qtyColumn`.
+Dovrak::Bench::Plain::RowFigures summariesFigures(const Dovrak::Report::TableSource &rows, int qtyColumn)
 {
     Dovrak::Bench::Plain::RowFigures figures;
-    for (int r = 0; r < table.rowCount(); ++r)
-        figures.rows += table.rowKind(r) == Dovrak::Report::RowKind::Data ? 1 : 0;
-    figures.qty = table.rowCount() > 0 ? table.number(table.rowCount() - 1, qtyColumn) : 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        figures.rows += rows.rowKind(r) == Dovrak::Report::RowKind::Data ? 1 : 0;
+    figures.qty = rows.rowCount() > 0 ? rows.figure(rows.rowCount() - 1, qtyColumn).value_or(0) : 0;
     return figures;
 }
 
 // One summary beside its plain reading, taking turns going first, the first pair untimed; then its
 // plain grouped SELECT.
-bool summariesCompare(const QString &what, int runs, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
+bool summariesCompare(const QString &what, int runs, const std::function<SummaryRows()> &compute,
                       int qtyColumn, const std::function<bool(Dovrak::Bench::Plain::RowFigures *)> &plain,
                       const std::function<qint64()> &bare, const Dovrak::Bench::AlonePeak &alone)
 {
@@ -76,16 +87,16 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
             return timed([&] {
                 QElapsedTimer computing;
                 computing.start();
-                Dovrak::Result<Dovrak::Report::Table> table = compute();
+                SummaryRows summary = compute();
                 if (run >= 0)
                     computeTimes.append(computing.nsecsElapsed() / 1e6);
-                if (!table) {
-                    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
+                if (!summary) {
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(summary.error()));
                     return false;
                 }
-                rows = table->rowCount();
-                shown = summariesFigures(*table, qtyColumn);
-                grid.showTable(std::move(*table), run > -1);
+                rows = (*summary)->rowCount();
+                shown = summariesFigures(**summary, qtyColumn);
+                grid.showSource(std::move(*summary), run > -1);
                 return true;
             });
         },
@@ -224,7 +235,7 @@ struct SummariesCase
     QString name;
     QString what;
     bool sales = false;
-    std::function<Dovrak::Result<Dovrak::Report::Table>(const QSqlDatabase &)> compute;
+    std::function<SummaryRows(const QSqlDatabase &)> compute;
     int qtyColumn = 0;
     Dovrak::Bench::Plain::GroupedSummary plain;
     std::function<qint64(const QSqlDatabase &)> bare;
@@ -255,7 +266,7 @@ QList<SummariesCase> summariesCases()
          QStringLiteral("receipts of the year by project (102)"),
          false,
          [=](const QSqlDatabase &db) {
-             return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings);
+             return summaryRowsOf(Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings));
          },
          ReceiptQtyColumn,
          {.billType = 1, .groups = {project}},
@@ -263,21 +274,27 @@ QList<SummariesCase> summariesCases()
         {QStringLiteral("receipts-item"),
          QStringLiteral("receipts of the year by item (110)"),
          false,
-         [=](const QSqlDatabase &db) { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
+         [=](const QSqlDatabase &db) {
+             return summaryRowsOf(Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings));
+         },
          ReceiptQtyColumn,
          {.billType = 1, .groups = {}},
          bareOf(plainGroupedSelect(1, ReceiptSums))},
         {QStringLiteral("sales-customer"),
          QStringLiteral("sales of the year by product and customer (108)"),
          true,
-         [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByCustomer, settings); },
+         [=](const QSqlDatabase &db) {
+             return Dovrak::Report::sourceOf(Dovrak::Summaries::productSalesRows(db, year, SalesGrouping::ByCustomer, settings));
+         },
          SalesQtyColumn,
          {.billType = 4, .groups = {customer}, .itemFirst = true, .withTax = true},
          bareOf(plainGroupedSelect(4, SalesSums, QStringLiteral("fcustomerid"), QStringLiteral("tblOrganization"), true))},
         {QStringLiteral("sales-product"),
          QStringLiteral("sales of the year by product (111)"),
          true,
-         [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByProduct, settings); },
+         [=](const QSqlDatabase &db) {
+             return Dovrak::Report::sourceOf(Dovrak::Summaries::productSalesRows(db, year, SalesGrouping::ByProduct, settings));
+         },
          SalesQtyColumn,
          {.billType = 4, .groups = {}, .itemFirst = true, .withTax = true},
          bareOf(plainGroupedSelect(4, SalesSums))},
@@ -325,13 +342,13 @@ bool summariesAlone(const QSqlDatabase &db, const QString &name)
     for (const SummariesCase &summary : summariesCases()) {
         if (summary.name != name)
             continue;
-        Dovrak::Result<Dovrak::Report::Table> table = summary.compute(db);
-        if (!table) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(table.error()));
+        SummaryRows rows = summary.compute(db);
+        if (!rows) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(rows.error()));
             return false;
         }
         Dovrak::Report::ResultGridView grid;
-        grid.showTable(std::move(*table));
+        grid.showSource(std::move(*rows));
         return true;
     }
     std::fprintf(stderr, "no summary named '%s'\n", qPrintable(name));

@@ -2,6 +2,7 @@
 
 #include "reports/summaries/summaryrows.h"
 
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/report/coderanks.h"
 #include "common/report/columnformats.h"
@@ -18,7 +19,8 @@
 
 namespace Dovrak::Summaries {
 
-namespace {
+// The parts of the summary (in a namespace of their own, since SalesRows::Data holds some).
+namespace SalesParts {
 
 enum SalesColumn {
     SalesKey = 0,
@@ -129,8 +131,10 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     lines.from = query.dates.from;
     lines.to = query.dates.to;
     lines.checkedOnly = query.checkedOnly();
-    // The sales amount is a line's own field; the bills of the type move no stock but stand on their side.
-    lines.withDetail = true;
+    // The bill's customer and the line's sales amount; the bills of the type move no stock but stand on
+    // their side.
+    lines.withBillFields = true;
+    lines.withAmountTax = true;
     lines.sidedTypes = true;
     lines.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::SalesIssue}, {},
                                    Query::Condition::Form::Term);
@@ -146,89 +150,180 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     });
 }
 
-// A row of the summary: its records and sums.
+// A row of the summary: its records (no customer by product) and sums, and whether it is the first of
+// its product code (which shows the product's texts).
 struct SalesRow
 {
     const SalesRecord *product = nullptr;
     const SalesRecord *customer = nullptr;
     SalesGroup group;
     SalesSums sums;
+    bool firstOfProduct = false;
 };
 
 // The rows in the order listed: by product code, then customer code (ties by id).
 std::vector<SalesRow> salesRows(const QHash<SalesGroup, SalesSums> &sums, const SalesRecords &products,
-                                const SalesRecords &customers)
+                                const SalesRecords *customers)
 {
     std::vector<SalesRow> rows;
     rows.reserve(size_t(sums.size()));
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        rows.push_back({&products.record(it.key().product), &customers.record(it.key().customer), it.key(), *it});
-    std::sort(rows.begin(), rows.end(), [](const SalesRow &a, const SalesRow &b) {
-        return std::tuple(a.product->rank, a.group.product, a.customer->rank, a.group.customer)
-            < std::tuple(b.product->rank, b.group.product, b.customer->rank, b.group.customer);
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        rows.push_back({&products.record(it.key().product), customers ? &customers->record(it.key().customer) : nullptr,
+                        it.key(), *it});
+    }
+    const auto customerRank = [](const SalesRow &row) { return row.customer ? row.customer->rank : 0; };
+    std::sort(rows.begin(), rows.end(), [&](const SalesRow &a, const SalesRow &b) {
+        return std::tuple(a.product->rank, a.group.product, customerRank(a), a.group.customer)
+            < std::tuple(b.product->rank, b.group.product, customerRank(b), b.group.customer);
     });
+    for (size_t k = 0; k < rows.size(); ++k)
+        rows[k].firstOfProduct = k == 0 || rows[k].product->code != rows[k - 1].product->code;
     return rows;
 }
 
-// The rows into `table`: a product's code, name and model on its first row, the customer on every
-// row (by product and customer), the sums, the profit and both prices; then the total row.
-void fillSalesTable(Report::Table &table, const std::vector<SalesRow> &rows, bool byCustomer, const SummarySettings &settings)
+} // namespace SalesParts
+
+struct SalesRows::Data
 {
-    table.reserveRows(int(rows.size()) + 1, byCustomer ? 5 : 4);
-    double totals[4] = {0, 0, 0, 0}; // quantity, cost, sales, profit
-    const QString *previousCode = nullptr;
-    for (const SalesRow &line : rows) {
-        const QString &code = line.product->code;
-        const int row = table.appendRow(Report::RowKind::Data, {.code = code});
-        table.setText(row, SalesKey, code);
-        if (!previousCode || code != *previousCode) {
-            table.setText(row, 1, code);
-            table.setText(row, 2, line.product->name);
-            table.setText(row, 3, line.product->model);
-        }
-        previousCode = &code;
-        if (byCustomer)
-            table.setText(row, SalesCustomer, line.customer->name);
-        const SalesSums &sums = line.sums;
-        table.setNumber(row, SalesQuantity, sums.qty);
-        table.setNumber(row, SalesCost, sums.cost);
-        table.setNumber(row, SalesAmount, sums.sales);
-        table.setNumber(row, SalesProfit, sums.sales - sums.cost);
-        totals[0] += sums.qty;
-        totals[1] += sums.cost;
-        totals[2] += sums.sales;
-        totals[3] += sums.sales - sums.cost;
-        Reports::setSummaryPrice(table, row, {.quantity = SalesQuantity, .price = SalesCostPrice, .amount = SalesCost},
-                                 settings.priceDecimals);
-        Reports::setSummaryPrice(table, row, {.quantity = SalesQuantity, .price = SalesPrice, .amount = SalesAmount}, 2);
-    }
-    if (table.rowCount() > 0) {
-        const int total = table.appendRow(Report::RowKind::Total);
-        table.setText(total, 1, QStringLiteral("合计"));
-        table.setNumber(total, SalesQuantity, totals[0]);
-        table.setNumber(total, SalesCost, totals[1]);
-        table.setNumber(total, SalesAmount, totals[2]);
-        table.setNumber(total, SalesProfit, totals[3]);
-    }
-    Reports::blankZeroCells(table, {SalesQuantity, SalesCostPrice, SalesCost, SalesPrice, SalesAmount, SalesProfit});
+    Report::Table header; // the columns, without rows
+    int priceDecimals = 2;
+    SalesParts::SalesRecords products;
+    SalesParts::SalesRecords customers;
+    std::vector<SalesParts::SalesRow> rows; // in the order listed; the total row follows
+    SalesParts::SalesSums totals;
+    double totalProfit = 0; // the rows' profits added up
+};
+
+namespace SalesParts {
+
+// A row's price of `amount`: amount ÷ quantity rounded half to even to `decimals`, where the quantity is
+// not 0.
+std::optional<double> salesPrice(const SalesSums &sums, double amount, int decimals)
+{
+    if (isZero(sums.qty))
+        return std::nullopt;
+    return Round(amount / sums.qty, decimals);
 }
 
-} // namespace
+} // namespace SalesParts
+
+SalesRows::SalesRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }
+
+const Report::Table &SalesRows::header() const
+{
+    return m_data->header;
+}
+
+int SalesRows::rowCount() const
+{
+    // The total row follows the others when any line was listed.
+    const int rows = int(m_data->rows.size());
+    return rows > 0 ? rows + 1 : 0;
+}
+
+Report::RowKind SalesRows::rowKind(int r) const
+{
+    return r == int(m_data->rows.size()) ? Report::RowKind::Total : Report::RowKind::Data;
+}
+
+bool SalesRows::rowHidden(int r) const
+{
+    Q_UNUSED(r);
+    return false;
+}
+
+Report::DrillKeys SalesRows::drillKeys(int r) const
+{
+    if (rowKind(r) != Report::RowKind::Data)
+        return {};
+    return Report::DrillKeys{m_data->rows[size_t(r)].product->code};
+}
+
+std::optional<double> SalesRows::number(int r, int c) const
+{
+    using namespace SalesParts;
+    const bool total = r == int(m_data->rows.size());
+    const SalesSums &sums = total ? m_data->totals : m_data->rows[size_t(r)].sums;
+    std::optional<double> value;
+    switch (c) {
+    case SalesQuantity:
+        value = sums.qty;
+        break;
+    case SalesCost:
+        value = sums.cost;
+        break;
+    case SalesAmount:
+        value = sums.sales;
+        break;
+    case SalesProfit:
+        value = total ? m_data->totalProfit : sums.sales - sums.cost;
+        break;
+    case SalesCostPrice:
+        if (!total)
+            value = salesPrice(sums, sums.cost, m_data->priceDecimals);
+        break;
+    case SalesPrice:
+        if (!total)
+            value = salesPrice(sums, sums.sales, 2);
+        break;
+    default:
+        break;
+    }
+    // Cells that would read 0 are empty.
+    if (value && isZero(*value))
+        return std::nullopt;
+    return value;
+}
+
+QString SalesRows::text(int r, int c) const
+{
+    using namespace SalesParts;
+    if (r == int(m_data->rows.size()))
+        return c == 1 ? QStringLiteral("合计") : QString();
+    const SalesRow &row = m_data->rows[size_t(r)];
+    switch (c) {
+    case SalesKey:
+        return row.product->code;
+    case 1:
+        return row.firstOfProduct ? row.product->code : QString();
+    case 2:
+        return row.firstOfProduct ? row.product->name : QString();
+    case 3:
+        return row.firstOfProduct ? row.product->model : QString();
+    case SalesCustomer:
+        return row.customer ? row.customer->name : QString();
+    default:
+        return QString();
+    }
+}
+
+Result<SalesRows> productSalesRows(const QSqlDatabase &db, const Reports::SummaryQuery &query, SalesGrouping grouping,
+                                   const SummarySettings &settings)
+{
+    using namespace SalesParts;
+    const bool byCustomer = grouping == SalesGrouping::ByCustomer;
+    auto data = std::make_shared<SalesRows::Data>();
+    data->header = Report::Table(salesColumns(grouping, settings));
+    data->priceDecimals = settings.priceDecimals;
+    if (const Status read = readSalesRecords(db, byCustomer, data->products, data->customers); !read)
+        return Result<SalesRows>(read.problem());
+    QHash<SalesGroup, SalesSums> sums;
+    if (const Status read = sumSalesLines(db, query, data->products, byCustomer ? &data->customers : nullptr, sums); !read)
+        return Result<SalesRows>(read.problem());
+    data->rows = salesRows(sums, data->products, byCustomer ? &data->customers : nullptr);
+    for (const SalesRow &row : data->rows) {
+        data->totals.qty += row.sums.qty;
+        data->totals.cost += row.sums.cost;
+        data->totals.sales += row.sums.sales;
+        data->totalProfit += row.sums.sales - row.sums.cost;
+    }
+    return SalesRows(std::move(data));
+}
 
 Result<Report::Table> productSales(const QSqlDatabase &db, const Reports::SummaryQuery &query, SalesGrouping grouping,
                                    const SummarySettings &settings)
 {
-    const bool byCustomer = grouping == SalesGrouping::ByCustomer;
-    SalesRecords products;
-    SalesRecords customers;
-    if (const Status read = readSalesRecords(db, byCustomer, products, customers); !read)
-        return Result<Report::Table>(read.problem());
-    QHash<SalesGroup, SalesSums> sums;
-    if (const Status read = sumSalesLines(db, query, products, byCustomer ? &customers : nullptr, sums); !read)
-        return Result<Report::Table>(read.problem());
-    Report::Table table(salesColumns(grouping, settings));
-    fillSalesTable(table, salesRows(sums, products, customers), byCustomer, settings);
-    return table;
+    return Report::tableOf(productSalesRows(db, query, grouping, settings));
 }
 
 } // namespace Dovrak::Summaries

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/report/compactrows.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
 #include "reports/summaries/summarysettings.h"
 
 #include <QSqlDatabase>
+
+#include <memory>
+#include <optional>
 
 // The product sales summary (产品销售汇总表): what the sales-out bills (type 4) of a period sold, per
 // product and customer (kind 108, by product code, then customer code) or per product (kind 111), at
@@ -35,6 +39,32 @@ enum class SalesGrouping {
 inline constexpr int SalesByCustomerKind = 108;
 inline constexpr int SalesByProductKind = 111;
 
+// The rows of the summary kept compactly for the result window: each row as its records and sums, the
+// texts looked up and the prices, the emptied zero cells and the total row worked out as they are read.
+// The same cells as productSales gives, at a fraction of its memory (a year by customer has some
+// 100,000 rows).
+class SalesRows final : public Report::CompactRows
+{
+public:
+    struct Data;
+
+    explicit SalesRows(std::shared_ptr<const Data> data);
+
+    int rowCount() const override;
+    Report::RowKind rowKind(int r) const override;
+    bool rowHidden(int r) const override;
+    Report::DrillKeys drillKeys(int r) const override;
+
+private:
+    const Report::Table &header() const override;
+    std::optional<double> number(int r, int c) const override;
+    QString text(int r, int c) const override;
+
+    std::shared_ptr<const Data> m_data;
+};
+
+Result<SalesRows> productSalesRows(const QSqlDatabase &db, const Reports::SummaryQuery &query, SalesGrouping grouping,
+                                   const SummarySettings &settings);
 Result<Report::Table> productSales(const QSqlDatabase &db, const Reports::SummaryQuery &query, SalesGrouping grouping,
                                    const SummarySettings &settings);
 
