@@ -33,10 +33,10 @@ QString billStatement(const MovementQuery &query, bool withFields, const Query::
 
 Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
 {
-    const bool withFields = query.withDetail || query.withBillFields;
+    m_withDetail = query.withDetail || query.withBillFields;
     const Query::Condition bills = billConditionOf(query);
     BillLineStatement rows(db);
-    Status done = rows.prepare(billStatement(query, withFields, bills));
+    Status done = rows.prepare(billStatement(query, m_withDetail, bills));
     if (done)
         done = rows.bind(0, query.marking.values());
     if (done)
@@ -44,19 +44,22 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
     int stepped = SQLITE_ROW;
     while (done && (stepped = rows.step()) == SQLITE_ROW) {
         m_ids.push_back(rows.integer(BillField::Id));
-        m_bills.push_back({.stock1 = rows.integer(BillField::Stock1),
-                           .stock2 = rows.integer(BillField::Stock2),
-                           .date = dateOf(rows.text(BillField::Date)),
-                           .type = qint16(rows.integer(BillField::Type)),
-                           .hasStock1 = !rows.isNull(BillField::Stock1),
-                           .hasStock2 = !rows.isNull(BillField::Stock2),
-                           .marked = rows.integer(BillField::Marked) != 0});
-        if (withFields) {
-            m_details.push_back({.projectId = rows.integer(BillField::Project),
-                                 .supplierId = rows.integer(BillField::Supplier),
-                                 .customerId = rows.integer(BillField::Customer),
-                                 .departmentId = rows.integer(BillField::Department),
-                                 .status = int(rows.integer(BillField::Status))});
+        const BillOfLine bill{.stock1 = rows.integer(BillField::Stock1),
+                              .stock2 = rows.integer(BillField::Stock2),
+                              .date = dateOf(rows.text(BillField::Date)),
+                              .type = qint16(rows.integer(BillField::Type)),
+                              .hasStock1 = !rows.isNull(BillField::Stock1),
+                              .hasStock2 = !rows.isNull(BillField::Stock2),
+                              .marked = rows.integer(BillField::Marked) != 0};
+        if (m_withDetail) {
+            m_detailed.push_back({bill,
+                                  {.projectId = rows.integer(BillField::Project),
+                                   .supplierId = rows.integer(BillField::Supplier),
+                                   .customerId = rows.integer(BillField::Customer),
+                                   .departmentId = rows.integer(BillField::Department),
+                                   .status = int(rows.integer(BillField::Status))}});
+        } else {
+            m_bills.push_back(bill);
         }
         if (query.withDetail) {
             const std::string_view billNo = rows.text(BillField::BillNo);
@@ -112,7 +115,7 @@ void BillsOfLines::placeById()
     const size_t size = m_dense ? size_t(span) : m_ids.size();
     // One list at a time, so that each is held twice only while it is placed.
     putInPlaces(m_bills, places, size);
-    putInPlaces(m_details, places, size);
+    putInPlaces(m_detailed, places, size);
     putInPlaces(m_billNos, places, size);
     if (m_dense)
         std::vector<qint64>().swap(m_ids);
@@ -125,8 +128,8 @@ void BillsOfLines::countRuns()
 {
     m_runs = 0;
     if (m_dense) {
-        for (size_t at = 0; at < m_bills.size(); ++at)
-            m_runs += m_bills[at].type != 0 && (at == 0 || m_bills[at - 1].type == 0) ? 1 : 0;
+        for (size_t at = 0; at < size(); ++at)
+            m_runs += bill(at).type != 0 && (at == 0 || bill(at - 1).type == 0) ? 1 : 0;
     } else {
         for (size_t k = 0; k < m_ids.size(); ++k)
             m_runs += k == 0 || m_ids[k] != m_ids[k - 1] + 1 ? 1 : 0;
@@ -136,7 +139,7 @@ void BillsOfLines::countRuns()
 const BillOfLine *BillsOfLines::findSparse(qint64 billId) const
 {
     const auto found = std::lower_bound(m_ids.cbegin(), m_ids.cend(), billId);
-    return found != m_ids.cend() && *found == billId ? &m_bills[size_t(found - m_ids.cbegin())] : nullptr;
+    return found != m_ids.cend() && *found == billId ? &bill(size_t(found - m_ids.cbegin())) : nullptr;
 }
 
 std::vector<qint64> BillsOfLines::ids() const
@@ -145,8 +148,8 @@ std::vector<qint64> BillsOfLines::ids() const
         return m_ids;
     std::vector<qint64> ids;
     ids.reserve(size_t(m_count));
-    for (size_t at = 0; at < m_bills.size(); ++at) {
-        if (m_bills[at].type != 0)
+    for (size_t at = 0; at < size(); ++at) {
+        if (bill(at).type != 0)
             ids.push_back(m_firstId + qint64(at));
     }
     return ids;

@@ -66,6 +66,14 @@ struct BillDetailOfLine
     int status = 0;
 };
 
+// A bill with its detail fields in one record (64 bytes), where the query asks for them: the lines of
+// every item come in the order of the item, each finding its bill far from the last, and find both
+// with one look.
+struct BillWithDetail : BillOfLine
+{
+    BillDetailOfLine detail;
+};
+
 // The bills that count for a movement query — not cancelled, of a type that moves stock (or stands on
 // a side, with sidedTypes), within its dates, audited where it asks, meeting its bill condition; its
 // items do not matter — read once into a table by id, their dates kept once each. Where the bill ids
@@ -81,14 +89,17 @@ public:
     {
         if (m_dense) {
             const quint64 at = quint64(billId - m_firstId);
-            return at < m_bills.size() && m_bills[at].type != 0 ? &m_bills[at] : nullptr;
+            return at < size() && bill(at).type != 0 ? &bill(at) : nullptr;
         }
         return findSparse(billId);
     }
     // The detail of a bill that find() gave, when the query asked for it.
-    const BillDetailOfLine &detail(const BillOfLine &bill) const { return m_details[size_t(&bill - m_bills.data())]; }
+    const BillDetailOfLine &detail(const BillOfLine &bill) const { return static_cast<const BillWithDetail &>(bill).detail; }
     // The number of a bill that find() gave, when the query asked for the detail.
-    const QString &billNo(const BillOfLine &bill) const { return m_billNos[size_t(&bill - m_bills.data())]; }
+    const QString &billNo(const BillOfLine &bill) const
+    {
+        return m_billNos[size_t(static_cast<const BillWithDetail *>(&bill) - m_detailed.data())];
+    }
     // The bill's date as stored.
     const QString &date(const BillOfLine &bill) const { return m_dates.at(bill.date); }
 
@@ -99,16 +110,22 @@ public:
     qint64 runs() const { return m_runs; }
 
 private:
+    // The bill at `at` of the list, and the bills in the list.
+    const BillOfLine &bill(size_t at) const { return m_withDetail ? m_detailed[at] : m_bills[at]; }
+    size_t size() const { return m_withDetail ? m_detailed.size() : m_bills.size(); }
     // Puts the bills as read into their places: by id where the ids are dense, else sorted by id.
     void placeById();
     void countRuns();
     const BillOfLine *findSparse(qint64 billId) const;
     qint32 dateOf(std::string_view stored);
 
-    std::vector<BillOfLine> m_bills; // dense: by id − m_firstId; else in the order of m_ids
-    std::vector<BillDetailOfLine> m_details; // beside m_bills, when asked
-    std::vector<QString> m_billNos;          // beside m_bills, with withDetail
-    std::vector<qint64> m_ids;               // the ids, sorted, where they are not dense
+    // The bills, without or with their detail (as the query asks, the other list empty): where the ids
+    // are dense by id − m_firstId, else in the order of m_ids.
+    std::vector<BillOfLine> m_bills;
+    std::vector<BillWithDetail> m_detailed;
+    std::vector<QString> m_billNos; // beside m_detailed, with withDetail
+    std::vector<qint64> m_ids;      // the ids, sorted, where they are not dense
+    bool m_withDetail = false;
     bool m_dense = false;
     qint64 m_firstId = 0;
     qint64 m_count = 0;
