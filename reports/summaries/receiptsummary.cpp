@@ -100,29 +100,33 @@ Status sumReceipts(const QSqlDatabase &db, const Reports::SummaryQuery &query, b
     movements.from = query.dates.from;
     movements.to = query.dates.to;
     movements.checkedOnly = query.checkedOnly();
-    // Of the receipts alone, with the bill's supplier and project.
-    movements.withBillFields = true;
+    // Of the receipts alone, with the bill's supplier and project where a range or the rows ask for them.
+    movements.withBillFields = byProject || !filters.suppliers.all() || !filters.projects.all();
     movements.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::Receipt}, {},
                                        Query::Condition::Form::Term);
-    QHash<std::pair<qint64, qint64>, size_t> groupOf;
-    // An item's lines mostly come one after another: its group is looked for only when it changes.
-    std::pair<qint64, qint64> lastKey{0, 0};
-    ReceiptGroup *last = nullptr;
+    // Each item's groups in a short list of its projects and their places in `groups`. An item's lines
+    // mostly come one after another, so the item is looked for once for them all.
+    using ItemGroups = std::vector<std::pair<qint64, size_t>>;
+    QHash<qint64, ItemGroups> groupsOfItem;
+    ItemGroups *itemGroups = nullptr;
+    qint64 lastItem = 0;
     return Stock::forEachMovement(db, movements, [&](const Stock::Movement &m) {
         if (!filters.suppliers.passes(m.supplierId) || !filters.stocks.passes(m.stock1) || !filters.projects.passes(m.projectId))
             return true;
-        const auto key = std::pair(byProject ? m.projectId : 0, m.itemId);
-        if (!last || key != lastKey) {
-            const auto found = groupOf.constFind(key);
-            if (found == groupOf.cend()) {
-                groupOf.insert(key, groups.size());
-                groups.push_back({key.first, key.second, 0, 0, 0, 0});
-            }
-            last = &groups[found == groupOf.cend() ? groups.size() - 1 : *found];
-            lastKey = key;
+        if (!itemGroups || m.itemId != lastItem) {
+            itemGroups = &groupsOfItem[m.itemId];
+            lastItem = m.itemId;
         }
-        last->qty += m.qty;
-        last->amount += m.amount;
+        const qint64 project = byProject ? m.projectId : 0;
+        auto found = std::find_if(itemGroups->cbegin(), itemGroups->cend(), [project](const auto &g) { return g.first == project; });
+        if (found == itemGroups->cend()) {
+            itemGroups->push_back({project, groups.size()});
+            groups.push_back({project, m.itemId, 0, 0, 0, 0});
+            found = itemGroups->cend() - 1;
+        }
+        ReceiptGroup &group = groups[found->second];
+        group.qty += m.qty;
+        group.amount += m.amount;
         return true;
     });
 }
