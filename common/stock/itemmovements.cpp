@@ -102,9 +102,16 @@ void BillsOfLines::placeById()
     m_dense = span <= quint64(m_count) * 4 && span < quint64(std::numeric_limits<qint32>::max());
     std::vector<size_t> places(m_ids.size());
     if (m_dense) {
+        // Each bill's place is the count of the bills before it by id.
         m_firstId = *lowest;
+        m_placeOfId.assign(size_t(span), -1);
+        for (const qint64 id : m_ids)
+            m_placeOfId[size_t(id - m_firstId)] = 0;
+        qint32 next = 0;
+        for (qint32 &place : m_placeOfId)
+            place = place < 0 ? -1 : next++;
         for (size_t k = 0; k < m_ids.size(); ++k)
-            places[k] = size_t(m_ids[k] - m_firstId);
+            places[k] = size_t(m_placeOfId[size_t(m_ids[k] - m_firstId)]);
     } else {
         std::vector<size_t> order(m_ids.size());
         std::iota(order.begin(), order.end(), size_t(0));
@@ -112,47 +119,20 @@ void BillsOfLines::placeById()
         for (size_t k = 0; k < order.size(); ++k)
             places[order[k]] = k;
     }
-    const size_t size = m_dense ? size_t(span) : m_ids.size();
     // One list at a time, so that each is held twice only while it is placed.
-    putInPlaces(m_bills, places, size);
-    putInPlaces(m_detailed, places, size);
-    putInPlaces(m_billNos, places, size);
-    if (m_dense)
-        std::vector<qint64>().swap(m_ids);
-    else
-        putInPlaces(m_ids, places, size);
-    countRuns();
-}
-
-void BillsOfLines::countRuns()
-{
+    putInPlaces(m_bills, places, m_ids.size());
+    putInPlaces(m_detailed, places, m_ids.size());
+    putInPlaces(m_billNos, places, m_ids.size());
+    putInPlaces(m_ids, places, m_ids.size());
     m_runs = 0;
-    if (m_dense) {
-        for (size_t at = 0; at < size(); ++at)
-            m_runs += bill(at).type != 0 && (at == 0 || bill(at - 1).type == 0) ? 1 : 0;
-    } else {
-        for (size_t k = 0; k < m_ids.size(); ++k)
-            m_runs += k == 0 || m_ids[k] != m_ids[k - 1] + 1 ? 1 : 0;
-    }
+    for (size_t k = 0; k < m_ids.size(); ++k)
+        m_runs += k == 0 || m_ids[k] != m_ids[k - 1] + 1 ? 1 : 0;
 }
 
 const BillOfLine *BillsOfLines::findSparse(qint64 billId) const
 {
     const auto found = std::lower_bound(m_ids.cbegin(), m_ids.cend(), billId);
     return found != m_ids.cend() && *found == billId ? &bill(size_t(found - m_ids.cbegin())) : nullptr;
-}
-
-std::vector<qint64> BillsOfLines::ids() const
-{
-    if (!m_dense)
-        return m_ids;
-    std::vector<qint64> ids;
-    ids.reserve(size_t(m_count));
-    for (size_t at = 0; at < size(); ++at) {
-        if (bill(at).type != 0)
-            ids.push_back(m_firstId + qint64(at));
-    }
-    return ids;
 }
 
 qint32 BillsOfLines::dateOf(std::string_view stored)
@@ -531,7 +511,7 @@ Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, cons
 // stored one after another are read in one pass.
 Status visitCountedBills(const QSqlDatabase &db, const BillsOfLines &bills, LineMovements &movements)
 {
-    const std::vector<qint64> ids = bills.ids();
+    const std::vector<qint64> &ids = bills.ids();
     BillLineStatement lines(db);
     if (const Status prepared = lines.prepare(lineColumns(movements.places())
                                               + QStringLiteral(" FROM icstockbillentry AS b WHERE b.finterid BETWEEN ? AND ?"

@@ -49,7 +49,7 @@ struct BillOfLine
     qint64 stock1 = 0; // the receiving (or only) warehouse; 0 when empty
     qint64 stock2 = 0; // a transfer's sending warehouse; 0 when empty
     qint32 date = 0;   // its place among the dates of BillsOfLines
-    qint16 type = 0;   // 0: no bill that counts (type 0, opening data, never moves stock)
+    qint16 type = 0;   // the bill type (never 0: opening data moves no stock)
     bool hasStock1 : 1 = false; // whether fstockid1 holds a value (an empty one is a warehouse of its own)
     bool hasStock2 : 1 = false;
     bool marked : 1 = false; // whether the bill meets MovementQuery::marking
@@ -76,9 +76,10 @@ struct BillWithDetail : BillOfLine
 
 // The bills that count for a movement query — not cancelled, of a type that moves stock (or stands on
 // a side, with sidedTypes), within its dates, audited where it asks, meeting its bill condition; its
-// items do not matter — read once into a table by id, their dates kept once each. Where the bill ids
-// are dense (as they are given out one after the other) the table is one list indexed by the id;
-// else a list sorted by id, searched.
+// items do not matter — read once into a list in the order of their ids, their dates kept once each.
+// Where the bill ids are dense (as they are given out one after the other) a list indexed by the id
+// gives each bill's place, 4 bytes an id: a line of a bill that does not count is passed over with a
+// look into a list that stays in the processor's caches. Else the ids are searched.
 class BillsOfLines
 {
 public:
@@ -89,7 +90,8 @@ public:
     {
         if (m_dense) {
             const quint64 at = quint64(billId - m_firstId);
-            return at < size() && bill(at).type != 0 ? &bill(at) : nullptr;
+            const qint32 place = at < m_placeOfId.size() ? m_placeOfId[at] : -1;
+            return place >= 0 ? &bill(size_t(place)) : nullptr;
         }
         return findSparse(billId);
     }
@@ -105,26 +107,26 @@ public:
 
     // How many bills count, and their ids in ascending order.
     qint64 count() const { return m_count; }
-    std::vector<qint64> ids() const;
+    const std::vector<qint64> &ids() const { return m_ids; }
     // How many runs of consecutive ids they make.
     qint64 runs() const { return m_runs; }
 
 private:
-    // The bill at `at` of the list, and the bills in the list.
-    const BillOfLine &bill(size_t at) const { return m_withDetail ? m_detailed[at] : m_bills[at]; }
-    size_t size() const { return m_withDetail ? m_detailed.size() : m_bills.size(); }
-    // Puts the bills as read into their places: by id where the ids are dense, else sorted by id.
+    // The bill at `place` in the order of the ids.
+    const BillOfLine &bill(size_t place) const { return m_withDetail ? m_detailed[place] : m_bills[place]; }
+    // Puts the bills as read into the order of their ids, and where the ids are dense notes each one's
+    // place by its id.
     void placeById();
-    void countRuns();
     const BillOfLine *findSparse(qint64 billId) const;
     qint32 dateOf(std::string_view stored);
 
-    // The bills, without or with their detail (as the query asks, the other list empty): where the ids
-    // are dense by id − m_firstId, else in the order of m_ids.
+    // The bills in the order of their ids, without or with their detail (as the query asks, the other
+    // list empty).
     std::vector<BillOfLine> m_bills;
     std::vector<BillWithDetail> m_detailed;
-    std::vector<QString> m_billNos; // beside m_detailed, with withDetail
-    std::vector<qint64> m_ids;      // the ids, sorted, where they are not dense
+    std::vector<QString> m_billNos;    // beside m_detailed, with withDetail
+    std::vector<qint64> m_ids;         // beside them
+    std::vector<qint32> m_placeOfId;   // where the ids are dense: by id − m_firstId, -1 for none
     bool m_withDetail = false;
     bool m_dense = false;
     qint64 m_firstId = 0;
