@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -49,45 +50,46 @@ QList<Report::Column> salesColumns(SalesGrouping grouping, const SummarySettings
     return columns;
 }
 
-// A product or a customer as the rows show it, and its rank by code among its kind (coderanks.h).
+// A product or a customer as the rows show it, its id (0 for none), its rank by code among its kind
+// (coderanks.h) and its place in the order listed (by rank, then id).
 struct SalesRecord
 {
     QString code;
     QString name;
     QString model; // products only
+    qint64 id = 0;
     quint32 rank = 0;
+    qint32 place = 0;
 };
 
-// The products or the customers by id, ranked by code; a line whose record is gone (or has none)
-// stands under none, with empty texts, ranked as an empty code.
+// The products or the customers by id, ranked by code and placed in the order listed; a line whose
+// record is gone (or that has none) stands under none, with empty texts, ranked as an empty code.
 struct SalesRecords
 {
     QHash<qint64, SalesRecord> byId;
     SalesRecord none;
+    std::vector<const SalesRecord *> listed; // by place
 
-    void rank() { none.rank = Report::rankAllByCode(byId); }
-    // The id a line's record is summed under: its own, or 0 for none.
-    qint64 key(qint64 id) const { return id != 0 && byId.contains(id) ? id : 0; }
-    const SalesRecord &record(qint64 key) const
+    void rankAndPlace()
     {
-        const auto found = byId.constFind(key);
+        none.rank = Report::rankAllByCode(byId);
+        std::vector<SalesRecord *> order{&none};
+        order.reserve(size_t(byId.size()) + 1);
+        for (SalesRecord &record : byId)
+            order.push_back(&record);
+        std::sort(order.begin(), order.end(),
+                  [](const SalesRecord *a, const SalesRecord *b) { return std::tie(a->rank, a->id) < std::tie(b->rank, b->id); });
+        for (size_t place = 0; place < order.size(); ++place)
+            order[place]->place = qint32(place);
+        listed.assign(order.cbegin(), order.cend());
+    }
+    // The record a line of `id` is summed under: its own, or none.
+    const SalesRecord &of(qint64 id) const
+    {
+        const auto found = id != 0 ? byId.constFind(id) : byId.cend();
         return found != byId.cend() ? *found : none;
     }
 };
-
-// What a row is summed by: the product's id and the customer's (0 by product), each 0 for a line whose
-// record is gone (SalesRecords::key), so that such lines stand together under empty texts.
-struct SalesGroup
-{
-    qint64 customer = 0;
-    qint64 product = 0;
-    friend bool operator==(const SalesGroup &, const SalesGroup &) = default;
-};
-
-size_t qHash(const SalesGroup &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.customer, key.product);
-}
 
 struct SalesSums
 {
@@ -96,11 +98,14 @@ struct SalesSums
     double sales = 0;
 };
 
-// Every product, and every customer when the rows are by customer, each ranked by code.
+// The sums of one product by customer (all under none by product), in the order first met.
+using ProductSums = std::vector<std::pair<const SalesRecord *, SalesSums>>;
+
+// Every product, and every customer when the rows are by customer, each ranked and placed by code.
 Status readSalesRecords(const QSqlDatabase &db, bool byCustomer, SalesRecords &products, SalesRecords &customers)
 {
     const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &item) {
-        products.byId.insert(item.id, {item.code, item.name, item.model});
+        products.byId.insert(item.id, {item.code, item.name, item.model, item.id});
     });
     if (!read)
         return read;
@@ -108,11 +113,13 @@ Status readSalesRecords(const QSqlDatabase &db, bool byCustomer, SalesRecords &p
         Result<QSqlQuery> rows = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM tblOrganization"));
         if (!rows)
             return rows.status();
-        while (rows->next())
-            customers.byId.insert(rows->value(0).toLongLong(), {rows->value(1).toString(), rows->value(2).toString(), {}});
+        while (rows->next()) {
+            const qint64 id = rows->value(0).toLongLong();
+            customers.byId.insert(id, {rows->value(1).toString(), rows->value(2).toString(), {}, id});
+        }
     }
-    products.rank();
-    customers.rank();
+    products.rankAndPlace();
+    customers.rankAndPlace();
     return {};
 }
 
@@ -120,7 +127,7 @@ Status readSalesRecords(const QSqlDatabase &db, bool byCustomer, SalesRecords &p
 // by customer and product as they stream by; the code ranges judge the product's and the bill
 // customer's whole codes, a line without such a record having the empty code.
 Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query, const SalesRecords &products,
-                     const SalesRecords *customers, QHash<SalesGroup, SalesSums> &sums)
+                     const SalesRecords *customers, std::vector<ProductSums> &sums)
 {
     Result<CodeFilter> productCodes = codeFilter(db, QStringLiteral("icitem"), query.range(0));
     Result<CodeFilter> customerCodes = productCodes ? codeFilter(db, QStringLiteral("tblOrganization"), query.range(1))
@@ -141,7 +148,12 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     return Stock::forEachMovement(db, lines, [&](const Stock::Movement &line) {
         if (!productCodes->passes(line.itemId) || !customerCodes->passes(line.customerId))
             return true;
-        SalesSums &sum = sums[{customers ? customers->key(line.customerId) : 0, products.key(line.itemId)}];
+        ProductSums &product = sums[size_t(products.of(line.itemId).place)];
+        const SalesRecord *customer = customers ? &customers->of(line.customerId) : nullptr;
+        auto found = std::find_if(product.begin(), product.end(), [customer](const auto &sum) { return sum.first == customer; });
+        if (found == product.end())
+            found = product.insert(product.end(), {customer, {}});
+        SalesSums &sum = found->second;
         // The movement takes the line's quantity and cost out of the warehouse: negated, as stored.
         sum.qty -= line.qty;
         sum.cost -= line.amount;
@@ -156,28 +168,26 @@ struct SalesRow
 {
     const SalesRecord *product = nullptr;
     const SalesRecord *customer = nullptr;
-    SalesGroup group;
     SalesSums sums;
     bool firstOfProduct = false;
 };
 
-// The rows in the order listed: by product code, then customer code (ties by id).
-std::vector<SalesRow> salesRows(const QHash<SalesGroup, SalesSums> &sums, const SalesRecords &products,
-                                const SalesRecords *customers)
+// The rows in the order listed: by product code, then customer code (ties by id), the products in their
+// places and each product's customers sorted by theirs.
+std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecords &products)
 {
     std::vector<SalesRow> rows;
-    rows.reserve(size_t(sums.size()));
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        rows.push_back({&products.record(it.key().product), customers ? &customers->record(it.key().customer) : nullptr,
-                        it.key(), *it});
+    for (size_t place = 0; place < sums.size(); ++place) {
+        ProductSums &product = sums[place];
+        std::sort(product.begin(), product.end(), [](const auto &a, const auto &b) {
+            return a.first && b.first && a.first->place < b.first->place;
+        });
+        for (const auto &[customer, sum] : product) {
+            const SalesRecord *record = products.listed[place];
+            const bool first = rows.empty() || record->code != rows.back().product->code;
+            rows.push_back({record, customer, sum, first});
+        }
     }
-    const auto customerRank = [](const SalesRow &row) { return row.customer ? row.customer->rank : 0; };
-    std::sort(rows.begin(), rows.end(), [&](const SalesRow &a, const SalesRow &b) {
-        return std::tuple(a.product->rank, a.group.product, customerRank(a), a.group.customer)
-            < std::tuple(b.product->rank, b.group.product, customerRank(b), b.group.customer);
-    });
-    for (size_t k = 0; k < rows.size(); ++k)
-        rows[k].firstOfProduct = k == 0 || rows[k].product->code != rows[k - 1].product->code;
     return rows;
 }
 
@@ -203,6 +213,12 @@ std::optional<double> salesPrice(const SalesSums &sums, double amount, int decim
     if (isZero(sums.qty))
         return std::nullopt;
     return Round(amount / sums.qty, decimals);
+}
+
+// A figure as a cell shows it: none (NaN) for 0, as the cells that would read 0 are empty.
+double shownFigure(std::optional<double> value)
+{
+    return value && !isZero(*value) ? *value : std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace SalesParts
@@ -275,6 +291,37 @@ std::optional<double> SalesRows::number(int r, int c) const
     return value;
 }
 
+void SalesRows::figures(int c, int first, std::span<double> into) const
+{
+    using namespace SalesParts;
+    // One loop for the column: its kind is decided once, not a cell at a time; the total row as number()
+    // gives it.
+    const auto fill = [&](const auto &figureOf) {
+        const std::vector<SalesRow> &rows = m_data->rows;
+        for (size_t i = 0; i < into.size(); ++i) {
+            const size_t r = size_t(first) + i;
+            into[i] = shownFigure(r < rows.size() ? figureOf(rows[r].sums) : number(int(r), c));
+        }
+    };
+    const int decimals = m_data->priceDecimals;
+    switch (c) {
+    case SalesQuantity:
+        return fill([](const SalesSums &sums) { return std::optional<double>(sums.qty); });
+    case SalesCost:
+        return fill([](const SalesSums &sums) { return std::optional<double>(sums.cost); });
+    case SalesAmount:
+        return fill([](const SalesSums &sums) { return std::optional<double>(sums.sales); });
+    case SalesProfit:
+        return fill([](const SalesSums &sums) { return std::optional<double>(sums.sales - sums.cost); });
+    case SalesCostPrice:
+        return fill([decimals](const SalesSums &sums) { return salesPrice(sums, sums.cost, decimals); });
+    case SalesPrice:
+        return fill([](const SalesSums &sums) { return salesPrice(sums, sums.sales, 2); });
+    default:
+        return fill([](const SalesSums &) { return std::optional<double>(); });
+    }
+}
+
 QString SalesRows::text(int r, int c) const
 {
     using namespace SalesParts;
@@ -307,10 +354,10 @@ Result<SalesRows> productSalesRows(const QSqlDatabase &db, const Reports::Summar
     data->priceDecimals = settings.priceDecimals;
     if (const Status read = readSalesRecords(db, byCustomer, data->products, data->customers); !read)
         return Result<SalesRows>(read.problem());
-    QHash<SalesGroup, SalesSums> sums;
+    std::vector<ProductSums> sums(data->products.listed.size());
     if (const Status read = sumSalesLines(db, query, data->products, byCustomer ? &data->customers : nullptr, sums); !read)
         return Result<SalesRows>(read.problem());
-    data->rows = salesRows(sums, data->products, byCustomer ? &data->customers : nullptr);
+    data->rows = salesRows(sums, data->products);
     for (const SalesRow &row : data->rows) {
         data->totals.qty += row.sums.qty;
         data->totals.cost += row.sums.cost;

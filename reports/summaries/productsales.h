@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 // The product sales summary (产品销售汇总表): what the sales-out bills (type 4) of a period sold, per
 // product and customer (kind 108, by product code, then customer code) or per product (kind 111), at
@@ -54,6 +55,7 @@ public:
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
+    void figures(int c, int first, std::span<double> into) const override;
 
 private:
     const Report::Table &header() const override;

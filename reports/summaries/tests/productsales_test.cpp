@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 namespace S = Dovrak::Summaries;
@@ -149,6 +152,31 @@ TEST_F(ProductSalesTest, LinesWhoseProductOrCustomerIsGoneStandUnderEmptyTextsBe
                   {"", "", "", "", "甲公司", "1", "1", "1.00", "3.00", "3.00", "2.00"},
                   {"", "合计", "", "", "", "1", "", "1.00", "", "3.00", "2.00"},
               }));
+}
+
+TEST_F(ProductSalesTest, TheCompactRowsGiveTheGridTheFiguresOfTheTableABlockAtATime)
+{
+    for (const S::SalesGrouping grouping : {S::SalesGrouping::ByCustomer, S::SalesGrouping::ByProduct}) {
+        const Dovrak::Report::Table table = run(march(), grouping);
+        const Dovrak::Result<S::SalesRows> rows = S::productSalesRows(m_db, march(), grouping, {});
+        ASSERT_TRUE(rows.ok());
+        ASSERT_EQ(rows->rowCount(), table.rowCount());
+        // The figures of a block from whichever row it starts, NaN where a cell holds none.
+        for (int c = 0; c < table.columnCount(); ++c) {
+            for (const int first : {0, 2}) {
+                std::vector<double> block(size_t(table.rowCount() - first));
+                rows->figures(c, first, block);
+                for (size_t i = 0; i < block.size(); ++i) {
+                    SCOPED_TRACE(int(first + i) * 100 + c);
+                    const std::optional<double> figure = table.figure(first + int(i), c);
+                    if (figure)
+                        EXPECT_EQ(block[i], *figure);
+                    else
+                        EXPECT_TRUE(std::isnan(block[i])) << block[i];
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ProductSalesTest, NoLinesGiveNoRowsAndNoTotal)
