@@ -69,25 +69,45 @@ struct SalesRecords
     QHash<qint64, SalesRecord> byId;
     SalesRecord none;
     std::vector<const SalesRecord *> listed; // by place
+    // Where the ids are dense (as they are given out one after the other): the places by id − firstId,
+    // -1 for an id without a record, so that a line finds its record's place with one look into a list
+    // that stays in the processor's caches.
+    std::vector<qint32> placeOfId;
+    qint64 firstId = 0;
 
     void rankAndPlace()
     {
-        none.rank = Report::rankAllByCode(byId);
-        std::vector<SalesRecord *> order{&none};
-        order.reserve(size_t(byId.size()) + 1);
+        std::vector<SalesRecord *> records{&none};
+        records.reserve(size_t(byId.size()) + 1);
         for (SalesRecord &record : byId)
-            order.push_back(&record);
-        std::sort(order.begin(), order.end(),
-                  [](const SalesRecord *a, const SalesRecord *b) { return std::tie(a->rank, a->id) < std::tie(b->rank, b->id); });
+            records.push_back(&record);
+        const std::vector<SalesRecord *> order = Report::rankInOrderByCode(std::move(records));
         for (size_t place = 0; place < order.size(); ++place)
             order[place]->place = qint32(place);
         listed.assign(order.cbegin(), order.cend());
+        if (byId.isEmpty())
+            return;
+        const auto [lowest, highest] = std::minmax_element(byId.keyBegin(), byId.keyEnd());
+        const quint64 span = quint64(*highest) - quint64(*lowest) + 1;
+        if (span > quint64(byId.size()) * 4)
+            return;
+        firstId = *lowest;
+        placeOfId.assign(size_t(span), -1);
+        for (const SalesRecord &record : std::as_const(byId))
+            placeOfId[size_t(record.id - firstId)] = record.place;
     }
-    // The record a line of `id` is summed under: its own, or none.
-    const SalesRecord &of(qint64 id) const
+    // The place of the record a line of `id` is summed under: its own, or none's.
+    qint32 placeOf(qint64 id) const
     {
-        const auto found = id != 0 ? byId.constFind(id) : byId.cend();
-        return found != byId.cend() ? *found : none;
+        if (id == 0)
+            return none.place;
+        if (!placeOfId.empty()) {
+            const quint64 at = quint64(id - firstId);
+            const qint32 place = at < placeOfId.size() ? placeOfId[at] : -1;
+            return place >= 0 ? place : none.place;
+        }
+        const auto found = byId.constFind(id);
+        return found != byId.cend() ? found->place : none.place;
     }
 };
 
@@ -98,8 +118,8 @@ struct SalesSums
     double sales = 0;
 };
 
-// The sums of one product by customer (all under none by product), in the order first met.
-using ProductSums = std::vector<std::pair<const SalesRecord *, SalesSums>>;
+// The sums of one product by the customers' places (all under 0 by product), in the order first met.
+using ProductSums = std::vector<std::pair<qint32, SalesSums>>;
 
 // Every product, and every customer when the rows are by customer, each ranked and placed by code.
 Status readSalesRecords(const QSqlDatabase &db, bool byCustomer, SalesRecords &products, SalesRecords &customers)
@@ -138,9 +158,9 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     lines.from = query.dates.from;
     lines.to = query.dates.to;
     lines.checkedOnly = query.checkedOnly();
-    // The bill's customer and the line's sales amount; the bills of the type move no stock but stand on
-    // their side.
-    lines.withBillFields = true;
+    // The line's sales amount, and the bill's customer where the rows or a range need it; the bills of
+    // the type move no stock but stand on their side.
+    lines.withBillFields = customers || !customerCodes->all();
     lines.withAmountTax = true;
     lines.sidedTypes = true;
     lines.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::SalesIssue}, {},
@@ -148,8 +168,8 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     return Stock::forEachMovement(db, lines, [&](const Stock::Movement &line) {
         if (!productCodes->passes(line.itemId) || !customerCodes->passes(line.customerId))
             return true;
-        ProductSums &product = sums[size_t(products.of(line.itemId).place)];
-        const SalesRecord *customer = customers ? &customers->of(line.customerId) : nullptr;
+        ProductSums &product = sums[size_t(products.placeOf(line.itemId))];
+        const qint32 customer = customers ? customers->placeOf(line.customerId) : 0;
         auto found = std::find_if(product.begin(), product.end(), [customer](const auto &sum) { return sum.first == customer; });
         if (found == product.end())
             found = product.insert(product.end(), {customer, {}});
@@ -174,18 +194,16 @@ struct SalesRow
 
 // The rows in the order listed: by product code, then customer code (ties by id), the products in their
 // places and each product's customers sorted by theirs.
-std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecords &products)
+std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecords &products, const SalesRecords *customers)
 {
     std::vector<SalesRow> rows;
     for (size_t place = 0; place < sums.size(); ++place) {
         ProductSums &product = sums[place];
-        std::sort(product.begin(), product.end(), [](const auto &a, const auto &b) {
-            return a.first && b.first && a.first->place < b.first->place;
-        });
+        std::sort(product.begin(), product.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &[customer, sum] : product) {
             const SalesRecord *record = products.listed[place];
             const bool first = rows.empty() || record->code != rows.back().product->code;
-            rows.push_back({record, customer, sum, first});
+            rows.push_back({record, customers ? customers->listed[size_t(customer)] : nullptr, sum, first});
         }
     }
     return rows;
@@ -357,7 +375,7 @@ Result<SalesRows> productSalesRows(const QSqlDatabase &db, const Reports::Summar
     std::vector<ProductSums> sums(data->products.listed.size());
     if (const Status read = sumSalesLines(db, query, data->products, byCustomer ? &data->customers : nullptr, sums); !read)
         return Result<SalesRows>(read.problem());
-    data->rows = salesRows(sums, data->products);
+    data->rows = salesRows(sums, data->products, byCustomer ? &data->customers : nullptr);
     for (const SalesRow &row : data->rows) {
         data->totals.qty += row.sums.qty;
         data->totals.cost += row.sums.cost;

@@ -7,8 +7,10 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,24 @@ TEST(CodeRanks, CodesRankRegardlessOfTheCaseOfAsciiLettersAndNoneRanksAsAnEmptyC
                                            {u"a"_qs, 5},   {u"1"_qs, 3}, {u"01a"_qs, 2}};
     for (const CodeRanksTestRecord &record : std::as_const(records))
         EXPECT_EQ(record.rank, expected.value(record.code)) << qPrintable(record.code);
+}
+
+TEST(CodeRanks, RecordsOfEqualCodesAreListedInTheOrderOfTheirIds)
+{
+    struct Record
+    {
+        QString code;
+        qint64 id = 0;
+        quint32 rank = 99;
+    };
+    Record records[] = {{u"b"_qs, 4}, {u"A"_qs, 7}, {u"a"_qs, 2}, {u""_qs, 9}, {u"B"_qs, 1}};
+    std::vector<Record *> unordered;
+    for (Record &record : records)
+        unordered.push_back(&record);
+    QStringList listed;
+    for (const Record *record : R::rankInOrderByCode(std::move(unordered)))
+        listed.append(u"%1#%2 r%3"_qs.arg(record->code).arg(record->id).arg(record->rank));
+    EXPECT_EQ(listed, (QStringList{u"#9 r0"_qs, u"a#2 r1"_qs, u"A#7 r1"_qs, u"B#1 r2"_qs, u"b#4 r2"_qs}));
 }
 
 } // namespace
