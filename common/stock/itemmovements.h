@@ -66,10 +66,10 @@ struct BillDetailOfLine
     int status = 0;
 };
 
-// A bill with its detail fields in one record (64 bytes), where the query asks for them: the lines of
-// every item come in the order of the item, each finding its bill far from the last, and find both
-// with one look.
-struct BillWithDetail : BillOfLine
+// A bill with its detail fields in one record, where the query asks for them: the lines of every item
+// come in the order of the item, each finding its bill far from the last, and find both with one look
+// (64 bytes, aligned so that a record never straddles two cache lines).
+struct alignas(64) BillWithDetail : BillOfLine
 {
     BillDetailOfLine detail;
 };
