@@ -4,6 +4,8 @@
 #include "common/stock/countedbills.h"
 #include "common/stock/linestatement.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -41,6 +43,8 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
         done = rows.bind(0, query.marking.values());
     if (done)
         done = rows.bind(int(query.marking.values().size()), bills.values());
+    // The places of the combinations of the bills' fields, each kept once.
+    QHash<BillDetailOfLine, qint32> detailPlaces;
     int stepped = SQLITE_ROW;
     while (done && (stepped = rows.step()) == SQLITE_ROW) {
         m_ids.push_back(rows.integer(BillField::Id));
@@ -52,12 +56,17 @@ Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
                               .hasStock2 = !rows.isNull(BillField::Stock2),
                               .marked = rows.integer(BillField::Marked) != 0};
         if (m_withDetail) {
-            m_detailed.push_back({bill,
-                                  {.projectId = rows.integer(BillField::Project),
-                                   .supplierId = rows.integer(BillField::Supplier),
-                                   .customerId = rows.integer(BillField::Customer),
-                                   .departmentId = rows.integer(BillField::Department),
-                                   .status = int(rows.integer(BillField::Status))}});
+            const BillDetailOfLine detail{.projectId = rows.integer(BillField::Project),
+                                          .supplierId = rows.integer(BillField::Supplier),
+                                          .customerId = rows.integer(BillField::Customer),
+                                          .departmentId = rows.integer(BillField::Department),
+                                          .status = int(rows.integer(BillField::Status))};
+            auto place = detailPlaces.constFind(detail);
+            if (place == detailPlaces.cend()) {
+                place = detailPlaces.insert(detail, qint32(m_details.size()));
+                m_details.push_back(detail);
+            }
+            m_detailed.push_back({bill, *place});
         } else {
             m_bills.push_back(bill);
         }

@@ -3,6 +3,7 @@
 #include "common/platform/result.h"
 #include "common/stock/billmovements.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -64,14 +65,23 @@ struct BillDetailOfLine
     qint64 customerId = 0;
     qint64 departmentId = 0;
     int status = 0;
+
+    friend bool operator==(const BillDetailOfLine &, const BillDetailOfLine &) = default;
 };
 
-// A bill with its detail fields in one record, where the query asks for them: the lines of every item
-// come in the order of the item, each finding its bill far from the last, and find both with one look
-// (64 bytes, aligned so that a record never straddles two cache lines).
-struct alignas(64) BillWithDetail : BillOfLine
+inline size_t qHash(const BillDetailOfLine &detail, size_t seed = 0)
 {
-    BillDetailOfLine detail;
+    return qHashMulti(seed, detail.projectId, detail.supplierId, detail.customerId, detail.departmentId, detail.status);
+}
+
+// A bill with the place of its detail fields, where the query asks for them (32 bytes, aligned so
+// that a record never straddles two cache lines). Bills share a few projects, suppliers, customers and
+// departments, so each combination of them is kept once: the lines of every item come in the order
+// of the item, each finding its bill far from the last, and the bills and their fields stay in the
+// processor's caches better than bills that carry their fields.
+struct alignas(32) BillWithDetail : BillOfLine
+{
+    qint32 detail = 0; // into BillsOfLines' combinations
 };
 
 // The bills that count for a movement query — not cancelled, of a type that moves stock (or stands on
@@ -96,7 +106,10 @@ public:
         return findSparse(billId);
     }
     // The detail of a bill that find() gave, when the query asked for it.
-    const BillDetailOfLine &detail(const BillOfLine &bill) const { return static_cast<const BillWithDetail &>(bill).detail; }
+    const BillDetailOfLine &detail(const BillOfLine &bill) const
+    {
+        return m_details[size_t(static_cast<const BillWithDetail &>(bill).detail)];
+    }
     // The number of a bill that find() gave, when the query asked for the detail.
     const QString &billNo(const BillOfLine &bill) const
     {
@@ -124,6 +137,7 @@ private:
     // list empty).
     std::vector<BillOfLine> m_bills;
     std::vector<BillWithDetail> m_detailed;
+    std::vector<BillDetailOfLine> m_details; // each combination of the bills' fields once
     std::vector<QString> m_billNos;    // beside m_detailed, with withDetail
     std::vector<qint64> m_ids;         // beside them
     std::vector<qint32> m_placeOfId;   // where the ids are dense: by id − m_firstId, -1 for none
