@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QElapsedTimer>
 
 #include <sqlite3.h>
 
@@ -331,7 +332,7 @@ struct ProtoWriter
 };
 
 bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from, const QByteArray &to, int userId,
-                      int *pricedCount, int *failedCount, QString *error)
+                      const QElapsedTimer &started, FifoPrototype::Outcome *outcome, QString *error)
 {
     // The items issued in the range, ascending.
     sqlite3_stmt *issued = sql.prepare("SELECT DISTINCT b.fitemid FROM icstockbill AS a JOIN icstockbillentry AS b"
@@ -407,10 +408,10 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
         const size_t first = writer.prices.size();
         if (!walk(item, fromDay, toDay, current, writer.prices)) {
             writer.prices.resize(first);
-            ++*failedCount;
+            ++outcome->failed;
             continue;
         }
-        ++*pricedCount;
+        ++outcome->priced;
         std::unordered_map<std::pair<sqlite3_int64, sqlite3_int64>, double, PairHash> byLine;
         for (size_t k = first; k < writer.prices.size(); ++k)
             byLine.emplace(std::pair(writer.prices[k].bill, writer.prices[k].line), writer.prices[k].price);
@@ -427,6 +428,7 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
         if (writer.prices.size() >= ProtoBatch && !writer.flush(error))
             return false;
     }
+    outcome->pricedMs = started.nsecsElapsed() / 1e6;
     if (!writer.flush(error))
         return false;
 
@@ -590,14 +592,15 @@ bool PrototypeConnection::open(const QString &path, QString *error)
     return true;
 }
 
-bool FifoPrototype::run(const QString &from, const QString &to, int userId, int *priced, int *failed, QString *error)
+bool FifoPrototype::run(const QString &from, const QString &to, int userId, Outcome *outcome, QString *error)
 {
-    *priced = 0;
-    *failed = 0;
+    *outcome = {};
+    QElapsedTimer started;
+    started.start();
     return inPrototypeTransaction(
         m_db,
         [&](ProtoStatements &sql) {
-            return runInTransaction(m_db, sql, from.toUtf8(), to.toUtf8(), userId, priced, failed, error);
+            return runInTransaction(m_db, sql, from.toUtf8(), to.toUtf8(), userId, started, outcome, error);
         },
         error);
 }
