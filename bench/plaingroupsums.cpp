@@ -118,7 +118,8 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
     const Ranks itemRanks = ranksByText(items, codeOf);
     const std::array<Ranks, 2> recordRanks{ranksByText(records[0], codeOf), ranksByText(records[1], codeOf)};
     std::vector<GroupedRow> rows;
-    sums.forEach([&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
+    const auto byOrder = [](const GroupedRow &a, const GroupedRow &b) { return a.order < b.order; };
+    const auto addRows = [&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
         const auto item = items.find(itemId);
         const sqlite3_int64 itemRank = rankOf(itemRanks, itemId);
         for (const auto &[ids, sum] : itemSums) {
@@ -130,8 +131,25 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
                                           : std::array{first, ids.first, second, ids.second, itemRank, itemId};
             rows.push_back(row);
         }
-    });
-    std::sort(rows.begin(), rows.end(), [](const GroupedRow &a, const GroupedRow &b) { return a.order < b.order; });
+    };
+    if (summary.itemFirst) {
+        // The items in the order of their ranks, each item's few rows sorted among themselves: no sort
+        // of every row.
+        std::vector<std::pair<sqlite3_int64, sqlite3_int64>> itemOrder; // rank, id
+        sums.forEach([&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
+            if (itemSums.begin() != itemSums.end())
+                itemOrder.emplace_back(rankOf(itemRanks, itemId), itemId);
+        });
+        std::sort(itemOrder.begin(), itemOrder.end());
+        for (const auto &[rank, itemId] : itemOrder) {
+            const size_t first = rows.size();
+            addRows(itemId, sums.at(itemId));
+            std::sort(rows.begin() + std::ptrdiff_t(first), rows.end(), byOrder);
+        }
+    } else {
+        sums.forEach(addRows);
+        std::sort(rows.begin(), rows.end(), byOrder);
+    }
     figures->rows = static_cast<long long>(rows.size());
     figures->qty = 0;
     for (const GroupedRow &row : rows)
