@@ -334,10 +334,11 @@ struct ProtoWriter
 bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from, const QByteArray &to, int userId,
                       const QElapsedTimer &started, FifoPrototype::Outcome *outcome, QString *error)
 {
-    // The items issued in the range, ascending.
+    // The items issued in the range, sorted here: ordered by SQLite as well as made distinct, they took
+    // two and a half times as long on a year of 4,000,000 lines.
     sqlite3_stmt *issued = sql.prepare("SELECT DISTINCT b.fitemid FROM icstockbill AS a JOIN icstockbillentry AS b"
                                        " ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype = 3"
-                                       " AND a.fdate >= ? AND a.fdate <= ? ORDER BY b.fitemid",
+                                       " AND a.fdate >= ? AND a.fdate <= ?",
                                        error);
     if (!issued)
         return false;
@@ -347,6 +348,7 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
     while (sqlite3_step(issued) == SQLITE_ROW)
         order.push_back(sqlite3_column_int64(issued, 0));
     sqlite3_reset(issued);
+    std::sort(order.begin(), order.end());
 
     // The receipt and issue bills that count, in a table by id.
     sqlite3_stmt *bills = sql.prepare("SELECT finterid, fdate, ftrantype, fstockid1 FROM icstockbill"
