@@ -33,7 +33,8 @@ template<typename Record> void rankSortedByCode(const std::vector<Record *> &rec
 // Gives each of `records` (each once) its rank among them.
 template<typename Record> void rankByCode(std::vector<Record *> records)
 {
-    std::sort(records.begin(), records.end(), [](const Record *a, const Record *b) { return compareCodes(a->code, b->code) < 0; });
+    std::sort(records.begin(), records.end(),
+              [](const Record *a, const Record *b) { return compareCodes(a->code, b->code) < 0; });
     rankSortedByCode(records);
 }
 

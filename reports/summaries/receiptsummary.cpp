@@ -118,7 +118,8 @@ Status sumReceipts(const QSqlDatabase &db, const Reports::SummaryQuery &query, b
             lastItem = m.itemId;
         }
         const qint64 project = byProject ? m.projectId : 0;
-        auto found = std::find_if(itemGroups->cbegin(), itemGroups->cend(), [project](const auto &g) { return g.first == project; });
+        auto found = std::find_if(itemGroups->cbegin(), itemGroups->cend(),
+                                  [project](const auto &g) { return g.first == project; });
         if (found == itemGroups->cend()) {
             itemGroups->push_back({project, groups.size()});
             groups.push_back({project, m.itemId, 0, 0, 0, 0});
@@ -261,7 +262,8 @@ Result<Report::Table> receiptSummary(const QSqlDatabase &db, const Reports::Summ
         group.itemRank = items->find(group.itemId)->rank;
     }
     std::sort(groups.begin(), groups.end(), [](const ReceiptGroup &a, const ReceiptGroup &b) {
-        return std::tie(a.projectRank, a.projectId, a.itemRank, a.itemId) < std::tie(b.projectRank, b.projectId, b.itemRank, b.itemId);
+        return std::tie(a.projectRank, a.projectId, a.itemRank, a.itemId)
+            < std::tie(b.projectRank, b.projectId, b.itemRank, b.itemId);
     });
 
     Report::Table table(receiptColumns(grouping, settings));

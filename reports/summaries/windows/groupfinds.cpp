@@ -151,8 +151,8 @@ Result<Report::Table> frmFind7::compute(const QSqlDatabase &db, const Reports::S
 
 Result<std::unique_ptr<Report::TableSource>> frmFind7::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
 {
-    return Report::sourceOf(customerSalesRows(db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status},
-                                             groupSettingsOf(context())));
+    return Report::sourceOf(customerSalesRows(
+        db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status}, groupSettingsOf(context())));
 }
 
 Report::frmReportResult *frmFind7::makeResultWindow()
