@@ -6,7 +6,9 @@
 // they price); every run and every reference works on a fresh copy of that, in turn. Measured, each
 // with the median of the runs, the peak memory while it ran and the ratio to its reference:
 // - the weighted-average run of June (target <= 2 s);
-// - the first-in-first-out run over every item issued in the year (target <= 5 s).
+// - the first-in-first-out run over every item issued in the year (target <= 5 s, and within 1.15 times
+//   its prototype; where that is missed, the split of both sides' time until every item is priced and
+//   after).
 // The memory of each is measured once more in a process of its own that does only that (--memory-of,
 // --set: how this program runs itself for it). What each leaves is printed summed, to show that run
 // and reference did the same work. With --lines
@@ -26,6 +28,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,10 +112,12 @@ QString runResult(const QString &path)
 }
 
 // One side of a measurement: the time of each run, what the last run left (summed), and the memory of
-// one run in a process of its own (Bench::peakAlone).
+// one run in a process of its own (Bench::peakAlone); for first in, first out also the time of each
+// run until every item was priced (the batches of prices written on the way).
 struct Side
 {
     QList<double> ms;
+    QList<double> pricedMs;
     QString leaves;
     Bench::AlonePeak memory;
 
@@ -186,29 +191,45 @@ bool averageReference(const QString &path)
     return failed(QStringLiteral("weighted-average reference"), error);
 }
 
-// The first-in-first-out run over every item issued in the year, as the run's window asks for it.
-bool fifoRun(const QSqlDatabase &db, int *items)
+// What a first-in-first-out run did: the items it was asked for, and the milliseconds from the start
+// of the listing of the items until the last of them was priced.
+struct FifoFigures
 {
+    int items = 0;
+    double pricedMs = 0;
+};
+
+// The first-in-first-out run over every item issued in the year, as the run's window asks for it.
+bool fifoRun(const QSqlDatabase &db, FifoFigures *figures)
+{
+    QElapsedTimer started;
+    started.start();
     const Result<QList<Costing::IssuedItem>> issued = Costing::issuedItems(db, Year);
     if (!issued)
         return failed(QStringLiteral("issued items"), issued.error());
     Costing::FifoRunRequest request{{}, Year, 1};
     for (const Costing::IssuedItem &item : *issued)
         request.itemIds.append(item.itemId);
-    *items = int(request.itemIds.size());
-    const Result<Costing::FifoRunResult> run = Costing::runFifo(db, request);
+    figures->items = int(request.itemIds.size());
+    const Result<Costing::FifoRunResult> run = Costing::runFifo(db, request, [&](const Costing::FifoStep &step) {
+        if (step.phase == Costing::FifoStep::Phase::Pricing)
+            figures->pricedMs = started.nsecsElapsed() / 1e6;
+    });
     return run ? true : failed(QStringLiteral("first in, first out"), run.error());
 }
 
-bool fifoReference(const QString &path, int *priced, int *failedItems)
+bool fifoReference(const QString &path, Bench::FifoPrototype::Outcome *outcome)
 {
     Bench::FifoPrototype prototype;
     QString error;
     if (prototype.open(path, &error)
-        && prototype.run(Year.start.toString(Qt::ISODate), Year.end.toString(Qt::ISODate), 1, priced, failedItems, &error))
+        && prototype.run(Year.start.toString(Qt::ISODate), Year.end.toString(Qt::ISODate), 1, outcome, &error))
         return true;
     return failed(QStringLiteral("first-in-first-out reference"), error);
 }
+
+// The ratio to its prototype the first-in-first-out run keeps within.
+constexpr double FifoRatioTarget = 1.15;
 
 // The names of the measurements done alone for their memory.
 const QString AverageRunName = QStringLiteral("average-run");
@@ -219,16 +240,16 @@ const QString FifoReferenceName = QStringLiteral("fifo-reference");
 // One measurement alone, in the process that peakAlone started.
 bool measurementAlone(const QSqlDatabase &db, const QString &what)
 {
-    int count = 0;
-    int other = 0;
+    FifoFigures figures;
+    Bench::FifoPrototype::Outcome outcome;
     if (what == AverageRunName)
         return averageRun(db);
     if (what == AverageReferenceName)
         return averageReference(db.databaseName());
     if (what == FifoRunName)
-        return fifoRun(db, &count);
+        return fifoRun(db, &figures);
     if (what == FifoReferenceName)
-        return fifoReference(db.databaseName(), &count, &other);
+        return fifoReference(db.databaseName(), &outcome);
     return failed(QStringLiteral("measurement"), QStringLiteral("no measurement named ") + what);
 }
 
@@ -239,11 +260,27 @@ struct Measurement
     Side reference;
 };
 
-void printMeasurement(const QString &what, const Measurement &measured, double targetMs)
+// One line for a run beside its reference, with the run's target in time and, where it has one, the
+// target of its ratio; where that is missed, the split of both sides' time: until every item was
+// priced, and the rest.
+void printMeasurement(const QString &what, const Measurement &measured, double targetMs, double ratioTarget = 0)
 {
-    std::printf("%-40s run %9.1f ms (target <= %.0f ms), peak %5.0f MiB; reference %9.1f ms, peak %5.0f MiB; ratio %.2f\n",
+    const double ratio = Bench::ratio(measured.run.median(), measured.reference.median());
+    std::printf("%-40s run %9.1f ms (target <= %.0f ms), peak %5.0f MiB; reference %9.1f ms, peak %5.0f MiB; ratio %.2f",
                 qPrintable(what), measured.run.median(), targetMs, measured.run.memory.peakMiB, measured.reference.median(),
-                measured.reference.memory.peakMiB, Bench::ratio(measured.run.median(), measured.reference.median()));
+                measured.reference.memory.peakMiB, ratio);
+    if (ratioTarget > 0)
+        std::printf(" (target <= %.2f)", ratioTarget);
+    std::printf("\n");
+    if (ratioTarget > 0 && ratio > ratioTarget && !measured.run.pricedMs.isEmpty() && !measured.reference.pricedMs.isEmpty()) {
+        const double runPriced = Bench::median(measured.run.pricedMs);
+        const double referencePriced = Bench::median(measured.reference.pricedMs);
+        std::printf("  split, as the target is missed: until every item is priced (with the batches written on the way) run %.1f"
+                    " ms, reference %.1f ms, ratio %.2f; the rest (the last batch, the work rows, empty rows removed, the"
+                    " commit) run %.1f ms, reference %.1f ms\n",
+                    runPriced, referencePriced, Bench::ratio(runPriced, referencePriced), measured.run.median() - runPriced,
+                    measured.reference.median() - referencePriced);
+    }
     std::printf("  peak memory of each alone, in a process of its own that held %.0f MiB before it ran\n",
                 measured.run.memory.beforeMiB);
     std::printf("  run leaves       %s\n  reference leaves %s\n", qPrintable(measured.run.leaves),
@@ -267,9 +304,8 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
     }
     QTemporaryDir folder;
     CostRunFigures figures;
-    int items = 0;
-    int priced = 0;
-    int failedItems = 0;
+    FifoFigures fifo;
+    Bench::FifoPrototype::Outcome outcome;
     for (int run = 0; run < runs; ++run) {
         const bool ok = measureOnCopy(
                             *source, folder, [](const QString &path) { return onProgramConnection(path, averageRun); },
@@ -278,14 +314,15 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
             && measureOnCopy(
                             *source, folder,
                             [&](const QString &path) {
-                                return onProgramConnection(path, [&](const QSqlDatabase &db) { return fifoRun(db, &items); });
+                                return onProgramConnection(path, [&](const QSqlDatabase &db) { return fifoRun(db, &fifo); });
                             },
                             figures.fifo.run)
-            && measureOnCopy(
-                            *source, folder, [&](const QString &path) { return fifoReference(path, &priced, &failedItems); },
-                            figures.fifo.reference);
+            && measureOnCopy(*source, folder, [&](const QString &path) { return fifoReference(path, &outcome); },
+                             figures.fifo.reference);
         if (!ok)
             return std::nullopt;
+        figures.fifo.run.pricedMs.append(fifo.pricedMs);
+        figures.fifo.reference.pricedMs.append(outcome.pricedMs);
     }
     const bool alone = measureAlone(*source, folder, AverageRunName, figures.average.run)
         && measureAlone(*source, folder, AverageReferenceName, figures.average.reference)
@@ -301,8 +338,8 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
     std::printf("  reference of first in, first out: the C API in one transaction: the bills read once into a table by id,"
                 " openings and lines read in item order through the covering index, one item at a time, prices written"
                 " in batches of 262,144 in key order with their stock changes\n");
-    printMeasurement(QStringLiteral("first in, first out, year (%1 items)").arg(items), figures.fifo, 5000);
-    std::printf("  reference priced %d items, %d failed\n", priced, failedItems);
+    printMeasurement(QStringLiteral("first in, first out, year (%1 items)").arg(fifo.items), figures.fifo, 5000, FifoRatioTarget);
+    std::printf("  reference priced %d items, %d failed\n", outcome.priced, outcome.failed);
     return figures;
 }
 

@@ -6,11 +6,13 @@
 //   result grid's model filled, as OK does it, beside the fastest plain reading of the same rows on the
 //   SQLite C API (Plain::groupedSummary: the year's receipts once into a table by id, the lines once
 //   through the covering item index, summed by project and item in short lists, named once by id and
-//   sorted by the ranks of the codes in memory), the two taking turns going first (target: within 1.5 times);
+//   sorted by the ranks of the codes in memory), the two taking turns going first (target: within 1.3 times);
 // - the year's product sales summary by product and customer (108) and by product (111) on the copy
-//   to which this program adds sales-out bills (by default 100,000 lines, 500 customers), beside the
-//   plain reading of the same rows the same way, the lines of its bills alone read through the index
-//   by bill (target: within 1.5 times);
+//   to which this program adds sales-out bills (by default 100,000 lines, 500 customers): its compact
+//   rows computed and the grid's model filled from them, as OK does it, beside the plain reading of the
+//   same rows the same way, the lines of its bills alone read through the index by bill (target: within
+//   1.5 times);
+// - where a summary misses its target, the split of its time: the rows alone, and the grid's model;
 // - after each pair, the plain grouped SELECT of the same rows: the lines summed by ids by GROUP BY
 //   inside SQLite, then named and ordered by code, read to the end;
 // - the peak memory of each summary and its grid in a process that does nothing else (this program run
@@ -38,6 +40,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -47,22 +50,52 @@ using Dovrak::Bench::timed;
 const QString SummariesBenchConnection = QStringLiteral("bench-summaries");
 const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales");
 
-// The data rows of a summary's table and the quantity its total row holds in `qtyColumn`.
-Dovrak::Bench::Plain::RowFigures summariesFigures(const Dovrak::Report::Table &table, int qtyColumn)
+// The rows of a summary as its window keeps them: its table, or its compact rows.
+using SummaryRows = Dovrak::Result<std::unique_ptr<Dovrak::Report::TableSource>>;
+
+SummaryRows summaryRowsOf(Dovrak::Result<Dovrak::Report::Table> table)
+{
+    if (!table)
+        return SummaryRows(table.problem());
+    return std::unique_ptr<Dovrak::Report::TableSource>(std::make_unique<Dovrak::Report::Table>(std::move(*table)));
+}
+
+// The data rows of a summary and the quantity its total row holds in `qtyColumn`.
+Dovrak::Bench::Plain::RowFigures summariesFigures(const Dovrak::Report::TableSource &rows, int qtyColumn)
 {
     Dovrak::Bench::Plain::RowFigures figures;
-    for (int r = 0; r < table.rowCount(); ++r)
-        figures.rows += table.rowKind(r) == Dovrak::Report::RowKind::Data ? 1 : 0;
-    figures.qty = table.rowCount() > 0 ? table.number(table.rowCount() - 1, qtyColumn) : 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        figures.rows += rows.rowKind(r) == Dovrak::Report::RowKind::Data ? 1 : 0;
+    figures.qty = rows.rowCount() > 0 ? rows.figure(rows.rowCount() - 1, qtyColumn).value_or(0) : 0;
     return figures;
+}
+
+// One summary to measure on a connection: what it is, the ratio to its plain reading it must keep
+// within, its computation and the grid column of its quantity, its plain reading and its plain grouped
+// SELECT.
+struct SummaryMeasure
+{
+    QString what;
+    double target = 0;
+    std::function<SummaryRows()> compute;
+    int qtyColumn = 0;
+    std::function<bool(Dovrak::Bench::Plain::RowFigures *)> plain;
+    std::function<qint64()> bare;
+};
+
+// Where a summary misses its target: the share of the rows and of the grid's model in its median.
+void summariesPrintSplit(double measuredMs, double rowsMs, double referenceMs)
+{
+    std::printf("  split, as the target is missed: the rows %.1f ms (ratio %.2f to the plain reading), the grid's model filled"
+                " %.1f ms\n",
+                rowsMs, Dovrak::Bench::ratio(rowsMs, referenceMs), measuredMs - rowsMs);
 }
 
 // One summary beside its plain reading, taking turns going first, the first pair untimed; then its
 // plain grouped SELECT.
-bool summariesCompare(const QString &what, int runs, const std::function<Dovrak::Result<Dovrak::Report::Table>()> &compute,
-                      int qtyColumn, const std::function<bool(Dovrak::Bench::Plain::RowFigures *)> &plain,
-                      const std::function<qint64()> &bare, const Dovrak::Bench::AlonePeak &alone)
+bool summariesCompare(const SummaryMeasure &summary, int runs, const Dovrak::Bench::AlonePeak &alone)
 {
+    const QString &what = summary.what;
     Dovrak::Report::ResultGridView grid;
     QList<double> computeTimes;
     qint64 rows = 0;
@@ -76,24 +109,24 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
             return timed([&] {
                 QElapsedTimer computing;
                 computing.start();
-                Dovrak::Result<Dovrak::Report::Table> table = compute();
+                SummaryRows computed = summary.compute();
                 if (run >= 0)
                     computeTimes.append(computing.nsecsElapsed() / 1e6);
-                if (!table) {
-                    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
+                if (!computed) {
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(computed.error()));
                     return false;
                 }
-                rows = table->rowCount();
-                shown = summariesFigures(*table, qtyColumn);
-                grid.showTable(std::move(*table), run > -1);
+                rows = (*computed)->rowCount();
+                shown = summariesFigures(**computed, summary.qtyColumn);
+                grid.showSource(std::move(*computed), run > -1);
                 return true;
             });
         },
-        [&] { return timed([&] { return plain(&read); }); }, &times);
+        [&] { return timed([&] { return summary.plain(&read); }); }, &times);
     if (!ok)
         return false;
     const QList<double> bareTimes = Dovrak::Bench::timedRuns(runs, [&] {
-        bareRows = bare();
+        bareRows = summary.bare();
         return bareRows >= 0;
     });
     if (bareTimes.isEmpty())
@@ -106,7 +139,11 @@ bool summariesCompare(const QString &what, int runs, const std::function<Dovrak:
     Dovrak::Bench::printRuns(QStringLiteral("  its plain reading (%1 rows)").arg(read.rows), times.reference, 72);
     Dovrak::Bench::printRuns(QStringLiteral("  its plain grouped SELECT (%1 rows)").arg(bareRows), bareTimes, 72);
     Dovrak::Bench::Plain::printBeside("the summary", read.rows, shown.rows, read.qty, shown.qty);
-    Dovrak::Bench::printRatio(what, Dovrak::Bench::median(times.measured), Dovrak::Bench::median(times.reference), 1.5);
+    const double measured = Dovrak::Bench::median(times.measured);
+    const double reference = Dovrak::Bench::median(times.reference);
+    Dovrak::Bench::printRatio(what, measured, reference, summary.target);
+    if (Dovrak::Bench::ratio(measured, reference) > summary.target)
+        summariesPrintSplit(measured, Dovrak::Bench::median(computeTimes), reference);
     Dovrak::Bench::printRatio(QStringLiteral("%1, to the plain grouped SELECT").arg(what), Dovrak::Bench::median(times.measured),
                               Dovrak::Bench::median(bareTimes));
     Dovrak::Bench::printAlonePeak(QStringLiteral("the summary and its grid"), alone);
@@ -224,7 +261,7 @@ struct SummariesCase
     QString name;
     QString what;
     bool sales = false;
-    std::function<Dovrak::Result<Dovrak::Report::Table>(const QSqlDatabase &)> compute;
+    std::function<SummaryRows(const QSqlDatabase &)> compute;
     int qtyColumn = 0;
     Dovrak::Bench::Plain::GroupedSummary plain;
     std::function<qint64(const QSqlDatabase &)> bare;
@@ -233,6 +270,10 @@ struct SummariesCase
 // The grid columns of the quantity in the receipt and in the sales summaries.
 constexpr int ReceiptQtyColumn = 6;
 constexpr int SalesQtyColumn = 5;
+
+// The ratios to their plain readings the receipt and the sales summaries keep within.
+constexpr double ReceiptTarget = 1.3;
+constexpr double SalesTarget = 1.5;
 
 QList<SummariesCase> summariesCases()
 {
@@ -255,7 +296,7 @@ QList<SummariesCase> summariesCases()
          QStringLiteral("receipts of the year by project (102)"),
          false,
          [=](const QSqlDatabase &db) {
-             return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings);
+             return summaryRowsOf(Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings));
          },
          ReceiptQtyColumn,
          {.billType = 1, .groups = {project}},
@@ -263,21 +304,27 @@ QList<SummariesCase> summariesCases()
         {QStringLiteral("receipts-item"),
          QStringLiteral("receipts of the year by item (110)"),
          false,
-         [=](const QSqlDatabase &db) { return Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings); },
+         [=](const QSqlDatabase &db) {
+             return summaryRowsOf(Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings));
+         },
          ReceiptQtyColumn,
          {.billType = 1, .groups = {}},
          bareOf(plainGroupedSelect(1, ReceiptSums))},
         {QStringLiteral("sales-customer"),
          QStringLiteral("sales of the year by product and customer (108)"),
          true,
-         [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByCustomer, settings); },
+         [=](const QSqlDatabase &db) {
+             return Dovrak::Report::sourceOf(Dovrak::Summaries::productSalesRows(db, year, SalesGrouping::ByCustomer, settings));
+         },
          SalesQtyColumn,
          {.billType = 4, .groups = {customer}, .itemFirst = true, .withTax = true},
          bareOf(plainGroupedSelect(4, SalesSums, QStringLiteral("fcustomerid"), QStringLiteral("tblOrganization"), true))},
         {QStringLiteral("sales-product"),
          QStringLiteral("sales of the year by product (111)"),
          true,
-         [=](const QSqlDatabase &db) { return Dovrak::Summaries::productSales(db, year, SalesGrouping::ByProduct, settings); },
+         [=](const QSqlDatabase &db) {
+             return Dovrak::Report::sourceOf(Dovrak::Summaries::productSalesRows(db, year, SalesGrouping::ByProduct, settings));
+         },
          SalesQtyColumn,
          {.billType = 4, .groups = {}, .itemFirst = true, .withTax = true},
          bareOf(plainGroupedSelect(4, SalesSums))},
@@ -311,9 +358,13 @@ bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sa
             return Dovrak::Bench::Plain::groupedSummary(Dovrak::Bench::sqliteHandle(db), summary.plain, from, toExclusive,
                                                         figures);
         };
-        if (!summariesCompare(
-                summary.what, runs, [&] { return summary.compute(db); }, summary.qtyColumn, plain,
-                [&] { return summary.bare(db); }, alone))
+        const SummaryMeasure measure{.what = summary.what,
+                                     .target = summary.sales ? SalesTarget : ReceiptTarget,
+                                     .compute = [&] { return summary.compute(db); },
+                                     .qtyColumn = summary.qtyColumn,
+                                     .plain = plain,
+                                     .bare = [&] { return summary.bare(db); }};
+        if (!summariesCompare(measure, runs, alone))
             return false;
     }
     return true;
@@ -325,13 +376,13 @@ bool summariesAlone(const QSqlDatabase &db, const QString &name)
     for (const SummariesCase &summary : summariesCases()) {
         if (summary.name != name)
             continue;
-        Dovrak::Result<Dovrak::Report::Table> table = summary.compute(db);
-        if (!table) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(table.error()));
+        SummaryRows rows = summary.compute(db);
+        if (!rows) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(rows.error()));
             return false;
         }
         Dovrak::Report::ResultGridView grid;
-        grid.showTable(std::move(*table));
+        grid.showSource(std::move(*rows));
         return true;
     }
     std::fprintf(stderr, "no summary named '%s'\n", qPrintable(name));

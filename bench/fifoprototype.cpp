@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QElapsedTimer>
 
 #include <sqlite3.h>
 
@@ -331,12 +332,13 @@ struct ProtoWriter
 };
 
 bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from, const QByteArray &to, int userId,
-                      int *pricedCount, int *failedCount, QString *error)
+                      const QElapsedTimer &started, FifoPrototype::Outcome *outcome, QString *error)
 {
-    // The items issued in the range, ascending.
+    // The items issued in the range, sorted here: ordered by SQLite as well as made distinct, they took
+    // two and a half times as long on a year of 4,000,000 lines.
     sqlite3_stmt *issued = sql.prepare("SELECT DISTINCT b.fitemid FROM icstockbill AS a JOIN icstockbillentry AS b"
                                        " ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype = 3"
-                                       " AND a.fdate >= ? AND a.fdate <= ? ORDER BY b.fitemid",
+                                       " AND a.fdate >= ? AND a.fdate <= ?",
                                        error);
     if (!issued)
         return false;
@@ -346,6 +348,7 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
     while (sqlite3_step(issued) == SQLITE_ROW)
         order.push_back(sqlite3_column_int64(issued, 0));
     sqlite3_reset(issued);
+    std::sort(order.begin(), order.end());
 
     // The receipt and issue bills that count, in a table by id.
     sqlite3_stmt *bills = sql.prepare("SELECT finterid, fdate, ftrantype, fstockid1 FROM icstockbill"
@@ -407,10 +410,10 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
         const size_t first = writer.prices.size();
         if (!walk(item, fromDay, toDay, current, writer.prices)) {
             writer.prices.resize(first);
-            ++*failedCount;
+            ++outcome->failed;
             continue;
         }
-        ++*pricedCount;
+        ++outcome->priced;
         std::unordered_map<std::pair<sqlite3_int64, sqlite3_int64>, double, PairHash> byLine;
         for (size_t k = first; k < writer.prices.size(); ++k)
             byLine.emplace(std::pair(writer.prices[k].bill, writer.prices[k].line), writer.prices[k].price);
@@ -427,6 +430,7 @@ bool runInTransaction(sqlite3 *db, ProtoStatements &sql, const QByteArray &from,
         if (writer.prices.size() >= ProtoBatch && !writer.flush(error))
             return false;
     }
+    outcome->pricedMs = started.nsecsElapsed() / 1e6;
     if (!writer.flush(error))
         return false;
 
@@ -590,14 +594,15 @@ bool PrototypeConnection::open(const QString &path, QString *error)
     return true;
 }
 
-bool FifoPrototype::run(const QString &from, const QString &to, int userId, int *priced, int *failed, QString *error)
+bool FifoPrototype::run(const QString &from, const QString &to, int userId, Outcome *outcome, QString *error)
 {
-    *priced = 0;
-    *failed = 0;
+    *outcome = {};
+    QElapsedTimer started;
+    started.start();
     return inPrototypeTransaction(
         m_db,
         [&](ProtoStatements &sql) {
-            return runInTransaction(m_db, sql, from.toUtf8(), to.toUtf8(), userId, priced, failed, error);
+            return runInTransaction(m_db, sql, from.toUtf8(), to.toUtf8(), userId, started, outcome, error);
         },
         error);
 }

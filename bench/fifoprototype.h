@@ -35,9 +35,18 @@ protected:
 class FifoPrototype : public PrototypeConnection
 {
 public:
+    // What a run did: the items priced and those that could not be, and the milliseconds from its start
+    // until every item was priced (with the batches of prices written on the way); the rest of the run
+    // writes the last batch, the work rows and the date, removes the rows left empty and commits.
+    struct Outcome
+    {
+        int priced = 0;
+        int failed = 0;
+        double pricedMs = 0;
+    };
+
     // Prices every item issued between `from` and `to` (yyyy-MM-dd, both included) for user `userId`.
-    // `priced` and `failed` count the items.
-    bool run(const QString &from, const QString &to, int userId, int *priced, int *failed, QString *error);
+    bool run(const QString &from, const QString &to, int userId, Outcome *outcome, QString *error);
 };
 
 // Weighted average: each item's pool summed in a table by item id in one pass over the opening rows and the lines

@@ -1,5 +1,7 @@
 #include "bench/plaingroupsums.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <unordered_map>
 #include <utility>
@@ -11,10 +13,25 @@ namespace {
 // A bill's records as the lines are grouped by them; both 0 where the summary has fewer.
 using GroupIds = std::pair<sqlite3_int64, sqlite3_int64>;
 
-struct GroupedBill
+// The counted bills: each one's place by id, 4 bytes an id, so that a line of a bill that does not
+// count is passed over with a look into a list that stays in the processor's caches; and their records
+// by place.
+struct GroupedBills
 {
-    bool counted = false;
-    GroupIds ids;
+    TableById<qint32> placeOfId; // the place + 1; 0 for a bill that does not count
+    std::vector<GroupIds> ids;
+
+    void add(sqlite3_int64 id, const GroupIds &records)
+    {
+        ids.push_back(records);
+        placeOfId.at(id) = qint32(ids.size());
+    }
+    // The records of bill `id`, or null when it does not count.
+    const GroupIds *find(sqlite3_int64 id) const
+    {
+        const qint32 place = placeOfId[id];
+        return place > 0 ? &ids[size_t(place - 1)] : nullptr;
+    }
 };
 
 struct GroupedSums
@@ -47,14 +64,14 @@ std::string groupedBillSql(const GroupedSummary &summary)
 using GroupedItemSums = TableById<WarehouseSums<GroupedSums, GroupIds>>;
 
 // Sums every line of the counted bills, read through the covering item index in the order of the item.
-bool sumLinesByItem(sqlite3 *db, const TableById<GroupedBill> &bills, GroupedItemSums &sums)
+bool sumLinesByItem(sqlite3 *db, const GroupedBills &bills, GroupedItemSums &sums)
 {
     Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, finterid, fentryid");
     while (lines.next()) {
-        const GroupedBill &bill = bills[lines.integer(1)];
-        if (!bill.counted)
+        const GroupIds *bill = bills.find(lines.integer(1));
+        if (!bill)
             continue;
-        GroupedSums &sum = sums.at(lines.integer(0)).at(bill.ids);
+        GroupedSums &sum = sums.at(lines.integer(0)).at(*bill);
         sum.qty += lines.number(2);
         sum.amount += lines.number(3);
     }
@@ -63,13 +80,13 @@ bool sumLinesByItem(sqlite3 *db, const TableById<GroupedBill> &bills, GroupedIte
 
 // Sums the lines of the counted bills with their sales amounts, which the covering item index does not
 // hold: the lines of those bills alone, through the index by bill.
-bool sumLinesByBill(sqlite3 *db, std::vector<sqlite3_int64> &billIds, const TableById<GroupedBill> &bills, GroupedItemSums &sums)
+bool sumLinesByBill(sqlite3 *db, std::vector<sqlite3_int64> &billIds, const GroupedBills &bills, GroupedItemSums &sums)
 {
     Statement lines(db,
                     "SELECT fitemid, finterid, fqty, famount, famountTax FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
     std::sort(billIds.begin(), billIds.end());
     return forEachLineOfBills(lines, billIds, [&](const Statement &line) {
-        GroupedSums &sum = sums.at(line.integer(0)).at(bills[line.integer(1)].ids);
+        GroupedSums &sum = sums.at(line.integer(0)).at(*bills.find(line.integer(1)));
         sum.qty += line.number(2);
         sum.amount += line.number(3);
         sum.tax += line.number(4);
@@ -95,10 +112,10 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
     if (!read)
         return failed(db, "grouped summary names");
 
-    TableById<GroupedBill> bills;
+    GroupedBills bills;
     std::vector<sqlite3_int64> billIds;
     while (billRows.next()) {
-        bills.at(billRows.integer(0)) = {true, {billRows.integer(1), billRows.integer(2)}};
+        bills.add(billRows.integer(0), {billRows.integer(1), billRows.integer(2)});
         billIds.push_back(billRows.integer(0));
     }
     if (!billRows.finished())
@@ -118,7 +135,8 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
     const Ranks itemRanks = ranksByText(items, codeOf);
     const std::array<Ranks, 2> recordRanks{ranksByText(records[0], codeOf), ranksByText(records[1], codeOf)};
     std::vector<GroupedRow> rows;
-    sums.forEach([&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
+    const auto byOrder = [](const GroupedRow &a, const GroupedRow &b) { return a.order < b.order; };
+    const auto addRows = [&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
         const auto item = items.find(itemId);
         const sqlite3_int64 itemRank = rankOf(itemRanks, itemId);
         for (const auto &[ids, sum] : itemSums) {
@@ -130,8 +148,25 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
                                           : std::array{first, ids.first, second, ids.second, itemRank, itemId};
             rows.push_back(row);
         }
-    });
-    std::sort(rows.begin(), rows.end(), [](const GroupedRow &a, const GroupedRow &b) { return a.order < b.order; });
+    };
+    if (summary.itemFirst) {
+        // The items in the order of their ranks, each item's few rows sorted among themselves: no sort
+        // of every row.
+        std::vector<std::pair<sqlite3_int64, sqlite3_int64>> itemOrder; // rank, id
+        sums.forEach([&](sqlite3_int64 itemId, const WarehouseSums<GroupedSums, GroupIds> &itemSums) {
+            if (itemSums.begin() != itemSums.end())
+                itemOrder.emplace_back(rankOf(itemRanks, itemId), itemId);
+        });
+        std::sort(itemOrder.begin(), itemOrder.end());
+        for (const auto &[rank, itemId] : itemOrder) {
+            const size_t first = rows.size();
+            addRows(itemId, sums.at(itemId));
+            std::sort(rows.begin() + std::ptrdiff_t(first), rows.end(), byOrder);
+        }
+    } else {
+        sums.forEach(addRows);
+        std::sort(rows.begin(), rows.end(), byOrder);
+    }
     figures->rows = static_cast<long long>(rows.size());
     figures->qty = 0;
     for (const GroupedRow &row : rows)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace Dovrak::Report {
@@ -64,6 +65,16 @@ template<typename Rows> Result<Table> tableOf(const Result<Rows> &rows)
     if (!rows)
         return Result<Table>(rows.problem());
     return rows->toTable();
+}
+
+// The rows a report computed as the source a result window keeps, or the report's failure.
+//
+//   return Report::sourceOf(supplierPurchaseRows(db, criteria, settings)); // a query window's computeRows
+template<typename Rows> Result<std::unique_ptr<TableSource>> sourceOf(Result<Rows> rows)
+{
+    if (!rows)
+        return Result<std::unique_ptr<TableSource>>(rows.problem());
+    return std::unique_ptr<TableSource>(std::make_unique<Rows>(std::move(*rows)));
 }
 
 } // namespace Dovrak::Report

@@ -68,7 +68,8 @@ struct Movement
     bool marked = false; // whether the bill meets MovementQuery::marking
 
     // Filled only when MovementQuery::withDetail is set: the bill's fields but its number (status …
-    // departmentId) also with MovementQuery::withBillFields, unitId also with MovementQuery::withUnit.
+    // departmentId) also with MovementQuery::withBillFields, unitId also with MovementQuery::withUnit,
+    // amountTax also with MovementQuery::withAmountTax.
     QString billNo{};
     int status = 0;       // the bill's audit flag (1 audited)
     qint64 projectId = 0; // the bill's project
@@ -96,10 +97,13 @@ struct MovementQuery
     // A further condition on the bill (table alias "a"), such as OpeningStock::billCondition("a").
     Query::Condition bills{};
     bool withUnit = false; // read Movement::unitId alone of the detail fields (withDetail reads it too)
+    // Read Movement::amountTax (a sales line's 销售金额) alone of the line's own detail fields (withDetail
+    // reads it too).
+    bool withAmountTax = false;
     // Read the bill's own numbers alone of the detail fields (status, project, supplier, customer,
     // department; withDetail reads them and the bill's number). They come with the bill, once a bill,
     // so the lines are still read through the covering item index; a line's own fields (withUnit,
-    // withDetail) are not in it.
+    // withAmountTax, withDetail) are not in it.
     bool withBillFields = false;
     // A condition on the bill (table alias "a") whose outcome every movement of the bill carries in
     // Movement::marked, so that one pass can tell two kinds of bills apart (those before a period and
@@ -108,9 +112,12 @@ struct MovementQuery
 };
 
 // Hands every movement of the query to `visit`, bill line by bill line; `visit` returns false to stop
-// early. The lines of one item come in the order of bill and line. Where no line's own fields are asked
-// and the query counts most bills, or the items are chosen, the items come one after the other in the
-// order of their ids, all lines of one together (the order forEachMovementByItem promises always).
+// early. The lines of one item come in the order of bill and line, but where the line's own fields
+// (withUnit, withAmountTax, withDetail) of every item are read with every line as stored
+// (itemmovements.h says when): a saved edit stores its bill's lines anew after all others, so a caller
+// that needs the order there sorts. Where no line's own fields are asked and every line is read, or the
+// items are chosen, the items come one after the other in the order of their ids, all lines of one
+// together (the order forEachMovementByItem promises always).
 Status forEachMovement(const QSqlDatabase &db, const MovementQuery &query, const std::function<bool(const Movement &)> &visit);
 
 // The ids of the items that stand on at least one line of the query (its items, dates, bill

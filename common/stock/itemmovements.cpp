@@ -4,10 +4,13 @@
 #include "common/stock/countedbills.h"
 #include "common/stock/linestatement.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace Dovrak::Stock {
 
@@ -32,30 +35,40 @@ QString billStatement(const MovementQuery &query, bool withFields, const Query::
 
 Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
 {
-    const bool withFields = query.withDetail || query.withBillFields;
+    m_withDetail = query.withDetail || query.withBillFields;
     const Query::Condition bills = billConditionOf(query);
     BillLineStatement rows(db);
-    Status done = rows.prepare(billStatement(query, withFields, bills));
+    Status done = rows.prepare(billStatement(query, m_withDetail, bills));
     if (done)
         done = rows.bind(0, query.marking.values());
     if (done)
         done = rows.bind(int(query.marking.values().size()), bills.values());
+    // The places of the combinations of the bills' fields, each kept once.
+    QHash<BillDetailOfLine, qint32> detailPlaces;
     int stepped = SQLITE_ROW;
     while (done && (stepped = rows.step()) == SQLITE_ROW) {
         m_ids.push_back(rows.integer(BillField::Id));
-        m_bills.push_back({.stock1 = rows.integer(BillField::Stock1),
-                           .stock2 = rows.integer(BillField::Stock2),
-                           .date = dateOf(rows.text(BillField::Date)),
-                           .type = qint16(rows.integer(BillField::Type)),
-                           .hasStock1 = !rows.isNull(BillField::Stock1),
-                           .hasStock2 = !rows.isNull(BillField::Stock2),
-                           .marked = rows.integer(BillField::Marked) != 0});
-        if (withFields) {
-            m_details.push_back({.projectId = rows.integer(BillField::Project),
-                                 .supplierId = rows.integer(BillField::Supplier),
-                                 .customerId = rows.integer(BillField::Customer),
-                                 .departmentId = rows.integer(BillField::Department),
-                                 .status = int(rows.integer(BillField::Status))});
+        const BillOfLine bill{.stock1 = rows.integer(BillField::Stock1),
+                              .stock2 = rows.integer(BillField::Stock2),
+                              .date = dateOf(rows.text(BillField::Date)),
+                              .type = qint16(rows.integer(BillField::Type)),
+                              .hasStock1 = !rows.isNull(BillField::Stock1),
+                              .hasStock2 = !rows.isNull(BillField::Stock2),
+                              .marked = rows.integer(BillField::Marked) != 0};
+        if (m_withDetail) {
+            const BillDetailOfLine detail{.projectId = rows.integer(BillField::Project),
+                                          .supplierId = rows.integer(BillField::Supplier),
+                                          .customerId = rows.integer(BillField::Customer),
+                                          .departmentId = rows.integer(BillField::Department),
+                                          .status = int(rows.integer(BillField::Status))};
+            auto place = detailPlaces.constFind(detail);
+            if (place == detailPlaces.cend()) {
+                place = detailPlaces.insert(detail, qint32(m_details.size()));
+                m_details.push_back(detail);
+            }
+            m_detailed.push_back({bill, *place});
+        } else {
+            m_bills.push_back(bill);
         }
         if (query.withDetail) {
             const std::string_view billNo = rows.text(BillField::BillNo);
@@ -98,9 +111,16 @@ void BillsOfLines::placeById()
     m_dense = span <= quint64(m_count) * 4 && span < quint64(std::numeric_limits<qint32>::max());
     std::vector<size_t> places(m_ids.size());
     if (m_dense) {
+        // Each bill's place is the count of the bills before it by id.
         m_firstId = *lowest;
+        m_placeOfId.assign(size_t(span), -1);
+        for (const qint64 id : m_ids)
+            m_placeOfId[size_t(id - m_firstId)] = 0;
+        qint32 next = 0;
+        for (qint32 &place : m_placeOfId)
+            place = place < 0 ? -1 : next++;
         for (size_t k = 0; k < m_ids.size(); ++k)
-            places[k] = size_t(m_ids[k] - m_firstId);
+            places[k] = size_t(m_placeOfId[size_t(m_ids[k] - m_firstId)]);
     } else {
         std::vector<size_t> order(m_ids.size());
         std::iota(order.begin(), order.end(), size_t(0));
@@ -108,34 +128,20 @@ void BillsOfLines::placeById()
         for (size_t k = 0; k < order.size(); ++k)
             places[order[k]] = k;
     }
-    const size_t size = m_dense ? size_t(span) : m_ids.size();
     // One list at a time, so that each is held twice only while it is placed.
-    putInPlaces(m_bills, places, size);
-    putInPlaces(m_details, places, size);
-    putInPlaces(m_billNos, places, size);
-    if (m_dense)
-        std::vector<qint64>().swap(m_ids);
-    else
-        putInPlaces(m_ids, places, size);
+    putInPlaces(m_bills, places, m_ids.size());
+    putInPlaces(m_detailed, places, m_ids.size());
+    putInPlaces(m_billNos, places, m_ids.size());
+    putInPlaces(m_ids, places, m_ids.size());
+    m_runs = 0;
+    for (size_t k = 0; k < m_ids.size(); ++k)
+        m_runs += k == 0 || m_ids[k] != m_ids[k - 1] + 1 ? 1 : 0;
 }
 
 const BillOfLine *BillsOfLines::findSparse(qint64 billId) const
 {
     const auto found = std::lower_bound(m_ids.cbegin(), m_ids.cend(), billId);
-    return found != m_ids.cend() && *found == billId ? &m_bills[size_t(found - m_ids.cbegin())] : nullptr;
-}
-
-std::vector<qint64> BillsOfLines::ids() const
-{
-    if (!m_dense)
-        return m_ids;
-    std::vector<qint64> ids;
-    ids.reserve(size_t(m_count));
-    for (size_t at = 0; at < m_bills.size(); ++at) {
-        if (m_bills[at].type != 0)
-            ids.push_back(m_firstId + qint64(at));
-    }
-    return ids;
+    return found != m_ids.cend() && *found == billId ? &bill(size_t(found - m_ids.cbegin())) : nullptr;
 }
 
 qint32 BillsOfLines::dateOf(std::string_view stored)
@@ -155,9 +161,58 @@ qint32 BillsOfLines::dateOf(std::string_view stored)
 namespace {
 
 // Column positions of the line statements below: the columns of the covering item index first, then
-// the line's own fields where they are asked.
+// the line's own fields where they are asked (LinePlaces).
 namespace LineField {
-enum : int { Item, Bill, Line, Qty, Amount, Unit, Price, Memo, BatchNo, AmountTax };
+enum : int { Item, Bill, Line, Qty, Amount };
+}
+
+// Where a line statement holds the line's own fields the query asks for, after the columns of the
+// covering item index; -1 for a field not read.
+struct LinePlaces
+{
+    int unit = -1;
+    int price = -1;
+    int memo = -1;
+    int batchNo = -1;
+    int amountTax = -1;
+    int count = LineField::Amount + 1; // the line's columns in all
+
+    bool any() const { return count > LineField::Amount + 1; }
+};
+
+// The places of the line's own fields `query` asks for, when they are read (`lineFields`).
+LinePlaces linePlaces(const MovementQuery &query, bool lineFields)
+{
+    LinePlaces places;
+    if (!lineFields)
+        return places;
+    if (query.withDetail || query.withUnit)
+        places.unit = places.count++;
+    if (query.withDetail) {
+        places.price = places.count++;
+        places.memo = places.count++;
+        places.batchNo = places.count++;
+    }
+    if (query.withDetail || query.withAmountTax)
+        places.amountTax = places.count++;
+    return places;
+}
+
+// The columns of a line statement on table alias b: those of the covering item index, then the line's
+// own fields at their `places`.
+QString lineColumns(const LinePlaces &places)
+{
+    QString sql = QStringLiteral("SELECT b.fitemid, b.finterid, b.fentryid, b.fqty, b.famount");
+    const std::pair<int, const char *> fields[] = {{places.unit, "funitid"},
+                                                   {places.price, "fprice"},
+                                                   {places.memo, "fmemory"},
+                                                   {places.batchNo, "fbatchno"},
+                                                   {places.amountTax, "famountTax"}};
+    for (const auto &[place, column] : fields) {
+        if (place >= 0)
+            sql += QStringLiteral(", b.") + QLatin1StringView(column);
+    }
+    return sql;
 }
 
 // Where the lines of every item come from (itemmovements.h).
@@ -246,18 +301,42 @@ QString joinedBillColumns(const MovementQuery &query)
     return sql;
 }
 
+// The items a query chose where their lines are read with every other item's and the others passed
+// over. The lines come item by item, so the answer for the last item is kept.
+class ChosenItems
+{
+public:
+    explicit ChosenItems(QList<qint64> ids) : m_ids(std::move(ids)) { } // ascending, each once
+
+    bool contains(qint64 itemId)
+    {
+        if (itemId != m_lastId) {
+            m_lastId = itemId;
+            m_lastChosen = std::binary_search(m_ids.cbegin(), m_ids.cend(), itemId);
+        }
+        return m_lastChosen;
+    }
+
+private:
+    QList<qint64> m_ids;
+    qint64 m_lastId = std::numeric_limits<qint64>::min();
+    bool m_lastChosen = false;
+};
+
 // Turns the rows of a line statement into movements and hands them on, each line's bill found in the
 // table of the bills that count, or read beside the line.
 class LineMovements
 {
 public:
-    LineMovements(const MovementQuery &query, bool lineFields, const std::function<bool(const Movement &)> &visit)
-        : m_visit(visit), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail),
-          m_unit(lineFields && (query.withDetail || query.withUnit)), m_lineDetail(lineFields && query.withDetail)
+    LineMovements(const MovementQuery &query, const LinePlaces &places, const std::function<bool(const Movement &)> &visit)
+        : m_visit(visit), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail), m_places(places)
     {
         for (size_t type = 0; type < m_rules.size(); ++type)
             m_rules[type] = countingRule(int(type));
     }
+
+    // Hands on only the lines of `chosen` from now on (the others of every row read are passed over).
+    void keepOnly(ChosenItems *chosen) { m_chosen = chosen; }
 
     // Hands on every row of the statement as it stands, each line's bill found in `bills`; false once
     // `visit` asked to stop or a row could not be read (failed() then holds the error).
@@ -267,6 +346,8 @@ public:
         static const QString noBillNo;
         int stepped = SQLITE_ROW;
         while ((stepped = lines.step()) == SQLITE_ROW) {
+            if (m_chosen && !m_chosen->contains(lines.integer(LineField::Item)))
+                continue;
             const qint64 billId = lines.integer(LineField::Bill);
             const BillOfLine *bill = bills.find(billId);
             if (!bill)
@@ -310,6 +391,8 @@ public:
     }
 
     const Status &failed() const { return m_failed; }
+    // Where the line statements hold the line's own fields.
+    const LinePlaces &places() const { return m_places; }
 
 private:
     bool finished(const BillLineStatement &lines, int stepped)
@@ -339,14 +422,15 @@ private:
             m.customerId = of.detail.customerId;
             m.departmentId = of.detail.departmentId;
         }
-        if (m_unit)
-            m.unitId = line.integer(LineField::Unit);
-        if (m_lineDetail) {
-            m.price = line.number(LineField::Price);
-            shareText(m.memo, m_memo.of(line.text(LineField::Memo)));
-            shareText(m.batchNo, m_batchNo.of(line.text(LineField::BatchNo)));
-            m.amountTax = line.number(LineField::AmountTax);
+        if (m_places.unit >= 0)
+            m.unitId = line.integer(m_places.unit);
+        if (m_places.price >= 0) {
+            m.price = line.number(m_places.price);
+            shareText(m.memo, m_memo.of(line.text(m_places.memo)));
+            shareText(m.batchNo, m_batchNo.of(line.text(m_places.batchNo)));
         }
+        if (m_places.amountTax >= 0)
+            m.amountTax = line.number(m_places.amountTax);
         const BillType rule = size_t(bill.type) < m_rules.size() ? m_rules[size_t(bill.type)] : countingRule(bill.type);
         const double qty = line.number(LineField::Qty);
         const double amount = line.number(LineField::Amount);
@@ -370,10 +454,10 @@ private:
     }
 
     const std::function<bool(const Movement &)> &m_visit;
+    ChosenItems *m_chosen = nullptr;
     const bool m_billFields;
     const bool m_billNo;
-    const bool m_unit;
-    const bool m_lineDetail;
+    const LinePlaces m_places;
     std::array<BillType, BillTypes.size()> m_rules{};
     Movement m_movement;
     RepeatedLineText m_memo;
@@ -383,24 +467,20 @@ private:
     Status m_failed;
 };
 
-// The columns of a line statement on table alias b: those of the covering item index, then the line's
-// own fields asked.
-QString lineColumns(const MovementQuery &query, bool lineFields)
-{
-    QString sql = QStringLiteral("SELECT b.fitemid, b.finterid, b.fentryid, b.fqty, b.famount");
-    if (lineFields)
-        sql += QStringLiteral(", b.funitid");
-    if (lineFields && query.withDetail)
-        sql += QStringLiteral(", b.fprice, b.fmemory, b.fbatchno, b.famountTax");
-    return sql;
-}
-
-// Where every item's lines come from (itemmovements.h).
-LineSource lineSource(bool itemOrder, bool lineFields, qint64 counted, qint64 stored)
+// Where every item's lines come from (itemmovements.h), of `stored` bills in all: the lines of the
+// bills that count alone where that costs less than every line. Measured on a year of 1,000,000 lines
+// in 95,000 bills, interleaved by type: through the covering item index every line costs a seventh of
+// a microsecond, as stored a fifth; through the index by bill a line costs about half a microsecond
+// (each found in the table on its own), and each run of consecutive bills about three more (a search
+// of the index by bill). So the receipts of a year (40 % of the bills, in 22,600 runs) are read twice
+// as fast with every line, the stocktakes (5 %) or a month's bills twice or five times as fast alone.
+LineSource lineSource(bool itemOrder, bool lineFields, const BillsOfLines &bills, qint64 stored)
 {
     if (itemOrder)
         return LineSource::ItemIndex;
-    if (counted * 2 < stored)
+    // The cost of reading the bills that count alone, in units of one bill's lines read with every line.
+    const qint64 alone = lineFields ? bills.count() * 2 + bills.runs() : bills.count() * 3 + bills.runs() * 2;
+    if (alone < stored)
         return LineSource::CountedBills;
     return lineFields ? LineSource::Table : LineSource::ItemIndex;
 }
@@ -408,13 +488,10 @@ LineSource lineSource(bool itemOrder, bool lineFields, qint64 counted, qint64 st
 // The lines of the chosen items `ids`, one item at a time, through the item index of the bill lines,
 // each joined to its bill: a few items' lines are far fewer than the bills that count, which are then
 // not read into a table.
-Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, const QList<qint64> &ids,
-                        LineMovements &movements)
+Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, const QList<qint64> &ids, LineMovements &movements)
 {
     const Query::Condition bills = billConditionOf(query);
-    const QString columns = lineColumns(query, lineFields);
-    const int billColumns = int(columns.count(u',')) + 1;
-    const QString sql = columns + joinedBillColumns(query)
+    const QString sql = lineColumns(movements.places()) + joinedBillColumns(query)
         + QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
                          " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype IN (%1)%2 ORDER BY b.finterid, b.fentryid")
               .arg(movingTypes(query.sidedTypes), bills.andClause());
@@ -433,7 +510,7 @@ Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, bool
         lines.reset();
         if (const Status boundItem = lines.bind(item, id); !boundItem)
             return boundItem;
-        if (!movements.visitJoinedRows(lines, billColumns))
+        if (!movements.visitJoinedRows(lines, movements.places().count))
             return movements.failed();
     }
     return {};
@@ -441,12 +518,11 @@ Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, bool
 
 // The lines of the bills `ids` (ascending), one range for each run of consecutive ids, so that bills
 // stored one after another are read in one pass.
-Status visitCountedBills(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, const BillsOfLines &bills,
-                         LineMovements &movements)
+Status visitCountedBills(const QSqlDatabase &db, const BillsOfLines &bills, LineMovements &movements)
 {
-    const std::vector<qint64> ids = bills.ids();
+    const std::vector<qint64> &ids = bills.ids();
     BillLineStatement lines(db);
-    if (const Status prepared = lines.prepare(lineColumns(query, lineFields)
+    if (const Status prepared = lines.prepare(lineColumns(movements.places())
                                               + QStringLiteral(" FROM icstockbillentry AS b WHERE b.finterid BETWEEN ? AND ?"
                                                                " ORDER BY b.finterid, b.fentryid"));
         !prepared)
@@ -469,10 +545,9 @@ Status visitCountedBills(const QSqlDatabase &db, const MovementQuery &query, boo
 }
 
 // Every line in one statement: through the covering item index in its order, or as stored.
-Status visitEveryLine(const QSqlDatabase &db, const MovementQuery &query, bool lineFields, LineSource source,
-                      const BillsOfLines &bills, LineMovements &movements)
+Status visitEveryLine(const QSqlDatabase &db, LineSource source, const BillsOfLines &bills, LineMovements &movements)
 {
-    QString sql = lineColumns(query, lineFields) + QStringLiteral(" FROM icstockbillentry AS b");
+    QString sql = lineColumns(movements.places()) + QStringLiteral(" FROM icstockbillentry AS b");
     if (source == LineSource::ItemIndex)
         sql += QStringLiteral(" ORDER BY b.fitemid, b.finterid, b.fentryid");
     BillLineStatement lines(db);
@@ -482,14 +557,29 @@ Status visitEveryLine(const QSqlDatabase &db, const MovementQuery &query, bool l
     return movements.failed();
 }
 
-Result<qint64> storedBills(const QSqlDatabase &db)
+// The rows of `table`, a name this file writes.
+Result<qint64> storedRows(const QSqlDatabase &db, const QString &table)
 {
     BillLineStatement count(db);
-    if (const Status prepared = count.prepare(QStringLiteral("SELECT count(*) FROM icstockbill")); !prepared)
+    if (const Status prepared = count.prepare(QStringLiteral("SELECT count(*) FROM ") + table); !prepared)
         return prepared.problem();
     if (count.step() != SQLITE_ROW)
         return count.failure().problem();
     return count.integer(0);
+}
+
+// Whether the lines of the chosen items `ids` are read with every item's, the others' passed over: where
+// they are half the items or more, their lines are nearly all the lines, read sooner through the
+// covering item index at once than item by item each joined to its bill. That index holds none of a
+// line's own fields.
+Result<bool> readWithEveryItem(const QSqlDatabase &db, const QList<qint64> &ids, bool lineFields)
+{
+    if (lineFields)
+        return false;
+    const Result<qint64> items = storedRows(db, QStringLiteral("icitem"));
+    if (!items)
+        return items.problem();
+    return qint64(ids.size()) * 2 >= *items;
 }
 
 } // namespace
@@ -497,13 +587,22 @@ Result<qint64> storedBills(const QSqlDatabase &db)
 Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
                      const std::function<bool(const Movement &)> &visit)
 {
-    const bool lineFields = !itemOrder && (query.withDetail || query.withUnit);
-    LineMovements movements(query, lineFields, visit);
+    const bool lineFields = !itemOrder && (query.withDetail || query.withUnit || query.withAmountTax);
+    LineMovements movements(query, linePlaces(query, lineFields), visit);
+    std::optional<ChosenItems> chosen;
     if (!query.items.isAll()) {
-        const Result<QList<qint64>> ids = selectedItemIds(db, query.items);
+        Result<QList<qint64>> ids = selectedItemIds(db, query.items);
         if (!ids)
             return ids.problem();
-        return visitChosenItems(db, query, lineFields, *ids, movements);
+        if (ids->isEmpty())
+            return {};
+        const Result<bool> withEvery = readWithEveryItem(db, *ids, lineFields);
+        if (!withEvery)
+            return withEvery.problem();
+        if (!*withEvery)
+            return visitChosenItems(db, query, *ids, movements);
+        chosen.emplace(std::move(*ids));
+        movements.keepOnly(&*chosen);
     }
 
     BillsOfLines bills;
@@ -512,18 +611,19 @@ Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool it
     if (bills.count() == 0)
         return {};
     qint64 stored = 0;
-    if (!itemOrder) {
-        const Result<qint64> counted = storedBills(db);
+    if (!itemOrder && !chosen) {
+        const Result<qint64> counted = storedRows(db, QStringLiteral("icstockbill"));
         if (!counted)
             return counted.problem();
         stored = *counted;
     }
-    switch (const LineSource source = lineSource(itemOrder, lineFields, bills.count(), stored)) {
+    // Chosen items read with every item keep to the order of the item, as they do one by one.
+    switch (const LineSource source = lineSource(itemOrder || chosen.has_value(), lineFields, bills, stored)) {
     case LineSource::CountedBills:
-        return visitCountedBills(db, query, lineFields, bills, movements);
+        return visitCountedBills(db, bills, movements);
     case LineSource::ItemIndex:
     case LineSource::Table:
-        return visitEveryLine(db, query, lineFields, source, bills, movements);
+        return visitEveryLine(db, source, bills, movements);
     }
     return {};
 }
@@ -535,6 +635,7 @@ Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
     plain.withDetail = false;
     plain.withBillFields = false;
     plain.withUnit = false;
+    plain.withAmountTax = false;
     return readMovements(db, plain, true, visit);
 }
 

@@ -3,6 +3,7 @@
 #include "common/platform/result.h"
 #include "common/stock/billmovements.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -23,14 +24,19 @@
 //   - chosen items: each item's lines through the item index of the bill lines, item by item, each line
 //     joined to its bill (a few items' lines are far fewer than the bills that count, which are then
 //     not read into a table);
-//   - every item, the line's own fields not asked (unit, price, memo, …): every line through the
+//   - chosen items that are half the items or more, the line's own fields not asked: as every item
+//     through the covering item index, the lines of the other items passed over;
+//   - every item, and the bills that count are few or stand together (a month's, say): the lines of
+//     those bills alone, through the index of the lines by bill, in the order of bill and line;
+//   - else every item, the line's own fields not asked (unit, price, memo, …): every line through the
 //     covering item index, in the order of item, bill and line;
-//   - every item, and the bills that count are fewer than half the bills stored: the lines of those
-//     bills alone, through the index of the lines by bill, in the order of bill and line;
-//   - every item, the line's own fields asked: every line as stored in the table.
+//   - else every item, the line's own fields asked: every line as stored in the table, which is the
+//     order of bill and line only until a bill is edited (a saved edit stores the bill's lines anew,
+//     after every other line). Read through the index of the lines by bill instead, the lines cost a
+//     quarter more.
 //
-// In the order of the item, an item's sums stay in the caches while its lines go by, and the lines of
-// an item come, as in every other order, in the order of bill and line.
+// In the order of the item, an item's sums stay in the caches while its lines go by. The lines of an
+// item come in the order of bill and line in every way but the last.
 //
 //   Stock::MovementQuery query;
 //   query.items.ids = ids;
@@ -44,7 +50,7 @@ struct BillOfLine
     qint64 stock1 = 0; // the receiving (or only) warehouse; 0 when empty
     qint64 stock2 = 0; // a transfer's sending warehouse; 0 when empty
     qint32 date = 0;   // its place among the dates of BillsOfLines
-    qint16 type = 0;   // 0: no bill that counts (type 0, opening data, never moves stock)
+    qint16 type = 0;   // the bill type (never 0: opening data moves no stock)
     bool hasStock1 : 1 = false; // whether fstockid1 holds a value (an empty one is a warehouse of its own)
     bool hasStock2 : 1 = false;
     bool marked : 1 = false; // whether the bill meets MovementQuery::marking
@@ -59,13 +65,31 @@ struct BillDetailOfLine
     qint64 customerId = 0;
     qint64 departmentId = 0;
     int status = 0;
+
+    friend bool operator==(const BillDetailOfLine &, const BillDetailOfLine &) = default;
+};
+
+inline size_t qHash(const BillDetailOfLine &detail, size_t seed = 0)
+{
+    return qHashMulti(seed, detail.projectId, detail.supplierId, detail.customerId, detail.departmentId, detail.status);
+}
+
+// A bill with the place of its detail fields, where the query asks for them (32 bytes, aligned so
+// that a record never straddles two cache lines). Bills share a few projects, suppliers, customers and
+// departments, so each combination of them is kept once: the lines of every item come in the order
+// of the item, each finding its bill far from the last, and the bills and their fields stay in the
+// processor's caches better than bills that carry their fields.
+struct alignas(32) BillWithDetail : BillOfLine
+{
+    qint32 detail = 0; // into BillsOfLines' combinations
 };
 
 // The bills that count for a movement query — not cancelled, of a type that moves stock (or stands on
 // a side, with sidedTypes), within its dates, audited where it asks, meeting its bill condition; its
-// items do not matter — read once into a table by id, their dates kept once each. Where the bill ids
-// are dense (as they are given out one after the other) the table is one list indexed by the id;
-// else a list sorted by id, searched.
+// items do not matter — read once into a list in the order of their ids, their dates kept once each.
+// Where the bill ids are dense (as they are given out one after the other) a list indexed by the id
+// gives each bill's place, 4 bytes an id: a line of a bill that does not count is passed over with a
+// look into a list that stays in the processor's caches. Else the ids are searched.
 class BillsOfLines
 {
 public:
@@ -76,34 +100,52 @@ public:
     {
         if (m_dense) {
             const quint64 at = quint64(billId - m_firstId);
-            return at < m_bills.size() && m_bills[at].type != 0 ? &m_bills[at] : nullptr;
+            const qint32 place = at < m_placeOfId.size() ? m_placeOfId[at] : -1;
+            return place >= 0 ? &bill(size_t(place)) : nullptr;
         }
         return findSparse(billId);
     }
     // The detail of a bill that find() gave, when the query asked for it.
-    const BillDetailOfLine &detail(const BillOfLine &bill) const { return m_details[size_t(&bill - m_bills.data())]; }
+    const BillDetailOfLine &detail(const BillOfLine &bill) const
+    {
+        return m_details[size_t(static_cast<const BillWithDetail &>(bill).detail)];
+    }
     // The number of a bill that find() gave, when the query asked for the detail.
-    const QString &billNo(const BillOfLine &bill) const { return m_billNos[size_t(&bill - m_bills.data())]; }
+    const QString &billNo(const BillOfLine &bill) const
+    {
+        return m_billNos[size_t(static_cast<const BillWithDetail *>(&bill) - m_detailed.data())];
+    }
     // The bill's date as stored.
     const QString &date(const BillOfLine &bill) const { return m_dates.at(bill.date); }
 
     // How many bills count, and their ids in ascending order.
     qint64 count() const { return m_count; }
-    std::vector<qint64> ids() const;
+    const std::vector<qint64> &ids() const { return m_ids; }
+    // How many runs of consecutive ids they make.
+    qint64 runs() const { return m_runs; }
 
 private:
-    // Puts the bills as read into their places: by id where the ids are dense, else sorted by id.
+    // The bill at `place` in the order of the ids.
+    const BillOfLine &bill(size_t place) const { return m_withDetail ? m_detailed[place] : m_bills[place]; }
+    // Puts the bills as read into the order of their ids, and where the ids are dense notes each one's
+    // place by its id.
     void placeById();
     const BillOfLine *findSparse(qint64 billId) const;
     qint32 dateOf(std::string_view stored);
 
-    std::vector<BillOfLine> m_bills; // dense: by id − m_firstId; else in the order of m_ids
-    std::vector<BillDetailOfLine> m_details; // beside m_bills, when asked
-    std::vector<QString> m_billNos;          // beside m_bills, with withDetail
-    std::vector<qint64> m_ids;               // the ids, sorted, where they are not dense
+    // The bills in the order of their ids, without or with their detail (as the query asks, the other
+    // list empty).
+    std::vector<BillOfLine> m_bills;
+    std::vector<BillWithDetail> m_detailed;
+    std::vector<BillDetailOfLine> m_details; // each combination of the bills' fields once
+    std::vector<QString> m_billNos;    // beside m_detailed, with withDetail
+    std::vector<qint64> m_ids;         // beside them
+    std::vector<qint32> m_placeOfId;   // where the ids are dense: by id − m_firstId, -1 for none
+    bool m_withDetail = false;
     bool m_dense = false;
     qint64 m_firstId = 0;
     qint64 m_count = 0;
+    qint64 m_runs = 0;
     QList<QString> m_dates;
     std::map<std::string, qint32, std::less<>> m_dateIndex;
     std::map<std::string, qint32, std::less<>>::const_iterator m_lastDate = m_dateIndex.end();
@@ -112,8 +154,8 @@ private:
 // Hands every movement of the query to `visit` as forEachMovement does (the same lines, signs and
 // conditions, the bill condition on table alias "a"), but always in the order of the item id, and
 // within an item in the order of bill and line; `visit` returns false to stop early. Only the plain
-// fields of Movement are filled (and `marked`): the query's withDetail, withBillFields and withUnit are
-// not read.
+// fields of Movement are filled (and `marked`): the query's withDetail, withBillFields, withUnit and
+// withAmountTax are not read.
 Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
                              const std::function<bool(const Movement &)> &visit);
 

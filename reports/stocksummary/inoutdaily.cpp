@@ -1,12 +1,12 @@
 #include "reports/stocksummary/inoutdaily.h"
 
-#include "reports/stocksummary/coderanks.h"
 #include "reports/stocksummary/inoutpass.h"
 #include "reports/stocksummary/itemstocksums.h"
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/report/coderanks.h"
 #include "common/report/itemrecords.h"
 #include "common/report/recordnames.h"
 #include "common/stock/billtypes.h"
@@ -34,14 +34,14 @@ struct DailyItem
     qint64 unitId = 0;
     double minQty = 0;
     double maxQty = 0;
-    quint32 rank = 0; // by code among the items of the rows (coderanks.h)
+    quint32 rank = 0; // by code among the items of the rows (common/report/coderanks.h)
 };
 
 struct DailyWarehouse
 {
     QString code;
     QString name;
-    quint32 rank = 0; // by code (coderanks.h)
+    quint32 rank = 0; // by code (common/report/coderanks.h)
 };
 
 struct DailyUnit
@@ -279,7 +279,7 @@ void listDailyRows(const std::vector<ItemStockSums<DailySums>::Item> &sums, cons
 {
     // Each warehouse's code ranked once among all; each item's among the rows' items (the unknown item
     // at most once more) once they are known. The rows are then sorted by the two ranks.
-    const quint32 noWarehouseRank = rankAllByCode(listed.warehouses);
+    const quint32 noWarehouseRank = Report::rankAllByCode(listed.warehouses);
     std::vector<ListedDailyRow> rows;
     rows.reserve(size_t(sums.size()));
     std::vector<DailyItem *> rowItems;
@@ -307,7 +307,7 @@ void listDailyRows(const std::vector<ItemStockSums<DailySums>::Item> &sums, cons
     }
     std::sort(rowItems.begin(), rowItems.end());
     rowItems.erase(std::unique(rowItems.begin(), rowItems.end()), rowItems.end());
-    rankByCode(std::move(rowItems));
+    Report::rankByCode(std::move(rowItems));
     std::vector<std::pair<quint64, quint32>> order;
     order.reserve(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {

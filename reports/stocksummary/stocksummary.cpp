@@ -1,12 +1,12 @@
 #include "reports/stocksummary/stocksummary.h"
 
-#include "reports/stocksummary/coderanks.h"
 #include "reports/stocksummary/inoutpass.h"
 #include "reports/stocksummary/itemstocksums.h"
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/report/coderanks.h"
 #include "common/report/columnformats.h"
 #include "common/report/itemrecords.h"
 #include "common/report/recordnames.h"
@@ -46,7 +46,7 @@ struct StockSummaryWarehouse
 {
     QString code;
     QString name;
-    quint32 rank = 0; // by code, as the rows are sorted (coderanks.h)
+    quint32 rank = 0; // by code, as the rows are sorted (common/report/coderanks.h)
 };
 
 struct StockSummaryCategory
@@ -410,7 +410,7 @@ Status listSummary(const QSqlDatabase &db, const SummaryCriteria &criteria, cons
     if (!warehouses)
         return warehouses.problem();
     listed.warehouses = std::move(*warehouses);
-    const quint32 noWarehouseRank = rankAllByCode(listed.warehouses);
+    const quint32 noWarehouseRank = Report::rankAllByCode(listed.warehouses);
     StockSummaryCollector collector(criteria, settings);
     if (!criteria.warehouses.isEmpty()) {
         Result<QSet<qint64>> ids = Report::recordIdsInRange(db, QStringLiteral("tblStock"), criteria.warehouses);

@@ -1,13 +1,27 @@
 #include "reports/summaries/productsales.h"
 
-#include "common/report/columnformats.h"
+#include "reports/summaries/summaryrows.h"
 
-#include <QSqlError>
+#include "common/db/numbers.h"
+#include "common/db/query.h"
+#include "common/report/coderanks.h"
+#include "common/report/columnformats.h"
+#include "common/report/itemrecords.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/billtypes.h"
+
+#include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+#include <vector>
 
 namespace Dovrak::Summaries {
 
-namespace {
+// The parts of the summary (in a namespace of their own, since SalesRows::Data holds some).
+namespace SalesParts {
 
 enum SalesColumn {
     SalesKey = 0,
@@ -36,95 +50,345 @@ QList<Report::Column> salesColumns(SalesGrouping grouping, const SummarySettings
     return columns;
 }
 
-} // namespace
+// A product or a customer as the rows show it, its id (0 for none), its rank by code among its kind
+// (coderanks.h) and its place in the order listed (by rank, then id).
+struct SalesRecord
+{
+    QString code;
+    QString name;
+    QString model; // products only
+    qint64 id = 0;
+    quint32 rank = 0;
+    qint32 place = 0;
+};
+
+// The products or the customers by id, ranked by code and placed in the order listed; a line whose
+// record is gone (or that has none) stands under none, with empty texts, ranked as an empty code.
+struct SalesRecords
+{
+    QHash<qint64, SalesRecord> byId;
+    SalesRecord none;
+    std::vector<const SalesRecord *> listed; // by place
+    // Where the ids are dense (as they are given out one after the other): the places by id − firstId,
+    // -1 for an id without a record, so that a line finds its record's place with one look into a list
+    // that stays in the processor's caches.
+    std::vector<qint32> placeOfId;
+    qint64 firstId = 0;
+
+    void rankAndPlace()
+    {
+        std::vector<SalesRecord *> records{&none};
+        records.reserve(size_t(byId.size()) + 1);
+        for (SalesRecord &record : byId)
+            records.push_back(&record);
+        const std::vector<SalesRecord *> order = Report::rankInOrderByCode(std::move(records));
+        for (size_t place = 0; place < order.size(); ++place)
+            order[place]->place = qint32(place);
+        listed.assign(order.cbegin(), order.cend());
+        if (byId.isEmpty())
+            return;
+        const auto [lowest, highest] = std::minmax_element(byId.keyBegin(), byId.keyEnd());
+        const quint64 span = quint64(*highest) - quint64(*lowest) + 1;
+        if (span > quint64(byId.size()) * 4)
+            return;
+        firstId = *lowest;
+        placeOfId.assign(size_t(span), -1);
+        for (const SalesRecord &record : std::as_const(byId))
+            placeOfId[size_t(record.id - firstId)] = record.place;
+    }
+    // The place of the record a line of `id` is summed under: its own, or none's.
+    qint32 placeOf(qint64 id) const
+    {
+        if (id == 0)
+            return none.place;
+        if (!placeOfId.empty()) {
+            const quint64 at = quint64(id - firstId);
+            const qint32 place = at < placeOfId.size() ? placeOfId[at] : -1;
+            return place >= 0 ? place : none.place;
+        }
+        const auto found = byId.constFind(id);
+        return found != byId.cend() ? found->place : none.place;
+    }
+};
+
+struct SalesSums
+{
+    double qty = 0;
+    double cost = 0;
+    double sales = 0;
+};
+
+// The sums of one product by the customers' places (all under 0 by product), in the order first met.
+using ProductSums = std::vector<std::pair<qint32, SalesSums>>;
+
+// Every product, and every customer when the rows are by customer, each ranked and placed by code.
+Status readSalesRecords(const QSqlDatabase &db, bool byCustomer, SalesRecords &products, SalesRecords &customers)
+{
+    const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &item) {
+        products.byId.insert(item.id, {item.code, item.name, item.model, item.id});
+    });
+    if (!read)
+        return read;
+    if (byCustomer) {
+        Result<QSqlQuery> rows = Db::select(db, QStringLiteral("SELECT fitemid, fnumber, fname FROM tblOrganization"));
+        if (!rows)
+            return rows.status();
+        while (rows->next()) {
+            const qint64 id = rows->value(0).toLongLong();
+            customers.byId.insert(id, {rows->value(1).toString(), rows->value(2).toString(), {}, id});
+        }
+    }
+    products.rankAndPlace();
+    customers.rankAndPlace();
+    return {};
+}
+
+// The sales-out lines (bill type 4) of the query, their stored quantity, cost and sales amount summed
+// by customer and product as they stream by; the code ranges judge the product's and the bill
+// customer's whole codes, a line without such a record having the empty code.
+Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query, const SalesRecords &products,
+                     const SalesRecords *customers, std::vector<ProductSums> &sums)
+{
+    Result<CodeFilter> productCodes = codeFilter(db, QStringLiteral("icitem"), query.range(0));
+    Result<CodeFilter> customerCodes = productCodes ? codeFilter(db, QStringLiteral("tblOrganization"), query.range(1))
+                                                    : Result<CodeFilter>(productCodes.problem());
+    if (!customerCodes)
+        return customerCodes.problem();
+    Stock::MovementQuery lines;
+    lines.from = query.dates.from;
+    lines.to = query.dates.to;
+    lines.checkedOnly = query.checkedOnly();
+    // The line's sales amount, and the bill's customer where the rows or a range need it; the bills of
+    // the type move no stock but stand on their side.
+    lines.withBillFields = customers || !customerCodes->all();
+    lines.withAmountTax = true;
+    lines.sidedTypes = true;
+    lines.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::SalesIssue}, {},
+                                   Query::Condition::Form::Term);
+    return Stock::forEachMovement(db, lines, [&](const Stock::Movement &line) {
+        if (!productCodes->passes(line.itemId) || !customerCodes->passes(line.customerId))
+            return true;
+        ProductSums &product = sums[size_t(products.placeOf(line.itemId))];
+        const qint32 customer = customers ? customers->placeOf(line.customerId) : 0;
+        auto found = std::find_if(product.begin(), product.end(), [customer](const auto &sum) { return sum.first == customer; });
+        if (found == product.end())
+            found = product.insert(product.end(), {customer, {}});
+        SalesSums &sum = found->second;
+        // The movement takes the line's quantity and cost out of the warehouse: negated, as stored.
+        sum.qty -= line.qty;
+        sum.cost -= line.amount;
+        sum.sales += line.amountTax;
+        return true;
+    });
+}
+
+// A row of the summary: its records (no customer by product) and sums, and whether it is the first of
+// its product code (which shows the product's texts).
+struct SalesRow
+{
+    const SalesRecord *product = nullptr;
+    const SalesRecord *customer = nullptr;
+    SalesSums sums;
+    bool firstOfProduct = false;
+};
+
+// The rows in the order listed: by product code, then customer code (ties by id), the products in their
+// places and each product's customers sorted by theirs.
+std::vector<SalesRow> salesRows(std::vector<ProductSums> &sums, const SalesRecords &products, const SalesRecords *customers)
+{
+    std::vector<SalesRow> rows;
+    for (size_t place = 0; place < sums.size(); ++place) {
+        ProductSums &product = sums[place];
+        std::sort(product.begin(), product.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[customer, sum] : product) {
+            const SalesRecord *record = products.listed[place];
+            const bool first = rows.empty() || record->code != rows.back().product->code;
+            rows.push_back({record, customers ? customers->listed[size_t(customer)] : nullptr, sum, first});
+        }
+    }
+    return rows;
+}
+
+} // namespace SalesParts
+
+struct SalesRows::Data
+{
+    Report::Table header; // the columns, without rows
+    int priceDecimals = 2;
+    SalesParts::SalesRecords products;
+    SalesParts::SalesRecords customers;
+    std::vector<SalesParts::SalesRow> rows; // in the order listed; the total row follows
+    SalesParts::SalesSums totals;
+    double totalProfit = 0; // the rows' profits added up
+};
+
+namespace SalesParts {
+
+// A row's price of `amount`: amount ÷ quantity rounded half to even to `decimals`, where the quantity is
+// not 0.
+std::optional<double> salesPrice(const SalesSums &sums, double amount, int decimals)
+{
+    if (isZero(sums.qty))
+        return std::nullopt;
+    return Round(amount / sums.qty, decimals);
+}
+
+// A figure as a cell shows it: none (NaN) for 0, as the cells that would read 0 are empty.
+double shownFigure(std::optional<double> value)
+{
+    return value && !isZero(*value) ? *value : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace SalesParts
+
+SalesRows::SalesRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }
+
+const Report::Table &SalesRows::header() const
+{
+    return m_data->header;
+}
+
+int SalesRows::rowCount() const
+{
+    // The total row follows the others when any line was listed.
+    const int rows = int(m_data->rows.size());
+    return rows > 0 ? rows + 1 : 0;
+}
+
+Report::RowKind SalesRows::rowKind(int r) const
+{
+    return r == int(m_data->rows.size()) ? Report::RowKind::Total : Report::RowKind::Data;
+}
+
+bool SalesRows::rowHidden(int r) const
+{
+    Q_UNUSED(r);
+    return false;
+}
+
+Report::DrillKeys SalesRows::drillKeys(int r) const
+{
+    if (rowKind(r) != Report::RowKind::Data)
+        return {};
+    return Report::DrillKeys{m_data->rows[size_t(r)].product->code};
+}
+
+std::optional<double> SalesRows::number(int r, int c) const
+{
+    using namespace SalesParts;
+    const bool total = r == int(m_data->rows.size());
+    const SalesSums &sums = total ? m_data->totals : m_data->rows[size_t(r)].sums;
+    std::optional<double> value;
+    switch (c) {
+    case SalesQuantity:
+        value = sums.qty;
+        break;
+    case SalesCost:
+        value = sums.cost;
+        break;
+    case SalesAmount:
+        value = sums.sales;
+        break;
+    case SalesProfit:
+        value = total ? m_data->totalProfit : sums.sales - sums.cost;
+        break;
+    case SalesCostPrice:
+        if (!total)
+            value = salesPrice(sums, sums.cost, m_data->priceDecimals);
+        break;
+    case SalesPrice:
+        if (!total)
+            value = salesPrice(sums, sums.sales, 2);
+        break;
+    default:
+        break;
+    }
+    // Cells that would read 0 are empty.
+    if (value && isZero(*value))
+        return std::nullopt;
+    return value;
+}
+
+void SalesRows::figures(int c, int first, std::span<double> into) const
+{
+    using namespace SalesParts;
+    // One loop for the column: its kind is decided once, not a cell at a time; the total row as number()
+    // gives it.
+    const auto fill = [&](const auto &figureOf) {
+        const std::vector<SalesRow> &rows = m_data->rows;
+        for (size_t i = 0; i < into.size(); ++i) {
+            const size_t r = size_t(first) + i;
+            into[i] = shownFigure(r < rows.size() ? figureOf(rows[r].sums) : number(int(r), c));
+        }
+    };
+    const int decimals = m_data->priceDecimals;
+    switch (c) {
+    case SalesQuantity:
+        return fill([](const SalesSums &sums) { return std::optional<double>(sums.qty); });
+    case SalesCost:
+        return fill([](const SalesSums &sums) { return std::optional<double>(sums.cost); });
+    case SalesAmount:
+        return fill([](const SalesSums &sums) { return std::optional<double>(sums.sales); });
+    case SalesProfit:
+        return fill([](const SalesSums &sums) { return std::optional<double>(sums.sales - sums.cost); });
+    case SalesCostPrice:
+        return fill([decimals](const SalesSums &sums) { return salesPrice(sums, sums.cost, decimals); });
+    case SalesPrice:
+        return fill([](const SalesSums &sums) { return salesPrice(sums, sums.sales, 2); });
+    default:
+        return fill([](const SalesSums &) { return std::optional<double>(); });
+    }
+}
+
+QString SalesRows::text(int r, int c) const
+{
+    using namespace SalesParts;
+    if (r == int(m_data->rows.size()))
+        return c == 1 ? QStringLiteral("合计") : QString();
+    const SalesRow &row = m_data->rows[size_t(r)];
+    switch (c) {
+    case SalesKey:
+        return row.product->code;
+    case 1:
+        return row.firstOfProduct ? row.product->code : QString();
+    case 2:
+        return row.firstOfProduct ? row.product->name : QString();
+    case 3:
+        return row.firstOfProduct ? row.product->model : QString();
+    case SalesCustomer:
+        return row.customer ? row.customer->name : QString();
+    default:
+        return QString();
+    }
+}
+
+Result<SalesRows> productSalesRows(const QSqlDatabase &db, const Reports::SummaryQuery &query, SalesGrouping grouping,
+                                   const SummarySettings &settings)
+{
+    using namespace SalesParts;
+    const bool byCustomer = grouping == SalesGrouping::ByCustomer;
+    auto data = std::make_shared<SalesRows::Data>();
+    data->header = Report::Table(salesColumns(grouping, settings));
+    data->priceDecimals = settings.priceDecimals;
+    if (const Status read = readSalesRecords(db, byCustomer, data->products, data->customers); !read)
+        return Result<SalesRows>(read.problem());
+    std::vector<ProductSums> sums(data->products.listed.size());
+    if (const Status read = sumSalesLines(db, query, data->products, byCustomer ? &data->customers : nullptr, sums); !read)
+        return Result<SalesRows>(read.problem());
+    data->rows = salesRows(sums, data->products, byCustomer ? &data->customers : nullptr);
+    for (const SalesRow &row : data->rows) {
+        data->totals.qty += row.sums.qty;
+        data->totals.cost += row.sums.cost;
+        data->totals.sales += row.sums.sales;
+        data->totalProfit += row.sums.sales - row.sums.cost;
+    }
+    return SalesRows(std::move(data));
+}
 
 Result<Report::Table> productSales(const QSqlDatabase &db, const Reports::SummaryQuery &query, SalesGrouping grouping,
                                    const SummarySettings &settings)
 {
-    const bool byCustomer = grouping == SalesGrouping::ByCustomer;
-    Query::Condition where(QStringLiteral("fcancellation = 0"));
-    where &= query.dates.condition(QStringLiteral("fdate"));
-    where &= query.range(0).condition(QStringLiteral("fitemidNumber"), Query::CodeRangeForm::WholeCode);
-    where &= query.range(1).condition(QStringLiteral("fcustomeridNumber"), Query::CodeRangeForm::WholeCode);
-    if (query.checkedOnly())
-        where &= Query::Condition(QStringLiteral("fstatus = 1"));
-    const QString keys = byCustomer ? QStringLiteral("fcustomeridNumber, fcustomeridName, fitemidNumber, fitemidName, fmodel")
-                                    : QStringLiteral("fitemidNumber, fitemidName, fmodel");
-    const QString order = byCustomer ? QStringLiteral("fitemidNumber COLLATE NOCASE, fcustomeridNumber COLLATE NOCASE")
-                                     : QStringLiteral("fitemidNumber COLLATE NOCASE");
-    // The sales-out lines (type 4) with their product's and customer's code and name, as the sales-out
-    // view names them; its layout carries no sales amount, so the lines are read from the bill tables.
-    const QString salesLines = QStringLiteral(
-        "(SELECT a.fcancellation AS fcancellation, a.fstatus AS fstatus, a.fdate AS fdate, e.fqty AS fqty, "
-        "e.famount AS famount, e.famountTax AS famountTax, ifnull(i.fnumber, '') AS fitemidNumber, "
-        "ifnull(i.fname, '') AS fitemidName, i.fmodel AS fmodel, ifnull(c.fnumber, '') AS fcustomeridNumber, "
-        "ifnull(c.fname, '') AS fcustomeridName "
-        "FROM icstockbill AS a INNER JOIN icstockbillentry AS e ON e.finterid = a.finterid "
-        "LEFT JOIN icitem AS i ON i.fitemid = e.fitemid LEFT JOIN tblOrganization AS c ON c.fitemid = a.fcustomerid "
-        "WHERE a.ftrantype = 4) AS s");
-    // Read forward only: the rows are not kept a second time by the query.
-    QSqlQuery lines(db);
-    lines.setForwardOnly(true);
-    const QString sql = QStringLiteral(
-                            "SELECT sum(fqty), sum(famount), sum(famountTax), fitemidNumber, fitemidName, fmodel, %1 FROM ")
-                            .arg(byCustomer ? QStringLiteral("fcustomeridName") : QStringLiteral("''"))
-        + salesLines + where.where() + QStringLiteral(" GROUP BY ") + keys + QStringLiteral(" ORDER BY ") + order;
-    if (!lines.prepare(sql))
-        return Result<Report::Table>::failure(lines.lastError().text());
-    for (const QVariant &value : where.values())
-        lines.addBindValue(value);
-    if (!lines.exec())
-        return Result<Report::Table>::failure(lines.lastError().text());
-
-    Report::Table table(salesColumns(grouping, settings));
-    const auto setSum = [&table](int row, int column, const QVariant &value) {
-        if (!value.isNull())
-            table.setNumber(row, column, value.toDouble());
-    };
-    bool first = true;
-    QString previousCode;
-    double totals[4] = {0, 0, 0, 0}; // quantity, cost, sales, profit
-    while (lines.next()) {
-        const QString code = lines.value(3).toString();
-        const int row = table.appendRow(Report::RowKind::Data, {.code = code});
-        table.setText(row, SalesKey, code);
-        if (first || code != previousCode) {
-            table.setText(row, 1, code);
-            table.setText(row, 2, lines.value(4).toString());
-            table.setText(row, 3, lines.value(5).toString());
-        }
-        first = false;
-        previousCode = code;
-        if (byCustomer)
-            table.setText(row, SalesCustomer, lines.value(6).toString());
-        const QVariant qty = lines.value(0);
-        const QVariant cost = lines.value(1);
-        const QVariant sales = lines.value(2);
-        setSum(row, SalesQuantity, qty);
-        setSum(row, SalesCost, cost);
-        setSum(row, SalesAmount, sales);
-        if (!cost.isNull() && !sales.isNull())
-            table.setNumber(row, SalesProfit, sales.toDouble() - cost.toDouble());
-        totals[0] += qty.toDouble();
-        totals[1] += cost.toDouble();
-        totals[2] += sales.toDouble();
-        totals[3] += table.number(row, SalesProfit);
-        Reports::setSummaryPrice(table, row, {.quantity = SalesQuantity, .price = SalesCostPrice, .amount = SalesCost},
-                                 settings.priceDecimals);
-        Reports::setSummaryPrice(table, row, {.quantity = SalesQuantity, .price = SalesPrice, .amount = SalesAmount}, 2);
-    }
-    if (lines.lastError().isValid())
-        return Result<Report::Table>::failure(lines.lastError().text());
-    if (table.rowCount() > 0) {
-        const int total = table.appendRow(Report::RowKind::Total);
-        table.setText(total, 1, QStringLiteral("合计"));
-        table.setNumber(total, SalesQuantity, totals[0]);
-        table.setNumber(total, SalesCost, totals[1]);
-        table.setNumber(total, SalesAmount, totals[2]);
-        table.setNumber(total, SalesProfit, totals[3]);
-    }
-    Reports::blankZeroCells(table, {SalesQuantity, SalesCostPrice, SalesCost, SalesPrice, SalesAmount, SalesProfit});
-    return table;
+    return Report::tableOf(productSalesRows(db, query, grouping, settings));
 }
 
 } // namespace Dovrak::Summaries

@@ -17,6 +17,9 @@ namespace Dovrak::Summaries {
 class CodeFilter
 {
 public:
+    // Whether the range takes in every record (it has no bounds).
+    bool all() const { return m_mode == Mode::All; }
+
     bool passes(qint64 id) const
     {
         switch (m_mode) {

@@ -190,30 +190,33 @@ TEST_F(Movements, ReadsTheDetailOfALineWhenAsked)
     EXPECT_EQ(m.date, u"2024-03-01"_s);
 }
 
-TEST_F(Movements, ReadsTheUnitOrTheBillsNumbersAloneOfTheDetailWhenAsked)
+TEST_F(Movements, ReadsTheUnitTheSalesAmountOrTheBillsNumbersAloneOfTheDetailWhenAsked)
 {
     bill(1, 9, 2, 1, u"2024-03-01"_s, 0, 1);
     exec(u"UPDATE icstockbill SET fProjectId = 30, fsupplyid = 51, fcustomerid = 52, fdeptid = 53 WHERE finterid = 1"_s);
-    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, fprice, famount, fmemory) "
-         "VALUES (1, 4, 1, 8, 40, 3, 2.5, 7.5, 'note')"_s);
+    exec(u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, funitid, fqty, fprice, famount, fmemory, "
+         "famountTax) VALUES (1, 4, 1, 8, 40, 3, 2.5, 7.5, 'note', 9.25)"_s);
     struct Case
     {
         bool unit;
         bool billFields;
+        bool amountTax;
         QStringList expected;
     };
     // Both halves of the transfer carry what was asked; the other detail fields stay unread.
     const QList<Case> cases{
-        {true, false, {u"8@2 t9 3/7.5 u40 p0 s0 0/0/0 ''"_s, u"8@1 t10 -3/-7.5 u40 p0 s0 0/0/0 ''"_s}},
-        {false, true, {u"8@2 t9 3/7.5 u0 p30 s1 51/52/53 ''"_s, u"8@1 t10 -3/-7.5 u0 p30 s1 51/52/53 ''"_s}},
+        {true, false, false, {u"8@2 t9 3/7.5 u40 p0 s0 0/0/0 a0 ''"_s, u"8@1 t10 -3/-7.5 u40 p0 s0 0/0/0 a0 ''"_s}},
+        {false, true, false, {u"8@2 t9 3/7.5 u0 p30 s1 51/52/53 a0 ''"_s, u"8@1 t10 -3/-7.5 u0 p30 s1 51/52/53 a0 ''"_s}},
+        {false, false, true, {u"8@2 t9 3/7.5 u0 p0 s0 0/0/0 a9.25 ''"_s, u"8@1 t10 -3/-7.5 u0 p0 s0 0/0/0 a9.25 ''"_s}},
     };
     for (const Case &c : cases) {
         Stock::MovementQuery query;
         query.withUnit = c.unit;
         query.withBillFields = c.billFields;
+        query.withAmountTax = c.amountTax;
         QStringList read;
         ASSERT_TRUE(Stock::forEachMovement(m_db, query, [&](const Stock::Movement &m) {
-                        read.append(u"%1@%2 t%3 %4/%5 u%6 p%7 s%8 %9/%10/%11 '%12'"_s.arg(m.itemId)
+                        read.append(u"%1@%2 t%3 %4/%5 u%6 p%7 s%8 %9/%10/%11 a%12 '%13'"_s.arg(m.itemId)
                                         .arg(m.stockId)
                                         .arg(m.type)
                                         .arg(m.qty)
@@ -224,10 +227,11 @@ TEST_F(Movements, ReadsTheUnitOrTheBillsNumbersAloneOfTheDetailWhenAsked)
                                         .arg(m.supplierId)
                                         .arg(m.customerId)
                                         .arg(m.departmentId)
+                                        .arg(m.amountTax)
                                         .arg(m.memo + m.billNo));
                         return true;
                     }).ok());
-        EXPECT_EQ(read, c.expected) << c.unit << c.billFields;
+        EXPECT_EQ(read, c.expected) << c.unit << c.billFields << c.amountTax;
     }
 }
 

@@ -1,8 +1,9 @@
 // The one reading of the movement layer: whichever way the lines come for a query (through the item
 // index item by item or all at once, the lines of the bills that count through the index by bill, the
-// lines as stored) and whether the bill ids are dense or far apart, forEachMovement and
-// forEachMovementByItem give the movements that the bill-type rules make of the lines, worked out
-// here from the rows themselves; an item's lines come in the order of bill and line, and
+// lines as stored), whether the bill ids are dense or far apart and whether bills were edited after
+// later ones were stored, forEachMovement and forEachMovementByItem give the movements that the
+// bill-type rules make of the lines, worked out here from the rows themselves; an item's lines come in
+// the order of bill and line (but as stored where the lines' own fields of every item are read), and
 // forEachMovementByItem keeps to the order of the item.
 
 #include "common/stock/billmovements.h"
@@ -46,11 +47,16 @@ struct ItemOrderCase
     // Whether a line of a bill that is not cancelled counts for the query, whatever its type.
     std::function<bool(const StoredLine &)> counts;
     bool sided = false; // the stored types that move no stock count on their sides
+    // The lines come as stored (the lines' own fields of every item, most bills counting): in the
+    // order of bill and line only while no bill was edited.
+    bool asStored = false;
 };
 
 // A year of bills of every stored type on items 1 to 12, a few cancelled or audited, some of them with
-// a date and time, the bill ids one after the other or with a wide gap.
-class ItemOrderMovements : public Testing::AccountSetTest, public ::testing::WithParamInterface<std::tuple<ItemOrderCase, bool>>
+// a date and time, the bill ids one after the other or with a wide gap; and, where asked, every ninth
+// bill edited once all were stored.
+class ItemOrderMovements : public Testing::AccountSetTest,
+                           public ::testing::WithParamInterface<std::tuple<ItemOrderCase, bool, bool>>
 {
 protected:
     void SetUp() override
@@ -75,6 +81,20 @@ protected:
                      {id, entry, entry, 1 + int(random.bounded(12)), 1 + int(random.bounded(3)), 1 + int(random.bounded(20)),
                       10 + int(random.bounded(500))});
         }
+        if (std::get<2>(GetParam())) {
+            for (int bill = 5; bill <= 160; bill += 9)
+                storeLinesAnew(bill < 80 || !gap ? bill : bill + 1000);
+        }
+    }
+
+    // What a saved edit does to the lines of bill `id`: they are deleted and stored again, after every
+    // other line of the table.
+    void storeLinesAnew(int id)
+    {
+        exec(u"CREATE TEMP TABLE edited AS SELECT * FROM icstockbillentry WHERE finterid = ?"_s, {id});
+        exec(u"DELETE FROM icstockbillentry WHERE finterid = ?"_s, {id});
+        exec(u"INSERT INTO icstockbillentry SELECT * FROM edited ORDER BY fentryid"_s);
+        exec(u"DROP TABLE edited"_s);
     }
 
     // Every movement as "item bill.line @stock type qty/amount date unit marked", in the order handed on.
@@ -164,11 +184,13 @@ TEST_P(ItemOrderMovements, GiveTheMovementsOfTheQueryItemLinesInBillOrder)
 
     QStringList read = movements(Stock::forEachMovement, query);
     // An item's lines in the order of bill and line, wherever the item's lines stand.
-    std::map<QString, QString> lastOfItem;
-    for (const QString &movement : std::as_const(read)) {
-        QString &last = lastOfItem[itemOf(movement)];
-        EXPECT_LE(last, billLineOf(movement)) << qPrintable(movement);
-        last = billLineOf(movement);
+    if (!c.asStored || !std::get<2>(GetParam())) {
+        std::map<QString, QString> lastOfItem;
+        for (const QString &movement : std::as_const(read)) {
+            QString &last = lastOfItem[itemOf(movement)];
+            EXPECT_LE(last, billLineOf(movement)) << qPrintable(movement);
+            last = billLineOf(movement);
+        }
     }
     read.sort();
     const QStringList all = expected(c, query.withUnit || query.withDetail, marked);
@@ -242,10 +264,34 @@ INSTANTIATE_TEST_SUITE_P(
                     q.bills = Query::Condition(u"a.ftrantype IN (?, ?)"_s, {1, 3}, {}, Query::Condition::Form::Term);
                 },
                 [](const StoredLine &line) { return line.type == 1 || line.type == 3; }},
-            ItemOrderCase{"sided_types", [](Stock::MovementQuery &q) { q.sidedTypes = true; }, itemOrderEveryLine, true}),
-        ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<ItemOrderCase, bool>> &info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ids_apart" : "_ids_dense");
+            ItemOrderCase{"sided_types", [](Stock::MovementQuery &q) { q.sidedTypes = true; }, itemOrderEveryLine, true},
+            ItemOrderCase{"sided_types_with_units",
+                          [](Stock::MovementQuery &q) {
+                              q.sidedTypes = true;
+                              q.withUnit = true;
+                          },
+                          itemOrderEveryLine, true, true},
+            // Ten items of twelve: their lines through the covering item index with every other item's.
+            ItemOrderCase{"most_items_chosen",
+                          [](Stock::MovementQuery &q) { q.items.ids = QList<qint64>{12, 1, 2, 3, 4, 6, 7, 8, 9, 11, 3}; },
+                          [](const StoredLine &line) { return line.item != 5 && line.item != 10; }},
+            ItemOrderCase{"most_items_chosen_in_a_month",
+                          [](Stock::MovementQuery &q) {
+                              q.items.codes = {u"02"_s, u"12"_s};
+                              q.from = QDate(2024, 2, 1);
+                              q.to = QDate(2024, 2, 29);
+                          },
+                          [](const StoredLine &line) { return line.item >= 2 && itemOrderFebruary(line); }},
+            ItemOrderCase{"most_items_chosen_with_detail",
+                          [](Stock::MovementQuery &q) {
+                              q.items.codes = {u"02"_s, u"12"_s};
+                              q.withDetail = true;
+                          },
+                          [](const StoredLine &line) { return line.item >= 2; }}),
+        ::testing::Bool(), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<ItemOrderCase, bool, bool>> &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ids_apart" : "_ids_dense")
+            + (std::get<2>(info.param) ? "_bills_edited" : "");
     });
 
 class ItemOrderStops : public ItemOrderMovements
@@ -262,6 +308,7 @@ TEST_P(ItemOrderStops, WhenAskedTo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, ItemOrderStops,
-                         ::testing::Combine(::testing::Values(ItemOrderCase{"every_item", {}, {}}), ::testing::Bool()));
+                         ::testing::Combine(::testing::Values(ItemOrderCase{"every_item", {}, {}}), ::testing::Bool(),
+                                            ::testing::Values(false)));
 
 } // namespace

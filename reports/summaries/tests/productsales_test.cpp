@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 namespace S = Dovrak::Summaries;
@@ -111,6 +114,69 @@ TEST_F(ProductSalesTest, AnUpperProductCodeLeavesOutLongerCodesBeginningWithIt)
         {"", "合计", "", "", "", "4", "", "8.00", "", "8.00", ""},
     });
     EXPECT_EQ(S::Testing::shownRows(table), expected);
+}
+
+TEST_F(ProductSalesTest, LinesWhoseProductOrCustomerIsGoneStandUnderEmptyTextsBesideThoseWithout)
+{
+    // Customers 98 and 99 and items 77 and 78 have no records (any more).
+    addBills({
+        {.type = 4, .date = QStringLiteral("2024-06-03"), .stock = 200, .customer = 99, .lines = {{1, 2, 4, 6}}},
+        {.type = 4, .date = QStringLiteral("2024-06-04"), .stock = 200, .lines = {{1, 2, 4, 4}}},
+        {.type = 4, .date = QStringLiteral("2024-06-05"), .stock = 200, .customer = 98, .lines = {{77, 5, 5, 5}}},
+        {.type = 4, .date = QStringLiteral("2024-06-06"), .stock = 200, .customer = 60, .lines = {{78, 1, 1, 3}}},
+    });
+    Dovrak::Reports::SummaryQuery june = march();
+    june.dates = {QDate(2024, 6, 1), QDate(2024, 6, 30)};
+    // The products that are gone come first, under the empty code, as one product; the customers that
+    // are gone stand with the bills without a customer.
+    EXPECT_EQ(S::Testing::shownRows(run(june, S::SalesGrouping::ByCustomer)),
+              S::Testing::textRows({
+                  {"", "", "", "", "", "5", "1", "5.00", "1.00", "5.00", ""},
+                  {"", "", "", "", "甲公司", "1", "1", "1.00", "3.00", "3.00", "2.00"},
+                  {"0101", "0101", "螺纹钢", "HRB400", "", "4", "2", "8.00", "2.50", "10.00", "2.00"},
+                  {"", "合计", "", "", "", "10", "", "14.00", "", "18.00", "4.00"},
+              }));
+    EXPECT_EQ(S::Testing::shownRows(run(june, S::SalesGrouping::ByProduct)),
+              S::Testing::textRows({
+                  {"", "", "", "", "", "6", "1", "6.00", "1.33", "8.00", "2.00"},
+                  {"0101", "0101", "螺纹钢", "HRB400", "", "4", "2", "8.00", "2.50", "10.00", "2.00"},
+                  {"", "合计", "", "", "", "10", "", "14.00", "", "18.00", "4.00"},
+              }));
+    // A customer range with an upper bound alone takes in the bills without a customer; a lower bound
+    // leaves them out.
+    june.ranges = {CodeRange{}, CodeRange{QString(), QStringLiteral("C01")}};
+    EXPECT_EQ(run(june, S::SalesGrouping::ByCustomer).rowCount(), 4);
+    june.ranges = {CodeRange{}, CodeRange{QStringLiteral("C01"), QString()}};
+    EXPECT_EQ(S::Testing::shownRows(run(june, S::SalesGrouping::ByCustomer)),
+              S::Testing::textRows({
+                  {"", "", "", "", "甲公司", "1", "1", "1.00", "3.00", "3.00", "2.00"},
+                  {"", "合计", "", "", "", "1", "", "1.00", "", "3.00", "2.00"},
+              }));
+}
+
+TEST_F(ProductSalesTest, TheCompactRowsGiveTheGridTheFiguresOfTheTableABlockAtATime)
+{
+    for (const S::SalesGrouping grouping : {S::SalesGrouping::ByCustomer, S::SalesGrouping::ByProduct}) {
+        const Dovrak::Report::Table table = run(march(), grouping);
+        const Dovrak::Result<S::SalesRows> rows = S::productSalesRows(m_db, march(), grouping, {});
+        ASSERT_TRUE(rows.ok());
+        ASSERT_EQ(rows->rowCount(), table.rowCount());
+        // The figures of a block from whichever row it starts, NaN where a cell holds none.
+        for (int c = 0; c < table.columnCount(); ++c) {
+            for (const int first : {0, 2}) {
+                std::vector<double> block(size_t(table.rowCount() - first));
+                rows->figures(c, first, block);
+                for (size_t i = 0; i < block.size(); ++i) {
+                    SCOPED_TRACE(int(first + i) * 100 + c);
+                    const std::optional<double> figure = table.figure(first + int(i), c);
+                    if (figure)
+                        EXPECT_EQ(block[i], *figure);
+                    else
+                        EXPECT_TRUE(std::isnan(block[i])) << block[i];
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ProductSalesTest, NoLinesGiveNoRowsAndNoTotal)

@@ -73,14 +73,6 @@ Reports::SummaryFindSetup customerSalesFindSpec(int currentYear, int currentPeri
     return setup;
 }
 
-// The compact rows of a summary as the source the result window keeps.
-Result<std::unique_ptr<Report::TableSource>> groupRowsSource(Result<GroupRows> rows)
-{
-    if (!rows)
-        return Result<std::unique_ptr<Report::TableSource>>(rows.problem());
-    return std::unique_ptr<Report::TableSource>(std::make_unique<GroupRows>(std::move(*rows)));
-}
-
 } // namespace
 
 frmFind1::frmFind1(Report::Context context, QWidget *parent) : SummaryFind(supplierFindSpec(context), context, parent) { }
@@ -93,7 +85,7 @@ Result<Report::Table> frmFind1::compute(const QSqlDatabase &db, const Reports::S
 
 Result<std::unique_ptr<Report::TableSource>> frmFind1::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
 {
-    return groupRowsSource(supplierPurchaseRows(
+    return Report::sourceOf(supplierPurchaseRows(
         db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status}, groupSettingsOf(context())));
 }
 
@@ -144,7 +136,7 @@ Result<Report::Table> frmFind5::compute(const QSqlDatabase &db, const Reports::S
 
 Result<std::unique_ptr<Report::TableSource>> frmFind5::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
 {
-    return groupRowsSource(materialIssueRows(db, criteriaOf(query), groupSettingsOf(context())));
+    return Report::sourceOf(materialIssueRows(db, criteriaOf(query), groupSettingsOf(context())));
 }
 
 frmFind7::frmFind7(Report::Context context, int currentYear, int currentPeriod, QWidget *parent)
@@ -159,8 +151,8 @@ Result<Report::Table> frmFind7::compute(const QSqlDatabase &db, const Reports::S
 
 Result<std::unique_ptr<Report::TableSource>> frmFind7::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
 {
-    return groupRowsSource(customerSalesRows(db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status},
-                                             groupSettingsOf(context())));
+    return Report::sourceOf(customerSalesRows(
+        db, {query.dates.from, query.dates.to, query.range(0), query.range(1), query.status}, groupSettingsOf(context())));
 }
 
 Report::frmReportResult *frmFind7::makeResultWindow()

@@ -103,6 +103,12 @@ Result<Report::Table> frmFind9::compute(const QSqlDatabase &db, const Reports::S
                         summarySettingsOf(context()));
 }
 
+Result<std::unique_ptr<Report::TableSource>> frmFind9::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
+{
+    return Report::sourceOf(productSalesRows(
+        db, query, m_Check1->isChecked() ? SalesGrouping::ByCustomer : SalesGrouping::ByProduct, summarySettingsOf(context())));
+}
+
 Report::frmReportResult *frmFind9::makeResultWindow()
 {
     return newProductSalesResult(context());

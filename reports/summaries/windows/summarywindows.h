@@ -47,6 +47,7 @@ public:
 protected:
     int reportKind() const override;
     Result<Report::Table> compute(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
+    Result<std::unique_ptr<Report::TableSource>> computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
     Report::frmReportResult *makeResultWindow() override;
 
 private:
