@@ -7,10 +7,10 @@
 #include "common/report/detail.h"
 #include "testsupport/accountsetfixture.h"
 
+#include "testsupport/figureblocks.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <vector>
 
 namespace {
 
@@ -337,22 +337,7 @@ TEST_F(BillSumRowsTest, TheCompactRowsGiveTheCellsOfTheTable)
             EXPECT_EQ(rows->figure(r, c), table.figure(r, c));
         }
     }
-    // The figures the grid reads a block at a time are the same, NaN where a cell holds none, from
-    // whichever row the block starts.
-    for (int c = 0; c < table.columnCount(); ++c) {
-        for (const int first : {0, 1}) {
-            std::vector<double> block(size_t(table.rowCount() - first));
-            rows->figures(c, first, block);
-            for (size_t i = 0; i < block.size(); ++i) {
-                SCOPED_TRACE(int(first + i) * 100 + c);
-                const std::optional<double> figure = table.figure(first + int(i), c);
-                if (figure)
-                    EXPECT_EQ(block[i], *figure);
-                else
-                    EXPECT_TRUE(std::isnan(block[i])) << block[i];
-            }
-        }
-    }
+    Dovrak::Testing::expectFigureBlocksAsCells(*rows, table, {0, 1});
 
     // Without rows: the grid's columns and header rows.
     const Dovrak::Ledger::BillSumRows empty({.itemWord = QStringLiteral("物料")});

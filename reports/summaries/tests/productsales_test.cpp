@@ -4,10 +4,10 @@
 #include "reports/summaries/productsales.h"
 #include "reports/summaries/tests/summaryfixture.h"
 
+#include "testsupport/figureblocks.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <vector>
 
 namespace {
 
@@ -161,21 +161,7 @@ TEST_F(ProductSalesTest, TheCompactRowsGiveTheGridTheFiguresOfTheTableABlockAtAT
         const Dovrak::Result<S::SalesRows> rows = S::productSalesRows(m_db, march(), grouping, {});
         ASSERT_TRUE(rows.ok());
         ASSERT_EQ(rows->rowCount(), table.rowCount());
-        // The figures of a block from whichever row it starts, NaN where a cell holds none.
-        for (int c = 0; c < table.columnCount(); ++c) {
-            for (const int first : {0, 2}) {
-                std::vector<double> block(size_t(table.rowCount() - first));
-                rows->figures(c, first, block);
-                for (size_t i = 0; i < block.size(); ++i) {
-                    SCOPED_TRACE(int(first + i) * 100 + c);
-                    const std::optional<double> figure = table.figure(first + int(i), c);
-                    if (figure)
-                        EXPECT_EQ(block[i], *figure);
-                    else
-                        EXPECT_TRUE(std::isnan(block[i])) << block[i];
-                }
-            }
-        }
+        Dovrak::Testing::expectFigureBlocksAsCells(*rows, table, {0, 2});
     }
 }
 
