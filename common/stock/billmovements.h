@@ -57,7 +57,7 @@ struct Movement
 {
     qint64 itemId = 0;
     qint64 stockId = 0;
-    QString date;   // the bill's date as stored (ISO text)
+    QString date;   // the bill's date as stored (ISO text), with MovementQuery::withDate
     int type = 0;   // the bill type; 10 for the sending side of a transfer
     double qty = 0; // signed as the line moves the warehouse's stock
     double amount = 0;
@@ -105,6 +105,10 @@ struct MovementQuery
     // so the lines are still read through the covering item index; a line's own fields (withUnit,
     // withAmountTax, withDetail) are not in it.
     bool withBillFields = false;
+    // Fill Movement::date. Handing each line its bill's date costs a summing report that never reads it
+    // about a twentieth of its time (an item's lines come from bills of many dates, each a shared text
+    // taken and let go); such a report leaves it out and finds the date empty.
+    bool withDate = true;
     // A condition on the bill (table alias "a") whose outcome every movement of the bill carries in
     // Movement::marked, so that one pass can tell two kinds of bills apart (those before a period and
     // those within it, say); no condition marks nothing.

@@ -18,15 +18,18 @@ namespace {
 
 // Column positions of the bill statement of BillsOfLines::read.
 namespace BillField {
-enum : int { Id, Date, Type, Stock1, Stock2, Marked, BillNo, Status, Project, Supplier, Customer, Department };
+enum : int { Id, Date, Type, Stock1, Stock2, Marked, Status, Project, Supplier, Customer, Department, BillNo };
 }
 
+// The bill's own fields with `withFields`, its number also with the query's detail.
 QString billStatement(const MovementQuery &query, bool withFields, const Query::Condition &bills)
 {
     QString sql = QStringLiteral("SELECT a.finterid, a.fdate, a.ftrantype, a.fstockid1, a.fstockid2, ");
     sql += query.marking.isEmpty() ? QStringLiteral("0") : u'(' + query.marking.sql() + u')';
     if (withFields)
-        sql += QStringLiteral(", a.fbillno, a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
+        sql += QStringLiteral(", a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
+    if (query.withDetail)
+        sql += QStringLiteral(", a.fbillno");
     return sql + QStringLiteral(" FROM icstockbill AS a WHERE a.fcancellation = 0 AND a.ftrantype IN (%1)%2")
                      .arg(movingTypes(query.sidedTypes), bills.andClause());
 }
@@ -107,20 +110,25 @@ void BillsOfLines::placeById()
     // The bills come in the order of the index SQLite searches them by, not of their ids.
     const auto [lowest, highest] = std::minmax_element(m_ids.cbegin(), m_ids.cend());
     const quint64 span = quint64(*highest) - quint64(*lowest) + 1;
-    // Bill ids are given out one after the other: a list by id costs a few bytes for each id between.
-    m_dense = span <= quint64(m_count) * 4 && span < quint64(std::numeric_limits<qint32>::max());
+    // Bill ids are given out one after the other: a bit by id costs little for each id between.
+    m_dense = span <= quint64(m_count) * 64 && span < quint64(std::numeric_limits<qint32>::max());
     std::vector<size_t> places(m_ids.size());
     if (m_dense) {
         // Each bill's place is the count of the bills before it by id.
         m_firstId = *lowest;
-        m_placeOfId.assign(size_t(span), -1);
-        for (const qint64 id : m_ids)
-            m_placeOfId[size_t(id - m_firstId)] = 0;
-        qint32 next = 0;
-        for (qint32 &place : m_placeOfId)
-            place = place < 0 ? -1 : next++;
+        m_counted.assign(size_t((span + 63) / 64), 0);
+        for (const qint64 id : m_ids) {
+            const quint64 at = quint64(id - m_firstId);
+            m_counted[size_t(at / 64)] |= quint64(1) << (at % 64);
+        }
+        m_countedBefore.resize(m_counted.size());
+        qint32 before = 0;
+        for (size_t word = 0; word < m_counted.size(); ++word) {
+            m_countedBefore[word] = before;
+            before += qint32(std::popcount(m_counted[word]));
+        }
         for (size_t k = 0; k < m_ids.size(); ++k)
-            places[k] = size_t(m_placeOfId[size_t(m_ids[k] - m_firstId)]);
+            places[k] = size_t(densePlace(m_ids[k]));
     } else {
         std::vector<size_t> order(m_ids.size());
         std::iota(order.begin(), order.end(), size_t(0));
@@ -329,7 +337,8 @@ class LineMovements
 {
 public:
     LineMovements(const MovementQuery &query, const LinePlaces &places, const std::function<bool(const Movement &)> &visit)
-        : m_visit(visit), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail), m_places(places)
+        : m_visit(visit), m_date(query.withDate), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail),
+          m_places(places)
     {
         for (size_t type = 0; type < m_rules.size(); ++type)
             m_rules[type] = countingRule(int(type));
@@ -412,7 +421,8 @@ private:
         m.stock1 = bill.stock1;
         m.stock2 = bill.stock2;
         m.marked = bill.marked;
-        shareText(m.date, of.date);
+        if (m_date)
+            shareText(m.date, of.date);
         if (m_billFields) {
             if (m_billNo)
                 shareText(m.billNo, of.billNo);
@@ -455,6 +465,7 @@ private:
 
     const std::function<bool(const Movement &)> &m_visit;
     ChosenItems *m_chosen = nullptr;
+    const bool m_date;
     const bool m_billFields;
     const bool m_billNo;
     const LinePlaces m_places;

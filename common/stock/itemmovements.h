@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,9 +88,10 @@ struct alignas(32) BillWithDetail : BillOfLine
 // The bills that count for a movement query — not cancelled, of a type that moves stock (or stands on
 // a side, with sidedTypes), within its dates, audited where it asks, meeting its bill condition; its
 // items do not matter — read once into a list in the order of their ids, their dates kept once each.
-// Where the bill ids are dense (as they are given out one after the other) a list indexed by the id
-// gives each bill's place, 4 bytes an id: a line of a bill that does not count is passed over with a
-// look into a list that stays in the processor's caches. Else the ids are searched.
+// Where the bill ids are dense (as they are given out one after the other) a bit for each id tells
+// whether its bill counts and, with a count for every 64 ids, where it stands: under a bit and a half
+// an id, so that a year's bills stay in the processor's nearest cache and a line of a bill that does
+// not count is passed over without a wait on memory. Else the ids are searched.
 class BillsOfLines
 {
 public:
@@ -99,8 +101,7 @@ public:
     const BillOfLine *find(qint64 billId) const
     {
         if (m_dense) {
-            const quint64 at = quint64(billId - m_firstId);
-            const qint32 place = at < m_placeOfId.size() ? m_placeOfId[at] : -1;
+            const qint64 place = densePlace(billId);
             return place >= 0 ? &bill(size_t(place)) : nullptr;
         }
         return findSparse(billId);
@@ -127,6 +128,20 @@ public:
 private:
     // The bill at `place` in the order of the ids.
     const BillOfLine &bill(size_t place) const { return m_withDetail ? m_detailed[place] : m_bills[place]; }
+    // Where the ids are dense: the place of bill `billId` in the order of the ids, -1 when it does not
+    // count.
+    qint64 densePlace(qint64 billId) const
+    {
+        const quint64 at = quint64(billId - m_firstId);
+        const size_t word = size_t(at / 64);
+        if (word >= m_counted.size())
+            return -1;
+        const quint64 bits = m_counted[word];
+        const quint64 bit = quint64(1) << (at % 64);
+        if ((bits & bit) == 0)
+            return -1;
+        return m_countedBefore[word] + std::popcount(bits & (bit - 1));
+    }
     // Puts the bills as read into the order of their ids, and where the ids are dense notes each one's
     // place by its id.
     void placeById();
@@ -140,7 +155,10 @@ private:
     std::vector<BillDetailOfLine> m_details; // each combination of the bills' fields once
     std::vector<QString> m_billNos;    // beside m_detailed, with withDetail
     std::vector<qint64> m_ids;         // beside them
-    std::vector<qint32> m_placeOfId;   // where the ids are dense: by id − m_firstId, -1 for none
+    // Where the ids are dense: a bit for each id from m_firstId on, set for a bill that counts, and for
+    // each 64 ids the bills that count before them. A bill's place is the count of those before it.
+    std::vector<quint64> m_counted;
+    std::vector<qint32> m_countedBefore;
     bool m_withDetail = false;
     bool m_dense = false;
     qint64 m_firstId = 0;

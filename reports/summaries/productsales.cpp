@@ -162,6 +162,7 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     // the type move no stock but stand on their side.
     lines.withBillFields = customers || !customerCodes->all();
     lines.withAmountTax = true;
+    lines.withDate = false;
     lines.sidedTypes = true;
     lines.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::SalesIssue}, {},
                                    Query::Condition::Form::Term);

@@ -68,7 +68,7 @@ protected:
             exec(u"INSERT INTO icitem (fitemid, fnumber, fname) VALUES (?, ?, ?)"_s,
                  {item, QString::number(item).rightJustified(2, u'0'), item});
         for (int bill = 1; bill <= 160; ++bill) {
-            const int id = bill < 80 || !gap ? bill : bill + 1000;
+            const int id = billId(bill, gap);
             const QDate date = QDate(2024, 1, 1).addDays(int(random.bounded(366)));
             exec(u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fstockid1, fstockid2, fcancellation, fstatus) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
@@ -83,9 +83,13 @@ protected:
         }
         if (std::get<2>(GetParam())) {
             for (int bill = 5; bill <= 160; bill += 9)
-                storeLinesAnew(bill < 80 || !gap ? bill : bill + 1000);
+                storeLinesAnew(billId(bill, gap));
         }
     }
+
+    // The id of the `bill`th bill: with a gap, those from the 80th on stand so far from the others that
+    // the bills that count are searched rather than listed by id.
+    static int billId(int bill, bool gap) { return bill < 80 || !gap ? bill : bill + 100000; }
 
     // What a saved edit does to the lines of bill `id`: they are deleted and stored again, after every
     // other line of the table.
@@ -110,8 +114,8 @@ protected:
     }
 
     // The movements the bill-type rules make of the stored lines that count, sorted; each line's unit
-    // where `withUnit`, marked as `marked` says.
-    QStringList expected(const ItemOrderCase &c, bool withUnit, const std::function<bool(const StoredLine &)> &marked)
+    // where `withUnit` and its date where `withDate`, marked as `marked` says.
+    QStringList expected(const ItemOrderCase &c, bool withUnit, bool withDate, const std::function<bool(const StoredLine &)> &marked)
     {
         QSqlQuery rows(m_db);
         EXPECT_TRUE(rows.exec(u"SELECT b.fitemid, b.finterid, b.fentryid, a.ftrantype, a.fstockid1, a.fstockid2, b.fqty, b.famount,"
@@ -137,11 +141,11 @@ protected:
             if (sign == 0)
                 continue;
             const qint64 unit = withUnit ? line.unit : 0;
-            list.append(text(line.item, line.bill, line.line, line.stock1, line.type, sign * line.qty, sign * line.amount,
-                             line.date, unit, marked(line)));
+            const QString date = withDate ? line.date : QString();
+            list.append(text(line.item, line.bill, line.line, line.stock1, line.type, sign * line.qty, sign * line.amount, date,
+                             unit, marked(line)));
             if (line.type == 9)
-                list.append(text(line.item, line.bill, line.line, line.stock2, 10, -line.qty, -line.amount, line.date, unit,
-                                 marked(line)));
+                list.append(text(line.item, line.bill, line.line, line.stock2, 10, -line.qty, -line.amount, date, unit, marked(line)));
         }
         list.sort();
         return list;
@@ -193,7 +197,7 @@ TEST_P(ItemOrderMovements, GiveTheMovementsOfTheQueryItemLinesInBillOrder)
         }
     }
     read.sort();
-    const QStringList all = expected(c, query.withUnit || query.withDetail, marked);
+    const QStringList all = expected(c, query.withUnit || query.withDetail, query.withDate, marked);
     EXPECT_FALSE(all.isEmpty());
     EXPECT_EQ(read, all);
 
@@ -201,7 +205,7 @@ TEST_P(ItemOrderMovements, GiveTheMovementsOfTheQueryItemLinesInBillOrder)
     for (qsizetype k = 1; k < byItem.size(); ++k)
         EXPECT_LE(byItem.at(k - 1).left(12), byItem.at(k).left(12)) << qPrintable(byItem.at(k));
     byItem.sort();
-    EXPECT_EQ(byItem, expected(c, false, marked));
+    EXPECT_EQ(byItem, expected(c, false, query.withDate, marked));
 }
 
 bool itemOrderEveryLine(const StoredLine &)
@@ -222,6 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
             ItemOrderCase{"every_item_with_units", [](Stock::MovementQuery &q) { q.withUnit = true; }, itemOrderEveryLine},
             ItemOrderCase{"every_item_with_bill_fields", [](Stock::MovementQuery &q) { q.withBillFields = true; },
                           itemOrderEveryLine},
+            ItemOrderCase{"every_item_without_dates", [](Stock::MovementQuery &q) { q.withDate = false; }, itemOrderEveryLine},
             ItemOrderCase{"a_month",
                           [](Stock::MovementQuery &q) {
                               q.from = QDate(2024, 2, 1);
