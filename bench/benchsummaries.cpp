@@ -50,15 +50,8 @@ using Dovrak::Bench::timed;
 const QString SummariesBenchConnection = QStringLiteral("bench-summaries");
 const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales");
 
-// The rows of a summary as its window keeps them: its table, or its compact rows.
+// The rows of a summary as its window keeps them: its compact rows.
 using SummaryRows = Dovrak::Result<std::unique_ptr<Dovrak::Report::TableSource>>;
-
-SummaryRows summaryRowsOf(Dovrak::Result<Dovrak::Report::Table> table)
-{
-    if (!table)
-        return SummaryRows(table.problem());
-    return std::unique_ptr<Dovrak::Report::TableSource>(std::make_unique<Dovrak::Report::Table>(std::move(*table)));
-}
 
 // The data rows of a summary and the quantity its total row holds in `qtyColumn`.
 Dovrak::Bench::Plain::RowFigures summariesFigures(const Dovrak::Report::TableSource &rows, int qtyColumn)
@@ -296,7 +289,7 @@ QList<SummariesCase> summariesCases()
          QStringLiteral("receipts of the year by project (102)"),
          false,
          [=](const QSqlDatabase &db) {
-             return summaryRowsOf(Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByProject, settings));
+             return Dovrak::Report::sourceOf(Dovrak::Summaries::receiptSummaryRows(db, year, ReceiptGrouping::ByProject, settings));
          },
          ReceiptQtyColumn,
          {.billType = 1, .groups = {project}},
@@ -305,7 +298,7 @@ QList<SummariesCase> summariesCases()
          QStringLiteral("receipts of the year by item (110)"),
          false,
          [=](const QSqlDatabase &db) {
-             return summaryRowsOf(Dovrak::Summaries::receiptSummary(db, year, ReceiptGrouping::ByItem, settings));
+             return Dovrak::Report::sourceOf(Dovrak::Summaries::receiptSummaryRows(db, year, ReceiptGrouping::ByItem, settings));
          },
          ReceiptQtyColumn,
          {.billType = 1, .groups = {}},

@@ -2,6 +2,7 @@
 
 #include "reports/summaries/summaryrows.h"
 
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/report/coderanks.h"
 #include "common/report/columnformats.h"
@@ -19,9 +20,10 @@
 
 namespace Dovrak::Summaries {
 
-namespace {
+// The parts of the summary (in a namespace of their own, since ReceiptRows::Data holds some).
+namespace ReceiptParts {
 
-enum ReceiptColumn { ReceiptKey = 0, ReceiptQuantity = 6, ReceiptPrice = 7, ReceiptAmount = 8 };
+enum ReceiptColumn { ReceiptKey = 0, ReceiptUnit = 5, ReceiptQuantity = 6, ReceiptPrice = 7, ReceiptAmount = 8 };
 
 struct ReceiptGroup
 {
@@ -176,85 +178,166 @@ Result<QHash<qint64, ReceiptRecord>> receiptProjects(const QSqlDatabase &db, con
     return projects;
 }
 
-// The rows of the groups (in the order listed) into `table`: the data rows, a subtotal after each
-// project, the prices, the total row.
-void fillReceiptTable(Report::Table &table, const std::vector<ReceiptGroup> &groups, bool byProject,
-                      const QHash<qint64, ReceiptRecord> &items, const QHash<qint64, ReceiptRecord> &projects,
-                      const SummarySettings &settings)
+// A row of the summary: a group's item, project and sums, or a project's subtotal.
+struct ReceiptRow
 {
-    table.reserveRows(int(groups.size()) * (byProject ? 2 : 1) + 1, 6);
-    double totalQty = 0;
-    double totalAmount = 0;
-    QString previousCode;
+    Report::RowKind kind = Report::RowKind::Data;
+    const ReceiptRecord *item = nullptr;    // a data row's
+    const ReceiptRecord *project = nullptr; // by project: the row's project
+    double qty = 0;
+    double amount = 0;
+    bool firstOfGroup = false; // the first row of its project (by project) or of its item code (by item)
+};
+
+// The rows of the groups (in the order listed): the data rows, by project a subtotal after each
+// project's.
+std::vector<ReceiptRow> receiptRows(const std::vector<ReceiptGroup> &groups, bool byProject,
+                                    const QHash<qint64, ReceiptRecord> &items, const QHash<qint64, ReceiptRecord> &projects)
+{
+    std::vector<ReceiptRow> rows;
+    rows.reserve(groups.size() * (byProject ? 2 : 1));
+    ReceiptRow subtotal{.kind = Report::RowKind::Subtotal};
     for (size_t i = 0; i < groups.size(); ++i) {
         const ReceiptGroup &group = groups[i];
-        const ReceiptRecord &item = items.find(group.itemId).value();
-        const int row = table.appendRow(Report::RowKind::Data, {.code = item.code});
-        table.setText(row, ReceiptKey, item.code);
-        if (byProject) {
-            const bool firstOfProject = i == 0 || groups[i - 1].projectId != group.projectId;
-            if (firstOfProject)
-                table.setText(row, 1, projects.find(group.projectId).value().name);
-            table.setText(row, 2, item.code);
-            table.setText(row, 3, item.name);
-            table.setText(row, 4, item.model);
-        } else {
-            if (i == 0 || item.code != previousCode) {
-                table.setText(row, 1, item.code);
-                table.setText(row, 2, item.name);
-                table.setText(row, 3, item.model);
-            }
-            previousCode = item.code;
-        }
-        table.setText(row, 5, item.unit);
-        table.setNumber(row, ReceiptQuantity, group.qty);
-        table.setNumber(row, ReceiptAmount, group.amount);
-        totalQty += group.qty;
-        totalAmount += group.amount;
-
-        if (byProject && (i + 1 == groups.size() || groups[i + 1].projectId != group.projectId)) {
-            double qty = 0;
-            double amount = 0;
-            for (size_t j = i + 1; j-- > 0 && groups[j].projectId == group.projectId;) {
-                qty += groups[j].qty;
-                amount += groups[j].amount;
-            }
-            const int subtotal = table.appendRow(Report::RowKind::Subtotal);
-            table.setText(subtotal, 1, projects.find(group.projectId).value().name + QStringLiteral("(小计)"));
-            table.setNumber(subtotal, ReceiptQuantity, qty);
-            table.setNumber(subtotal, ReceiptAmount, amount);
+        const ReceiptRecord *item = &items.find(group.itemId).value();
+        const ReceiptRecord *project = &projects.find(group.projectId).value();
+        const bool first = byProject ? i == 0 || groups[i - 1].projectId != group.projectId
+                                     : rows.empty() || item->code != rows.back().item->code;
+        rows.push_back({Report::RowKind::Data, item, project, group.qty, group.amount, first});
+        if (!byProject)
+            continue;
+        subtotal.project = project;
+        subtotal.qty += group.qty;
+        subtotal.amount += group.amount;
+        if (i + 1 == groups.size() || groups[i + 1].projectId != group.projectId) {
+            rows.push_back(subtotal);
+            subtotal.qty = 0;
+            subtotal.amount = 0;
         }
     }
-    for (int row = 0; row < table.rowCount(); ++row)
-        Reports::setSummaryPrice(table, row, {.quantity = ReceiptQuantity, .price = ReceiptPrice, .amount = ReceiptAmount},
-                                 settings.priceDecimals);
-    if (table.rowCount() > 0) {
-        const int total = table.appendRow(Report::RowKind::Total);
-        table.setText(total, 1, QStringLiteral("合计"));
-        table.setNumber(total, ReceiptQuantity, totalQty);
-        table.setNumber(total, ReceiptAmount, totalAmount);
-    }
-    Reports::blankZeroCells(table, {ReceiptQuantity, ReceiptPrice, ReceiptAmount});
+    return rows;
 }
 
-} // namespace
+} // namespace ReceiptParts
 
-Result<Report::Table> receiptSummary(const QSqlDatabase &db, const Reports::SummaryQuery &query, ReceiptGrouping grouping,
-                                     const SummarySettings &settings)
+struct ReceiptRows::Data
 {
+    Report::Table header; // the columns, without rows
+    bool byProject = false;
+    int priceDecimals = 2;
+    QHash<qint64, ReceiptParts::ReceiptRecord> items;
+    QHash<qint64, ReceiptParts::ReceiptRecord> projects;
+    std::vector<ReceiptParts::ReceiptRow> rows; // in the order listed; the total row follows
+    double totalQty = 0;                         // the data rows' added up
+    double totalAmount = 0;
+};
+
+ReceiptRows::ReceiptRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }
+
+const Report::Table &ReceiptRows::header() const
+{
+    return m_data->header;
+}
+
+int ReceiptRows::rowCount() const
+{
+    // The total row follows the others when any receipt was listed.
+    const int rows = int(m_data->rows.size());
+    return rows > 0 ? rows + 1 : 0;
+}
+
+Report::RowKind ReceiptRows::rowKind(int r) const
+{
+    return r == int(m_data->rows.size()) ? Report::RowKind::Total : m_data->rows[size_t(r)].kind;
+}
+
+bool ReceiptRows::rowHidden(int r) const
+{
+    Q_UNUSED(r);
+    return false;
+}
+
+Report::DrillKeys ReceiptRows::drillKeys(int r) const
+{
+    if (rowKind(r) != Report::RowKind::Data)
+        return {};
+    return {.code = m_data->rows[size_t(r)].item->code};
+}
+
+std::optional<double> ReceiptRows::number(int r, int c) const
+{
+    using namespace ReceiptParts;
+    const bool total = r == int(m_data->rows.size());
+    const double qty = total ? m_data->totalQty : m_data->rows[size_t(r)].qty;
+    const double amount = total ? m_data->totalAmount : m_data->rows[size_t(r)].amount;
+    std::optional<double> value;
+    switch (c) {
+    case ReceiptQuantity:
+        value = qty;
+        break;
+    case ReceiptAmount:
+        value = amount;
+        break;
+    case ReceiptPrice:
+        // The amount ÷ the quantity, rounded, where there is a quantity; the total row has none.
+        if (!total && !isZero(qty))
+            value = Round(amount / qty, m_data->priceDecimals);
+        break;
+    default:
+        break;
+    }
+    // Cells that would read 0 are empty.
+    if (value && isZero(*value))
+        return std::nullopt;
+    return value;
+}
+
+QString ReceiptRows::text(int r, int c) const
+{
+    using namespace ReceiptParts;
+    if (r == int(m_data->rows.size()))
+        return c == 1 ? QStringLiteral("合计") : QString();
+    const ReceiptRow &row = m_data->rows[size_t(r)];
+    if (row.kind == Report::RowKind::Subtotal)
+        return c == 1 ? row.project->name + QStringLiteral("(小计)") : QString();
+    const ReceiptRecord &item = *row.item;
+    if (c == ReceiptKey)
+        return item.code;
+    if (c == ReceiptUnit)
+        return item.unit;
+    // By project the project's name on its first row and every row's item; by item the item's texts on
+    // the first row of its code.
+    const int first = m_data->byProject ? 2 : 1;
+    if (m_data->byProject && c == 1)
+        return row.firstOfGroup ? row.project->name : QString();
+    if (!m_data->byProject && !row.firstOfGroup)
+        return QString();
+    if (c == first)
+        return item.code;
+    if (c == first + 1)
+        return item.name;
+    if (c == first + 2)
+        return item.model;
+    return QString();
+}
+
+Result<ReceiptRows> receiptSummaryRows(const QSqlDatabase &db, const Reports::SummaryQuery &query, ReceiptGrouping grouping,
+                                       const SummarySettings &settings)
+{
+    using namespace ReceiptParts;
     const Result<ReceiptFilters> filters = receiptFilters(db, query);
     if (!filters)
-        return Result<Report::Table>(filters.problem());
+        return Result<ReceiptRows>(filters.problem());
     const bool byProject = grouping == ReceiptGrouping::ByProject;
     std::vector<ReceiptGroup> groups;
     if (const Status read = sumReceipts(db, query, byProject, *filters, groups); !read)
-        return Result<Report::Table>(read.problem());
-    const Result<QHash<qint64, ReceiptRecord>> items = receiptItems(db, groups);
+        return Result<ReceiptRows>(read.problem());
+    Result<QHash<qint64, ReceiptRecord>> items = receiptItems(db, groups);
     if (!items)
-        return Result<Report::Table>(items.problem());
-    const Result<QHash<qint64, ReceiptRecord>> projects = receiptProjects(db, groups);
+        return Result<ReceiptRows>(items.problem());
+    Result<QHash<qint64, ReceiptRecord>> projects = receiptProjects(db, groups);
     if (!projects)
-        return Result<Report::Table>(projects.problem());
+        return Result<ReceiptRows>(projects.problem());
 
     // By project code, then item code, ties by id (codes compare as the code columns do); the lines
     // without a project come first, under the empty code.
@@ -267,9 +350,24 @@ Result<Report::Table> receiptSummary(const QSqlDatabase &db, const Reports::Summ
             < std::tie(b.projectRank, b.projectId, b.itemRank, b.itemId);
     });
 
-    Report::Table table(receiptColumns(grouping, settings));
-    fillReceiptTable(table, groups, byProject, *items, *projects, settings);
-    return table;
+    auto data = std::make_shared<ReceiptRows::Data>();
+    data->header = Report::Table(receiptColumns(grouping, settings));
+    data->byProject = byProject;
+    data->priceDecimals = settings.priceDecimals;
+    data->items = std::move(*items);
+    data->projects = std::move(*projects);
+    data->rows = receiptRows(groups, byProject, data->items, data->projects);
+    for (const ReceiptGroup &group : groups) {
+        data->totalQty += group.qty;
+        data->totalAmount += group.amount;
+    }
+    return ReceiptRows(std::move(data));
+}
+
+Result<Report::Table> receiptSummary(const QSqlDatabase &db, const Reports::SummaryQuery &query, ReceiptGrouping grouping,
+                                     const SummarySettings &settings)
+{
+    return Report::tableOf(receiptSummaryRows(db, query, grouping, settings));
 }
 
 } // namespace Dovrak::Summaries

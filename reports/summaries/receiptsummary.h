@@ -1,15 +1,19 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/report/compactrows.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
 #include "reports/summaries/summarysettings.h"
 
 #include <QSqlDatabase>
 
+#include <memory>
+#include <optional>
+
 // The receipt summary (入库汇总表): what the receipts (bill type 1) of a period brought in, per project
 // and item with a "(小计)" row after each project (kind 102), or per item (kind 110), with a "合计" row.
-// GUI-free: the query window frmFind3 runs it and hands the table to frmResult3.
+// GUI-free: the query window frmFind3 runs it and hands the rows to frmResult3.
 //
 //   Reports::SummaryQuery query{.dates = {from, to}, .ranges = {items, suppliers, warehouses, projects}};
 //   Result<Report::Table> rows = Summaries::receiptSummary(db, query, ReceiptGrouping::ByProject, settings);
@@ -32,6 +36,31 @@ enum class ReceiptGrouping {
 inline constexpr int ReceiptByProjectKind = 102;
 inline constexpr int ReceiptByItemKind = 110;
 
+// The rows of the summary kept compactly for the result window: each row as its item, project and sums,
+// the texts, the prices, the emptied zero cells and the total row worked out as they are read. The same
+// cells as receiptSummary gives, without a cell and a text object for each.
+class ReceiptRows final : public Report::CompactRows
+{
+public:
+    struct Data;
+
+    explicit ReceiptRows(std::shared_ptr<const Data> data);
+
+    int rowCount() const override;
+    Report::RowKind rowKind(int r) const override;
+    bool rowHidden(int r) const override;
+    Report::DrillKeys drillKeys(int r) const override;
+
+private:
+    const Report::Table &header() const override;
+    std::optional<double> number(int r, int c) const override;
+    QString text(int r, int c) const override;
+
+    std::shared_ptr<const Data> m_data;
+};
+
+Result<ReceiptRows> receiptSummaryRows(const QSqlDatabase &db, const Reports::SummaryQuery &query, ReceiptGrouping grouping,
+                                       const SummarySettings &settings);
 Result<Report::Table> receiptSummary(const QSqlDatabase &db, const Reports::SummaryQuery &query, ReceiptGrouping grouping,
                                      const SummarySettings &settings);
 

@@ -85,6 +85,12 @@ Result<Report::Table> frmFind3::compute(const QSqlDatabase &db, const Reports::S
                           summarySettingsOf(context()));
 }
 
+Result<std::unique_ptr<Report::TableSource>> frmFind3::computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query)
+{
+    return Report::sourceOf(receiptSummaryRows(
+        db, query, m_Check1->isChecked() ? ReceiptGrouping::ByProject : ReceiptGrouping::ByItem, summarySettingsOf(context())));
+}
+
 frmFind9::frmFind9(Report::Context context, int currentYear, int currentPeriod, QWidget *parent)
     : SummaryFind(productSalesFindSpec(currentYear, currentPeriod), context, parent)
 {

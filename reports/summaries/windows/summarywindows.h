@@ -29,6 +29,7 @@ public:
 protected:
     int reportKind() const override;
     Result<Report::Table> compute(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
+    Result<std::unique_ptr<Report::TableSource>> computeRows(const QSqlDatabase &db, const Reports::SummaryQuery &query) override;
 
 private:
     QCheckBox *m_Check1 = nullptr;

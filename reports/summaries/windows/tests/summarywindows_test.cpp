@@ -102,12 +102,12 @@ TEST_F(SummaryWindowsTest, ReceiptQueryWindowHasFourRangesAndGroupsByProjectUnle
     EXPECT_EQ(result->run().criteriaText(4), QStringLiteral(" 大于等于S01"));
     EXPECT_EQ(result->run().criteriaText(6), QStringLiteral(" 全部"));
     // 二号工程, its subtotal and the total.
-    EXPECT_EQ(result->grid()->table().rowCount(), 3);
+    EXPECT_EQ(result->grid()->source().rowCount(), 3);
 
     find->Check1()->setChecked(false);
     find->cmdXPOK_Click();
     EXPECT_EQ(result->run().kind, 110);
-    EXPECT_EQ(result->grid()->table().rowCount(), 2);
+    EXPECT_EQ(result->grid()->source().rowCount(), 2);
     EXPECT_TRUE(result->grid()->isColumnHidden(4));
 }
 
