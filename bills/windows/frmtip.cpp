@@ -1,6 +1,7 @@
 #include "bills/windows/frmtip.h"
 
 #include "common/ui/listgrid.h"
+#include "common/ui/waitcursor.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -99,6 +100,8 @@ void frmTip::cmdClose_Click()
 bool frmTip::ask(const NegativeStockWarning &warning, int qtyDecimals, QWidget *parent)
 {
     frmTip tip(warning, qtyDecimals, parent);
+    // Asked in the middle of a save, under its wait cursor.
+    const PointerWhileAsking pointer;
     tip.exec();
     // The close box and Esc leave the save to be rolled back, like 关闭.
     return tip.continued() && warning.continueOffered;

@@ -1,6 +1,7 @@
 #include "common/ui/messagebox.h"
 
 #include "common/ui/dialogowner.h"
+#include "common/ui/waitcursor.h"
 
 #include <QMessageBox>
 
@@ -62,6 +63,7 @@ MessageAnswer MessageBoxService::show(const Message &message)
     QMessageBox box(iconOf(message.icon), message.title, message.text, buttonsOf(message.buttons), dialogOwner());
     if (!message.details.isEmpty())
         box.setDetailedText(message.details);
+    const PointerWhileAsking pointer;
     return answerOf(box.exec(), message.buttons);
 }
 

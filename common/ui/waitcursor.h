@@ -7,6 +7,8 @@ namespace Dovrak {
 
 // The wait cursor (or `shape`) over the program while work runs on the window's thread, put back on
 // every way out of its scope; scope it to the work alone, so that it is gone before a message shows.
+// A message or question the work itself must show is answered with the ordinary pointer
+// (PointerWhileAsking).
 class WaitCursor
 {
 public:
@@ -14,6 +16,29 @@ public:
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// While a message or a question waits for the user: the ordinary pointer above the cursor of the work
+// that shows it (a wait cursor would tell the user the program is busy while it waits for them), that
+// cursor back once it is answered. Where no such cursor is set it does nothing.
+class PointerWhileAsking
+{
+public:
+    PointerWhileAsking() : m_lifted(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_lifted)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~PointerWhileAsking()
+    {
+        if (m_lifted)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    PointerWhileAsking(const PointerWhileAsking &) = delete;
+    PointerWhileAsking &operator=(const PointerWhileAsking &) = delete;
+
+private:
+    const bool m_lifted;
 };
 
 } // namespace Dovrak
