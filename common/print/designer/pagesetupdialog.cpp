@@ -1,8 +1,9 @@
 #include "common/print/designer/pagesetupdialog.h"
 
+#include "common/ui/figureedit.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 
 namespace Dovrak::Print {
@@ -41,14 +42,20 @@ PageSetupDialog::PageSetupDialog(const PageSetup &page, QWidget *parent) : QDial
     paperChosen();
 }
 
-QDoubleSpinBox *PageSetupDialog::millimetres(const QString &name, double value, double min)
+FigureEdit *PageSetupDialog::millimetres(const QString &name, double value, double min)
 {
-    auto *spin = new QDoubleSpinBox;
-    spin->setObjectName(name);
-    spin->setRange(min, 2000);
-    spin->setDecimals(1);
-    spin->setValue(value);
-    return spin;
+    auto *edit = new FigureEdit(value, CellType::number(1, min, 2000));
+    edit->setObjectName(name);
+    return edit;
+}
+
+void PageSetupDialog::accept()
+{
+    for (FigureEdit *edit : {m_width, m_height, m_margins[0], m_margins[1], m_margins[2], m_margins[3]}) {
+        if (!edit->take())
+            return;
+    }
+    QDialog::accept();
 }
 
 void PageSetupDialog::paperChosen()

@@ -5,7 +5,10 @@
 #include <QDialog>
 
 class QComboBox;
-class QDoubleSpinBox;
+
+namespace Dovrak {
+class FigureEdit;
+}
 
 namespace Dovrak::Print {
 
@@ -17,15 +20,19 @@ public:
     explicit PageSetupDialog(const PageSetup &page, QWidget *parent = nullptr);
     PageSetup pageSetup() const;
 
+    // Takes every figure typed first: a figure out of its bounds is refused with a message, and the
+    // dialog stays open on it.
+    void accept() override;
+
 private:
     void paperChosen();
-    QDoubleSpinBox *millimetres(const QString &name, double value, double min);
+    FigureEdit *millimetres(const QString &name, double value, double min);
 
     QComboBox *m_paper;
     QComboBox *m_orientation;
-    QDoubleSpinBox *m_width;
-    QDoubleSpinBox *m_height;
-    QDoubleSpinBox *m_margins[4];
+    FigureEdit *m_width;
+    FigureEdit *m_height;
+    FigureEdit *m_margins[4];
 };
 
 } // namespace Dovrak::Print

@@ -1,8 +1,9 @@
 #include "common/print/designer/propertypanel.h"
 
+#include "common/ui/figureedit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -112,14 +113,10 @@ void PropertyPanel::addText(const QString &label, const QString &name, const QSt
 void PropertyPanel::addNumber(const QString &label, const QString &name, double value, double min, double max,
                               std::function<void(Template &, double)> apply)
 {
-    auto *spin = new QDoubleSpinBox;
-    spin->setObjectName(name);
-    spin->setRange(min, max);
-    spin->setDecimals(1);
-    spin->setSingleStep(0.5);
-    spin->setValue(value);
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this, apply](double v) { m_edit([&](Template &t) { apply(t, v); }); });
-    m_form->addRow(label, spin);
+    auto *edit = new FigureEdit(value, CellType::number(1, min, max));
+    edit->setObjectName(name);
+    connect(edit, &FigureEdit::figureTaken, this, [this, apply](double v) { m_edit([&](Template &t) { apply(t, v); }); });
+    m_form->addRow(label, edit);
 }
 
 void PropertyPanel::addCheck(const QString &label, const QString &name, bool value, std::function<void(Template &, bool)> apply)

@@ -12,6 +12,7 @@
 #include "common/print/tests/billrows.h"
 #include "common/print/tests/pdftext.h"
 #include "common/print/tests/storetables.h"
+#include "common/ui/figureedit.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -262,6 +263,20 @@ TEST_F(Designer, PanelToolsViewsAndPageSetupEditTheTemplate)
     ASSERT_NE(text, nullptr);
     text->setText(QStringLiteral("库管员:"));
     EXPECT_EQ(designer->currentTemplate().band(BandKind::PageFooter)->items.at(2).text, QStringLiteral("库管员:"));
+    // A position is taken when it is left: past its bound with a word and no change, else as typed.
+    auto *left = designer->panel()->findChild<FigureEdit *>(QStringLiteral("propX"));
+    ASSERT_NE(left, nullptr);
+    for (const auto &[typed, shouldTake] : {std::pair{QStringLiteral("5000"), false}, std::pair{QStringLiteral("-12.5"), true}}) {
+        recorder().clear();
+        const double before = designer->currentTemplate().band(BandKind::PageFooter)->items.at(2).x;
+        left->setText(typed);
+        left->setModified(true);
+        Q_EMIT left->editingFinished();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(recorder().texts().size(), shouldTake ? 0 : 1) << qPrintable(typed);
+        EXPECT_DOUBLE_EQ(designer->currentTemplate().band(BandKind::PageFooter)->items.at(2).x,
+                         shouldTake ? typed.toDouble() : before);
+    }
 
     const qsizetype columns = designer->currentTemplate().table.columns.size();
     canvas->select(DesignRef::ofColumn(7));
@@ -295,6 +310,29 @@ TEST_F(Designer, PanelToolsViewsAndPageSetupEditTheTemplate)
     if (qEnvironmentVariableIsSet("DOVRAK_SCREENSHOT_DIR"))
         window->grab().save(qEnvironmentVariable("DOVRAK_SCREENSHOT_DIR") + QStringLiteral("/designer.png"));
     recorder().answerNext(MessageAnswer::No);
+}
+
+// A margin typed past its bound is refused with a word when OK is pressed, and the dialog stays open on
+// it; a figure within bounds is taken as typed.
+TEST(PageSetupFigures, AMarginPastItsBoundKeepsTheDialogOpen)
+{
+    recorder().clear();
+    PageSetupDialog dialog(PageSetup{});
+    auto *margin = dialog.findChild<FigureEdit *>(QStringLiteral("txtMargin0"));
+    ASSERT_NE(margin, nullptr);
+    margin->setText(QStringLiteral("2500"));
+    margin->setModified(true);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(recorder().texts(), QStringList{QStringLiteral("数值超出范围：最大 2,000")});
+    EXPECT_EQ(margin->text(), QStringLiteral("2500"));
+
+    margin->setText(QStringLiteral("12.5"));
+    margin->setModified(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(dialog.pageSetup().marginLeft, 12.5);
+    EXPECT_DOUBLE_EQ(dialog.pageSetup().marginTop, 12);
 }
 
 TEST_F(Designer, ReportKindsAndWorkFilesAreTargetsToo)
