@@ -22,14 +22,17 @@ CellType valueCellType(const FieldDefinition &field, const QList<LookupEntry> &l
             texts.append(entry.text);
         return CellType::combo(texts);
     }
+    // A figure read from the record is kept as stored (an import may store more decimals than the field
+    // shows), so that saving the record for another field's sake leaves it as it was; the decimals and
+    // bounds are what the cell takes from the keyboard.
     switch (field.fieldType) {
     case DateField:
         return CellType::date();
     case CurrencyField:
-        return CellType::number(2);
+        return CellType::fullNumber(2);
     case NumberField:
-        return field.bounds.applies() ? CellType::number(field.decimals, field.bounds.minimum, field.bounds.maximum)
-                                      : CellType::number(field.decimals);
+        return field.bounds.applies() ? CellType::fullNumber(field.decimals, field.bounds.minimum, field.bounds.maximum)
+                                      : CellType::fullNumber(field.decimals);
     default:
         return CellType::text();
     }

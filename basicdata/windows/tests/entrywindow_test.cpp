@@ -253,6 +253,22 @@ TEST_F(EntryWindow, StockLevelsThatMakeNoSenseAreRefusedNamingTheField)
     }
 }
 
+// A stored figure with more decimals than its field takes from the keyboard (as an import may store it)
+// is kept when the record is saved for another field's sake.
+TEST_F(EntryWindow, AStoredFigureIsKeptWhenAnotherFieldIsSaved)
+{
+    const int id = addRecord(3, 0, u"001"_s, u"PPR 管 Φ25"_s, {{u"fInPrice"_s, u"12.3456"_s}});
+    auto window = open(3, EditMode::Edit, id);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(grid->value(rowOf(u"采购价"_s), RecordEntryGrid::Value).toDouble(), 12.3456);
+    Sheet &sheet = *control<Sheet>(window.get(), u"fps1"_s);
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(sheet, {{rowOf(u"规格型号"_s), RecordEntryGrid::Value, u"D32"_s, {}}}),
+              QStringList());
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(value(u"SELECT fmodel || '|' || fInPrice FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"D32|12.3456"_s);
+}
+
 // A figure typed into a number field is kept whole or refused naming its bound, the cell staying open
 // on what was typed; the save while it holds such a text saves nothing.
 TEST_F(EntryWindow, TypedFiguresAreKeptOrRefusedNamingTheBound)
