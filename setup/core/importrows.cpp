@@ -80,10 +80,23 @@ Status ImportRows::endBatch()
 
 Result<ImportRows::RowOutcome> ImportRows::importRow(qsizetype row)
 {
-    const bool category = sheetCellText(cell(row, CategoryFlagRow)).trimmed() == CategoryYes;
-    const QString parent = sheetCellText(sheetCell(m_sheet, row, ParentColumn));
+    // The cells that place the row hold no formula without its result: read as empty, a category would
+    // be taken for a record, or a row put at the top of the tree.
+    const QVariant flag = cell(row, CategoryFlagRow);
+    const QVariant parentCell = sheetCell(m_sheet, row, ParentColumn);
+    for (const auto &[placing, caption] : {std::pair{flag, CategoryFlagCaption}, std::pair{parentCell, ParentCaption}}) {
+        if (isFormulaWithoutResult(placing))
+            return RowOutcome{RowResult::Failed, formulaWithoutResultMessage(caption)};
+    }
+    const bool category = sheetCellText(flag).trimmed() == CategoryYes;
+    const QString parent = sheetCellText(parentCell);
     if (category) {
-        const QString name = sheetCellText(sheetCell(m_sheet, row, CategoryNameColumn)).trimmed();
+        const QVariant nameCell = sheetCell(m_sheet, row, CategoryNameColumn);
+        if (isFormulaWithoutResult(nameCell)) {
+            const QString heading = sheetCellText(sheetCell(m_sheet, 0, CategoryNameColumn)).trimmed();
+            return RowOutcome{RowResult::Failed, formulaWithoutResultMessage(heading)};
+        }
+        const QString name = sheetCellText(nameCell).trimmed();
         if (name.isEmpty())
             return RowOutcome{};
         return underSavepoint([&] { return ensureCategory(parent, name); });

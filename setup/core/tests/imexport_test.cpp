@@ -497,6 +497,10 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
         {ColSupplier, formula, u"默认供应商：公式没有计算结果"_s},
         {1, formula, u"代码：公式没有计算结果"_s},
         {ColName, formula, u"名称：公式没有计算结果"_s},
+        // Nor in the cells that place the row: it would be put at the top of the tree, or taken for a
+        // record where it is a category.
+        {3, formula, u"所属分类：公式没有计算结果"_s},
+        {2, formula, u"是否为分类：公式没有计算结果"_s},
     };
     const QVariantList headings = exported().first();
     int code = 500;
@@ -513,6 +517,13 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
             EXPECT_EQ(outcome->log, QStringList{u"行号：2  "_s + c.reason}) << code;
         }
     }
+    // A category's name stands in the code column.
+    QVariantList formulaCategory(ImExportColumns);
+    formulaCategory[1] = formula;
+    formulaCategory[2] = u"是"_s;
+    const auto category = import({headings, formulaCategory}, Setup::ImportMode::Append);
+    ASSERT_TRUE(category.ok());
+    EXPECT_EQ(category->log, QStringList{u"行号：2  代码：公式没有计算结果"_s});
     EXPECT_EQ(value(u"SELECT count(*) FROM icitem AS i LEFT JOIN tblStockbal AS s ON s.fitemid = i.fitemid "
                     "WHERE abs(s.fqty) >= 1e12 OR abs(i.fInPrice) >= 1e12"_s)
                   .toInt(),
