@@ -72,8 +72,8 @@ Result<PreparedRecord> checkBeforeSave(const QSqlDatabase &db, const ItemClass &
     Result<PreparedRecord> prepared = prepareValues(input);
     if (!prepared)
         return prepared;
-    if (const Status levels = checkStockLevels(itemClass, input); !levels)
-        return levels.problem();
+    if (const Status figures = checkItemFigures(itemClass, input); !figures)
+        return figures.problem();
     if (const Status free = checkCodeFree(db, itemClass, itemId, input); !free)
         return free.problem();
     if (input.parentId > 0) {

@@ -144,39 +144,54 @@ TEST_F(RecordSave, RequiredFieldsNameTheFirstEmptyOne)
     EXPECT_EQ(checkRequiredFields(input).error(), u"短代码"_s + MsgRequiredSuffix);
 }
 
-// A stock level below zero, or a minimum above the maximum, is refused naming the field; a blank
-// level is stored as 0 and judged so. Nothing of a refused record is stored.
-TEST_F(RecordSave, StockLevelsBelowZeroOrCrossedAreRefused)
+// A price or a stock level below zero, or a minimum above the maximum, is refused naming the field; a
+// blank figure is stored as 0 and judged so. Nothing of a refused record is stored.
+TEST_F(RecordSave, ItemFiguresBelowZeroOrCrossedLevelsAreRefused)
 {
-    const int id = addRecord(3, 0, u"R801"_s, u"防水卷材"_s, {{u"fMinQty"_s, u"2"_s}, {u"fMaxQty"_s, u"9"_s}});
+    const int id = addRecord(3, 0, u"R801"_s, u"防水卷材"_s,
+                             {{u"fMinQty"_s, u"2"_s}, {u"fMaxQty"_s, u"9"_s}, {u"fInPrice"_s, u"3"_s}, {u"fOutPrice"_s, u"4"_s}});
+    const auto levels = [](const QString &minimum, const QString &maximum) {
+        return QHash<QString, QString>{{u"fMinQty"_s, minimum}, {u"fMaxQty"_s, maximum}};
+    };
+    const auto prices = [](const QString &in, const QString &out) {
+        return QHash<QString, QString>{{u"fInPrice"_s, in}, {u"fOutPrice"_s, out}};
+    };
     struct Case
     {
-        QString minimum;
-        QString maximum;
+        QHash<QString, QString> figures;
         QString refusal; // empty: stored
     };
     const Case cases[] = {
-        {u"-5"_s, u"-5"_s, u"最低库存不能为负数!"_s},
-        {u"1234.56"_s, u"-5"_s, u"最高库存不能为负数!"_s},
-        {u"1234.56"_s, u"100"_s, u"最低库存不能大于最高库存!"_s},
-        {u"5"_s, u" "_s, u"最低库存不能大于最高库存!"_s},
-        {u"0.01"_s, u"0"_s, u"最低库存不能大于最高库存!"_s},
-        {u"-0.5"_s, u""_s, u"最低库存不能为负数!"_s},
-        {u"12.5"_s, u"12.5"_s, QString()},
-        {u""_s, u"30"_s, QString()},
-        {u""_s, u""_s, QString()},
+        {levels(u"-5"_s, u"-5"_s), u"最低库存不能为负数!"_s},
+        {levels(u"1234.56"_s, u"-5"_s), u"最高库存不能为负数!"_s},
+        {levels(u"1234.56"_s, u"100"_s), u"最低库存不能大于最高库存!"_s},
+        {levels(u"5"_s, u" "_s), u"最低库存不能大于最高库存!"_s},
+        {levels(u"0.01"_s, u"0"_s), u"最低库存不能大于最高库存!"_s},
+        {levels(u"-0.5"_s, u""_s), u"最低库存不能为负数!"_s},
+        {levels(u"12.5"_s, u"12.5"_s), QString()},
+        {levels(u""_s, u"30"_s), QString()},
+        {levels(u""_s, u""_s), QString()},
+        {prices(u"-5"_s, u"4"_s), u"采购价不能为负数!"_s},
+        {prices(u"3"_s, u"-0.01"_s), u"销售价不能为负数!"_s},
+        {prices(u"-1"_s, u"-1"_s), u"采购价不能为负数!"_s},
+        {prices(u"0"_s, u""_s), QString()},
+        {prices(u"1234.5"_s, u"0.01"_s), QString()},
     };
+    const QString stored =
+        u"SELECT fMinQty || '|' || fMaxQty || '|' || fInPrice || '|' || fOutPrice FROM icitem WHERE fitemid = ?"_s;
     for (const Case &c : cases) {
-        SCOPED_TRACE(qPrintable(c.minimum + u" / "_s + c.maximum));
-        const QString before = value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString();
-        const QHash<QString, QString> levels = {{u"fMinQty"_s, c.minimum}, {u"fMaxQty"_s, c.maximum}};
+        SCOPED_TRACE(qPrintable(QStringList(c.figures.values()).join(u" / "_s)));
+        const QString before = value(stored, {id}).toString();
         const int items = itemCount();
-        const Result<int> inserted = insert(recordInput(3, 0, u"R802"_s, u"新卷材"_s, levels));
-        const Result<int> updated = update(id, recordInput(3, 0, u"R801"_s, u"防水卷材"_s, levels));
+        const Result<int> inserted = insert(recordInput(3, 0, u"R802"_s, u"新卷材"_s, c.figures));
+        const Result<int> updated = update(id, recordInput(3, 0, u"R801"_s, u"防水卷材"_s, c.figures));
         if (c.refusal.isEmpty()) {
             ASSERT_TRUE(inserted.ok() && updated.ok()) << qPrintable(inserted.error() + updated.error());
-            EXPECT_EQ(value(u"SELECT fMinQty FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), c.minimum.toDouble());
-            EXPECT_EQ(value(u"SELECT fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), c.maximum.toDouble());
+            for (auto figure = c.figures.cbegin(); figure != c.figures.cend(); ++figure) {
+                EXPECT_EQ(value(u"SELECT %1 FROM icitem WHERE fitemid = ?"_s.arg(figure.key()), {id}).toDouble(),
+                          figure.value().toDouble())
+                    << qPrintable(figure.key());
+            }
             exec(u"DELETE FROM icitem WHERE fitemid = ?"_s, {*inserted});
             exec(u"DELETE FROM tblItem WHERE fitemid = ?"_s, {*inserted});
             continue;
@@ -185,6 +200,6 @@ TEST_F(RecordSave, StockLevelsBelowZeroOrCrossedAreRefused)
         EXPECT_EQ(inserted.error(), c.refusal);
         EXPECT_EQ(updated.error(), c.refusal);
         EXPECT_EQ(itemCount(), items);
-        EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(), before);
+        EXPECT_EQ(value(stored, {id}).toString(), before);
     }
 }

@@ -253,6 +253,39 @@ TEST_F(EntryWindow, StockLevelsThatMakeNoSenseAreRefusedNamingTheField)
     }
 }
 
+// 采购价 and 销售价 typed into an item's record and saved: a price below zero is refused with a
+// message naming the field, as a stock level below zero is, and the record keeps what it had.
+TEST_F(EntryWindow, ItemPricesBelowZeroAreRefusedNamingTheField)
+{
+    const int id = addRecord(3, 0, u"P01"_s, u"镀锌钢管"_s, {{u"fInPrice"_s, u"12.5"_s}, {u"fOutPrice"_s, u"15"_s}});
+    struct Case
+    {
+        QString inPrice;
+        QString outPrice;
+        QString message;
+        QString stored; // fInPrice|fOutPrice after the save
+    };
+    const Case cases[] = {
+        {u"-5"_s, u"15"_s, u"采购价不能为负数!"_s, u"12.5|15.0"_s},
+        {u"12.5"_s, u"-0.01"_s, u"销售价不能为负数!"_s, u"12.5|15.0"_s},
+        {u"-1,234.5"_s, u"-1"_s, u"采购价不能为负数!"_s, u"12.5|15.0"_s},
+        {u"0"_s, u"1,234.5"_s, u"数据修改成功!"_s, u"0.0|1234.5"_s},
+    };
+    auto window = open(3, EditMode::Edit, id);
+    Dovrak::Testing::activate(window.get());
+    Sheet *fps1 = control<Sheet>(window.get(), u"fps1"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.inPrice + u" / "_s + c.outPrice));
+        EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(*fps1,
+                                                         {{rowOf(u"采购价"_s), RecordEntryGrid::Value, c.inPrice, {}},
+                                                          {rowOf(u"销售价"_s), RecordEntryGrid::Value, c.outPrice, {}}}),
+                  QStringList());
+        press(window.get(), u"Save"_s);
+        EXPECT_EQ(Dovrak::Testing::messages().lastText(), c.message);
+        EXPECT_EQ(value(u"SELECT fInPrice || '|' || fOutPrice FROM icitem WHERE fitemid = ?"_s, {id}).toString(), c.stored);
+    }
+}
+
 // A stored figure with more decimals than its field takes from the keyboard (as an import may store it)
 // is kept when the record is saved for another field's sake.
 TEST_F(EntryWindow, AStoredFigureIsKeptWhenAnotherFieldIsSaved)
@@ -283,7 +316,12 @@ TEST_F(EntryWindow, TypedFiguresAreKeptOrRefusedNamingTheBound)
                   sheet,
                   {{price, RecordEntryGrid::Value, u"1e13"_s, u"数值超出范围：最大 999,999,999,999.99"_s},
                    {price, RecordEntryGrid::Value, u"12.345"_s, u"小数位数超出范围：最多 2 位"_s},
-                   {price, RecordEntryGrid::Value, u"12a"_s, u"请录入数字!"_s}}),
+                   {price, RecordEntryGrid::Value, u"12a"_s, u"请录入数字!"_s},
+                   {price, RecordEntryGrid::Value, u"0,75"_s, u"请录入数字!"_s},
+                   {price, RecordEntryGrid::Value, u"12,5"_s, u"请录入数字!"_s},
+                   {price, RecordEntryGrid::Value, u"1,00"_s, u"请录入数字!"_s},
+                   {price, RecordEntryGrid::Value, u",5"_s, u"请录入数字!"_s},
+                   {price, RecordEntryGrid::Value, u"1,2,3"_s, u"请录入数字!"_s}}),
               QStringList());
 
     ASSERT_FALSE(Dovrak::Testing::typeIntoCell(sheet, price, RecordEntryGrid::Value, u"1e308"_s).messages.isEmpty());
