@@ -3,6 +3,7 @@
 #include "common/platform/messages.h"
 #include "common/print/designer/frmfielddescription.h"
 #include "common/print/designer/pagesetupdialog.h"
+#include "common/print/designer/propertypanel.h"
 #include "common/print/designer/templatedesigner.h"
 #include "common/print/printpreview.h"
 #include "common/print/templateformat.h"
@@ -126,6 +127,9 @@ QString frmUserDesign::checkDirty() const
 
 bool frmUserDesign::MenuSaleToModule_Click()
 {
+    // What is typed and not yet left is taken first, so that no stale figure is saved in its place.
+    if (!m_designer->panel()->takeTyped())
+        return false;
     const Status saved = m_target->save(serializeTemplate(m_designer->currentTemplate()));
     if (!saved) {
         showMessage(saved.error(), MessageIcon::Warning);
@@ -138,6 +142,8 @@ bool frmUserDesign::MenuSaleToModule_Click()
 
 void frmUserDesign::MenuFileSaveAS_Click()
 {
+    if (!m_designer->panel()->takeTyped())
+        return;
     const QString path = chooseSaveFile(this, m_target->fileFilter());
     if (path.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #include "common/print/designer/propertypanel.h"
 
 #include "common/ui/figureedit.h"
+#include "common/ui/sheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,13 +11,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace Dovrak::Print {
 
 namespace {
 
 constexpr double MaxMm = 2000;
+
+// The columns of the record-set fields.
+constexpr int FieldNameColumn = 0;
+constexpr int FieldTypeColumn = 1;
 
 QStringList fontFamilies()
 {
@@ -170,25 +174,31 @@ void PropertyPanel::showPage()
 
 void PropertyPanel::addFieldTable()
 {
-    auto *table = new QTableWidget(int(m_template->fields.size()), 2);
+    auto *table = new Sheet;
     table->setObjectName(QStringLiteral("propFields"));
-    table->setHorizontalHeaderLabels({QStringLiteral("字段名"), QStringLiteral("类型")});
+    // A field's type is a figure from 0 to 255, taken whole when its cell is left or refused naming
+    // the bound, as the panel's other figures are.
+    table->setColumns({{QStringLiteral("字段名"), CellType::text()}, {QStringLiteral("类型"), CellType::number(0, 0, 255)}});
     table->horizontalHeader()->setStretchLastSection(true);
+    SheetModel *model = table->sheetModel();
+    model->setRowCount(int(m_template->fields.size()));
     for (int r = 0; r < m_template->fields.size(); ++r) {
-        table->setItem(r, 0, new QTableWidgetItem(m_template->fields.at(r).name));
-        table->setItem(r, 1, new QTableWidgetItem(QString::number(m_template->fields.at(r).type)));
+        model->setValue(r, FieldNameColumn, m_template->fields.at(r).name);
+        model->setValue(r, FieldTypeColumn, m_template->fields.at(r).type);
     }
-    connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *cell) {
-        const int row = cell->row();
-        const QString text = cell->text().trimmed();
-        const bool nameColumn = cell->column() == 0;
+    connect(model, &SheetModel::cellEdited, this, [this, model](int row, int column) {
+        // An emptied type is type 0, shown as such.
+        if (column == FieldTypeColumn && !model->value(row, column).isValid())
+            model->setValue(row, column, 0);
+        const QString name = model->text(row, FieldNameColumn).trimmed();
+        const int type = int(model->number(row, FieldTypeColumn));
         m_edit([&](Template &t) {
             if (row >= t.fields.size())
                 return;
-            if (nameColumn)
-                t.fields[row].name = text;
+            if (column == FieldNameColumn)
+                t.fields[row].name = name;
             else
-                t.fields[row].type = std::clamp(text.toInt(), 0, 255);
+                t.fields[row].type = type;
         });
     });
     auto *add = new QPushButton(QStringLiteral("添加字段"));
@@ -200,6 +210,17 @@ void PropertyPanel::addFieldTable()
     m_form->addRow(new QLabel(QStringLiteral("记录集字段")));
     m_form->addRow(table);
     m_form->addRow(add);
+}
+
+bool PropertyPanel::takeTyped()
+{
+    if (auto *fields = findChild<Sheet *>(QStringLiteral("propFields")); fields && !fields->commitEditing())
+        return false;
+    for (FigureEdit *edit : findChildren<FigureEdit *>()) {
+        if (!edit->take())
+            return false;
+    }
+    return true;
 }
 
 void PropertyPanel::showBand()

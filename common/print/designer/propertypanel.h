@@ -23,6 +23,9 @@ public:
     PropertyPanel(const Template *tmpl, Edit edit, QWidget *parent = nullptr);
     void show(const DesignRef &ref);
     const DesignRef &shown() const { return m_ref; }
+    // Takes what is typed into a figure or a field's cell and not yet left, as leaving it would: false
+    // when something typed is refused (said in words, its edit or cell keeping the text and the focus).
+    [[nodiscard]] bool takeTyped();
 
 Q_SIGNALS:
     // A column asks to move (-1 left, +1 right) or to be removed (0).

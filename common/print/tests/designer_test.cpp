@@ -13,7 +13,9 @@
 #include "common/print/tests/pdftext.h"
 #include "common/print/tests/storetables.h"
 #include "common/ui/figureedit.h"
+#include "common/ui/sheet.h"
 #include "testsupport/modal.h"
+#include "testsupport/sheettyping.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -333,6 +335,60 @@ TEST(PageSetupFigures, AMarginPastItsBoundKeepsTheDialogOpen)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(dialog.pageSetup().marginLeft, 12.5);
     EXPECT_DOUBLE_EQ(dialog.pageSetup().marginTop, 12);
+}
+
+// A field's type typed into the record-set fields is a figure from 0 to 255: anything else is refused
+// naming the bound when the cell is left, and a save while the cell holds such a text saves nothing.
+TEST_F(Designer, AFieldTypeOutOfItsBoundIsRefusedNamingIt)
+{
+    auto window = openDesigner();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TemplateDesigner *designer = window->designer();
+    designer->canvas()->select(DesignRef::page());
+    auto *fields = designer->panel()->findChild<Sheet *>(QStringLiteral("propFields"));
+    ASSERT_NE(fields, nullptr);
+    const Template before = designer->currentTemplate();
+    ASSERT_FALSE(before.fields.isEmpty());
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(*fields,
+                                                     {{0, 1, QStringLiteral("-7"), QStringLiteral("数值超出范围：最小 0")},
+                                                      {0, 1, QStringLiteral("abc"), QStringLiteral("请录入数字!")},
+                                                      {0, 1, QStringLiteral("999"), QStringLiteral("数值超出范围：最大 255")},
+                                                      {0, 1, QStringLiteral("1.5"), QStringLiteral("请录入整数!")},
+                                                      {0, 1, QStringLiteral("0,75"), QStringLiteral("请录入数字!")}}),
+              QStringList());
+    EXPECT_EQ(designer->currentTemplate().fields, before.fields) << "nothing refused is taken";
+    EXPECT_FALSE(designer->isChanged());
+
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(*fields, {{0, 1, QStringLiteral("255"), {}}, {1, 1, QString(), {}}}),
+              QStringList());
+    EXPECT_EQ(designer->currentTemplate().fields.at(0).type, 255);
+    EXPECT_EQ(designer->currentTemplate().fields.at(1).type, 0) << "an emptied type is type 0";
+    EXPECT_EQ(fields->sheetModel()->text(1, 1), QStringLiteral("0"));
+
+    // Typed and not left: the save takes it or refuses it.
+    const auto typeWithoutLeaving = [&](const QString &text) {
+        fields->setFocus();
+        ASSERT_TRUE(fields->setCurrentCell(0, 1));
+        QTest::keyClick(fields, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+    };
+    typeWithoutLeaving(QStringLiteral("300"));
+    recorder().clear();
+    EXPECT_FALSE(window->MenuSaleToModule_Click());
+    EXPECT_EQ(recorder().texts(), QStringList{QStringLiteral("数值超出范围：最大 255")});
+    EXPECT_EQ(stored().fields, before.fields) << "nothing saved";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    typeWithoutLeaving(QStringLiteral("12"));
+    recorder().clear();
+    EXPECT_TRUE(window->MenuSaleToModule_Click());
+    EXPECT_EQ(recorder().texts(), QStringList{MsgSaved});
+    EXPECT_EQ(stored().fields.at(0).type, 12);
+    EXPECT_EQ(stored().fields.at(1).type, 0);
 }
 
 TEST_F(Designer, ReportKindsAndWorkFilesAreTargetsToo)
