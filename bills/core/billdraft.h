@@ -64,8 +64,10 @@ enum class BillRefusal {
     NoLines,          // "请录入明细!"
     NoBillNumber,     // "请输入单据编号!"
     EmptyQuantity,    // "第r行第c列不能为空！"          (place: row and column)
-    InvalidCell,      // a number cell that holds no number (place: row and column), or a draft's number
-                      // that is not finite or out of bounds ("数值超出范围: …"; place: the line's row)
+    InvalidCell,      // a number cell that holds no number ("第r行第c列的数值不正确！") or one beyond the
+                      // bound of stored numbers ("第r行金额数值超出范围：最大 …"; place: row and column), or
+                      // a draft's number that is not finite or out of bounds ("数值超出范围: …"; place: the
+                      // line's row)
     DuplicateNumber,  // "单据编号不能重复!" (new bill), "编号不能重复!" (change)
     NoNumberingRule,  // the bill type has no numbering rule and the number is not typed
     NotFound,         // "数据读取错误!" / "数据读取错误！"

@@ -92,6 +92,20 @@ Problem cellRefused(BillRefusal refusal, const QString &message, int row, int co
     return Status::refused(refusal, message, Place{-1, row, column}).problem();
 }
 
+// A number cell of a line that no line may hold: a figure of the bound of stored numbers or beyond
+// is refused naming the column's caption and the bound ("第2行金额数值超出范围：最大
+// 999,999,999,999.99"), any other text as no correct number.
+Problem numberCellRefused(const GridColumn &column, int row, int c, const QString &text)
+{
+    // A figure too large for a double reads as an infinity of its sign.
+    const double number = text.trimmed().toDouble();
+    const bool outOfBound = !changeToFloat(text).is(NumberProblem::NotANumber) && !std::isnan(number);
+    const QString message = outOfBound
+        ? cellRefusalMessage(row + 1, column.caption, unstorableNumberMessage(number, column.decimals))
+        : invalidNumberMessage(row + 1, c);
+    return cellRefused(BillRefusal::InvalidCell, message, row, c);
+}
+
 } // namespace
 
 BillModel::BillModel(BillLayout layout) : m_layout(std::move(layout))
@@ -249,7 +263,9 @@ bool BillModel::priceFromAmount(int row)
     const int amount = m_layout.roleColumn(Role::Amount);
     if (qty <= 0 || price <= 0 || amount <= 0 || row < 0 || row >= rowCount())
         return false;
-    if (cell(row, qty).text.trimmed().isEmpty() || cell(row, amount).text.trimmed().isEmpty())
+    // An emptied amount is an amount of 0, as a save stores it: the price is worked out from it as
+    // from a typed 0, so that the line is stored as it shows (quantity × price = amount).
+    if (cell(row, qty).text.trimmed().isEmpty())
         return false;
     const Result<double> q = changeToFloat(cell(row, qty).text);
     const Result<double> a = changeToFloat(cell(row, amount).text);
@@ -563,7 +579,9 @@ Result<BillDraft> BillModel::makeDraft() const
                 line.values.append(*id);
             } else if (column.isNumeric() || column.role == Role::Rate) {
                 const Result<double> number = changeToFloat(value.text);
-                if (!number || (column.nonNegative && *number < 0))
+                if (!number)
+                    return numberCellRefused(column, row, c, value.text);
+                if (column.nonNegative && *number < 0)
                     return cellRefused(BillRefusal::InvalidCell, invalidNumberMessage(row + 1, c), row, c);
                 double stored = isPercent(column) ? *number / 100 : *number;
                 if (m_red && column.red)

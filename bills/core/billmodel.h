@@ -2,8 +2,8 @@
 
 #include "bills/core/billcontext.h"
 #include "bills/core/billdraft.h"
-#include "bills/core/entrylayout.h"
 #include "bills/core/billsettings.h"
+#include "bills/core/entrylayout.h"
 #include "bills/core/itemprice.h"
 
 #include <QDate>
@@ -129,7 +129,8 @@ public:
     int firstRowWithoutItem(int row) const;
     // An amount typed on a line whose quantity is filled derives the price: amount ÷ quantity (to 15
     // significant digits), unless the amount already is quantity × price (to the amount's
-    // decimals) or the quantity is empty or 0. An amount whose sign differs from the quantity's (a
+    // decimals) or the quantity is empty or 0; an emptied amount is an amount of 0, and makes the
+    // price 0 as a typed 0 does. An amount whose sign differs from the quantity's (a
     // stocktake's loss typed as a positive amount) takes the quantity's sign first, so that the
     // price is never negative. True when the price or the amount changed.
     bool priceFromAmount(int row);
@@ -172,9 +173,11 @@ public:
     // A refusal names the header field or the cell (Problem::place).
     Status validate(BillMode mode, const SaveOptions &options) const;
 
-    // The draft the engine stores, with the change stamp of a loaded bill; InvalidCell ("第r行第c列的
-    // 数值不正确！", and the cell) when a number cell holds no number, NaN, an infinity or a number of
-    // NumberLimit (1e12) or more in magnitude (conversions.h), or a bounded one a negative number.
+    // The draft the engine stores, with the change stamp of a loaded bill; InvalidCell with the cell
+    // when a number cell holds an infinity or a number of NumberLimit (1e12) or more in magnitude,
+    // naming the column's caption and the bound at its decimals ("第2行金额数值超出范围：最大
+    // 999,999,999,999.99"), or holds no number, NaN, or in a bounded column a negative number
+    // ("第r行第c列的数值不正确！").
     Result<BillDraft> makeDraft() const;
 
     // validate(), makeDraft() and the engine's insertBill (mode New) or updateBill (mode Modify).

@@ -41,6 +41,32 @@ QString numberOutOfRangeMessage(const QString &shown)
     return QStringLiteral("数值超出范围: \"%1\"").arg(shown);
 }
 
+QString aboveBoundMessage(const QString &bound)
+{
+    return QStringLiteral("数值超出范围：最大 %1").arg(bound);
+}
+
+QString belowBoundMessage(const QString &bound)
+{
+    return QStringLiteral("数值超出范围：最小 %1").arg(bound);
+}
+
+QString largestStorableText(int decimals)
+{
+    const QString whole = formatNumber(std::floor(StoredNumberLimit - 1), QStringLiteral("#,###"));
+    return decimals > 0 ? whole + u'.' + QString(decimals, u'9') : whole;
+}
+
+QString unstorableNumberMessage(double value, int decimals)
+{
+    return value < 0 ? belowBoundMessage(u'-' + largestStorableText(decimals)) : aboveBoundMessage(largestStorableText(decimals));
+}
+
+QString cellRefusalMessage(int row, const QString &caption, const QString &why)
+{
+    return QStringLiteral("第%1行%2%3").arg(row).arg(caption, why);
+}
+
 namespace {
 
 // A decimal number: ±digits × 10^power, the digits without leading or trailing zeros (none for zero).
@@ -81,10 +107,9 @@ Decimal decimalOfDouble(double value, int significantDigits = 0)
 {
     char text[64];
     const double magnitude = std::fabs(value);
-    const std::to_chars_result written =
-        significantDigits > 0
-            ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, significantDigits - 1)
-            : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+    const std::to_chars_result written = significantDigits > 0
+        ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, significantDigits - 1)
+        : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
     return decimalFromScientific(text, written.ptr, std::signbit(value));
 }
 

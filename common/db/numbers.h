@@ -27,6 +27,20 @@ bool holdsNumber(const QVariant &value);
 
 // 数值超出范围: "<shown>", `shown` the number as typed or read.
 QString numberOutOfRangeMessage(const QString &shown);
+// "数值超出范围：最大 <bound>" and "数值超出范围：最小 <bound>": a figure beyond a bound of a cell or
+// of stored numbers, the bound written as the windows write figures.
+QString aboveBoundMessage(const QString &bound);
+QString belowBoundMessage(const QString &bound);
+// The largest figure below the bound of stored numbers at `decimals`: "999,999,999,999.99" for two.
+// Written out, since at many decimals no double holds it.
+QString largestStorableText(int decimals);
+// Why a figure no stored row may hold is refused, naming the bound it passes at `decimals`:
+//   unstorableNumberMessage(3.2e13, 2)  -> "数值超出范围：最大 999,999,999,999.99"
+//   unstorableNumberMessage(-1e12, 0)   -> "数值超出范围：最小 -999,999,999,999"
+QString unstorableNumberMessage(double value, int decimals);
+// A refusal of a grid's cell, naming its row (counted from 1) and its column's caption:
+//   cellRefusalMessage(3, u"金额"_s, unstorableNumberMessage(…)) -> "第3行金额数值超出范围：最大 …"
+QString cellRefusalMessage(int row, const QString &caption, const QString &why);
 // The value, or exactly 0 when it counts as zero (no "-0.00" on screen).
 inline double cleanZero(double value)
 {

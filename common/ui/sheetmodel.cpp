@@ -73,21 +73,6 @@ bool isEmptyValue(const QVariant &value)
     return value.typeId() == QMetaType::QString && value.toString().isEmpty();
 }
 
-// A number typed or pasted the way people write it: blanks and thousands separators are allowed.
-std::optional<double> parseNumber(const QVariant &value)
-{
-    if (value.typeId() != QMetaType::QString) {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        return ok ? std::optional<double>(number) : std::nullopt;
-    }
-    QString text = value.toString().trimmed();
-    text.remove(u',');
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
-
 QString fixedDecimalsPattern(int decimals)
 {
     return QStringLiteral("0.") + QString(decimals, u'0');
@@ -231,7 +216,7 @@ std::optional<QVariant> SheetModel::convert(const QVariant &value, const CellTyp
             return QVariant();
         // A figure set by the window is kept as worked out or read: the cell's bounds are what it
         // takes from the keyboard, and the save refuses what no row may store.
-        const auto number = parseNumber(value);
+        const auto number = readFigure(value);
         if (!number || !std::isfinite(*number))
             return std::nullopt;
         return QVariant(cleanZero(type.keepsDigits ? *number : Round(*number, type.decimals)));
@@ -286,8 +271,8 @@ Status SheetModel::checkStorable() const
             const QVariant &value = cell(row, column).value;
             if (type.kind != CellKind::Number || !isUnstorableNumber(value))
                 continue;
-            const QString text = QStringLiteral("第%1行%2").arg(row + 1).arg(m_columns.at(column).title);
-            return Problem{Failure::Refused, text + unstorableMessage(value, type), {}, 0, Place{-1, row, column}};
+            const QString message = cellRefusalMessage(row + 1, m_columns.at(column).title, unstorableMessage(value, type));
+            return Problem{Failure::Refused, message, {}, 0, Place{-1, row, column}};
         }
     }
     return {};
@@ -300,7 +285,7 @@ QVariant SheetModel::value(int row, int column) const
 
 double SheetModel::number(int row, int column) const
 {
-    return parseNumber(cell(row, column).value).value_or(0.0);
+    return readFigure(cell(row, column).value).value_or(0.0);
 }
 
 QString SheetModel::text(int row, int column) const
@@ -314,7 +299,7 @@ QString SheetModel::displayText(const Cell &c, const CellType &type) const
     case CellKind::Number: {
         if (isEmptyValue(c.value))
             return QString();
-        const auto number = parseNumber(c.value);
+        const auto number = readFigure(c.value);
         return number ? formatNumber(*number, fixedDecimalsPattern(type.decimals)) : c.value.toString();
     }
     case CellKind::Date:

@@ -3,23 +3,15 @@
 #include "common/db/numbers.h"
 #include "common/ui/sheetmodel.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace Dovrak {
 
 namespace {
 
-const QString MsgAbove = QStringLiteral("数值超出范围：最大 %1");
-const QString MsgBelow = QStringLiteral("数值超出范围：最小 %1");
 const QString MsgTooManyDecimals = QStringLiteral("小数位数超出范围：最多 %1 位");
-
-// The largest figure below the bound of stored numbers at `decimals`: 999,999,999,999.99 for two.
-// Written out, since at many decimals no double holds it.
-QString largestStorableText(int decimals)
-{
-    const QString whole = formatNumber(std::floor(StoredNumberLimit - 1), QStringLiteral("#,###"));
-    return decimals > 0 ? whole + u'.' + QString(decimals, u'9') : whole;
-}
 
 QString boundText(double bound, int decimals)
 {
@@ -46,20 +38,6 @@ QString lowestText(const CellType &type)
     return boundText(rounded < *type.minimum ? rounded + step : rounded, type.decimals);
 }
 
-std::optional<double> readNumber(const QVariant &typed)
-{
-    bool ok = false;
-    double number = 0;
-    if (typed.typeId() == QMetaType::QString) {
-        QString text = typed.toString().trimmed();
-        text.remove(u',');
-        number = text.toDouble(&ok);
-    } else {
-        number = typed.toDouble(&ok);
-    }
-    return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
-}
-
 bool isEmptyTyped(const QVariant &typed)
 {
     return !typed.isValid() || typed.isNull() || (typed.typeId() == QMetaType::QString && typed.toString().trimmed().isEmpty());
@@ -67,17 +45,37 @@ bool isEmptyTyped(const QVariant &typed)
 
 } // namespace
 
+std::optional<double> readFigure(const QVariant &typed)
+{
+    // Commas only between groups of three digits of the whole part, and then no exponent.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    bool ok = false;
+    double number = 0;
+    if (typed.typeId() == QMetaType::QString) {
+        QString text = typed.toString().trimmed();
+        if (text.contains(u',')) {
+            if (!grouped.match(text).hasMatch())
+                return std::nullopt;
+            text.remove(u',');
+        }
+        number = text.toDouble(&ok);
+    } else {
+        number = typed.toDouble(&ok);
+    }
+    return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
+}
+
 Result<QVariant> typedNumber(const QVariant &typed, const CellType &type)
 {
     if (isEmptyTyped(typed))
         return QVariant();
-    const std::optional<double> number = readNumber(typed);
+    const std::optional<double> number = readFigure(typed);
     if (!number)
         return Result<QVariant>::refused(MsgEnterNumber);
     if (*number >= StoredNumberLimit || (type.maximum && *number > *type.maximum))
-        return Result<QVariant>::refused(MsgAbove.arg(highestText(type)));
+        return Result<QVariant>::refused(aboveBoundMessage(highestText(type)));
     if (*number <= -StoredNumberLimit || (type.minimum && *number < *type.minimum))
-        return Result<QVariant>::refused(MsgBelow.arg(lowestText(type)));
+        return Result<QVariant>::refused(belowBoundMessage(lowestText(type)));
     if (Round(*number, type.decimals) != *number)
         return Result<QVariant>::refused(type.decimals == 0 ? MsgEnterWholeNumber : MsgTooManyDecimals.arg(type.decimals));
     return QVariant(cleanZero(*number));
@@ -87,17 +85,16 @@ bool isUnstorableNumber(const QVariant &value)
 {
     if (isEmptyTyped(value))
         return false;
-    const std::optional<double> number = readNumber(value);
+    const std::optional<double> number = readFigure(value);
     return !number || !isStorableNumber(*number);
 }
 
 QString unstorableMessage(const QVariant &value, const CellType &type)
 {
-    const std::optional<double> number = readNumber(value);
+    const std::optional<double> number = readFigure(value);
     if (!number)
         return MsgEnterNumber;
-    return *number < 0 ? MsgBelow.arg(u'-' + largestStorableText(type.decimals))
-                       : MsgAbove.arg(largestStorableText(type.decimals));
+    return unstorableNumberMessage(*number, type.decimals);
 }
 
 } // namespace Dovrak

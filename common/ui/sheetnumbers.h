@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace Dovrak {
 
 struct CellType;
@@ -22,7 +24,16 @@ struct CellType;
 //   typedNumber(u"12.345"_s, CellType::number(2))                   -> "小数位数超出范围：最多 2 位"
 //   typedNumber(u"1234.5"_s, CellType::number(0))                   -> "请录入整数!"
 //   typedNumber(u"12元"_s, …)                                        -> "请录入数字!"
+//   typedNumber(u"0,75"_s, …)                                        -> "请录入数字!"
 Result<QVariant> typedNumber(const QVariant &typed, const CellType &type);
+
+// The figure a number cell reads from what it is given: a number as it is; a text trimmed, with a
+// point for decimals and an exponent allowed ("12.5", "-3", "1e3"), and commas only as separators of
+// groups of three digits in the whole part ("1,234.5", "12,345,678", "-1,234"). A comma anywhere
+// else ("0,75", "12,5", "1,00", ",5", "1,2,3", "1,2345") makes the text no figure, so that a slip of
+// the finger beside the point is never read as a figure ten or a hundred times as large. NaN is no
+// figure; an infinity is one (and out of every bound). Every number cell and figure edit reads so.
+std::optional<double> readFigure(const QVariant &typed);
 
 // A number set by a window (worked out or read) that no stored row may hold: not finite, or of the
 // bound of stored numbers or more in magnitude.

@@ -225,8 +225,9 @@ TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
     EXPECT_EQ(snapshot(), before);
 }
 
-// Number cells hold numbers below 1e12 in magnitude: a larger one, NaN or an infinity is refused with
-// its cell; the largest number below the bound is kept as typed.
+// Number cells hold numbers below 1e12 in magnitude: a larger one or an infinity is refused naming its
+// row, its column's caption and the bound, NaN as no correct number, each with its cell; the largest
+// number below the bound is kept as typed.
 struct NumberCellCase
 {
     const char *name;
@@ -234,6 +235,7 @@ struct NumberCellCase
     int role;
     QString text;
     std::optional<double> stored; // no value: refused
+    QString refusal = {};
 };
 
 class NumberCellBounds : public BillModelTest, public ::testing::WithParamInterface<NumberCellCase>
@@ -255,7 +257,7 @@ TEST_P(NumberCellBounds, RefuseWhatNoCellMayHold)
     const Result<Bills::BillDraft> outcome = bill.makeDraft();
     if (!c.stored) {
         EXPECT_EQ(Testing::refusalOf(outcome), Bills::BillRefusal::InvalidCell);
-        EXPECT_EQ(outcome.error(), u"第1行第%1列的数值不正确！"_s.arg(column));
+        EXPECT_EQ(outcome.error(), c.refusal);
         EXPECT_EQ(outcome.place().row, 0);
         EXPECT_EQ(outcome.place().column, column);
         return;
@@ -267,34 +269,45 @@ TEST_P(NumberCellBounds, RefuseWhatNoCellMayHold)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberCellBounds,
-    ::testing::Values(NumberCellCase{"price_of_1e12", Testing::Receipt, Price, u"1e12"_s, std::nullopt},
-                      NumberCellCase{"price_just_below", Testing::Receipt, Price, u"999999999999.99"_s, 999999999999.99},
-                      NumberCellCase{"amount_of_1e308", Testing::Receipt, Amount, u"1e308"_s, std::nullopt},
-                      NumberCellCase{"amount_beyond_a_double", Testing::Receipt, Amount, u"1e400"_s, std::nullopt},
-                      NumberCellCase{"amount_inf", Testing::Receipt, Amount, u"inf"_s, std::nullopt},
-                      NumberCellCase{"amount_minus_inf", Testing::Receipt, Amount, u"-inf"_s, std::nullopt},
-                      NumberCellCase{"amount_nan", Testing::Receipt, Amount, u"nan"_s, std::nullopt},
-                      NumberCellCase{"amount_just_below", Testing::Receipt, Amount, u" 999999999999.99 "_s, 999999999999.99},
-                      NumberCellCase{"quantity_of_1e12", Testing::Receipt, Qty, u"1000000000000"_s, std::nullopt},
-                      NumberCellCase{"signed_quantity_of_1e12", Testing::Stocktake, Qty, u"1e12"_s, std::nullopt},
-                      NumberCellCase{"signed_quantity_of_minus_1e12", Testing::Stocktake, Qty, u"-1e12"_s, std::nullopt},
-                      NumberCellCase{"signed_quantity_just_above", Testing::Stocktake, Qty, u"-999999999999.99"_s,
-                                     -999999999999.99},
-                      NumberCellCase{"signed_quantity_nan", Testing::Stocktake, Qty, u"NaN"_s, std::nullopt}),
+    ::testing::Values(
+        NumberCellCase{"price_of_1e12", Testing::Receipt, Price, u"1e12"_s, std::nullopt,
+                       u"第1行单价数值超出范围：最大 999,999,999,999.99"_s},
+        NumberCellCase{"price_just_below", Testing::Receipt, Price, u"999999999999.99"_s, 999999999999.99},
+        NumberCellCase{"amount_of_1e308", Testing::Receipt, Amount, u"1e308"_s, std::nullopt,
+                       u"第1行金额数值超出范围：最大 999,999,999,999.99"_s},
+        NumberCellCase{"amount_beyond_a_double", Testing::Receipt, Amount, u"1e400"_s, std::nullopt,
+                       u"第1行金额数值超出范围：最大 999,999,999,999.99"_s},
+        NumberCellCase{"amount_inf", Testing::Receipt, Amount, u"inf"_s, std::nullopt,
+                       u"第1行金额数值超出范围：最大 999,999,999,999.99"_s},
+        NumberCellCase{"amount_minus_inf", Testing::Receipt, Amount, u"-inf"_s, std::nullopt,
+                       u"第1行金额数值超出范围：最小 -999,999,999,999.99"_s},
+        NumberCellCase{"amount_nan", Testing::Receipt, Amount, u"nan"_s, std::nullopt, u"第1行第7列的数值不正确！"_s},
+        NumberCellCase{"amount_just_below", Testing::Receipt, Amount, u" 999999999999.99 "_s, 999999999999.99},
+        NumberCellCase{"quantity_of_1e12", Testing::Receipt, Qty, u"1000000000000"_s, std::nullopt,
+                       u"第1行数量数值超出范围：最大 999,999,999,999.99"_s},
+        NumberCellCase{"signed_quantity_of_1e12", Testing::Stocktake, Qty, u"1e12"_s, std::nullopt,
+                       u"第1行盈亏数量数值超出范围：最大 999,999,999,999.99"_s},
+        NumberCellCase{"signed_quantity_of_minus_1e12", Testing::Stocktake, Qty, u"-1e12"_s, std::nullopt,
+                       u"第1行盈亏数量数值超出范围：最小 -999,999,999,999.99"_s},
+        NumberCellCase{"signed_quantity_just_above", Testing::Stocktake, Qty, u"-999999999999.99"_s, -999999999999.99},
+        NumberCellCase{"signed_quantity_nan", Testing::Stocktake, Qty, u"NaN"_s, std::nullopt, u"第1行第5列的数值不正确！"_s}),
     [](const ::testing::TestParamInfo<NumberCellCase> &info) { return std::string(info.param.name); });
 
-// A quantity out of bounds is a number, so it is not taken for an empty quantity: the save names it
-// as an incorrect number and writes nothing.
+// A quantity out of bounds is a number, so it is not taken for an empty quantity: the save names its
+// bound (or, for NaN, calls it an incorrect number) and writes nothing.
 TEST_F(BillModelTest, AQuantityOutOfBoundsIsAnIncorrectNumberNotAnEmptyCell)
 {
-    for (const QString &text : {u"1e12"_s, u"-1e12"_s, u"1e308"_s, u"inf"_s, u"nan"_s}) {
+    const QString above = u"第1行数量数值超出范围：最大 999,999,999,999.99"_s;
+    const QString below = u"第1行数量数值超出范围：最小 -999,999,999,999.99"_s;
+    for (const auto &[text, refusal] : {std::pair{u"1e12"_s, above}, std::pair{u"-1e12"_s, below}, std::pair{u"1e308"_s, above},
+                                        std::pair{u"inf"_s, above}, std::pair{u"nan"_s, u"第1行第5列的数值不正确！"_s}}) {
         Bills::BillModel bill = receipt({{7, text, u"10"_s}});
         bill.setCellText(0, 7, u"10"_s);
         Bills::BillContext context{Testing::Receipt};
         const QString before = snapshot();
         const Result<Bills::SavedBill> result = saveModel(bill, context);
         EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell) << qPrintable(text);
-        EXPECT_EQ(result.error(), u"第1行第5列的数值不正确！"_s) << qPrintable(text);
+        EXPECT_EQ(result.error(), refusal) << qPrintable(text);
         EXPECT_EQ(snapshot(), before);
     }
 }

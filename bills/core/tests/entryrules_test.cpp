@@ -277,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AmountToPrice,
                                            AmountCase{"fifteen_digits", u"3"_s, u"10"_s, true, u"3.33333333333333"_s},
                                            AmountCase{"no_quantity", QString(), u"30"_s, false, u"5"_s},
                                            AmountCase{"quantity_zero", u"0"_s, u"30"_s, false, u"5"_s},
-                                           AmountCase{"no_amount", u"4"_s, QString(), false, u"5"_s}),
+                                           AmountCase{"amount_zero", u"4"_s, u"0"_s, true, u"0"_s},
+                                           AmountCase{"an_emptied_amount_is_zero", u"4"_s, QString(), true, u"0"_s},
+                                           AmountCase{"a_blank_amount_is_zero", u"4"_s, u"  "_s, true, u"0"_s}),
                          [](const ::testing::TestParamInfo<AmountCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EntryRules, ANewBillIsDatedFirstAndThenNumbered)

@@ -274,7 +274,9 @@ TEST_F(GridEntry, TypedFiguresOfALineAreKeptOrRefusedNamingTheBound)
     EXPECT_EQ(cellText(0, 7), u"99998999900001.00"_s);
     Dovrak::Testing::messages().clear();
     action(u"Save"_s)->trigger();
-    EXPECT_EQ(messageTexts(), QStringList{u"第1行第7列的数值不正确！"_s});
+    EXPECT_EQ(messageTexts(), QStringList{u"第1行金额数值超出范围：最大 999,999,999,999.99"_s});
+    EXPECT_EQ(grid()->currentRow(), 0);
+    EXPECT_EQ(grid()->currentColumn(), 7);
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
 }
 

@@ -1,3 +1,4 @@
+#include "common/db/numbers.h"
 #include "common/ui/sheetmodel.h"
 #include "common/ui/sheetnumbers.h"
 
@@ -80,8 +81,65 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"stored_bound_of_whole_numbers", WholeCell, u"1e12"_s, std::nullopt, u"数值超出范围：最大 999,999,999,999"_s},
         TypedCase{"stored_bound_at_six_decimals", FineCell, u"-1e12"_s, std::nullopt,
                   u"数值超出范围：最小 -999,999,999,999.999999"_s},
-        TypedCase{"six_decimals_kept", FineCell, u"0.000001"_s, 0.000001, {}}),
+        TypedCase{"six_decimals_kept", FineCell, u"0.000001"_s, 0.000001, {}},
+        TypedCase{"comma_for_a_point", QuantityCell, u"0,75"_s, std::nullopt, u"请录入数字!"_s},
+        TypedCase{"comma_before_two_digits", QuantityCell, u"1,00"_s, std::nullopt, u"请录入数字!"_s},
+        TypedCase{"grouped_millions", SignedCell, u"12,345,678"_s, 12345678, {}},
+        TypedCase{"grouped_loss", SignedCell, u"-1,234"_s, -1234, {}}),
     [](const ::testing::TestParamInfo<TypedCase> &info) { return std::string(info.param.name); });
+
+// Commas stand only between groups of three digits of the whole part: every other comma makes the
+// text no figure, whether a cell is typed into or a window sets a text, so that no slip beside the
+// point is read as a figure ten or a hundred times as large.
+TEST(GroupedFigures, ACommaOnlySeparatesGroupsOfThreeDigits)
+{
+    const struct
+    {
+        QString text;
+        std::optional<double> figure; // none: no figure
+    } cases[] = {
+        {u"1,234.5"_s, 1234.5},
+        {u"12,345,678"_s, 12345678},
+        {u"-1,234"_s, -1234},
+        {u"+1,234"_s, 1234},
+        {u" 1,234,567.891 "_s, 1234567.891},
+        {u"1,234."_s, 1234},
+        {u"999,999,999,999.99"_s, 999999999999.99},
+        {u"1234.5"_s, 1234.5},
+        {u"1e3"_s, 1000},
+        {u"0,75"_s, std::nullopt},
+        {u"12,5"_s, std::nullopt},
+        {u"1,00"_s, std::nullopt},
+        {u",5"_s, std::nullopt},
+        {u"1,2,3"_s, std::nullopt},
+        {u"1,2345"_s, std::nullopt},
+        {u"1234,567"_s, std::nullopt},
+        {u"1,234,56"_s, std::nullopt},
+        {u"1,234.5,6"_s, std::nullopt},
+        {u"1,234e3"_s, std::nullopt},
+        {u"1,"_s, std::nullopt},
+        {u","_s, std::nullopt},
+        {u"-,123"_s, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(readFigure(c.text), c.figure);
+        const Result<QVariant> typed = typedNumber(c.text, CellType::number(3));
+        ASSERT_EQ(typed.ok(), c.figure.has_value());
+        if (c.figure)
+            EXPECT_EQ(typed->toDouble(), *c.figure);
+        else
+            EXPECT_EQ(typed.error(), MsgEnterNumber);
+        // A text a window sets is read by the same rule.
+        SheetModel model;
+        model.setColumns({{u"数量"_s, CellType::number(3)}});
+        model.setRowCount(1);
+        EXPECT_EQ(model.setValue(0, 0, c.text), c.figure.has_value());
+        EXPECT_EQ(model.value(0, 0).isValid(), c.figure.has_value());
+        if (c.figure)
+            EXPECT_EQ(model.number(0, 0), *c.figure);
+    }
+}
 
 TEST(UnstorableNumbers, AreThoseNoRowMayHold)
 {
@@ -93,6 +151,11 @@ TEST(UnstorableNumbers, AreThoseNoRowMayHold)
     EXPECT_TRUE(isUnstorableNumber(std::numeric_limits<double>::infinity()));
     EXPECT_EQ(unstorableMessage(2e12, CellType::number(2)), u"数值超出范围：最大 999,999,999,999.99"_s);
     EXPECT_EQ(unstorableMessage(-2e12, CellType::number(0)), u"数值超出范围：最小 -999,999,999,999"_s);
+    EXPECT_EQ(unstorableMessage(u"1,2,3"_s, CellType::number(2)), MsgEnterNumber);
+    EXPECT_EQ(cellRefusalMessage(3, u"金额"_s, unstorableNumberMessage(3.2e13, 2)),
+              u"第3行金额数值超出范围：最大 999,999,999,999.99"_s);
+    EXPECT_EQ(unstorableNumberMessage(-std::numeric_limits<double>::infinity(), 6),
+              u"数值超出范围：最小 -999,999,999,999.999999"_s);
 }
 
 } // namespace
