@@ -21,13 +21,12 @@ FigureEdit *millimetres(double value)
 struct TypedCase
 {
     const char *typed;
-    double taken;       // the value afterwards
+    double taken;        // the value afterwards
     const char *refusal; // the message, or "" when the figure was taken
 };
 
 class FigureEditTyping : public ::testing::TestWithParam<TypedCase>
-{
-};
+{ };
 
 TEST_P(FigureEditTyping, TakesTheFigureWholeOrSaysWhyNot)
 {
@@ -52,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, FigureEditTyping,
                                            TypedCase{"2500", 25, "数值超出范围：最大 2,000"},
                                            TypedCase{"-1", 25, "数值超出范围：最小 0"},
                                            TypedCase{"12.34", 25, "小数位数超出范围：最多 1 位"},
-                                           TypedCase{"", 25, "请录入数字!"}, TypedCase{"12毫米", 25, "请录入数字!"}));
+                                           TypedCase{"", 25, "请录入数字!"}, TypedCase{"12毫米", 25, "请录入数字!"},
+                                           TypedCase{"12,5", 25, "请录入数字!"}, TypedCase{"0,75", 25, "请录入数字!"},
+                                           TypedCase{",5", 25, "请录入数字!"}, TypedCase{"1,200.5", 1200.5, ""}));
 
 // A figure given shows as it stands, and is kept while its text is not edited, even where it has more
 // decimals than a typed one may.

@@ -388,7 +388,11 @@ TEST_F(InitWindowTyped, TypedFiguresAreKeptOrRefusedNamingTheBound)
                                      {row, frmInit::ColPrice, u"1e13"_s, aboveTyping},
                                      {row, frmInit::ColPrice, u"1.23456"_s, u"小数位数超出范围：最多 4 位"_s},
                                      {row, frmInit::ColAmount, u"1e13"_s, aboveTyping},
-                                     {row, frmInit::ColAmount, u"12a"_s, u"请录入数字!"_s}}),
+                                     {row, frmInit::ColAmount, u"12a"_s, u"请录入数字!"_s},
+                                     {row, frmInit::ColQty, u"0,75"_s, u"请录入数字!"_s},
+                                     {row, frmInit::ColQty, u"1,2,3"_s, u"请录入数字!"_s},
+                                     {row, frmInit::ColPrice, u"12,5"_s, u"请录入数字!"_s},
+                                     {row, frmInit::ColAmount, u"1,00"_s, u"请录入数字!"_s}}),
               QStringList());
 
     const QStringList before = openingsAndStock();
