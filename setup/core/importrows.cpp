@@ -2,7 +2,7 @@
 
 #include "basicdata/core/itemclass.h"
 #include "common/db/identifiers.h"
-#include "common/io/spreadsheetreader.h"
+#include "common/io/sheetreading.h"
 #include "setup/core/importvalues.h"
 
 #include <QSqlQuery>

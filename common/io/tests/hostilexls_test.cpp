@@ -4,6 +4,7 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/io/tests/readrefusals.h"
 #include "common/io/xlschannel.h"
+#include "common/io/xlsreader.h"
 #include "common/platform/framechannel.h"
 
 #include <QBuffer>
@@ -66,16 +67,16 @@ TEST_P(HostileOldWorkbook, IsRefusedForItsCauseAndTheProgramGoesOn)
 
 // Eight sheets of the whole grid ask the library for 2 GB on opening; short of memory it would list
 // no sheet, as if the workbook were damaged.
-INSTANTIATE_TEST_SUITE_P(Files, HostileOldWorkbook,
-                         ::testing::Values(Hostile{"hostile/second-dimensions.xls"}, Hostile{"hostile/format-string-too-long.xls"},
-                                           Hostile{"hostile/whole-grid-8-sheets.xls",
-                                                   "各工作表的范围共 134,217,728 个单元格, 超出 25,165,824 个"}),
-                         [](const ::testing::TestParamInfo<Hostile> &info) {
-                             std::string id = info.param.file; // "hostile/second-dimensions.xls" → "hostile_second_dimensions_xls"
-                             for (char &c : id)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return id;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileOldWorkbook,
+    ::testing::Values(Hostile{"hostile/second-dimensions.xls"}, Hostile{"hostile/format-string-too-long.xls"},
+                      Hostile{"hostile/whole-grid-8-sheets.xls", "各工作表的范围共 134,217,728 个单元格, 超出 25,165,824 个"}),
+    [](const ::testing::TestParamInfo<Hostile> &info) {
+        std::string id = info.param.file; // "hostile/second-dimensions.xls" → "hostile_second_dimensions_xls"
+        for (char &c : id)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return id;
+    });
 
 // The DIMENSIONS record of a BIFF8 sheet declaring `rows` × `columns` cells from the first.
 QByteArray dimensionsRecord(quint32 rows, quint16 columns)

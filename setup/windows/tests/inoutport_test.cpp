@@ -6,6 +6,7 @@
 
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
+#include "common/io/xlsreader.h"
 #include "common/platform/callertokens.h"
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
