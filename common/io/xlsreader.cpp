@@ -127,8 +127,9 @@ Status keepGoing(const QDeadlineTimer &deadline, const XlsReaderRun &run)
 }
 
 // Takes the program's output until its last record, handing `take` every name or cell. The
-// deadline and the stop are looked at between records and while the program sends nothing; each
-// record is decoded once, when all its bytes are in.
+// deadline (from the program's start on: the wait for the start is not counted) and the stop are
+// looked at between records and while the program sends nothing; each record is decoded once, when
+// all its bytes are in.
 Status takeXlsRecords(QProcess &process, const XlsReaderRun &run, const std::function<Status(const XlsChannel::Record &)> &take)
 {
     const QDeadlineTimer deadline(run.program.timeoutMs);
@@ -161,7 +162,7 @@ Status runXlsReader(const QString &path, const XlsReaderRun &run, const std::fun
     if (const Status sound = checkCompoundFile(path); !sound)
         return sound;
     ChildProcess reader(run.program.path, run.arguments, XlsReaderLimits);
-    if (!reader.start(run.program.timeoutMs))
+    if (!reader.start(run.program.startTimeoutMs))
         return sheetProblem(QStringLiteral("无法读取 .xls 文件, 读取程序不能运行"),
                             run.program.path + QStringLiteral(": ") + reader.process().errorString());
     return takeXlsRecords(reader.process(), run, take);

@@ -16,8 +16,8 @@
 namespace Dovrak::SpreadsheetDetail {
 
 // The program that reads .xls files (libfreexl) in a process of its own, so that a fault of the
-// library on a hostile file ends that process, not this one, and how long it may run, whatever it
-// sends meanwhile.
+// library on a hostile file ends that process, not this one, how long it may take to start, and how
+// long it may run once started, whatever it sends meanwhile.
 struct XlsReaderProgram
 {
     // The program beside this one's executable, where the build and an installation put it.
@@ -28,6 +28,10 @@ struct XlsReaderProgram
     static void setStandard(std::optional<XlsReaderProgram> program);
 
     QString path = besideExecutable();
+    // The wait for the program to start, apart from timeoutMs: on a loaded machine a start may take
+    // long, and a slow start is no fault of the file (a program that cannot run fails at once).
+    int startTimeoutMs = 30'000;
+    // How long it may run once started.
     int timeoutMs = 60'000;
 };
 

@@ -219,6 +219,29 @@ TEST(OldWorkbookReader, AReadingProgramThatFailsRefusesTheFileAndNothingIsRead)
     EXPECT_TRUE(rows.details().contains(missing.path)) << rows.details().toStdString();
 }
 
+// The wait for the program to start is its own, and the read's time counts from the start on: a
+// read allowed 1 ms, less than a start takes even on a quiet machine, still starts the program and
+// is refused for running past its time, never as a program that cannot run. A program that never
+// ends leaves the deadline the only way the read can end, so the outcome does not depend on how
+// fast this machine is.
+TEST(OldWorkbookReader, TheProgramsStartIsNotCountedInTheReadsTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound = hostileFixture("foreign.xls");
+    XlsReaderProgram program;
+    program.path = fakeReader(dir, "endless", "exec sleep 30");
+    program.timeoutMs = 1;
+
+    const auto rows = readXls(sound, QString(), SheetLimits(), program);
+    const auto names = xlsSheetNames(sound, program);
+    expectBadFormat(rows, sound);
+    expectBadFormat(names, sound);
+    const QString pastTheDeadline = QStringLiteral("读取程序超过 1 毫秒未完成");
+    EXPECT_EQ(rows.details(), pastTheDeadline);
+    EXPECT_EQ(names.details(), pastTheDeadline);
+}
+
 TEST(OldWorkbookReader, AStopEndsAReadOfAProgramThatNeverEnds)
 {
     QTemporaryDir dir;
