@@ -1,4 +1,4 @@
-#include "setup/core/imexport.h"
+#include "setup/core/basicdatasheet.h"
 #include "setup/core/mdlmain.h"
 #include "setup/windows/clsqombsetup.h"
 #include "setup/windows/frminoutport.h"
