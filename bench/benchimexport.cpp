@@ -22,7 +22,10 @@
 #include "common/io/spreadsheetwriter.h"
 #include "common/stock/openingstock.h"
 #include "common/stock/zerorule.h"
-#include "setup/core/imexport.h"
+#include "setup/core/basicdataimport.h"
+#include "setup/core/basicdatasheet.h"
+#include "setup/core/imexportclass.h"
+#include "setup/core/importfields.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

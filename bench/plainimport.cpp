@@ -4,6 +4,8 @@
 #include "bench/plainreading.h"
 #include "common/db/numbers.h"
 #include "common/stock/billtypes.h"
+#include "setup/core/basicdatasheet.h"
+#include "setup/core/imexportclass.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "common/stock/zerorule.h"
-#include "setup/core/imexport.h"
+#include "setup/core/basicdataimport.h"
+#include "setup/core/importfields.h"
 
 #include <QList>
 #include <QVariantList>

@@ -1,7 +1,7 @@
 // The grids that the sheets of an .xls workbook declare, read from its BIFF records.
 #include "common/io/xlsdimensions.h"
 
-#include "common/io/spreadsheetreader.h"
+#include "common/io/sheetreading.h"
 
 namespace Dovrak::SpreadsheetDetail {
 
@@ -58,7 +58,8 @@ XlsDeclaredCells declaredCells(const uchar *data, const CompoundStream &stream)
             columns = in.word(body + 6);
         }
         if (rows > MaxRows || columns > MaxColumns) {
-            declared.wrong = QStringLiteral("工作表声明 %1 行 × %2 列, 超出格式的范围").arg(groupedFigure(rows), groupedFigure(columns));
+            declared.wrong =
+                QStringLiteral("工作表声明 %1 行 × %2 列, 超出格式的范围").arg(groupedFigure(rows), groupedFigure(columns));
             return declared;
         }
         declared.cells += qint64(rows) * qint64(columns);

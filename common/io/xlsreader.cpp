@@ -4,8 +4,10 @@
 // a memory and a time limit, such a fault ends that process only, and this side refuses the file.
 // The compound-file structure is checked here first, and everything the program sends back is
 // checked as the contents of a file would be.
+#include "common/io/xlsreader.h"
+
 #include "common/io/compoundfile.h"
-#include "common/io/spreadsheetreader.h"
+#include "common/io/sheetcells.h"
 #include "common/io/xlschannel.h"
 #include "common/io/xlsdimensions.h"
 #include "common/platform/apppath.h"
@@ -125,29 +127,28 @@ Status keepGoing(const QDeadlineTimer &deadline, const XlsReaderRun &run)
 }
 
 // Takes the program's output until its last record, handing `take` every name or cell. The
-// deadline and the stop are looked at between records and while the program sends nothing; each
-// record is decoded once, when all its bytes are in.
+// deadline (from the program's start on: the wait for the start is not counted) and the stop are
+// looked at between records and while the program sends nothing; each record is decoded once, when
+// all its bytes are in.
 Status takeXlsRecords(QProcess &process, const XlsReaderRun &run, const std::function<Status(const XlsChannel::Record &)> &take)
 {
     const QDeadlineTimer deadline(run.program.timeoutMs);
     FrameChannel::Reader frames(XlsChannel::channelTag(), XlsReaderRecordBytes);
     std::optional<Problem> refused;
+    const auto takeFrame = [&](const QByteArray &frame) -> Result<FrameTaken> {
+        XlsChannel::Record record;
+        if (!XlsChannel::decodeRecord(frame, record))
+            return xlsReaderLost(ChildOutputLoss::Broken, process).problem();
+        if (record.kind == XlsChannel::Record::Refused)
+            refused = xlsRefusal(record, run.sheet);
+        if (record.kind == XlsChannel::Record::End || record.kind == XlsChannel::Record::Refused)
+            return FrameTaken::Last;
+        if (const Status taken = take(record); !taken)
+            return taken.problem();
+        return FrameTaken::More;
+    };
     const Status read = readChildFrames(
-        process, frames,
-        {.keepGoing = [&] { return keepGoing(deadline, run); },
-         .take = [&](const QByteArray &frame) -> Result<FrameTaken> {
-             XlsChannel::Record record;
-             if (!XlsChannel::decodeRecord(frame, record))
-                 return xlsReaderLost(ChildOutputLoss::Broken, process).problem();
-             if (record.kind == XlsChannel::Record::Refused)
-                 refused = xlsRefusal(record, run.sheet);
-             if (record.kind == XlsChannel::Record::End || record.kind == XlsChannel::Record::Refused)
-                 return FrameTaken::Last;
-             if (const Status taken = take(record); !taken)
-                 return taken.problem();
-             return FrameTaken::More;
-         },
-         .lost = &xlsReaderLost});
+        process, frames, {.keepGoing = [&] { return keepGoing(deadline, run); }, .take = takeFrame, .lost = &xlsReaderLost});
     if (!read)
         return read;
     return refused ? Status(*refused) : Status();
@@ -161,9 +162,9 @@ Status runXlsReader(const QString &path, const XlsReaderRun &run, const std::fun
     if (const Status sound = checkCompoundFile(path); !sound)
         return sound;
     ChildProcess reader(run.program.path, run.arguments, XlsReaderLimits);
-    if (!reader.start(run.program.timeoutMs))
+    if (!reader.start(run.program.startTimeoutMs))
         return sheetProblem(QStringLiteral("无法读取 .xls 文件, 读取程序不能运行"),
-                       run.program.path + QStringLiteral(": ") + reader.process().errorString());
+                            run.program.path + QStringLiteral(": ") + reader.process().errorString());
     return takeXlsRecords(reader.process(), run, take);
 }
 

@@ -3,7 +3,9 @@
 // sheet), the shared strings, and the cell styles (which numbers are dates). Each part is parsed as
 // it is unpacked, never held whole, and a part that is not well-formed XML refuses the file: a
 // damaged sheet is never read short.
-#include "common/io/spreadsheetreader.h"
+#include "common/io/xlsxreader.h"
+
+#include "common/io/sheetcells.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -237,8 +239,7 @@ class XlsxArchive
 public:
     XlsxArchive(const QString &path, const SheetLimits &limits, std::stop_token stop)
         : m_zip(unzOpen64(QFile::encodeName(path).constData())), m_limits(limits), m_stop(std::move(stop))
-    {
-    }
+    { }
     ~XlsxArchive()
     {
         if (m_zip)
@@ -348,7 +349,8 @@ Status readWorkbook(QXmlStreamReader &xml, XlsxHeld &held, XlsxWorkbook &workboo
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("sheet")) {
-            XlsxSheetEntry sheet{attribute(xml, QLatin1String("name")).toString(), attribute(xml, QLatin1String("id")).toString()};
+            XlsxSheetEntry sheet{attribute(xml, QLatin1String("name")).toString(),
+                                 attribute(xml, QLatin1String("id")).toString()};
             if (const Status kept = held.take(sheet.name.size() + sheet.relation.size()); !kept)
                 return kept;
             workbook.sheets.append(sheet);
@@ -379,7 +381,8 @@ Result<QString> relationTarget(const XlsxArchive &archive, const QString &id)
     const Status read = archive.parse(QStringLiteral("xl/_rels/workbook.xml.rels"), [&](QXmlStreamReader &xml) {
         while (!xml.atEnd() && target.isEmpty()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") && attribute(xml, QLatin1String("Id")) == id) {
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")
+                && attribute(xml, QLatin1String("Id")) == id) {
                 const QString named = attribute(xml, QLatin1String("Target")).toString();
                 target = named.startsWith(u'/') ? named.mid(1) : QStringLiteral("xl/") + named;
             }

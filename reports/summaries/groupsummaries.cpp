@@ -460,44 +460,22 @@ Result<Report::Table> customerSales(const QSqlDatabase &db, const CustomerSalesC
     return Report::tableOf(customerSalesRows(db, criteria, settings));
 }
 
-GroupRows::GroupRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }
+GroupRows::GroupRows(std::shared_ptr<const Data> data) : RowsWithTotal(data), m_data(std::move(data)) { }
 
-const Report::Table &GroupRows::header() const
+Report::RowKind GroupRows::listedKind(int r) const
 {
-    return m_data->header;
-}
-
-int GroupRows::rowCount() const
-{
-    // The total row follows the others when any line was listed.
-    const int rows = int(m_data->rows.size());
-    return rows > 0 ? rows + 1 : 0;
-}
-
-Report::RowKind GroupRows::rowKind(int r) const
-{
-    if (r == int(m_data->rows.size()))
-        return Report::RowKind::Total;
     return m_data->rows[size_t(r)].subtotal ? Report::RowKind::Subtotal : Report::RowKind::Data;
 }
 
-bool GroupRows::rowHidden(int r) const
+Report::DrillKeys GroupRows::dataKeys(int r) const
 {
-    Q_UNUSED(r);
-    return false;
-}
-
-Report::DrillKeys GroupRows::drillKeys(int r) const
-{
-    if (rowKind(r) != Report::RowKind::Data)
-        return {};
     return Report::DrillKeys{GroupParts::groupItemOf(*m_data, m_data->rows[size_t(r)].key.item).code};
 }
 
 std::optional<double> GroupRows::number(int r, int c) const
 {
     const GroupParts::GroupLayout &layout = m_data->layout;
-    const bool total = r == int(m_data->rows.size());
+    const bool total = isTotal(r);
     const GroupParts::GroupSums &sums = total ? m_data->grand : m_data->rows[size_t(r)].sums;
     // The price of a detail or subtotal row: amount ÷ quantity where the quantity is not 0; the
     // sales price to 2 decimals.
@@ -528,7 +506,7 @@ std::optional<double> GroupRows::number(int r, int c) const
 QString GroupRows::text(int r, int c) const
 {
     const GroupParts::GroupLayout &layout = m_data->layout;
-    if (r == int(m_data->rows.size()))
+    if (isTotal(r))
         return layout.totalLabels.contains(c) ? QStringLiteral("合计") : QString();
     const GroupParts::GroupRow &row = m_data->rows[size_t(r)];
     if (row.subtotal)

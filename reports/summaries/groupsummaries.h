@@ -2,9 +2,9 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
-#include "common/report/compactrows.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
+#include "reports/summaries/rowswithtotal.h"
 #include "reports/summaries/summarysettings.h"
 
 #include <QDate>
@@ -53,20 +53,16 @@ struct SupplierPurchaseCriteria
 // its record ids and sums, the texts looked up and the prices, the emptied zero cells and the total
 // row worked out as they are read. The same cells as the summary's Report::Table at a fraction of its
 // memory (a year of 1,000,000 lines gives some 400,000 rows).
-class GroupRows final : public Report::CompactRows
+class GroupRows final : public RowsWithTotal
 {
 public:
     struct Data;
 
     explicit GroupRows(std::shared_ptr<const Data> data);
 
-    int rowCount() const override;
-    Report::RowKind rowKind(int r) const override;
-    bool rowHidden(int r) const override;
-    Report::DrillKeys drillKeys(int r) const override;
-
 private:
-    const Report::Table &header() const override;
+    Report::RowKind listedKind(int r) const override;
+    Report::DrillKeys dataKeys(int r) const override;
     std::optional<double> number(int r, int c) const override;
     QString text(int r, int c) const override;
 

@@ -242,42 +242,17 @@ double shownFigure(std::optional<double> value)
 
 } // namespace SalesParts
 
-SalesRows::SalesRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }
+SalesRows::SalesRows(std::shared_ptr<const Data> data) : RowsWithTotal(data), m_data(std::move(data)) { }
 
-const Report::Table &SalesRows::header() const
+Report::DrillKeys SalesRows::dataKeys(int r) const
 {
-    return m_data->header;
-}
-
-int SalesRows::rowCount() const
-{
-    // The total row follows the others when any line was listed.
-    const int rows = int(m_data->rows.size());
-    return rows > 0 ? rows + 1 : 0;
-}
-
-Report::RowKind SalesRows::rowKind(int r) const
-{
-    return r == int(m_data->rows.size()) ? Report::RowKind::Total : Report::RowKind::Data;
-}
-
-bool SalesRows::rowHidden(int r) const
-{
-    Q_UNUSED(r);
-    return false;
-}
-
-Report::DrillKeys SalesRows::drillKeys(int r) const
-{
-    if (rowKind(r) != Report::RowKind::Data)
-        return {};
     return Report::DrillKeys{m_data->rows[size_t(r)].product->code};
 }
 
 std::optional<double> SalesRows::number(int r, int c) const
 {
     using namespace SalesParts;
-    const bool total = r == int(m_data->rows.size());
+    const bool total = isTotal(r);
     const SalesSums &sums = total ? m_data->totals : m_data->rows[size_t(r)].sums;
     std::optional<double> value;
     switch (c) {
@@ -344,7 +319,7 @@ void SalesRows::figures(int c, int first, std::span<double> into) const
 QString SalesRows::text(int r, int c) const
 {
     using namespace SalesParts;
-    if (r == int(m_data->rows.size()))
+    if (isTotal(r))
         return c == 1 ? QStringLiteral("合计") : QString();
     const SalesRow &row = m_data->rows[size_t(r)];
     switch (c) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/platform/result.h"
-#include "common/report/compactrows.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
+#include "reports/summaries/rowswithtotal.h"
 #include "reports/summaries/summarysettings.h"
 
 #include <QSqlDatabase>
@@ -44,21 +44,17 @@ inline constexpr int SalesByProductKind = 111;
 // texts looked up and the prices, the emptied zero cells and the total row worked out as they are read.
 // The same cells as productSales gives, at a fraction of its memory (a year by customer has some
 // 100,000 rows).
-class SalesRows final : public Report::CompactRows
+class SalesRows final : public RowsWithTotal
 {
 public:
     struct Data;
 
     explicit SalesRows(std::shared_ptr<const Data> data);
 
-    int rowCount() const override;
-    Report::RowKind rowKind(int r) const override;
-    bool rowHidden(int r) const override;
-    Report::DrillKeys drillKeys(int r) const override;
     void figures(int c, int first, std::span<double> into) const override;
 
 private:
-    const Report::Table &header() const override;
+    Report::DrillKeys dataKeys(int r) const override;
     std::optional<double> number(int r, int c) const override;
     QString text(int r, int c) const override;
 

@@ -228,46 +228,26 @@ struct ReceiptRows::Data
     QHash<qint64, ReceiptParts::ReceiptRecord> items;
     QHash<qint64, ReceiptParts::ReceiptRecord> projects;
     std::vector<ReceiptParts::ReceiptRow> rows; // in the order listed; the total row follows
-    double totalQty = 0;                         // the data rows' added up
+    double totalQty = 0;                        // the data rows' added up
     double totalAmount = 0;
 };
 
-ReceiptRows::ReceiptRows(std::shared_ptr<const Data> data) : m_data(std::move(data)) { }
+ReceiptRows::ReceiptRows(std::shared_ptr<const Data> data) : RowsWithTotal(data), m_data(std::move(data)) { }
 
-const Report::Table &ReceiptRows::header() const
+Report::RowKind ReceiptRows::listedKind(int r) const
 {
-    return m_data->header;
+    return m_data->rows[size_t(r)].kind;
 }
 
-int ReceiptRows::rowCount() const
+Report::DrillKeys ReceiptRows::dataKeys(int r) const
 {
-    // The total row follows the others when any receipt was listed.
-    const int rows = int(m_data->rows.size());
-    return rows > 0 ? rows + 1 : 0;
-}
-
-Report::RowKind ReceiptRows::rowKind(int r) const
-{
-    return r == int(m_data->rows.size()) ? Report::RowKind::Total : m_data->rows[size_t(r)].kind;
-}
-
-bool ReceiptRows::rowHidden(int r) const
-{
-    Q_UNUSED(r);
-    return false;
-}
-
-Report::DrillKeys ReceiptRows::drillKeys(int r) const
-{
-    if (rowKind(r) != Report::RowKind::Data)
-        return {};
     return {.code = m_data->rows[size_t(r)].item->code};
 }
 
 std::optional<double> ReceiptRows::number(int r, int c) const
 {
     using namespace ReceiptParts;
-    const bool total = r == int(m_data->rows.size());
+    const bool total = isTotal(r);
     const double qty = total ? m_data->totalQty : m_data->rows[size_t(r)].qty;
     const double amount = total ? m_data->totalAmount : m_data->rows[size_t(r)].amount;
     std::optional<double> value;
@@ -295,7 +275,7 @@ std::optional<double> ReceiptRows::number(int r, int c) const
 QString ReceiptRows::text(int r, int c) const
 {
     using namespace ReceiptParts;
-    if (r == int(m_data->rows.size()))
+    if (isTotal(r))
         return c == 1 ? QStringLiteral("合计") : QString();
     const ReceiptRow &row = m_data->rows[size_t(r)];
     if (row.kind == Report::RowKind::Subtotal)

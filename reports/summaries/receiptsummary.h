@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/platform/result.h"
-#include "common/report/compactrows.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
+#include "reports/summaries/rowswithtotal.h"
 #include "reports/summaries/summarysettings.h"
 
 #include <QSqlDatabase>
@@ -39,20 +39,16 @@ inline constexpr int ReceiptByItemKind = 110;
 // The rows of the summary kept compactly for the result window: each row as its item, project and sums,
 // the texts, the prices, the emptied zero cells and the total row worked out as they are read. The same
 // cells as receiptSummary gives, without a cell and a text object for each.
-class ReceiptRows final : public Report::CompactRows
+class ReceiptRows final : public RowsWithTotal
 {
 public:
     struct Data;
 
     explicit ReceiptRows(std::shared_ptr<const Data> data);
 
-    int rowCount() const override;
-    Report::RowKind rowKind(int r) const override;
-    bool rowHidden(int r) const override;
-    Report::DrillKeys drillKeys(int r) const override;
-
 private:
-    const Report::Table &header() const override;
+    Report::RowKind listedKind(int r) const override;
+    Report::DrillKeys dataKeys(int r) const override;
     std::optional<double> number(int r, int c) const override;
     QString text(int r, int c) const override;
 

@@ -6,6 +6,7 @@
 #include "common/io/spreadsheetwriter.h"
 #include "common/query/condition.h"
 #include "common/stock/openingstock.h"
+#include "setup/core/imexportclass.h"
 
 #include <QDate>
 #include <QDateTime>

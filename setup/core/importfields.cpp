@@ -1,5 +1,8 @@
 #include "setup/core/importfields.h"
 
+#include "setup/core/basicdatasheet.h"
+#include "setup/core/imexportclass.h"
+
 namespace Dovrak::Setup {
 
 Result<QList<ImportField>> loadImportFields(const QSqlDatabase &db, int classId)

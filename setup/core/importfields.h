@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/platform/result.h"
-#include "setup/core/basicdatasheet.h"
 
 #include <QList>
 #include <QSqlDatabase>

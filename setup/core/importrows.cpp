@@ -2,7 +2,9 @@
 
 #include "basicdata/core/itemclass.h"
 #include "common/db/identifiers.h"
-#include "common/io/spreadsheetreader.h"
+#include "common/io/sheetreading.h"
+#include "setup/core/imexportclass.h"
+#include "setup/core/importfields.h"
 #include "setup/core/importvalues.h"
 
 #include <QSqlQuery>
@@ -171,7 +173,8 @@ void ImportRows::prepareStatements()
         columns.append(Db::quoteIdentifier(m_fields.at(r).fieldName));
     m_insertRecordSql = QStringLiteral("INSERT INTO %1 (fitemid, %2) VALUES (?%3)")
                             .arg(m_table, columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()));
-    m_updateRecordSql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE fitemid = ?").arg(m_table, columns.join(QStringLiteral(" = ?, ")));
+    m_updateRecordSql =
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE fitemid = ?").arg(m_table, columns.join(QStringLiteral(" = ?, ")));
     const QString item = QStringLiteral("UPDATE tblItem SET fnumber = ?, fname = ?, fparentid = ?, fdepth = ?, fNBNumber = ?");
     m_updateItemSql = item + QStringLiteral(" WHERE fitemid = ?");
     m_updateItemWithShortNumberSql = item + QStringLiteral(", fshortnumber = ? WHERE fitemid = ?");
@@ -240,10 +243,12 @@ Result<ImportParent> ImportRows::findParent(const QString &name)
     if (!found) {
         // An entry that is a record cannot hold others.
         const Result<QVariant> record = m_statements.scalar(
-            QStringLiteral("SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fname = ? LIMIT 1"), {m_settings.classId, name});
+            QStringLiteral("SELECT fitemid FROM tblItem WHERE fitemclassid = ? AND fname = ? LIMIT 1"),
+            {m_settings.classId, name});
         if (!record)
             return record.problem();
-        const QString reason = record->isValid() ? QStringLiteral("所属分类\"%1\"不是分类") : QStringLiteral("所属分类\"%1\"不存在");
+        const QString reason = record->isValid() ? QStringLiteral("所属分类\"%1\"不是分类")
+                                                 : QStringLiteral("所属分类\"%1\"不存在");
         return Result<ImportParent>::refused(reason.arg(name));
     }
     m_batchCategories.insert(name, parent);

@@ -4,6 +4,7 @@
 #include "common/db/statements.h"
 #include "common/platform/result.h"
 #include "setup/core/basicdataimport.h"
+#include "setup/core/basicdatasheet.h"
 #include "setup/core/importopeningstock.h"
 
 #include <QHash>

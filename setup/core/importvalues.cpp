@@ -3,6 +3,7 @@
 #include "basicdata/core/typedvalue.h"
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
+#include "setup/core/basicdatasheet.h"
 
 #include <QDate>
 #include <QDateTime>

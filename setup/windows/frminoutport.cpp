@@ -1,5 +1,6 @@
 #include "setup/windows/frminoutport.h"
 
+#include "setup/core/basicdatasheet.h"
 #include "setup/core/mdlmain.h"
 
 #include "common/db/connectionscope.h"

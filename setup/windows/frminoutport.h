@@ -1,6 +1,8 @@
 #pragma once
 
-#include "setup/core/imexport.h"
+#include "setup/core/basicdataimport.h"
+#include "setup/core/imexportclass.h"
+#include "setup/core/importfields.h"
 
 #include <QDialog>
 #include <QList>
@@ -36,8 +38,8 @@ private:
 
 // The basic-data import and export wizard ("基础数据导入导出向导"): six pages — welcome, direction,
 // export class and file, import class, file and mode, the mapping of sheet columns to fields, and the
-// result. The rules are importSummary and exportBasicInfo (setup/core/imexport.h); the wizard
-// collects the choices and shows the outcome.
+// result. The rules are importSummary (setup/core/basicdataimport.h) and exportBasicInfo
+// (setup/core/basicdatasheet.h); the wizard collects the choices and shows the outcome.
 class frmInOutport : public QDialog
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/io/tests/readrefusals.h"
 #include "common/io/xlschannel.h"
+#include "common/io/xlsreader.h"
 #include "common/platform/framechannel.h"
 
 #include <QBuffer>
@@ -66,16 +67,16 @@ TEST_P(HostileOldWorkbook, IsRefusedForItsCauseAndTheProgramGoesOn)
 
 // Eight sheets of the whole grid ask the library for 2 GB on opening; short of memory it would list
 // no sheet, as if the workbook were damaged.
-INSTANTIATE_TEST_SUITE_P(Files, HostileOldWorkbook,
-                         ::testing::Values(Hostile{"hostile/second-dimensions.xls"}, Hostile{"hostile/format-string-too-long.xls"},
-                                           Hostile{"hostile/whole-grid-8-sheets.xls",
-                                                   "各工作表的范围共 134,217,728 个单元格, 超出 25,165,824 个"}),
-                         [](const ::testing::TestParamInfo<Hostile> &info) {
-                             std::string id = info.param.file; // "hostile/second-dimensions.xls" → "hostile_second_dimensions_xls"
-                             for (char &c : id)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return id;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileOldWorkbook,
+    ::testing::Values(Hostile{"hostile/second-dimensions.xls"}, Hostile{"hostile/format-string-too-long.xls"},
+                      Hostile{"hostile/whole-grid-8-sheets.xls", "各工作表的范围共 134,217,728 个单元格, 超出 25,165,824 个"}),
+    [](const ::testing::TestParamInfo<Hostile> &info) {
+        std::string id = info.param.file; // "hostile/second-dimensions.xls" → "hostile_second_dimensions_xls"
+        for (char &c : id)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return id;
+    });
 
 // The DIMENSIONS record of a BIFF8 sheet declaring `rows` × `columns` cells from the first.
 QByteArray dimensionsRecord(quint32 rows, quint16 columns)
@@ -216,6 +217,29 @@ TEST(OldWorkbookReader, AReadingProgramThatFailsRefusesTheFileAndNothingIsRead)
     ASSERT_FALSE(rows.ok());
     EXPECT_EQ(rows.error(), QStringLiteral("无法读取 .xls 文件, 读取程序不能运行"));
     EXPECT_TRUE(rows.details().contains(missing.path)) << rows.details().toStdString();
+}
+
+// The wait for the program to start is its own, and the read's time counts from the start on: a
+// read allowed 1 ms, less than a start takes even on a quiet machine, still starts the program and
+// is refused for running past its time, never as a program that cannot run. A program that never
+// ends leaves the deadline the only way the read can end, so the outcome does not depend on how
+// fast this machine is.
+TEST(OldWorkbookReader, TheProgramsStartIsNotCountedInTheReadsTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound = hostileFixture("foreign.xls");
+    XlsReaderProgram program;
+    program.path = fakeReader(dir, "endless", "exec sleep 30");
+    program.timeoutMs = 1;
+
+    const auto rows = readXls(sound, QString(), SheetLimits(), program);
+    const auto names = xlsSheetNames(sound, program);
+    expectBadFormat(rows, sound);
+    expectBadFormat(names, sound);
+    const QString pastTheDeadline = QStringLiteral("读取程序超过 1 毫秒未完成");
+    EXPECT_EQ(rows.details(), pastTheDeadline);
+    EXPECT_EQ(names.details(), pastTheDeadline);
 }
 
 TEST(OldWorkbookReader, AStopEndsAReadOfAProgramThatNeverEnds)

@@ -5,6 +5,7 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/io/tests/readrefusals.h"
 #include "common/io/tests/xlsxparts.h"
+#include "common/io/xlsxreader.h"
 
 #include <QStringEncoder>
 
@@ -96,8 +97,8 @@ TEST_F(HostileParts, AControlCharacterAnywhereRefusesThePart)
     }
 
     // Tab, line feed and carriage return between attributes and in texts read as before.
-    const auto read = readSpreadsheet(
-        writeSheet(sheetOf("<row\tr=\"1\"\r\n><c r=\"A1\"\nt=\"inlineStr\"><is><t>a\tb</t></is></c><c r=\"C1\"><v>3</v></c></row>")));
+    const auto read = readSpreadsheet(writeSheet(
+        sheetOf("<row\tr=\"1\"\r\n><c r=\"A1\"\nt=\"inlineStr\"><is><t>a\tb</t></is></c><c r=\"C1\"><v>3</v></c></row>")));
     ASSERT_TRUE(read.ok()) << read.details().toStdString();
     EXPECT_EQ(*read, (QList<QVariantList>{{QStringLiteral("a\tb"), QVariant(), 3.0}}));
 }
@@ -133,8 +134,8 @@ TEST_F(HostileParts, APartInAnotherEncodingThanUtf8IsRefused)
     }
 
     for (const QByteArray &start : {QByteArray(R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)"),
-                                    QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"), QByteArray("\xEF\xBB\xBF"),
-                                    QByteArray(R"(<?xml version="1.0"?>)")}) {
+                                    QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+                                    QByteArray("\xEF\xBB\xBF"), QByteArray(R"(<?xml version="1.0"?>)")}) {
         SCOPED_TRACE(start.toStdString());
         const auto read = readSpreadsheet(writeSheet(start + sheetOf(rows)));
         ASSERT_TRUE(read.ok()) << read.details().toStdString();
@@ -158,7 +159,8 @@ TEST_F(HostileParts, EveryTextStopsAtTheBoundWhateverRunsItIsSplitInto)
     } cases[] = {
         {"an inline text", XlsxParts::oneSheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + runs + "</t></is></c></row>")},
         {"a shared string",
-         XlsxParts::oneSheet(oneValue, {{"xl/sharedStrings.xml", "<sst><si><r><t>a</t></r><r><t>" + runs + "</t></r></si></sst>"}})},
+         XlsxParts::oneSheet(oneValue,
+                             {{"xl/sharedStrings.xml", "<sst><si><r><t>a</t></r><r><t>" + runs + "</t></r></si></sst>"}})},
         {"a cell's value", XlsxParts::oneSheet(R"(<row r="1"><c r="A1" t="str"><v>)" + runs + "</v></c></row>")},
     };
     for (const auto &c : cases) {

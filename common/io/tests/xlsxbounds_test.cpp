@@ -3,7 +3,7 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/io/tests/readrefusals.h"
 #include "common/io/tests/xlsxparts.h"
-
+#include "common/io/xlsxreader.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,9 @@ TEST_F(XlsxBounds, APartThatIsNotWellFormedRefusesTheFileInsteadOfReadingItShort
 {
     const QByteArray rows = sevenRows();
     QByteArray controlInRow3 = rows;
-    controlInRow3.replace("<t>003</t>", "<t>0\x01" "03</t>");
+    controlInRow3.replace("<t>003</t>",
+                          "<t>0\x01"
+                          "03</t>");
     const XlsxParts::Parts sound = XlsxParts::oneSheet(rows);
     ASSERT_EQ(readXlsx(write(sound)).value().size(), 7) << "the sound sheet reads all its rows";
 
@@ -53,7 +55,8 @@ TEST_F(XlsxBounds, APartThatIsNotWellFormedRefusesTheFileInsteadOfReadingItShort
         XlsxParts::Parts parts;
     } cases[] = {
         {"a control character in row 3", XlsxParts::oneSheet(controlInRow3)},
-        {"a sheet cut off after row 4", withPart("xl/worksheets/sheet1.xml", sheetStart + rows.left(rows.indexOf("<row r=\"5\"")))},
+        {"a sheet cut off after row 4",
+         withPart("xl/worksheets/sheet1.xml", sheetStart + rows.left(rows.indexOf("<row r=\"5\"")))},
         {"an element closed by another's tag", XlsxParts::oneSheet(QByteArray(rows).replace("</is></c>", "</c></is>"))},
         {"shared strings cut off", withPart("xl/sharedStrings.xml", "<sst><si><t>a</t></si><si><t>b")},
         {"styles that are no XML", withPart("xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"14\"></cellXfs>")},
@@ -86,8 +89,9 @@ TEST_F(XlsxBounds, MarkupNoWorkbookNeedsIsRefusedBeforeTheXmlReaderSeesIt)
         {"a tag of 100,000 attributes", sheetStart + attributes(100'000) + sheetEnd},
         {"a tag of 65 attributes", sheetStart + attributes(65) + sheetEnd},
         {"an attribute of 100 KB", sheetStart + "<row r=\"1\" x=\"" + QByteArray(100'000, 'x') + "\"/>" + sheetEnd},
-        {"a text of 2 MB", sheetStart + R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + QByteArray(2'000'000, 'x')
-                                 + "</t></is></c></row>" + sheetEnd},
+        {"a text of 2 MB",
+         sheetStart + R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + QByteArray(2'000'000, 'x') + "</t></is></c></row>"
+             + sheetEnd},
         {"a document type", "<!DOCTYPE worksheet [<!ENTITY a \"aaaa\">]>" + sheetStart + sheetEnd},
     };
     for (const auto &c : cases) {
@@ -127,7 +131,9 @@ TEST_F(XlsxBounds, EveryReaderStopsAtWhatItMayHold)
     const auto emptyStrings = [](int count) -> XlsxParts::Parts {
         return XlsxParts::Parts{{"xl/sharedStrings.xml", "<sst>" + QByteArray("<si/>").repeated(count) + "</sst>"}};
     };
-    const auto oneCellOften = [](int count) -> QByteArray { return QByteArray("<row r=\"1\">") + QByteArray("<c r=\"A1\"><v>1</v></c>").repeated(count) + "</row>"; };
+    const auto oneCellOften = [](int count) -> QByteArray {
+        return QByteArray("<row r=\"1\">") + QByteArray("<c r=\"A1\"><v>1</v></c>").repeated(count) + "</row>";
+    };
     const auto inlineTexts = [](int count, int length) -> QByteArray {
         QByteArray row = "<row r=\"1\">";
         for (int c = 0; c < count; ++c)
@@ -147,9 +153,11 @@ TEST_F(XlsxBounds, EveryReaderStopsAtWhatItMayHold)
         XlsxParts::Parts within;
         XlsxParts::Parts beyond;
     } cases[] = {
-        {"empty shared strings", XlsxParts::oneSheet(oneValue, emptyStrings(90)), XlsxParts::oneSheet(oneValue, emptyStrings(110))},
+        {"empty shared strings", XlsxParts::oneSheet(oneValue, emptyStrings(90)),
+         XlsxParts::oneSheet(oneValue, emptyStrings(110))},
         {"one cell given again and again", XlsxParts::oneSheet(oneCellOften(90)), XlsxParts::oneSheet(oneCellOften(110))},
-        {"the characters of the cells' texts", XlsxParts::oneSheet(inlineTexts(9, 100)), XlsxParts::oneSheet(inlineTexts(11, 100))},
+        {"the characters of the cells' texts", XlsxParts::oneSheet(inlineTexts(9, 100)),
+         XlsxParts::oneSheet(inlineTexts(11, 100))},
         {"the characters of the shared strings",
          XlsxParts::oneSheet(oneValue, {{"xl/sharedStrings.xml", "<sst><si><t>" + QByteArray(900, 'x') + "</t></si></sst>"}}),
          XlsxParts::oneSheet(oneValue, {{"xl/sharedStrings.xml", "<sst><si><t>" + QByteArray(1100, 'x') + "</t></si></sst>"}})},

@@ -1,4 +1,7 @@
-#include "setup/core/imexport.h"
+#include "setup/core/basicdataimport.h"
+#include "setup/core/basicdatasheet.h"
+#include "setup/core/imexportclass.h"
+#include "setup/core/importfields.h"
 
 #include "common/db/connection.h"
 #include "common/db/counters.h"
@@ -121,8 +124,8 @@ protected:
     QStringList newRecords()
     {
         QStringList records;
-        Result<QSqlQuery> query =
-            Db::select(m_db, u"SELECT fitemid, fnumber FROM tblItem WHERE fnumber LIKE 'N%' ORDER BY fitemid"_s);
+        Result<QSqlQuery> query = Db::select(m_db,
+                                             u"SELECT fitemid, fnumber FROM tblItem WHERE fnumber LIKE 'N%' ORDER BY fitemid"_s);
         EXPECT_TRUE(query.ok());
         while (query.ok() && query->next())
             records.append(query->value(1).toString() + u':' + query->value(0).toString());
@@ -159,8 +162,8 @@ protected:
     QStringList stockRows(int itemId)
     {
         QStringList rows;
-        Result<QSqlQuery> query =
-            Db::select(m_db, u"SELECT fstockid, fqty, famount FROM tblTimeStock WHERE fitemid = ? ORDER BY fstockid"_s, {itemId});
+        Result<QSqlQuery> query = Db::select(
+            m_db, u"SELECT fstockid, fqty, famount FROM tblTimeStock WHERE fitemid = ? ORDER BY fstockid"_s, {itemId});
         EXPECT_TRUE(query.ok());
         const auto text = [&](int column) {
             return query->value(column).isNull() ? u"<null>"_s : QString::number(query->value(column).toDouble());
@@ -567,8 +570,9 @@ TEST_F(ImExportFixture, RowsWithoutNameOrCodeAreSkippedAndAParentThatIsNoCategor
     EXPECT_EQ(outcome->counts.total, 7);
     EXPECT_EQ(outcome->counts.correct, 1);
     EXPECT_EQ(outcome->counts.failed, 4);
-    EXPECT_EQ(outcome->log, (QStringList{u"行号：4  所属分类\"无此分类\"不存在"_s, u"行号：6  所属分类\"砂\"不是分类"_s,
-                                         u"行号：7  所属分类\"无此分类\"不存在"_s, u"行号：8  所属分类\"水泥\"不是分类"_s}));
+    EXPECT_EQ(outcome->log,
+              (QStringList{u"行号：4  所属分类\"无此分类\"不存在"_s, u"行号：6  所属分类\"砂\"不是分类"_s,
+                           u"行号：7  所属分类\"无此分类\"不存在"_s, u"行号：8  所属分类\"水泥\"不是分类"_s}));
     EXPECT_EQ(value(u"SELECT fparentid || '/' || fdepth || '/' || fNBNumber FROM tblItem WHERE fnumber = '779'"_s).toString(),
               u"10/2/.10.101."_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fnumber IN ('778', '780') OR fname IN ('新类', '另一类')"_s).toInt(), 0)
@@ -623,21 +627,31 @@ TEST_F(ImExportFixture, CurrentStockCountsTheBillsAfterTheNewOpeningStock)
         bool carryForward = false; // a carry-forward based on period 2024-3
     };
     const QList<Case> cases{
-        {"an issue counts and a cancelled one does not", u"(1, 3, '2024-03-10', 0, 1, 0), (2, 3, '2024-03-11', 1, 1, 0)"_s,
-         u"(1, 1, 13, 4, 20), (2, 1, 13, 100, 100)"_s, {u"-:10/50"_s, u"1:-4/-20"_s}},
+        {"an issue counts and a cancelled one does not",
+         u"(1, 3, '2024-03-10', 0, 1, 0), (2, 3, '2024-03-11', 1, 1, 0)"_s,
+         u"(1, 1, 13, 4, 20), (2, 1, 13, 100, 100)"_s,
+         {u"-:10/50"_s, u"1:-4/-20"_s}},
         {"a transfer takes from its sending warehouse and adds at its receiving one",
-         u"(1, 1, '2024-03-01', 0, 1, 0), (2, 9, '2024-03-02', 0, 2, 1)"_s, u"(1, 1, 13, 5, 25), (2, 1, 13, 3, 15)"_s,
+         u"(1, 1, '2024-03-01', 0, 1, 0), (2, 9, '2024-03-02', 0, 2, 1)"_s,
+         u"(1, 1, 13, 5, 25), (2, 1, 13, 3, 15)"_s,
          {u"-:10/50"_s, u"1:2/10"_s, u"2:3/15"_s}},
-        {"the lines of a bill without a warehouse join the opening figures", u"(1, 1, '2024-03-01', 0, NULL, 0)"_s,
-         u"(1, 1, 13, 2, 8), (1, 2, 13, 0.5, 1.5)"_s, {u"-:12.5/59.5"_s}},
-        {"a warehouse whose lines come to nothing keeps no row", u"(1, 1, '2024-03-01', 0, 1, 0), (2, 3, '2024-03-02', 0, 1, 0)"_s,
-         u"(1, 1, 13, 4, 20), (2, 1, 13, 4, 20)"_s, {u"-:10/50"_s}},
-        {"empty amounts add nothing, and a sum of none stays empty", u"(1, 1, '2024-03-01', 0, 1, 0), (2, 5, '2024-03-02', 0, 2, 0)"_s,
+        {"the lines of a bill without a warehouse join the opening figures",
+         u"(1, 1, '2024-03-01', 0, NULL, 0)"_s,
+         u"(1, 1, 13, 2, 8), (1, 2, 13, 0.5, 1.5)"_s,
+         {u"-:12.5/59.5"_s}},
+        {"a warehouse whose lines come to nothing keeps no row",
+         u"(1, 1, '2024-03-01', 0, 1, 0), (2, 3, '2024-03-02', 0, 1, 0)"_s,
+         u"(1, 1, 13, 4, 20), (2, 1, 13, 4, 20)"_s,
+         {u"-:10/50"_s}},
+        {"empty amounts add nothing, and a sum of none stays empty",
+         u"(1, 1, '2024-03-01', 0, 1, 0), (2, 5, '2024-03-02', 0, 2, 0)"_s,
          u"(1, 1, 13, 3, NULL), (2, 1, 13, -1, NULL), (2, 2, 13, NULL, 7)"_s,
          {u"-:10/50"_s, u"1:3/<null>"_s, u"2:-1/7"_s}},
         {"after a carry-forward only the bills from its base period on count",
-         u"(1, 1, '2024-02-29', 0, 1, 0), (2, 1, '2024-03-01', 0, 1, 0)"_s, u"(1, 1, 13, 4, 20), (2, 1, 13, 1, 5)"_s,
-         {u"-:10/50"_s, u"1:1/5"_s}, true},
+         u"(1, 1, '2024-02-29', 0, 1, 0), (2, 1, '2024-03-01', 0, 1, 0)"_s,
+         u"(1, 1, 13, 4, 20), (2, 1, 13, 1, 5)"_s,
+         {u"-:10/50"_s, u"1:1/5"_s},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -691,18 +705,26 @@ TEST_F(ImExportFixture, ARowThatFailsInABatchIsRolledBackAloneAndTheOthersOfItsB
     struct Case
     {
         const char *name;
-        QList<int> wrongNumberRows; // sheet rows whose 最低库存 is a word
+        QList<int> wrongNumberRows;  // sheet rows whose 最低库存 is a word
         QList<int> refusedStockRows; // sheet rows whose opening quantity the trigger refuses
-        QStringList log;     // the beginning of each line
-        QStringList records; // what exists afterwards: ids from 101 on, no id taken by a failed row
+        QStringList log;             // the beginning of each line
+        QStringList records;         // what exists afterwards: ids from 101 on, no id taken by a failed row
     };
     const QList<Case> cases{
         {"none fails", {}, {}, {}, {u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N4:104"_s, u"N5:105"_s, u"N6:106"_s, u"N7:107"_s}},
-        {"a value in the middle of a batch", {6}, {}, {u"行号：6  最低库存输入不正确"_s},
+        {"a value in the middle of a batch",
+         {6},
+         {},
+         {u"行号：6  最低库存输入不正确"_s},
          {u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N4:104"_s, u"N6:105"_s, u"N7:106"_s}},
-        {"a write in the middle of a batch", {}, {3}, {u"行号：3  期初数量被拒绝"_s},
+        {"a write in the middle of a batch",
+         {},
+         {3},
+         {u"行号：3  期初数量被拒绝"_s},
          {u"N1:101"_s, u"N3:102"_s, u"N4:103"_s, u"N5:104"_s, u"N6:105"_s, u"N7:106"_s}},
-        {"first and last of a batch, and a batch's only row", {5}, {7, 8},
+        {"first and last of a batch, and a batch's only row",
+         {5},
+         {7, 8},
          {u"行号：5  最低库存输入不正确"_s, u"行号：7  期初数量被拒绝"_s, u"行号：8  期初数量被拒绝"_s},
          {u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N5:104"_s}},
     };
@@ -772,9 +794,8 @@ TEST_F(ImExportFixture, TheImportGivesTheConnectionItsTemporaryStoreAndItsTempor
         QList<QVariantList> sheet = newRecordsSheet();
         sheet[2][ColQty] = 99.0;
         QList<int> stores;
-        const auto outcome = importInBatches(sheet, {}, [&](const Setup::ImportCounts &) {
-            stores.append(value(u"PRAGMA temp_store"_s).toInt());
-        });
+        const auto outcome = importInBatches(
+            sheet, {}, [&](const Setup::ImportCounts &) { stores.append(value(u"PRAGMA temp_store"_s).toInt()); });
         ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
         EXPECT_EQ(outcome->counts.failed, c.failed);
         for (const QString &line : outcome->log)
@@ -804,9 +825,8 @@ TEST_F(ImExportFixture, StoppingAfterABatchKeepsTheCommittedRowsAndSaysWhereItSt
         SCOPED_TRACE(c.stopAfter);
         startWithoutNewRecords();
         int batches = 0;
-        const auto outcome = importInBatches(newRecordsSheet(), {3, 0, [&](const Setup::ImportCounts &, int) {
-                                                                     return ++batches < c.stopAfter;
-                                                                 }});
+        const auto outcome = importInBatches(newRecordsSheet(),
+                                             {3, 0, [&](const Setup::ImportCounts &, int) { return ++batches < c.stopAfter; }});
         ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
         EXPECT_EQ(batches, c.stopAfter);
         EXPECT_EQ(outcome->counts.correct, c.correct);
@@ -875,8 +895,8 @@ TEST_F(ImExportFixture, IdsAnotherProgramTakesBetweenBatchesAreNotTakenAgain)
         EXPECT_EQ(taken, (QStringList{u"104"_s, u"108"_s, u"110"_s}));
     }
     Db::closeConnection(other);
-    EXPECT_EQ(newRecords(), (QStringList{u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N4:105"_s, u"N5:106"_s, u"N6:107"_s,
-                                         u"N7:109"_s}));
+    EXPECT_EQ(newRecords(),
+              (QStringList{u"N1:101"_s, u"N2:102"_s, u"N3:103"_s, u"N4:105"_s, u"N5:106"_s, u"N6:107"_s, u"N7:109"_s}));
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 110);
 }
 
@@ -884,14 +904,13 @@ TEST_F(ImExportFixture, ABatchEndsOnceItHasRunItsTime)
 {
     // Each row takes at least 2 ms (its progress sleeps), a batch may run 1 ms: one row a batch.
     QList<int> committed;
-    const auto outcome = importInBatches(
-        newRecordsSheet(),
-        {100, 1,
-         [&](const Setup::ImportCounts &, int rowsDone) {
-             committed.append(rowsDone);
-             return true;
-         }},
-        [](const Setup::ImportCounts &) { QThread::msleep(2); });
+    const auto outcome = importInBatches(newRecordsSheet(),
+                                         {100, 1,
+                                          [&](const Setup::ImportCounts &, int rowsDone) {
+                                              committed.append(rowsDone);
+                                              return true;
+                                          }},
+                                         [](const Setup::ImportCounts &) { QThread::msleep(2); });
     ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
     EXPECT_EQ(outcome->counts.correct, 7);
     EXPECT_EQ(committed, (QList<int>{1, 2, 3, 4, 5, 6, 7}));

@@ -1,4 +1,4 @@
-#include "setup/core/imexport.h"
+#include "setup/core/basicdatasheet.h"
 #include "setup/core/mdlmain.h"
 #include "setup/windows/clsqombsetup.h"
 #include "setup/windows/frminoutport.h"
@@ -6,6 +6,7 @@
 
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
+#include "common/io/xlsreader.h"
 #include "common/platform/callertokens.h"
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"

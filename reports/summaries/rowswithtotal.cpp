@@ -1,0 +1,29 @@
+#include "reports/summaries/rowswithtotal.h"
+
+namespace Dovrak::Summaries {
+
+Report::RowKind RowsWithTotal::rowKind(int r) const
+{
+    return isTotal(r) ? Report::RowKind::Total : listedKind(r);
+}
+
+bool RowsWithTotal::rowHidden(int r) const
+{
+    Q_UNUSED(r);
+    return false;
+}
+
+Report::DrillKeys RowsWithTotal::drillKeys(int r) const
+{
+    if (rowKind(r) != Report::RowKind::Data)
+        return {};
+    return dataKeys(r);
+}
+
+Report::RowKind RowsWithTotal::listedKind(int r) const
+{
+    Q_UNUSED(r);
+    return Report::RowKind::Data;
+}
+
+} // namespace Dovrak::Summaries
