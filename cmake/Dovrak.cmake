@@ -212,8 +212,12 @@ function(dovrak_check_gui_free)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL dovrak_check_gui_free)
 
-# dovrak_add_test(name [GUI] [CASE_BY_CASE] SOURCES ... [LIBS ...] [DATA folder])
+# dovrak_add_test(name [GUI] [CASE_BY_CASE | XVFB] SOURCES ... [LIBS ...] [DATA folder])
 # A GoogleTest executable registered with CTest; it runs offscreen with its own program and settings folders.
+# XVFB marks a test of what a real screen shows (a window's picture after another window went away):
+# it runs on Qt's xcb platform under an X server of its own (Xvfb, started by xvfb-run, which the
+# project's scripts install), and is built but not run where xvfb-run is missing. Run by hand as
+# `xvfb-run -a env QT_QPA_PLATFORM=xcb bin/<test>`; on the offscreen platform its cases skip.
 # The main is chosen by what the test links: the tests of GUI-free rules run under a QCoreApplication;
 # tests that link Qt Gui but no Widgets (painting, PDFs) under a QGuiApplication, so that they show
 # the code runs without Widgets; tests that link Qt Widgets, or are marked GUI (they make widgets
@@ -227,9 +231,12 @@ function(dovrak_add_test name)
     if(NOT DOVRAK_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "GUI;CASE_BY_CASE" "DATA" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;CASE_BY_CASE;XVFB" "DATA" "SOURCES;LIBS" ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "dovrak_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    if(ARG_CASE_BY_CASE AND ARG_XVFB)
+        message(FATAL_ERROR "dovrak_add_test(${name}): give one of CASE_BY_CASE and XVFB")
     endif()
     add_executable(${name} ${ARG_SOURCES})
     if(NOT ARG_GUI)
@@ -271,6 +278,16 @@ function(dovrak_add_test name)
             DISCOVERY_MODE PRE_TEST
             WORKING_DIRECTORY ${DOVRAK_BIN_DIR}
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    elseif(ARG_XVFB)
+        find_program(DOVRAK_XVFB_RUN xvfb-run)
+        if(NOT DOVRAK_XVFB_RUN)
+            message(STATUS "dovrak_add_test(${name}): xvfb-run is missing, the test is built but not run")
+            return()
+        endif()
+        add_test(NAME ${name}
+            COMMAND ${DOVRAK_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}> --gtest_brief=1
+            WORKING_DIRECTORY ${DOVRAK_BIN_DIR})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600)
     else()
         add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${DOVRAK_BIN_DIR})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)

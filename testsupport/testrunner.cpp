@@ -2,6 +2,7 @@
 
 #include "testsupport/testenvironment.h"
 
+#include "common/db/busywait.h"
 #include "common/platform/clock.h"
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
@@ -40,6 +41,19 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
+QtMessageHandler qtMessagesBefore = nullptr;
+
+// A statement refused inside the busy-wait sign, or a sign that threw (common/db/busywait.h), fails
+// the test that was running: a delegate or a model that reads the database while a wait paints the
+// windows is a fault even where the test does not look at what it showed.
+void failOnWhatTheWaitRefused(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtCriticalMsg && context.category && qstrcmp(context.category, Db::busyWaitLog().categoryName()) == 0)
+        ADD_FAILURE() << "inside a wait for a lock: " << text.toStdString();
+    if (qtMessagesBefore)
+        qtMessagesBefore(type, context, text);
+}
+
 } // namespace
 
 void prepareProcess()
@@ -55,6 +69,7 @@ int runAllTests(int &argc, char **argv)
 {
     // A shared pointer that does not own the recorder: it lives for the whole run.
     installMessageService(std::shared_ptr<MessageService>(&messages(), [](MessageService *) {}));
+    qtMessagesBefore = qInstallMessageHandler(failOnWhatTheWaitRefused);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEnvironment);
     return RUN_ALL_TESTS();

@@ -17,7 +17,7 @@ enum class NumberProblem {
 inline constexpr double NumberLimit = StoredNumberLimit;
 
 // The conversions of cell texts for a save: the text is trimmed; an empty text gives 0, 0 and "".
-// A text that is no number (the type mismatch of the original), NaN, an infinity or a number whose
+// A text that is no number, NaN, an infinity or a number whose
 // magnitude reaches NumberLimit is refused, with the NumberProblem as its code.
 //
 //   changeToNumber(u" 12 "_s)  -> 12        changeToNumber(u"2.5"_s) -> 2 (halves to the even number)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QString>
 
 #include <functional>
 
@@ -14,6 +16,14 @@
 // that waits is in the middle of its command, and SQLite forbids its busy handler to use the connection.
 // A sign therefore must not touch a database nor let the user's input, a timer or any other work of
 // the windows through; it may paint.
+//
+// That a sign touches no database is kept, not only asked for: while it runs, every statement of the
+// thread is refused (refusedWhileWaiting), whatever it goes through: the helpers of this layer
+// (query.h, sqlitestatement.h) refuse it before it reaches SQLite, and a connection opened by
+// openAccountSet or openDatabaseFile refuses to prepare one (SQLite's error "not authorized"). Each
+// refusal is logged as critical under the category busyWaitLog, which the tests take for a failure:
+// a delegate or a model that looks something up while it paints fails the test that shows it. A sign
+// that throws is caught and logged too: nothing thrown may pass through SQLite, which is C.
 namespace Dovrak::Db {
 
 enum class BusyWait {
@@ -31,7 +41,17 @@ inline constexpr int BusyWaitShownAfterMilliseconds = 50;
 inline constexpr int BusyWaitSignMilliseconds = 100;
 
 // Makes the open SQLite connection `db` wait for locks as described above, for up to `milliseconds`
-// (0: not at all, a locked set fails at once).
+// (0: not at all, a locked set fails at once), and refuse statements while the sign runs.
 void waitForLocks(const QSqlDatabase &db, int milliseconds);
+
+// Where a statement is refused and a throwing sign is reported.
+Q_DECLARE_LOGGING_CATEGORY(busyWaitLog)
+
+// Whether the calling thread is inside the busy-wait sign, where no statement may run.
+bool insideBusyWaitSign();
+
+// Refuses a statement run inside the sign: logs it (`sql`, the statement) and returns the error the
+// statement fails with; an empty text outside the sign, where it may run.
+QString refusedWhileWaiting(const QString &sql);
 
 } // namespace Dovrak::Db

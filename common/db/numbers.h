@@ -53,8 +53,9 @@ inline double cleanZero(double value)
 // 2.675 (stored as 2.67499999…) and 3 × 0.335 (1.0050000000000001) are decimal ties, 0.1 + 0.2
 // is 0.3, and no value gains a digit it does not have: 600000 shows no 1 at its ninth decimal.
 
-// Round half to even ("banker's rounding"), as the original platform's Round: the nearest double to
-// the rounded decimal. A negative count of decimals rounds to tens, hundreds, ...
+// Round half to even ("banker's rounding"), the rounding of every figure the system works out and
+// stores: halves rounded in a sum go up and down alike, so that the sum does not drift upwards. The
+// nearest double to the rounded decimal. A negative count of decimals rounds to tens, hundreds, ...
 double Round(double value, int decimals = 0);
 
 // Display formats of the system, as the windows write them:
@@ -63,8 +64,9 @@ double Round(double value, int decimals = 0);
 //   "#,###0.##…"   at least one integer digit and up to as many decimals as there are "#"
 //   "#,###0.00"    exactly two decimals
 // Any pattern of that shape works ("0" after the point forces a digit, "#" allows one). A trailing
-// decimal point with no digits after it is left off. Halves round away from zero, as the format
-// function of the original platform did. Decimals past the digits of the value are zeros. A value
+// decimal point with no digits after it is left off. Halves round away from zero, as people round
+// a figure they read or write down (2.5 shown without decimals reads 3), while Round keeps ties to
+// even for the figures that are stored. Decimals past the digits of the value are zeros. A value
 // that is not finite gives notFiniteText.
 QString formatNumber(double value, const QString &pattern);
 

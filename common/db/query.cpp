@@ -1,5 +1,6 @@
 #include "common/db/query.h"
 
+#include "common/db/busywait.h"
 #include "common/db/emptytext.h"
 
 #include <QSqlError>
@@ -8,6 +9,10 @@ namespace Dovrak::Db {
 
 static bool run(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error)
 {
+    if (const QString refused = refusedWhileWaiting(sql); !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
         *error = query.lastError().text();

@@ -1,5 +1,7 @@
 #include "common/db/sqlitestatement.h"
 
+#include "common/db/busywait.h"
+
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -88,6 +90,8 @@ int bindAsTheDriver(sqlite3_stmt *statement, int place, const QVariant &value)
 
 Status executeOnce(const QSqlDatabase &db, const char *sql)
 {
+    if (const QString refused = refusedWhileWaiting(QString::fromLatin1(sql)); !refused.isEmpty())
+        return Status::failure(refused);
     sqlite3 *handle = sqliteHandle(db);
     if (!handle) {
         QSqlQuery query(db);
@@ -103,13 +107,15 @@ Status executeOnce(const QSqlDatabase &db, const char *sql)
 Result<std::unique_ptr<SqliteStatement>> SqliteStatement::prepare(const QSqlDatabase &db, const QString &sql)
 {
     using Prepared = Result<std::unique_ptr<SqliteStatement>>;
+    if (const QString refused = refusedWhileWaiting(sql); !refused.isEmpty())
+        return Prepared::failure(refused);
     sqlite3 *handle = sqliteHandle(db);
     if (!handle)
         return Prepared::failure(QStringLiteral("Driver not loaded"));
     sqlite3_stmt *statement = nullptr;
     const void *tail = nullptr;
-    const int prepared = sqlite3_prepare16_v3(handle, sql.constData(), int(sql.size() * sizeof(QChar)),
-                                              SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    const int prepared = sqlite3_prepare16_v3(handle, sql.constData(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
+                                              &statement, &tail);
     if (prepared != SQLITE_OK) {
         sqlite3_finalize(statement);
         return Prepared::failure(QString::fromUtf8(sqlite3_errmsg(handle)) + QStringLiteral(" Unable to execute statement"));
@@ -137,6 +143,8 @@ Status SqliteStatement::bind(int place, const QVariant &value)
 
 Result<bool> SqliteStatement::run(const QVariantList &values)
 {
+    if (const Status refused = refuseInsideSign(); !refused)
+        return refused.problem();
     sqlite3_reset(m_statement);
     if (values.size() != sqlite3_bind_parameter_count(m_statement))
         return Result<bool>::failure(QStringLiteral("Parameter count mismatch"));
@@ -149,6 +157,8 @@ Result<bool> SqliteStatement::run(const QVariantList &values)
 
 Result<bool> SqliteStatement::next()
 {
+    if (const Status refused = refuseInsideSign(); !refused)
+        return refused.problem();
     const int stepped = sqlite3_step(m_statement);
     if (stepped == SQLITE_ROW)
         return true;
@@ -185,6 +195,13 @@ int SqliteStatement::changes() const
 void SqliteStatement::reset()
 {
     sqlite3_reset(m_statement);
+}
+
+Status SqliteStatement::refuseInsideSign() const
+{
+    if (!insideBusyWaitSign())
+        return {};
+    return Status::failure(refusedWhileWaiting(QString::fromUtf8(sqlite3_sql(m_statement))));
 }
 
 Problem SqliteStatement::failure(const QString &doing) const

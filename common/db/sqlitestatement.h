@@ -62,6 +62,8 @@ public:
 private:
     SqliteStatement(sqlite3 *handle, sqlite3_stmt *statement) : m_handle(handle), m_statement(statement) { }
     Status bind(int place, const QVariant &value);
+    // Refused inside the busy-wait sign (busywait.h).
+    Status refuseInsideSign() const;
     Problem failure(const QString &doing) const;
 
     sqlite3 *m_handle;

@@ -6,7 +6,8 @@
 namespace Dovrak {
 
 // A small INI file in UTF-8 that keeps its comments, its order and the spelling of its sections and
-// keys. Sections and keys match without regard to letter case, as the Windows profile functions do.
+// keys. Sections and keys match without regard to letter case, so that a key written by hand in
+// another case still finds its value.
 // Values are kept whole (no length limit) and written back with one atomic replace of the file.
 class IniFile
 {

@@ -9,8 +9,8 @@
 namespace Dovrak::Print {
 
 // The records a report prints: typed, named fields (those of the template) and rows of values. A
-// value that was never set is an invalid QVariant and prints empty. Windows fill it the way they
-// filled the report kit's detail records: append, set fields, post.
+// value that was never set is an invalid QVariant and prints empty. Windows fill it a row at a
+// time: append, set fields, post.
 class RecordSet
 {
 public:

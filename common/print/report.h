@@ -14,8 +14,8 @@ class QPagedPaintDevice;
 namespace Dovrak::Print {
 
 // The report object that bills and reports print through: a template, the records to print and the
-// run-time texts, rendered to a PDF or any paged device without windows. Windows use it as they used
-// the report kit: load the template, set the title and the header and footer texts, hand over the
+// run-time texts, rendered to a PDF or any paged device without windows. A window uses it in steps:
+// load the template, set the title and the header and footer texts, hand over the
 // records, then preview or print through printPreview and print (reportwindows.h, in dovrak_print_windows).
 // onInitialize and onFetchRecord, when set, run at the start of every output, in that order;
 // onFetchRecord starts from an empty record set.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/busywaitsigns.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -20,11 +22,13 @@ public:
 
 // While a message or a question waits for the user: the ordinary pointer above the cursor of the work
 // that shows it (a wait cursor would tell the user the program is busy while it waits for them), that
-// cursor back once it is answered. Where no such cursor is set it does nothing.
+// cursor back once it is answered. Where no such cursor is set it does nothing. The wait cursor of a
+// wait for another program's lock (busywaitsigns.h) is over by then: it is taken back for good, so
+// that the event loop of the message, which would take it back otherwise, cannot take the pointer.
 class PointerWhileAsking
 {
 public:
-    PointerWhileAsking() : m_lifted(QGuiApplication::overrideCursor() != nullptr)
+    PointerWhileAsking() : m_lifted(workCursorLeft())
     {
         if (m_lifted)
             QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
@@ -38,6 +42,13 @@ public:
     PointerWhileAsking &operator=(const PointerWhileAsking &) = delete;
 
 private:
+    // Whether a cursor of the work stays up once the wait cursor of a lock is taken back.
+    static bool workCursorLeft()
+    {
+        takeBackBusyWaitCursor();
+        return QGuiApplication::overrideCursor() != nullptr;
+    }
+
     const bool m_lifted;
 };
 

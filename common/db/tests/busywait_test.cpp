@@ -4,13 +4,20 @@
 #include "common/db/busywait.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
 #include "common/db/transaction.h"
+#include "testsupport/qtwarnings.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 using namespace Dovrak;
@@ -47,6 +54,7 @@ protected:
         m_holder.reset();
         Db::closeConnection(u"busy-holder"_s);
         Db::closeConnection(u"busy-waiter"_s);
+        Db::closeConnection(u"busy-other"_s);
         Db::setBusyWaitSign({});
         Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds);
     }
@@ -99,4 +107,118 @@ TEST_F(BusyWaitTest, AConnectionOpenedWithoutATimeoutFailsAtOnceUntold)
     ASSERT_TRUE(waiter.ok());
     EXPECT_FALSE(Db::Transaction(*waiter).isActive());
     EXPECT_TRUE(m_told.isEmpty());
+}
+
+namespace {
+
+// Runs a statement and returns why it failed, empty when it ran.
+using Statement = std::function<QString()>;
+
+template<typename Outcome> QString failureOf(const Outcome &result)
+{
+    return result.ok() ? QString() : result.error();
+}
+
+QString failureOf(const QSqlQuery &query, bool ran)
+{
+    return ran ? QString() : query.lastError().text();
+}
+
+} // namespace
+
+// Inside the sign no statement runs, whatever way it is run, on the waiting connection or another:
+// each is refused, and logged as critical (which fails the test that runs it, see below); once the
+// sign is done, the same statements run again.
+TEST_F(BusyWaitTest, NoStatementRunsInsideTheSign)
+{
+    const Result<QSqlDatabase> waiter = Db::openAccountSet(m_path, u"busy-waiter"_s);
+    const Result<QSqlDatabase> other = Db::openAccountSet(m_path, u"busy-other"_s);
+    ASSERT_TRUE(waiter.ok() && other.ok());
+    const QString count = u"SELECT count(*) FROM tblItem"_s;
+    auto cached = Db::SqliteStatement::prepare(*waiter, count);
+    ASSERT_TRUE(cached.ok());
+    QSqlQuery preparedWrite(*other);
+    ASSERT_TRUE(preparedWrite.prepare(u"INSERT INTO tblItem DEFAULT VALUES"_s));
+    struct Case
+    {
+        const char *name;
+        Statement run;
+        QString refusal; // a part of the error inside the sign
+    };
+    const Case cases[] = {
+        {"a query of the statement helpers", [&] { return failureOf(Db::scalar(*waiter, count)); }, u"statement refused"_s},
+        {"a statement of the helpers on another connection", [&] { return failureOf(Db::execute(*other, count)); },
+         u"statement refused"_s},
+        {"a statement run once", [&] { return failureOf(Db::executeOnce(*other, "SELECT 1")); }, u"statement refused"_s},
+        {"a statement prepared now", [&] { return failureOf(Db::SqliteStatement::prepare(*other, count)); },
+         u"statement refused"_s},
+        {"a statement prepared before", [&] { return failureOf((*cached)->run({})); }, u"statement refused"_s},
+        {"a query of Qt's own",
+         [&] {
+             QSqlQuery query(*other);
+             return failureOf(query, query.exec(count));
+         },
+         u"not authorized"_s},
+        {"a write of Qt's own prepared before", [&] { return failureOf(preparedWrite, preparedWrite.exec()); }, u"locked"_s},
+    };
+    QList<QString> inside;
+    int signs = 0;
+    Db::setBusyWaitSign([&](Db::BusyWait) {
+        ++signs;
+        if (inside.isEmpty()) {
+            for (const Case &c : cases)
+                inside.append(c.run());
+        }
+    });
+    const Testing::QtWarnings log;
+    EXPECT_FALSE(Db::Transaction(*waiter).isActive());
+    ASSERT_EQ(inside.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < inside.size(); ++i)
+        EXPECT_TRUE(inside.at(i).contains(cases[i].refusal)) << cases[i].name << ": " << qPrintable(inside.at(i));
+    EXPECT_TRUE(log.contain(u"inside the busy-wait sign"_s));
+    EXPECT_TRUE(log.contain(u"inside the busy-wait sign found the set locked"_s)) << "the write did not wait inside the wait";
+
+    // Outside the sign the same statements run (the reads; the write still meets the other's lock).
+    for (const Case &c : cases) {
+        if (std::string_view(c.name) != "a write of Qt's own prepared before")
+            EXPECT_EQ(c.run(), QString()) << c.name;
+    }
+    (*cached)->reset();
+}
+
+// A statement refused inside the sign fails the test that ran it, even where the test does not look.
+TEST_F(BusyWaitTest, AStatementInsideTheSignFailsTheTest)
+{
+    const Result<QSqlDatabase> waiter = Db::openAccountSet(m_path, u"busy-waiter"_s);
+    ASSERT_TRUE(waiter.ok());
+    Db::setBusyWaitSign([&](Db::BusyWait moment) {
+        if (moment == Db::BusyWait::Begins)
+            (void)Db::scalar(*waiter, u"SELECT 1"_s);
+    });
+    const auto save = [&] { EXPECT_FALSE(Db::Transaction(*waiter).isActive()); };
+    EXPECT_NONFATAL_FAILURE(save(), "inside a wait for a lock");
+}
+
+// A sign that throws is caught inside the wait (nothing thrown passes through SQLite) and logged;
+// the wait goes on, telling the sign again, and the thread is out of the sign afterwards.
+TEST_F(BusyWaitTest, ASignThatThrowsLeavesTheWaitAsItWas)
+{
+    Db::setBusyTimeout(1000);
+    const Result<QSqlDatabase> waiter = Db::openAccountSet(m_path, u"busy-waiter"_s);
+    ASSERT_TRUE(waiter.ok());
+    int told = 0;
+    Db::setBusyWaitSign([&](Db::BusyWait) {
+        ++told;
+        throw std::runtime_error("the sign failed");
+    });
+    const Testing::QtWarnings log;
+    std::optional<Db::Transaction> save;
+    EXPECT_NO_THROW(save.emplace(*waiter));
+    ASSERT_TRUE(save.has_value());
+    EXPECT_FALSE(save->isActive());
+    EXPECT_TRUE(save->error().contains(u"locked"_s)) << qPrintable(save->error());
+    EXPECT_GE(told, 2) << "the wait went on after the sign threw";
+    EXPECT_TRUE(log.contain(u"the sign failed"_s));
+    EXPECT_FALSE(Db::insideBusyWaitSign());
+    EXPECT_TRUE(Db::scalar(*waiter, u"SELECT count(*) FROM tblItem"_s).ok());
 }
