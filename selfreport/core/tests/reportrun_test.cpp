@@ -355,12 +355,14 @@ TEST_F(SelfReportQueryRun, TheBytesBoundCountsTheMemoryTheHeldRowsReallyTake)
 
 TEST_F(SelfReportQueryRun, MemoryThatRunsOutInTheReportsProgramEndsTheRunWithItsMessage)
 {
-    // Thirty values within the value bound, which the program cannot hold at once within its memory
-    // (its bound follows the run's limits: a few hundred megabytes beyond the bytes of the result).
+    // Six hundred values within the value bound, which the program cannot hold at once within its
+    // memory (its bound follows the run's limits: half a gigabyte beyond the bytes of the result and
+    // its values).
     QStringList values;
-    for (int i = 0; i < 30; ++i)
-        values.append(u"randomblob(30000000)"_s);
-    const ResultLimits limits{1'000'000, 1024 * 1024};
+    for (int i = 0; i < 600; ++i)
+        values.append(u"zeroblob(1000000)"_s);
+    ResultLimits limits{1'000'000, 1024 * 1024};
+    limits.valueBytes = 1024 * 1024;
     const Result<QueryResult> result = runReport({u"select "_s + values.join(u", "_s), {}}, limits);
     EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString() << result.details().toStdString();
     EXPECT_EQ(result.error(), u"报表查询结果太大(最多1000000行、1MB),请加上条件缩小查询范围后再试!"_s);
