@@ -11,15 +11,17 @@ namespace Dovrak::SelfReport {
 
 // What one run keeps and makes at most. `rows` and `bytes` bound the result held: the memory its
 // columns, rows and values take, weighed before each row is decoded so that a giant one is refused,
-// not copied. A preview holds at most a few hundred pages, so that the bytes a result may take stay
-// far below what the program has: its peak while a row comes is about twice the bound. `valueBytes`
-// bounds every text or blob the statement makes, also on the way to the result (the connection's
-// length limit: no function builds a gigabyte), and `tempBytes` the temporary files of its sorting
-// and grouping.
+// not copied. A preview holds at most 500 pages, which a sound result fills with a few megabytes; the
+// bound leaves room for long texts and keeps the program's memory in hand: while a row comes it holds
+// up to twice the bound, and while a result is laid out for its preview about three times (its
+// records beside its rows).
+// `valueBytes` bounds every text or blob the statement makes, also on the way to the result (the
+// connection's length limit: no function builds a gigabyte), and `tempBytes` the temporary files of
+// its sorting and grouping.
 struct ResultLimits
 {
     qsizetype rows = 1'000'000;
-    qint64 bytes = qint64(64) * 1024 * 1024;
+    qint64 bytes = qint64(48) * 1024 * 1024;
     qint64 valueBytes = qint64(32) * 1024 * 1024;
     qint64 tempBytes = qint64(256) * 1024 * 1024;
 };

@@ -70,7 +70,7 @@ private:
     // The values typed, with the statement: the run's statement.
     Result<BoundStatement> boundStatement();
     // Fills the report with the result and previews it, unless it is more pages than a preview holds.
-    bool previewResult(Print::Report &report, const QueryResult &result);
+    bool previewResult(Print::Report &report, QueryResult result);
 
     SelfReportContext &m_context;
     int m_reportId;

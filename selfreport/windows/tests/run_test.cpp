@@ -531,13 +531,39 @@ TEST_F(SelfReportRunWindow, AResultOfHugeTextsIsRefusedWithinItsBoundAndTheMemor
         EXPECT_FALSE(window.cmdXPOK_Click());
         ASSERT_EQ(recorder().messages().size(), 1);
         EXPECT_TRUE(recorder().lastText().startsWith(u"报表查询结果太大(最多"_s)) << recorder().lastText().toStdString();
-        EXPECT_TRUE(recorder().lastText().contains(u"行、64MB)"_s)) << recorder().lastText().toStdString();
+        EXPECT_TRUE(recorder().lastText().contains(u"行、48MB)"_s)) << recorder().lastText().toStdString();
         EXPECT_EQ(seen.shown, 0);
         // Generous guards: the bound keeps the peak near 100 MB, and what the run held is given back
         // before the message shows.
         EXPECT_LT(runWindowMemoryKb("VmHWM") - before, 200 * 1024);
         EXPECT_LT(atTheMessage - before, 30 * 1024);
     }
+}
+
+TEST_F(SelfReportRunWindow, AResultOfManySmallValuesJustWithinItsBoundIsPreviewedWithinAbout200MB)
+{
+    // 2,800 rows of 500 numbers: 45 MB held, the shape that weighs most beside its records.
+    QStringList columns;
+    for (int i = 0; i < 500; ++i)
+        columns.append(u"x + %1"_s.arg(i));
+    addReport(1, u"select 1 as n"_s);
+    addReport(2,
+              u"with recursive c(x) as (select 1 union all select x + 1 from c limit 2800) select "_s + columns.join(u", "_s)
+                  + u" from c"_s);
+    EXPECT_EQ(previewOf(1).shown, 1);
+    frmReportFind window(*m_context, 2);
+    int records = 0;
+    qint64 atThePreview = -1;
+    resetRunWindowPeakMemory();
+    const qint64 before = runWindowMemoryKb("VmRSS");
+    window.showPreview = [&](Print::Report &report, QWidget *) {
+        records = report.records().count();
+        atThePreview = runWindowMemoryKb("VmHWM");
+    };
+    EXPECT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
+    EXPECT_EQ(records, 2800);
+    EXPECT_LT(atThePreview - before, 200 * 1024);
+    EXPECT_LT(runWindowMemoryKb("VmRSS") - before, 30 * 1024);
 }
 
 TEST_F(SelfReportRunWindow, AStatementTheDatabaseCannotTakeIsToldInChineseWithItsReasonAsDetails)
