@@ -1,7 +1,5 @@
 #include "selfreport/core/backgroundreportrun.h"
 
-#include "selfreport/core/reportchildrun.h"
-
 #include <QMetaObject>
 #include <QObject>
 

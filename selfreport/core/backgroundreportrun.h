@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selfreport/core/reportrun.h"
+#include "selfreport/core/reportchildrun.h"
 
 #include <functional>
 #include <memory>

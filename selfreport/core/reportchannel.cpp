@@ -14,6 +14,10 @@ constexpr QDataStream::Version ChannelVersion = QDataStream::Qt_6_4;
 // The most values a request or a row carries: SQLite's own bound on a statement's columns and
 // parameters is lower.
 constexpr quint32 MaxValues = 250'000;
+// The length a stream gives a null text or blob.
+constexpr quint32 NullSpan = 0xffffffff;
+// The characters a problem's text and its details keep each: two bytes a character in the frame.
+constexpr qsizetype MaxProblemChars = 200'000;
 
 enum ValueType : quint8 { NullValue = 0, IntegerValue = 1, RealValue = 2, TextValue = 3, BlobValue = 4 };
 
@@ -49,7 +53,26 @@ void writeValue(QDataStream &out, const QVariant &value)
     }
 }
 
-bool readValue(QDataStream &in, QVariant &value)
+// The length of the text or bytes that follow, or of a null one; false when they run past the frame.
+bool readSpan(QDataStream &in, const QByteArray &frame, quint32 &length)
+{
+    in >> length;
+    if (length == NullSpan) {
+        length = 0;
+        return in.status() == QDataStream::Ok;
+    }
+    return in.status() == QDataStream::Ok && qint64(length) <= frame.size() - in.device()->pos();
+}
+
+// The frame's bytes at the stream's place, which the stream then passes.
+const char *takeSpan(QDataStream &in, const QByteArray &frame, quint32 length)
+{
+    const char *at = frame.constData() + in.device()->pos();
+    in.skipRawData(int(length));
+    return at;
+}
+
+bool readValue(QDataStream &in, const QByteArray &frame, QVariant &value)
 {
     quint8 type = 0;
     in >> type;
@@ -69,16 +92,16 @@ bool readValue(QDataStream &in, QVariant &value)
         value = number;
         return true;
     }
-    case TextValue: {
-        QByteArray text;
-        in >> text;
-        value = QString::fromUtf8(text);
-        return true;
-    }
+    case TextValue:
     case BlobValue: {
-        QByteArray bytes;
-        in >> bytes;
-        value = bytes;
+        quint32 length = 0;
+        if (!readSpan(in, frame, length))
+            return false;
+        const char *bytes = takeSpan(in, frame, length);
+        if (type == TextValue)
+            value = QString::fromUtf8(bytes, qsizetype(length));
+        else
+            value = QByteArray(bytes, qsizetype(length));
         return true;
     }
     default:
@@ -86,15 +109,16 @@ bool readValue(QDataStream &in, QVariant &value)
     }
 }
 
-bool readValues(QDataStream &in, QVariantList &values)
+bool readValues(QDataStream &in, const QByteArray &frame, QVariantList &values)
 {
     quint32 count = 0;
     in >> count;
     if (count > MaxValues)
         return false;
+    values.reserve(count);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QVariant value;
-        if (!readValue(in, value))
+        if (!readValue(in, frame, value))
             return false;
         values.append(std::move(value));
     }
@@ -143,7 +167,7 @@ std::optional<Request> decodeRequest(const QByteArray &frame)
     in.setVersion(ChannelVersion);
     Request request;
     in >> request.accountSetPath >> request.statement.sql;
-    if (!readValues(in, request.statement.values))
+    if (!readValues(in, frame, request.statement.values))
         return std::nullopt;
     qint64 rows = 0;
     in >> rows >> request.limits.bytes >> request.limits.valueBytes >> request.limits.tempBytes;
@@ -202,7 +226,8 @@ QByteArray endFrame()
 QByteArray problemFrame(const Dovrak::Problem &problem)
 {
     return frameOf([&](QDataStream &out) {
-        out << quint8(Record::Problem) << quint8(problem.kind) << qint32(problem.code) << problem.text << problem.details;
+        out << quint8(Record::Problem) << quint8(problem.kind) << qint32(problem.code) << problem.text.left(MaxProblemChars)
+            << problem.details.left(MaxProblemChars);
     });
 }
 
@@ -220,7 +245,7 @@ bool decodeRecord(const QByteArray &frame, Record &record)
             return false;
         break;
     case Record::Row:
-        if (!readValues(in, record.row))
+        if (!readValues(in, frame, record.row))
             return false;
         break;
     case Record::End:
@@ -239,6 +264,49 @@ bool decodeRecord(const QByteArray &frame, Record &record)
         return false;
     }
     return wholeAndAtEnd(in);
+}
+
+std::optional<RowShape> rowShape(const QByteArray &frame)
+{
+    QDataStream in(frame);
+    in.setVersion(ChannelVersion);
+    quint8 kind = 0;
+    quint32 count = 0;
+    in >> kind >> count;
+    if (kind != Record::Row || count > MaxValues)
+        return std::nullopt;
+    RowWeight weight(count);
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        quint8 type = 0;
+        in >> type;
+        switch (type) {
+        case NullValue:
+            break;
+        case IntegerValue:
+        case RealValue: {
+            qint64 number = 0; // a real's eight bytes, as they come
+            in >> number;
+            break;
+        }
+        case TextValue:
+        case BlobValue: {
+            quint32 length = 0;
+            if (!readSpan(in, frame, length))
+                return std::nullopt;
+            takeSpan(in, frame, length);
+            if (type == TextValue)
+                weight.addText(length);
+            else
+                weight.addBlob(length);
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    if (!wholeAndAtEnd(in))
+        return std::nullopt;
+    return RowShape{qsizetype(count), weight.bytes()};
 }
 
 } // namespace Dovrak::SelfReport::ReportChannel

@@ -45,9 +45,22 @@ QByteArray columnsFrame(const QStringList &columns);
 // The current row of `stmt`, its values as SQLite holds them.
 QByteArray rowFrame(sqlite3_stmt *stmt, int columns);
 QByteArray endFrame();
+// The problem's texts are cut to a length that keeps the frame within MaxProblemFrameBytes.
 QByteArray problemFrame(const Dovrak::Problem &problem);
+// The longest frame of a problem: the window's side takes one this long whatever its budget of rows.
+inline constexpr qint64 MaxProblemFrameBytes = qint64(1) << 20;
 
-// Decodes the record of one whole frame; false when the frame is no record or holds more.
+// Decodes the record of one whole frame; false when the frame is no record or holds more. A text is
+// decoded from the frame's bytes without a copy of them on the way.
 bool decodeRecord(const QByteArray &frame, Record &record);
+
+// What a row's frame holds, read from the sizes it gives without decoding or copying its values.
+struct RowShape
+{
+    qsizetype values = 0;
+    qint64 heldBytes = 0; // the memory the row takes once decoded and held (RowWeight)
+};
+// The shape of a Row record's frame; nullopt when the frame holds another record, or is no whole record.
+std::optional<RowShape> rowShape(const QByteArray &frame);
 
 } // namespace Dovrak::SelfReport::ReportChannel

@@ -1,7 +1,5 @@
 #include "selfreport/core/reportrows.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 namespace Dovrak::SelfReport {
@@ -32,7 +30,7 @@ qint64 blobBlockBytes(qint64 bytes)
     return bytes > 0 ? dataBlockBytes(bytes) : 0;
 }
 
-qint64 rowBlockBytes(int columns)
+qint64 rowBlockBytes(qsizetype columns)
 {
     return dataBlockBytes(qint64(columns) * qint64(sizeof(QVariant)));
 }
@@ -45,41 +43,38 @@ qint64 rowListBytes(qsizetype capacity)
 
 } // namespace
 
-qint64 heldRowBytes(sqlite3_stmt *stmt, int columns)
+RowWeight::RowWeight(qsizetype columns) : m_bytes(rowBlockBytes(columns)) { }
+
+void RowWeight::addText(qint64 utf8Bytes)
 {
-    qint64 bytes = rowBlockBytes(columns);
-    for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(stmt, c)) {
-        case SQLITE_TEXT:
-            bytes += textBlockBytes(sqlite3_column_bytes(stmt, c));
-            break;
-        case SQLITE_BLOB:
-            bytes += blobBlockBytes(sqlite3_column_bytes(stmt, c));
-            break;
-        default:
-            break;
-        }
-    }
+    m_bytes += textBlockBytes(utf8Bytes);
+}
+
+void RowWeight::addBlob(qint64 bytes)
+{
+    m_bytes += blobBlockBytes(bytes);
+}
+
+qint64 heldTextsBytes(const QStringList &texts)
+{
+    qint64 bytes = dataBlockBytes(qint64(texts.capacity()) * qint64(sizeof(QString)));
+    for (const QString &text : texts)
+        bytes += textBlockBytes(text.capacity());
     return bytes;
 }
 
-qint64 heldRowBytes(const QVariantList &row)
+HeldReportRows::Refusal HeldReportRows::keepColumns(QStringList columns)
 {
-    qint64 bytes = rowBlockBytes(int(row.size()));
-    for (const QVariant &value : row) {
-        if (value.typeId() == QMetaType::QString)
-            bytes += textBlockBytes(value.toString().capacity());
-        else if (value.typeId() == QMetaType::QByteArray)
-            bytes += blobBlockBytes(value.toByteArray().capacity());
-    }
-    return bytes;
+    m_held += heldTextsBytes(columns);
+    m_result.columns = std::move(columns);
+    return m_held + rowListBytes(1) > m_limits.bytes ? Refusal::TooManyBytes : Refusal::None;
 }
 
 HeldReportRows::Refusal HeldReportRows::refusalOf(qint64 rowBytes) const
 {
     if (m_result.rows.size() >= m_limits.rows)
         return Refusal::TooManyRows;
-    if (m_rowsHeld + rowBytes + rowListBytes(m_result.rows.size() + 1) > m_limits.bytes)
+    if (m_held + rowBytes + rowListBytes(m_result.rows.size() + 1) > m_limits.bytes)
         return Refusal::TooManyBytes;
     return Refusal::None;
 }
@@ -87,16 +82,16 @@ HeldReportRows::Refusal HeldReportRows::refusalOf(qint64 rowBytes) const
 HeldReportRows::Refusal HeldReportRows::keep(QVariantList row, qint64 rowBytes)
 {
     m_result.rows.append(std::move(row));
-    m_rowsHeld += rowBytes;
+    m_held += rowBytes;
     // The list grows by more than a row at a time.
-    if (m_rowsHeld + rowListBytes(m_result.rows.capacity()) > m_limits.bytes)
+    if (m_held + rowListBytes(m_result.rows.capacity()) > m_limits.bytes)
         return Refusal::TooManyBytes;
     return Refusal::None;
 }
 
 qint64 HeldReportRows::bytesLeft() const
 {
-    return std::max<qint64>(0, m_limits.bytes - m_rowsHeld - rowListBytes(m_result.rows.size() + 1));
+    return std::max<qint64>(0, m_limits.bytes - m_held - rowListBytes(m_result.rows.size() + 1));
 }
 
 } // namespace Dovrak::SelfReport

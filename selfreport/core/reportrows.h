@@ -4,23 +4,24 @@
 #include <QStringList>
 #include <QVariantList>
 
-struct sqlite3_stmt;
-
-// The rows a report's run holds, and the memory they take. A run weighs each row before it keeps
-// it, so that a result beyond its limits is refused, not held: on the connection, from the values
-// SQLite holds before they are copied; where the rows come from the run's own program
-// (reportchildrun.h), from the values as they were read.
+// The rows a report's run holds, and the memory they take. The window's side weighs each row the
+// report's program sends before it decodes it (reportchannel.h), from the sizes the frame gives, so
+// that a result beyond its limits is refused, not held or copied.
 namespace Dovrak::SelfReport {
 
-// What one run keeps and makes at most. `rows` and `bytes` bound the result held: the memory its rows
-// and values take, weighed before each row is copied so that a giant one is refused, not copied.
+// What one run keeps and makes at most. `rows` and `bytes` bound the result held: the memory its
+// columns, rows and values take, weighed before each row is decoded so that a giant one is refused,
+// not copied. A preview holds at most 500 pages, which a sound result fills with a few megabytes; the
+// bound leaves room for long texts and keeps the program's memory in hand: while a row comes it holds
+// up to twice the bound, and while a result is laid out for its preview about three times (its
+// records beside its rows).
 // `valueBytes` bounds every text or blob the statement makes, also on the way to the result (the
 // connection's length limit: no function builds a gigabyte), and `tempBytes` the temporary files of
 // its sorting and grouping.
 struct ResultLimits
 {
     qsizetype rows = 1'000'000;
-    qint64 bytes = qint64(512) * 1024 * 1024;
+    qint64 bytes = qint64(48) * 1024 * 1024;
     qint64 valueBytes = qint64(32) * 1024 * 1024;
     qint64 tempBytes = qint64(256) * 1024 * 1024;
 };
@@ -31,11 +32,23 @@ struct QueryResult
     QList<QVariantList> rows; // values as the database holds them: integer, real, text, bytes or null
 };
 
-// The memory the current row of `stmt` takes once held, beyond nothing: its list's block of variants,
-// and their texts and bytes (a text read from UTF-8 keeps one UTF-16 unit for each of its bytes).
-qint64 heldRowBytes(sqlite3_stmt *stmt, int columns);
-// The memory a row takes as it is held.
-qint64 heldRowBytes(const QVariantList &row);
+// The memory a row takes once held, beyond nothing: its list's block of variants, and their texts and
+// bytes. A text read from UTF-8 keeps one UTF-16 unit for each of its bytes (QString::fromUtf8 makes
+// room for the most it may need and keeps it).
+class RowWeight
+{
+public:
+    explicit RowWeight(qsizetype columns);
+    void addText(qint64 utf8Bytes);
+    void addBlob(qint64 bytes);
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    qint64 m_bytes;
+};
+
+// The memory a list of texts takes once held: the result's column names.
+qint64 heldTextsBytes(const QStringList &texts);
 
 // The rows of a run, kept within its limits.
 class HeldReportRows
@@ -45,6 +58,8 @@ public:
 
     enum class Refusal { None, TooManyRows, TooManyBytes };
 
+    // Keeps the result's columns; TooManyBytes when their names alone take more than the bound.
+    Refusal keepColumns(QStringList columns);
     // Why a row of `rowBytes` more would not fit; None when it fits.
     Refusal refusalOf(qint64 rowBytes) const;
     // Keeps the row; TooManyBytes when the list that holds the rows grew beyond the bound for it.
@@ -57,7 +72,7 @@ public:
 private:
     ResultLimits m_limits;
     QueryResult m_result;
-    qint64 m_rowsHeld = 0; // the rows' blocks and values, without the list that holds them
+    qint64 m_held = 0; // the column names, the rows' blocks and values, without the list that holds the rows
 };
 
 } // namespace Dovrak::SelfReport

@@ -5,40 +5,16 @@
 
 #include "common/platform/databaseerrors.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <memory>
 #include <new>
 
 namespace Dovrak::SelfReport {
 
 namespace {
-
-struct ReportRunProgress
-{
-    ReportRunStop *stop = nullptr;
-    const KeepGoing *keepGoing = nullptr;
-    QElapsedTimer sinceLastAsk;
-};
-
-// SQLite calls this every few thousand steps of its machine. It sees a stop that came between two
-// statements, which the interrupt may miss; the caller's keepGoing is asked every 20 ms at most.
-int reportRunProgress(void *context)
-{
-    auto *progress = static_cast<ReportRunProgress *>(context);
-    if (progress->stop->isStopped())
-        return 1;
-    if (!*progress->keepGoing || progress->sinceLastAsk.elapsed() < 20)
-        return 0;
-    progress->sinceLastAsk.restart();
-    if ((*progress->keepGoing)())
-        return 0;
-    progress->stop->stop();
-    return 1;
-}
 
 // Whether the statement, after any comments before it, begins as a query.
 bool beginsAsQuery(const QString &sql)
@@ -87,25 +63,6 @@ bool holdsAnotherStatement(sqlite3 *handle, const char *rest, const char *end)
     return false;
 }
 
-QVariant reportColumnValue(sqlite3_stmt *stmt, int column)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(stmt, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, column);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
-                                 sqlite3_column_bytes(stmt, column));
-    case SQLITE_BLOB: {
-        const void *blob = sqlite3_column_blob(stmt, column);
-        return QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(stmt, column));
-    }
-    default:
-        return QVariant();
-    }
-}
-
 int bindReportValue(sqlite3_stmt *stmt, int place, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -130,12 +87,14 @@ qint64 reportMegabytes(qint64 bytes)
 
 Problem valueTooLarge(const ResultLimits &limits)
 {
-    return Result<QueryResult>::refused(RunProblem::ResultTooLarge, MsgValueTooLarge.arg(reportMegabytes(limits.valueBytes))).problem();
+    return Result<QueryResult>::refused(RunProblem::ResultTooLarge, MsgValueTooLarge.arg(reportMegabytes(limits.valueBytes)))
+        .problem();
 }
 
 Problem tempTooLarge(const ResultLimits &limits)
 {
-    return Result<QueryResult>::refused(RunProblem::ResultTooLarge, MsgTempTooLarge.arg(reportMegabytes(limits.tempBytes))).problem();
+    return Result<QueryResult>::refused(RunProblem::ResultTooLarge, MsgTempTooLarge.arg(reportMegabytes(limits.tempBytes)))
+        .problem();
 }
 
 // Prepares `sql` on the guarded handle; a refusal of the guard becomes the run's refusal.
@@ -190,10 +149,8 @@ Result<bool> readsPasswords(sqlite3 *handle, const BoundStatement &statement, co
 // Why a step failed, as the run tells it: a table function that runs a pragma is asked about
 // only when it runs.
 Status reportStepFailure(const ReportConnection &connection, const ReportStatementGuard &guard, int step,
-                         const ReportRunStop &stop, const ResultLimits &limits)
+                         const ResultLimits &limits)
 {
-    if (stop.isStopped())
-        return Status::cancelled();
     if (guard.refusal() == GuardRefusal::ReadsPasswords)
         return Status::refused(RunProblem::ReadsPasswords, MsgReadsPasswords);
     if (guard.refusal() != GuardRefusal::None)
@@ -209,7 +166,7 @@ Status reportStepFailure(const ReportConnection &connection, const ReportStateme
 
 // Steps the statement to its end, handing its columns and rows to `sink`.
 Status stepReportRows(const ReportConnection &connection, const ReportStatementGuard &guard, sqlite3_stmt *stmt,
-                      const ReportRunStop &stop, const ResultLimits &limits, ReportRowSink &sink)
+                      const ResultLimits &limits, ReportRowSink &sink)
 {
     QStringList columns;
     const int columnCount = sqlite3_column_count(stmt);
@@ -222,57 +179,15 @@ Status stepReportRows(const ReportConnection &connection, const ReportStatementG
         if (step == SQLITE_DONE)
             return {};
         if (step != SQLITE_ROW)
-            return reportStepFailure(connection, guard, step, stop, limits);
+            return reportStepFailure(connection, guard, step, limits);
         if (const Status kept = sink.row(stmt, columnCount); !kept)
             return kept;
     }
 }
 
-// Keeps the rows in memory, within the run's limits.
-class HoldingSink : public ReportRowSink
-{
-public:
-    explicit HoldingSink(const ResultLimits &limits) : m_limits(limits), m_rows(limits) { }
-
-    Status begin(const QStringList &columns) override
-    {
-        m_rows.result().columns = columns;
-        return {};
-    }
-    Status row(sqlite3_stmt *stmt, int columns) override
-    {
-        const qint64 rowBytes = heldRowBytes(stmt, columns);
-        if (const Status fits = refusal(m_rows.refusalOf(rowBytes)); !fits)
-            return fits;
-        QVariantList row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.append(reportColumnValue(stmt, c));
-        return refusal(m_rows.keep(std::move(row), rowBytes));
-    }
-    QueryResult take() { return std::move(m_rows.result()); }
-
-private:
-    Status refusal(HeldReportRows::Refusal refusal) const
-    {
-        switch (refusal) {
-        case HeldReportRows::Refusal::None:
-            return {};
-        case HeldReportRows::Refusal::TooManyRows:
-            return resultTooLarge(m_limits, RunProblem::TooManyRows);
-        case HeldReportRows::Refusal::TooManyBytes:
-            break;
-        }
-        return resultTooLarge(m_limits);
-    }
-
-    ResultLimits m_limits;
-    HeldReportRows m_rows;
-};
-
 // Runs the checked statement on an open report connection.
-Status runReportOnConnection(const ReportConnection &connection, const BoundStatement &statement, ReportRunStop &stop,
-                             const KeepGoing &keepGoing, const ResultLimits &limits, ReportRowSink &sink)
+Status runReportOnConnection(const ReportConnection &connection, const BoundStatement &statement, const ResultLimits &limits,
+                             ReportRowSink &sink)
 {
     using R = Status;
     sqlite3 *handle = connection.handle();
@@ -284,14 +199,9 @@ Status runReportOnConnection(const ReportConnection &connection, const BoundStat
         return prepared.problem();
     struct StatementGuard
     {
-        sqlite3 *handle;
         sqlite3_stmt *stmt;
-        ~StatementGuard()
-        {
-            sqlite3_finalize(stmt);
-            sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-        }
-    } finalizer{handle, *prepared};
+        ~StatementGuard() { sqlite3_finalize(stmt); }
+    } finalizer{*prepared};
     sqlite3_stmt *stmt = *prepared;
 
     if (!stmt || holdsAnotherStatement(handle, tail, sql.constData() + sql.size()) || !sqlite3_stmt_readonly(stmt))
@@ -299,100 +209,31 @@ Status runReportOnConnection(const ReportConnection &connection, const BoundStat
     if (const Status bound = bindReportValues(handle, stmt, statement.values); !bound)
         return bound.problem();
 
-    ReportRunProgress progress{&stop, &keepGoing, {}};
-    progress.sinceLastAsk.start();
-    sqlite3_progress_handler(handle, 4000, &reportRunProgress, &progress);
     const Result<bool> reads = readsPasswords(handle, statement, guard, limits);
-    // A listing cut short by a stop is no answer.
-    if (stop.isStopped())
-        return R::cancelled();
     if (!reads)
         return reads.problem();
     if (*reads)
         return R::refused(RunProblem::ReadsPasswords, MsgReadsPasswords);
-    stop.setRunning();
-    return stepReportRows(connection, guard, stmt, stop, limits, sink);
-}
-
-Status runReport(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
-                 const KeepGoing &keepGoing, const ResultLimits &limits, ReportRowSink &sink)
-{
-    using R = Status;
-    if (!beginsAsQuery(statement.sql))
-        return R::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
-    const Result<std::unique_ptr<ReportConnection>> connection = ReportConnection::open(accountSetPath, limits.valueBytes,
-                                                                                        limits.tempBytes);
-    if (!connection)
-        return connection.problem();
-    struct Attached
-    {
-        ReportRunStop &stop;
-        ~Attached() { stop.detach(); }
-    } attached{stop};
-    if (!stop.attach((*connection)->handle()))
-        return R::cancelled();
-    // Memory that runs out while the rows are held ends the run, not the program.
-    try {
-        return runReportOnConnection(**connection, statement, stop, keepGoing, limits, sink);
-    } catch (const std::bad_alloc &) {
-        return resultTooLarge(limits);
-    }
-}
-
-Result<QueryResult> holdReport(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
-                               const KeepGoing &keepGoing, const ResultLimits &limits)
-{
-    HoldingSink sink(limits);
-    if (const Status run = runReport(accountSetPath, statement, stop, keepGoing, limits, sink); !run)
-        return run.problem();
-    return sink.take();
+    return stepReportRows(connection, guard, stmt, limits, sink);
 }
 
 } // namespace
 
-void ReportRunStop::stop()
+Status runReportInto(const QString &accountSetPath, const BoundStatement &statement, const ResultLimits &limits,
+                     ReportRowSink &sink)
 {
-    const std::lock_guard lock(m_mutex);
-    m_stopped = true;
-    if (m_handle)
-        sqlite3_interrupt(m_handle);
-}
-
-bool ReportRunStop::attach(sqlite3 *handle)
-{
-    const std::lock_guard lock(m_mutex);
-    m_handle = handle;
-    return !m_stopped;
-}
-
-void ReportRunStop::detach()
-{
-    const std::lock_guard lock(m_mutex);
-    m_handle = nullptr;
-}
-
-Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundStatement &statement, const KeepGoing &keepGoing)
-{
-    return runReportQuery(accountSetPath, statement, keepGoing, ResultLimits());
-}
-
-Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundStatement &statement, const KeepGoing &keepGoing,
-                                   const ResultLimits &limits)
-{
-    ReportRunStop stop;
-    return holdReport(accountSetPath, statement, stop, keepGoing, limits);
-}
-
-Result<QueryResult> runReportQuery(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
-                                   const ResultLimits &limits)
-{
-    return holdReport(accountSetPath, statement, stop, {}, limits);
-}
-
-Status runReportInto(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
-                     const ResultLimits &limits, ReportRowSink &sink)
-{
-    return runReport(accountSetPath, statement, stop, {}, limits, sink);
+    if (!beginsAsQuery(statement.sql))
+        return Status::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
+    const Result<std::unique_ptr<ReportConnection>> connection = ReportConnection::open(accountSetPath, limits.valueBytes,
+                                                                                        limits.tempBytes);
+    if (!connection)
+        return connection.problem();
+    // Memory that runs out while a value or a row is made ends the run, not the program.
+    try {
+        return runReportOnConnection(**connection, statement, limits, sink);
+    } catch (const std::bad_alloc &) {
+        return resultTooLarge(limits);
+    }
 }
 
 Problem resultTooLarge(const ResultLimits &limits, RunProblem code)

@@ -81,11 +81,10 @@ int main()
         return 2;
     FrameChannel::Writer writer(&out, ReportChannel::channelTag());
     ChannelSink sink(out, writer);
-    ReportRunStop stop;
     Status run = Status();
     // Memory that runs out ends the run with its message, not with a failure of this program.
     try {
-        run = runReportInto(request->accountSetPath, request->statement, stop, request->limits, sink);
+        run = runReportInto(request->accountSetPath, request->statement, request->limits, sink);
     } catch (const std::bad_alloc &) {
         run = resultTooLarge(request->limits);
     }

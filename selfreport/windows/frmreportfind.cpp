@@ -50,22 +50,41 @@ void releaseFreedMemory()
 #endif
 }
 
+// Keeps what a run frees returnable, once before the first run. glibc raises its bound for blocks
+// of their own mapping, and with it the bound above which it gives freed memory back, to the size
+// of the largest block freed (up to 32 MB and 64 MB): after a large text, the rows that the run's
+// thread decodes next stay with that thread's heap when freed, which malloc_trim does not shrink.
+// Fixed bounds keep large blocks in mappings of their own and give a thread's freed heap back.
+void keepFreedMemoryReturnable()
+{
+#ifdef __GLIBC__
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1;
+    Q_UNUSED(fixed);
+#endif
+}
+
 } // namespace
 
-// The window shown while a long statement runs; 取消 stops it.
+// The window shown while a long statement runs; 取消 stops it. It is a sign beside the run window,
+// not a modal window over it, and it takes no focus: the run window stays the one that takes the
+// mouse and the keyboard (it is itself modal over the rest of the program), so that its 取消, Esc and
+// close box stop the run whenever they come — also a press on 取消 that began before this window
+// showed, which a modal window or a change of the active window would swallow.
 class RunWaitWindow : public QDialog
 {
 public:
     RunWaitWindow(QWidget *parent, std::function<void()> cancel)
-        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint), m_cancel(std::move(cancel))
+        : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowDoesNotAcceptFocus), m_cancel(std::move(cancel))
     {
         setObjectName(QStringLiteral("frmReportWait"));
         setWindowTitle(ReportTitle);
-        setWindowModality(Qt::ApplicationModal);
+        setWindowModality(Qt::NonModal);
+        setAttribute(Qt::WA_ShowWithoutActivating);
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(new QLabel(MsgRunning, this));
         auto *cancelButton = new QPushButton(QStringLiteral("取消"), this);
         cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+        cancelButton->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(cancelButton, 0, Qt::AlignHCenter);
         connect(cancelButton, &QPushButton::clicked, this, [this] { m_cancel(); });
     }
@@ -127,6 +146,10 @@ frmReportFind::frmReportFind(SelfReportContext &context, int reportId, QWidget *
     layout->addLayout(buttons);
     connect(m_cmdXPOK, &QPushButton::clicked, this, &frmReportFind::cmdXPOK_Click);
     connect(m_cmdXPClose, &QPushButton::clicked, this, &frmReportFind::reject);
+    // A button that loses the focus forgets its press, and a window system may give the wait window
+    // the focus as it shows though it asks for none: a press on 取消 that began before then would be
+    // lost. While a run goes, 取消 keeps its press until it is released.
+    m_cmdXPClose->installEventFilter(this);
 
     showPreview = [](Print::Report &report, QWidget *owner) { Print::printPreview(report, owner); };
     loadReportParameters();
@@ -155,6 +178,13 @@ void frmReportFind::reject()
         return;
     }
     QDialog::reject();
+}
+
+bool frmReportFind::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cmdXPClose && event->type() == QEvent::FocusOut && m_running && m_cmdXPClose->isDown())
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 bool frmReportFind::loadReportParameters()
@@ -246,6 +276,7 @@ void frmReportFind::pickKeyValue(int row)
 
 Result<QueryResult> frmReportFind::runInBackground(const BoundStatement &bound, const ResultLimits &limits)
 {
+    keepFreedMemoryReturnable();
     QEventLoop loop;
     BackgroundReportRun run(m_context.connectionString(), bound, limits);
     m_run = &run;
@@ -256,7 +287,7 @@ Result<QueryResult> frmReportFind::runInBackground(const BoundStatement &bound, 
         wait = std::make_unique<RunWaitWindow>(this, [&run] { run.stop(); });
         wait->show();
     });
-    showWait.start(300);
+    showWait.start(waitWindowDelayMs);
     run.start(&loop, [&loop] { loop.quit(); });
     // The loop also ends when the program quits: the run is then stopped as it goes.
     loop.exec();
@@ -283,9 +314,12 @@ Result<BoundStatement> frmReportFind::boundStatement()
     return substituteKeys(statement(), values);
 }
 
-bool frmReportFind::previewResult(Print::Report &report, const QueryResult &result)
+bool frmReportFind::previewResult(Print::Report &report, QueryResult result)
 {
     fillReport(report, result);
+    // The records share the result's texts; its rows' own blocks go before the preview is laid out.
+    result = QueryResult();
+    releaseFreedMemory();
     if (reportPageCount(report) > MaxPreviewPages) {
         m_context.message(MsgTooManyPages.arg(MaxPreviewPages), MessageIcon::Warning);
         return false;
@@ -335,6 +369,8 @@ bool frmReportFind::cmdXPOK_Click()
     m_running = false;
     m_cmdXPOK->setEnabled(true);
     m_fps1->setEnabled(true);
+    // A run refused as too large held up to its bound on the way: that goes back before any message.
+    releaseFreedMemory();
     if (result.wasCancelled()) {
         m_status->setText(MsgRunCancelled);
         if (m_leaving)
@@ -348,7 +384,7 @@ bool frmReportFind::cmdXPOK_Click()
     if (!m_context.showIfFailed(result, MessageIcon::Warning, MessageIcon::Error))
         return false;
 
-    const bool shown = previewResult(report, *result);
+    const bool shown = previewResult(report, std::move(*result));
     result = Result<QueryResult>::cancelled();
     report.records().clear();
     releaseFreedMemory();

@@ -25,8 +25,9 @@ class BackgroundReportRun;
 // The run window "自定义报表查询": one row per key that the report's statement holds, with a value
 // editor by the key's type; F7 picks a picked key's value; 确定 runs the report and shows its preview,
 // after which the window closes; 取消 closes it without running anything. While a run goes, 取消, Esc
-// and the close box stop it and close the window, the wait window's 取消 stops it and the window says
-// so on its status line; no preview follows a stopped run. A result of more pages than a preview
+// and the close box stop it and close the window, before the wait window shows and while it shows;
+// the wait window's 取消 stops it and the window says so on its status line; no preview follows a
+// stopped run. A result of more pages than a preview
 // holds (MaxPreviewPages) is refused with a message naming the bound, before it is laid out.
 class frmReportFind : public QDialog
 {
@@ -52,9 +53,15 @@ public:
 
     // Shows the report; tests look at it instead of a preview window.
     std::function<void(Print::Report &report, QWidget *parent)> showPreview;
+    // How long a run goes before the wait window shows: long enough that a quick run shows none.
+    int waitWindowDelayMs = 300;
 
     // 取消, Esc and the close box: while a run goes they stop it, and the window closes once it has.
     void reject() override;
+
+protected:
+    // Keeps a press on 取消 while a run goes (see the constructor).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Runs the statement on a thread of its own while the window waits on its events; the wait
@@ -63,7 +70,7 @@ private:
     // The values typed, with the statement: the run's statement.
     Result<BoundStatement> boundStatement();
     // Fills the report with the result and previews it, unless it is more pages than a preview holds.
-    bool previewResult(Print::Report &report, const QueryResult &result);
+    bool previewResult(Print::Report &report, QueryResult result);
 
     SelfReportContext &m_context;
     int m_reportId;

@@ -5,21 +5,61 @@
 #include "common/print/recordfeed.h"
 #include "common/print/report.h"
 
+#include <optional>
+
 namespace Dovrak::SelfReport {
 
 namespace {
 
-// Whether the first value of the column that is not null is a number.
-bool resultColumnIsNumeric(const QueryResult &result, int column)
+// How a column of the result prints without a template of its own.
+enum class ResultColumnKind { Text, WholeNumbers, Figures };
+
+bool isIntegerValue(const QVariant &value)
 {
+    const int type = value.metaType().id();
+    return type == QMetaType::LongLong || type == QMetaType::Int;
+}
+
+// A column is numeric when its first value that is not null is a number. It holds whole numbers when
+// SQLite gives every value of it that is not null as an integer (a year, an id, a code, a count): such
+// a column prints its numbers as the statement gives them, without thousands separators, and figures
+// with decimals (any real among them) print grouped.
+ResultColumnKind resultColumnKind(const QueryResult &result, int column)
+{
+    std::optional<bool> numeric;
+    bool whole = true;
     for (const QVariantList &row : result.rows) {
         const QVariant &value = row.at(column);
         if (value.isNull())
             continue;
-        const int type = value.metaType().id();
-        return type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double;
+        if (!numeric)
+            numeric = isIntegerValue(value) || value.metaType().id() == QMetaType::Double;
+        whole = whole && isIntegerValue(value);
     }
-    return false;
+    if (!numeric.value_or(false))
+        return ResultColumnKind::Text;
+    return whole ? ResultColumnKind::WholeNumbers : ResultColumnKind::Figures;
+}
+
+// The default layout of the result's columns: texts to the left, numbers to the right, figures
+// grouped and whole numbers as they are (as text, so that an id of more than fifteen digits keeps
+// every digit).
+Print::Template resultLayout(const QueryResult &result)
+{
+    QList<Print::ColumnSpec> columns;
+    QList<ResultColumnKind> kinds;
+    for (int c = 0; c < result.columns.size(); ++c) {
+        const ResultColumnKind kind = resultColumnKind(result, c);
+        const QString &name = result.columns.at(c);
+        columns.append({name, name, 20, kind == ResultColumnKind::Figures ? 3 : 1, kind != ResultColumnKind::Text});
+        kinds.append(kind);
+    }
+    Print::Template layout = Print::defaultTemplateForColumns(ReportTitle, columns);
+    for (int c = 0; c < kinds.size() && c < layout.table.columns.size(); ++c) {
+        if (kinds.at(c) == ResultColumnKind::WholeNumbers)
+            layout.table.columns[c].format.clear();
+    }
+    return layout;
 }
 
 // The template the records print with: its own table, or the default layout of one column.
@@ -55,14 +95,8 @@ int reportPageCount(const Print::Report &report)
 
 void fillReport(Print::Report &report, const QueryResult &result)
 {
-    if (report.layout().table.columns.isEmpty()) {
-        QList<Print::ColumnSpec> columns;
-        for (int c = 0; c < result.columns.size(); ++c) {
-            const bool numeric = resultColumnIsNumeric(result, c);
-            columns.append({result.columns.at(c), result.columns.at(c), 20, numeric ? 3 : 1, numeric});
-        }
-        report.setTemplate(Print::defaultTemplateForColumns(ReportTitle, columns));
-    }
+    if (report.layout().table.columns.isEmpty())
+        report.setTemplate(resultLayout(result));
     report.setTitle(ReportTitle);
     report.records().clear();
     Print::fetchRecordsFromRows(report.records(), result.columns, result.rows);

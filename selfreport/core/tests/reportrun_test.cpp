@@ -1,7 +1,7 @@
-// Running a report's statement: only one read-only query runs, on a read-only connection of its own;
-// key values cannot change what it does; nothing of the passwords can be learnt; what a run holds and
-// makes is bounded; a runaway statement can be stopped, from another thread too, and a run in the
-// report's own program ends when stopped whatever its statement does, letting go of all it held.
+// Running a report's statement, always in the report's own program as the window runs it: only one
+// read-only query runs, on a read-only connection of its own; key values cannot change what it does;
+// nothing of the passwords can be learnt; what a run holds and makes is bounded; a run ends when
+// stopped whatever its statement does, letting go of all it held.
 
 #include "selfreport/core/backgroundreportrun.h"
 #include "selfreport/core/reportchildrun.h"
@@ -20,13 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -45,6 +43,12 @@ protected:
         exec(u"INSERT INTO tblSelfReport (noid, freportname, fsql) VALUES (1, '甲', 'a'), (2, '乙', 'b'), (3, '丙', 'c')"_s);
     }
     int reportCount() const { return value(u"SELECT count(*) FROM tblSelfReport"_s).toInt(); }
+    // A run as the window makes it: the statement in the report's program, its rows held here.
+    Result<QueryResult> runReport(const BoundStatement &statement, const ResultLimits &limits = {}) const
+    {
+        ReportRunStop stop;
+        return runReportInChild(m_path, statement, stop, limits);
+    }
 
     // A statement that runs within a run's limits, or is refused as too large.
     struct BoundCase
@@ -56,7 +60,7 @@ protected:
     {
         for (const BoundCase &c : cases) {
             SCOPED_TRACE(c.sql.toStdString());
-            const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, limits);
+            const Result<QueryResult> result = runReport({c.sql, {}}, limits);
             if (!c.refusedAs) {
                 EXPECT_TRUE(result.ok()) << result.error().toStdString();
                 continue;
@@ -69,8 +73,7 @@ protected:
 
 TEST_F(SelfReportQueryRun, AQueryRunsWithItsParametersAndGivesColumnsAndTypedValues)
 {
-    const Result<QueryResult> result = runReportQuery(
-        m_path,
+    const Result<QueryResult> result = runReport(
         {u"select noid, freportname AS Name, noid * 1.5 AS half, null AS empty from tblSelfReport "
          "where noid >= ? order by noid;  "_s,
          {qlonglong(2)}});
@@ -101,7 +104,7 @@ TEST_F(SelfReportQueryRun, AnythingButOneReadOnlyQueryIsRefusedAndRunsNot)
     };
     for (const QString &sql : statements) {
         SCOPED_TRACE(sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {sql, {}});
+        const Result<QueryResult> result = runReport({sql, {}});
         EXPECT_TRUE(result.is(RunProblem::NotOneQuery)) << result.error().toStdString();
         EXPECT_EQ(result.error(), u"报表SQL语句只能是一条查询语句!"_s);
     }
@@ -124,7 +127,7 @@ TEST_F(SelfReportQueryRun, KeyValuesCannotInjectSql)
         SCOPED_TRACE(c.value.toStdString());
         const Result<BoundStatement> bound = substituteKeys(c.sql, {{u"{名称}"_s, u"名称"_s, 3, c.value}});
         ASSERT_TRUE(bound.ok());
-        const Result<QueryResult> result = runReportQuery(m_path, *bound);
+        const Result<QueryResult> result = runReport(*bound);
         ASSERT_TRUE(result.ok()) << result.error().toStdString();
         ASSERT_EQ(result->rows.size(), 1);
         EXPECT_EQ(result->rows.at(0).at(0).toInt(), 0); // no report bears that name or number
@@ -167,7 +170,7 @@ TEST_F(SelfReportQueryRun, NothingOfThePasswordsCanBeLearnt)
     for (const QString &sql : statements) {
         SCOPED_TRACE(sql.toStdString());
         const QVariantList values = sql.contains(u'?') ? QVariantList{u""_s} : QVariantList{};
-        const Result<QueryResult> result = runReportQuery(m_path, {sql, values});
+        const Result<QueryResult> result = runReport({sql, values});
         EXPECT_TRUE(result.is(RunProblem::ReadsPasswords)) << result.error().toStdString();
         EXPECT_EQ(result.error(), u"报表SQL语句不能读取用户密码!"_s);
     }
@@ -190,7 +193,7 @@ TEST_F(SelfReportQueryRun, TheUsersOtherColumnsAndTheBillViewsReadAsTheyAre)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}});
+        const Result<QueryResult> result = runReport({c.sql, {}});
         ASSERT_TRUE(result.ok()) << result.error().toStdString();
         ASSERT_FALSE(result->rows.isEmpty());
         EXPECT_EQ(result->rows.at(0), c.firstRow);
@@ -206,17 +209,20 @@ TEST_F(SelfReportQueryRun, AResultBeyondItsLimitsIsRefusedWithAMessage)
         {u"select zeroblob(20000) from (values (1), (2), (3))"_s, {}},
         {u"select zeroblob(20000) from (values (1), (2), (3), (4))"_s, RunProblem::ResultTooLarge},
         {u"select printf('%.*c', 30000, 'x')"_s, {}},
-        {u"select printf('%.*c', 30000, 'x') from (values (1), (2))"_s, RunProblem::ResultTooLarge}, // two bytes a character once held
+        {u"select printf('%.*c', 30000, 'x') from (values (1), (2))"_s,
+         RunProblem::ResultTooLarge}, // two bytes a character once held
         {u"select printf('%.*c', 40000, 'x')"_s, RunProblem::ResultTooLarge},
         {u"select zeroblob(70000) from (values (1), (2), (3), (4), (5), (6))"_s, RunProblem::ResultTooLarge},
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 50) "
-         "select group_concat(printf('%.*c', 500, 'x')) from c"_s, {}},
+         "select group_concat(printf('%.*c', 500, 'x')) from c"_s,
+         {}},
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 100) "
-         "select group_concat(printf('%.*c', 1000, 'x')) from c"_s, RunProblem::ResultTooLarge},
+         "select group_concat(printf('%.*c', 1000, 'x')) from c"_s,
+         RunProblem::ResultTooLarge},
     };
     expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询结果太大(最多5行、0MB),请加上条件缩小查询范围后再试!"_s);
     // A value beyond what a run makes is refused before it is made, in words of its own.
-    const Result<QueryResult> giant = runReportQuery(m_path, {u"select zeroblob(2000000000)"_s, {}});
+    const Result<QueryResult> giant = runReport({u"select zeroblob(2000000000)"_s, {}});
     EXPECT_TRUE(giant.is(RunProblem::ResultTooLarge)) << giant.error().toStdString();
     EXPECT_EQ(giant.error(), u"报表查询中有一个值太长(最多32MB),请修改报表SQL语句后再试!"_s);
 }
@@ -249,7 +255,8 @@ TEST_F(SelfReportQueryRun, AValueLongerThanARunMakesIsRefusedWhereverItIsMadeAnd
         {u"select quote(zeroblob(600000))"_s, {}},
         {u"select hex(zeroblob(300000)) || hex(zeroblob(300000))"_s, {}},
         {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 3) "
-         "select group_concat(hex(zeroblob(200000))) from c"_s, {}},
+         "select group_concat(hex(zeroblob(200000))) from c"_s,
+         {}},
         {u"select json_array(hex(zeroblob(300000)), hex(zeroblob(300000)))"_s, {}},
         // Within the limit, and printf's own answers where it makes no text.
         {u"select length(printf('%.*c', 1000000, 'x'))"_s, qlonglong(1000000)},
@@ -266,7 +273,7 @@ TEST_F(SelfReportQueryRun, AValueLongerThanARunMakesIsRefusedWhereverItIsMadeAnd
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, limits);
+        const Result<QueryResult> result = runReport({c.sql, {}}, limits);
         if (!c.value.isValid()) {
             EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString();
             EXPECT_EQ(result.error(), refused);
@@ -297,7 +304,7 @@ TEST_F(SelfReportQueryRun, TemporaryFilesOfSortsAndGroupsStayWithinTheirBound)
     expectRunOrRefusedAsTooLarge(cases, limits, u"报表查询需要的临时空间太大(最多4MB),请加上条件缩小查询范围后再试!"_s);
     // With room, the same statement runs.
     limits.tempBytes = qint64(256) * 1024 * 1024;
-    const Result<QueryResult> withRoom = runReportQuery(m_path, {distinctRows(200'000), {}}, {}, limits);
+    const Result<QueryResult> withRoom = runReport({distinctRows(200'000), {}}, limits);
     ASSERT_TRUE(withRoom.ok()) << withRoom.error().toStdString();
     EXPECT_EQ(withRoom->rows.at(0).at(0), qlonglong(200'000));
 }
@@ -323,16 +330,17 @@ TEST_F(SelfReportQueryRun, TheBytesBoundCountsTheMemoryTheHeldRowsReallyTake)
         {u"numbers and nulls"_s, sequence.arg(20'000) + u"select x, x * 0.5, null, x from c"_s},
         {u"Chinese texts"_s, sequence.arg(5'000) + u"select printf('%.*c', 100, '货') || x from c"_s},
         {u"blobs"_s, sequence.arg(300) + u"select zeroblob(10000), randomblob(3000), x from c"_s},
+        {u"Chinese texts and numbers"_s, sequence.arg(2'000) + u"select printf('%.*c', 50, '货') || x, x from c"_s},
     };
     const ResultLimits unbounded{1'000'000, qint64(1) << 40};
     // The first run of a program sets up what every later run shares.
-    ASSERT_TRUE(runReportQuery(m_path, {cases[0].sql, {}}, {}, unbounded).ok());
+    ASSERT_TRUE(runReport({cases[0].sql, {}}, unbounded).ok());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shape.toStdString());
         qint64 held = 0;
         {
             const qint64 before = selfReportHeapInUse();
-            const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}}, {}, unbounded);
+            const Result<QueryResult> result = runReport({c.sql, {}}, unbounded);
             ASSERT_TRUE(result.ok()) << result.error().toStdString();
             held = selfReportHeapInUse() - before;
         }
@@ -340,39 +348,24 @@ TEST_F(SelfReportQueryRun, TheBytesBoundCountsTheMemoryTheHeldRowsReallyTake)
         // The run counts the memory within a tenth: refused below it, kept above it.
         const ResultLimits below{1'000'000, held * 9 / 10};
         const ResultLimits above{1'000'000, held * 11 / 10};
-        EXPECT_TRUE(runReportQuery(m_path, {c.sql, {}}, {}, below).is(RunProblem::ResultTooLarge)) << held;
-        EXPECT_TRUE(runReportQuery(m_path, {c.sql, {}}, {}, above).ok()) << held;
+        EXPECT_TRUE(runReport({c.sql, {}}, below).is(RunProblem::ResultTooLarge)) << held;
+        EXPECT_TRUE(runReport({c.sql, {}}, above).ok()) << held;
     }
 }
 
-// The memory this process may still take, so that a run in a child can be given a little of it.
-rlim_t selfReportAddressSpaceInUse()
+TEST_F(SelfReportQueryRun, MemoryThatRunsOutInTheReportsProgramEndsTheRunWithItsMessage)
 {
-    unsigned long pages = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
-// In a child process: runs a statement whose value needs more memory than the child may still take,
-// under limits far above it, and ends with 0 when the run was refused as too large.
-[[noreturn]] void selfReportRunOutOfMemory(const QString &path)
-{
-    // The database makes the value (24 MB), and its copy (another 24 MB) finds no room.
-    const rlim_t room = selfReportAddressSpaceInUse() + (40 << 20);
-    const rlimit limit{room, room};
-    setrlimit(RLIMIT_AS, &limit);
-    const ResultLimits unbounded{1'000'000, qint64(1) << 40};
-    const Result<QueryResult> result = runReportQuery(path, {u"select zeroblob(24000000)"_s, {}}, {}, unbounded);
-    std::_Exit(result.is(RunProblem::ResultTooLarge) ? 0 : 1);
-}
-
-TEST_F(SelfReportQueryRun, MemoryThatRunsOutEndsTheRunNotTheProgram)
-{
-    EXPECT_EXIT(selfReportRunOutOfMemory(m_path), ::testing::ExitedWithCode(0), "");
+    // Six hundred values within the value bound, which the program cannot hold at once within its
+    // memory (its bound follows the run's limits: half a gigabyte beyond the bytes of the result and
+    // its values).
+    QStringList values;
+    for (int i = 0; i < 600; ++i)
+        values.append(u"zeroblob(1000000)"_s);
+    ResultLimits limits{1'000'000, 1024 * 1024};
+    limits.valueBytes = 1024 * 1024;
+    const Result<QueryResult> result = runReport({u"select "_s + values.join(u", "_s), {}}, limits);
+    EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString() << result.details().toStdString();
+    EXPECT_EQ(result.error(), u"报表查询结果太大(最多1000000行、1MB),请加上条件缩小查询范围后再试!"_s);
 }
 
 // Stops a run from another thread after half a second, as the window's 取消 does.
@@ -432,7 +425,7 @@ TEST_F(SelfReportQueryRun, EveryHostileStatementEndsSoonAfterItsStopOrAtALimitWi
         Result<QueryResult> result = Result<QueryResult>::failure(QString());
         {
             const SelfReportStopLater stopper(stop);
-            result = runReportQuery(m_path, {c.sql, {}}, stop);
+            result = runReportInChild(m_path, {c.sql, {}}, stop);
         }
         if (c.refusal.isEmpty()) {
             EXPECT_TRUE(result.wasCancelled()) << result.error().toStdString();
@@ -444,7 +437,7 @@ TEST_F(SelfReportQueryRun, EveryHostileStatementEndsSoonAfterItsStopOrAtALimitWi
     // A stop before the run starts runs nothing.
     ReportRunStop stopped;
     stopped.stop();
-    EXPECT_TRUE(runReportQuery(m_path, {u"select 1"_s, {}}, stopped).wasCancelled());
+    EXPECT_TRUE(runReportInChild(m_path, {u"select 1"_s, {}}, stopped).wasCancelled());
 }
 
 // The report programs this test process has started and not yet reaped.
@@ -505,62 +498,53 @@ private:
     BackgroundReportRun m_run;
 };
 
-TEST_F(SelfReportQueryRun, ARunInTheReportsProgramGivesWhatARunHereGives)
+TEST_F(SelfReportQueryRun, ARunInTheBackgroundGivesTheProgramsRowsAndRefusals)
 {
     exec(u"INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (2, '仓管', 'salted-hash', 0)"_s);
+    const QString tooLarge = u"报表查询结果太大(最多5行、1MB),请加上条件缩小查询范围后再试!"_s;
     const struct
     {
         QString sql;
         QVariantList values;
+        QList<QVariantList> rows;
+        std::optional<RunProblem> problem; // with `message`
+        QString message;
     } cases[] = {
         {u"select noid, freportname, noid * 1.5, null, x'00ff', '' from tblSelfReport where noid >= ? order by noid"_s,
-         {qlonglong(2)}},
-        {u"select printf('%.*c', 100, '货') || ?"_s, {u"甲"_s}},
-        {u"select fPassword from tblUser"_s, {}},
-        {u"delete from tblSelfReport"_s, {}},
-        {u"select * from no_such_table"_s, {}},
-        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 6) select x from c"_s, {}},
-        {u"select zeroblob(2000000000)"_s, {}},
+         {qlonglong(2)},
+         {{qlonglong(2), u"乙"_s, 3.0, QVariant(), QByteArray("\x00\xff", 2), u""_s},
+          {qlonglong(3), u"丙"_s, 4.5, QVariant(), QByteArray("\x00\xff", 2), u""_s}},
+         {},
+         {}},
+        {u"select printf('%.*c', 100, '货') || ?"_s, {u"甲"_s}, {{QString(QString(100, u'货') + u"甲"_s)}}, {}, {}},
+        {u"select fPassword from tblUser"_s, {}, {}, RunProblem::ReadsPasswords, u"报表SQL语句不能读取用户密码!"_s},
+        {u"delete from tblSelfReport"_s, {}, {}, RunProblem::NotOneQuery, u"报表SQL语句只能是一条查询语句!"_s},
+        {u"select * from no_such_table"_s, {}, {}, RunProblem::StatementError, u"报表SQL语句有错误，请检查后再试！"_s},
+        {u"with recursive c(x) as (select 1 union all select x + 1 from c limit 6) select x from c"_s,
+         {},
+         {},
+         RunProblem::TooManyRows,
+         tooLarge},
+        {u"select zeroblob(2000000000)"_s,
+         {},
+         {},
+         RunProblem::ResultTooLarge,
+         u"报表查询中有一个值太长(最多32MB),请修改报表SQL语句后再试!"_s},
     };
     const ResultLimits limits{5, 1024 * 1024};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
-        const Result<QueryResult> here = runReportQuery(m_path, {c.sql, c.values}, {}, limits);
         WindowRun child(m_path, {c.sql, c.values}, limits);
-        const Result<QueryResult> there = child.wait(false);
-        ASSERT_EQ(there.ok(), here.ok()) << there.error().toStdString();
-        if (here.ok()) {
-            EXPECT_EQ(there->columns, here->columns);
-            EXPECT_EQ(there->rows, here->rows);
+        const Result<QueryResult> result = child.wait(false);
+        if (!c.problem) {
+            ASSERT_TRUE(result.ok()) << result.error().toStdString();
+            EXPECT_EQ(result->rows, c.rows);
             continue;
         }
-        EXPECT_EQ(there.kind(), here.kind());
-        EXPECT_EQ(there.problem().code, here.problem().code);
-        EXPECT_EQ(there.error(), here.error());
-        EXPECT_EQ(there.details(), here.details());
+        EXPECT_TRUE(result.is(*c.problem)) << result.error().toStdString();
+        EXPECT_EQ(result.error(), c.message);
     }
     EXPECT_EQ(selfReportRunnersLeft(), 0);
-}
-
-TEST_F(SelfReportQueryRun, TheReportsProgramHoldsTheResultWithinTheBytesBoundAsARunHereDoes)
-{
-    const QString sql = u"with recursive c(x) as (select 1 union all select x + 1 from c limit 2000) "
-                        "select printf('%.*c', 50, '货') || x, x from c"_s;
-    const ResultLimits unbounded{1'000'000, qint64(1) << 40};
-    const Result<QueryResult> all = runReportQuery(m_path, {sql, {}}, {}, unbounded);
-    ASSERT_TRUE(all.ok());
-    qint64 held = 0;
-    for (const QVariantList &row : all->rows)
-        held += heldRowBytes(row);
-    for (const qint64 bound : {held / 2, held * 2}) {
-        SCOPED_TRACE(bound);
-        const ResultLimits limits{1'000'000, bound};
-        WindowRun child(m_path, {sql, {}}, limits);
-        const Result<QueryResult> there = child.wait(false);
-        const Result<QueryResult> here = runReportQuery(m_path, {sql, {}}, {}, limits);
-        EXPECT_EQ(there.ok(), here.ok());
-        EXPECT_EQ(there.ok(), bound > held) << there.error().toStdString();
-    }
 }
 
 TEST_F(SelfReportQueryRun, CancelEndsEveryStatementInTheReportsProgramAndLetsGoOfItsReadAndMemory)
@@ -583,8 +567,7 @@ TEST_F(SelfReportQueryRun, CancelEndsEveryStatementInTheReportsProgramAndLetsGoO
         u"select %1 glob %2 from tblSelfReport"_s.arg(text30m, glob1001),
         u"select instr(%1, replace(hex(zeroblob(50000)), '0', 'a') || 'b') from tblSelfReport"_s.arg(text30m),
         u"with recursive c(x) as (select 1 union all select x + 1 from c) "
-        "select length(replace(%1, replace(hex(zeroblob(5000)), '0', 'a') || 'b', 'x')) from c, tblSelfReport"_s
-            .arg(text30m),
+        "select length(replace(%1, replace(hex(zeroblob(5000)), '0', 'a') || 'b', 'x')) from c, tblSelfReport"_s.arg(text30m),
     };
     for (const QString &sql : statements) {
         SCOPED_TRACE(sql.toStdString());
@@ -657,14 +640,21 @@ TEST_F(SelfReportQueryRun, ARunInTheBackgroundTellsItsEndOnItsStartersThread)
     EXPECT_EQ(result->rows, (QList<QVariantList>{{qlonglong(1)}, {qlonglong(2)}, {qlonglong(3)}}));
 }
 
-TEST_F(SelfReportQueryRun, ARunawayStatementStopsWhenAskedAndTheFailureSaysWhy)
+TEST_F(SelfReportQueryRun, ARunawayStatementStopsWhenAskedOnceItRunsAndTheFailureSaysWhy)
 {
-    int asked = 0;
-    const Result<QueryResult> stopped = runReportQuery(
-        m_path, {u"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"_s, {}},
-        [&asked] { return ++asked < 3; });
-    EXPECT_TRUE(stopped.wasCancelled());
-    EXPECT_EQ(asked, 3);
+    ReportRunStop stop;
+    std::atomic<bool> ended{false};
+    std::thread stopper([&stop, &ended] {
+        while (!stop.isRunning() && !ended)
+            std::this_thread::yield();
+        stop.stop();
+    });
+    const Result<QueryResult> stopped = runReportInChild(
+        m_path, {u"with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"_s, {}}, stop);
+    ended = true;
+    stopper.join();
+    EXPECT_TRUE(stopped.wasCancelled()) << stopped.error().toStdString();
+    EXPECT_EQ(selfReportRunnersLeft(), 0);
 }
 
 TEST_F(SelfReportQueryRun, AStatementTheDatabaseCannotTakeIsToldInChineseWithTheEnginesTextAsDetails)
@@ -682,7 +672,7 @@ TEST_F(SelfReportQueryRun, AStatementTheDatabaseCannotTakeIsToldInChineseWithThe
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {c.sql, {}});
+        const Result<QueryResult> result = runReport({c.sql, {}});
         EXPECT_FALSE(result.wasRefused());
         EXPECT_TRUE(result.is(RunProblem::StatementError));
         EXPECT_EQ(result.error(), u"报表SQL语句有错误，请检查后再试！"_s);
@@ -692,16 +682,27 @@ TEST_F(SelfReportQueryRun, AStatementTheDatabaseCannotTakeIsToldInChineseWithThe
     // while the statement runs.
     for (const QString &sql : {u"select name from pragma_table_info('tblItem')"_s, u"select * from pragma_database_list"_s}) {
         SCOPED_TRACE(sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {sql, {}});
+        const Result<QueryResult> result = runReport({sql, {}});
         EXPECT_TRUE(result.is(RunProblem::NotOneQuery)) << result.error().toStdString();
         EXPECT_EQ(result.error(), u"报表SQL语句只能是一条查询语句!"_s);
     }
     // An account set that cannot be opened: the system's words, without the file's path.
-    const Result<QueryResult> missing = runReportQuery(m_path + u".missing"_s, {u"select 1"_s, {}});
+    ReportRunStop stop;
+    const Result<QueryResult> missing = runReportInChild(m_path + u".missing"_s, {u"select 1"_s, {}}, stop);
     EXPECT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), MsgDatabaseCannotOpen);
     EXPECT_FALSE(missing.error().contains(m_path));
     EXPECT_FALSE(missing.details().contains(m_path));
+}
+
+TEST_F(SelfReportQueryRun, ARunWhoseBytesAreAllButSpentTellsTheEnginesErrorNotATooLargeResult)
+{
+    // The engine's reason names the missing table: far longer than the bytes the run has left.
+    const QString table = u"t"_s + QString(5'000, u'x');
+    const Result<QueryResult> result = runReport({u"select * from "_s + table, {}}, ResultLimits{1'000, 100});
+    EXPECT_TRUE(result.is(RunProblem::StatementError)) << result.error().toStdString();
+    EXPECT_EQ(result.error(), u"报表SQL语句有错误，请检查后再试！"_s);
+    EXPECT_TRUE(result.details().contains(table)) << result.details().left(100).toStdString();
 }
 
 TEST_F(SelfReportQueryRun, CommentsAroundTheOneQueryAreNoSecondStatement)
@@ -717,7 +718,7 @@ TEST_F(SelfReportQueryRun, CommentsAroundTheOneQueryAreNoSecondStatement)
     };
     for (const QString &sql : one) {
         SCOPED_TRACE(sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {sql, {}});
+        const Result<QueryResult> result = runReport({sql, {}});
         ASSERT_TRUE(result.ok()) << result.error().toStdString();
         EXPECT_EQ(result->rows.at(0).at(0), qlonglong(3));
     }
@@ -731,7 +732,7 @@ TEST_F(SelfReportQueryRun, CommentsAroundTheOneQueryAreNoSecondStatement)
     };
     for (const QString &sql : two) {
         SCOPED_TRACE(sql.toStdString());
-        const Result<QueryResult> result = runReportQuery(m_path, {sql, {}});
+        const Result<QueryResult> result = runReport({sql, {}});
         EXPECT_TRUE(result.is(RunProblem::NotOneQuery)) << result.error().toStdString();
     }
     EXPECT_EQ(reportCount(), 3);

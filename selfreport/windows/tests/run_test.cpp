@@ -7,12 +7,20 @@
 #include "common/platform/clock.h"
 #include "common/print/report.h"
 #include "common/print/templateformat.h"
+#include "common/print/valueformat.h"
 #include "common/ui/sheet.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace selfreport_run_window_test {
 
@@ -65,6 +73,7 @@ protected:
         QString title;
         QStringList fields;
         QList<QVariantList> rows;
+        QList<QStringList> printed; // each record's texts as its table's columns print them
     };
     static void capturePreview(frmReportFind &window, PreviewSeen &seen)
     {
@@ -73,9 +82,95 @@ protected:
             seen.title = report.title();
             for (const Print::FieldDef &f : report.records().fields())
                 seen.fields.append(f.name);
-            for (int r = 0; r < report.records().count(); ++r)
+            for (int r = 0; r < report.records().count(); ++r) {
                 seen.rows.append(QVariantList(report.records().row(r).begin(), report.records().row(r).end()));
+                QStringList texts;
+                for (const Print::Column &column : report.layout().table.columns)
+                    texts.append(Print::formatValue(report.records().value(r, column.field), column.format));
+                seen.printed.append(texts);
+            }
         };
+    }
+    // Runs report `id` as 确定 does, and gives what its preview showed.
+    PreviewSeen previewOf(int id)
+    {
+        frmReportFind window(*m_context, id);
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        EXPECT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
+        return seen;
+    }
+    // Shows the window modal over the program, as the catalogue opens it, with the wait window due
+    // `waitDelayMs` after a run starts.
+    static void openModal(frmReportFind &window, int waitDelayMs)
+    {
+        window.setWindowModality(Qt::ApplicationModal);
+        window.waitWindowDelayMs = waitDelayMs;
+        window.show();
+        activate(&window);
+    }
+    // Presses 确定 and calls `step` at every turn of the window's events until it returns true; then
+    // expects the run stopped and the window closed, without a preview or a message. A run that
+    // never ends fails after a minute.
+    static void expectStoppedAndClosed(frmReportFind &window, const std::function<bool()> &step)
+    {
+        recorder().clear();
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        bool stepsDone = false;
+        QTimer steps;
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            stepsDone = step();
+            if (stepsDone)
+                steps.stop();
+        });
+        steps.start(0);
+        bool hung = false;
+        QTimer::singleShot(60'000, &window, [&] {
+            hung = true;
+            window.reject();
+        });
+        EXPECT_FALSE(window.cmdXPOK_Click());
+        EXPECT_TRUE(stepsDone);
+        EXPECT_FALSE(hung);
+        EXPECT_FALSE(window.isRunning());
+        EXPECT_EQ(seen.shown, 0);
+        EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+    }
+    // The run window's wait window, once it shows.
+    static QDialog *shownWaitWindow(frmReportFind &window)
+    {
+        auto *wait = window.findChild<QDialog *>(u"frmReportWait"_s);
+        return wait && wait->isVisible() ? wait : nullptr;
+    }
+    // Runs `act` on the wait window as soon as it shows.
+    static void whenWaitShows(frmReportFind &window, std::function<void(QDialog *)> act)
+    {
+        auto *timer = new QTimer(&window);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, &window, act = std::move(act)] {
+            QDialog *wait = shownWaitWindow(window);
+            if (!wait)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(wait);
+        });
+        timer->start();
+    }
+    // A press or a release of the left button on the window's control, as the window system hands it
+    // to the program: through the control's window, where a modal window would hold it back.
+    static void mouseOn(frmReportFind &window, const QString &control, bool press)
+    {
+        auto *widget = Dovrak::Testing::control<QWidget>(&window, control);
+        ASSERT_NE(widget, nullptr);
+        const QPoint at = widget->mapTo(&window, widget->rect().center());
+        if (press)
+            QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
     }
     static void pickCode(QWidget *picker, const QString &code)
     {
@@ -200,13 +295,11 @@ TEST_F(SelfReportRunWindow, ALongRunShowsAWaitWindowWhoseCancelStopsItAndNoSecon
     capturePreview(window, seen);
     window.show();
     bool secondRunRefused = false;
-    whenOpen<QDialog>(
-        [&window, &secondRunRefused](QDialog *wait) {
-            secondRunRefused = window.isRunning() && !window.cmdXPOK_Click()
-                && !control<QPushButton>(&window, u"cmdXPOK"_s)->isEnabled();
-            click(wait, u"cmdCancel"_s);
-        },
-        u"frmReportWait"_s);
+    whenWaitShows(window, [&window, &secondRunRefused](QDialog *wait) {
+        secondRunRefused = window.isRunning() && !window.cmdXPOK_Click()
+            && !control<QPushButton>(&window, u"cmdXPOK"_s)->isEnabled();
+        click(wait, u"cmdCancel"_s);
+    });
     EXPECT_FALSE(window.cmdXPOK_Click());
     EXPECT_TRUE(secondRunRefused);
     EXPECT_EQ(seen.shown, 0);
@@ -248,7 +341,7 @@ TEST_F(SelfReportRunWindow, StatementsThatHeldTheWindowEndAtALimitWithItsMessage
         QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
         ticker.start(10);
         if (c.message.isEmpty())
-            whenOpen<QDialog>([](QDialog *wait) { click(wait, u"cmdCancel"_s); }, u"frmReportWait"_s);
+            whenWaitShows(window, [](QDialog *wait) { click(wait, u"cmdCancel"_s); });
         EXPECT_FALSE(window.cmdXPOK_Click());
         if (c.message.isEmpty()) {
             EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
@@ -263,65 +356,92 @@ TEST_F(SelfReportRunWindow, StatementsThatHeldTheWindowEndAtALimitWithItsMessage
     }
 }
 
+// One long call of a function: hours of work unless the run is ended.
+const QString HoursLongStatement =
+    u"select instr(replace(hex(zeroblob(1500000)), '0', 'a'), replace(hex(zeroblob(500000)), '0', 'a') || 'b')"_s;
+
 TEST_F(SelfReportRunWindow, EveryWayOfLeavingTheWindowWhileARunGoesStopsItAndNoPreviewFollows)
 {
-    // One long call of a function: hours of work unless the run is ended.
-    addReport(1, u"select instr(replace(hex(zeroblob(1500000)), '0', 'a'), replace(hex(zeroblob(500000)), '0', 'a') || 'b')"_s);
+    addReport(1, HoursLongStatement);
     enum class Way { CancelButton, Escape, CloseBox };
-    enum class Moment { AtOnce, OnceRunning };
-    const struct
-    {
-        Way way;
-        Moment moment;
-    } cases[] = {
-        {Way::CancelButton, Moment::AtOnce}, {Way::CancelButton, Moment::OnceRunning}, {Way::Escape, Moment::AtOnce},
-        {Way::Escape, Moment::OnceRunning},  {Way::CloseBox, Moment::AtOnce},          {Way::CloseBox, Moment::OnceRunning},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(int(c.way) * 10 + int(c.moment));
-        recorder().clear();
+    enum class Moment { AtOnce, OnceRunning, OnceTheWaitWindowShows };
+    for (const Way way : {Way::CancelButton, Way::Escape, Way::CloseBox}) {
+        for (const Moment moment : {Moment::AtOnce, Moment::OnceRunning, Moment::OnceTheWaitWindowShows}) {
+            SCOPED_TRACE(int(way) * 10 + int(moment));
+            frmReportFind window(*m_context, 1);
+            // The wait window shows at once, or not before the way is taken.
+            openModal(window, moment == Moment::OnceTheWaitWindowShows ? 0 : 60'000);
+            bool runWindowStaysModal = false;
+            // Taken as the window system hands a person's mouse and keys to the program.
+            expectStoppedAndClosed(window, [&] {
+                if (!window.isRunning() || (moment == Moment::OnceRunning && !window.isStatementRunning())
+                    || (moment == Moment::OnceTheWaitWindowShows && !shownWaitWindow(window)))
+                    return false;
+                runWindowStaysModal = QApplication::activeModalWidget() == &window;
+                switch (way) {
+                case Way::CancelButton:
+                    mouseOn(window, u"cmdXPClose"_s, true);
+                    mouseOn(window, u"cmdXPClose"_s, false);
+                    break;
+                case Way::Escape:
+                    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+                    break;
+                case Way::CloseBox:
+                    window.close();
+                    break;
+                }
+                return true;
+            });
+            EXPECT_TRUE(runWindowStaysModal);
+        }
+    }
+}
+
+TEST_F(SelfReportRunWindow, CancelPressedBeforeTheWaitWindowShowsAndReleasedOnceItShowsStopsTheRun)
+{
+    addReport(1, HoursLongStatement);
+    // The press comes before 确定 (its key, Alt+Q, while the mouse holds 取消 down), or once the
+    // run goes; the release once the wait window shows, which comes at the first turn of the events.
+    enum class Press { BeforeOk, OnceTheRunGoes };
+    for (const Press moment : {Press::BeforeOk, Press::OnceTheRunGoes}) {
+        SCOPED_TRACE(int(moment));
         frmReportFind window(*m_context, 1);
-        PreviewSeen seen;
-        capturePreview(window, seen);
-        window.show();
-        activate(&window);
-        // Pressed from the window's own events while it waits for the run, before the wait window.
+        openModal(window, 0);
         bool pressed = false;
-        QTimer press;
-        QObject::connect(&press, &QTimer::timeout, [&] {
-            if (!window.isRunning() || (c.moment == Moment::OnceRunning && !window.isStatementRunning()))
-                return;
-            press.stop();
-            pressed = true;
-            switch (c.way) {
-            case Way::CancelButton:
-                click(&window, u"cmdXPClose"_s);
-                break;
-            case Way::Escape:
-                QTest::keyClick(&window, Qt::Key_Escape);
-                break;
-            case Way::CloseBox:
-                window.close();
-                break;
+        bool pressedBeforeTheWaitWindow = false;
+        bool released = false;
+        if (moment == Press::BeforeOk) {
+            mouseOn(window, u"cmdXPClose"_s, true);
+            pressed = pressedBeforeTheWaitWindow = true;
+        }
+        expectStoppedAndClosed(window, [&] {
+            if (!window.isRunning())
+                return false;
+            if (!pressed) {
+                pressedBeforeTheWaitWindow = !shownWaitWindow(window);
+                pressed = true;
+                mouseOn(window, u"cmdXPClose"_s, true);
+                return false;
             }
+            if (!shownWaitWindow(window))
+                return false;
+            released = true;
+            mouseOn(window, u"cmdXPClose"_s, false);
+            return true;
         });
-        press.start(0);
-        EXPECT_FALSE(window.cmdXPOK_Click());
-        EXPECT_TRUE(pressed);
-        EXPECT_FALSE(window.isRunning());
-        EXPECT_EQ(seen.shown, 0);
-        EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
-        EXPECT_FALSE(window.isVisible());
-        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_TRUE(pressedBeforeTheWaitWindow);
+        EXPECT_TRUE(released);
     }
 }
 
 TEST_F(SelfReportRunWindow, AResultTooLargeToLayOutIsRefusedNamingThePagesAPreviewHolds)
 {
-    addReport(1, u"with recursive r(x) as (select 1 union all select x + 1 from r where x < 900000) "
-                 "select x, 'text' || x as t from r"_s);
-    addReport(2, u"with recursive r(x) as (select 1 union all select x + 1 from r where x < 300) "
-                 "select x, 'text' || x as t from r"_s);
+    addReport(1,
+              u"with recursive r(x) as (select 1 union all select x + 1 from r where x < 900000) "
+              "select x, 'text' || x as t from r"_s);
+    addReport(2,
+              u"with recursive r(x) as (select 1 union all select x + 1 from r where x < 300) "
+              "select x, 'text' || x as t from r"_s);
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening);
         recorder().clear();
@@ -343,6 +463,107 @@ TEST_F(SelfReportRunWindow, AResultTooLargeToLayOutIsRefusedNamingThePagesAPrevi
     EXPECT_TRUE(window.cmdXPOK_Click());
     EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
     EXPECT_EQ(seen.rows.size(), 300);
+}
+
+TEST_F(SelfReportRunWindow, AReportWithoutItsOwnTemplatePrintsWholeNumbersAsTheStatementGivesThemAndGroupsFigures)
+{
+    // 金额 has a real among its values, 数量 reals only: both are figures. 编号 and id hold integers only
+    // (and a null): they print as given, every digit of an id beyond fifteen too.
+    addReport(1,
+              u"select 2026 as 年度, null as 编号, 'x' as 名称, 1234.5 as 金额, 12345.0 as 数量, 9007199254740993 as id "
+              "union all select 1999, 1234567, 'y', 1000, 0.25, -1 order by 1"_s);
+    const PreviewSeen seen = previewOf(1);
+    EXPECT_EQ(seen.fields, (QStringList{u"年度"_s, u"编号"_s, u"名称"_s, u"金额"_s, u"数量"_s, u"id"_s}));
+    EXPECT_EQ(seen.printed,
+              (QList<QStringList>{{u"1999"_s, u"1234567"_s, u"y"_s, u"1,000"_s, u"0.25"_s, u"-1"_s},
+                                  {u"2026"_s, u""_s, u"x"_s, u"1,234.5"_s, u"12,345"_s, u"9007199254740993"_s}}));
+}
+
+// What the program holds in memory now, in kB: its resident set (VmRSS), or the most it held since
+// the mark was last set (VmHWM).
+qint64 runWindowMemoryKb(const QByteArray &key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(key + ':')))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Gives freed memory back and sets the mark of the most held to what is held now.
+void resetRunWindowPeakMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+TEST_F(SelfReportRunWindow, AResultOfHugeTextsIsRefusedWithinItsBoundAndTheMemoryGoesBackBeforeTheMessage)
+{
+    QStringList tenTexts;
+    for (int i = 0; i < 10; ++i)
+        tenTexts.append(u"printf('%.*c', 30000000, 'x')"_s);
+    addReport(1, u"select 1 as n"_s);
+    addReport(2, u"select "_s + tenTexts.join(u", "_s));
+    addReport(3,
+              u"with recursive c(x) as (select 1 union all select x + 1 from c limit 40) "
+              "select printf('%.*c', 16000000, 'x') || x from c"_s);
+    // A first run makes what every later one shares.
+    EXPECT_EQ(previewOf(1).shown, 1);
+    for (const int id : {2, 3}) {
+        SCOPED_TRACE(id);
+        recorder().clear();
+        frmReportFind window(*m_context, id);
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        window.show();
+        resetRunWindowPeakMemory();
+        const qint64 before = runWindowMemoryKb("VmRSS");
+        qint64 atTheMessage = -1;
+        recorder().onShow = [&atTheMessage](const Message &) { atTheMessage = runWindowMemoryKb("VmRSS"); };
+        const auto forget = qScopeGuard([] { recorder().onShow = nullptr; });
+        EXPECT_FALSE(window.cmdXPOK_Click());
+        ASSERT_EQ(recorder().messages().size(), 1);
+        EXPECT_TRUE(recorder().lastText().startsWith(u"报表查询结果太大(最多"_s)) << recorder().lastText().toStdString();
+        EXPECT_TRUE(recorder().lastText().contains(u"行、48MB)"_s)) << recorder().lastText().toStdString();
+        EXPECT_EQ(seen.shown, 0);
+        // Generous guards: the bound keeps the peak near 100 MB, and what the run held is given back
+        // before the message shows.
+        EXPECT_LT(runWindowMemoryKb("VmHWM") - before, 200 * 1024);
+        EXPECT_LT(atTheMessage - before, 30 * 1024);
+    }
+}
+
+TEST_F(SelfReportRunWindow, AResultOfManySmallValuesJustWithinItsBoundIsPreviewedWithinAbout200MB)
+{
+    // 2,800 rows of 500 numbers: 45 MB held, the shape that weighs most beside its records.
+    QStringList columns;
+    for (int i = 0; i < 500; ++i)
+        columns.append(u"x + %1"_s.arg(i));
+    addReport(1, u"select 1 as n"_s);
+    addReport(2,
+              u"with recursive c(x) as (select 1 union all select x + 1 from c limit 2800) select "_s + columns.join(u", "_s)
+                  + u" from c"_s);
+    EXPECT_EQ(previewOf(1).shown, 1);
+    frmReportFind window(*m_context, 2);
+    int records = 0;
+    qint64 atThePreview = -1;
+    resetRunWindowPeakMemory();
+    const qint64 before = runWindowMemoryKb("VmRSS");
+    window.showPreview = [&](Print::Report &report, QWidget *) {
+        records = report.records().count();
+        atThePreview = runWindowMemoryKb("VmHWM");
+    };
+    EXPECT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
+    EXPECT_EQ(records, 2800);
+    EXPECT_LT(atThePreview - before, 200 * 1024);
+    EXPECT_LT(runWindowMemoryKb("VmRSS") - before, 30 * 1024);
 }
 
 TEST_F(SelfReportRunWindow, AStatementTheDatabaseCannotTakeIsToldInChineseWithItsReasonAsDetails)
