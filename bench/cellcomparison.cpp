@@ -62,14 +62,16 @@ class Differences
 public:
     explicit Differences(const CellComparison &how) : m_how(how) { }
 
-    void compare(const QString &row, int column, const Cell &report, const Cell &expected)
+    // Counts the cell; where it differs and is among the first shown, prints it with the name of its row
+    // (`rowName()`, made only then).
+    template<typename RowName> void compare(RowName &&rowName, int column, const Cell &report, const Cell &expected)
     {
         ++m_cells;
         if (sameCell(report, expected, m_how.tolerance))
             return;
         if (++m_count <= m_how.shown)
             std::printf("  %s differs at %s, column %d: the report %s, the reference %s\n", qPrintable(m_how.what),
-                        qPrintable(row), column, qPrintable(shownCell(report)), qPrintable(shownCell(expected)));
+                        qPrintable(rowName()), column, qPrintable(shownCell(report)), qPrintable(shownCell(expected)));
     }
     qint64 cells() const { return m_cells; }
     qint64 count() const { return m_count; }
@@ -79,6 +81,15 @@ private:
     qint64 m_cells = 0;
     qint64 m_count = 0;
 };
+
+// How the lines printed name data row `r` (from 0): its place, and its key cells where it has them.
+QString rowName(const CellComparison &how, size_t r, const CellRow &row)
+{
+    QString name = QStringLiteral("data row %1").arg(r + 1);
+    for (int k = 0; k < how.keyColumns && size_t(k) < row.size(); ++k)
+        name += (k == 0 ? QStringLiteral(" (") : QStringLiteral(", ")) + shownCell(row[size_t(k)]);
+    return how.keyColumns > 0 && !row.empty() ? name + u')' : name;
+}
 
 } // namespace
 
@@ -114,7 +125,7 @@ bool compareCells(const CellComparison &how, const ReportCells &report, const st
         for (size_t c = 0; c < columns; ++c) {
             const Cell &a = c < shown.size() ? shown[c] : Cell(QStringLiteral("(no such cell)"));
             const Cell &b = c < worked.size() ? worked[c] : Cell(QStringLiteral("(no such cell)"));
-            differences.compare(QStringLiteral("data row %1").arg(r + 1), int(c), a, b);
+            differences.compare([&] { return rowName(how, r, worked.empty() ? shown : worked); }, int(c), a, b);
         }
     }
     for (const int c : how.summed) {
@@ -125,7 +136,7 @@ bool compareCells(const CellComparison &how, const ReportCells &report, const st
         }
         const Cell total = size_t(c) < report.total.size() ? report.total[size_t(c)] : Cell();
         // A total that would read 0 is empty, as every such cell.
-        differences.compare(QStringLiteral("the total row"), c, total, std::fabs(sum) < 1e-9 ? Cell() : Cell(sum));
+        differences.compare([] { return QStringLiteral("the total row"); }, c, total, std::fabs(sum) < 1e-9 ? Cell() : Cell(sum));
     }
     std::printf("every cell beside the reference, %s: %zu rows beside %zu, %lld cells compared, %lld differ (%s)\n",
                 qPrintable(how.what), report.data.size(), expected.size(), differences.cells(), differences.count(),

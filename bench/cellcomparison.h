@@ -36,8 +36,8 @@ Cell figureCell(std::optional<double> figure);
 // (empty where it has none). Subtotal rows are not compared.
 struct ReportCells
 {
-    std::vector<CellRow> data;
-    CellRow total;
+    std::vector<CellRow> data{};
+    CellRow total{};
 };
 
 // The cells of `source` as it holds them (TableSource::value): a number as a figure, a text as a text,
@@ -55,6 +55,8 @@ struct CellComparison
     double tolerance = 1e-6;
     // The differences printed at most; all are counted.
     int shown = 12;
+    // How many of a row's first cells name it in the lines printed (a bill and its line, say).
+    int keyColumns = 0;
 };
 
 // Sets the report's data rows beside the reference's `expected` rows cell by cell, in order — figures
