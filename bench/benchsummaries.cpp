@@ -317,36 +317,42 @@ Dovrak::Bench::Cell summariesOnFirst(bool first, const std::string &text)
 // The price decimals of the summaries measured.
 constexpr int SummariesPriceDecimals = 2;
 
-// A row of the receipts by project (102): the project's name on its first row, the item's texts, the
-// quantity, price and amount.
-Dovrak::Bench::CellRow receiptsByProjectRow(const SummaryRowOf &row, const SummaryRowOf *previous)
+// The item's code, name and model, each empty where not `shown`.
+void summariesAppendItemTexts(Dovrak::Bench::CellRow &cells, const Dovrak::Bench::Plain::ItemTexts &item, bool shown)
 {
-    using Dovrak::Bench::textCell;
-    const bool firstOfProject = !previous || previous->records[0] != row.records[0];
-    const Dovrak::Bench::Plain::ItemTexts &item = *row.item;
-    return {textCell(item.code),        summariesOnFirst(firstOfProject, row.records[0]->name),
-            textCell(item.code),        textCell(item.name),
-            textCell(item.model),       textCell(item.unit),
-            summariesFigure(row.qty),   summariesPrice(row.amount, row.qty, SummariesPriceDecimals),
-            summariesFigure(row.amount)};
+    for (const std::string *text : {&item.code, &item.name, &item.model})
+        cells.push_back(summariesOnFirst(shown, *text));
 }
 
-// A row of the receipts by item (110): the item's texts on the first row of its code, the (hidden)
-// supplier column empty, the unit, quantity, price and amount.
-Dovrak::Bench::CellRow receiptsByItemRow(const SummaryRowOf &row, const SummaryRowOf *previous)
+// A row of the receipt summaries: the item's code; by project (102) the project's name on its first row
+// and the item's texts, by item (110) the item's texts on the first row of its code and the (hidden)
+// supplier column empty; the unit, quantity, price and amount.
+Dovrak::Bench::CellRow receiptRow(const SummaryRowOf &row, const SummaryRowOf *previous, bool byProject)
 {
     using Dovrak::Bench::textCell;
-    const bool first = summariesFirstOfCode(row, previous);
     const Dovrak::Bench::Plain::ItemTexts &item = *row.item;
-    return {textCell(item.code),
-            summariesOnFirst(first, item.code),
-            summariesOnFirst(first, item.name),
-            summariesOnFirst(first, item.model),
-            Dovrak::Bench::Cell(),
-            textCell(item.unit),
-            summariesFigure(row.qty),
-            summariesPrice(row.amount, row.qty, SummariesPriceDecimals),
-            summariesFigure(row.amount)};
+    Dovrak::Bench::CellRow cells{textCell(item.code)};
+    if (byProject) {
+        cells.push_back(summariesOnFirst(!previous || previous->records[0] != row.records[0], row.records[0]->name));
+        summariesAppendItemTexts(cells, item, true);
+    } else {
+        summariesAppendItemTexts(cells, item, summariesFirstOfCode(row, previous));
+        cells.push_back(Dovrak::Bench::Cell());
+    }
+    cells.insert(cells.end(),
+                 {textCell(item.unit), summariesFigure(row.qty), summariesPrice(row.amount, row.qty, SummariesPriceDecimals),
+                  summariesFigure(row.amount)});
+    return cells;
+}
+
+Dovrak::Bench::CellRow receiptsByProjectRow(const SummaryRowOf &row, const SummaryRowOf *previous)
+{
+    return receiptRow(row, previous, true);
+}
+
+Dovrak::Bench::CellRow receiptsByItemRow(const SummaryRowOf &row, const SummaryRowOf *previous)
+{
+    return receiptRow(row, previous, false);
 }
 
 // A row of the sales summaries (108, 111): the product's texts on the first row of its code, the
@@ -355,19 +361,13 @@ Dovrak::Bench::CellRow receiptsByItemRow(const SummaryRowOf &row, const SummaryR
 Dovrak::Bench::CellRow salesRow(const SummaryRowOf &row, const SummaryRowOf *previous)
 {
     using Dovrak::Bench::textCell;
-    const bool first = summariesFirstOfCode(row, previous);
-    const Dovrak::Bench::Plain::ItemTexts &item = *row.item;
-    return {textCell(item.code),
-            summariesOnFirst(first, item.code),
-            summariesOnFirst(first, item.name),
-            summariesOnFirst(first, item.model),
-            textCell(row.records[0]->name),
-            summariesFigure(row.qty),
-            summariesPrice(row.amount, row.qty, SummariesPriceDecimals),
-            summariesFigure(row.amount),
-            summariesPrice(row.tax, row.qty, 2),
-            summariesFigure(row.tax),
-            summariesFigure(row.tax - row.amount)};
+    Dovrak::Bench::CellRow cells{textCell(row.item->code)};
+    summariesAppendItemTexts(cells, *row.item, summariesFirstOfCode(row, previous));
+    cells.insert(cells.end(),
+                 {textCell(row.records[0]->name), summariesFigure(row.qty),
+                  summariesPrice(row.amount, row.qty, SummariesPriceDecimals), summariesFigure(row.amount),
+                  summariesPrice(row.tax, row.qty, 2), summariesFigure(row.tax), summariesFigure(row.tax - row.amount)});
+    return cells;
 }
 
 // The columns the total rows of the receipt and of the sales summaries sum.
