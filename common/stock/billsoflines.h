@@ -15,8 +15,8 @@
 #include <vector>
 
 // The table of the bills that count for a movement query, read once so that a line's bill is found by
-// its id without a look-up in the database for every line: the movement layer (itemmovements.h), the
-// stock rebuild and the plain readings of the benchmarks find lines' bills in it.
+// its id without a look-up in the database for every line: the movement layer (itemmovements.h) and the
+// stock rebuild find lines' bills in it.
 //
 //   Stock::BillsOfLines bills;
 //   if (const Status read = bills.read(db, query); !read)
