@@ -10,13 +10,16 @@
 //   its prototype; where that is missed, the split of both sides' time until every item is priced and
 //   after).
 // The memory of each is measured once more in a process of its own that does only that (--memory-of,
-// --set: how this program runs itself for it). What each leaves is printed summed, to show that run
-// and reference did the same work. With --lines
+// --set: how this program runs itself for it). What the last run of each leaves — every bill line's
+// price and amount, every row of current stock — is set beside what its reference leaves, each
+// difference printed (the line or row, the column, both values), to show that run and reference did
+// the same work; the program ends with 1 where one differs. With --lines
 // above 1,000,000 both are measured on the set of 1,000,000 lines as well and the growth of time and
 // memory is printed (time target <= 4.5 for four times the lines). Last, the peak memory of the process.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
 #include "bench/fifoprototype.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
@@ -89,36 +92,53 @@ Result<QString> variedPriceSet(const QString &source)
     return path;
 }
 
-// What a run leaves, summed: the issue lines' prices and amounts, current stock's quantity and amount.
-QString runResult(const QString &path)
+// What a run leaves: every bill line's price and amount, by bill and line, then every row of current
+// stock, by item and warehouse (each row of either led by its key), or empty with the error printed.
+std::vector<Bench::CellRow> runResult(const QString &path)
 {
-    QString result;
+    std::vector<Bench::CellRow> rows;
     Db::Connection connection(QStringLiteral("bench-costruns-result"));
     connection.setConnectionString(path);
-    if (!connection.open())
-        return QStringLiteral("cannot open ") + path;
+    if (!connection.open()) {
+        failed(QStringLiteral("open"), path);
+        return rows;
+    }
     {
-        QSqlQuery sums(connection.database());
-        if (sums.exec(
-                QStringLiteral("SELECT (SELECT total(fprice) || ' / ' || total(famount) FROM icstockbillentry),"
-                               " (SELECT count(*) || ' rows ' || total(fqty) || ' / ' || total(famount) FROM tblTimeStock)"))
-            && sums.next())
-            result = QStringLiteral("lines %1, stock %2").arg(sums.value(0).toString(), sums.value(1).toString());
-        else
-            result = sums.lastError().text();
+        QSqlQuery read(connection.database());
+        read.setForwardOnly(true);
+        for (const QString &sql :
+             {QStringLiteral(
+                  "SELECT 'line', finterid, fentryid, fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid"),
+              QStringLiteral("SELECT 'stock', fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY fitemid, fstockid")}) {
+            if (!read.exec(sql)) {
+                failed(QStringLiteral("what a run leaves"), read.lastError().text());
+                rows.clear();
+                break;
+            }
+            while (read.next()) {
+                Bench::CellRow row;
+                for (int c = 0; c < 5; ++c) {
+                    const QVariant value = read.value(c);
+                    row.push_back(value.isNull()                                    ? Bench::Cell()
+                                      : value.metaType().id() == QMetaType::QString ? Bench::Cell(value.toString())
+                                                                                    : Bench::Cell(value.toDouble()));
+                }
+                rows.push_back(std::move(row));
+            }
+        }
     }
     connection.close();
-    return result;
+    return rows;
 }
 
-// One side of a measurement: the time of each run, what the last run left (summed), and the memory of
+// One side of a measurement: the time of each run, what the last run left, and the memory of
 // one run in a process of its own (Bench::peakAlone); for first in, first out also the time of each
 // run until every item was priced (the batches of prices written on the way).
 struct Side
 {
     QList<double> ms;
     QList<double> pricedMs;
-    QString leaves;
+    std::vector<Bench::CellRow> leaves;
     Bench::AlonePeak memory;
 
     double median() const { return Bench::median(ms); }
@@ -137,9 +157,10 @@ std::optional<QString> freshCopy(const QString &source, const QTemporaryDir &fol
     return path;
 }
 
-// Runs `work` on a fresh copy of `source`; its time is added to `side`, what it left is noted.
+// Runs `work` on a fresh copy of `source`; its time is added to `side`, and with `last` what it left is
+// noted.
 bool measureOnCopy(const QString &source, const QTemporaryDir &folder, const std::function<bool(const QString &path)> &work,
-                   Side &side)
+                   Side &side, bool last)
 {
     const std::optional<QString> path = freshCopy(source, folder, QStringLiteral("run.kx"));
     if (!path)
@@ -148,7 +169,10 @@ bool measureOnCopy(const QString &source, const QTemporaryDir &folder, const std
     if (ms < 0)
         return false;
     side.ms.append(ms);
-    side.leaves = runResult(*path);
+    if (last) {
+        side.leaves = runResult(*path);
+        return !side.leaves.empty();
+    }
     return true;
 }
 
@@ -283,14 +307,20 @@ void printMeasurement(const QString &what, const Measurement &measured, double t
     }
     std::printf("  peak memory of each alone, in a process of its own that held %.0f MiB before it ran\n",
                 measured.run.memory.beforeMiB);
-    std::printf("  run leaves       %s\n  reference leaves %s\n", qPrintable(measured.run.leaves),
-                qPrintable(measured.reference.leaves));
+}
+
+// Every line's price and amount and every row of current stock the last run left beside what its
+// reference left; true when every cell is the same.
+bool sameLeft(const QString &what, const Measurement &measured)
+{
+    return Bench::compareCells({.what = what, .keyColumns = 3}, {.data = measured.run.leaves}, measured.reference.leaves);
 }
 
 struct CostRunFigures
 {
     Measurement average;
     Measurement fifo;
+    bool same = true; // every run left what its reference left
 };
 
 // Both runs and their references on the varied set of `size`, `runs` times each, in turn.
@@ -307,18 +337,20 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
     FifoFigures fifo;
     Bench::FifoPrototype::Outcome outcome;
     for (int run = 0; run < runs; ++run) {
+        const bool last = run + 1 == runs;
         const bool ok = measureOnCopy(
                             *source, folder, [](const QString &path) { return onProgramConnection(path, averageRun); },
-                            figures.average.run)
-            && measureOnCopy(*source, folder, averageReference, figures.average.reference)
+                            figures.average.run, last)
+            && measureOnCopy(*source, folder, averageReference, figures.average.reference, last)
             && measureOnCopy(
                             *source, folder,
                             [&](const QString &path) {
                                 return onProgramConnection(path, [&](const QSqlDatabase &db) { return fifoRun(db, &fifo); });
                             },
-                            figures.fifo.run)
-            && measureOnCopy(*source, folder, [&](const QString &path) { return fifoReference(path, &outcome); },
-                             figures.fifo.reference);
+                            figures.fifo.run, last)
+            && measureOnCopy(
+                            *source, folder, [&](const QString &path) { return fifoReference(path, &outcome); },
+                            figures.fifo.reference, last);
         if (!ok)
             return std::nullopt;
         figures.fifo.run.pricedMs.append(fifo.pricedMs);
@@ -331,14 +363,22 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
     if (!alone)
         return std::nullopt;
     std::printf("%lld lines, %d runs each, medians:\n", size.lines, runs);
-    std::printf("  reference of the weighted average: the C API in one transaction: each item's pool summed in a table by item id in one"
-                " pass over the opening rows and lines, June's issue lines priced by key in key order, the amount changes"
-                " posted, empty rows removed\n");
+    std::printf(
+        "  reference of the weighted average: the C API in one transaction: each item's pool summed in a table by item id in one"
+        " pass over the opening rows and lines, June's issue lines priced by key in key order, the amount changes"
+        " posted, empty rows removed\n");
     printMeasurement(QStringLiteral("weighted average, June"), figures.average, 2000);
+    figures.same = sameLeft(QStringLiteral("what the weighted average of June leaves"), figures.average);
     std::printf("  reference of first in, first out: the C API in one transaction: the bills read once into a table by id,"
                 " openings and lines read in item order through the covering index, one item at a time, prices written"
                 " in batches of 262,144 in key order with their stock changes\n");
     printMeasurement(QStringLiteral("first in, first out, year (%1 items)").arg(fifo.items), figures.fifo, 5000, FifoRatioTarget);
+    figures.same = sameLeft(QStringLiteral("what first in, first out of the year leaves"), figures.fifo) && figures.same;
+    // What the runs left is held no longer than it is compared.
+    figures.average.run.leaves = {};
+    figures.average.reference.leaves = {};
+    figures.fifo.run.leaves = {};
+    figures.fifo.reference.leaves = {};
     std::printf("  reference priced %d items, %d failed\n", outcome.priced, outcome.failed);
     return figures;
 }
@@ -378,5 +418,9 @@ int main(int argc, char **argv)
                            figures->fifo.run.memory.peakMiB);
     }
     std::printf("peak memory of the process: %.0f MiB\n", Bench::peakMiB());
+    if (!figures->same || (base && !base->same)) {
+        std::printf("a run left other prices, amounts or stock than its reference\n");
+        return 1;
+    }
     return 0;
 }

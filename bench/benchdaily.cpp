@@ -10,14 +10,19 @@
 // - beside each, the fastest plain reading of the same rows on the SQLite C API (plainDaily), the two
 //   taking turns going first: the ratio is printed against it;
 // - after them, the plain SQL of the same rows: the lines grouped by item and warehouse ids into
-//   opening, receipts and issues by GROUP BY inside SQLite, read to the end.
-// Prints one line per measurement.
+//   opening, receipts and issues by GROUP BY inside SQLite, read to the end;
+// - every cell of each report's rows, and the sums of its total row, beside the plain reading's rows
+//   laid out as the report lays them out, each difference printed (row, column, both values).
+// Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
+#include "common/query/ranges.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/stocksummary/inoutdaily.h"
 
@@ -28,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,9 +45,6 @@ using namespace Dovrak;
 namespace {
 
 const QString DailyBenchConnection = QStringLiteral("bench-daily");
-
-// The grid's column of the closing quantity by warehouse; the total row holds the sum of the rows' there.
-constexpr int DailyClosingQtyColumn = 9;
 
 // The plain SQL of the rows: the opening rows of the opening data and every uncancelled line up to the
 // end, the sending side of a transfer as a row of its own, grouped by item and warehouse ids into
@@ -92,14 +95,16 @@ struct PlainDailyRow
 // order of the item: the unit each line needs is not in that index, and fetching it line by line from
 // the table costs many times the whole scan. The rows with nothing left out and the rest sorted by
 // item and warehouse code in memory.
-bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int decimals, Bench::Plain::ClosingFigures *figures)
+bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int decimals, Bench::Plain::ClosingFigures *figures,
+                const std::function<void(const PlainDailyRow &)> &listed = {})
 {
     namespace Plain = Bench::Plain;
     Plain::Statement unitRows(db, "SELECT fitemid, fname, fxs FROM tblMeasureUnit");
     Plain::Statement itemRows(db, Plain::ItemTextsSql);
     Plain::Statement warehouseRows(db, "SELECT fitemid, fnumber, fname FROM tblStock");
-    Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate FROM icstockbill"
-                                  " WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate < ?");
+    Plain::Statement billRows(db,
+                              "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate FROM icstockbill"
+                              " WHERE fcancellation = 0 AND ftrantype BETWEEN 1 AND 9 AND fdate < ?");
     Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
     Plain::Statement lines(db, "SELECT fitemid, finterid, funitid, fqty FROM icstockbillentry");
     const QDate to = criteria.report == StockSummary::DailyReport::Daily ? criteria.from : criteria.to;
@@ -182,15 +187,63 @@ bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int de
         }
     });
     *figures = Plain::sortByItemAndWarehouse(rows);
+    if (listed) {
+        for (const PlainDailyRow &row : rows)
+            listed(row);
+    }
     return true;
 }
 
-bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria, const QString &what, int runs)
+// A quantity as the reports show it: empty where it would read 0.
+Bench::Cell dailyFigure(double value)
+{
+    return isZero(value) ? Bench::Cell() : Bench::Cell(value);
+}
+
+// A row of a report by warehouse as it shows a row of the plain reading: the item's code, the day (of
+// the daily report alone), the warehouse, the item's texts, the four quantities, the unit and the
+// stock limits.
+Bench::CellRow dailyRowCells(const PlainDailyRow &row, const QString &day)
+{
+    using Bench::textCell;
+    const Bench::Plain::ItemTexts &item = *row.item;
+    return {textCell(item.code),        textCell(day),         textCell(row.warehouse->name), textCell(item.code),
+            textCell(item.name),        textCell(item.model),  dailyFigure(row.sums.qty1),    dailyFigure(row.sums.qty2),
+            dailyFigure(row.sums.qty3), dailyFigure(row.qty4), textCell(item.unit),           dailyFigure(item.minQty),
+            dailyFigure(item.maxQty)};
+}
+
+// The grid's column of the opening quantity by warehouse; the receipts, issues and closing follow it,
+// and the total row sums the four.
+constexpr int DailyQty1Column = 6;
+
+// The report's cells beside the plain reading's rows laid out as the report lays them out. True when
+// every cell is the same.
+bool dailySameCells(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria,
+                    const StockSummary::DailySettings &settings, const QString &what)
+{
+    Result<StockSummary::DailyRows> table = StockSummary::inOutDailyRows(db, criteria, settings);
+    if (!table) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(table.error()));
+        return false;
+    }
+    const QString day = criteria.report == StockSummary::DailyReport::Daily ? Query::dateText(criteria.from) : QString();
+    std::vector<Bench::CellRow> expected;
+    Bench::Plain::ClosingFigures figures;
+    if (!plainDaily(Bench::sqliteHandle(db), criteria, settings.quantityDecimals, &figures,
+                    [&](const PlainDailyRow &row) { expected.push_back(dailyRowCells(row, day)); }))
+        return false;
+    return Bench::compareCells(
+        {.what = what, .summed = {DailyQty1Column, DailyQty1Column + 1, DailyQty1Column + 2, DailyQty1Column + 3}},
+        Bench::cellsOf(*table), expected);
+}
+
+bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria, const QString &what, int runs,
+                        bool *same)
 {
     StockSummary::DailySettings settings;
     settings.quantityDecimals = 2;
     qint64 rows = 0;
-    double closingQty = 0;
     Bench::Plain::ClosingFigures plain;
     Report::ResultGridView grid;
     // The most the process held during a report, the previous one let go of as the window does: the plain
@@ -206,7 +259,6 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
                 return false;
             }
             rows = table->rowCount();
-            closingQty = rows > 0 ? table->value(int(rows) - 1, DailyClosingQtyColumn).toDouble() : 0;
             grid.showSource(std::make_unique<StockSummary::DailyRows>(std::move(*table)), keepWidths);
             return true;
         },
@@ -219,13 +271,10 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
     const QList<double> bare = Bench::timedRuns(runs, [&] { return bareDaily(db, criteria.from, criteria.to, &bareRows); });
     if (bare.isEmpty())
         return false;
-    const qint64 recordRows = rows > 0 ? rows - 1 : 0;
     Bench::printRuns(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report, 60);
     Bench::printRuns(QStringLiteral("plain reading of its rows (%1 rows)").arg(plain.rows), reference, 60);
     Bench::printRuns(QStringLiteral("plain SQL GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
-    std::printf("plain reading beside the report: %lld rows beside %lld (%s), closing quantity %.2f beside %.2f (%s)\n",
-                plain.rows, recordRows, plain.rows == recordRows ? "the same" : "NOT the same", plain.closingQty, closingQty,
-                std::fabs(plain.closingQty - closingQty) < 0.005 ? "the same" : "NOT the same");
+    *same = dailySameCells(db, criteria, settings, what) && *same;
     Bench::printRatio(QStringLiteral("%1 (target <= 2000 ms)").arg(what), Bench::median(report), Bench::median(reference));
     Bench::printRatio(QStringLiteral("%1, to the plain SQL GROUP BY").arg(what), Bench::median(report), Bench::median(bare));
     std::printf("%s: peak memory during a report %.0f MiB (target <= 200 MiB; -1: not measurable here)\n", qPrintable(what),
@@ -245,17 +294,21 @@ bool timeDailyReports(const QSqlDatabase &db, int runs)
     year.report = StockSummary::DailyReport::DateRange;
     year.from = QDate(2024, 1, 1);
     year.to = QDate(2024, 12, 31);
-    Bench::printReference(QStringLiteral("the daily reports"),
-                          QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared statements: "
-                                         "the units, items and warehouses once into tables by id, the counted bills up to the "
-                                         "end once into a table by id, the opening rows and the lines once each as stored, "
-                                         "each item's warehouses summed in a short list into opening, receipts and issues in "
-                                         "the item's unit, the empty rows left out and the rows sorted by item and warehouse code "
-                                         "in memory; the two take turns going first"));
-    const bool ok = timeOneDailyReport(db, daily, QStringLiteral("daily report, 16 December, by warehouse"), runs)
-        && timeOneDailyReport(db, year, QStringLiteral("date-range report, the year, by warehouse"), runs);
+    Bench::printReference(
+        QStringLiteral("the daily reports"),
+        QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared statements: "
+                       "the units, items and warehouses once into tables by id, the counted bills up to the "
+                       "end once into a table by id, the opening rows and the lines once each as stored, "
+                       "each item's warehouses summed in a short list into opening, receipts and issues in "
+                       "the item's unit, the empty rows left out and the rows sorted by item and warehouse code "
+                       "in memory; the two take turns going first"));
+    bool same = true;
+    const bool ok = timeOneDailyReport(db, daily, QStringLiteral("daily report, 16 December, by warehouse"), runs, &same)
+        && timeOneDailyReport(db, year, QStringLiteral("date-range report, the year, by warehouse"), runs, &same);
     Bench::printPeakMemory(QStringLiteral("the reports and the plain SQL"));
-    return ok;
+    if (!same)
+        std::printf("a report's cells differ from its plain reading's\n");
+    return ok && same;
 }
 
 } // namespace

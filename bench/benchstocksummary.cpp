@@ -12,14 +12,18 @@
 //   into opening, receipts and issues by GROUP BY inside SQLite, read to the end.
 // With --lines above a million the summary is measured on a million lines as well, and its time and
 // peak memory at both sizes set beside each other (target: at most 4.5 times the time for four times
-// the lines). Prints one line per measurement.
+// the lines). Every cell of the summary's item rows, and the sums of its total row, is set beside the
+// plain reading's rows laid out as the summary lays them out, each difference printed (row, column,
+// both values). Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
+#include "common/query/ranges.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/stocksummary/stocksummary.h"
 
@@ -30,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,8 +47,9 @@ namespace {
 
 const QString StockSummaryConnection = QStringLiteral("bench-stocksummary");
 
-// The grid's column of the closing quantity; the total row holds the sum of the item rows' there.
-constexpr int SummaryClosingQtyColumn = 17;
+// The grid's column of the opening quantity; the price and amount follow it, then the receipts', the
+// issues' and the closing ones in the same way.
+constexpr int SummaryQty1Column = 8;
 
 // The plain SQL of the item rows: the opening rows of the opening data and every counted line up to the
 // end, the sending side of a transfer as a row of its own, grouped by item and warehouse ids into
@@ -100,16 +106,20 @@ struct PlainSummaryRow
 // item's few warehouses summed in a short list into opening, receipts and issues (a line whose quantity
 // rounds to 0 counting nowhere, a transfer an issue at its sending warehouse), the empty rows left out,
 // and the rows sorted by item and warehouse code in memory.
-bool plainSummary(sqlite3 *db, const QDate &from, const QDate &to, int decimals, Bench::Plain::ClosingFigures *figures)
+bool plainSummary(sqlite3 *db, const QDate &from, const QDate &to, int decimals, Bench::Plain::ClosingFigures *figures,
+                  const std::function<void(const PlainSummaryRow &)> &listed = {})
 {
     namespace Plain = Bench::Plain;
     Plain::Statement itemRows(db, Plain::ItemTextsSql);
     Plain::Statement warehouseRows(db, "SELECT fitemid, fnumber, fname FROM tblStock");
-    Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate FROM icstockbill"
-                                  " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9) AND fdate < ?");
-    Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal"
-                                  " WHERE ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY fitemid");
-    Plain::Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, finterid, fentryid");
+    Plain::Statement billRows(db,
+                              "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate FROM icstockbill"
+                              " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9) AND fdate < ?");
+    Plain::Statement openings(db,
+                              "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal"
+                              " WHERE ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY fitemid");
+    Plain::Statement lines(db,
+                           "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, finterid, fentryid");
     if (!billRows.bind(1, Db::dayAfter(to).toStdString()))
         return Plain::failed(db, "summary");
     bool read = true;
@@ -125,55 +135,120 @@ bool plainSummary(sqlite3 *db, const QDate &from, const QDate &to, int decimals,
     Plain::WarehouseSums<PlainSummarySums> sums;
     std::vector<PlainSummaryRow> rows;
     const bool done = bills.read(billRows)
-        && Plain::forEachItem(
-                          openings, lines,
-                          Plain::ItemVisits{
-                              [&](sqlite3_int64) { sums.clear(); },
-                              [&](sqlite3_int64, const Plain::Statement &row) {
-                                  if (Plain::roundsToZero(row.number(2), decimals))
-                                      return;
-                                  PlainSummarySums &sum = sums.at(row.integer(1));
-                                  sum.qty1 += row.number(2);
-                                  sum.amount1 += row.number(3);
-                              },
-                              [&](sqlite3_int64, const Plain::Statement &line) {
-                                  const Plain::Bill &bill = bills[line.integer(1)];
-                                  const double qty = line.number(2);
-                                  const double amount = line.number(3);
-                                  if (bill.type == 0 || Plain::roundsToZero(qty, decimals))
-                                      return;
-                                  Plain::forEachSide(bill, [&](sqlite3_int64 stock, int type, double sign) {
-                                      PlainSummarySums &sum = sums.at(stock);
-                                      if (bill.day < fromDay) {
-                                          sum.qty1 += sign * qty;
-                                          sum.amount1 += sign * amount;
-                                      } else if (Plain::issuing(type)) {
-                                          sum.qty3 += qty;
-                                          sum.amount3 += amount;
-                                      } else {
-                                          sum.qty2 += qty;
-                                          sum.amount2 += amount;
+        && Plain::forEachItem(openings, lines,
+                              Plain::ItemVisits{
+                                  [&](sqlite3_int64) { sums.clear(); },
+                                  [&](sqlite3_int64, const Plain::Statement &row) {
+                                      if (Plain::roundsToZero(row.number(2), decimals))
+                                          return;
+                                      PlainSummarySums &sum = sums.at(row.integer(1));
+                                      sum.qty1 += row.number(2);
+                                      sum.amount1 += row.number(3);
+                                  },
+                                  [&](sqlite3_int64, const Plain::Statement &line) {
+                                      const Plain::Bill &bill = bills[line.integer(1)];
+                                      const double qty = line.number(2);
+                                      const double amount = line.number(3);
+                                      if (bill.type == 0 || Plain::roundsToZero(qty, decimals))
+                                          return;
+                                      Plain::forEachSide(bill, [&](sqlite3_int64 stock, int type, double sign) {
+                                          PlainSummarySums &sum = sums.at(stock);
+                                          if (bill.day < fromDay) {
+                                              sum.qty1 += sign * qty;
+                                              sum.amount1 += sign * amount;
+                                          } else if (Plain::issuing(type)) {
+                                              sum.qty3 += qty;
+                                              sum.amount3 += amount;
+                                          } else {
+                                              sum.qty2 += qty;
+                                              sum.amount2 += amount;
+                                          }
+                                      });
+                                  },
+                                  [&](sqlite3_int64 item) {
+                                      const auto found = items.find(item);
+                                      const Plain::ItemTexts *texts = found != items.end() ? &found->second : &unknownItem;
+                                      for (const auto &[stock, sum] : sums) {
+                                          const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
+                                          if (Plain::roundsToZero(sum.qty1, decimals) && isZero(sum.amount1)
+                                              && Plain::roundsToZero(sum.qty2, decimals)
+                                              && Plain::roundsToZero(sum.qty3, decimals) && Plain::roundsToZero(qty4, decimals))
+                                              continue;
+                                          const auto warehouse = warehouses.find(stock);
+                                          rows.push_back({texts,
+                                                          warehouse != warehouses.end() ? &warehouse->second : &unknownWarehouse,
+                                                          sum, qty4, sum.amount1 + sum.amount2 - sum.amount3});
                                       }
-                                  });
-                              },
-                              [&](sqlite3_int64 item) {
-                                  const auto found = items.find(item);
-                                  const Plain::ItemTexts *texts = found != items.end() ? &found->second : &unknownItem;
-                                  for (const auto &[stock, sum] : sums) {
-                                      const double qty4 = sum.qty1 + sum.qty2 - sum.qty3;
-                                      if (Plain::roundsToZero(sum.qty1, decimals) && isZero(sum.amount1)
-                                          && Plain::roundsToZero(sum.qty2, decimals) && Plain::roundsToZero(sum.qty3, decimals)
-                                          && Plain::roundsToZero(qty4, decimals))
-                                          continue;
-                                      const auto warehouse = warehouses.find(stock);
-                                      rows.push_back({texts, warehouse != warehouses.end() ? &warehouse->second : &unknownWarehouse,
-                                                      sum, qty4, sum.amount1 + sum.amount2 - sum.amount3});
-                                  }
-                              }});
+                                  }});
     if (!done)
         return false;
     *figures = Plain::sortByItemAndWarehouse(rows);
+    if (listed) {
+        for (const PlainSummaryRow &row : rows)
+            listed(row);
+    }
     return true;
+}
+
+// A figure as the summary shows it: empty where it would read 0.
+Bench::Cell summaryFigure(double value)
+{
+    return isZero(value) ? Bench::Cell() : Bench::Cell(value);
+}
+
+// An item row of the summary by warehouse as it shows a row of the plain reading: its level, the
+// warehouse, the item's texts, each pair of quantity and amount with the price between them (the
+// amount over the quantity to 9 decimals), the stock limits, the dates and the item's code.
+Bench::CellRow summaryRowCells(const PlainSummaryRow &row, const QString &dates)
+{
+    using Bench::textCell;
+    const Bench::Plain::ItemTexts &item = *row.item;
+    Bench::CellRow cells{Bench::Cell(double(StockSummary::ItemLevel)),
+                         textCell(row.warehouse->name),
+                         textCell(item.code),
+                         textCell(item.name),
+                         textCell(item.model),
+                         Bench::Cell(),
+                         Bench::Cell(),
+                         textCell(item.unit)};
+    const std::pair<double, double> pairs[] = {{row.sums.qty1, row.sums.amount1},
+                                               {row.sums.qty2, row.sums.amount2},
+                                               {row.sums.qty3, row.sums.amount3},
+                                               {row.qty4, row.amount4}};
+    for (const auto &[qty, amount] : pairs) {
+        cells.push_back(summaryFigure(qty));
+        cells.push_back(isZero(qty) ? Bench::Cell() : summaryFigure(Round(amount / qty, 9)));
+        cells.push_back(summaryFigure(amount));
+    }
+    cells.push_back(summaryFigure(item.minQty));
+    cells.push_back(summaryFigure(item.maxQty));
+    cells.push_back(textCell(dates));
+    cells.push_back(textCell(item.code));
+    cells.push_back(Bench::Cell());
+    return cells;
+}
+
+// The summary's cells beside the plain reading's rows laid out as the summary lays them out. True when
+// every cell is the same.
+bool summarySameCells(const QSqlDatabase &db, const StockSummary::SummaryCriteria &criteria,
+                      const StockSummary::SummarySettings &settings)
+{
+    Result<StockSummary::SummaryRows> table = StockSummary::inOutSumRows(db, criteria, settings);
+    if (!table) {
+        std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
+        return false;
+    }
+    const QString dates = Query::dateText(criteria.from) + u',' + Query::dateText(criteria.to);
+    std::vector<Bench::CellRow> expected;
+    Bench::Plain::ClosingFigures figures;
+    if (!plainSummary(Bench::sqliteHandle(db), criteria.from, criteria.to, settings.quantityDecimals, &figures,
+                      [&](const PlainSummaryRow &row) { expected.push_back(summaryRowCells(row, dates)); }))
+        return false;
+    return Bench::compareCells(
+        {.what = QStringLiteral("the stock summary of the year"),
+         .summed = {SummaryQty1Column, SummaryQty1Column + 2, SummaryQty1Column + 3, SummaryQty1Column + 5, SummaryQty1Column + 6,
+                    SummaryQty1Column + 8, SummaryQty1Column + 9, SummaryQty1Column + 11}},
+        Bench::cellsOf(*table), expected);
 }
 
 // The median of the summary's runs and the most held during one.
@@ -183,7 +258,7 @@ struct StockSummaryFigures
     double peakMiB = -1;
 };
 
-bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
+bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures, bool *same)
 {
     StockSummary::SummaryCriteria criteria;
     criteria.from = QDate(2024, 1, 1);
@@ -192,7 +267,6 @@ bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
     settings.quantityDecimals = 2;
     qint64 rows = 0;
     qint64 subtotals = 0;
-    double closingQty = 0;
     Bench::Plain::ClosingFigures plain;
     Report::ResultGridView grid;
     // The most the process held during a summary, the previous one let go of as the window does: the plain
@@ -211,7 +285,6 @@ bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
             subtotals = 0;
             for (int r = 0; r < table->rowCount(); ++r)
                 subtotals += table->rowKind(r) == Report::RowKind::Subtotal ? 1 : 0;
-            closingQty = rows > 0 ? table->value(int(rows) - 1, SummaryClosingQtyColumn).toDouble() : 0;
             grid.showSource(std::make_unique<StockSummary::SummaryRows>(std::move(*table)), keepWidths);
             return true;
         },
@@ -254,13 +327,10 @@ bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
                                          "(covering index), each item's warehouses summed in a short list, the empty rows left "
                                          "out and the rows sorted by item and warehouse code in memory (no subtotals); the two "
                                          "take turns going first"));
-    const qint64 itemRows = rows - subtotals - (rows > 0 ? 1 : 0);
     Bench::printRuns(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary, 60);
     Bench::printRuns(QStringLiteral("plain reading of the item rows (%1 rows)").arg(plain.rows), reference, 60);
     Bench::printRuns(QStringLiteral("plain SQL GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
-    std::printf("plain reading beside the summary: %lld item rows beside %lld (%s), closing quantity %.2f beside %.2f (%s)\n",
-                plain.rows, itemRows, plain.rows == itemRows ? "the same" : "NOT the same", plain.closingQty, closingQty,
-                std::fabs(plain.closingQty - closingQty) < 0.005 ? "the same" : "NOT the same");
+    *same = summarySameCells(db, criteria, settings) && *same;
     Bench::printRatio(QStringLiteral("the stock summary of the year"), Bench::median(summary), Bench::median(reference));
     Bench::printRatio(QStringLiteral("the stock summary of the year, to the plain SQL GROUP BY"), Bench::median(summary),
                       Bench::median(bare));
@@ -284,10 +354,11 @@ int main(int argc, char **argv)
     Bench::readCommandLine(parser, app, options.all());
     const int runs = options.runCount(parser);
     QList<std::pair<qint64, StockSummaryFigures>> sizes;
+    bool same = true;
     const int status = Bench::runAtGrowthSizes(parser, options, StockSummaryConnection,
                                                [&](const QSqlDatabase &db, const QString &, qint64 lines, bool) {
                                                    StockSummaryFigures figures;
-                                                   const bool ok = timeSummary(db, runs, &figures);
+                                                   const bool ok = timeSummary(db, runs, &figures, &same);
                                                    sizes.append({lines, figures});
                                                    return ok;
                                                });
@@ -296,5 +367,7 @@ int main(int argc, char **argv)
                            sizes.first().second.peakMiB, sizes.last().first, sizes.last().second.medianMs,
                            sizes.last().second.peakMiB);
     }
-    return status;
+    if (!same)
+        std::printf("the summary's cells differ from its plain reading's\n");
+    return status == 0 && !same ? 1 : status;
 }

@@ -4,7 +4,8 @@
 // kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - the year's receipt summary by project (kind 102) and by item (kind 110): the computation and the
 //   result grid's model filled, as OK does it, beside the fastest plain reading of the same rows on the
-//   SQLite C API (Plain::groupedSummary: the year's receipts once into a table by id, the lines once
+//   SQLite C API (Plain::groupedSummary: the year's receipts once into a table found by id as the
+//   movement layer finds its bills, a bit for each id and a count for every 64 ids, the lines once
 //   through the covering item index, summed by project and item in short lists, named once by id and
 //   sorted by the ranks of the codes in memory), the two taking turns going first (target: within 1.3 times);
 // - the year's product sales summary by product and customer (108) and by product (111) on the copy
@@ -16,15 +17,19 @@
 // - after each pair, the plain grouped SELECT of the same rows: the lines summed by ids by GROUP BY
 //   inside SQLite, then named and ordered by code, read to the end;
 // - the peak memory of each summary and its grid in a process that does nothing else (this program run
-//   again with --memory-of on the same copy; target below 200 MiB).
-// Prints one line per measurement.
+//   again with --memory-of on the same copy; target below 200 MiB);
+// - every cell of each summary's data rows, and the sums of its total row, beside its plain reading's
+//   rows laid out as the summary lays them out: each difference printed (row, column, both values).
+// Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
 #include "bench/plaingroupsums.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/connection.h"
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
 #include "common/db/transaction.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/summaries/productsales.h"
@@ -41,6 +46,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -53,28 +59,51 @@ const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales")
 // The rows of a summary as its window keeps them: its compact rows.
 using SummaryRows = Dovrak::Result<std::unique_ptr<Dovrak::Report::TableSource>>;
 
-// The data rows of a summary and the quantity its total row holds in `qtyColumn`.
-Dovrak::Bench::Plain::RowFigures summariesFigures(const Dovrak::Report::TableSource &rows, int qtyColumn)
-{
-    Dovrak::Bench::Plain::RowFigures figures;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        figures.rows += rows.rowKind(r) == Dovrak::Report::RowKind::Data ? 1 : 0;
-    figures.qty = rows.rowCount() > 0 ? rows.figure(rows.rowCount() - 1, qtyColumn).value_or(0) : 0;
-    return figures;
-}
+// The plain reading, its rows handed to the function given where one is.
+using PlainSummary = std::function<bool(Dovrak::Bench::Plain::RowFigures *,
+                                        const std::function<void(const Dovrak::Bench::Plain::GroupedSummaryRow &)> &)>;
+
+// How a summary lays out a row of its plain reading: its cells, every column, as the summary's data row
+// shows them, the row listed before it beside it (null for the first; some texts show once a group).
+using SummaryLayout = std::function<Dovrak::Bench::CellRow(const Dovrak::Bench::Plain::GroupedSummaryRow &row,
+                                                           const Dovrak::Bench::Plain::GroupedSummaryRow *previous)>;
 
 // One summary to measure on a connection: what it is, the ratio to its plain reading it must keep
-// within, its computation and the grid column of its quantity, its plain reading and its plain grouped
-// SELECT.
+// within, its computation, its plain reading with the layout of its rows and the columns its total
+// row sums, and its plain grouped SELECT.
 struct SummaryMeasure
 {
     QString what;
     double target = 0;
     std::function<SummaryRows()> compute;
-    int qtyColumn = 0;
-    std::function<bool(Dovrak::Bench::Plain::RowFigures *)> plain;
+    PlainSummary plain;
+    SummaryLayout layout;
+    std::vector<int> summed;
     std::function<qint64()> bare;
 };
+
+// The summary's cells beside its plain reading's rows laid out as the summary lays them out: every
+// cell compared, the differences printed. True when none differs.
+bool summariesSameCells(const SummaryMeasure &summary)
+{
+    SummaryRows computed = summary.compute();
+    if (!computed) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(computed.error()));
+        return false;
+    }
+    // Laid out as they are handed on: their texts are the plain reading's, held while it runs.
+    std::vector<Dovrak::Bench::CellRow> expected;
+    std::optional<Dovrak::Bench::Plain::GroupedSummaryRow> previous;
+    Dovrak::Bench::Plain::RowFigures figures;
+    const bool read = summary.plain(&figures, [&](const Dovrak::Bench::Plain::GroupedSummaryRow &row) {
+        expected.push_back(summary.layout(row, previous ? &*previous : nullptr));
+        previous = row;
+    });
+    if (!read)
+        return false;
+    return Dovrak::Bench::compareCells({.what = summary.what, .summed = summary.summed}, Dovrak::Bench::cellsOf(**computed),
+                                       expected);
+}
 
 // Where a summary misses its target: the share of the rows and of the grid's model in its median.
 void summariesPrintSplit(double measuredMs, double rowsMs, double referenceMs)
@@ -92,7 +121,6 @@ bool summariesCompare(const SummaryMeasure &summary, int runs, const Dovrak::Ben
     Dovrak::Report::ResultGridView grid;
     QList<double> computeTimes;
     qint64 rows = 0;
-    Dovrak::Bench::Plain::RowFigures shown;
     Dovrak::Bench::Plain::RowFigures read;
     qint64 bareRows = 0;
     Dovrak::Bench::RunsBeside times;
@@ -110,12 +138,11 @@ bool summariesCompare(const SummaryMeasure &summary, int runs, const Dovrak::Ben
                     return false;
                 }
                 rows = (*computed)->rowCount();
-                shown = summariesFigures(**computed, summary.qtyColumn);
                 grid.showSource(std::move(*computed), run > -1);
                 return true;
             });
         },
-        [&] { return timed([&] { return summary.plain(&read); }); }, &times);
+        [&] { return timed([&] { return summary.plain(&read, {}); }); }, &times);
     if (!ok)
         return false;
     const QList<double> bareTimes = Dovrak::Bench::timedRuns(runs, [&] {
@@ -131,7 +158,6 @@ bool summariesCompare(const SummaryMeasure &summary, int runs, const Dovrak::Ben
                              times.measured, 72);
     Dovrak::Bench::printRuns(QStringLiteral("  its plain reading (%1 rows)").arg(read.rows), times.reference, 72);
     Dovrak::Bench::printRuns(QStringLiteral("  its plain grouped SELECT (%1 rows)").arg(bareRows), bareTimes, 72);
-    Dovrak::Bench::Plain::printBeside("the summary", read.rows, shown.rows, read.qty, shown.qty);
     const double measured = Dovrak::Bench::median(times.measured);
     const double reference = Dovrak::Bench::median(times.reference);
     Dovrak::Bench::printRatio(what, measured, reference, summary.target);
@@ -247,22 +273,106 @@ const QStringList ReceiptSums{QStringLiteral("fqty"), QStringLiteral("famount")}
 const QStringList SalesSums{QStringLiteral("fqty"), QStringLiteral("famount"), QStringLiteral("famountTax")};
 
 // One summary of the benchmark: the name a run alone is asked for with, whether it reads the copy
-// with sales added, the computation and the grid column of its quantity, its plain reading and its
-// bare SELECT.
+// with sales added, the computation, its plain reading, the layout of its rows and the columns its
+// total row sums, and its bare SELECT.
 struct SummariesCase
 {
     QString name;
     QString what;
     bool sales = false;
     std::function<SummaryRows(const QSqlDatabase &)> compute;
-    int qtyColumn = 0;
     Dovrak::Bench::Plain::GroupedSummary plain;
+    SummaryLayout layout;
+    std::vector<int> summed;
     std::function<qint64(const QSqlDatabase &)> bare;
 };
 
-// The grid columns of the quantity in the receipt and in the sales summaries.
-constexpr int ReceiptQtyColumn = 6;
-constexpr int SalesQtyColumn = 5;
+using SummaryRowOf = Dovrak::Bench::Plain::GroupedSummaryRow;
+
+// A figure as the summaries show it: empty where it would read 0.
+Dovrak::Bench::Cell summariesFigure(double value)
+{
+    return Dovrak::isZero(value) ? Dovrak::Bench::Cell() : Dovrak::Bench::Cell(value);
+}
+
+// A price as the summaries show it: the amount over the quantity rounded to `decimals`, where there is
+// a quantity.
+Dovrak::Bench::Cell summariesPrice(double amount, double qty, int decimals)
+{
+    return Dovrak::isZero(qty) ? Dovrak::Bench::Cell() : summariesFigure(Dovrak::Round(amount / qty, decimals));
+}
+
+// Whether a row's item texts show: on the first row of its item code.
+bool summariesFirstOfCode(const SummaryRowOf &row, const SummaryRowOf *previous)
+{
+    return !previous || previous->item->code != row.item->code;
+}
+
+// A text the summaries show on the first row of its group alone.
+Dovrak::Bench::Cell summariesOnFirst(bool first, const std::string &text)
+{
+    return first ? Dovrak::Bench::textCell(text) : Dovrak::Bench::Cell();
+}
+
+// The price decimals of the summaries measured.
+constexpr int SummariesPriceDecimals = 2;
+
+// The item's code, name and model, each empty where not `shown`.
+void summariesAppendItemTexts(Dovrak::Bench::CellRow &cells, const Dovrak::Bench::Plain::ItemTexts &item, bool shown)
+{
+    for (const std::string *text : {&item.code, &item.name, &item.model})
+        cells.push_back(summariesOnFirst(shown, *text));
+}
+
+// A row of the receipt summaries: the item's code; by project (102) the project's name on its first row
+// and the item's texts, by item (110) the item's texts on the first row of its code and the (hidden)
+// supplier column empty; the unit, quantity, price and amount.
+Dovrak::Bench::CellRow receiptRow(const SummaryRowOf &row, const SummaryRowOf *previous, bool byProject)
+{
+    using Dovrak::Bench::textCell;
+    const Dovrak::Bench::Plain::ItemTexts &item = *row.item;
+    Dovrak::Bench::CellRow cells{textCell(item.code)};
+    if (byProject) {
+        cells.push_back(summariesOnFirst(!previous || previous->records[0] != row.records[0], row.records[0]->name));
+        summariesAppendItemTexts(cells, item, true);
+    } else {
+        summariesAppendItemTexts(cells, item, summariesFirstOfCode(row, previous));
+        cells.push_back(Dovrak::Bench::Cell());
+    }
+    cells.insert(cells.end(),
+                 {textCell(item.unit), summariesFigure(row.qty), summariesPrice(row.amount, row.qty, SummariesPriceDecimals),
+                  summariesFigure(row.amount)});
+    return cells;
+}
+
+Dovrak::Bench::CellRow receiptsByProjectRow(const SummaryRowOf &row, const SummaryRowOf *previous)
+{
+    return receiptRow(row, previous, true);
+}
+
+Dovrak::Bench::CellRow receiptsByItemRow(const SummaryRowOf &row, const SummaryRowOf *previous)
+{
+    return receiptRow(row, previous, false);
+}
+
+// A row of the sales summaries (108, 111): the product's texts on the first row of its code, the
+// customer's name (none by product), the quantity, the cost price and cost, the sales price and amount,
+// and the profit.
+Dovrak::Bench::CellRow salesRow(const SummaryRowOf &row, const SummaryRowOf *previous)
+{
+    using Dovrak::Bench::textCell;
+    Dovrak::Bench::CellRow cells{textCell(row.item->code)};
+    summariesAppendItemTexts(cells, *row.item, summariesFirstOfCode(row, previous));
+    cells.insert(cells.end(),
+                 {textCell(row.records[0]->name), summariesFigure(row.qty),
+                  summariesPrice(row.amount, row.qty, SummariesPriceDecimals), summariesFigure(row.amount),
+                  summariesPrice(row.tax, row.qty, 2), summariesFigure(row.tax), summariesFigure(row.tax - row.amount)});
+    return cells;
+}
+
+// The columns the total rows of the receipt and of the sales summaries sum.
+const std::vector<int> ReceiptSummed{6, 8};
+const std::vector<int> SalesSummed{5, 7, 9, 10};
 
 // The ratios to their plain readings the receipt and the sales summaries keep within.
 constexpr double ReceiptTarget = 1.3;
@@ -276,7 +386,7 @@ QList<SummariesCase> summariesCases()
     Dovrak::Reports::SummaryQuery year{.dates = {from, to}};
     for (int i = 0; i < 4; ++i)
         year.ranges.append(Dovrak::Query::CodeRange{});
-    const Dovrak::Summaries::SummarySettings settings{.quantityDecimals = 2, .priceDecimals = 2};
+    const Dovrak::Summaries::SummarySettings settings{.quantityDecimals = 2, .priceDecimals = SummariesPriceDecimals};
     using Dovrak::Summaries::ReceiptGrouping;
     using Dovrak::Summaries::SalesGrouping;
     const auto bareOf = [dates](const QString &sql) {
@@ -289,10 +399,12 @@ QList<SummariesCase> summariesCases()
          QStringLiteral("receipts of the year by project (102)"),
          false,
          [=](const QSqlDatabase &db) {
-             return Dovrak::Report::sourceOf(Dovrak::Summaries::receiptSummaryRows(db, year, ReceiptGrouping::ByProject, settings));
+             return Dovrak::Report::sourceOf(
+                 Dovrak::Summaries::receiptSummaryRows(db, year, ReceiptGrouping::ByProject, settings));
          },
-         ReceiptQtyColumn,
          {.billType = 1, .groups = {project}},
+         receiptsByProjectRow,
+         ReceiptSummed,
          bareOf(plainGroupedSelect(1, ReceiptSums, QStringLiteral("fProjectId"), QStringLiteral("tblGC")))},
         {QStringLiteral("receipts-item"),
          QStringLiteral("receipts of the year by item (110)"),
@@ -300,8 +412,9 @@ QList<SummariesCase> summariesCases()
          [=](const QSqlDatabase &db) {
              return Dovrak::Report::sourceOf(Dovrak::Summaries::receiptSummaryRows(db, year, ReceiptGrouping::ByItem, settings));
          },
-         ReceiptQtyColumn,
          {.billType = 1, .groups = {}},
+         receiptsByItemRow,
+         ReceiptSummed,
          bareOf(plainGroupedSelect(1, ReceiptSums))},
         {QStringLiteral("sales-customer"),
          QStringLiteral("sales of the year by product and customer (108)"),
@@ -309,8 +422,9 @@ QList<SummariesCase> summariesCases()
          [=](const QSqlDatabase &db) {
              return Dovrak::Report::sourceOf(Dovrak::Summaries::productSalesRows(db, year, SalesGrouping::ByCustomer, settings));
          },
-         SalesQtyColumn,
          {.billType = 4, .groups = {customer}, .itemFirst = true, .withTax = true},
+         salesRow,
+         SalesSummed,
          bareOf(plainGroupedSelect(4, SalesSums, QStringLiteral("fcustomerid"), QStringLiteral("tblOrganization"), true))},
         {QStringLiteral("sales-product"),
          QStringLiteral("sales of the year by product (111)"),
@@ -318,20 +432,23 @@ QList<SummariesCase> summariesCases()
          [=](const QSqlDatabase &db) {
              return Dovrak::Report::sourceOf(Dovrak::Summaries::productSalesRows(db, year, SalesGrouping::ByProduct, settings));
          },
-         SalesQtyColumn,
          {.billType = 4, .groups = {}, .itemFirst = true, .withTax = true},
+         salesRow,
+         SalesSummed,
          bareOf(plainGroupedSelect(4, SalesSums))},
     };
 }
 
 // The receipt summaries on `db` at `path`, or the sales summaries: each measured alone for its memory,
-// then timed beside its plain reading, then its plain SELECT timed.
-bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sales)
+// then timed beside its plain reading, then its plain SELECT timed, then its cells compared with its
+// plain reading's (`same` false where any differs).
+bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sales, bool *same)
 {
     Dovrak::Bench::printReference(
         sales ? QStringLiteral("the sales summaries") : QStringLiteral("the receipt summaries"),
         QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared "
-                       "statements: the year's bills of the type once into a table by id, the lines "
+                       "statements: the year's bills of the type once into a table found by id as the "
+                       "movement layer finds its bills, the lines "
                        "once (%1), summed by project or customer and item in short lists by item, the "
                        "items and records named once by id and ranked by code, and the rows sorted by the "
                        "ranks in memory; the two take turns going first")
@@ -347,18 +464,21 @@ bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sa
         const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(summary.name, path);
         if (!alone.ok())
             return false;
-        const auto plain = [&](Dovrak::Bench::Plain::RowFigures *figures) {
+        const PlainSummary plain = [&](Dovrak::Bench::Plain::RowFigures *figures,
+                                       const std::function<void(const SummaryRowOf &)> &listed) {
             return Dovrak::Bench::Plain::groupedSummary(Dovrak::Bench::sqliteHandle(db), summary.plain, from, toExclusive,
-                                                        figures);
+                                                        figures, listed);
         };
         const SummaryMeasure measure{.what = summary.what,
                                      .target = summary.sales ? SalesTarget : ReceiptTarget,
                                      .compute = [&] { return summary.compute(db); },
-                                     .qtyColumn = summary.qtyColumn,
                                      .plain = plain,
+                                     .layout = summary.layout,
+                                     .summed = summary.summed,
                                      .bare = [&] { return summary.bare(db); }};
         if (!summariesCompare(measure, runs, alone))
             return false;
+        *same = summariesSameCells(measure) && *same;
     }
     return true;
 }
@@ -418,6 +538,7 @@ int main(int argc, char **argv)
     const QString path = *copied;
     const QString salesPath = *salesCopied;
     bool ok = true;
+    bool same = true;
     {
         const qint64 salesLines = parser.value(salesOption).toLongLong();
         {
@@ -441,7 +562,7 @@ int main(int argc, char **argv)
             const QString name = receipts ? SummariesBenchConnection : SummariesSalesConnection;
             const bool opened = Dovrak::Bench::onReadingConnection(
                 receipts ? path : salesPath, name, [&](const QSqlDatabase &db) {
-                    ok = summariesRun(db, receipts ? path : salesPath, runs, !receipts) && ok;
+                    ok = summariesRun(db, receipts ? path : salesPath, runs, !receipts, &same) && ok;
                     return true;
                 });
             if (!opened)
@@ -449,5 +570,7 @@ int main(int argc, char **argv)
         }
     }
     Dovrak::Bench::printPeakMemory(QStringLiteral("every summary and its plain SELECT"));
-    return ok ? 0 : 1;
+    if (!same)
+        std::printf("a summary's cells differ from its plain reading's\n");
+    return ok && same ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "bench/plaingroupsums.h"
 
+#include "common/stock/idplaces.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -13,24 +15,25 @@ namespace {
 // A bill's records as the lines are grouped by them; both 0 where the summary has fewer.
 using GroupIds = std::pair<sqlite3_int64, sqlite3_int64>;
 
-// The counted bills: each one's place by id, 4 bytes an id, so that a line of a bill that does not
-// count is passed over with a look into a list that stays in the processor's caches; and their records
-// by place.
+// The counted bills: their places found by id as the movement layer finds them (a bit for each id and
+// a count for every 64 ids, so that a line of a bill that does not count is passed over with a look
+// into a table that stays in the processor's nearest cache), and their records by place.
 struct GroupedBills
 {
-    TableById<qint32> placeOfId; // the place + 1; 0 for a bill that does not count
-    std::vector<GroupIds> ids;
+    Stock::IdPlaces places;
+    std::vector<GroupIds> records;
 
-    void add(sqlite3_int64 id, const GroupIds &records)
+    // The bills as read, `ids` beside `read`, put in the order of their ids.
+    void place(std::vector<qint64> ids, std::vector<GroupIds> read)
     {
-        ids.push_back(records);
-        placeOfId.at(id) = qint32(ids.size());
+        records = std::move(read);
+        Stock::putInPlaces(records, places.assign(std::move(ids)));
     }
     // The records of bill `id`, or null when it does not count.
     const GroupIds *find(sqlite3_int64 id) const
     {
-        const qint32 place = placeOfId[id];
-        return place > 0 ? &ids[size_t(place - 1)] : nullptr;
+        const qint64 at = places.find(id);
+        return at >= 0 ? &records[size_t(at)] : nullptr;
     }
 };
 
@@ -80,12 +83,11 @@ bool sumLinesByItem(sqlite3 *db, const GroupedBills &bills, GroupedItemSums &sum
 
 // Sums the lines of the counted bills with their sales amounts, which the covering item index does not
 // hold: the lines of those bills alone, through the index by bill.
-bool sumLinesByBill(sqlite3 *db, std::vector<sqlite3_int64> &billIds, const GroupedBills &bills, GroupedItemSums &sums)
+bool sumLinesByBill(sqlite3 *db, const GroupedBills &bills, GroupedItemSums &sums)
 {
     Statement lines(db,
                     "SELECT fitemid, finterid, fqty, famount, famountTax FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
-    std::sort(billIds.begin(), billIds.end());
-    return forEachLineOfBills(lines, billIds, [&](const Statement &line) {
+    return forEachLineOfBills(lines, bills.places.ids(), [&](const Statement &line) {
         GroupedSums &sum = sums.at(line.integer(0)).at(*bills.find(line.integer(1)));
         sum.qty += line.number(2);
         sum.amount += line.number(3);
@@ -96,7 +98,7 @@ bool sumLinesByBill(sqlite3 *db, std::vector<sqlite3_int64> &billIds, const Grou
 } // namespace
 
 bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view from, std::string_view toExclusive,
-                    RowFigures *figures)
+                    RowFigures *figures, const std::function<void(const GroupedSummaryRow &)> &listed)
 {
     Statement itemRows(db, ItemTextsSql);
     Statement billRows(db, groupedBillSql(summary).c_str());
@@ -113,15 +115,19 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
         return failed(db, "grouped summary names");
 
     GroupedBills bills;
-    std::vector<sqlite3_int64> billIds;
-    while (billRows.next()) {
-        bills.add(billRows.integer(0), {billRows.integer(1), billRows.integer(2)});
-        billIds.push_back(billRows.integer(0));
+    {
+        std::vector<qint64> billIds;
+        std::vector<GroupIds> records;
+        while (billRows.next()) {
+            billIds.push_back(billRows.integer(0));
+            records.emplace_back(billRows.integer(1), billRows.integer(2));
+        }
+        if (!billRows.finished())
+            return failed(db, "grouped summary bills");
+        bills.place(std::move(billIds), std::move(records));
     }
-    if (!billRows.finished())
-        return failed(db, "grouped summary bills");
     TableById<WarehouseSums<GroupedSums, GroupIds>> sums; // by item
-    const bool linesRead = summary.withTax ? sumLinesByBill(db, billIds, bills, sums) : sumLinesByItem(db, bills, sums);
+    const bool linesRead = summary.withTax ? sumLinesByBill(db, bills, sums) : sumLinesByItem(db, bills, sums);
     if (!linesRead)
         return failed(db, "grouped summary lines");
 
@@ -171,6 +177,10 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
     figures->qty = 0;
     for (const GroupedRow &row : rows)
         figures->qty += row.sums.qty;
+    if (listed) {
+        for (const GroupedRow &row : rows)
+            listed({row.records, row.item, row.sums.qty, row.sums.amount, row.sums.tax});
+    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "bench/plainreading.h"
 
+#include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +32,20 @@ struct GroupedSummary
     bool withTax = false;            // famountTax summed besides fqty and famount
 };
 
-// The rows of `summary` for the bills dated from `from` up to before `toExclusive` (stored date texts).
+// A row of the summary as listed: its records (an empty one where the summary groups by fewer, or
+// where a bill names none), its item and its sums.
+struct GroupedSummaryRow
+{
+    std::array<const Named *, 2> records{};
+    const ItemTexts *item = nullptr;
+    double qty = 0;
+    double amount = 0;
+    double tax = 0; // where the summary sums it
+};
+
+// The rows of `summary` for the bills dated from `from` up to before `toExclusive` (stored date texts);
+// with `listed`, each row handed to it in the order listed once all are made.
 bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view from, std::string_view toExclusive,
-                    RowFigures *figures);
+                    RowFigures *figures, const std::function<void(const GroupedSummaryRow &)> &listed = {});
 
 } // namespace Dovrak::Bench::Plain

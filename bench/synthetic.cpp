@@ -25,7 +25,8 @@ const QString Connection = QStringLiteral("dovrak-synthetic");
 constexpr int Categories = 10;
 constexpr int FirstWarehouseId = 100;
 constexpr int FirstItemId = 1000;
-// The records bills name on their headers: receipts a supplier, issues a project and a department.
+// The records bills name on their headers: receipts a supplier and a project, issues a project and a
+// department.
 constexpr int Suppliers = 50;
 constexpr int FirstSupplierId = 500;
 constexpr int Projects = 20;
@@ -142,8 +143,8 @@ private:
         return done;
     }
 
-    // A receipt's supplier, an issue's project and department: one in twenty receipts and one in ten
-    // issues name none.
+    // A receipt's supplier and project, an issue's project and department: one in twenty receipts
+    // names no supplier, one in ten receipts or issues no project, one in ten issues no department.
     QVariantList partiesOf(int type)
     {
         int supplier = 0;
@@ -151,12 +152,10 @@ private:
         int department = 0;
         if (type == 1 && m_parties.bounded(20) != 0)
             supplier = FirstSupplierId + int(m_parties.bounded(Suppliers));
-        if (type == 3) {
-            if (m_parties.bounded(10) != 0)
-                project = FirstProjectId + int(m_parties.bounded(Projects));
-            if (m_parties.bounded(10) != 0)
-                department = FirstDepartmentId + int(m_parties.bounded(Departments));
-        }
+        if ((type == 1 || type == 3) && m_parties.bounded(10) != 0)
+            project = FirstProjectId + int(m_parties.bounded(Projects));
+        if (type == 3 && m_parties.bounded(10) != 0)
+            department = FirstDepartmentId + int(m_parties.bounded(Departments));
         return {supplier, project, department};
     }
 
@@ -268,8 +267,8 @@ Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size)
 
 Result<QString> cachedSyntheticAccountSet(const QString &cacheFolder, const SyntheticSize &size)
 {
-    // "-parties": receipts name suppliers, issues projects and departments.
-    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5-parties.kx")
+    // "-parties2": receipts name suppliers and projects, issues projects and departments.
+    const QString name = QStringLiteral("synthetic-%1i-%2w-%3l-s%4-v%5-parties2.kx")
                              .arg(size.items)
                              .arg(size.warehouses)
                              .arg(size.lines)

@@ -22,9 +22,9 @@ struct SyntheticSize
 // `warehouses` warehouses, opening balances, and bills of every handled type spread over one year
 // with `lines` lines in all (1 to 20 per bill; receipts, issues, transfers, stocktakes, a few red
 // and cancelled bills), current stock posted from them and counters raised. Receipts name one of 50
-// suppliers (one in twenty none), issues one of 20 projects and one of 10 departments (one in ten
-// none of each), drawn from a random stream of their own. The same size and seed
-// always give the same account set.
+// suppliers (one in twenty none) and one of 20 projects (one in ten none), issues one of the projects
+// and one of 10 departments (one in ten none of each), drawn from a random stream of their own. The
+// same size and seed always give the same account set.
 Status makeSyntheticAccountSet(const QString &path, const SyntheticSize &size);
 
 // The synthetic account set of `size`, made once and kept in `cacheFolder` under a name that holds

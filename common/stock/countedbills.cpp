@@ -16,6 +16,11 @@ QString movingTypes(bool sided)
     return types.join(u", ");
 }
 
+QString countedBillsClause(bool sided, const Query::Condition &bills)
+{
+    return QStringLiteral("a.fcancellation = 0 AND a.ftrantype IN (%1)%2").arg(movingTypes(sided), bills.andClause());
+}
+
 Query::Condition billConditionOf(const MovementQuery &query)
 {
     // fdate is a column of the bill alone, so it needs no table alias.

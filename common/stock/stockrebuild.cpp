@@ -2,10 +2,10 @@
 
 #include "common/db/query.h"
 #include "common/db/transaction.h"
+#include "common/stock/billsoflines.h"
 #include "common/stock/billtypes.h"
-#include "common/stock/countedbills.h"
-#include "common/stock/itemmovements.h"
 #include "common/stock/linestatement.h"
+#include "common/stock/linestatements.h"
 #include "common/stock/openingstock.h"
 #include "common/stock/zerorule.h"
 
@@ -198,6 +198,17 @@ Status forEachStockRow(const QSqlDatabase &db, const StockRowVisitor &visit)
     return !openings.failed ? openings.failed : lines.failed;
 }
 
+// Hands each row `statement` gives to `row`, and lets go of it at its end.
+Status readToEnd(BillLineStatement &statement, const std::function<void()> &row)
+{
+    int stepped = SQLITE_ROW;
+    while ((stepped = statement.step()) == SQLITE_ROW)
+        row();
+    const Status done = stepped == SQLITE_DONE ? Status() : statement.failure();
+    statement.reset();
+    return done;
+}
+
 // Runs `statement` with `itemId` in its first place and `values` in the places after it, handing each
 // row it gives to `row`, and lets go of it at its end.
 Status runForItem(BillLineStatement &statement, qint64 itemId, const QVariantList &values, const std::function<void()> &row)
@@ -206,14 +217,7 @@ Status runForItem(BillLineStatement &statement, qint64 itemId, const QVariantLis
     Status bound = statement.bind(0, itemId);
     if (bound)
         bound = statement.bind(1, values);
-    if (!bound)
-        return bound;
-    int stepped = SQLITE_ROW;
-    while ((stepped = statement.step()) == SQLITE_ROW)
-        row();
-    const Status done = stepped == SQLITE_DONE ? Status() : statement.failure();
-    statement.reset();
-    return done;
+    return bound ? readToEnd(statement, row) : bound;
 }
 
 // Writes rows of tblTimeStock as the rebuild computes them, through one prepared statement.
@@ -224,7 +228,8 @@ public:
 
     Status prepare()
     {
-        return m_insert.prepare(QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)"));
+        return m_insert.prepare(
+            QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)"));
     }
     Status write(qint64 itemId, const RebuildGroup &group)
     {
@@ -297,14 +302,13 @@ Result<QList<StockRow>> readTimeStock(const QSqlDatabase &db)
 // The statements of one item's rebuild, prepared once, and the rules read once.
 struct ItemStockRebuild::Statements
 {
-    explicit Statements(const QSqlDatabase &db) : remove(db), openingRows(db), lineRows(db), writer(db) { }
+    explicit Statements(const QSqlDatabase &db) : remove(db), openingRows(db), lines(db), writer(db) { }
 
     ZeroRule rule;
     QVariantList balanceValues;
-    QVariantList billValues;
     BillLineStatement remove;
     BillLineStatement openingRows; // the item's opening rows, as forEachStockRow reads every item's
-    BillLineStatement lineRows;    // the item's lines of the bills that count, each with its bill
+    ItemLines lines;               // the item's lines of the bills that count, each with its bill
     StockRowWriter writer;
     RebuildItem stock;
 };
@@ -325,20 +329,13 @@ Status ItemStockRebuild::prepare()
     statements->rule = *rule;
     const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
     statements->balanceValues = balances.values();
-    // The bills that count as BillsOfLines reads them for the rebuild of every item: not cancelled,
-    // of a type that moves stock, after the opening rows.
-    const Query::Condition bills = billConditionOf(countedBills(*opening));
-    statements->billValues = bills.values();
     Status prepared = statements->remove.prepare(QStringLiteral("DELETE FROM tblTimeStock WHERE fitemid = ?"));
     if (prepared)
         prepared = statements->openingRows.prepare(openingRowsSql(balances, true));
+    // The bills that count as BillsOfLines reads them for the rebuild of every item: not cancelled,
+    // of a type that moves stock, after the opening rows.
     if (prepared)
-        prepared = statements->lineRows.prepare(
-            QStringLiteral("SELECT a.ftrantype, a.fstockid1, a.fstockid2, b.fqty, b.famount"
-                           " FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
-                           " WHERE b.fitemid = ? AND a.fcancellation = 0 AND a.ftrantype IN (%1)%2"
-                           " ORDER BY b.finterid, b.fentryid")
-                .arg(movingTypes(false), bills.andClause()));
+        prepared = statements->lines.prepare(countedBills(*opening), LinePlaces{});
     if (prepared)
         prepared = statements->writer.prepare();
     if (!prepared)
@@ -353,17 +350,25 @@ Status ItemStockRebuild::rebuild(qint64 itemId)
         return Status::failure(QStringLiteral("ItemStockRebuild::rebuild before prepare"));
     Statements &s = *m_statements;
     s.stock.start();
-    Status done = runForItem(s.remove, itemId, {}, [] { });
+    Status done = runForItem(s.remove, itemId, {}, [] {});
     if (done)
         done = runForItem(s.openingRows, itemId, s.balanceValues, [&s] { s.stock.addOpening(s.openingRows, 1); });
     if (done)
-        done = runForItem(s.lineRows, itemId, s.billValues, [&s] {
-            const BillLineStatement &line = s.lineRows;
-            s.stock.addLine(line, 3, {int(line.integer(0)), !line.isNull(1), line.integer(1), !line.isNull(2), line.integer(2)});
+        done = s.lines.start(itemId);
+    if (done) {
+        const BillLineStatement &line = s.lines.rows();
+        const int bill = s.lines.billColumn();
+        done = readToEnd(s.lines.rows(), [&] {
+            s.stock.addLine(line, LineField::Qty,
+                            {int(line.integer(bill + JoinedField::Type)), !line.isNull(bill + JoinedField::Stock1),
+                             line.integer(bill + JoinedField::Stock1), !line.isNull(bill + JoinedField::Stock2),
+                             line.integer(bill + JoinedField::Stock2)});
         });
+    }
     if (!done)
         return done;
-    return s.stock.visitHeld(itemId, s.rule, [&s](qint64 item, const RebuildGroup &group) { return s.writer.write(item, group); });
+    return s.stock.visitHeld(itemId, s.rule,
+                             [&s](qint64 item, const RebuildGroup &group) { return s.writer.write(item, group); });
 }
 
 } // namespace Dovrak::Stock

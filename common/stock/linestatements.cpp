@@ -1,0 +1,87 @@
+#include "common/stock/linestatements.h"
+
+#include "common/stock/countedbills.h"
+
+#include <utility>
+
+namespace Dovrak::Stock {
+
+LinePlaces linePlaces(const MovementQuery &query, bool lineFields)
+{
+    LinePlaces places;
+    if (!lineFields)
+        return places;
+    if (query.withDetail || query.withUnit)
+        places.unit = places.count++;
+    if (query.withDetail) {
+        places.price = places.count++;
+        places.memo = places.count++;
+        places.batchNo = places.count++;
+    }
+    if (query.withDetail || query.withAmountTax)
+        places.amountTax = places.count++;
+    return places;
+}
+
+QString lineColumns(const LinePlaces &places)
+{
+    QString sql = QStringLiteral("SELECT b.fitemid, b.finterid, b.fentryid, b.fqty, b.famount");
+    const std::pair<int, const char *> fields[] = {{places.unit, "funitid"},
+                                                   {places.price, "fprice"},
+                                                   {places.memo, "fmemory"},
+                                                   {places.batchNo, "fbatchno"},
+                                                   {places.amountTax, "famountTax"}};
+    for (const auto &[place, column] : fields) {
+        if (place >= 0)
+            sql += QStringLiteral(", b.") + QLatin1StringView(column);
+    }
+    return sql;
+}
+
+QString everyLineSql(const LinePlaces &places, bool itemOrder)
+{
+    QString sql = lineColumns(places) + QStringLiteral(" FROM icstockbillentry AS b");
+    if (itemOrder)
+        sql += QStringLiteral(" ORDER BY b.fitemid, b.finterid, b.fentryid");
+    return sql;
+}
+
+QString billRunLinesSql(const LinePlaces &places)
+{
+    return lineColumns(places)
+        + QStringLiteral(" FROM icstockbillentry AS b WHERE b.finterid BETWEEN ? AND ? ORDER BY b.finterid, b.fentryid");
+}
+
+namespace {
+
+// The bill columns of a line statement joined to its bills, as JoinedField orders them.
+QString joinedBillColumns(const MovementQuery &query)
+{
+    QString sql = QStringLiteral(", a.fdate, a.ftrantype, a.fstockid1, a.fstockid2, ");
+    sql += query.marking.isEmpty() ? QStringLiteral("0") : u'(' + query.marking.sql() + u')';
+    sql += QStringLiteral(", a.fbillno");
+    if (query.withDetail || query.withBillFields)
+        sql += QStringLiteral(", a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
+    return sql;
+}
+
+} // namespace
+
+Status ItemLines::prepare(const MovementQuery &query, const LinePlaces &places)
+{
+    const Query::Condition bills = billConditionOf(query);
+    const QString sql = lineColumns(places) + joinedBillColumns(query)
+        + QStringLiteral(" FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"
+                         " WHERE b.fitemid = ? AND ")
+        + countedBillsClause(query.sidedTypes, bills) + QStringLiteral(" ORDER BY b.finterid, b.fentryid");
+    if (const Status prepared = m_rows.prepare(sql); !prepared)
+        return prepared;
+    // The places in the order the statement names them: the marking's in the columns, the item's, the
+    // bills' condition's.
+    m_itemPlace = int(query.marking.values().size());
+    m_billColumn = places.count;
+    const Status bound = m_rows.bind(0, query.marking.values());
+    return bound ? m_rows.bind(m_itemPlace + 1, bills.values()) : bound;
+}
+
+} // namespace Dovrak::Stock

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/stock/billmovements.h"
+#include "common/stock/linestatement.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The statements the movement layer (itemmovements.h) and the stock rebuild read bill lines with: the
+// columns they read and the one statement of an item's lines each joined to its bill. For the sources
+// of the stock library only.
+namespace Dovrak::Stock {
+
+// Column positions of the line statements: the columns of the covering item index first, then the
+// line's own fields where they are asked (LinePlaces).
+namespace LineField {
+enum : int { Item, Bill, Line, Qty, Amount };
+}
+
+// Where a line statement holds the line's own fields the query asks for, after the columns of the
+// covering item index; -1 for a field not read.
+struct LinePlaces
+{
+    int unit = -1;
+    int price = -1;
+    int memo = -1;
+    int batchNo = -1;
+    int amountTax = -1;
+    int count = LineField::Amount + 1; // the line's columns in all
+
+    bool any() const { return count > LineField::Amount + 1; }
+};
+
+// The places of the line's own fields `query` asks for, when they are read (`lineFields`).
+LinePlaces linePlaces(const MovementQuery &query, bool lineFields);
+
+// The columns of a line statement on table alias b: those of the covering item index, then the line's
+// own fields at their `places`.
+QString lineColumns(const LinePlaces &places);
+
+// Every line: through the covering item index in the order of item, bill and line (`itemOrder`), or as
+// stored.
+QString everyLineSql(const LinePlaces &places, bool itemOrder);
+
+// The lines of a run of consecutive bills, its first and last id in places 0 and 1, through the index
+// of the lines by bill in the order of bill and line.
+QString billRunLinesSql(const LinePlaces &places);
+
+// The columns a line statement joined to its bills (table alias a) reads after the line's own: those of
+// BillsOfLines, in this order. The bill's number always, so that the fields after it keep their places
+// (it is read only with the query's detail), its other fields with the bill's fields.
+namespace JoinedField {
+enum : int { Date, Type, Stock1, Stock2, Marked, BillNo, Status, Project, Supplier, Customer, Department };
+}
+
+// The lines of one item at a time, each joined to its bill, of the bills that count for a query
+// (countedBillsClause), through the item index of the bill lines in the order of bill and line:
+// prepared once, then started for item after item. Its columns: the line's as lineColumns(places)
+// names them, then the bill's as JoinedField orders them from billColumn() on.
+//
+//   ItemLines lines(db);
+//   Status done = lines.prepare(query, places);
+//   for (qint64 item : items) {
+//       if (done)
+//           done = lines.start(item);
+//       while (done && lines.rows().step() == SQLITE_ROW) … lines.rows().number(LineField::Qty) …
+//   }
+class ItemLines
+{
+public:
+    explicit ItemLines(const QSqlDatabase &db) : m_rows(db) { }
+
+    Status prepare(const MovementQuery &query, const LinePlaces &places);
+    // Starts the statement over on the lines of `itemId`.
+    Status start(qint64 itemId)
+    {
+        m_rows.reset();
+        return m_rows.bind(m_itemPlace, itemId);
+    }
+
+    BillLineStatement &rows() { return m_rows; }
+    // The column of the bill's first field (JoinedField::Date).
+    int billColumn() const { return m_billColumn; }
+
+private:
+    BillLineStatement m_rows;
+    int m_itemPlace = 0;
+    int m_billColumn = 0;
+};
+
+} // namespace Dovrak::Stock
