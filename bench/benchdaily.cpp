@@ -238,11 +238,17 @@ bool dailySameCells(const QSqlDatabase &db, const StockSummary::DailyCriteria &c
         Bench::cellsOf(*table), expected);
 }
 
-bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria, const QString &what, int runs,
-                        bool *same)
+// The settings both reports run with.
+StockSummary::DailySettings benchDailySettings()
 {
     StockSummary::DailySettings settings;
     settings.quantityDecimals = 2;
+    return settings;
+}
+
+bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria, const QString &what, int runs)
+{
+    const StockSummary::DailySettings settings = benchDailySettings();
     qint64 rows = 0;
     Bench::Plain::ClosingFigures plain;
     Report::ResultGridView grid;
@@ -274,7 +280,6 @@ bool timeOneDailyReport(const QSqlDatabase &db, const StockSummary::DailyCriteri
     Bench::printRuns(QStringLiteral("%1 (%2 rows)").arg(what).arg(rows), report, 60);
     Bench::printRuns(QStringLiteral("plain reading of its rows (%1 rows)").arg(plain.rows), reference, 60);
     Bench::printRuns(QStringLiteral("plain SQL GROUP BY of its rows (%1 rows)").arg(bareRows), bare, 60);
-    *same = dailySameCells(db, criteria, settings, what) && *same;
     Bench::printRatio(QStringLiteral("%1 (target <= 2000 ms)").arg(what), Bench::median(report), Bench::median(reference));
     Bench::printRatio(QStringLiteral("%1, to the plain SQL GROUP BY").arg(what), Bench::median(report), Bench::median(bare));
     std::printf("%s: peak memory during a report %.0f MiB (target <= 200 MiB; -1: not measurable here)\n", qPrintable(what),
@@ -302,10 +307,16 @@ bool timeDailyReports(const QSqlDatabase &db, int runs)
                        "each item's warehouses summed in a short list into opening, receipts and issues in "
                        "the item's unit, the empty rows left out and the rows sorted by item and warehouse code "
                        "in memory; the two take turns going first"));
-    bool same = true;
-    const bool ok = timeOneDailyReport(db, daily, QStringLiteral("daily report, 16 December, by warehouse"), runs, &same)
-        && timeOneDailyReport(db, year, QStringLiteral("date-range report, the year, by warehouse"), runs, &same);
+    const QString dailyWhat = QStringLiteral("daily report, 16 December, by warehouse");
+    const QString yearWhat = QStringLiteral("date-range report, the year, by warehouse");
+    const bool ok = timeOneDailyReport(db, daily, dailyWhat, runs) && timeOneDailyReport(db, year, yearWhat, runs);
     Bench::printPeakMemory(QStringLiteral("the reports and the plain SQL"));
+    // The cells are compared once every report is timed: the rows laid out for the comparison would
+    // otherwise stay with the process's heap and count in the next report's peak memory.
+    const StockSummary::DailySettings settings = benchDailySettings();
+    bool same = true;
+    for (const auto &[criteria, what] : {std::pair{daily, dailyWhat}, std::pair{year, yearWhat}})
+        same = dailySameCells(db, criteria, settings, what) && same;
     if (!same)
         std::printf("a report's cells differ from its plain reading's\n");
     return ok && same;
