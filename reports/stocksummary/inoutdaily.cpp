@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -199,11 +200,11 @@ Status sumDailyLines(const QSqlDatabase &db, const DailyCriteria &criteria, cons
     const QHash<qint64, DailyUnit> &units = listed.units;
     const QHash<qint64, DailyItem> &items = listed.items;
 
-    // The factor that turns a quantity of a unit into one of the item's unit; 1 where either unit is
-    // unknown or has no factor above 0, so that no line is lost.
-    // The items by id in a plain list where the ids are dense (as counters give them out), so that a
-    // line's item is found without a hash look-up.
-    std::vector<const DailyItem *> itemsById;
+    // The unit of each item, by id in a plain list where the ids are dense (as counters give them out),
+    // so that a line's unit is compared with its item's without a hash look-up or a look at the item's
+    // record far in memory; NoItem for an id that is no item.
+    constexpr qint64 NoItem = std::numeric_limits<qint64>::min();
+    std::vector<qint64> unitById;
     bool dense = !items.isEmpty();
     qint64 highestId = 0;
     for (auto item = items.cbegin(); dense && item != items.cend(); ++item) {
@@ -211,24 +212,26 @@ Status sumDailyLines(const QSqlDatabase &db, const DailyCriteria &criteria, cons
         highestId = std::max(highestId, item.key());
     }
     if (dense && highestId < 4 * items.size() + 1024) {
-        itemsById.assign(size_t(highestId) + 1, nullptr);
+        unitById.assign(size_t(highestId) + 1, NoItem);
         for (auto item = items.cbegin(); item != items.cend(); ++item)
-            itemsById[size_t(item.key())] = &item.value();
+            unitById[size_t(item.key())] = item->unitId;
     }
-    const auto itemOf = [&](qint64 itemId) -> const DailyItem * {
-        if (!itemsById.empty())
-            return itemId >= 0 && size_t(itemId) < itemsById.size() ? itemsById[size_t(itemId)] : nullptr;
+    const auto unitOfItem = [&](qint64 itemId) -> qint64 {
+        if (!unitById.empty())
+            return itemId >= 0 && size_t(itemId) < unitById.size() ? unitById[size_t(itemId)] : NoItem;
         const auto item = items.constFind(itemId);
-        return item != items.cend() ? &*item : nullptr;
+        return item != items.cend() ? item->unitId : NoItem;
     };
+    // The factor that turns a quantity of a unit into one of the item's unit; 1 where either unit is
+    // unknown or has no factor above 0, so that no line is lost.
     const auto factorOf = [&](qint64 itemId, qint64 unitId) {
         if (unitId == 0)
             return 1.0;
-        const DailyItem *item = itemOf(itemId);
-        if (!item || item->unitId == unitId)
+        const qint64 itemUnitId = unitOfItem(itemId);
+        if (itemUnitId == NoItem || itemUnitId == unitId)
             return 1.0;
         const auto lineUnit = units.constFind(unitId);
-        const auto itemUnit = units.constFind(item->unitId);
+        const auto itemUnit = units.constFind(itemUnitId);
         if (lineUnit == units.cend() || itemUnit == units.cend() || lineUnit->factor <= 0 || itemUnit->factor <= 0)
             return 1.0;
         return lineUnit->factor / itemUnit->factor;
