@@ -84,9 +84,10 @@ Result<QHash<qint64, DailyItem>> readDailyItems(const QSqlDatabase &db, const QH
     QHash<qint64, DailyItem> items;
     const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &record) {
         const auto unit = units.constFind(record.unitId);
-        items.insert(record.id, {record.code, record.name, record.model,
-                                 unit != units.cend() && !unit->name.isEmpty() ? unit->name : record.unit, record.unitId,
-                                 record.minQty, record.maxQty});
+        items.insert(record.id,
+                     {record.code, record.name, record.model,
+                      unit != units.cend() && !unit->name.isEmpty() ? unit->name : record.unit, record.unitId, record.minQty,
+                      record.maxQty});
     });
     if (!read)
         return Result<QHash<qint64, DailyItem>>(read.problem());
@@ -393,13 +394,13 @@ Report::Table dailyHeader(const DailyCriteria &criteria, const DailySettings &se
 
 DailyRows::DailyRows(const QList<DailyRecord> &records, const DailyCriteria &criteria, const DailySettings &settings)
     : DailyRows(
-          [&records](const std::function<void(const RecordView &)> &visit) {
-              for (const DailyRecord &record : records) {
-                  const double numbers[6] = {record.qty1, record.qty2, record.qty3, record.qty4, record.minQty, record.maxQty};
-                  visit({record.code, record.name, record.model, record.unit, record.stockName, numbers});
-              }
-          },
-          records.size(), criteria, settings)
+        [&records](const std::function<void(const RecordView &)> &visit) {
+            for (const DailyRecord &record : records) {
+                const double numbers[6] = {record.qty1, record.qty2, record.qty3, record.qty4, record.minQty, record.maxQty};
+                visit({record.code, record.name, record.model, record.unit, record.stockName, numbers});
+            }
+        },
+        records.size(), criteria, settings)
 { }
 
 DailyRows::DailyRows(const RecordSource &records, qsizetype count, const DailyCriteria &criteria, const DailySettings &settings)
