@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/db/numbers.h"
 #include "common/platform/result.h"
 #include "common/report/blockvector.h"
 #include "common/report/table.h"
@@ -7,10 +8,24 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
 namespace Dovrak::Report {
+
+// What a block of figures (TableSource::figures) holds for a cell without a figure.
+inline constexpr double NoFigure = std::numeric_limits<double>::quiet_NaN();
+
+// A figure as a block holds it: NoFigure where it counts as zero, for reports that leave every 0
+// empty. Written as a magnitude against the tolerance, which compiles without a branch: many cells of
+// a column are empty in no order a branch could foresee, and a grid reads every figure of a long list
+// to fit its columns.
+inline double figureOrNone(double value)
+{
+    return std::fabs(value) < ZeroTolerance ? NoFigure : value;
+}
 
 // The rows of a report kept compactly for the result window: a report keeps per row only its numbers
 // and the indexes of its texts, and works each cell out when it is read. A year's summary has hundreds

@@ -313,7 +313,7 @@ struct BillSumGroupsOfLines
 
 // The ids of the records of `table` whose code lies in `range`, or nothing when the range is open.
 Result<std::optional<QSet<qint64>>> billSumRecordsInRange(const QSqlDatabase &db, const QString &table,
-                                                           const Query::CodeRange &range)
+                                                          const Query::CodeRange &range)
 {
     if (range.isEmpty())
         return std::optional<QSet<qint64>>();
@@ -368,8 +368,8 @@ Status sumBillSumLines(const QSqlDatabase &db, const BillSumCriteria &criteria, 
         // The layer signs what leaves a warehouse negative; the summary adds each line as the bill
         // stores it, on its side.
         const bool received = side == Stock::BillSide::Receive;
-        const quint32 place =
-            summed.places.numberOf(summed.stocks.numberOf(split ? m.stockId : 0), summed.projects.numberOf(split ? project : 0));
+        const quint32 place = summed.places.numberOf(summed.stocks.numberOf(split ? m.stockId : 0),
+                                                     summed.projects.numberOf(split ? project : 0));
         const BillSumRows::RowKey key{int(summed.items.numberOf(m.itemId)), int(place)};
         adding.add({key, received, received ? m.qty : -m.qty, received ? m.amount : -m.amount});
         return true;
@@ -400,13 +400,13 @@ Result<BillSumTexts> rankBillSumGroups(const QSqlDatabase &db, bool named, BillS
         return read.problem();
     texts.items = itemRanks.rank();
     BillSumRanks<1> stockRanks(summed.stocks.ids().size());
-    if (const Status ranked =
-            rankBillSumNames(db, QStringLiteral("tblStock"), summed.stocks.ids(), named, stockRanks, texts.stocks);
+    if (const Status ranked = rankBillSumNames(db, QStringLiteral("tblStock"), summed.stocks.ids(), named, stockRanks,
+                                               texts.stocks);
         !ranked)
         return ranked.problem();
     BillSumRanks<1> projectRanks(summed.projects.ids().size());
-    if (const Status ranked =
-            rankBillSumNames(db, QStringLiteral("tblGC"), summed.projects.ids(), named, projectRanks, texts.projects);
+    if (const Status ranked = rankBillSumNames(db, QStringLiteral("tblGC"), summed.projects.ids(), named, projectRanks,
+                                               texts.projects);
         !ranked)
         return ranked.problem();
 
@@ -517,16 +517,8 @@ Report::DrillKeys BillSumRows::drillKeys(int r) const
 
 namespace {
 
-constexpr double NoFigure = std::numeric_limits<double>::quiet_NaN();
-
-// The value, or NaN where it counts as zero: every 0 of the summary is left empty. The tests for zero
-// here are written as a magnitude against the tolerance, which compiles without a branch: half the
-// cells of a column are empty in no order a branch could foresee, and the grid reads every figure of
-// a long list to fit its columns.
-double figureOrNone(double value)
-{
-    return std::fabs(value) < ZeroTolerance ? NoFigure : value;
-}
+using Report::figureOrNone;
+using Report::NoFigure;
 
 // Whether a side shows a price: its quantity as shown is not 0.
 bool isPriced(double qty)

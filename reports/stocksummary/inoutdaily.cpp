@@ -449,6 +449,29 @@ std::optional<double> DailyRows::number(int r, int c) const
     return value;
 }
 
+void DailyRows::figures(int c, int first, std::span<double> into) const
+{
+    // Which of a row's numbers the column shows (qty1 … qty4, minQty, maxQty), or none for a text column;
+    // the total row holds the sums of the four quantities only.
+    const int k = c - m_shift;
+    const int shown = k >= DailyColumn::Qty1 && k <= DailyColumn::Qty4 ? k - DailyColumn::Qty1
+        : k == DailyColumn::MinQty                                     ? 4
+        : k == DailyColumn::MaxQty                                     ? 5
+                                                                       : -1;
+    if (shown < 0) {
+        std::fill(into.begin(), into.end(), Report::NoFigure);
+        return;
+    }
+    const size_t listed = m_rows.size();
+    for (size_t i = 0; i < into.size(); ++i) {
+        const size_t r = size_t(first) + i;
+        if (r < listed)
+            into[i] = Report::figureOrNone(m_rows[r].numbers[shown]);
+        else
+            into[i] = shown < 4 ? Report::figureOrNone(m_totals[shown]) : Report::NoFigure;
+    }
+}
+
 QString DailyRows::text(int r, int c) const
 {
     if (isTotal(r))

@@ -119,6 +119,9 @@ public:
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int) const override { return false; }
     Report::DrillKeys drillKeys(int r) const override;
+    // The figures of a column worked out with its kind decided once, for the grid that reads every
+    // figure of a long report to fit its columns.
+    void figures(int c, int first, std::span<double> into) const override;
 
 private:
     // A record without its texts: where its texts are, and its numbers as RecordView holds them.

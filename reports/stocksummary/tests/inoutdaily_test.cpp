@@ -6,6 +6,7 @@
 
 #include "common/report/detail.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/figureblocks.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,15 @@ TEST(InOutDailyCompactRows, TheRowsWorkOutTheirCellsAsTheTableHoldsThem)
             EXPECT_EQ(table.displayText(r, c), rows.displayText(r, c)) << r << "," << c;
         }
     }
+    // The figures a grid reads a block at a time are the table's, the total row's among them; by
+    // warehouse they stand one column further right.
+    Dovrak::Testing::expectFigureBlocksAsCells(rows, table, {0, 1, 2});
+    criteria.byWarehouse = true;
+    a.stockName = u"一号库"_qs;
+    b.stockName = u"二号库"_qs;
+    const SS::DailyRows byWarehouse({a, b}, criteria, settings);
+    ASSERT_EQ(byWarehouse.columnCount(), 13);
+    Dovrak::Testing::expectFigureBlocksAsCells(byWarehouse, byWarehouse.toTable(), {0, 2});
     EXPECT_EQ(SS::DailyRows().rowCount(), 0);
 }
 
