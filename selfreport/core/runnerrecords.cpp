@@ -12,6 +12,9 @@ namespace {
 // A frame beyond the row that can still be held: its length word and the record's head.
 constexpr qint64 RowFrameOverhead = 64;
 
+// Why a frame that is no record of the channel breaks the stream.
+const QString NotARecord = QStringLiteral("送来的不是记录");
+
 Problem runnerStreamBroken(const QString &why)
 {
     return Status::failure(MsgRunnerFailed, why).problem();
@@ -32,7 +35,7 @@ Result<FrameTaken> RunnerRecords::take(const QByteArray &frame)
         return takeRow(frame, shape->values, shape->heldBytes);
     ReportChannel::Record record;
     if (!ReportChannel::decodeRecord(frame, record) || record.kind == ReportChannel::Record::Row)
-        return runnerStreamBroken(QStringLiteral("送来的不是记录"));
+        return runnerStreamBroken(NotARecord);
     switch (record.kind) {
     case ReportChannel::Record::Columns:
         return takeColumns(std::move(record.columns));
@@ -45,7 +48,7 @@ Result<FrameTaken> RunnerRecords::take(const QByteArray &frame)
     case ReportChannel::Record::Row:
         break;
     }
-    return runnerStreamBroken(QStringLiteral("送来的不是记录"));
+    return runnerStreamBroken(NotARecord);
 }
 
 Result<FrameTaken> RunnerRecords::takeColumns(QStringList columns)
@@ -70,7 +73,7 @@ Result<FrameTaken> RunnerRecords::takeRow(const QByteArray &frame, qsizetype val
         return refusal(fits);
     ReportChannel::Record record;
     if (!ReportChannel::decodeRecord(frame, record))
-        return runnerStreamBroken(QStringLiteral("送来的不是记录"));
+        return runnerStreamBroken(NotARecord);
     if (const HeldReportRows::Refusal kept = m_rows.keep(std::move(record.row), heldBytes); kept != HeldReportRows::Refusal::None)
         return refusal(kept);
     boundFrames();
