@@ -57,12 +57,12 @@ struct Movement
 {
     qint64 itemId = 0;
     qint64 stockId = 0;
-    QString date;   // the bill's date as stored (ISO text), with MovementQuery::withDate
-    int type = 0;   // the bill type; 10 for the sending side of a transfer
-    double qty = 0; // signed as the line moves the warehouse's stock
-    double amount = 0;
+    QString date;      // the bill's date as stored (ISO text), with MovementQuery::withDate
+    int type = 0;      // the bill type; 10 for the sending side of a transfer
+    double qty = 0;    // signed as the line moves the warehouse's stock
+    double amount = 0; // signed as qty, with MovementQuery::withAmount
     qint64 billId = 0; // icstockbill.finterid
-    qint64 lineId = 0; // icstockbillentry.fentryid
+    qint64 lineId = 0; // icstockbillentry.fentryid, with MovementQuery::withLineId
     qint64 stock1 = 0; // the bill's warehouses as stored: receiving (or only) one, and a transfer's sending one
     qint64 stock2 = 0;
     bool marked = false; // whether the bill meets MovementQuery::marking
@@ -109,6 +109,10 @@ struct MovementQuery
     // about a twentieth of its time (an item's lines come from bills of many dates, each a shared text
     // taken and let go); such a report leaves it out and finds the date empty.
     bool withDate = true;
+    // Fill Movement::lineId and Movement::amount. A report that sums quantities alone leaves them out,
+    // and finds them 0: each is a column less to read on every line.
+    bool withLineId = true;
+    bool withAmount = true;
     // A condition on the bill (table alias "a") whose outcome every movement of the bill carries in
     // Movement::marked, so that one pass can tell two kinds of bills apart (those before a period and
     // those within it, say); no condition marks nothing.

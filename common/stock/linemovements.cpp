@@ -85,7 +85,8 @@ bool LineMovements::visitLine(const BillLineStatement &line, qint64 billId, cons
     Movement &m = m_movement;
     m.itemId = line.integer(LineField::Item);
     m.billId = billId;
-    m.lineId = line.integer(LineField::Line);
+    if (m_places.line >= 0)
+        m.lineId = line.integer(m_places.line);
     m.stock1 = bill.stock1;
     m.stock2 = bill.stock2;
     m.marked = bill.marked;
@@ -111,7 +112,7 @@ bool LineMovements::visitLine(const BillLineStatement &line, qint64 billId, cons
         m.amountTax = line.number(m_places.amountTax);
     const BillType rule = size_t(bill.type) < m_rules.size() ? m_rules[size_t(bill.type)] : countingRule(bill.type);
     const double qty = line.number(LineField::Qty);
-    const double amount = line.number(LineField::Amount);
+    const double amount = m_places.amount >= 0 ? line.number(m_places.amount) : 0;
     if (rule.signStock1 != 0) {
         m.stockId = bill.stock1;
         m.type = bill.type;

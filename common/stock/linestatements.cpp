@@ -9,6 +9,10 @@ namespace Dovrak::Stock {
 LinePlaces linePlaces(const MovementQuery &query, bool lineFields)
 {
     LinePlaces places;
+    if (query.withLineId)
+        places.line = places.count++;
+    if (query.withAmount)
+        places.amount = places.count++;
     if (!lineFields)
         return places;
     if (query.withDetail || query.withUnit)
@@ -25,12 +29,10 @@ LinePlaces linePlaces(const MovementQuery &query, bool lineFields)
 
 QString lineColumns(const LinePlaces &places)
 {
-    QString sql = QStringLiteral("SELECT b.fitemid, b.finterid, b.fentryid, b.fqty, b.famount");
-    const std::pair<int, const char *> fields[] = {{places.unit, "funitid"},
-                                                   {places.price, "fprice"},
-                                                   {places.memo, "fmemory"},
-                                                   {places.batchNo, "fbatchno"},
-                                                   {places.amountTax, "famountTax"}};
+    QString sql = QStringLiteral("SELECT b.fitemid, b.finterid, b.fqty");
+    const std::pair<int, const char *> fields[] = {
+        {places.line, "fentryid"}, {places.amount, "famount"},   {places.unit, "funitid"},        {places.price, "fprice"},
+        {places.memo, "fmemory"},  {places.batchNo, "fbatchno"}, {places.amountTax, "famountTax"}};
     for (const auto &[place, column] : fields) {
         if (place >= 0)
             sql += QStringLiteral(", b.") + QLatin1StringView(column);

@@ -12,31 +12,32 @@
 // of the stock library only.
 namespace Dovrak::Stock {
 
-// Column positions of the line statements: the columns of the covering item index first, then the
-// line's own fields where they are asked (LinePlaces).
+// Column positions of the line statements that every one reads: the item, the bill and the quantity,
+// of the covering item index; the line's other columns follow at the places LinePlaces holds.
 namespace LineField {
-enum : int { Item, Bill, Line, Qty, Amount };
+enum : int { Item, Bill, Qty };
 }
 
-// Where a line statement holds the line's own fields the query asks for, after the columns of the
-// covering item index; -1 for a field not read.
+// Where a line statement holds the columns the query asks for beyond LineField's, -1 for a column not
+// read: the line's id and amount, which the covering item index holds as well, then the line's own
+// fields, which only the table holds.
 struct LinePlaces
 {
+    int line = -1;
+    int amount = -1;
     int unit = -1;
     int price = -1;
     int memo = -1;
     int batchNo = -1;
     int amountTax = -1;
-    int count = LineField::Amount + 1; // the line's columns in all
-
-    bool any() const { return count > LineField::Amount + 1; }
+    int count = LineField::Qty + 1; // the line's columns in all
 };
 
-// The places of the line's own fields `query` asks for, when they are read (`lineFields`).
+// The places of the columns `query` asks for: the line's id and amount where it asks for them, the line's
+// own fields where they are read (`lineFields`).
 LinePlaces linePlaces(const MovementQuery &query, bool lineFields);
 
-// The columns of a line statement on table alias b: those of the covering item index, then the line's
-// own fields at their `places`.
+// The columns of a line statement on table alias b: LineField's, then the others at their `places`.
 QString lineColumns(const LinePlaces &places);
 
 // Every line: through the covering item index in the order of item, bill and line (`itemOrder`), or as

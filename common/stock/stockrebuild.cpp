@@ -333,9 +333,14 @@ Status ItemStockRebuild::prepare()
     if (prepared)
         prepared = statements->openingRows.prepare(openingRowsSql(balances, true));
     // The bills that count as BillsOfLines reads them for the rebuild of every item: not cancelled,
-    // of a type that moves stock, after the opening rows.
+    // of a type that moves stock, after the opening rows. Of a line its quantity and, right after it,
+    // its amount, as RebuildItem::addLine reads them.
+    MovementQuery lines = countedBills(*opening);
+    lines.withLineId = false;
+    const LinePlaces places = linePlaces(lines, false);
+    Q_ASSERT(places.amount == LineField::Qty + 1);
     if (prepared)
-        prepared = statements->lines.prepare(countedBills(*opening), LinePlaces{});
+        prepared = statements->lines.prepare(lines, places);
     if (prepared)
         prepared = statements->writer.prepare();
     if (!prepared)

@@ -346,6 +346,7 @@ Status sumBillSumLines(const QSqlDatabase &db, const BillSumCriteria &criteria, 
     query.to = criteria.to;
     // A line's project is its bill's, read with the bill.
     query.withBillFields = split;
+    query.withLineId = false;
     BillSumGroups summing;
     auto adding = summing.batches<BillSumLine>([](BillSumRows::RowSums &sums, const BillSumLine &line) {
         if (line.received) {

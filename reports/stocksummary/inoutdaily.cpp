@@ -244,6 +244,7 @@ Status sumDailyLines(const QSqlDatabase &db, const DailyCriteria &criteria, cons
     pass.from = criteria.from;
     pass.to = criteria.report == DailyReport::Daily ? criteria.from : criteria.to;
     pass.withUnit = true;
+    pass.withAmount = false;
     pass.sidedTypes = true;
 
     return forEachInOutLine(db, pass, [&](InOutPhase phase, const Stock::Movement &line) {

@@ -45,8 +45,11 @@ Status forEachInOutLine(const QSqlDatabase &db, const InOutPass &pass,
     lines.withBillFields = pass.withBillFields;
     lines.withUnit = pass.withUnit;
     lines.sidedTypes = pass.sidedTypes;
-    // Which side of the start a line lies on comes with its mark: no report of the pass reads a line's date.
+    // Which side of the start a line lies on comes with its mark: no report of the pass reads a line's date
+    // or id.
     lines.withDate = false;
+    lines.withLineId = false;
+    lines.withAmount = pass.withAmount;
     lines.bills = opening->billCondition(QStringLiteral("a")) && (before || period);
     lines.marking = before;
     return Stock::forEachMovement(db, lines, [&](const Stock::Movement &movement) {

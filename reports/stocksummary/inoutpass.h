@@ -39,6 +39,9 @@ struct InOutPass
     bool withUnit = false;
     // Read the bill's own detail fields alone (project, status, …; withDetail reads them too).
     bool withBillFields = false;
+    // Read each line's amount; a report of quantities alone leaves it out and finds it 0 (opening rows
+    // carry theirs).
+    bool withAmount = true;
     // Also the stored types that move no current stock, on their sides (Stock::MovementQuery).
     bool sidedTypes = false;
     // The period's lines only: of audited bills only, and a further condition on the bill (alias "a").

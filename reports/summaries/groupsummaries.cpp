@@ -198,6 +198,7 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
     query.to = reading.to;
     query.checkedOnly = reading.status == Reports::SummaryStatus::Checked;
     query.withDetail = true;
+    query.withLineId = false;
     query.sidedTypes = !Stock::billType(reading.billType).movesStock();
     query.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {reading.billType}, {}, Query::Condition::Form::Term);
     const double sign = groupStoredSign(reading.billType);

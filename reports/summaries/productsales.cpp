@@ -163,6 +163,7 @@ Status sumSalesLines(const QSqlDatabase &db, const Reports::SummaryQuery &query,
     lines.withBillFields = customers || !customerCodes->all();
     lines.withAmountTax = true;
     lines.withDate = false;
+    lines.withLineId = false;
     lines.sidedTypes = true;
     lines.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::SalesIssue}, {},
                                    Query::Condition::Form::Term);

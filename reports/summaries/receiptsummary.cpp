@@ -105,6 +105,7 @@ Status sumReceipts(const QSqlDatabase &db, const Reports::SummaryQuery &query, b
     // Of the receipts alone, with the bill's supplier and project where a range or the rows ask for them.
     movements.withBillFields = byProject || !filters.suppliers.all() || !filters.projects.all();
     movements.withDate = false;
+    movements.withLineId = false;
     movements.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {Stock::BillTypeId::Receipt}, {},
                                        Query::Condition::Form::Term);
     // Each item's groups in a short list of its projects and their places in `groups`. An item's lines

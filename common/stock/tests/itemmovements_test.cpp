@@ -114,13 +114,15 @@ protected:
     }
 
     // The movements the bill-type rules make of the stored lines that count, sorted; each line's unit
-    // where `withUnit` and its date where `withDate`, marked as `marked` says.
-    QStringList expected(const ItemOrderCase &c, bool withUnit, bool withDate, const std::function<bool(const StoredLine &)> &marked)
+    // where `withUnit`, and its date, id and amount where `query` asks for them, marked as `marked` says.
+    QStringList expected(const ItemOrderCase &c, const Stock::MovementQuery &query, bool withUnit,
+                         const std::function<bool(const StoredLine &)> &marked)
     {
         QSqlQuery rows(m_db);
-        EXPECT_TRUE(rows.exec(u"SELECT b.fitemid, b.finterid, b.fentryid, a.ftrantype, a.fstockid1, a.fstockid2, b.fqty, b.famount,"
-                              " a.fdate, a.fstatus, a.fcancellation, b.funitid"
-                              " FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"_s));
+        EXPECT_TRUE(
+            rows.exec(u"SELECT b.fitemid, b.finterid, b.fentryid, a.ftrantype, a.fstockid1, a.fstockid2, b.fqty, b.famount,"
+                      " a.fdate, a.fstatus, a.fcancellation, b.funitid"
+                      " FROM icstockbillentry AS b INNER JOIN icstockbill AS a ON a.finterid = b.finterid"_s));
         QStringList list;
         while (rows.next()) {
             const StoredLine line{rows.value(0).toLongLong(), rows.value(1).toLongLong(), rows.value(2).toLongLong(),
@@ -141,11 +143,13 @@ protected:
             if (sign == 0)
                 continue;
             const qint64 unit = withUnit ? line.unit : 0;
-            const QString date = withDate ? line.date : QString();
-            list.append(text(line.item, line.bill, line.line, line.stock1, line.type, sign * line.qty, sign * line.amount, date,
-                             unit, marked(line)));
+            const QString date = query.withDate ? line.date : QString();
+            const qint64 id = query.withLineId ? line.line : 0;
+            const double amount = query.withAmount ? line.amount : 0;
+            list.append(
+                text(line.item, line.bill, id, line.stock1, line.type, sign * line.qty, sign * amount, date, unit, marked(line)));
             if (line.type == 9)
-                list.append(text(line.item, line.bill, line.line, line.stock2, 10, -line.qty, -line.amount, date, unit, marked(line)));
+                list.append(text(line.item, line.bill, id, line.stock2, 10, -line.qty, -amount, date, unit, marked(line)));
         }
         list.sort();
         return list;
@@ -197,7 +201,7 @@ TEST_P(ItemOrderMovements, GiveTheMovementsOfTheQueryItemLinesInBillOrder)
         }
     }
     read.sort();
-    const QStringList all = expected(c, query.withUnit || query.withDetail, query.withDate, marked);
+    const QStringList all = expected(c, query, query.withUnit || query.withDetail, marked);
     EXPECT_FALSE(all.isEmpty());
     EXPECT_EQ(read, all);
 
@@ -205,7 +209,7 @@ TEST_P(ItemOrderMovements, GiveTheMovementsOfTheQueryItemLinesInBillOrder)
     for (qsizetype k = 1; k < byItem.size(); ++k)
         EXPECT_LE(byItem.at(k - 1).left(12), byItem.at(k).left(12)) << qPrintable(byItem.at(k));
     byItem.sort();
-    EXPECT_EQ(byItem, expected(c, false, query.withDate, marked));
+    EXPECT_EQ(byItem, expected(c, query, false, marked));
 }
 
 bool itemOrderEveryLine(const StoredLine &)
@@ -227,6 +231,33 @@ INSTANTIATE_TEST_SUITE_P(
             ItemOrderCase{"every_item_with_bill_fields", [](Stock::MovementQuery &q) { q.withBillFields = true; },
                           itemOrderEveryLine},
             ItemOrderCase{"every_item_without_dates", [](Stock::MovementQuery &q) { q.withDate = false; }, itemOrderEveryLine},
+            ItemOrderCase{"every_item_quantities_alone",
+                          [](Stock::MovementQuery &q) {
+                              q.withLineId = false;
+                              q.withAmount = false;
+                          },
+                          itemOrderEveryLine},
+            ItemOrderCase{"units_without_ids_or_amounts",
+                          [](Stock::MovementQuery &q) {
+                              q.withUnit = true;
+                              q.withLineId = false;
+                              q.withAmount = false;
+                          },
+                          itemOrderEveryLine},
+            ItemOrderCase{"detail_without_ids",
+                          [](Stock::MovementQuery &q) {
+                              q.from = QDate(2024, 2, 1);
+                              q.to = QDate(2024, 2, 29);
+                              q.withDetail = true;
+                              q.withLineId = false;
+                          },
+                          itemOrderFebruary},
+            ItemOrderCase{"chosen_items_amounts_alone",
+                          [](Stock::MovementQuery &q) {
+                              q.items.ids = QList<qint64>{9, 2, 5, 2};
+                              q.withLineId = false;
+                          },
+                          [](const StoredLine &line) { return line.item == 2 || line.item == 5 || line.item == 9; }},
             ItemOrderCase{"a_month",
                           [](Stock::MovementQuery &q) {
                               q.from = QDate(2024, 2, 1);
