@@ -140,8 +140,11 @@ Status sumReceipts(const QSqlDatabase &db, const Reports::SummaryQuery &query, b
 Result<QHash<qint64, ReceiptRecord>> receiptItems(const QSqlDatabase &db, const std::vector<ReceiptGroup> &groups)
 {
     QHash<qint64, ReceiptRecord> items;
-    for (const ReceiptGroup &group : groups)
-        items.insert(group.itemId, {});
+    // An item's groups mostly follow each other (the lines mostly come item by item): put in once.
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (i == 0 || groups[i].itemId != groups[i - 1].itemId)
+            items.insert(groups[i].itemId, {});
+    }
     const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &record) {
         const auto found = items.find(record.id);
         if (found != items.end())
@@ -198,10 +201,15 @@ std::vector<ReceiptRow> receiptRows(const std::vector<ReceiptGroup> &groups, boo
     std::vector<ReceiptRow> rows;
     rows.reserve(groups.size() * (byProject ? 2 : 1));
     ReceiptRow subtotal{.kind = Report::RowKind::Subtotal};
+    const ReceiptRecord *item = nullptr;
+    const ReceiptRecord *project = nullptr;
     for (size_t i = 0; i < groups.size(); ++i) {
         const ReceiptGroup &group = groups[i];
-        const ReceiptRecord *item = &items.find(group.itemId).value();
-        const ReceiptRecord *project = &projects.find(group.projectId).value();
+        // A group of the item or project of the one before it takes the same record, looked up once.
+        const bool sameItem = i > 0 && groups[i - 1].itemId == group.itemId;
+        const bool sameProject = i > 0 && groups[i - 1].projectId == group.projectId;
+        item = sameItem ? item : &items.find(group.itemId).value();
+        project = sameProject ? project : &projects.find(group.projectId).value();
         const bool first = byProject ? i == 0 || groups[i - 1].projectId != group.projectId
                                      : rows.empty() || item->code != rows.back().item->code;
         rows.push_back({Report::RowKind::Data, item, project, group.qty, group.amount, first});
