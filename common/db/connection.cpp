@@ -119,7 +119,7 @@ void closeConnection(const QString &connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
-Connection::Connection(QString connectionName) : m_name(std::move(connectionName)) { }
+Connection::Connection(QString connectionName, Opener opener) : m_name(std::move(connectionName)), m_opener(std::move(opener)) { }
 
 Connection::~Connection()
 {
@@ -133,7 +133,7 @@ Status Connection::open()
 {
     if (isOpen())
         return {};
-    Result<QSqlDatabase> db = openAccountSet(m_connectionString, m_name);
+    Result<QSqlDatabase> db = m_opener ? m_opener(m_connectionString, m_name) : openAccountSet(m_connectionString, m_name);
     if (!db)
         return Status::failure(db.error());
     return {};

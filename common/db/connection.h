@@ -45,12 +45,17 @@ void closeConnection(const QString &connectionName);
 class Connection
 {
 public:
-    explicit Connection(QString connectionName);
+    // How open() opens the account set at a path under the connection's name: openAccountSet unless
+    // given (a connection that reads whole years of bills opens with a larger page cache).
+    using Opener = std::function<Result<QSqlDatabase>(const QString &path, const QString &connectionName)>;
+
+    explicit Connection(QString connectionName, Opener opener = {});
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
     void setConnectionString(const QString &path) { m_connectionString = path; }
+
     const QString &connectionString() const { return m_connectionString; }
 
     Status open();
@@ -62,6 +67,7 @@ public:
 private:
     QString m_name;
     QString m_connectionString;
+    Opener m_opener;
 };
 
 } // namespace Dovrak::Db

@@ -1,5 +1,6 @@
 #include "reports/core/reportdb.h"
 
+#include "common/stock/readingconnection.h"
 #include "reports/core/reportstate.h"
 
 namespace Dovrak::Reports {
@@ -8,7 +9,8 @@ namespace mdlReport {
 
 Db::Connection &connection()
 {
-    static Db::Connection shared(ConnectionName);
+    // Reports read the bills of whole item ranges and years, with the reading page cache.
+    static Db::Connection shared(ConnectionName, Stock::openReadingConnection);
     if (!shared.isOpen())
         shared.setConnectionString(moduleState().DBConnectionString);
     return shared;

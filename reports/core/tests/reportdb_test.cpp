@@ -1,8 +1,10 @@
 // The report library's connection: one operation inside another uses the same connection, and the
-// outer one ends it.
+// outer one ends it; it reads with the reading page cache.
 
 #include "reports/core/reportdb.h"
 #include "reports/core/reportstate.h"
+
+#include "common/stock/readingconnection.h"
 
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/testenvironment.h"
@@ -47,6 +49,21 @@ TEST_F(ReportDbTest, AnInnerOperationSharesTheConnectionAndTheOuterEndsIt)
     // closeDB without an open connection does nothing.
     mdlReport::closeDB();
     EXPECT_FALSE(mdlReport::connection().isOpen());
+}
+
+TEST_F(ReportDbTest, ReportsReadWithTheReadingPageCache)
+{
+    const Result<QString> path = Testing::newAccountSet();
+    ASSERT_TRUE(path.ok()) << path.error().toStdString();
+    moduleState().DBConnectionString = *path;
+    DbScope scope;
+    ASSERT_TRUE(scope.ok());
+    QSqlQuery query(scope.db());
+    ASSERT_TRUE(query.exec(u"PRAGMA cache_size"_s) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), -Stock::ReadingCacheKiB);
+    // The rest of the set-up is every account-set connection's.
+    ASSERT_TRUE(query.exec(u"PRAGMA journal_mode"_s) && query.next());
+    EXPECT_EQ(query.value(0).toString(), u"wal"_s);
 }
 
 TEST_F(ReportDbTest, AMissingAccountSetFailsAndLeavesNoFileAndNoConnection)
