@@ -197,7 +197,11 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
     query.from = reading.from;
     query.to = reading.to;
     query.checkedOnly = reading.status == Reports::SummaryStatus::Checked;
-    query.withDetail = true;
+    // Of a line its bill's records (supplier, project, department, …), and its sales amount where the
+    // summary shows it: the lines are then read through the covering item index unless they must be.
+    query.withBillFields = true;
+    query.withAmountTax = reading.withSales;
+    query.withDate = false;
     query.withLineId = false;
     query.sidedTypes = !Stock::billType(reading.billType).movesStock();
     query.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {reading.billType}, {}, Query::Condition::Form::Term);
