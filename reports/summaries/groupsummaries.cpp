@@ -5,6 +5,7 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/report/coderanks.h"
 #include "common/report/columnformats.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -26,6 +28,7 @@ struct GroupRecord
 {
     QString code;
     QString name;
+    quint32 rank = 0; // by code among the records of its class
 };
 
 struct GroupItem
@@ -34,6 +37,7 @@ struct GroupItem
     QString name;
     QString model;
     QString unit;
+    quint32 rank = 0; // by code among the items
 };
 
 // The records of a basic-data table by id; `table` is a name this file writes, never a typed one.
@@ -76,6 +80,7 @@ public:
         if (!records)
             return records.problem();
         m_records = std::move(*records);
+        m_noneRank = Report::rankAllByCode(m_records);
         Result<CodeFilter> filter = codeFilter(db, table, range);
         if (!filter)
             return filter.problem();
@@ -94,9 +99,16 @@ public:
         const auto found = m_records.constFind(key);
         return found != m_records.cend() ? *found : none;
     }
+    // The rank of the code of record(key) (that of an empty code where there is none).
+    quint32 rank(qint64 key) const
+    {
+        const auto found = m_records.constFind(key);
+        return found != m_records.cend() ? found->rank : m_noneRank;
+    }
 
 private:
     QHash<qint64, GroupRecord> m_records;
+    quint32 m_noneRank = 0;
     CodeFilter m_filter;
 };
 
@@ -206,12 +218,19 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
     query.sidedTypes = !Stock::billType(reading.billType).movesStock();
     query.bills = Query::Condition(QStringLiteral("a.ftrantype = ?"), {reading.billType}, {}, Query::Condition::Form::Term);
     const double sign = groupStoredSign(reading.billType);
+    GroupSums *last = nullptr;
+    GroupKey lastKey;
     return Stock::forEachMovement(db, query, [&](const Stock::Movement &movement) {
         GroupKey key;
         key.item = movement.itemId;
         if (!keyOf(movement, key))
             return true;
-        GroupSums &sum = sums[key];
+        // Lines of one key mostly follow each other; the sums found stay in place until a key is added.
+        if (!last || key != lastKey) {
+            last = &sums[key];
+            lastKey = key;
+        }
+        GroupSums &sum = *last;
         sum.qty += sign * movement.qty;
         sum.amount += sign * movement.amount;
         if (reading.withSales)
@@ -221,33 +240,30 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
 }
 
 // The grouped lines in the order listed: by the group's code, the second record's code, the item's
-// code (ties by id).
+// code, ties by id; the codes compared once, as ranks.
 std::vector<GroupLine> sortedGroupLines(QHash<GroupKey, GroupSums> &&sums, const GroupClass &groups, const GroupClass *second,
-                                        const QHash<qint64, GroupItem> &items)
+                                        QHash<qint64, GroupItem> &items)
 {
-    std::vector<GroupLine> lines;
-    lines.reserve(size_t(sums.size()));
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-        lines.push_back({it.key(), it.value()});
-    sums = {};
-    const auto itemCode = [&items](qint64 id) -> QString {
+    const quint32 noItemRank = Report::rankAllByCode(items);
+    const auto itemRank = [&items, noItemRank](qint64 id) {
         const auto found = items.constFind(id);
-        return found != items.cend() ? found->code : QString();
+        return found != items.cend() ? found->rank : noItemRank;
     };
-    // Codes first (as the code columns compare them), ids between equal codes.
-    const auto byCode = [](const QString &a, const QString &b, qint64 idA, qint64 idB) {
-        const int order = compareCodes(a, b);
-        return order != 0 ? order < 0 : idA < idB;
-    };
-    std::sort(lines.begin(), lines.end(), [&](const GroupLine &a, const GroupLine &b) {
-        if (a.key.group != b.key.group)
-            return byCode(groups.record(a.key.group).code, groups.record(b.key.group).code, a.key.group, b.key.group);
-        if (second && a.key.second != b.key.second)
-            return byCode(second->record(a.key.second).code, second->record(b.key.second).code, a.key.second, b.key.second);
-        if (a.key.item != b.key.item)
-            return byCode(itemCode(a.key.item), itemCode(b.key.item), a.key.item, b.key.item);
-        return false;
-    });
+    using Order = std::array<qint64, 6>;
+    std::vector<std::pair<Order, GroupLine>> ordered;
+    ordered.reserve(size_t(sums.size()));
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const GroupKey &key = it.key();
+        const qint64 secondRank = second ? second->rank(key.second) : 0;
+        ordered.push_back({Order{groups.rank(key.group), key.group, secondRank, key.second, itemRank(key.item), key.item},
+                           GroupLine{key, it.value()}});
+    }
+    sums = {};
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<GroupLine> lines;
+    lines.reserve(ordered.size());
+    for (const auto &[order, line] : ordered)
+        lines.push_back(line);
     return lines;
 }
 
