@@ -13,11 +13,16 @@
 // - the year's material issue summary by project and department over every item (kind 202);
 // - the peak memory of each summary and its grid in a process that does nothing else (this program run
 //   again with --memory-of), since the bare SELECTs leave more resident than either summary takes
-//   (target <= 200 MiB).
-// Prints one line per measurement.
+//   (target <= 200 MiB);
+// - once both are timed, every cell of each summary's rows (its data rows and the subtotal row after
+//   each supplier or project), and the sums of its total row, beside its plain reading's rows laid out
+//   as the summary lays them out: each difference printed (row, column, both values).
+// Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
+#include "bench/groupedcells.h"
 #include "bench/plaingroupsums.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
@@ -92,7 +97,8 @@ bool purchaseSumsFill(const QString &what, const std::function<Dovrak::Result<Do
 }
 
 // The two summaries the benchmark measures, by the name a run alone is asked for with: the
-// computation and the grid column of its quantity, its plain reading and its bare SELECT.
+// computation and the grid column of its quantity (the price and the amount follow it), its plain
+// reading with the layout of its rows and of its subtotal rows, and its bare SELECT.
 struct PurchaseSumsCase
 {
     QString name;
@@ -100,15 +106,30 @@ struct PurchaseSumsCase
     std::function<Dovrak::Result<Dovrak::Summaries::GroupRows>(const QSqlDatabase &)> compute;
     int qtyColumn = 0;
     Dovrak::Bench::Plain::GroupedSummary plain;
+    Dovrak::Bench::GroupedRowLayout layout;
+    Dovrak::Bench::GroupedSubtotalLayout subtotal;
     QString bareSql;
 };
 
+// The dates both summaries cover: the year 2024.
+const QDate PurchaseSumsFrom(2024, 1, 1);
+const QDate PurchaseSumsTo(2024, 12, 31);
+
+// The plain reading of a summary's rows on `db`.
+Dovrak::Bench::GroupedReading purchaseSumsPlain(const PurchaseSumsCase &summary, const QSqlDatabase &db)
+{
+    return [&summary, db, from = Dovrak::Db::isoDate(PurchaseSumsFrom).toStdString(),
+            toExclusive = Dovrak::Db::dayAfter(PurchaseSumsTo).toStdString()](
+               Dovrak::Bench::Plain::RowFigures *figures,
+               const std::function<void(const Dovrak::Bench::Plain::GroupedSummaryRow &)> &listed) {
+        return Dovrak::Bench::Plain::groupedSummary(Dovrak::Bench::sqliteHandle(db), summary.plain, from, toExclusive, figures,
+                                                    listed);
+    };
+}
+
 bool timeSummary(const PurchaseSumsCase &summary, const QSqlDatabase &db, int runs, const Dovrak::Bench::AlonePeak &alone)
 {
-    const QDate from(2024, 1, 1);
-    const QDate to(2024, 12, 31);
-    const std::string fromText = Dovrak::Db::isoDate(from).toStdString();
-    const std::string toExclusive = Dovrak::Db::dayAfter(to).toStdString();
+    const Dovrak::Bench::GroupedReading plain = purchaseSumsPlain(summary, db);
     PurchaseSumsFigures shown;
     Dovrak::Bench::Plain::RowFigures read;
     Dovrak::Report::ResultGridView grid;
@@ -121,17 +142,11 @@ bool timeSummary(const PurchaseSumsCase &summary, const QSqlDatabase &db, int ru
                         summary.what, [&] { return summary.compute(db); }, summary.qtyColumn, grid, run > -1, &shown);
                 });
             },
-            [&] {
-                return Dovrak::Bench::timed([&] {
-                    return Dovrak::Bench::Plain::groupedSummary(Dovrak::Bench::sqliteHandle(db), summary.plain, fromText,
-                                                                toExclusive, &read);
-                });
-            },
-            &times))
+            [&] { return Dovrak::Bench::timed([&] { return plain(&read, {}); }); }, &times))
         return false;
     qint64 bareRows = 0;
-    const QList<double> bare = Dovrak::Bench::timedRuns(runs,
-                                                        [&] { return bareGrouped(db, summary.bareSql, from, to, &bareRows); });
+    const QList<double> bare = Dovrak::Bench::timedRuns(
+        runs, [&] { return bareGrouped(db, summary.bareSql, PurchaseSumsFrom, PurchaseSumsTo, &bareRows); });
     if (bare.isEmpty())
         return false;
     const QList<double> &measured = times.measured;
@@ -150,29 +165,92 @@ bool timeSummary(const PurchaseSumsCase &summary, const QSqlDatabase &db, int ru
 constexpr int PurchaseQtyColumn = 5;
 constexpr int IssueQtyColumn = 7;
 
+// The price decimals of the summaries measured.
+constexpr int PurchaseSumsPriceDecimals = 2;
+
+using PurchaseSumsRowOf = Dovrak::Bench::Plain::GroupedSummaryRow;
+
+// A row of the supplier purchase summary (100), or with `department` of the material issue summary by
+// project and department (202): the item's code (the drill-down key), the supplier's or project's name
+// on the first row of its group, the department's name on every row (202), the item's code, name and
+// model, its unit (202), the quantity, price and amount.
+Dovrak::Bench::CellRow purchaseSumsRow(const PurchaseSumsRowOf &row, const PurchaseSumsRowOf *previous, bool department)
+{
+    using Dovrak::Bench::textCell;
+    const Dovrak::Bench::Plain::ItemTexts &item = *row.item;
+    const bool firstOfGroup = !previous || previous->records[0] != row.records[0];
+    Dovrak::Bench::CellRow cells{textCell(item.code), firstOfGroup ? textCell(row.records[0]->name) : Dovrak::Bench::Cell()};
+    if (department)
+        cells.push_back(textCell(row.records[1]->name));
+    cells.insert(cells.end(), {textCell(item.code), textCell(item.name), textCell(item.model)});
+    if (department)
+        cells.push_back(textCell(item.unit));
+    cells.insert(cells.end(),
+                 {Dovrak::Bench::summaryFigure(row.qty),
+                  Dovrak::Bench::summaryPrice(row.amount, row.qty, PurchaseSumsPriceDecimals),
+                  Dovrak::Bench::summaryFigure(row.amount)});
+    return cells;
+}
+
+// The subtotal row closing a supplier's or project's rows: the group's name and "(小计)" beside its
+// quantity, price and amount (from column `qtyColumn`); every other cell empty.
+Dovrak::Bench::CellRow purchaseSumsSubtotal(const PurchaseSumsRowOf &group, int qtyColumn)
+{
+    Dovrak::Bench::CellRow cells(static_cast<size_t>(qtyColumn));
+    cells[1] = Dovrak::Bench::textCell(QString::fromStdString(group.records[0]->name) + QStringLiteral("(小计)"));
+    cells.insert(cells.end(),
+                 {Dovrak::Bench::summaryFigure(group.qty),
+                  Dovrak::Bench::summaryPrice(group.amount, group.qty, PurchaseSumsPriceDecimals),
+                  Dovrak::Bench::summaryFigure(group.amount)});
+    return cells;
+}
+
 QList<PurchaseSumsCase> purchaseSumsCases()
 {
     Dovrak::Summaries::SummarySettings settings;
     settings.quantityDecimals = 2;
+    settings.priceDecimals = PurchaseSumsPriceDecimals;
     Dovrak::Summaries::SupplierPurchaseCriteria purchase;
-    purchase.from = QDate(2024, 1, 1);
-    purchase.to = QDate(2024, 12, 31);
+    purchase.from = PurchaseSumsFrom;
+    purchase.to = PurchaseSumsTo;
     Dovrak::Summaries::MaterialIssueCriteria issue;
     issue.from = purchase.from;
     issue.to = purchase.to;
     issue.grouping = Dovrak::Summaries::IssueGrouping::ByProjectAndDepartment;
-    return {{QStringLiteral("purchase"),
-             QStringLiteral("supplier purchase summary, year"),
-             [=](const QSqlDatabase &db) { return Dovrak::Summaries::supplierPurchaseRows(db, purchase, settings); },
-             PurchaseQtyColumn,
-             {.billType = 1, .groups = {{"fsupplyid", "tblSupply"}}},
-             BareSupplierSql},
-            {QStringLiteral("issue"),
-             QStringLiteral("material issue summary by project and department, year"),
-             [=](const QSqlDatabase &db) { return Dovrak::Summaries::materialIssueRows(db, issue, settings); },
-             IssueQtyColumn,
-             {.billType = 3, .groups = {{"fProjectId", "tblGC"}, {"fdeptid", "tblDepartment"}}},
-             BareIssueSql}};
+    return {
+        {QStringLiteral("purchase"),
+         QStringLiteral("supplier purchase summary, year"),
+         [=](const QSqlDatabase &db) { return Dovrak::Summaries::supplierPurchaseRows(db, purchase, settings); },
+         PurchaseQtyColumn,
+         {.billType = 1, .groups = {{"fsupplyid", "tblSupply"}}},
+         [](const PurchaseSumsRowOf &row, const PurchaseSumsRowOf *previous) { return purchaseSumsRow(row, previous, false); },
+         [](const PurchaseSumsRowOf &group) { return purchaseSumsSubtotal(group, PurchaseQtyColumn); },
+         BareSupplierSql},
+        {QStringLiteral("issue"),
+         QStringLiteral("material issue summary by project and department, year"),
+         [=](const QSqlDatabase &db) { return Dovrak::Summaries::materialIssueRows(db, issue, settings); },
+         IssueQtyColumn,
+         {.billType = 3, .groups = {{"fProjectId", "tblGC"}, {"fdeptid", "tblDepartment"}}},
+         [](const PurchaseSumsRowOf &row, const PurchaseSumsRowOf *previous) { return purchaseSumsRow(row, previous, true); },
+         [](const PurchaseSumsRowOf &group) { return purchaseSumsSubtotal(group, IssueQtyColumn); },
+         BareIssueSql}};
+}
+
+// The summary's cells beside its plain reading's rows laid out as the summary lays them out: every
+// cell compared, the differences printed. True when none differs.
+bool purchaseSumsSameCells(const PurchaseSumsCase &summary, const QSqlDatabase &db)
+{
+    const Dovrak::Result<Dovrak::Summaries::GroupRows> rows = summary.compute(db);
+    if (!rows) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(rows.error()));
+        return false;
+    }
+    return Dovrak::Bench::groupedSameCells({.what = summary.what,
+                                            .plain = purchaseSumsPlain(summary, db),
+                                            .layout = summary.layout,
+                                            .subtotal = summary.subtotal,
+                                            .summed = {summary.qtyColumn, summary.qtyColumn + 2}},
+                                           *rows);
 }
 
 bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
@@ -184,7 +262,8 @@ bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
                        "summed by supplier, or project and department, and item in short lists by item, the items and "
                        "records named once by id and ranked by code, and the rows sorted by the ranks in memory; the "
                        "two take turns going first"));
-    for (const PurchaseSumsCase &summary : purchaseSumsCases()) {
+    const QList<PurchaseSumsCase> summaries = purchaseSumsCases();
+    for (const PurchaseSumsCase &summary : summaries) {
         const Dovrak::Bench::AlonePeak alone = Dovrak::Bench::peakAlone(summary.name, path);
         if (!alone.ok())
             return false;
@@ -192,7 +271,14 @@ bool timeSummaries(const QSqlDatabase &db, const QString &path, int runs)
             return false;
     }
     Dovrak::Bench::printPeakMemory(QStringLiteral("both summaries and their plain readings and SELECTs"));
-    return true;
+    // The cells are compared once both summaries are timed: the rows laid out for the comparison would
+    // otherwise stay with the process's heap and count in the next summary's peak memory.
+    bool same = true;
+    for (const PurchaseSumsCase &summary : summaries)
+        same = purchaseSumsSameCells(summary, db) && same;
+    if (!same)
+        std::printf("a summary's cells differ from its plain reading's\n");
+    return same;
 }
 
 // One summary alone, once, into a grid: what the memory of a run alone measures.

@@ -25,11 +25,11 @@
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/cellcomparison.h"
+#include "bench/groupedcells.h"
 #include "bench/plaingroupsums.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/connection.h"
 #include "common/db/dates.h"
-#include "common/db/numbers.h"
 #include "common/db/transaction.h"
 #include "common/report/windows/resultgrid.h"
 #include "reports/summaries/productsales.h"
@@ -46,7 +46,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
@@ -59,14 +58,10 @@ const QString SummariesSalesConnection = QStringLiteral("bench-summaries-sales")
 // The rows of a summary as its window keeps them: its compact rows.
 using SummaryRows = Dovrak::Result<std::unique_ptr<Dovrak::Report::TableSource>>;
 
-// The plain reading, its rows handed to the function given where one is.
-using PlainSummary = std::function<bool(Dovrak::Bench::Plain::RowFigures *,
-                                        const std::function<void(const Dovrak::Bench::Plain::GroupedSummaryRow &)> &)>;
-
-// How a summary lays out a row of its plain reading: its cells, every column, as the summary's data row
-// shows them, the row listed before it beside it (null for the first; some texts show once a group).
-using SummaryLayout = std::function<Dovrak::Bench::CellRow(const Dovrak::Bench::Plain::GroupedSummaryRow &row,
-                                                           const Dovrak::Bench::Plain::GroupedSummaryRow *previous)>;
+// The plain reading, its rows handed to the function given where one is, and how a summary lays out
+// one of them.
+using PlainSummary = Dovrak::Bench::GroupedReading;
+using SummaryLayout = Dovrak::Bench::GroupedRowLayout;
 
 // One summary to measure on a connection: what it is, the ratio to its plain reading it must keep
 // within, its computation, its plain reading with the layout of its rows and the columns its total
@@ -91,18 +86,8 @@ bool summariesSameCells(const SummaryMeasure &summary)
         std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(computed.error()));
         return false;
     }
-    // Laid out as they are handed on: their texts are the plain reading's, held while it runs.
-    std::vector<Dovrak::Bench::CellRow> expected;
-    std::optional<Dovrak::Bench::Plain::GroupedSummaryRow> previous;
-    Dovrak::Bench::Plain::RowFigures figures;
-    const bool read = summary.plain(&figures, [&](const Dovrak::Bench::Plain::GroupedSummaryRow &row) {
-        expected.push_back(summary.layout(row, previous ? &*previous : nullptr));
-        previous = row;
-    });
-    if (!read)
-        return false;
-    return Dovrak::Bench::compareCells({.what = summary.what, .summed = summary.summed}, Dovrak::Bench::cellsOf(**computed),
-                                       expected);
+    return Dovrak::Bench::groupedSameCells(
+        {.what = summary.what, .plain = summary.plain, .layout = summary.layout, .summed = summary.summed}, **computed);
 }
 
 // Where a summary misses its target: the share of the rows and of the grid's model in its median.
@@ -289,18 +274,8 @@ struct SummariesCase
 
 using SummaryRowOf = Dovrak::Bench::Plain::GroupedSummaryRow;
 
-// A figure as the summaries show it: empty where it would read 0.
-Dovrak::Bench::Cell summariesFigure(double value)
-{
-    return Dovrak::isZero(value) ? Dovrak::Bench::Cell() : Dovrak::Bench::Cell(value);
-}
-
-// A price as the summaries show it: the amount over the quantity rounded to `decimals`, where there is
-// a quantity.
-Dovrak::Bench::Cell summariesPrice(double amount, double qty, int decimals)
-{
-    return Dovrak::isZero(qty) ? Dovrak::Bench::Cell() : summariesFigure(Dovrak::Round(amount / qty, decimals));
-}
+using Dovrak::Bench::summaryFigure;
+using Dovrak::Bench::summaryPrice;
 
 // Whether a row's item texts show: on the first row of its item code.
 bool summariesFirstOfCode(const SummaryRowOf &row, const SummaryRowOf *previous)
@@ -340,8 +315,8 @@ Dovrak::Bench::CellRow receiptRow(const SummaryRowOf &row, const SummaryRowOf *p
         cells.push_back(Dovrak::Bench::Cell());
     }
     cells.insert(cells.end(),
-                 {textCell(item.unit), summariesFigure(row.qty), summariesPrice(row.amount, row.qty, SummariesPriceDecimals),
-                  summariesFigure(row.amount)});
+                 {textCell(item.unit), summaryFigure(row.qty), summaryPrice(row.amount, row.qty, SummariesPriceDecimals),
+                  summaryFigure(row.amount)});
     return cells;
 }
 
@@ -364,9 +339,9 @@ Dovrak::Bench::CellRow salesRow(const SummaryRowOf &row, const SummaryRowOf *pre
     Dovrak::Bench::CellRow cells{textCell(row.item->code)};
     summariesAppendItemTexts(cells, *row.item, summariesFirstOfCode(row, previous));
     cells.insert(cells.end(),
-                 {textCell(row.records[0]->name), summariesFigure(row.qty),
-                  summariesPrice(row.amount, row.qty, SummariesPriceDecimals), summariesFigure(row.amount),
-                  summariesPrice(row.tax, row.qty, 2), summariesFigure(row.tax), summariesFigure(row.tax - row.amount)});
+                 {textCell(row.records[0]->name), summaryFigure(row.qty),
+                  summaryPrice(row.amount, row.qty, SummariesPriceDecimals), summaryFigure(row.amount),
+                  summaryPrice(row.tax, row.qty, 2), summaryFigure(row.tax), summaryFigure(row.tax - row.amount)});
     return cells;
 }
 

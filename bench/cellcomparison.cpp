@@ -82,10 +82,17 @@ private:
     qint64 m_count = 0;
 };
 
-// How the lines printed name data row `r` (from 0): its place, and its key cells where it has them.
+// Whether expected row `r` is a subtotal row.
+bool isSubtotal(const CellComparison &how, size_t r)
+{
+    return r < how.subtotalRows.size() && how.subtotalRows[r];
+}
+
+// How the lines printed name row `r` (from 0) of those compared: its kind and place, and its key cells
+// where it has them.
 QString rowName(const CellComparison &how, size_t r, const CellRow &row)
 {
-    QString name = QStringLiteral("data row %1").arg(r + 1);
+    QString name = (isSubtotal(how, r) ? QStringLiteral("subtotal row %1") : QStringLiteral("data row %1")).arg(r + 1);
     for (int k = 0; k < how.keyColumns && size_t(k) < row.size(); ++k)
         name += (k == 0 ? QStringLiteral(" (") : QStringLiteral(", ")) + shownCell(row[size_t(k)]);
     return how.keyColumns > 0 && !row.empty() ? name + u')' : name;
@@ -93,13 +100,13 @@ QString rowName(const CellComparison &how, size_t r, const CellRow &row)
 
 } // namespace
 
-ReportCells cellsOf(const Report::TableSource &source)
+ReportCells cellsOf(const Report::TableSource &source, SubtotalRows subtotals)
 {
     ReportCells cells;
     const int columns = source.columnCount();
     for (int r = 0; r < source.rowCount(); ++r) {
         const Report::RowKind kind = source.rowKind(r);
-        if (kind != Report::RowKind::Data && kind != Report::RowKind::Total)
+        if (kind == Report::RowKind::Subtotal && subtotals == SubtotalRows::Left)
             continue;
         CellRow row;
         row.reserve(size_t(columns));
@@ -130,8 +137,9 @@ bool compareCells(const CellComparison &how, const ReportCells &report, const st
     }
     for (const int c : how.summed) {
         double sum = 0;
-        for (const CellRow &row : expected) {
-            if (size_t(c) < row.size() && std::holds_alternative<double>(row[size_t(c)]))
+        for (size_t r = 0; r < expected.size(); ++r) {
+            const CellRow &row = expected[r];
+            if (!isSubtotal(how, r) && size_t(c) < row.size() && std::holds_alternative<double>(row[size_t(c)]))
                 sum += std::get<double>(row[size_t(c)]);
         }
         const Cell total = size_t(c) < report.total.size() ? report.total[size_t(c)] : Cell();

@@ -32,17 +32,20 @@ Cell textCell(std::string_view utf8);
 // A figure cell: empty where the figure is none.
 Cell figureCell(std::optional<double> figure);
 
-// A report's rows as compared: every column of its data rows, in the order listed, and its total row
-// (empty where it has none). Subtotal rows are not compared.
+// A report's rows as compared: every column of its data rows (and of its subtotal rows, where they are
+// taken), in the order listed, and its total row (empty where it has none).
 struct ReportCells
 {
     std::vector<CellRow> data{};
     CellRow total{};
 };
 
+// Whether cellsOf takes a report's subtotal rows among its data rows, or leaves them out.
+enum class SubtotalRows { Left, Taken };
+
 // The cells of `source` as it holds them (TableSource::value): a number as a figure, a text as a text,
 // an empty cell or text as empty.
-ReportCells cellsOf(const Report::TableSource &source);
+ReportCells cellsOf(const Report::TableSource &source, SubtotalRows subtotals = SubtotalRows::Left);
 
 // What compareCells compares and how.
 struct CellComparison
@@ -57,11 +60,15 @@ struct CellComparison
     int shown = 12;
     // How many of a row's first cells name it in the lines printed (a bill and its line, say).
     int keyColumns = 0;
+    // Where the report's subtotal rows are taken too (SubtotalRows::Taken): which of the expected rows
+    // are subtotal rows, compared as any row but not summed into the total row. Empty: none is.
+    std::vector<bool> subtotalRows{};
 };
 
 // Sets the report's data rows beside the reference's `expected` rows cell by cell, in order — figures
 // within the tolerance, texts exactly, an empty cell only beside an empty one; rows one side lacks
-// differ in every cell — and the summed columns of the total row beside the sums of the expected rows.
+// differ in every cell — and the summed columns of the total row beside the sums of the expected rows
+// that are not subtotal rows.
 // Prints each difference (row, column, both values) up to `shown`, then one line saying how many rows
 // and cells were compared and how many differ. True when none differs.
 bool compareCells(const CellComparison &how, const ReportCells &report, const std::vector<CellRow> &expected);
