@@ -5,8 +5,8 @@
 #include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/query/condition.h"
-#include "common/report/coderanks.h"
 #include "common/report/columnformats.h"
+#include "common/report/recordnames.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
 
@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -28,7 +27,7 @@ struct GroupRecord
 {
     QString code;
     QString name;
-    quint32 rank = 0; // by code among the records of its class
+    quint32 place = 0; // in the order of code, then id, among the records of its class
 };
 
 struct GroupItem
@@ -37,7 +36,7 @@ struct GroupItem
     QString name;
     QString model;
     QString unit;
-    quint32 rank = 0; // by code among the items
+    quint32 place = 0; // in the order of code, then id, among the items
 };
 
 // The records of a basic-data table by id; `table` is a name this file writes, never a typed one.
@@ -67,6 +66,37 @@ Result<QHash<qint64, GroupItem>> readGroupItems(const QSqlDatabase &db)
     return items;
 }
 
+// Gives each of `records` its place in the order a summary lists by: code (as the code columns compare),
+// then id; and each of `without` (ids without a record, which list as an empty code) its place in
+// `placesWithout`. The rows are then put in order by comparing numbers, not texts again and again.
+template<typename Record>
+void placeByCode(QHash<qint64, Record> &records, const std::vector<qint64> &without, QHash<qint64, quint32> &placesWithout)
+{
+    struct Entry
+    {
+        const QString *code;
+        qint64 id;
+        Record *record; // null for an id without one
+    };
+    static const QString emptyCode;
+    std::vector<Entry> entries;
+    entries.reserve(size_t(records.size()) + without.size());
+    for (auto it = records.begin(); it != records.end(); ++it)
+        entries.push_back({&it->code, it.key(), &*it});
+    for (const qint64 id : without)
+        entries.push_back({&emptyCode, id, nullptr});
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int order = compareCodes(*a.code, *b.code);
+        return order != 0 ? order < 0 : a.id < b.id;
+    });
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].record)
+            entries[k].record->place = quint32(k);
+        else
+            placesWithout.insert(entries[k].id, quint32(k));
+    }
+}
+
 // One record class of a summary: its records, and the range of codes a line's record must lie in
 // (codeFilter: a line without a record has the empty code).
 class GroupClass
@@ -80,7 +110,10 @@ public:
         if (!records)
             return records.problem();
         m_records = std::move(*records);
-        m_noneRank = Report::rankAllByCode(m_records);
+        // A line without a record groups under 0 (key), which lists as an empty code.
+        QHash<qint64, quint32> none;
+        placeByCode(m_records, m_records.contains(0) ? std::vector<qint64>{} : std::vector<qint64>{0}, none);
+        m_nonePlace = none.value(0);
         Result<CodeFilter> filter = codeFilter(db, table, range);
         if (!filter)
             return filter.problem();
@@ -99,16 +132,16 @@ public:
         const auto found = m_records.constFind(key);
         return found != m_records.cend() ? *found : none;
     }
-    // The rank of the code of record(key) (that of an empty code where there is none).
-    quint32 rank(qint64 key) const
+    // The place of `key` (a record's id, or 0) in the order the summary lists its records by.
+    quint32 place(qint64 key) const
     {
         const auto found = m_records.constFind(key);
-        return found != m_records.cend() ? found->rank : m_noneRank;
+        return found != m_records.cend() ? found->place : m_nonePlace;
     }
 
 private:
     QHash<qint64, GroupRecord> m_records;
-    quint32 m_noneRank = 0;
+    quint32 m_nonePlace = 0;
     CodeFilter m_filter;
 };
 
@@ -240,30 +273,44 @@ Status readGroupLines(const QSqlDatabase &db, const GroupReading &reading,
 }
 
 // The grouped lines in the order listed: by the group's code, the second record's code, the item's
-// code, ties by id; the codes compared once, as ranks.
+// code, each tie by id. Each line is sorted by its three places packed in two numbers.
 std::vector<GroupLine> sortedGroupLines(QHash<GroupKey, GroupSums> &&sums, const GroupClass &groups, const GroupClass *second,
                                         QHash<qint64, GroupItem> &items)
 {
-    const quint32 noItemRank = Report::rankAllByCode(items);
-    const auto itemRank = [&items, noItemRank](qint64 id) {
-        const auto found = items.constFind(id);
-        return found != items.cend() ? found->rank : noItemRank;
-    };
-    using Order = std::array<qint64, 6>;
-    std::vector<std::pair<Order, GroupLine>> ordered;
-    ordered.reserve(size_t(sums.size()));
+    std::vector<GroupLine> unordered;
+    unordered.reserve(size_t(sums.size()));
+    std::vector<qint64> unknownItems; // ids of lines whose item has no record
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        const GroupKey &key = it.key();
-        const qint64 secondRank = second ? second->rank(key.second) : 0;
-        ordered.push_back({Order{groups.rank(key.group), key.group, secondRank, key.second, itemRank(key.item), key.item},
-                           GroupLine{key, it.value()}});
+        unordered.push_back({it.key(), it.value()});
+        if (!items.contains(it.key().item))
+            unknownItems.push_back(it.key().item);
     }
     sums = {};
-    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(unknownItems.begin(), unknownItems.end());
+    unknownItems.erase(std::unique(unknownItems.begin(), unknownItems.end()), unknownItems.end());
+    QHash<qint64, quint32> unknownPlaces;
+    placeByCode(items, unknownItems, unknownPlaces);
+
+    struct Order
+    {
+        quint64 groups; // the group's place, then the second record's
+        quint64 item;   // the item's place, then the line's in `unordered`
+        bool operator<(const Order &other) const { return std::tie(groups, item) < std::tie(other.groups, other.item); }
+    };
+    std::vector<Order> order;
+    order.reserve(unordered.size());
+    for (size_t k = 0; k < unordered.size(); ++k) {
+        const GroupKey &key = unordered[k].key;
+        const auto item = items.constFind(key.item);
+        const quint32 itemPlace = item != items.cend() ? item->place : unknownPlaces.value(key.item);
+        const quint32 secondPlace = second ? second->place(key.second) : 0;
+        order.push_back({quint64(groups.place(key.group)) << 32 | secondPlace, quint64(itemPlace) << 32 | quint32(k)});
+    }
+    std::sort(order.begin(), order.end());
     std::vector<GroupLine> lines;
-    lines.reserve(ordered.size());
-    for (const auto &[order, line] : ordered)
-        lines.push_back(line);
+    lines.reserve(unordered.size());
+    for (const Order &o : order)
+        lines.push_back(unordered[size_t(o.item & 0xffffffffu)]);
     return lines;
 }
 
