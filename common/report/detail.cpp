@@ -6,15 +6,13 @@
 
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
-#include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
+#include "common/stock/linestatement.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <functional>
@@ -256,20 +254,22 @@ private:
 
 Status DetailRowsBuilder::readItems()
 {
-    // The items whose code the selection takes, through the item-code index.
+    // The items whose code the selection takes, through the item-code index. Read on the connection's
+    // SQLite handle, as the lines are, without a variant per value: one item's drill-down takes well
+    // under a millisecond, of which the Qt driver's statements took a good part.
     const Query::Condition &codes = m_selection.itemCodes;
-    Result<QSqlQuery> query = Db::select(m_db, u"SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"_s + codes.where(),
-                                         codes.values());
-    if (!query)
-        return query.problem();
+    Stock::BillLineStatement query(m_db);
+    if (const Status prepared = query.prepare(u"SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"_s + codes.where());
+        !prepared)
+        return prepared;
+    if (const Status bound = query.bind(0, codes.values()); !bound)
+        return bound;
     std::vector<std::pair<qint64, DetailItem>> items;
-    while (query->next()) {
-        items.emplace_back(query->value(0).toLongLong(),
-                           DetailItem{query->value(1).toString(), query->value(2).toString(), query->value(3).toString(),
-                                      query->value(4).toString()});
-    }
-    if (query->lastError().isValid())
-        return Status::failure(query->lastError().text());
+    int stepped = SQLITE_ROW;
+    while ((stepped = query.step()) == SQLITE_ROW)
+        items.emplace_back(query.integer(0), DetailItem{query.textOf(1), query.textOf(2), query.textOf(3), query.textOf(4)});
+    if (stepped != SQLITE_DONE)
+        return query.failure();
     // Items are ranked by code once, so that rows compare by numbers.
     std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
         const int byNumber = QString::compare(a.second.number, b.second.number, Qt::CaseInsensitive);
@@ -287,12 +287,13 @@ Status DetailRowsBuilder::readItems()
 
 Status DetailRowsBuilder::readTypeNames()
 {
-    Result<QSqlQuery> names = Db::select(m_db, u"SELECT ftypeid, fNewBillName FROM tblMaxBillNo"_s);
-    if (!names)
-        return names.problem();
-    while (names->next())
-        m_typeNames.insert(names->value(0).toInt(), names->value(1).toString());
-    return {};
+    Stock::BillLineStatement names(m_db);
+    if (const Status prepared = names.prepare(u"SELECT ftypeid, fNewBillName FROM tblMaxBillNo"_s); !prepared)
+        return prepared;
+    int stepped = SQLITE_ROW;
+    while ((stepped = names.step()) == SQLITE_ROW)
+        m_typeNames.insert(int(names.integer(0)), names.textOf(1));
+    return stepped == SQLITE_DONE ? Status() : names.failure();
 }
 
 qint32 DetailRowsBuilder::itemRank(qint64 id)
@@ -637,8 +638,31 @@ QString DetailRows::displayText(int r, int c) const
 
 Table DetailRows::toTable() const
 {
-    // Most of a line's cells are texts: the date, bill number, type, names, codes, memo and unit.
-    return tableOfRows(*this, m_header, 12);
+    // Most of a line's cells are texts that many lines share (the date, bill number, type, names, codes,
+    // memo and unit): the table keeps each once, as the rows do, and a bill's id as a text once a bill.
+    Table table = m_header;
+    table.reserveRows(rowCount());
+    const qint32 firstText = table.addSharedTexts(m_texts);
+    std::vector<qint32> billIdTexts(m_bills.size(), -1);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int row = table.appendRow(rowKind(r), drillKeys(r));
+        table.setRowShade(row, rowShade(r));
+        if (!isTotal(r)) {
+            const qint32 bill = m_lines[size_t(r)].bill;
+            qint32 &idText = billIdTexts[size_t(bill)];
+            if (idText < 0)
+                idText = table.addSharedTexts({QString::number(m_bills[size_t(bill)].billId)});
+            table.setSharedText(row, Col::BillId, idText);
+        }
+        for (int c = Col::BillId + 1; c < Col::Count; ++c) {
+            const CellValue value = cell(r, c);
+            if (value.kind == CellValue::Kind::Number)
+                table.setNumber(row, c, value.number);
+            else if (value.kind == CellValue::Kind::Text)
+                table.setSharedText(row, c, firstText + value.text);
+        }
+    }
+    return table;
 }
 
 namespace {

@@ -2,8 +2,6 @@
 
 #include "common/stock/linestatement.h"
 
-#include <string_view>
-
 namespace Dovrak::Report {
 
 namespace {
@@ -11,14 +9,6 @@ namespace {
 // Column positions of the item statement.
 namespace ItemField {
 enum : int { Id, Code, Name, Model, Unit, UnitId, MinQty, MaxQty };
-}
-
-QString itemText(const Stock::BillLineStatement &row, int column)
-{
-    if (row.isNull(column))
-        return QString();
-    const std::string_view text = row.text(column);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -34,10 +24,10 @@ Status forEachItemRecord(const QSqlDatabase &db, const std::function<void(const 
     int stepped = SQLITE_ROW;
     while ((stepped = rows.step()) == SQLITE_ROW) {
         item.id = rows.integer(ItemField::Id);
-        item.code = itemText(rows, ItemField::Code);
-        item.name = itemText(rows, ItemField::Name);
-        item.model = itemText(rows, ItemField::Model);
-        item.unit = itemText(rows, ItemField::Unit);
+        item.code = rows.textOf(ItemField::Code);
+        item.name = rows.textOf(ItemField::Name);
+        item.model = rows.textOf(ItemField::Model);
+        item.unit = rows.textOf(ItemField::Unit);
         item.unitId = rows.integer(ItemField::UnitId);
         item.minQty = rows.number(ItemField::MinQty);
         item.maxQty = rows.number(ItemField::MaxQty);

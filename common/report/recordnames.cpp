@@ -2,6 +2,7 @@
 
 #include "common/db/query.h"
 #include "common/query/condition.h"
+#include "common/stock/linestatement.h"
 
 #include <QSqlError>
 
@@ -9,11 +10,9 @@
 
 namespace Dovrak::Report {
 
-RecordNames::RecordNames(const QSqlDatabase &db, const QString &table) : m_query(db)
-{
-    m_query.setForwardOnly(true);
-    m_prepared = m_query.prepare(QStringLiteral("SELECT fname FROM %1 WHERE fitemid = ?").arg(table));
-}
+RecordNames::RecordNames(const QSqlDatabase &db, const QString &table) : m_db(db), m_table(table) { }
+
+RecordNames::~RecordNames() = default;
 
 Result<QString> RecordNames::name(qint64 id)
 {
@@ -21,13 +20,21 @@ Result<QString> RecordNames::name(qint64 id)
         return QString();
     if (const auto found = m_names.constFind(id); found != m_names.constEnd())
         return *found;
-    if (!m_prepared)
-        return Result<QString>::failure(m_query.lastError().text());
-    m_query.bindValue(0, id);
-    if (!m_query.exec())
-        return Result<QString>::failure(m_query.lastError().text());
-    const QString found = m_query.next() ? m_query.value(0).toString() : QString();
-    m_query.finish();
+    if (!m_query) {
+        auto query = std::make_unique<Stock::BillLineStatement>(m_db);
+        if (const Status prepared = query->prepare(QStringLiteral("SELECT fname FROM %1 WHERE fitemid = ?").arg(m_table));
+            !prepared)
+            return Result<QString>(prepared.problem());
+        m_query = std::move(query);
+    }
+    m_query->reset();
+    if (const Status bound = m_query->bind(0, id); !bound)
+        return Result<QString>(bound.problem());
+    const int stepped = m_query->step();
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+        return Result<QString>(m_query->failure().problem());
+    const QString found = stepped == SQLITE_ROW ? m_query->textOf(0) : QString();
+    m_query->reset();
     m_names.insert(id, found);
     return found;
 }

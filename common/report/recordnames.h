@@ -5,11 +5,15 @@
 
 #include <QHash>
 #include <QSet>
-#include <QSqlQuery>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
 #include <vector>
+
+namespace Dovrak::Stock {
+class BillLineStatement;
+}
 
 namespace Dovrak::Report {
 
@@ -24,12 +28,19 @@ public:
     // `table` is a name the caller writes, never one a user typed.
     RecordNames(const QSqlDatabase &db, const QString &table);
 
+    ~RecordNames();
+    RecordNames(const RecordNames &) = delete;
+    RecordNames &operator=(const RecordNames &) = delete;
+
     // The name of `id`; empty when there is none. Fails with the database's error.
     Result<QString> name(qint64 id);
 
 private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
+    QSqlDatabase m_db;
+    QString m_table;
+    // Read on the connection's SQLite handle, prepared at the first name read: a report asks for a few
+    // names, and a statement of the Qt driver costs more to run than SQLite's look-up by id.
+    std::unique_ptr<Stock::BillLineStatement> m_query;
     QHash<qint64, QString> m_names;
 };
 

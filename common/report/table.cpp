@@ -74,11 +74,27 @@ void Table::setText(int r, int c, const QString &text)
         clear(r, c);
         return;
     }
+    m_texts.append(text);
+    setSharedText(r, c, qint32(m_texts.size() - 1));
+}
+
+qint32 Table::addSharedTexts(const QStringList &texts)
+{
+    const auto first = qint32(m_texts.size());
+    m_texts.append(texts);
+    return first;
+}
+
+void Table::setSharedText(int r, int c, qint32 index)
+{
+    if (m_texts.at(index).isEmpty()) {
+        clear(r, c);
+        return;
+    }
     Cell &cell = cellRef(r, c);
     cell.m_type = Cell::Type::Text;
     cell.m_number = 0;
-    cell.m_text = qint32(m_texts.size());
-    m_texts.append(text);
+    cell.m_text = index;
 }
 
 void Table::clear(int r, int c)

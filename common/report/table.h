@@ -153,6 +153,11 @@ public:
     const Cell &cell(int r, int c) const { return m_cells[size_t(r) * size_t(columnCount()) + size_t(c)]; }
     void setNumber(int r, int c, double value);
     void setText(int r, int c, const QString &text); // an empty text empties the cell
+    // Keeps `texts` for cells to share (setSharedText) and gives the index of the first: a long list
+    // whose rows repeat a few texts (dates, names, codes) keeps each of them once.
+    qint32 addSharedTexts(const QStringList &texts);
+    // Sets cell (r, c) to the text at `index` of those addSharedTexts kept; an empty text empties the cell.
+    void setSharedText(int r, int c, qint32 index);
     void clear(int r, int c);
     // A double, a text or a number type sets the cell as such; an invalid or null value empties it.
     void setValue(int r, int c, const QVariant &value);
@@ -171,7 +176,7 @@ private:
     QList<HeaderSpan> m_spans;
     std::vector<RowInfo> m_rows;
     std::vector<Cell> m_cells;
-    QStringList m_texts; // texts of the cells; a cell set to a new text adds one
+    QStringList m_texts; // texts of the cells; a cell set to a new text adds one, shared texts serve many
 };
 
 } // namespace Dovrak::Report

@@ -74,6 +74,15 @@ public:
         return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(m_statement, column))) : std::string_view();
     }
 
+    // A text column as a QString: empty (null) for NULL, else its text as SQLite gives it.
+    QString textOf(int column) const
+    {
+        if (isNull(column))
+            return QString();
+        const std::string_view bytes = text(column);
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+
     Status failure() const { return Status::failure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString()); }
 
 private:

@@ -44,6 +44,32 @@ TEST(ReportTable, EmptyValuesEmptyTheCell)
     EXPECT_EQ(table.displayText(r, 0), QString());
 }
 
+TEST(ReportTable, SharedTextsServeManyCellsAndAnEmptyOneEmptiesItsCell)
+{
+    Table table = twoColumnTable();
+    const int first = table.appendRow();
+    table.setText(first, 0, u"甲"_s);
+    const qint32 shared = table.addSharedTexts({u"0101"_s, QString(), u"乙"_s});
+    const int second = table.appendRow();
+    const int third = table.appendRow();
+    table.setSharedText(second, 0, shared);
+    table.setSharedText(third, 0, shared);
+    table.setSharedText(second, 1, shared + 2);
+    table.setNumber(third, 1, 5);
+    table.setSharedText(third, 1, shared + 1); // an empty text empties the cell
+    EXPECT_EQ(table.cellText(first, 0), u"甲"_s);
+    EXPECT_EQ(table.value(second, 0), QVariant(u"0101"_s));
+    EXPECT_EQ(table.cellText(third, 0), u"0101"_s);
+    EXPECT_EQ(table.cell(second, 1).type(), Cell::Type::Text);
+    EXPECT_EQ(table.displayText(second, 1), u"乙"_s);
+    EXPECT_TRUE(table.cell(third, 1).isEmpty());
+    // A cell given a text of its own afterwards leaves the others that shared one with it as they were.
+    table.setText(second, 0, u"02"_s);
+    EXPECT_EQ(table.cellText(second, 0), u"02"_s);
+    EXPECT_EQ(table.cellText(third, 0), u"0101"_s);
+    EXPECT_EQ(table.cellText(first, 0), u"甲"_s);
+}
+
 TEST(ReportTable, RowsCarryKindHiddenFlagAndDrillKeys)
 {
     Table table = twoColumnTable();
