@@ -162,18 +162,17 @@ bool keptState(NoticeLayout layout, const NoticeCriteria &criteria, double qty, 
     return !criteria.onlyOutOfLevels || shortage || excess;
 }
 
-// One stock row of tblTimeStock: its item, its warehouse (NULL first) and its quantity.
+// One stock row of tblTimeStock: its item, its warehouse and its quantity.
 struct StockPiece
 {
     qint64 item = 0;
-    bool hasWarehouse = false;
     qint64 warehouse = 0;
     double qty = 0;
 };
 
 bool pieceBefore(const StockPiece &a, const StockPiece &b)
 {
-    return std::tie(a.item, a.hasWarehouse, a.warehouse) < std::tie(b.item, b.hasWarehouse, b.warehouse);
+    return std::tie(a.item, a.warehouse) < std::tie(b.item, b.warehouse);
 }
 
 using StockSums = std::vector<std::pair<qint64, double>>;
@@ -196,9 +195,13 @@ void addPiece(const StockPiece &piece, StockSums &sums)
 Result<StockSums> stockByItem(const QSqlDatabase &db, size_t items)
 {
     Stock::BillLineStatement rows(db);
-    if (const Status prepared = rows.prepare(QStringLiteral("SELECT fitemid, fstockid, fqty FROM tblTimeStock")); !prepared)
+    // A row without a warehouse reads as the smallest integer, first as NULL is first in the index
+    // (warehouse ids are integers): the row is read without a question for its warehouse's type.
+    if (const Status prepared = rows.prepare(
+            QStringLiteral("SELECT fitemid, ifnull(fstockid, -9223372036854775808), fqty FROM tblTimeStock"));
+        !prepared)
         return Result<StockSums>(prepared.problem());
-    const auto piece = [&rows]() -> StockPiece { return {rows.integer(0), !rows.isNull(1), rows.integer(1), rows.number(2)}; };
+    const auto piece = [&rows]() -> StockPiece { return {rows.integer(0), rows.integer(1), rows.number(2)}; };
     StockSums sums;
     sums.reserve(items);
     StockPiece last;
@@ -240,7 +243,8 @@ QString storedText(const Stock::BillLineStatement &row, int column)
 }
 
 // A column whose texts repeat from item to item (models, units): each distinct text is kept once and
-// shared by the rows that hold it, and a text as the row before's is taken without a look-up.
+// shared by the rows that hold it, and a text as the row before's is taken without a look-up. A NULL
+// reads as an empty text, as the view's ifnull() gives it.
 class SharedColumn
 {
 public:
@@ -253,7 +257,7 @@ public:
             return m_last;
         m_read = true;
         m_lastBytes.assign(bytes);
-        m_last = *m_texts.insert(storedText(row, m_column));
+        m_last = *m_texts.insert(bytes.empty() ? QStringLiteral("") : storedText(row, m_column));
         return m_last;
     }
 
@@ -300,9 +304,10 @@ Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &crite
         return stock.status();
     const Query::Condition condition = noticeCodeCondition(m_layout, criteria);
     Stock::BillLineStatement items(db);
-    const QString sql = QStringLiteral("SELECT fitemid, fItemNumber, fItemName, fmodel, fUnit, fMinQty, fMaxQty FROM "
-                                       "(SELECT fitemid, fnumber AS fItemNumber, fname AS fItemName, ifnull(fmodel, '') "
-                                       "AS fmodel, ifnull(funit, '') AS fUnit, fMinQty, fMaxQty FROM icitem)")
+    // The model and unit as stored: SQLite copies the text of an ifnull() for every row.
+    const QString sql = QStringLiteral("SELECT fitemid, fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty FROM "
+                                       "(SELECT fitemid, fnumber AS fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty "
+                                       "FROM icitem)")
         + condition.where() + QStringLiteral(" ORDER BY fItemNumber");
     if (const Status prepared = items.prepare(sql); !prepared)
         return prepared;
