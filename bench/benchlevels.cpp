@@ -7,10 +7,13 @@
 // fastest plain reading of the same rows on the SQLite C API (plainLevels), the two taking turns going
 // first; after them the plain SELECT on vGNotice (current stock summed by item id inside SQLite, joined
 // to the items in code order) read to the end; and the peak memory of the comparison and its grid in a
-// process that does nothing else (target <= 200 MiB).
+// process that does nothing else (target <= 200 MiB). After the timed runs every cell of the
+// comparison is set beside its plain reading's rows laid out as the window lays them out; the bench
+// fails where one differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/numbers.h"
@@ -22,7 +25,9 @@
 #include <QSqlDatabase>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -60,8 +65,10 @@ double plainLevel(const Dovrak::Bench::Plain::Statement &row, int column)
 // The fastest plain way to the comparison's rows on the SQLite C API: current stock read once as stored
 // and summed in a table by item id, then every item once with its texts and levels, those in one of the
 // three states kept (an item with no level set is in none) and sorted by code in memory. The figures
-// are the rows and the sum of their stock as the total shows it, of quantities rounded to `decimals`.
-bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *figures)
+// are the rows and the sum of their stock as the total shows it, of quantities rounded to `decimals`;
+// `listed`, where given, is shown every row kept in order.
+bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *figures,
+                 const std::function<void(const PlainLevelRow &)> &listed = {})
 {
     namespace Plain = Dovrak::Bench::Plain;
     Plain::Statement stockRows(db, "SELECT fitemid, fqty FROM tblTimeStock");
@@ -89,6 +96,10 @@ bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *fi
     figures->qty = 0;
     for (const PlainLevelRow &row : rows)
         figures->qty += Dovrak::Round(row.qty, decimals);
+    if (listed) {
+        for (const PlainLevelRow &row : rows)
+            listed(row);
+    }
     return true;
 }
 
@@ -116,6 +127,58 @@ bool levelsFill(const QSqlDatabase &db, Dovrak::Report::ResultGridView &grid, bo
         *qty = *rows > 0 ? notice->value(int(*rows) - 1, LevelsQtyColumn).toDouble() : 0;
     grid.showSource(std::make_unique<Dovrak::Levels::NoticeRows>(std::move(*notice)), keepWidths);
     return true;
+}
+
+// A level or the stock as the comparison shows it: rounded to the quantity decimals, empty where it is
+// not set (NaN) or rounds to 0.
+Dovrak::Bench::Cell levelCell(double value)
+{
+    if (std::isnan(value))
+        return {};
+    const double rounded = Dovrak::Round(value, LevelsDecimals);
+    return Dovrak::isZero(rounded) ? Dovrak::Bench::Cell() : Dovrak::Bench::Cell(rounded);
+}
+
+// A row of the comparison window as it shows a row of the plain reading: the hidden first column, the
+// item's code, name and model, the hidden batch, the levels and the stock, 超出 and 缺少 unrounded
+// where the stock is above the maximum or below the minimum, and the unit.
+Dovrak::Bench::CellRow levelRowCells(const PlainLevelRow &row)
+{
+    using Dovrak::Bench::textCell;
+    const auto difference = [](bool beyond, double by) { return beyond ? Dovrak::Bench::Cell(by) : Dovrak::Bench::Cell(); };
+    return {Dovrak::Bench::Cell(),
+            textCell(row.code),
+            textCell(row.name),
+            textCell(row.model),
+            Dovrak::Bench::Cell(),
+            levelCell(row.minQty),
+            levelCell(row.maxQty),
+            levelCell(row.qty),
+            difference(row.qty > row.maxQty, row.qty - row.maxQty),
+            difference(row.qty < row.minQty, row.minQty - row.qty),
+            textCell(row.unit)};
+}
+
+// The comparison's cells beside the plain reading's rows laid out as the window lays them out; the
+// total row sums the stock, 超出 and 缺少. True when every cell is the same.
+bool levelsSameCells(const QSqlDatabase &db)
+{
+    Dovrak::Levels::NoticeSettings settings;
+    settings.quantityDecimals = LevelsDecimals;
+    const Dovrak::Result<Dovrak::Levels::NoticeRows> notice = Dovrak::Levels::noticeRows(db, Dovrak::Levels::NoticeLayout::Window,
+                                                                                         {}, settings);
+    if (!notice) {
+        std::fprintf(stderr, "comparison: %s\n", qPrintable(notice.error()));
+        return false;
+    }
+    std::vector<Dovrak::Bench::CellRow> expected;
+    Dovrak::Bench::Plain::RowFigures figures;
+    if (!plainLevels(Dovrak::Bench::sqliteHandle(db), LevelsDecimals, &figures,
+                     [&](const PlainLevelRow &row) { expected.push_back(levelRowCells(row)); }))
+        return false;
+    return Dovrak::Bench::compareCells({.what = QStringLiteral("the stock-level comparison"),
+                                        .summed = {LevelsQtyColumn, LevelsQtyColumn + 1, LevelsQtyColumn + 2}},
+                                       Dovrak::Bench::cellsOf(*notice), expected);
 }
 
 // The name of the measurement run alone for its memory.
@@ -159,6 +222,12 @@ bool timeLevels(const QSqlDatabase &db, const QString &path, int runs)
                               Dovrak::Bench::median(compared), Dovrak::Bench::median(bare));
     Dovrak::Bench::printAlonePeak(QStringLiteral("the comparison and its grid"), alone);
     Dovrak::Bench::printPeakMemory(QStringLiteral("the comparisons and the plain SELECT"));
+    // The cells are compared once both are timed and the peak memory printed: the rows laid out for
+    // the comparison would otherwise count in it.
+    if (!levelsSameCells(db)) {
+        std::printf("the comparison's cells differ from its plain reading's\n");
+        return false;
+    }
     return true;
 }
 

@@ -67,6 +67,8 @@ public:
 
     qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    // The column's stored type: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+    int type(int column) const { return sqlite3_column_type(m_statement, column); }
     double number(int column) const { return sqlite3_column_double(m_statement, column); }
     std::string_view text(int column) const
     {

@@ -4,12 +4,17 @@
 #include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
+#include "common/stock/linestatement.h"
 
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace Dovrak::Levels {
 
@@ -84,6 +89,18 @@ Query::Condition noticeCodeEnd(const QString &code, const char *comparison, bool
     return bound || (prefixOnly ? Query::startsWith(column, code) : Query::contains(column, code));
 }
 
+// The item-code range: codes from the lower end on and up to the upper end, or that hold the end.
+Query::Condition noticeCodeCondition(NoticeLayout layout, const NoticeCriteria &criteria)
+{
+    Query::Condition condition;
+    const bool prefixOnly = layout == NoticeLayout::PerBatch;
+    if (const QString from = criteria.items.lower(); !from.isEmpty())
+        condition &= noticeCodeEnd(from, " >=", prefixOnly);
+    if (const QString to = criteria.items.upper(); !to.isEmpty())
+        condition &= noticeCodeEnd(to, " <=", prefixOnly);
+    return condition;
+}
+
 Query::Condition noticeCondition(NoticeLayout layout, const NoticeCriteria &criteria)
 {
     Query::Condition condition;
@@ -103,13 +120,154 @@ Query::Condition noticeCondition(NoticeLayout layout, const NoticeCriteria &crit
     } else if (criteria.onlyOutOfLevels) {
         condition &= term("(fQty < fMinQty OR fQty > fMaxQty)");
     }
-    const bool prefixOnly = layout == NoticeLayout::PerBatch;
-    if (const QString from = criteria.items.lower(); !from.isEmpty())
-        condition &= noticeCodeEnd(from, " >=", prefixOnly);
-    if (const QString to = criteria.items.upper(); !to.isEmpty())
-        condition &= noticeCodeEnd(to, " <=", prefixOnly);
-    return condition;
+    return condition && noticeCodeCondition(layout, criteria);
 }
+
+// A minimum or maximum level as SQLite compares it with the stock: not set (NULL) below and above
+// nothing, a number as a number, a text or blob (a level no number could be read from) above every
+// number.
+struct StoredLevel
+{
+    enum class Kind { Unset, Number, Text } kind = Kind::Unset;
+    double value = 0;
+
+    bool above(double qty) const { return kind == Kind::Text || (kind == Kind::Number && qty < value); }
+    bool below(double qty) const { return kind == Kind::Number && qty > value; }
+    bool notAbove(double qty) const { return kind == Kind::Number && qty >= value; }
+    bool notBelow(double qty) const { return kind == Kind::Text || (kind == Kind::Number && qty <= value); }
+};
+
+StoredLevel storedLevel(const Stock::BillLineStatement &row, int column)
+{
+    switch (row.type(column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return {StoredLevel::Kind::Number, row.number(column)};
+    default:
+        return {StoredLevel::Kind::Text, row.number(column)};
+    }
+}
+
+// Whether the stock `qty` against the levels is in a state the criteria keep in `layout`, as the
+// view's condition (noticeCondition) keeps it.
+bool keptState(NoticeLayout layout, const NoticeCriteria &criteria, double qty, const StoredLevel &min, const StoredLevel &max)
+{
+    const bool shortage = min.above(qty);
+    const bool excess = max.below(qty);
+    if (layout == NoticeLayout::Window)
+        return (criteria.shortage && shortage) || (criteria.excess && excess)
+            || (criteria.normal && min.notAbove(qty) && max.notBelow(qty));
+    return !criteria.onlyOutOfLevels || shortage || excess;
+}
+
+// One stock row of tblTimeStock: its item, its warehouse and its quantity.
+struct StockPiece
+{
+    qint64 item = 0;
+    qint64 warehouse = 0;
+    double qty = 0;
+};
+
+bool pieceBefore(const StockPiece &a, const StockPiece &b)
+{
+    return std::tie(a.item, a.warehouse) < std::tie(b.item, b.warehouse);
+}
+
+using StockSums = std::vector<std::pair<qint64, double>>;
+
+// Adds a piece to the sums by item, the pieces taken in item order. A row without a quantity reads 0
+// and adds nothing: a sum begun at +0 never becomes -0, so adding 0 leaves it as it is, as sum()
+// leaves it for a NULL.
+void addPiece(const StockPiece &piece, StockSums &sums)
+{
+    if (sums.empty() || sums.back().first != piece.item)
+        sums.emplace_back(piece.item, 0.0);
+    sums.back().second += piece.qty;
+}
+
+// Every item's stock on hand as vGNotice sums it, by item id in id order: tblTimeStock read as stored,
+// its rows added in the order of the item and warehouse index as SQLite's sum() adds them (so each sum
+// comes out to the last bit); an item without rows has none. The rows are mostly stored in that order
+// and are added as they are read; where one is not, they are read again and sorted first, equal keys
+// kept in their stored order. `items` gives room for the sums at once.
+Result<StockSums> stockByItem(const QSqlDatabase &db, size_t items)
+{
+    Stock::BillLineStatement rows(db);
+    // A row without a warehouse reads as the smallest integer, first as NULL is first in the index
+    // (warehouse ids are integers): the row is read without a question for its warehouse's type.
+    if (const Status prepared = rows.prepare(
+            QStringLiteral("SELECT fitemid, ifnull(fstockid, -9223372036854775808), fqty FROM tblTimeStock"));
+        !prepared)
+        return Result<StockSums>(prepared.problem());
+    const auto piece = [&rows]() -> StockPiece { return {rows.integer(0), rows.integer(1), rows.number(2)}; };
+    StockSums sums;
+    sums.reserve(items);
+    StockPiece last;
+    bool inOrder = true;
+    int stepped = SQLITE_ROW;
+    while (inOrder && (stepped = rows.step()) == SQLITE_ROW) {
+        const StockPiece next = piece();
+        inOrder = sums.empty() || !pieceBefore(next, last);
+        if (inOrder)
+            addPiece(next, sums);
+        last = next;
+    }
+    if (!inOrder) {
+        sums.clear();
+        rows.reset();
+        std::vector<StockPiece> pieces;
+        while ((stepped = rows.step()) == SQLITE_ROW)
+            pieces.push_back(piece());
+        std::stable_sort(pieces.begin(), pieces.end(), pieceBefore);
+        for (const StockPiece &each : pieces)
+            addPiece(each, sums);
+    }
+    return stepped == SQLITE_DONE ? Result<StockSums>(std::move(sums)) : Result<StockSums>(rows.failure().problem());
+}
+
+double stockOf(const StockSums &sums, qint64 item)
+{
+    const auto at = std::lower_bound(sums.begin(), sums.end(), item,
+                                     [](const std::pair<qint64, double> &sum, qint64 id) { return sum.first < id; });
+    return at != sums.end() && at->first == item ? at->second : 0.0;
+}
+
+QString storedText(const Stock::BillLineStatement &row, int column)
+{
+    if (row.isNull(column))
+        return QString();
+    const std::string_view text = row.text(column);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A column whose texts repeat from item to item (models, units): each distinct text is kept once and
+// shared by the rows that hold it, and a text as the row before's is taken without a look-up. A NULL
+// reads as an empty text, as the view's ifnull() gives it.
+class SharedColumn
+{
+public:
+    explicit SharedColumn(int column) : m_column(column) { }
+
+    QString text(const Stock::BillLineStatement &row)
+    {
+        const std::string_view bytes = row.text(m_column);
+        if (m_read && bytes == m_lastBytes)
+            return m_last;
+        m_read = true;
+        m_lastBytes.assign(bytes);
+        m_last = *m_texts.insert(bytes.empty() ? QStringLiteral("") : storedText(row, m_column));
+        return m_last;
+    }
+
+private:
+    int m_column;
+    bool m_read = false;
+    std::string m_lastBytes;
+    QString m_last;
+    QSet<QString> m_texts;
+};
 
 } // namespace
 
@@ -125,52 +283,103 @@ NoticeRows::NoticeRows(NoticeLayout layout, const NoticeSettings &settings)
 Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
                               const NoticeSettings &settings)
 {
-    const bool byBatch = layout == NoticeLayout::PerBatch;
-    const Query::Condition condition = noticeCondition(layout, criteria);
-    QString sql = QStringLiteral("SELECT fItemNumber, fItemName, fmodel, fMinQty, fMaxQty, fQty, fUnit");
-    sql += byBatch ? QStringLiteral(", fBatchno FROM vGNoticeBatchno") : QStringLiteral(" FROM vGNotice");
-    sql += condition.where();
-    sql += byBatch ? QStringLiteral(" ORDER BY fItemNumber, fBatchno") : QStringLiteral(" ORDER BY fItemNumber");
-    Result<QSqlQuery> query = Db::select(db, sql, condition.values());
-    if (!query)
-        return Result<NoticeRows>(query.problem());
-
     NoticeRows rows(layout, settings);
     // The view has a row per item (per batch: at least one), so the item count gives room for every
     // row at once instead of growing the list row by row.
     if (const Result<QVariant> items = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem")); items)
         rows.m_records.reserve(size_t(std::max(0, items->toInt())));
-    // Models and units repeat from item to item: each distinct text is kept once and shared by the
-    // rows that hold it.
-    QSet<QString> sharedTexts;
-    const auto shared = [&sharedTexts](const QString &text) { return *sharedTexts.insert(text); };
+    const Status read = layout == NoticeLayout::PerBatch ? rows.readBatches(db, criteria) : rows.readItems(db, criteria);
+    if (!read)
+        return Result<NoticeRows>(read.problem());
+    return rows;
+}
+
+Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &criteria)
+{
+    // The rows of vGNotice, read from its tables: the view's sums of current stock cost SQLite a look-up
+    // of the stock table for every row of the item and warehouse index, and more than the rest of the
+    // comparison.
+    const Result<StockSums> stock = stockByItem(db, m_records.capacity());
+    if (!stock)
+        return stock.status();
+    const Query::Condition condition = noticeCodeCondition(m_layout, criteria);
+    Stock::BillLineStatement items(db);
+    // The model and unit as stored: SQLite copies the text of an ifnull() for every row.
+    const QString sql = QStringLiteral("SELECT fitemid, fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty FROM "
+                                       "(SELECT fitemid, fnumber AS fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty "
+                                       "FROM icitem)")
+        + condition.where() + QStringLiteral(" ORDER BY fItemNumber");
+    if (const Status prepared = items.prepare(sql); !prepared)
+        return prepared;
+    if (const Status bound = items.bind(0, condition.values()); !bound)
+        return bound;
+    SharedColumn models(3);
+    SharedColumn units(4);
+    int stepped = SQLITE_ROW;
+    while ((stepped = items.step()) == SQLITE_ROW) {
+        const double qty = stockOf(*stock, items.integer(0));
+        const StoredLevel min = storedLevel(items, 5);
+        const StoredLevel max = storedLevel(items, 6);
+        if (!keptState(m_layout, criteria, qty, min, max))
+            continue;
+        add({.code = storedText(items, 1),
+             .name = storedText(items, 2),
+             .model = models.text(items),
+             .unit = units.text(items),
+             .batch = QString(),
+             .minQty = min.value,
+             .maxQty = max.value,
+             .qty = qty,
+             .hasMin = min.kind != StoredLevel::Kind::Unset,
+             .hasMax = max.kind != StoredLevel::Kind::Unset,
+             .hasQty = true});
+    }
+    return stepped == SQLITE_DONE ? Status() : items.failure();
+}
+
+Status NoticeRows::readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria)
+{
+    const Query::Condition condition = noticeCondition(m_layout, criteria);
+    const QString sql = QStringLiteral("SELECT fItemNumber, fItemName, fmodel, fMinQty, fMaxQty, fQty, fUnit, fBatchno "
+                                       "FROM vGNoticeBatchno")
+        + condition.where() + QStringLiteral(" ORDER BY fItemNumber, fBatchno");
+    Result<QSqlQuery> query = Db::select(db, sql, condition.values());
+    if (!query)
+        return query.status();
     const auto level = [](const QVariant &value, double &number, bool &isSet) {
         isSet = !value.isNull();
         number = isSet ? value.toDouble() : 0.0;
     };
+    // Models and units repeat from item to item: each distinct text is kept once and shared by the
+    // rows that hold it.
+    QSet<QString> texts;
     while (query->next()) {
-        NoticeRows::Record record;
+        Record record;
         record.code = query->value(0).toString();
         record.name = query->value(1).toString();
-        record.model = shared(query->value(2).toString());
-        if (byBatch)
-            record.batch = query->value(7).toString();
+        record.model = *texts.insert(query->value(2).toString());
+        record.batch = query->value(7).toString();
         level(query->value(3), record.minQty, record.hasMin);
         level(query->value(4), record.maxQty, record.hasMax);
         level(query->value(5), record.qty, record.hasQty);
-        record.unit = shared(query->value(6).toString());
-        // The total adds the rounded stock cells, and 超出 and 缺少 unrounded.
-        if (record.hasQty)
-            rows.m_stockSum += Round(record.qty, rows.m_decimals);
-        if (record.hasQty && record.hasMax && record.qty > record.maxQty)
-            rows.m_overSum += record.qty - record.maxQty;
-        if (record.hasQty && record.hasMin && record.qty < record.minQty)
-            rows.m_shortSum += record.minQty - record.qty;
-        rows.m_records.push_back(std::move(record));
+        record.unit = *texts.insert(query->value(6).toString());
+        add(std::move(record));
     }
     if (query->lastError().isValid())
-        return Result<NoticeRows>::failure(query->lastError().text());
-    return rows;
+        return Status::failure(query->lastError().text());
+    return {};
+}
+
+void NoticeRows::add(Record &&record)
+{
+    // The total adds the rounded stock cells, and 超出 and 缺少 unrounded.
+    if (record.hasQty)
+        m_stockSum += Round(record.qty, m_decimals);
+    if (record.hasQty && record.hasMax && record.qty > record.maxQty)
+        m_overSum += record.qty - record.maxQty;
+    if (record.hasQty && record.hasMin && record.qty < record.minQty)
+        m_shortSum += record.minQty - record.qty;
+    m_records.push_back(std::move(record));
 }
 
 int NoticeRows::rowCount() const

@@ -12,8 +12,8 @@
 #include <vector>
 
 // The stock-level comparison (存量比较表): each item's stock on hand against its minimum and maximum
-// levels, read from the views vGNotice (per item) and vGNoticeBatchno (per item and batch), one grid
-// row per view row in code order and a total row. GUI-free: the comparison window and its query window
+// levels, the rows of the views vGNotice (per item; read from the item and stock tables it is made of)
+// and vGNoticeBatchno (per item and batch), one grid row per view row in code order and a total row. GUI-free: the comparison window and its query window
 // call it and show the table.
 //
 //   Levels::NoticeCriteria criteria;
@@ -99,6 +99,13 @@ private:
         bool hasMax = false;
         bool hasQty = false;
     };
+
+    // The rows of vGNotice (the window and the query window per item) or of vGNoticeBatchno that the
+    // criteria keep, in code order (and batch order), added to the rows.
+    Status readItems(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    Status readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    // Adds a row read, to the totals too.
+    void add(Record &&record);
 
     bool isTotal(int r) const { return r == int(m_records.size()); }
     const Report::Table &header() const override { return m_header; }

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
+#include <utility>
+
 namespace {
 
 using Dovrak::Levels::NoticeCriteria;
@@ -138,9 +142,10 @@ TEST_F(StockLevels, ShowsOverAndShortAsTheyAreBesideTheRoundedStock)
     EXPECT_EQ(grid(NoticeLayout::Window, {}),
               (QStringList{windowTitles(), u"row|01|名01|M|1|10|10|0.4||个"_qs, u"row|02|名02|M|5|50|2||2.5|个"_qs,
                            u"row|03|名03|M|2|3|4|1||个"_qs, u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||18|1.4|3.5|"_qs}));
-    EXPECT_EQ(grid(NoticeLayout::Window, {}, 2).mid(1),
-              (QStringList{u"row|01|名01|M|1|10|10.4|0.4||个"_qs, u"row|02|名02|M|5|50|2.5||2.5|个"_qs,
-                           u"row|03|名03|M|2|3|4|1||个"_qs, u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||18.9|1.4|3.5|"_qs}));
+    EXPECT_EQ(
+        grid(NoticeLayout::Window, {}, 2).mid(1),
+        (QStringList{u"row|01|名01|M|1|10|10.4|0.4||个"_qs, u"row|02|名02|M|5|50|2.5||2.5|个"_qs, u"row|03|名03|M|2|3|4|1||个"_qs,
+                     u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||18.9|1.4|3.5|"_qs}));
     // The query window's per-item layout shows them the same way; its total sums the stock alone.
     const QStringList perItem = grid(NoticeLayout::PerItem, {});
     ASSERT_EQ(perItem.size(), 6);
@@ -289,6 +294,98 @@ TEST_F(StockLevels, CriteriaTextNamesTheTrimmedRange)
     EXPECT_EQ(text(QString(), u" 05"_qs), u" 小于等于05"_qs);
     EXPECT_EQ(text(u"02 "_qs, QString()), u" 大于等于02"_qs);
     EXPECT_EQ(text(u"01"_qs, u"02"_qs), u"01--02"_qs);
+}
+
+// The rows of vGNotice that the window's ticked states (or the query window's 只显示不足与超出物料)
+// keep, as SQLite's own comparisons in the view keep them: each row's code, and 超出 and 缺少 worked
+// out by SQL from the view's unrounded figures, a level set as a text read as the number it starts
+// with (none: 0), as the comparison shows it.
+QStringList viewLevels(const QSqlDatabase &db, const QString &where)
+{
+    QStringList rows;
+    QSqlQuery query(db);
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT fItemNumber, "
+                                          "CASE WHEN fQty > CAST(fMaxQty AS REAL) THEN fQty - CAST(fMaxQty AS REAL) END, "
+                                          "CASE WHEN fQty < CAST(fMinQty AS REAL) THEN CAST(fMinQty AS REAL) - fQty END "
+                                          "FROM vGNotice WHERE ")
+                           + where + QStringLiteral(" ORDER BY fItemNumber")));
+    while (query.next()) {
+        QStringList cells{query.value(0).toString()};
+        for (int c = 1; c < 3; ++c)
+            cells.append(query.value(c).isNull() ? QString() : QString::number(query.value(c).toDouble(), 'g', 17));
+        rows.append(cells.join(u'|'));
+    }
+    return rows;
+}
+
+// The same of the comparison's rows: the code, and 超出 and 缺少 as it holds them, to the last bit.
+QStringList reportLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria)
+{
+    const Dovrak::Result<Dovrak::Levels::NoticeRows> rows = Dovrak::Levels::noticeRows(db, layout, criteria, {});
+    EXPECT_TRUE(rows.ok());
+    QStringList lines;
+    const int over = layout == NoticeLayout::PerItem ? 7 : 8;
+    for (int r = 0; rows && r + 1 < rows->rowCount(); ++r) {
+        QStringList cells{rows->value(r, 1).toString()};
+        for (const int c : {over, over + 1}) {
+            const QVariant cell = rows->value(r, c);
+            cells.append(cell.isNull() || cell.toString().isEmpty() ? QString() : QString::number(cell.toDouble(), 'g', 17));
+        }
+        lines.append(cells.join(u'|'));
+    }
+    return lines;
+}
+
+TEST_F(StockLevels, KeepsTheViewsStatesAndStockToTheLastBitWhateverTheLevelsAndTheStoredOrder)
+{
+    // Levels of every kind SQLite compares: numbers, not set, and a text (above every number).
+    const QVariantList levels{1, 0.6, QVariant(), QStringLiteral("x")};
+    int id = 0;
+    for (const QVariant &minQty : levels) {
+        for (const QVariant &maxQty : levels) {
+            ++id;
+            exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fMinQty, fMaxQty) VALUES (?, ?, 'n', ?, ?)"),
+                 {id, QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0')), minQty, maxQty});
+            // The stock rows are stored against the order of the item and warehouse index: the sum
+            // in that order (0.1 + 0.2 + 0.3 = 0.6000000000000001) differs from the stored order's
+            // (0.6) in its last bit. Every other item has its rows stored in index order.
+            const bool againstIndex = id % 2 == 0;
+            for (const QVariant &warehouse : againstIndex ? QVariantList{2, 1, QVariant()} : QVariantList{QVariant(), 1, 2})
+                exec(QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, 0)"),
+                     {id, warehouse,
+                      warehouse.isNull()           ? 0.1
+                          : warehouse.toInt() == 1 ? 0.2
+                                                   : 0.3});
+        }
+    }
+    exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fMinQty, fMaxQty) VALUES (99, '99', 'n', 1, 2)"));
+    ASSERT_NE(value(QStringLiteral("SELECT fQty FROM vGNotice WHERE fItemNumber = '02'")).toDouble(), 0.6);
+
+    const QString shortage = QStringLiteral("fQty < fMinQty");
+    const QString excess = QStringLiteral("fQty > fMaxQty");
+    const QString normal = QStringLiteral("(fQty >= fMinQty AND fQty <= fMaxQty)");
+    for (int ticks = 0; ticks < 8; ++ticks) {
+        NoticeCriteria criteria;
+        criteria.shortage = ticks & 1;
+        criteria.excess = ticks & 2;
+        criteria.normal = ticks & 4;
+        QStringList states{QStringLiteral("1 <> 1")};
+        for (const auto &[ticked, state] :
+             {std::pair{criteria.shortage, shortage}, {criteria.excess, excess}, {criteria.normal, normal}})
+            if (ticked)
+                states.append(state);
+        EXPECT_EQ(reportLevels(m_db, NoticeLayout::Window, criteria).join(u'\n').toStdString(),
+                  viewLevels(m_db, states.join(QStringLiteral(" OR "))).join(u'\n').toStdString())
+            << "ticks " << ticks;
+    }
+    for (const bool onlyOut : {false, true}) {
+        NoticeCriteria criteria;
+        criteria.onlyOutOfLevels = onlyOut;
+        const QString where = onlyOut ? shortage + QStringLiteral(" OR ") + excess : QStringLiteral("1 = 1");
+        EXPECT_EQ(reportLevels(m_db, NoticeLayout::PerItem, criteria).join(u'\n').toStdString(),
+                  viewLevels(m_db, where).join(u'\n').toStdString())
+            << "only out " << onlyOut;
+    }
 }
 
 } // namespace

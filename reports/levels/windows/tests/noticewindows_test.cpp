@@ -139,7 +139,7 @@ TEST_F(NoticeWindowsTest, AFailedQueryIsReportedAndKeepsTheRowsItHad)
     result->cmdXPOK_Click();
     const QStringList before = shownRows();
     ASSERT_EQ(before.size(), 4);
-    exec(u"DROP VIEW vGNotice"_qs);
+    exec(u"DROP TABLE tblTimeStock"_qs); // the stock the comparison reads
     EXPECT_FALSE(result->findInfo());
     ASSERT_EQ(Dovrak::Testing::messages().messages().size(), 1);
     EXPECT_EQ(Dovrak::Testing::messages().messages().first().icon, Dovrak::MessageIcon::Error);
