@@ -163,28 +163,28 @@ bool keptState(NoticeLayout layout, const NoticeCriteria &criteria, double qty, 
 }
 
 // One stock row of tblTimeStock: its item, its warehouse and its quantity.
-struct StockPiece
+struct HeldStock
 {
     qint64 item = 0;
     qint64 warehouse = 0;
     double qty = 0;
 };
 
-bool pieceBefore(const StockPiece &a, const StockPiece &b)
+bool heldBefore(const HeldStock &a, const HeldStock &b)
 {
     return std::tie(a.item, a.warehouse) < std::tie(b.item, b.warehouse);
 }
 
 using StockSums = std::vector<std::pair<qint64, double>>;
 
-// Adds a piece to the sums by item, the pieces taken in item order. A row without a quantity reads 0
+// Adds a stock row to the sums by item, the rows taken in item order. A row without a quantity reads 0
 // and adds nothing: a sum begun at +0 never becomes -0, so adding 0 leaves it as it is, as sum()
 // leaves it for a NULL.
-void addPiece(const StockPiece &piece, StockSums &sums)
+void addHeld(const HeldStock &row, StockSums &sums)
 {
-    if (sums.empty() || sums.back().first != piece.item)
-        sums.emplace_back(piece.item, 0.0);
-    sums.back().second += piece.qty;
+    if (sums.empty() || sums.back().first != row.item)
+        sums.emplace_back(row.item, 0.0);
+    sums.back().second += row.qty;
 }
 
 // Every item's stock on hand as vGNotice sums it, by item id in id order: tblTimeStock read as stored,
@@ -201,28 +201,28 @@ Result<StockSums> stockByItem(const QSqlDatabase &db, size_t items)
             QStringLiteral("SELECT fitemid, ifnull(fstockid, -9223372036854775808), fqty FROM tblTimeStock"));
         !prepared)
         return Result<StockSums>(prepared.problem());
-    const auto piece = [&rows]() -> StockPiece { return {rows.integer(0), rows.integer(1), rows.number(2)}; };
+    const auto readHeld = [&rows]() -> HeldStock { return {rows.integer(0), rows.integer(1), rows.number(2)}; };
     StockSums sums;
     sums.reserve(items);
-    StockPiece last;
+    HeldStock last;
     bool inOrder = true;
     int stepped = SQLITE_ROW;
     while (inOrder && (stepped = rows.step()) == SQLITE_ROW) {
-        const StockPiece next = piece();
-        inOrder = sums.empty() || !pieceBefore(next, last);
+        const HeldStock next = readHeld();
+        inOrder = sums.empty() || !heldBefore(next, last);
         if (inOrder)
-            addPiece(next, sums);
+            addHeld(next, sums);
         last = next;
     }
     if (!inOrder) {
         sums.clear();
         rows.reset();
-        std::vector<StockPiece> pieces;
+        std::vector<HeldStock> held;
         while ((stepped = rows.step()) == SQLITE_ROW)
-            pieces.push_back(piece());
-        std::stable_sort(pieces.begin(), pieces.end(), pieceBefore);
-        for (const StockPiece &each : pieces)
-            addPiece(each, sums);
+            held.push_back(readHeld());
+        std::stable_sort(held.begin(), held.end(), heldBefore);
+        for (const HeldStock &each : held)
+            addHeld(each, sums);
     }
     return stepped == SQLITE_DONE ? Result<StockSums>(std::move(sums)) : Result<StockSums>(rows.failure().problem());
 }
