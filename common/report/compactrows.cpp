@@ -33,10 +33,10 @@ Table CompactRows::toTable() const
     return tableOfRows(*this, header());
 }
 
-Table tableOfRows(const TableSource &rows, Table header, int textsPerRow)
+Table tableOfRows(const TableSource &rows, Table header)
 {
     Table table = std::move(header);
-    table.reserveRows(rows.rowCount(), textsPerRow);
+    table.reserveRows(rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r) {
         const int row = table.appendRow(rows.rowKind(r), rows.drillKeys(r));
         table.row(row).hidden = rows.rowHidden(r);

@@ -67,9 +67,8 @@ protected:
 };
 
 // The rows of any source as a Table on `header` (the source's columns and header rows, without rows):
-// cells, kinds, drill-down keys, hidden rows and backgrounds. `textsPerRow` reserves room for that many
-// text cells a row (Table::reserveRows).
-Table tableOfRows(const TableSource &rows, Table header, int textsPerRow = 0);
+// cells, kinds, drill-down keys, hidden rows and backgrounds.
+Table tableOfRows(const TableSource &rows, Table header);
 
 // The rows a report computed, as a Table, or the report's failure: for the report functions that give
 // a Table (printing members, tests) beside the ones that give their compact rows.

@@ -234,14 +234,6 @@ double stockOf(const StockSums &sums, qint64 item)
     return at != sums.end() && at->first == item ? at->second : 0.0;
 }
 
-QString storedText(const Stock::BillLineStatement &row, int column)
-{
-    if (row.isNull(column))
-        return QString();
-    const std::string_view text = row.text(column);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // A column whose texts repeat from item to item (models, units): each distinct text is kept once and
 // shared by the rows that hold it, and a text as the row before's is taken without a look-up. A NULL
 // reads as an empty text, as the view's ifnull() gives it.
@@ -257,7 +249,7 @@ public:
             return m_last;
         m_read = true;
         m_lastBytes.assign(bytes);
-        m_last = *m_texts.insert(bytes.empty() ? QStringLiteral("") : storedText(row, m_column));
+        m_last = *m_texts.insert(bytes.empty() ? QStringLiteral("") : row.textOf(m_column));
         return m_last;
     }
 
@@ -322,8 +314,8 @@ Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &crite
         const StoredLevel max = storedLevel(items, 6);
         if (!keptState(m_layout, criteria, qty, min, max))
             continue;
-        add({.code = storedText(items, 1),
-             .name = storedText(items, 2),
+        add({.code = items.textOf(1),
+             .name = items.textOf(2),
              .model = models.text(items),
              .unit = units.text(items),
              .batch = QString(),
