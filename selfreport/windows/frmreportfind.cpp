@@ -50,19 +50,6 @@ void releaseFreedMemory()
 #endif
 }
 
-// Keeps what a run frees returnable, once before the first run. glibc raises its bound for blocks
-// of their own mapping, and with it the bound above which it gives freed memory back, to the size
-// of the largest block freed (up to 32 MB and 64 MB): after a large text, the rows that the run's
-// thread decodes next stay with that thread's heap when freed, which malloc_trim does not shrink.
-// Fixed bounds keep large blocks in mappings of their own and give a thread's freed heap back.
-void keepFreedMemoryReturnable()
-{
-#ifdef __GLIBC__
-    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1;
-    Q_UNUSED(fixed);
-#endif
-}
-
 } // namespace
 
 // The window shown while a long statement runs; 取消 stops it. It is a sign beside the run window,
@@ -276,7 +263,6 @@ void frmReportFind::pickKeyValue(int row)
 
 Result<QueryResult> frmReportFind::runInBackground(const BoundStatement &bound, const ResultLimits &limits)
 {
-    keepFreedMemoryReturnable();
     QEventLoop loop;
     BackgroundReportRun run(m_context.connectionString(), bound, limits);
     m_run = &run;
