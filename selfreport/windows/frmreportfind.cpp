@@ -8,6 +8,7 @@
 #include "selfreport/windows/reportfill.h"
 #include "selfreport/windows/selfreportcontext.h"
 
+#include "common/db/numbers.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/clock.h"
 #include "common/platform/componentregistry.h"
@@ -290,7 +291,7 @@ Result<BoundStatement> frmReportFind::boundStatement()
         const QVariant value = model->value(row, ColValue);
         QString text;
         if (type == int(KeyValueType::Number))
-            text = value.isValid() && !value.isNull() ? QString::number(value.toDouble(), 'g', 15) : QString();
+            text = value.isValid() && !value.isNull() ? decimalText(value.toDouble()) : QString();
         else if (value.typeId() == QMetaType::QDate)
             text = value.toDate().toString(Qt::ISODate);
         else

@@ -10,6 +10,7 @@
 #include "common/print/valueformat.h"
 #include "common/ui/sheet.h"
 #include "testsupport/pdftext.h"
+#include "testsupport/sheettyping.h"
 
 #include <QApplication>
 #include <QFile>
@@ -235,6 +236,21 @@ TEST_F(SelfReportRunWindow, OkRunsTheStatementWithTheValuesAndPreviewsTheRecords
     EXPECT_EQ(seen.rows.at(0), (QVariantList{u"01.002"_s, u"螺纹钢"_s, 3.0}));
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(value(u"SELECT fsql FROM tblSelfReport WHERE noid = 1"_s).toString(), sql);
+}
+
+TEST_F(SelfReportRunWindow, ANumberKeyReachesTheStatementAsTypedWithEveryDigitADoubleHolds)
+{
+    addReport(1, u"select {n} as 数值, '{n}' as 文本"_s);
+    frmReportFind window(*m_context, 1);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    window.show();
+    activate(&window);
+    const TypedCell typed = typeIntoCell(*window.grid(), 0, Col::ColValue, u"123,456,789,012.3456"_s);
+    ASSERT_TRUE(typed.messages.isEmpty()) << typed.messages.join(u'\n').toStdString();
+    ASSERT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
+    ASSERT_EQ(seen.rows.size(), 1);
+    EXPECT_EQ(seen.rows.at(0), (QVariantList{123456789012.3456, u"123456789012.3456"_s}));
 }
 
 TEST_F(SelfReportRunWindow, AReportWithoutTableColumnsPrintsTheResultsColumns)
