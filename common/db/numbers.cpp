@@ -284,6 +284,18 @@ QString plainNumberText(double value)
     return QString::number(cleanZero(value), 'g', 15);
 }
 
+QString decimalText(double value)
+{
+    if (!std::isfinite(value))
+        return notFiniteText(value);
+    if (value == 0)
+        return QStringLiteral("0"); // -0 as well
+    // Fixed notation, shortest round trip: the smallest double needs 330 characters of it.
+    char text[400];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return QString::fromLatin1(text, qsizetype(written.ptr - text));
+}
+
 QString formatNumber(double value, const QString &pattern)
 {
     if (!std::isfinite(value))

@@ -77,6 +77,13 @@ QString notFiniteText(double value);
 // whose column has no format.
 QString plainNumberText(double value);
 
+// The shortest decimal that reads back as the same double, written out without an exponent or
+// thousands separators: decimalText(123456789012.3456) is "123456789012.3456", decimalText(1e-5)
+// "0.00001", decimalText(-2.0) "-2". For a figure that travels as text to a step that reads it again
+// (a report's key into its statement): it arrives with every digit the double holds, and no reader
+// meets an exponent. A value that is not finite gives notFiniteText.
+QString decimalText(double value);
+
 // "#,###0." followed by `decimals` times "#": quantities (intZeroNumber) and prices (intPriceNumber).
 QString decimalsPattern(int decimals);
 

@@ -314,3 +314,33 @@ TEST(HoldsNumber, IntegersAndFloatingPointOnly)
     for (const auto &c : cases)
         EXPECT_EQ(holdsNumber(c.value), c.number) << c.value.typeName();
 }
+
+// A figure as a text that travels to a step that reads it again: every digit the double holds, no
+// exponent, and it reads back as the same double.
+TEST(DecimalText, TheShortestDecimalOfTheDoubleWrittenOutInFull)
+{
+    const struct
+    {
+        double value;
+        QString text;
+    } cases[] = {
+        {123456789012.3456, u"123456789012.3456"_s}, // 16 significant digits
+        {999999999999.9999, u"999999999999.9999"_s}, // within a unit of 1e12 in the last place
+        {1e-5, u"0.00001"_s},
+        {-0.000123, u"-0.000123"_s},
+        {0.1, u"0.1"_s},
+        {0.1 + 0.2, u"0.30000000000000004"_s}, // what the double holds, not what it was meant to be
+        {1e20, u"100000000000000000000"_s},
+        {-2.0, u"-2"_s},
+        {-0.0, u"0"_s},
+        {1.0 / 3, u"0.3333333333333333"_s},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(decimalText(c.value), c.text) << c.value;
+        EXPECT_EQ(decimalText(c.value).toDouble(), c.value) << c.value;
+    }
+    EXPECT_EQ(decimalText(std::nextafter(0.0, 1.0)).size(), 326); // "0." and 324 digits
+    EXPECT_EQ(decimalText(std::nextafter(0.0, 1.0)).toDouble(), std::nextafter(0.0, 1.0));
+    EXPECT_EQ(decimalText(HUGE_VAL), u"数值溢出"_s);
+    EXPECT_EQ(decimalText(std::nan("")), u"无效数值"_s);
+}

@@ -669,6 +669,7 @@ TEST_F(SelfReportQueryRun, AStatementTheDatabaseCannotTakeIsToldInChineseWithThe
         {u"select no_such_function(1)"_s, u"no such function"_s},
         {u"select json_extract('{', '$.a')"_s, u"malformed JSON"_s},
         {u"select abs(-9223372036854775807 - 1)"_s, u"integer overflow"_s},
+        {u"select ? + :a"_s, u"参数个数不符 (2 / 0)"_s}, // placeholders of the author's own, without values
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
