@@ -43,6 +43,11 @@ void AccountSetTest::SetUp()
 
 void AccountSetTest::TearDown()
 {
+    closeDatabase();
+}
+
+void AccountSetTest::closeDatabase()
+{
     m_db = QSqlDatabase();
     Db::closeConnection(ConnectionName);
 }

@@ -43,6 +43,8 @@ protected:
     void exec(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row of a query that must succeed.
     QVariant value(const QString &sql, const QVariantList &values = {}) const;
+    // Closes m_db for the rest of the test: for another program that must be alone on the file.
+    void closeDatabase();
 
     inline static const QString ConnectionName = QStringLiteral("account-set-test");
     QString m_path;
