@@ -30,7 +30,7 @@ enum class ViewerVariant { Program, Report };
 struct ViewerContext
 {
     QSqlDatabase db; // the opener's connection to the account set
-    int billId = 0;  // finterid of the bill shown
+    qint64 billId = 0; // finterid of the bill shown
     ViewerVariant variant = ViewerVariant::Program;
 };
 
