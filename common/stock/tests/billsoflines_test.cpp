@@ -98,31 +98,26 @@ qint64 runsOf(std::vector<qint64> ids)
     return runs;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, IdPlacesOf,
-                         ::testing::Values(IdPlacesCase{"Empty", {}, false, 0}, IdPlacesCase{"One", {42}, true, 1},
-                                           IdPlacesCase{"Consecutive", {3, 4, 5, 6, 7, 8}, true, 1},
-                                           IdPlacesCase{"WordEdges", wordEdges(), true, 4},
-                                           IdPlacesCase{"ShuffledDense", shuffledDense(), true, runsOf(shuffledDense())},
-                                           // A span above 64 ids for each id of the set: searched.
-                                           IdPlacesCase{"FarApart", {1, 100000, 5, 2000000000LL, 7}, false, 5},
-                                           IdPlacesCase{"NegativeAndLarge", {-3, -2, 9000000000LL}, false, 2},
-                                           // Only a damaged set holds ids at the ends of the range;
-                                           // the span between them holds no signed difference.
-                                           IdPlacesCase{"BothEnds", {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}, false, 2},
-                                           IdPlacesCase{"BothEndsAndZero",
-                                                        {0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()},
-                                                        false,
-                                                        3},
-                                           IdPlacesCase{"AtTheTop",
-                                                        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() - 2,
-                                                         std::numeric_limits<qint64>::max() - 1},
-                                                        true,
-                                                        1},
-                                           IdPlacesCase{"AtTheBottom",
-                                                        {std::numeric_limits<qint64>::min() + 1, std::numeric_limits<qint64>::min()},
-                                                        true,
-                                                        1}),
-                         [](const ::testing::TestParamInfo<IdPlacesCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sets, IdPlacesOf,
+    ::testing::Values(
+        IdPlacesCase{"Empty", {}, false, 0}, IdPlacesCase{"One", {42}, true, 1},
+        IdPlacesCase{"Consecutive", {3, 4, 5, 6, 7, 8}, true, 1}, IdPlacesCase{"WordEdges", wordEdges(), true, 4},
+        IdPlacesCase{"ShuffledDense", shuffledDense(), true, runsOf(shuffledDense())},
+        // A span above 64 ids for each id of the set: searched.
+        IdPlacesCase{"FarApart", {1, 100000, 5, 2000000000LL, 7}, false, 5},
+        IdPlacesCase{"NegativeAndLarge", {-3, -2, 9000000000LL}, false, 2},
+        // Only a damaged set holds ids at the ends of the range;
+        // the span between them holds no signed difference.
+        IdPlacesCase{"BothEnds", {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}, false, 2},
+        IdPlacesCase{"BothEndsAndZero", {0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}, false, 3},
+        IdPlacesCase{
+            "AtTheTop",
+            {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() - 2, std::numeric_limits<qint64>::max() - 1},
+            true,
+            1},
+        IdPlacesCase{"AtTheBottom", {std::numeric_limits<qint64>::min() + 1, std::numeric_limits<qint64>::min()}, true, 1}),
+    [](const ::testing::TestParamInfo<IdPlacesCase> &info) { return std::string(info.param.name); });
 
 TEST(IdPlacesOf, AssignedAgainForgetTheSetBefore)
 {

@@ -123,11 +123,11 @@ TEST(StockWarnings, RowsAtALevelButForADoublesErrorAreNotListed)
         double maxQty;
         QList<double> rows; // the stock rows in warehouses 1, 2, …
     } items[] = {
-        {u"01"_s, 0, 0.3, {0.1 + 0.2}},             // 0.30000000000000004: at the maximum
-        {u"02"_s, 0.8, 5, {0.1 + 0.7}},             // 0.7999999999999999: at the minimum
-        {u"03"_s, 0, 0.6, {0.1 + 0.2 + 0.3, 0.6}},  // 0.6000000000000001 and 0.6: at the maximum
-        {u"04"_s, 0, 0.6, {1.1 - 0.5}},             // 0.6000000000000001: at the maximum
-        {u"05"_s, 0, 10, {10.1 + 0.3}},             // 0.4 over
+        {u"01"_s, 0, 0.3, {0.1 + 0.2}},                // 0.30000000000000004: at the maximum
+        {u"02"_s, 0.8, 5, {0.1 + 0.7}},                // 0.7999999999999999: at the minimum
+        {u"03"_s, 0, 0.6, {0.1 + 0.2 + 0.3, 0.6}},     // 0.6000000000000001 and 0.6: at the maximum
+        {u"04"_s, 0, 0.6, {1.1 - 0.5}},                // 0.6000000000000001: at the maximum
+        {u"05"_s, 0, 10, {10.1 + 0.3}},                // 0.4 over
         {u"06"_s, 1, 5, {0.1 + 0.2 + 0.3, 0.1 + 0.7}}, // 0.4 and 0.2 short
     };
     int id = 0;

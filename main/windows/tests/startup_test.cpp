@@ -156,7 +156,8 @@ TEST_F(Startup, WarningListLeavesOutStockAtALevelButForADoublesError)
     run(path,
         u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES "
         "(9001, 'Z01', '预警甲', '', '个', 0, 0.3), (9002, 'Z02', '预警乙', '', '个', 0.8, 5), (9003, 'Z03', '预警丙', '', '个', 0, 10)"_s);
-    run(path, u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9001, 1, ?, 0), (9002, 1, ?, 0), (9003, 1, ?, 0)"_s,
+    run(path,
+        u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9001, 1, ?, 0), (9002, 1, ?, 0), (9003, 1, ?, 0)"_s,
         {0.1 + 0.2, 0.1 + 0.7, 10.1 + 0.3});
     QStringList listed;
     loginToSetWhenShown(path, u"管理员"_s);

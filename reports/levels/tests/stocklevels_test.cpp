@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using Dovrak::Levels::NoticeCriteria;
@@ -321,8 +320,9 @@ protected:
             {7, QVariant(), 0.6, {0.1, 0.2, 0.3}}, // no minimum, at the maximum
         };
         for (const auto &each : items)
-            exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES (?, ?, ?, 'M', '个', ?, ?)"_qs,
-                 {each.id, u"0%1"_qs.arg(each.id), u"名0%1"_qs.arg(each.id), each.minQty, each.maxQty});
+            exec(
+                u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES (?, ?, ?, 'M', '个', ?, ?)"_qs,
+                {each.id, u"0%1"_qs.arg(each.id), u"名0%1"_qs.arg(each.id), each.minQty, each.maxQty});
         for (int warehouse = 1; warehouse <= 3; ++warehouse) {
             for (const auto &each : items) {
                 if (warehouse <= each.warehouses.size())
@@ -359,16 +359,28 @@ TEST_F(SummedStockLevels, StockAtALevelButForADoublesErrorIsNormalInEveryQueryAn
         {"window, every state",
          NoticeLayout::Window,
          all,
-         {windowTitles(), u"row|01|名01|M||0.6|0.6|||个"_qs, u"row|02|名02|M||0.6|0.6|||个"_qs, u"row|03|名03|M|0.8|5|0.8|||个"_qs,
-          u"row|04|名04|M||0.3|0.3|||个"_qs, u"row|05|名05|M||10|10.4|0.4||个"_qs, u"row|06|名06|M|1|5|0.6||0.4|个"_qs,
-          u"total|合计|||||13.3|0.4|0.4|"_qs}},
-        {"window, 超出", NoticeLayout::Window, overOnly, {windowTitles(), u"row|05|名05|M||10|10.4|0.4||个"_qs, u"total|合计|||||10.4|0.4||"_qs}},
-        {"window, 缺少", NoticeLayout::Window, shortOnly, {windowTitles(), u"row|06|名06|M|1|5|0.6||0.4|个"_qs, u"total|合计|||||0.6||0.4|"_qs}},
+         {windowTitles(), u"row|01|名01|M||0.6|0.6|||个"_qs, u"row|02|名02|M||0.6|0.6|||个"_qs,
+          u"row|03|名03|M|0.8|5|0.8|||个"_qs, u"row|04|名04|M||0.3|0.3|||个"_qs, u"row|05|名05|M||10|10.4|0.4||个"_qs,
+          u"row|06|名06|M|1|5|0.6||0.4|个"_qs, u"total|合计|||||13.3|0.4|0.4|"_qs}},
+        {"window, 超出",
+         NoticeLayout::Window,
+         overOnly,
+         {windowTitles(), u"row|05|名05|M||10|10.4|0.4||个"_qs, u"total|合计|||||10.4|0.4||"_qs}},
+        {"window, 缺少",
+         NoticeLayout::Window,
+         shortOnly,
+         {windowTitles(), u"row|06|名06|M|1|5|0.6||0.4|个"_qs, u"total|合计|||||0.6||0.4|"_qs}},
         {"window, 正常",
          NoticeLayout::Window,
          normalOnly,
-         {windowTitles(), u"row|01|名01|M||0.6|0.6|||个"_qs, u"row|02|名02|M||0.6|0.6|||个"_qs, u"row|03|名03|M|0.8|5|0.8|||个"_qs,
-          u"row|04|名04|M||0.3|0.3|||个"_qs, u"total|合计|||||2.3|||"_qs}},
+         {windowTitles(), u"row|01|名01|M||0.6|0.6|||个"_qs, u"row|02|名02|M||0.6|0.6|||个"_qs,
+          u"row|03|名03|M|0.8|5|0.8|||个"_qs, u"row|04|名04|M||0.3|0.3|||个"_qs, u"total|合计|||||2.3|||"_qs}},
+        {"per item",
+         NoticeLayout::PerItem,
+         all,
+         {perItemTitles, u"row|01|名01|M||0.6|0.6|||个"_qs, u"row|02|名02|M||0.6|0.6|||个"_qs, u"row|03|名03|M|0.8|5|0.8|||个"_qs,
+          u"row|04|名04|M||0.3|0.3|||个"_qs, u"row|05|名05|M||10|10.4|0.4||个"_qs, u"row|06|名06|M|1|5|0.6||0.4|个"_qs,
+          u"row|07|名07|M||0.6|0.6|||个"_qs, u"total|合计|||||13.9|||"_qs}},
         {"per item, 只显示不足与超出物料",
          NoticeLayout::PerItem,
          outOfLevels,
@@ -376,13 +388,14 @@ TEST_F(SummedStockLevels, StockAtALevelButForADoublesErrorIsNormalInEveryQueryAn
         {"per batch",
          NoticeLayout::PerBatch,
          all,
-         {perBatchTitles, u"row|01|名01|M|||0.6|0.6|||个"_qs, u"row|02|名02|M|||0.6|0.6|||个"_qs, u"row|03|名03|M||0.8|5|0.8|||个"_qs,
-          u"row|04|名04|M|||0.3|0.3|||个"_qs, u"row|05|名05|M|||10|10.4|0.4||个"_qs, u"row|06|名06|M||1|5|0.6||0.4|个"_qs,
-          u"row|07|名07|M|||0.6|0.6|||个"_qs, u"total|合计||||||13.9|||"_qs}},
+         {perBatchTitles, u"row|01|名01|M|||0.6|0.6|||个"_qs, u"row|02|名02|M|||0.6|0.6|||个"_qs,
+          u"row|03|名03|M||0.8|5|0.8|||个"_qs, u"row|04|名04|M|||0.3|0.3|||个"_qs, u"row|05|名05|M|||10|10.4|0.4||个"_qs,
+          u"row|06|名06|M||1|5|0.6||0.4|个"_qs, u"row|07|名07|M|||0.6|0.6|||个"_qs, u"total|合计||||||13.9|||"_qs}},
         {"per batch, 只显示不足与超出物料",
          NoticeLayout::PerBatch,
          outOfLevels,
-         {perBatchTitles, u"row|05|名05|M|||10|10.4|0.4||个"_qs, u"row|06|名06|M||1|5|0.6||0.4|个"_qs, u"total|合计||||||11|||"_qs}},
+         {perBatchTitles, u"row|05|名05|M|||10|10.4|0.4||个"_qs, u"row|06|名06|M||1|5|0.6||0.4|个"_qs,
+          u"total|合计||||||11|||"_qs}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(grid(c.layout, c.criteria, 1), c.expected) << c.what;

@@ -202,8 +202,9 @@ TEST_F(NoticeWindowsTest, StockAtALevelButForADoublesErrorIsNormalInEveryQuery)
         result->cmdXPOK_Click();
         return shownRows();
     };
-    EXPECT_EQ(windowRows(true, true, true), (QStringList{u"01|螺纹钢|||0.6|0.6|||吨"_qs, u"02|水泥||0.8|5|0.8|||袋"_qs,
-                                                          u"03|盘条|||10|10.4|0.4||吨"_qs, u"合计|||||11.8|0.4||"_qs}));
+    EXPECT_EQ(windowRows(true, true, true),
+              (QStringList{u"01|螺纹钢|||0.6|0.6|||吨"_qs, u"02|水泥||0.8|5|0.8|||袋"_qs, u"03|盘条|||10|10.4|0.4||吨"_qs,
+                           u"合计|||||11.8|0.4||"_qs}));
     EXPECT_EQ(windowRows(false, true, false), (QStringList{u"03|盘条|||10|10.4|0.4||吨"_qs, u"合计|||||10.4|0.4||"_qs}));
     EXPECT_EQ(windowRows(true, false, false), QStringList{}) << "nothing short, no total";
     EXPECT_EQ(windowRows(false, false, true),
@@ -215,8 +216,9 @@ TEST_F(NoticeWindowsTest, StockAtALevelButForADoublesErrorIsNormalInEveryQuery)
         find->show();
         find->Check1()->setChecked(perBatch);
         find->cmdXPOK_Click();
-        EXPECT_EQ(shownRows(), perBatch ? (QStringList{u"03|盘条||||10|10.4|0.4||吨"_qs, u"合计||||||10.4|||"_qs})
-                                        : (QStringList{u"03|盘条|||10|10.4|0.4||吨"_qs, u"合计|||||10.4|||"_qs}))
+        EXPECT_EQ(shownRows(),
+                  perBatch ? (QStringList{u"03|盘条||||10|10.4|0.4||吨"_qs, u"合计||||||10.4|||"_qs})
+                           : (QStringList{u"03|盘条|||10|10.4|0.4||吨"_qs, u"合计|||||10.4|||"_qs}))
             << (perBatch ? "per batch" : "per item");
     }
     EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
