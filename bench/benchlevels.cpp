@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -83,7 +84,10 @@ bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *fi
         const double minQty = plainLevel(itemRows, 5);
         const double maxQty = plainLevel(itemRows, 6);
         const double qty = stock[itemRows.integer(0)];
-        if (!(qty < minQty || qty > maxQty || (qty >= minQty && qty <= maxQty)))
+        // As the comparison judges a level: a difference that is only a double's own error is none.
+        const std::partial_ordering toMin = Dovrak::compareFigures(qty, minQty);
+        const std::partial_ordering toMax = Dovrak::compareFigures(qty, maxQty);
+        if (!(toMin < 0 || toMax > 0 || (toMin >= 0 && toMax <= 0)))
             continue;
         rows.push_back({std::string(itemRows.text(1)), std::string(itemRows.text(2)), std::string(itemRows.text(3)),
                         std::string(itemRows.text(4)), minQty, maxQty, qty});
@@ -154,8 +158,8 @@ Dovrak::Bench::CellRow levelRowCells(const PlainLevelRow &row)
             levelCell(row.minQty),
             levelCell(row.maxQty),
             levelCell(row.qty),
-            difference(row.qty > row.maxQty, row.qty - row.maxQty),
-            difference(row.qty < row.minQty, row.minQty - row.qty),
+            difference(Dovrak::compareFigures(row.qty, row.maxQty) > 0, row.qty - row.maxQty),
+            difference(Dovrak::compareFigures(row.qty, row.minQty) < 0, row.minQty - row.qty),
             textCell(row.unit)};
 }
 

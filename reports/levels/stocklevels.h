@@ -4,6 +4,7 @@
 #include "common/query/ranges.h"
 #include "common/report/compactrows.h"
 #include "common/report/table.h"
+#include "common/stock/stocklevel.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -25,7 +26,10 @@
 // Levels, stock, 超出 and 缺少: the levels and the stock are shown rounded half to even to the quantity
 // decimals; 超出 (stock − maximum where the stock is above it) and 缺少 (minimum − stock where it is
 // below) are taken from the unrounded values and shown unrounded (0.4 over shows 0.4, whatever the
-// quantity decimals). A level that is not set (NULL) shows empty and takes part in no comparison.
+// quantity decimals). A stock that differs from a level only by a double's own error is at the
+// level, neither over nor short (compareFigures): 0.1 + 0.2 + 0.3 in three warehouses against a
+// maximum of 0.6 is normal, whatever order the stock rows are added in. A level that is not set
+// (NULL) shows empty and takes part in no comparison.
 // Zero levels, stock and totals show empty.
 namespace Dovrak::Levels {
 
@@ -92,11 +96,9 @@ private:
         QString model;
         QString unit;
         QString batch;
-        double minQty = 0;
-        double maxQty = 0;
+        Stock::StockLevel min;
+        Stock::StockLevel max;
         double qty = 0;
-        bool hasMin = false;
-        bool hasMax = false;
         bool hasQty = false;
     };
 
@@ -106,6 +108,10 @@ private:
     Status readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria);
     // Adds a row read, to the totals too.
     void add(Record &&record);
+    // How far the stock lies above the maximum or below the minimum, where it does by more than a
+    // double's own error; nothing where it does not or the level is not set.
+    static std::optional<double> overBy(const Record &record);
+    static std::optional<double> shortBy(const Record &record);
 
     bool isTotal(int r) const { return r == int(m_records.size()); }
     const Report::Table &header() const override { return m_header; }

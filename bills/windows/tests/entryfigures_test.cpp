@@ -165,11 +165,19 @@ TEST_P(LineFigures, AnEmptiedAmountOrPriceIsStoredAsTheLineShowsIt)
     Dovrak::Testing::messages().clear();
     action(u"Save"_s)->trigger();
     ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
-    QStringList found;
-    for (const QVariantList &line :
-         rows(u"SELECT fqty || '/' || fprice || '/' || famount FROM icstockbillentry ORDER BY forderid"_s))
-        found.append(line.first().toString());
-    EXPECT_EQ(found, stored);
+    // The stored figures read as numbers, beside the expected ones: SQLite's text of a stored REAL
+    // differs from one version to the next.
+    QList<QList<double>> expected;
+    for (const QString &line : stored) {
+        QList<double> figures;
+        for (const QString &figure : line.split(u'/'))
+            figures.append(figure.toDouble());
+        expected.append(figures);
+    }
+    QList<QList<double>> found;
+    for (const QVariantList &line : rows(u"SELECT fqty, fprice, famount FROM icstockbillentry ORDER BY forderid"_s))
+        found.append({line.at(0).toDouble(), line.at(1).toDouble(), line.at(2).toDouble()});
+    EXPECT_EQ(found, expected);
     EXPECT_EQ(linesNotWorkingOut(), QStringList());
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }

@@ -37,7 +37,7 @@ class ViewerWindow : public Testing::AccountSetTest
 protected:
     ViewerWindow() : AccountSetTest(Testing::AccountSetSource::Demonstration) { }
 
-    std::unique_ptr<frmMainBill1> open(int billId, ViewerVariant variant = ViewerVariant::Program)
+    std::unique_ptr<frmMainBill1> open(qint64 billId, ViewerVariant variant = ViewerVariant::Program)
     {
         auto viewer = std::make_unique<frmMainBill1>(ViewerContext{m_db, billId, variant});
         viewer->show();
@@ -194,6 +194,20 @@ TEST_F(ViewerWindow, CtrlQAndTheCloseButtonClose)
     viewer->findChild<QAction *>(u"Exit"_s)->trigger();
     EXPECT_FALSE(viewer->isVisible());
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid = 1 AND fstatus = 1"_s).toInt(), 1);
+}
+
+// A bill whose id lies beyond 32 bits is read and shown by its whole id.
+TEST_F(ViewerWindow, ShowsABillWhoseIdLiesBeyond32Bits)
+{
+    constexpr qint64 FarId = (qint64(1) << 32) + 1;
+    const QString billNo = value(u"SELECT fbillno FROM icstockbill WHERE finterid = 1"_s).toString();
+    exec(u"UPDATE icstockbillentry SET finterid = ? WHERE finterid = 1"_s, {FarId});
+    exec(u"UPDATE icstockbill SET finterid = ? WHERE finterid = 1"_s, {FarId});
+    const auto viewer = open(FarId);
+    ASSERT_TRUE(viewer->isLoaded());
+    EXPECT_EQ(viewer->bill().billId, FarId);
+    EXPECT_EQ(control<QLineEdit>(viewer.get(), u"txtBillNo"_s)->text(), billNo);
+    EXPECT_DOUBLE_EQ(lines(viewer.get())->number(2, 5), 15);
 }
 
 TEST_F(ViewerWindow, TheReportComponentsViewerPlacesFieldsAfterTheirLabelsOnResize)
