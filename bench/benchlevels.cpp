@@ -8,8 +8,8 @@
 // first; after them the plain SELECT on vGNotice (current stock summed by item id inside SQLite, joined
 // to the items in code order) read to the end; and the peak memory of the comparison and its grid in a
 // process that does nothing else (target <= 200 MiB). After the timed runs every cell of the
-// comparison is set beside its plain reading's rows laid out as the window lays them out; the bench
-// fails where one differs.
+// comparison, its total row too, is set beside its plain reading's rows laid out as the window lays them
+// out and the total added up from them; the bench fails where one differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -107,7 +107,7 @@ bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *fi
     return true;
 }
 
-// The grid column of the stock on hand; the total row holds the sum of the rows' there.
+// The grid column of the stock on hand; 超出 and 缺少 follow it.
 constexpr int LevelsQtyColumn = 7;
 
 // The quantity decimals of the comparison, and of the stock its plain reading adds up.
@@ -163,8 +163,9 @@ Dovrak::Bench::CellRow levelRowCells(const PlainLevelRow &row)
             textCell(row.unit)};
 }
 
-// The comparison's cells beside the plain reading's rows laid out as the window lays them out; the
-// total row sums the stock, 超出 and 缺少. True when every cell is the same.
+// The comparison's rows beside the plain reading's laid out as the window lays them out, and its total
+// row beside the sums of them: the stock as the rows show it, 超出 and 缺少 unrounded. True when every
+// cell is the same.
 bool levelsSameCells(const QSqlDatabase &db)
 {
     Dovrak::Levels::NoticeSettings settings;
@@ -175,14 +176,27 @@ bool levelsSameCells(const QSqlDatabase &db)
         std::fprintf(stderr, "comparison: %s\n", qPrintable(notice.error()));
         return false;
     }
-    std::vector<Dovrak::Bench::CellRow> expected;
+    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the stock-level comparison")}, *notice);
+    double stock = 0;
+    double over = 0;
+    double shortBy = 0;
     Dovrak::Bench::Plain::RowFigures figures;
-    if (!plainLevels(Dovrak::Bench::sqliteHandle(db), LevelsDecimals, &figures,
-                     [&](const PlainLevelRow &row) { expected.push_back(levelRowCells(row)); }))
+    if (!plainLevels(Dovrak::Bench::sqliteHandle(db), LevelsDecimals, &figures, [&](const PlainLevelRow &row) {
+            comparison.expect({Dovrak::Report::RowKind::Data, levelRowCells(row)});
+            stock += Dovrak::Round(row.qty, LevelsDecimals);
+            over += row.qty > row.maxQty ? row.qty - row.maxQty : 0;
+            shortBy += row.qty < row.minQty ? row.minQty - row.qty : 0;
+        }))
         return false;
-    return Dovrak::Bench::compareCells({.what = QStringLiteral("the stock-level comparison"),
-                                        .summed = {LevelsQtyColumn, LevelsQtyColumn + 1, LevelsQtyColumn + 2}},
-                                       Dovrak::Bench::cellsOf(*notice), expected);
+    if (figures.rows > 0) {
+        Dovrak::Bench::CellRow total(11);
+        total[1] = Dovrak::Bench::textCell(QStringLiteral("合计"));
+        const double sums[] = {stock, over, shortBy};
+        for (int k = 0; k < 3; ++k)
+            total[size_t(LevelsQtyColumn + k)] = Dovrak::Bench::shownFigure(sums[k]);
+        comparison.expect({Dovrak::Report::RowKind::Total, std::move(total)});
+    }
+    return comparison.finish();
 }
 
 // The name of the measurement run alone for its memory.
