@@ -1,5 +1,7 @@
 #include "common/db/numbers.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -282,6 +284,41 @@ QString plainNumberText(double value)
     if (!std::isfinite(value))
         return notFiniteText(value);
     return QString::number(cleanZero(value), 'g', 15);
+}
+
+QString decimalText(double value)
+{
+    if (!std::isfinite(value))
+        return notFiniteText(value);
+    if (isZero(value))
+        return QStringLiteral("0");
+    const Decimal held = heldDecimal(value);
+    const auto [integerDigits, decimals] = fixedDigits(held, std::max(0, -held.power));
+    QString text = held.negative ? QStringLiteral("-") : QString();
+    text += integerDigits;
+    if (!decimals.isEmpty())
+        text += u'.' + decimals;
+    return text;
+}
+
+std::optional<double> readFigure(const QVariant &typed)
+{
+    // Commas only between groups of three digits of the whole part, and then no exponent.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    bool ok = false;
+    double number = 0;
+    if (typed.typeId() == QMetaType::QString) {
+        QString text = typed.toString().trimmed();
+        if (text.contains(u',')) {
+            if (!grouped.match(text).hasMatch())
+                return std::nullopt;
+            text.remove(u',');
+        }
+        number = text.toDouble(&ok);
+    } else {
+        number = typed.toDouble(&ok);
+    }
+    return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
 }
 
 QString formatNumber(double value, const QString &pattern)

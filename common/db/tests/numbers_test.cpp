@@ -314,3 +314,36 @@ TEST(HoldsNumber, IntegersAndFloatingPointOnly)
     for (const auto &c : cases)
         EXPECT_EQ(holdsNumber(c.value), c.number) << c.value.typeName();
 }
+
+// A figure that goes on as text (a record's typed values, a search value) is written as the decimal it
+// stands for, never in exponent form, and reads back as that figure.
+TEST(DecimalText, WritesTheHeldDecimalWithoutExponentAndReadsBack)
+{
+    const struct
+    {
+        double value;
+        QString text;
+        double readBack;
+    } cases[] = {
+        {0.00001, u"0.00001"_s, 0.00001},
+        {0.000001, u"0.000001"_s, 0.000001},
+        {-0.00001, u"-0.00001"_s, -0.00001},
+        {1e15, u"1000000000000000"_s, 1e15},
+        {1e20, u"100000000000000000000"_s, 1e20},
+        {123456789012.3456, u"123456789012.3456"_s, 123456789012.3456},
+        {1001, u"1001"_s, 1001},
+        {-2.5, u"-2.5"_s, -2.5},
+        {0.1 + 0.2, u"0.3"_s, 0.3},
+        {-0.0, u"0"_s, 0},
+        {1e-12, u"0"_s, 0},
+        // A quotient whose 15 digits lie too far from it keeps the digits that read back as itself.
+        {10.0 / 3.0, u"3.3333333333333335"_s, 10.0 / 3.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(decimalText(c.value), c.text);
+        EXPECT_EQ(readFigure(decimalText(c.value)), c.readBack);
+    }
+    EXPECT_EQ(decimalText(HUGE_VAL), u"数值溢出"_s);
+    EXPECT_FALSE(readFigure(decimalText(std::nan(""))).has_value());
+}
