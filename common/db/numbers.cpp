@@ -1,5 +1,7 @@
 #include "common/db/numbers.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -303,12 +305,35 @@ QString decimalText(double value)
 {
     if (!std::isfinite(value))
         return notFiniteText(value);
-    if (value == 0)
-        return QStringLiteral("0"); // -0 as well
-    // Fixed notation, shortest round trip: the smallest double needs 330 characters of it.
-    char text[400];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    return QString::fromLatin1(text, qsizetype(written.ptr - text));
+    if (isZero(value))
+        return QStringLiteral("0");
+    const Decimal held = heldDecimal(value);
+    const auto [integerDigits, decimals] = fixedDigits(held, std::max(0, -held.power));
+    QString text = held.negative ? QStringLiteral("-") : QString();
+    text += integerDigits;
+    if (!decimals.isEmpty())
+        text += u'.' + decimals;
+    return text;
+}
+
+std::optional<double> readFigure(const QVariant &typed)
+{
+    // Commas only between groups of three digits of the whole part, and then no exponent.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    bool ok = false;
+    double number = 0;
+    if (typed.typeId() == QMetaType::QString) {
+        QString text = typed.toString().trimmed();
+        if (text.contains(u',')) {
+            if (!grouped.match(text).hasMatch())
+                return std::nullopt;
+            text.remove(u',');
+        }
+        number = text.toDouble(&ok);
+    } else {
+        number = typed.toDouble(&ok);
+    }
+    return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
 }
 
 QString formatNumber(double value, const QString &pattern)

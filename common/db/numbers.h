@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <compare>
+#include <optional>
 
 namespace Dovrak {
 
@@ -89,12 +90,22 @@ QString notFiniteText(double value);
 // whose column has no format.
 QString plainNumberText(double value);
 
-// The shortest decimal that reads back as the same double, written out without an exponent or
-// thousands separators: decimalText(123456789012.3456) is "123456789012.3456", decimalText(1e-5)
-// "0.00001", decimalText(-2.0) "-2". For a figure that travels as text to a step that reads it again
-// (a report's key into its statement): it arrives with every digit the double holds, and no reader
-// meets an exponent. A value that is not finite gives notFiniteText.
+// A figure as text for a later step that reads it again (a record's typed values, a search value, a
+// stored record): the decimal the value stands for (as Round and formatNumber read it), never in
+// exponent form, without group separators, with a point only before decimals it has. What the
+// windows' parsers (Query::parseNumber, readFigure) read back as the figure shown:
+//   decimalText(0.00001) -> "0.00001"   decimalText(1e15) -> "1000000000000000"
+//   decimalText(-2.5)    -> "-2.5"      decimalText(0.1 + 0.2) -> "0.3"
+// A value that is no number gives notFiniteText, which no parser takes.
 QString decimalText(double value);
+
+// The figure a number cell, a figure edit or an import reads from what it is given: a number as it
+// is; a text trimmed, with a point for decimals and an exponent allowed ("12.5", "-3", "1e3"), and
+// commas only as separators of groups of three digits in the whole part ("1,234.5", "12,345,678",
+// "-1,234"). A comma anywhere else ("0,75", "12,5", "1,00", ",5", "1,2,3", "1,2345") makes the text
+// no figure, so that a slip of the finger beside the point is never read as a figure ten or a
+// hundred times as large. NaN is no figure; an infinity is one (and out of every bound).
+std::optional<double> readFigure(const QVariant &typed);
 
 // "#,###0." followed by `decimals` times "#": quantities (intZeroNumber) and prices (intPriceNumber).
 QString decimalsPattern(int decimals);

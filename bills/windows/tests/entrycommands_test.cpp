@@ -13,9 +13,11 @@
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 #include "schema/billviews.h"
+#include "testsupport/datetyping.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QLabel>
@@ -245,6 +247,28 @@ TEST_F(EntryCommands, AnyEditMarksTheBillChangedHeaderFieldsAndDateIncluded)
     Dovrak::Testing::messages().answerNext(MessageAnswer::No);
     close();
     EXPECT_EQ(messageTexts(), QStringList{Changed});
+}
+
+// A date typed whole into the bill's date box, after a click or a double-click, is the bill's date
+// and gives its number; a text that is no date is refused when the bill is saved, and nothing is stored.
+TEST_F(EntryCommands, ADateTypedWholeIsTheBillsDate)
+{
+    openNew();
+    fillTransfer();
+    auto *date = control<QDateEdit>(u"thdate"_s);
+    Dovrak::Testing::typeIntoDateBox(date, Dovrak::Testing::DateEntry::Click, u"2024-02-30"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{u"日期格式不正确!"_s});
+    EXPECT_EQ(bills(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+
+    Dovrak::Testing::typeIntoDateBox(date, Dovrak::Testing::DateEntry::DoubleClick, u"2024-04-02"_s);
+    EXPECT_EQ(control<QLineEdit>(u"txtBillNo"_s)->text(), u"DB24040001"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{Saved});
+    EXPECT_EQ(
+        value(u"SELECT fbillno || '|' || fdate FROM icstockbill WHERE finterid = ?"_s, {m_window->context().billId}).toString(),
+        u"DB24040001|2024-04-02"_s);
 }
 
 TEST_F(EntryCommands, TheDateRefillsTheNumberAndAStoredBillKeepsItsSerial)

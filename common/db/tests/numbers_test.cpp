@@ -356,32 +356,35 @@ TEST(HoldsNumber, IntegersAndFloatingPointOnly)
         EXPECT_EQ(holdsNumber(c.value), c.number) << c.value.typeName();
 }
 
-// A figure as a text that travels to a step that reads it again: every digit the double holds, no
-// exponent, and it reads back as the same double.
-TEST(DecimalText, TheShortestDecimalOfTheDoubleWrittenOutInFull)
+// A figure that goes on as text (a record's typed values, a search value) is written as the decimal it
+// stands for, never in exponent form, and reads back as that figure.
+TEST(DecimalText, WritesTheHeldDecimalWithoutExponentAndReadsBack)
 {
     const struct
     {
         double value;
         QString text;
+        double readBack;
     } cases[] = {
-        {123456789012.3456, u"123456789012.3456"_s}, // 16 significant digits
-        {999999999999.9999, u"999999999999.9999"_s}, // within a unit of 1e12 in the last place
-        {1e-5, u"0.00001"_s},
-        {-0.000123, u"-0.000123"_s},
-        {0.1, u"0.1"_s},
-        {0.1 + 0.2, u"0.30000000000000004"_s}, // what the double holds, not what it was meant to be
-        {1e20, u"100000000000000000000"_s},
-        {-2.0, u"-2"_s},
-        {-0.0, u"0"_s},
-        {1.0 / 3, u"0.3333333333333333"_s},
+        {0.00001, u"0.00001"_s, 0.00001},
+        {0.000001, u"0.000001"_s, 0.000001},
+        {-0.00001, u"-0.00001"_s, -0.00001},
+        {1e15, u"1000000000000000"_s, 1e15},
+        {1e20, u"100000000000000000000"_s, 1e20},
+        {123456789012.3456, u"123456789012.3456"_s, 123456789012.3456},
+        {1001, u"1001"_s, 1001},
+        {-2.5, u"-2.5"_s, -2.5},
+        {0.1 + 0.2, u"0.3"_s, 0.3},
+        {-0.0, u"0"_s, 0},
+        {1e-12, u"0"_s, 0},
+        // A quotient whose 15 digits lie too far from it keeps the digits that read back as itself.
+        {10.0 / 3.0, u"3.3333333333333335"_s, 10.0 / 3.0},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(decimalText(c.value), c.text) << c.value;
-        EXPECT_EQ(decimalText(c.value).toDouble(), c.value) << c.value;
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(decimalText(c.value), c.text);
+        EXPECT_EQ(readFigure(decimalText(c.value)), c.readBack);
     }
-    EXPECT_EQ(decimalText(std::nextafter(0.0, 1.0)).size(), 326); // "0." and 324 digits
-    EXPECT_EQ(decimalText(std::nextafter(0.0, 1.0)).toDouble(), std::nextafter(0.0, 1.0));
     EXPECT_EQ(decimalText(HUGE_VAL), u"数值溢出"_s);
-    EXPECT_EQ(decimalText(std::nan("")), u"无效数值"_s);
+    EXPECT_FALSE(readFigure(decimalText(std::nan(""))).has_value());
 }
