@@ -2,9 +2,9 @@
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
-#include "common/stock/linestatement.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -137,7 +137,7 @@ struct StoredLevel
     bool notBelow(double qty) const { return kind == Kind::Text || (kind == Kind::Number && qty <= value); }
 };
 
-StoredLevel storedLevel(const Stock::BillLineStatement &row, int column)
+StoredLevel storedLevel(const Db::SqliteStatement &row, int column)
 {
     switch (row.type(column)) {
     case SQLITE_NULL:
@@ -194,7 +194,7 @@ void addHeld(const HeldStock &row, StockSums &sums)
 // kept in their stored order. `items` gives room for the sums at once.
 Result<StockSums> stockByItem(const QSqlDatabase &db, size_t items)
 {
-    Stock::BillLineStatement rows(db);
+    Db::SqliteStatement rows(db);
     // A row without a warehouse reads as the smallest integer, first as NULL is first in the index
     // (warehouse ids are integers): the row is read without a question for its warehouse's type.
     if (const Status prepared = rows.prepare(
@@ -242,7 +242,7 @@ class SharedColumn
 public:
     explicit SharedColumn(int column) : m_column(column) { }
 
-    QString text(const Stock::BillLineStatement &row)
+    QString text(const Db::SqliteStatement &row)
     {
         const std::string_view bytes = row.text(m_column);
         if (m_read && bytes == m_lastBytes)
@@ -295,7 +295,7 @@ Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &crite
     if (!stock)
         return stock.status();
     const Query::Condition condition = noticeCodeCondition(m_layout, criteria);
-    Stock::BillLineStatement items(db);
+    Db::SqliteStatement items(db);
     // The model and unit as stored: SQLite copies the text of an ifnull() for every row.
     const QString sql = QStringLiteral("SELECT fitemid, fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty FROM "
                                        "(SELECT fitemid, fnumber AS fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty "
