@@ -150,20 +150,12 @@ Status SqliteStatement::bind(int place, const QVariant &value)
     return bindAsTheDriver(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
 }
 
-Status SqliteStatement::bind(int place, qint64 value)
-{
-    return sqlite3_bind_int64(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
-}
-
-Status SqliteStatement::bind(int place, double value)
-{
-    return sqlite3_bind_double(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
-}
-
 Result<bool> SqliteStatement::run(const QVariantList &values)
 {
-    if (const QString refused = refusedWhileWaiting(QString::fromUtf8(sqlite3_sql(m_statement))); !refused.isEmpty())
-        return Result<bool>::failure(refused);
+    if (insideBusyWaitSign()) {
+        refuseStep();
+        return failure().problem();
+    }
     sqlite3_reset(m_statement);
     if (values.size() != sqlite3_bind_parameter_count(m_statement))
         return Result<bool>::failure(QStringLiteral("Parameter count mismatch"));
@@ -181,7 +173,7 @@ Result<bool> SqliteStatement::next()
         return true;
     if (stepped == SQLITE_DONE)
         return false;
-    const Problem problem = m_refused ? failure().problem() : failure(QStringLiteral("Unable to fetch row"));
+    const Problem problem = refused() ? failure().problem() : failure(QStringLiteral("Unable to fetch row"));
     sqlite3_reset(m_statement);
     return problem;
 }
@@ -218,7 +210,7 @@ int SqliteStatement::refuseStep()
 
 Status SqliteStatement::failure() const
 {
-    if (m_refused)
+    if (refused())
         return Status::failure(StatementRefusedWhileWaiting);
     return Status::failure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString());
 }

@@ -67,8 +67,14 @@ public:
     // Binds the values to the places from `first` on (numbered from 0), as the driver binds them.
     Status bind(int first, const QVariantList &values);
     Status bind(int place, const QVariant &value);
-    Status bind(int place, qint64 value);
-    Status bind(int place, double value);
+    Status bind(int place, qint64 value)
+    {
+        return sqlite3_bind_int64(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
+    }
+    Status bind(int place, double value)
+    {
+        return sqlite3_bind_double(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
+    }
 
     // Starts the statement over with `values` for its placeholders, in order, and runs it to its first
     // row (true) or its end (false). Its errors are worded as the driver's.
@@ -81,7 +87,6 @@ public:
     {
         if (insideBusyWaitSign()) [[unlikely]]
             return refuseStep();
-        m_refused = false;
         return sqlite3_step(m_statement);
     }
     // Starts the statement over with the values bound, and lets go of the row it stood on (and of the
@@ -120,11 +125,15 @@ public:
 private:
     // Logs and refuses a step inside the busy-wait sign.
     int refuseStep();
+    // Whether the last step was refused, inside the sign that still runs.
+    bool refused() const { return m_refused && insideBusyWaitSign(); }
     Problem failure(const QString &doing) const;
 
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_statement = nullptr;
-    bool m_refused = false; // the last step was refused inside the sign
+    // A step was refused inside a sign: what failure() says while that sign runs. Set where a step is
+    // refused and never cleared, so that a step outside a sign costs no more than its look at the sign.
+    bool m_refused = false;
 };
 
 } // namespace Dovrak::Db
