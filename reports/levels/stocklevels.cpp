@@ -11,10 +11,12 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace Dovrak::Levels {
 
@@ -268,33 +270,70 @@ Report::Table emptyNoticeTable(NoticeLayout layout, const NoticeSettings &settin
     return Report::Table(noticeColumns(layout, settings));
 }
 
-NoticeRows::NoticeRows(NoticeLayout layout, const NoticeSettings &settings)
-    : m_header(noticeColumns(layout, settings)), m_layout(layout), m_decimals(settings.quantityDecimals)
-{ }
+// The comparison as read: the layout's columns, a record per view row and the sums of the total row.
+struct NoticeRows::Data
+{
+    // One view row as read: the texts and the unrounded levels and stock (NULL: not set).
+    struct Record
+    {
+        QString code;
+        QString name;
+        QString model;
+        QString unit;
+        QString batch;
+        double minQty = 0;
+        double maxQty = 0;
+        double qty = 0;
+        bool hasMin = false;
+        bool hasMax = false;
+        bool hasQty = false;
+    };
+
+    Data(NoticeLayout layout, const NoticeSettings &settings)
+        : header(noticeColumns(layout, settings)), layout(layout), decimals(settings.quantityDecimals)
+    { }
+
+    // The rows of vGNotice (the window and the query window per item) or of vGNoticeBatchno that the
+    // criteria keep, in code order (and batch order), added to the rows.
+    Status readItems(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    Status readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    // Adds a row read, to the totals too.
+    void add(Record &&record);
+
+    Report::Table header;
+    NoticeLayout layout;
+    int decimals = 0;
+    std::vector<Record> rows;
+    double stockSum = 0; // the rounded stock cells
+    double overSum = 0;  // the unrounded differences
+    double shortSum = 0;
+};
+
+NoticeRows::NoticeRows(std::shared_ptr<const Data> data) : RowsWithTotal(data), m_data(std::move(data)) { }
 
 Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
                               const NoticeSettings &settings)
 {
-    NoticeRows rows(layout, settings);
+    auto data = std::make_shared<NoticeRows::Data>(layout, settings);
     // The view has a row per item (per batch: at least one), so the item count gives room for every
     // row at once instead of growing the list row by row.
     if (const Result<QVariant> items = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem")); items)
-        rows.m_records.reserve(size_t(std::max(0, items->toInt())));
-    const Status read = layout == NoticeLayout::PerBatch ? rows.readBatches(db, criteria) : rows.readItems(db, criteria);
+        data->rows.reserve(size_t(std::max(0, items->toInt())));
+    const Status read = layout == NoticeLayout::PerBatch ? data->readBatches(db, criteria) : data->readItems(db, criteria);
     if (!read)
         return Result<NoticeRows>(read.problem());
-    return rows;
+    return NoticeRows(std::move(data));
 }
 
-Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &criteria)
+Status NoticeRows::Data::readItems(const QSqlDatabase &db, const NoticeCriteria &criteria)
 {
     // The rows of vGNotice, read from its tables: the view's sums of current stock cost SQLite a look-up
     // of the stock table for every row of the item and warehouse index, and more than the rest of the
     // comparison.
-    const Result<StockSums> stock = stockByItem(db, m_records.capacity());
+    const Result<StockSums> stock = stockByItem(db, rows.capacity());
     if (!stock)
         return stock.status();
-    const Query::Condition condition = noticeCodeCondition(m_layout, criteria);
+    const Query::Condition condition = noticeCodeCondition(layout, criteria);
     Db::SqliteStatement items(db);
     // The model and unit as stored: SQLite copies the text of an ifnull() for every row.
     const QString sql = QStringLiteral("SELECT fitemid, fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty FROM "
@@ -312,7 +351,7 @@ Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &crite
         const double qty = stockOf(*stock, items.integer(0));
         const StoredLevel min = storedLevel(items, 5);
         const StoredLevel max = storedLevel(items, 6);
-        if (!keptState(m_layout, criteria, qty, min, max))
+        if (!keptState(layout, criteria, qty, min, max))
             continue;
         add({.code = items.textOf(1),
              .name = items.textOf(2),
@@ -329,9 +368,9 @@ Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &crite
     return stepped == SQLITE_DONE ? Status() : items.failure();
 }
 
-Status NoticeRows::readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria)
+Status NoticeRows::Data::readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria)
 {
-    const Query::Condition condition = noticeCondition(m_layout, criteria);
+    const Query::Condition condition = noticeCondition(layout, criteria);
     const QString sql = QStringLiteral("SELECT fItemNumber, fItemName, fmodel, fMinQty, fMaxQty, fQty, fUnit, fBatchno "
                                        "FROM vGNoticeBatchno")
         + condition.where() + QStringLiteral(" ORDER BY fItemNumber, fBatchno");
@@ -362,36 +401,19 @@ Status NoticeRows::readBatches(const QSqlDatabase &db, const NoticeCriteria &cri
     return {};
 }
 
-void NoticeRows::add(Record &&record)
+void NoticeRows::Data::add(Record &&record)
 {
     // The total adds the rounded stock cells, and 超出 and 缺少 unrounded.
     if (record.hasQty)
-        m_stockSum += Round(record.qty, m_decimals);
+        stockSum += Round(record.qty, decimals);
     if (record.hasQty && record.hasMax && record.qty > record.maxQty)
-        m_overSum += record.qty - record.maxQty;
+        overSum += record.qty - record.maxQty;
     if (record.hasQty && record.hasMin && record.qty < record.minQty)
-        m_shortSum += record.minQty - record.qty;
-    m_records.push_back(std::move(record));
+        shortSum += record.minQty - record.qty;
+    rows.push_back(std::move(record));
 }
 
-int NoticeRows::rowCount() const
-{
-    // The total row follows the others when any row was read.
-    return m_records.empty() ? 0 : int(m_records.size()) + 1;
-}
-
-Report::RowKind NoticeRows::rowKind(int r) const
-{
-    return isTotal(r) ? Report::RowKind::Total : Report::RowKind::Data;
-}
-
-bool NoticeRows::rowHidden(int r) const
-{
-    Q_UNUSED(r);
-    return false;
-}
-
-Report::DrillKeys NoticeRows::drillKeys(int r) const
+Report::DrillKeys NoticeRows::dataKeys(int r) const
 {
     Q_UNUSED(r);
     return {};
@@ -399,26 +421,27 @@ Report::DrillKeys NoticeRows::drillKeys(int r) const
 
 std::optional<double> NoticeRows::number(int r, int c) const
 {
-    const NoticeColumns at(m_layout);
+    const Data &data = *m_data;
+    const NoticeColumns at(data.layout);
     // Levels and stock that are 0 show empty, in the total row too, and so do totals of nothing over or
     // short.
     const auto shown = [](double value) { return isZero(value) ? std::nullopt : std::optional<double>(value); };
     if (isTotal(r)) {
         if (c == at.qty)
-            return shown(m_stockSum);
-        if (m_layout == NoticeLayout::Window && c == at.over)
-            return shown(m_overSum);
-        if (m_layout == NoticeLayout::Window && c == at.shortBy)
-            return shown(m_shortSum);
+            return shown(data.stockSum);
+        if (data.layout == NoticeLayout::Window && c == at.over)
+            return shown(data.overSum);
+        if (data.layout == NoticeLayout::Window && c == at.shortBy)
+            return shown(data.shortSum);
         return std::nullopt;
     }
-    const Record &record = m_records[size_t(r)];
+    const Data::Record &record = data.rows[size_t(r)];
     if (c == at.minQty)
-        return record.hasMin ? shown(Round(record.minQty, m_decimals)) : std::nullopt;
+        return record.hasMin ? shown(Round(record.minQty, data.decimals)) : std::nullopt;
     if (c == at.maxQty)
-        return record.hasMax ? shown(Round(record.maxQty, m_decimals)) : std::nullopt;
+        return record.hasMax ? shown(Round(record.maxQty, data.decimals)) : std::nullopt;
     if (c == at.qty)
-        return record.hasQty ? shown(Round(record.qty, m_decimals)) : std::nullopt;
+        return record.hasQty ? shown(Round(record.qty, data.decimals)) : std::nullopt;
     // Over and short from the unrounded figures; a level not set compares with nothing.
     if (c == at.over && record.hasQty && record.hasMax && record.qty > record.maxQty)
         return record.qty - record.maxQty;
@@ -429,10 +452,11 @@ std::optional<double> NoticeRows::number(int r, int c) const
 
 QString NoticeRows::text(int r, int c) const
 {
-    const NoticeColumns at(m_layout);
+    const Data &data = *m_data;
+    const NoticeColumns at(data.layout);
     if (isTotal(r))
         return c == 1 ? QStringLiteral("合计") : QString();
-    const Record &record = m_records[size_t(r)];
+    const Data::Record &record = data.rows[size_t(r)];
     if (c == 1)
         return record.code;
     if (c == 2)
