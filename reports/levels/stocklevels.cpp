@@ -4,7 +4,7 @@
 #include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
-#include "common/stock/linestatement.h"
+#include "common/db/sqlitestatement.h"
 #include "common/stock/stocklevel.h"
 
 #include <QSet>
@@ -104,7 +104,7 @@ Query::Condition noticeCodeCondition(NoticeLayout layout, const NoticeCriteria &
 }
 
 // A level as the statement reads it.
-StockLevel storedLevel(const Stock::BillLineStatement &row, int column)
+StockLevel storedLevel(const Db::SqliteStatement &row, int column)
 {
     switch (row.type(column)) {
     case SQLITE_NULL:
@@ -140,7 +140,7 @@ using StockSums = std::vector<std::pair<qint64, double>>;
 // at once.
 Result<StockSums> stockByItem(const QSqlDatabase &db, size_t items)
 {
-    Stock::BillLineStatement rows(db);
+    Db::SqliteStatement rows(db);
     if (const Status prepared = rows.prepare(QStringLiteral("SELECT fitemid, fqty FROM tblTimeStock")); !prepared)
         return Result<StockSums>(prepared.problem());
     StockSums sums;
@@ -187,7 +187,7 @@ class SharedColumn
 public:
     explicit SharedColumn(int column) : m_column(column) { }
 
-    QString text(const Stock::BillLineStatement &row)
+    QString text(const Db::SqliteStatement &row)
     {
         const std::string_view bytes = row.text(m_column);
         if (m_read && bytes == m_lastBytes)
@@ -213,34 +213,73 @@ Report::Table emptyNoticeTable(NoticeLayout layout, const NoticeSettings &settin
     return Report::Table(noticeColumns(layout, settings));
 }
 
-NoticeRows::NoticeRows(NoticeLayout layout, const NoticeSettings &settings)
-    : m_header(noticeColumns(layout, settings)), m_layout(layout), m_decimals(settings.quantityDecimals)
-{ }
+// The comparison as read: the layout's columns, a record per view row and the sums of the total row.
+struct NoticeRows::Data
+{
+    // One view row as read: the texts and the unrounded levels and stock (NULL: not set).
+    struct Record
+    {
+        QString code;
+        QString name;
+        QString model;
+        QString unit;
+        QString batch;
+        StockLevel min;
+        StockLevel max;
+        double qty = 0;
+        bool hasQty = false;
+    };
+
+    Data(NoticeLayout layout, const NoticeSettings &settings)
+        : header(noticeColumns(layout, settings)), layout(layout), decimals(settings.quantityDecimals)
+    { }
+
+    // The rows of vGNotice (the window and the query window per item) or of vGNoticeBatchno that the
+    // criteria keep, in code order (and batch order), added to the rows.
+    Status readItems(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    Status readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    // Adds a row read, to the totals too.
+    void add(Record &&record);
+    // How far the stock lies above the maximum or below the minimum, where it does by more than a
+    // double's own error; nothing where it does not or the level is not set.
+    static std::optional<double> overBy(const Record &record);
+    static std::optional<double> shortBy(const Record &record);
+
+    Report::Table header;
+    NoticeLayout layout;
+    int decimals = 0;
+    std::vector<Record> rows;
+    double stockSum = 0; // the rounded stock cells
+    double overSum = 0;  // the unrounded differences
+    double shortSum = 0;
+};
+
+NoticeRows::NoticeRows(std::shared_ptr<const Data> data) : RowsWithTotal(data), m_data(std::move(data)) { }
 
 Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
                               const NoticeSettings &settings)
 {
-    NoticeRows rows(layout, settings);
+    auto data = std::make_shared<NoticeRows::Data>(layout, settings);
     // The view has a row per item (per batch: at least one), so the item count gives room for every
     // row at once instead of growing the list row by row.
     if (const Result<QVariant> items = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem")); items)
-        rows.m_records.reserve(size_t(std::max(0, items->toInt())));
-    const Status read = layout == NoticeLayout::PerBatch ? rows.readBatches(db, criteria) : rows.readItems(db, criteria);
+        data->rows.reserve(size_t(std::max(0, items->toInt())));
+    const Status read = layout == NoticeLayout::PerBatch ? data->readBatches(db, criteria) : data->readItems(db, criteria);
     if (!read)
         return Result<NoticeRows>(read.problem());
-    return rows;
+    return NoticeRows(std::move(data));
 }
 
-Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &criteria)
+Status NoticeRows::Data::readItems(const QSqlDatabase &db, const NoticeCriteria &criteria)
 {
     // The rows of vGNotice, read from its tables: the view's sums of current stock cost SQLite a look-up
     // of the stock table for every row of the item and warehouse index, and more than the rest of the
     // comparison.
-    const Result<StockSums> stock = stockByItem(db, m_records.capacity());
+    const Result<StockSums> stock = stockByItem(db, rows.capacity());
     if (!stock)
         return stock.status();
-    const Query::Condition condition = noticeCodeCondition(m_layout, criteria);
-    Stock::BillLineStatement items(db);
+    const Query::Condition condition = noticeCodeCondition(layout, criteria);
+    Db::SqliteStatement items(db);
     // The model and unit as stored: SQLite copies the text of an ifnull() for every row.
     const QString sql = QStringLiteral("SELECT fitemid, fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty FROM "
                                        "(SELECT fitemid, fnumber AS fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty "
@@ -257,7 +296,7 @@ Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &crite
         const double qty = stockOf(*stock, items.integer(0));
         const StockLevel min = storedLevel(items, 5);
         const StockLevel max = storedLevel(items, 6);
-        if (!keptState(m_layout, criteria, qty, min, max))
+        if (!keptState(layout, criteria, qty, min, max))
             continue;
         add({.code = items.textOf(1),
              .name = items.textOf(2),
@@ -272,9 +311,9 @@ Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &crite
     return stepped == SQLITE_DONE ? Status() : items.failure();
 }
 
-Status NoticeRows::readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria)
+Status NoticeRows::Data::readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria)
 {
-    const Query::Condition condition = noticeCodeCondition(m_layout, criteria);
+    const Query::Condition condition = noticeCodeCondition(layout, criteria);
     const QString sql = QStringLiteral("SELECT fItemNumber, fItemName, fmodel, fMinQty, fMaxQty, fQty, fUnit, fBatchno "
                                        "FROM vGNoticeBatchno")
         + condition.where() + QStringLiteral(" ORDER BY fItemNumber, fBatchno");
@@ -288,7 +327,7 @@ Status NoticeRows::readBatches(const QSqlDatabase &db, const NoticeCriteria &cri
         const StockLevel min = StockLevel::of(query->value(3));
         const StockLevel max = StockLevel::of(query->value(4));
         const QVariant qty = query->value(5);
-        if (!keptState(m_layout, criteria, qty.toDouble(), min, max))
+        if (!keptState(layout, criteria, qty.toDouble(), min, max))
             continue;
         add({.code = query->value(0).toString(),
              .name = query->value(1).toString(),
@@ -305,49 +344,32 @@ Status NoticeRows::readBatches(const QSqlDatabase &db, const NoticeCriteria &cri
     return {};
 }
 
-void NoticeRows::add(Record &&record)
+void NoticeRows::Data::add(Record &&record)
 {
     // The total adds the rounded stock cells, and 超出 and 缺少 unrounded.
     if (record.hasQty)
-        m_stockSum += Round(record.qty, m_decimals);
-    m_overSum += overBy(record).value_or(0.0);
-    m_shortSum += shortBy(record).value_or(0.0);
-    m_records.push_back(std::move(record));
+        stockSum += Round(record.qty, decimals);
+    overSum += overBy(record).value_or(0.0);
+    shortSum += shortBy(record).value_or(0.0);
+    rows.push_back(std::move(record));
 }
 
 // A level set as a text takes part with the number read from it.
-std::optional<double> NoticeRows::overBy(const Record &record)
+std::optional<double> NoticeRows::Data::overBy(const Record &record)
 {
     if (record.hasQty && record.max.isSet() && compareFigures(record.qty, record.max.value) > 0)
         return record.qty - record.max.value;
     return std::nullopt;
 }
 
-std::optional<double> NoticeRows::shortBy(const Record &record)
+std::optional<double> NoticeRows::Data::shortBy(const Record &record)
 {
     if (record.hasQty && record.min.isSet() && compareFigures(record.qty, record.min.value) < 0)
         return record.min.value - record.qty;
     return std::nullopt;
 }
 
-int NoticeRows::rowCount() const
-{
-    // The total row follows the others when any row was read.
-    return m_records.empty() ? 0 : int(m_records.size()) + 1;
-}
-
-Report::RowKind NoticeRows::rowKind(int r) const
-{
-    return isTotal(r) ? Report::RowKind::Total : Report::RowKind::Data;
-}
-
-bool NoticeRows::rowHidden(int r) const
-{
-    Q_UNUSED(r);
-    return false;
-}
-
-Report::DrillKeys NoticeRows::drillKeys(int r) const
+Report::DrillKeys NoticeRows::dataKeys(int r) const
 {
     Q_UNUSED(r);
     return {};
@@ -355,40 +377,40 @@ Report::DrillKeys NoticeRows::drillKeys(int r) const
 
 std::optional<double> NoticeRows::number(int r, int c) const
 {
-    const NoticeColumns at(m_layout);
+    const NoticeColumns at(m_data->layout);
     // Levels and stock that are 0 show empty, in the total row too, and so do totals of nothing over or
     // short.
     const auto shown = [](double value) { return isZero(value) ? std::nullopt : std::optional<double>(value); };
     if (isTotal(r)) {
         if (c == at.qty)
-            return shown(m_stockSum);
-        if (m_layout == NoticeLayout::Window && c == at.over)
-            return shown(m_overSum);
-        if (m_layout == NoticeLayout::Window && c == at.shortBy)
-            return shown(m_shortSum);
+            return shown(m_data->stockSum);
+        if (m_data->layout == NoticeLayout::Window && c == at.over)
+            return shown(m_data->overSum);
+        if (m_data->layout == NoticeLayout::Window && c == at.shortBy)
+            return shown(m_data->shortSum);
         return std::nullopt;
     }
-    const Record &record = m_records[size_t(r)];
+    const Data::Record &record = m_data->rows[size_t(r)];
     if (c == at.minQty)
-        return record.min.isSet() ? shown(Round(record.min.value, m_decimals)) : std::nullopt;
+        return record.min.isSet() ? shown(Round(record.min.value, m_data->decimals)) : std::nullopt;
     if (c == at.maxQty)
-        return record.max.isSet() ? shown(Round(record.max.value, m_decimals)) : std::nullopt;
+        return record.max.isSet() ? shown(Round(record.max.value, m_data->decimals)) : std::nullopt;
     if (c == at.qty)
-        return record.hasQty ? shown(Round(record.qty, m_decimals)) : std::nullopt;
+        return record.hasQty ? shown(Round(record.qty, m_data->decimals)) : std::nullopt;
     // Over and short from the unrounded figures; a level not set compares with nothing.
     if (c == at.over)
-        return overBy(record);
+        return Data::overBy(record);
     if (c == at.shortBy)
-        return shortBy(record);
+        return Data::shortBy(record);
     return std::nullopt;
 }
 
 QString NoticeRows::text(int r, int c) const
 {
-    const NoticeColumns at(m_layout);
+    const NoticeColumns at(m_data->layout);
     if (isTotal(r))
         return c == 1 ? QStringLiteral("合计") : QString();
-    const Record &record = m_records[size_t(r)];
+    const Data::Record &record = m_data->rows[size_t(r)];
     if (c == 1)
         return record.code;
     if (c == 2)

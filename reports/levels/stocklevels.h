@@ -2,13 +2,13 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
-#include "common/report/compactrows.h"
+#include "common/report/rowswithtotal.h"
 #include "common/report/table.h"
-#include "common/stock/stocklevel.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -72,59 +72,20 @@ struct NoticeSettings
 
 // The rows of the comparison kept compactly for the result window: a record per view row, its cells
 // (the rounded levels and stock, 超出 and 缺少, the emptied zeros) and the total row worked out as
-// they are read. The same cells as the comparison's Report::Table in half its memory.
-class NoticeRows final : public Report::CompactRows
+// they are read. The same cells as the comparison's Report::Table in half its memory. No row drills down.
+class NoticeRows final : public Report::RowsWithTotal
 {
 public:
-    // The layout's columns without rows.
-    NoticeRows(NoticeLayout layout, const NoticeSettings &settings);
+    struct Data;
 
-    int rowCount() const override;
-    Report::RowKind rowKind(int r) const override;
-    bool rowHidden(int r) const override;
-    Report::DrillKeys drillKeys(int r) const override;
+    explicit NoticeRows(std::shared_ptr<const Data> data);
 
 private:
-    friend Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
-                                         const NoticeSettings &settings);
-
-    // One view row as read: the texts and the unrounded levels and stock (NULL: not set).
-    struct Record
-    {
-        QString code;
-        QString name;
-        QString model;
-        QString unit;
-        QString batch;
-        Stock::StockLevel min;
-        Stock::StockLevel max;
-        double qty = 0;
-        bool hasQty = false;
-    };
-
-    // The rows of vGNotice (the window and the query window per item) or of vGNoticeBatchno that the
-    // criteria keep, in code order (and batch order), added to the rows.
-    Status readItems(const QSqlDatabase &db, const NoticeCriteria &criteria);
-    Status readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria);
-    // Adds a row read, to the totals too.
-    void add(Record &&record);
-    // How far the stock lies above the maximum or below the minimum, where it does by more than a
-    // double's own error; nothing where it does not or the level is not set.
-    static std::optional<double> overBy(const Record &record);
-    static std::optional<double> shortBy(const Record &record);
-
-    bool isTotal(int r) const { return r == int(m_records.size()); }
-    const Report::Table &header() const override { return m_header; }
+    Report::DrillKeys dataKeys(int r) const override;
     std::optional<double> number(int r, int c) const override;
     QString text(int r, int c) const override;
 
-    Report::Table m_header;
-    NoticeLayout m_layout;
-    int m_decimals = 0;
-    std::vector<Record> m_records;
-    double m_stockSum = 0; // the rounded stock cells
-    double m_overSum = 0;  // the unrounded differences
-    double m_shortSum = 0;
+    std::shared_ptr<const Data> m_data;
 };
 
 // The comparison in `layout`, as the result window keeps it. Fails with the database's error.
