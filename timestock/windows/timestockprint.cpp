@@ -97,7 +97,7 @@ void designTemplate(QWidget *owner, const StockGridView &grid, int reportKind)
     {
         DbScope scope;
         if (!scope.ok()) {
-            Print::warnConnectionFailed(Db::openProblem(scope.error()));
+            Print::warnConnectionFailed(scope.status().problem());
             return;
         }
     }
