@@ -39,16 +39,17 @@ protected:
 TEST_F(TimeStockBusySet, TheStockBrowserOfASetAnotherProgramKeepsToItselfSaysItIsBusyNotMissing)
 {
     closeDatabase();
-    Dovrak::Testing::expectBusyNotMissing(m_path, {[&](const QString &path) {
-                                                       session().connectionString = path;
-                                                       resetModuleState();
-                                                       loadSettings();
-                                                   },
-                                                   [&] {
-                                                       browser = std::make_unique<frmTimeStock2>(TimeStockCall{});
-                                                       browser->load();
-                                                   },
-                                                   Db::MsgCannotOpen});
+    Dovrak::Testing::expectBusyNotMissing(m_path,
+                                          {[&](const QString &path) {
+                                               session().connectionString = path;
+                                               resetModuleState();
+                                               loadSettings();
+                                           },
+                                           [&] {
+                                               browser = std::make_unique<frmTimeStock2>(TimeStockCall{});
+                                               browser->load();
+                                           },
+                                           Db::MsgCannotOpen});
 }
 
 } // namespace
