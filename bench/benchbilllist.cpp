@@ -113,20 +113,6 @@ struct PlainListCase
     std::string where; // a condition on the view's columns, written out
 };
 
-// A value of the view as the list holds it: empty for none, a text, a figure.
-Bench::Cell plainListCell(const Bench::Plain::Statement &row, int column)
-{
-    switch (sqlite3_column_type(row.handle(), column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return Bench::Cell(row.number(column));
-    default:
-        return Bench::textCell(row.text(column));
-    }
-}
-
 // Every row the list window `list` shows, the totals row too, and its count of bills and lines beside
 // the plain reading of `listCase`. True when every cell is the same.
 bool listSameCells(const QSqlDatabase &db, const PlainListCase &listCase, Bills::frmMainBillResult &list)
@@ -176,7 +162,7 @@ bool listSameCells(const QSqlDatabase &db, const PlainListCase &listCase, Bills:
         bills += startsBill ? 1 : 0;
         Bench::ShownRow expected{Report::RowKind::Data};
         for (size_t c = 0; c < columns; ++c) {
-            expected.cells.push_back(billLevel[c] && !startsBill ? Bench::Cell() : plainListCell(rows, int(c)));
+            expected.cells.push_back(billLevel[c] && !startsBill ? Bench::Cell() : Bench::storedCell(rows.handle(), int(c)));
             if (summed[c] && std::holds_alternative<double>(expected.cells.back()))
                 sums[c] += std::get<double>(expected.cells.back());
         }

@@ -132,20 +132,14 @@ bool unsignedRole(int role)
     return role == 5 || role == 6 || role == 7 || role == 9 || role == 10;
 }
 
-// A stored value as a line of the viewer holds it: empty for none or an empty text.
+// A stored value as a line of the viewer holds it: empty for none or an empty text; a quantity, price
+// or amount without its sign, a rate as per cent.
 Bench::Cell plainBillCell(const Bench::Plain::Statement &row, int column, int role)
 {
-    switch (sqlite3_column_type(row.handle(), column)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        if (unsignedRole(role))
-            return Bench::Cell(std::fabs(row.number(column)));
-        return Bench::Cell(role == RateRole ? std::fabs(row.number(column)) * 100 : row.number(column));
-    default:
-        return Bench::textCell(row.text(column));
-    }
+    Bench::Cell cell = Bench::storedCell(row.handle(), column);
+    if (std::holds_alternative<double>(cell) && (unsignedRole(role) || role == RateRole))
+        cell = std::fabs(std::get<double>(cell)) * (role == RateRole ? 100 : 1);
+    return cell;
 }
 
 // Every cell of the viewer's lines (fps1, the rows after the last line empty) and of its totals (fps2)

@@ -4,6 +4,8 @@
 #include "common/report/table.h"
 #include "common/report/tablesource.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +36,20 @@ Cell variantCell(const QVariant &value)
     bool number = false;
     const double figure = value.toDouble(&number);
     return number ? Cell(figure) : textCell(value.toString());
+}
+
+Cell storedCell(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return Cell(sqlite3_column_double(statement, column));
+    default:
+        return textCell(std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                         size_t(sqlite3_column_bytes(statement, column))));
+    }
 }
 
 Cell shownFigure(double value)

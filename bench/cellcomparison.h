@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace Dovrak::Report {
 class TableSource;
 enum class RowKind : std::uint8_t;
@@ -38,6 +40,9 @@ Cell figureCell(std::optional<double> figure);
 // A cell as a grid or a report holds it in a variant: empty for none (or an empty text), a text for a
 // text, a figure for any number.
 Cell variantCell(const QVariant &value);
+// A column of the row `statement` stands on, as a grid that reads it through Qt holds it: empty for
+// NULL (or an empty text), a figure for a number, a text for anything else.
+Cell storedCell(sqlite3_stmt *statement, int column);
 // A figure as the reports show it: empty where it would read 0.
 Cell shownFigure(double value);
 // A price as the reports show it: the amount over the quantity rounded half to even to `decimals`,
