@@ -8,13 +8,22 @@
 //     back or reversed between runs);
 //   - the carry-forward at December after eleven closes: carryForward, beside the bare deletes plus
 //     two grouped stock sums.
-// At the end the peak memory of the process.
+// At the end the peak memory of the process; then, on a fresh copy, the stock that 调整即时库存 leaves
+// (every row of tblTimeStock) and the unaudited list of September set beside plain readings on the
+// SQLite C API — the opening rows and the counted lines summed by item and warehouse by the posting
+// rules, the groups that hold nothing left out; the month's uncancelled unaudited bills by date and
+// number — each figure to half its last shown decimal. Ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
+#include "bench/plainreading.h"
+#include "bench/sqlitetrace.h"
 #include "common/db/connection.h"
+#include "common/db/dates.h"
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
+#include "common/report/table.h"
 #include "common/stock/stockrebuild.h"
 #include "main/core/period/periodwork.h"
 
@@ -25,8 +34,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -108,6 +125,141 @@ Result<Copy> freshCopy(const QString &source, const QString &folder, const QStri
     if (!db)
         return Result<Copy>(db.problem());
     return Copy{path, *db};
+}
+
+// The quantity decimals of the set (tblSystemInfo row 8): none for an empty value, two without the row.
+int plainQuantityDecimals(sqlite3 *db)
+{
+    Bench::Plain::Statement row(db, "SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8");
+    if (!row.next())
+        return 2;
+    const std::string text(row.text(0));
+    return text.empty() ? 0 : std::atoi(text.c_str());
+}
+
+// Every row of current stock beside the plain rebuild: the opening data's balance rows (no period type
+// 1 or 2) and the lines of the uncancelled bills — receipts and stocktakes at fstockid1, issues out of
+// it, transfers into fstockid1 and out of fstockid2 — summed by item and warehouse, the groups whose
+// quantity and amount both show as zero left out. True when every cell is the same.
+bool stockSameCells(sqlite3 *db)
+{
+    std::map<std::pair<sqlite3_int64, sqlite3_int64>, std::pair<double, double>> sums;
+    Bench::Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
+    while (openings.next()) {
+        auto &sum = sums[{openings.integer(0), openings.integer(1)}];
+        sum.first += openings.number(2);
+        sum.second += openings.number(3);
+    }
+    Bench::Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
+                                         " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
+    Bench::Plain::Bills bills;
+    Bench::Plain::Statement lines(db, "SELECT finterid, fitemid, fqty, famount FROM icstockbillentry");
+    if (!bills.read(billRows))
+        return false;
+    while (lines.next()) {
+        Bench::Plain::forEachSide(bills[lines.integer(0)], [&](sqlite3_int64 stock, int, double sign) {
+            auto &sum = sums[{lines.integer(1), stock}];
+            sum.first += sign * lines.number(2);
+            sum.second += sign * lines.number(3);
+        });
+    }
+    if (!openings.finished() || !lines.finished())
+        return Bench::Plain::failed(db, "plain rebuild");
+    const int decimals = plainQuantityDecimals(db);
+    Bench::Plain::Statement stock(db, "SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY fitemid, fstockid");
+    Bench::RowComparison comparison({.what = QStringLiteral("the stock 调整即时库存 leaves"), .keyColumns = 2},
+                                    {std::nullopt, std::nullopt, decimals, 2});
+    qint64 expectedRows = 0;
+    qint64 shownRows = 0;
+    bool more = stock.next();
+    const auto stored = [&] {
+        return Bench::ShownRow{Report::RowKind::Data,
+                               {Bench::Cell(double(stock.integer(0))), Bench::Cell(double(stock.integer(1))),
+                                Bench::Cell(stock.number(2)), Bench::Cell(stock.number(3))}};
+    };
+    for (const auto &[key, sum] : sums) {
+        if (Bench::Plain::roundsToZero(sum.first, decimals) && Bench::Plain::roundsToZero(sum.second, 2))
+            continue;
+        const Bench::ShownRow expected{Report::RowKind::Data,
+                                       {Bench::Cell(double(key.first)), Bench::Cell(double(key.second)), Bench::Cell(sum.first),
+                                        Bench::Cell(sum.second)}};
+        ++expectedRows;
+        // Rows of current stock before this group are rows the plain rebuild lacks.
+        for (; more && std::pair(stock.integer(0), stock.integer(1)) < key; more = stock.next()) {
+            const Bench::ShownRow extra = stored();
+            comparison.compare(++shownRows, &extra, nullptr);
+        }
+        if (more && std::pair(stock.integer(0), stock.integer(1)) == key) {
+            const Bench::ShownRow row = stored();
+            comparison.compare(++shownRows, &row, &expected);
+            more = stock.next();
+        } else {
+            comparison.compare(expectedRows, nullptr, &expected);
+        }
+    }
+    for (; more; more = stock.next()) {
+        const Bench::ShownRow extra = stored();
+        comparison.compare(++shownRows, &extra, nullptr);
+    }
+    return (stock.finished() || Bench::Plain::failed(db, "current stock")) && comparison.finish(shownRows, expectedRows);
+}
+
+// The unaudited list of the month of `day` beside the plain reading of the month's uncancelled,
+// unaudited bills of a type, by date, number (letters without their case) and id. True when every cell
+// is the same.
+bool unCheckedSameCells(const QSqlDatabase &db, const QDate &day)
+{
+    const auto bills = Period::unCheckedBills(db, day);
+    if (!bills)
+        return check(bills.status(), "unCheckedBills");
+    sqlite3 *handle = Bench::sqliteHandle(db);
+    const QDate first(day.year(), day.month(), 1);
+    Bench::Plain::Statement types(handle, "SELECT ftypeid, fNewBillName FROM tblMaxBillNo");
+    bool read = true;
+    const std::unordered_map<sqlite3_int64, std::string> names = Bench::Plain::readNames(types, &read);
+    Bench::Plain::Statement rows(handle, "SELECT finterid, ftrantype, fbillno, fdate FROM icstockbill WHERE fdate >= ? AND fdate < ?"
+                                         " AND fcancellation = 0 AND fstatus = 0 AND ftrantype <> 0");
+    if (!read || !rows.bind(1, Db::isoDate(first).toStdString())
+        || !rows.bind(2, Db::isoDate(first.addMonths(1)).toStdString()))
+        return Bench::Plain::failed(handle, "unaudited bills");
+    struct Listed
+    {
+        sqlite3_int64 id;
+        sqlite3_int64 type;
+        std::string billNo;
+        std::string date;
+    };
+    std::vector<Listed> listed;
+    while (rows.next())
+        listed.push_back({rows.integer(0), rows.integer(1), std::string(rows.text(2)), std::string(rows.text(3))});
+    if (!rows.finished())
+        return Bench::Plain::failed(handle, "unaudited bills");
+    std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        const int number = Bench::Plain::compareCodes(a.billNo, b.billNo);
+        return number != 0 ? number < 0 : a.id < b.id;
+    });
+    Bench::RowComparison comparison({.what = QStringLiteral("本月未审核的单据 of September"), .keyColumns = 1}, {});
+    const qsizetype count = std::max(bills->size(), qsizetype(listed.size()));
+    for (qsizetype r = 0; r < count; ++r) {
+        Bench::ShownRow shown{Report::RowKind::Data};
+        if (r < bills->size()) {
+            const Period::UnCheckedBill &bill = bills->at(r);
+            shown.cells = {Bench::Cell(double(bill.interId)), Bench::Cell(double(bill.tranType)), Bench::textCell(bill.billName),
+                           Bench::textCell(bill.billNo), Bench::textCell(bill.date)};
+        }
+        Bench::ShownRow expected{Report::RowKind::Data};
+        if (size_t(r) < listed.size()) {
+            const Listed &bill = listed[size_t(r)];
+            const auto name = names.find(bill.type);
+            expected.cells = {Bench::Cell(double(bill.id)), Bench::Cell(double(bill.type)),
+                              name != names.end() ? Bench::textCell(std::string_view(name->second)) : Bench::Cell(),
+                              Bench::textCell(std::string_view(bill.billNo)), Bench::textCell(std::string_view(bill.date))};
+        }
+        comparison.compare(r + 1, r < bills->size() ? &shown : nullptr, size_t(r) < listed.size() ? &expected : nullptr);
+    }
+    return comparison.finish(bills->size(), qint64(listed.size()));
 }
 
 } // namespace
@@ -264,5 +416,21 @@ int main(int argc, char **argv)
         Db::closeConnection(u"carry"_s);
     }
     Bench::printPeakMemory();
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+    // What the work leaves, set beside its plain readings once all is timed, on a fresh copy.
+    Result<Copy> fresh = freshCopy(*cached, scratch.path(), u"check"_s);
+    if (!fresh) {
+        std::fprintf(stderr, "%s\n", qPrintable(fresh.error()));
+        return 1;
+    }
+    bool same = check(Stock::updateStock(fresh->db), "updateStock") && stockSameCells(Bench::sqliteHandle(fresh->db));
+    same = unCheckedSameCells(fresh->db, QDate(year, 9, 15)) && same;
+    fresh->db = QSqlDatabase();
+    Db::closeConnection(u"check"_s);
+    if (!same) {
+        std::printf("what the period work leaves differs from its plain reading\n");
+        return 1;
+    }
+    return 0;
 }
