@@ -19,6 +19,7 @@
 #include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
 #include "bench/sqlitetrace.h"
+#include "bench/stockcells.h"
 #include "common/db/connection.h"
 #include "common/db/dates.h"
 #include "common/db/query.h"
@@ -36,9 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -125,83 +124,6 @@ Result<Copy> freshCopy(const QString &source, const QString &folder, const QStri
     if (!db)
         return Result<Copy>(db.problem());
     return Copy{path, *db};
-}
-
-// The quantity decimals of the set (tblSystemInfo row 8): none for an empty value, two without the row.
-int plainQuantityDecimals(sqlite3 *db)
-{
-    Bench::Plain::Statement row(db, "SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 8");
-    if (!row.next())
-        return 2;
-    const std::string text(row.text(0));
-    return text.empty() ? 0 : std::atoi(text.c_str());
-}
-
-// Every row of current stock beside the plain rebuild: the opening data's balance rows (no period type
-// 1 or 2) and the lines of the uncancelled bills — receipts and stocktakes at fstockid1, issues out of
-// it, transfers into fstockid1 and out of fstockid2 — summed by item and warehouse, the groups whose
-// quantity and amount both show as zero left out. True when every cell is the same.
-bool stockSameCells(sqlite3 *db)
-{
-    std::map<std::pair<sqlite3_int64, sqlite3_int64>, std::pair<double, double>> sums;
-    Bench::Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
-    while (openings.next()) {
-        auto &sum = sums[{openings.integer(0), openings.integer(1)}];
-        sum.first += openings.number(2);
-        sum.second += openings.number(3);
-    }
-    Bench::Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
-                                         " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
-    Bench::Plain::Bills bills;
-    Bench::Plain::Statement lines(db, "SELECT finterid, fitemid, fqty, famount FROM icstockbillentry");
-    if (!bills.read(billRows))
-        return false;
-    while (lines.next()) {
-        Bench::Plain::forEachSide(bills[lines.integer(0)], [&](sqlite3_int64 stock, int, double sign) {
-            auto &sum = sums[{lines.integer(1), stock}];
-            sum.first += sign * lines.number(2);
-            sum.second += sign * lines.number(3);
-        });
-    }
-    if (!openings.finished() || !lines.finished())
-        return Bench::Plain::failed(db, "plain rebuild");
-    const int decimals = plainQuantityDecimals(db);
-    Bench::Plain::Statement stock(db, "SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY fitemid, fstockid");
-    Bench::RowComparison comparison({.what = QStringLiteral("the stock 调整即时库存 leaves"), .keyColumns = 2},
-                                    {std::nullopt, std::nullopt, decimals, 2});
-    qint64 expectedRows = 0;
-    qint64 shownRows = 0;
-    bool more = stock.next();
-    const auto stored = [&] {
-        return Bench::ShownRow{Report::RowKind::Data,
-                               {Bench::Cell(double(stock.integer(0))), Bench::Cell(double(stock.integer(1))),
-                                Bench::Cell(stock.number(2)), Bench::Cell(stock.number(3))}};
-    };
-    for (const auto &[key, sum] : sums) {
-        if (Bench::Plain::roundsToZero(sum.first, decimals) && Bench::Plain::roundsToZero(sum.second, 2))
-            continue;
-        const Bench::ShownRow expected{Report::RowKind::Data,
-                                       {Bench::Cell(double(key.first)), Bench::Cell(double(key.second)), Bench::Cell(sum.first),
-                                        Bench::Cell(sum.second)}};
-        ++expectedRows;
-        // Rows of current stock before this group are rows the plain rebuild lacks.
-        for (; more && std::pair(stock.integer(0), stock.integer(1)) < key; more = stock.next()) {
-            const Bench::ShownRow extra = stored();
-            comparison.compare(++shownRows, &extra, nullptr);
-        }
-        if (more && std::pair(stock.integer(0), stock.integer(1)) == key) {
-            const Bench::ShownRow row = stored();
-            comparison.compare(++shownRows, &row, &expected);
-            more = stock.next();
-        } else {
-            comparison.compare(expectedRows, nullptr, &expected);
-        }
-    }
-    for (; more; more = stock.next()) {
-        const Bench::ShownRow extra = stored();
-        comparison.compare(++shownRows, &extra, nullptr);
-    }
-    return (stock.finished() || Bench::Plain::failed(db, "current stock")) && comparison.finish(shownRows, expectedRows);
 }
 
 // The unaudited list of the month of `day` beside the plain reading of the month's uncancelled,
@@ -424,7 +346,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(fresh.error()));
         return 1;
     }
-    bool same = check(Stock::updateStock(fresh->db), "updateStock") && stockSameCells(Bench::sqliteHandle(fresh->db));
+    bool same = check(Stock::updateStock(fresh->db), "updateStock") && Bench::currentStockSameCells(Bench::sqliteHandle(fresh->db), QStringLiteral("the stock 调整即时库存 leaves"));
     same = unCheckedSameCells(fresh->db, QDate(year, 9, 15)) && same;
     fresh->db = QSqlDatabase();
     Db::closeConnection(u"check"_s);
