@@ -14,18 +14,23 @@
 //   same rows, one statement with joins and ORDER BY.
 // With --lines above a million the year's detail list is measured on a million lines as well, and its
 // time and peak memory at both sizes set beside each other (target: at most 4.5 times the time for
-// four times the lines). Once every size is timed, every cell of both detail lists at the lines asked
-// for, the total rows too, is set beside the plain reading's rows laid out as the list lays them out
-// and the totals added up from them, each difference printed (row, column, both values). Prints one
-// line per measurement; ends with 1 where a cell differs.
+// four times the lines). Once every size is timed, on the lines asked for: every page of the ledger of
+// the year and of its second half (every item, opening, line and total rows, and the item line above
+// the grid) is set beside the plain ledger reading's (plainledger.h), and every cell of both detail
+// lists, the total rows too, beside the plain reading's rows laid out as the list lays them out and the
+// totals added up from them, each difference printed (row, column, both values). Prints one line per
+// measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/detailcells.h"
+#include "bench/cellcomparison.h"
 #include "bench/plaindetail.h"
+#include "bench/plainledger.h"
 #include "bench/plainreading.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
 #include "common/db/systeminfo.h"
 #include "common/report/detail.h"
 #include "common/report/windows/resultgrid.h"
@@ -44,6 +49,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -302,6 +308,146 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
     return true;
 }
 
+// The ledger's columns as it lays them out (reports/ledger/ledger.h), and the decimals of its prices.
+namespace PlainLedgerColumn {
+enum : int {
+    BillId,
+    Period,
+    ItemId,
+    YearPeriod,
+    Date,
+    Voucher,
+    BillName,
+    Summary,
+    BillNo,
+    Unit,
+    Warehouse,
+    Project,
+    InQty,
+    OutQty = InQty + 3,
+    BalanceQty = OutQty + 3,
+    Memo = BalanceQty + 3,
+    Count
+};
+} // namespace PlainLedgerColumn
+constexpr int PlainLedgerPriceDecimals = 2;
+
+// A quantity, price and amount from `first` on as the ledger shows them: each figure empty where it is
+// none, the price the amount over the quantity to the price decimals where both are some.
+void putLedgerFigures(Dovrak::Bench::CellRow &cells, int first, double qty, double amount)
+{
+    using Dovrak::Bench::Cell;
+    cells[size_t(first)] = Dovrak::Bench::shownFigure(qty);
+    cells[size_t(first) + 2] = Dovrak::Bench::shownFigure(amount);
+    if (!Dovrak::isZero(qty) && !Dovrak::isZero(amount))
+        cells[size_t(first) + 1] = Cell(Dovrak::Round(amount / qty, PlainLedgerPriceDecimals));
+}
+
+// A row of the plain ledger reading as the ledger shows it for the item `itemId` of unit `unit`.
+Dovrak::Bench::ShownRow plainLedgerRow(const Dovrak::Bench::Plain::LedgerRow &row, sqlite3_int64 itemId, const std::string &unit)
+{
+    using namespace PlainLedgerColumn;
+    using Dovrak::Bench::Cell;
+    using Dovrak::Bench::textCell;
+    using Kind = Dovrak::Bench::Plain::LedgerRow::Kind;
+    const auto text = [](const std::string *value) { return value ? textCell(std::string_view(*value)) : Cell(); };
+    Dovrak::Bench::CellRow cells(Count);
+    cells[BillId] = Cell(double(row.billId));
+    cells[Period] = Cell(0.0);
+    cells[ItemId] = Cell(double(itemId));
+    cells[YearPeriod] = textCell(QStringLiteral("0,0"));
+    cells[Date] = textCell(row.date);
+    cells[BillName] = text(row.typeName);
+    cells[Summary] = text(row.summary);
+    cells[BillNo] = text(row.billNo);
+    cells[Unit] = textCell(std::string_view(unit));
+    cells[Warehouse] = text(row.stock);
+    // A project named "0" shows as no name.
+    cells[Project] = row.project && *row.project == "0" ? Cell() : text(row.project);
+    putLedgerFigures(cells, InQty, row.inQty, row.inAmount);
+    putLedgerFigures(cells, OutQty, row.outQty, row.outAmount);
+    putLedgerFigures(cells, BalanceQty, row.balanceQty, row.balanceAmount);
+    cells[Memo] = text(row.memo);
+    const Dovrak::Report::RowKind kind = row.kind == Kind::Opening ? Dovrak::Report::RowKind::Subtotal
+        : row.kind == Kind::Line                                   ? Dovrak::Report::RowKind::Data
+                                                                   : Dovrak::Report::RowKind::Total;
+    return {kind, std::move(cells)};
+}
+
+// The item line above the ledger's grid, as the plain reading's item texts make it; empty for an item
+// not in the basic data.
+QString plainItemLine(const Dovrak::Bench::Plain::ItemTexts *item)
+{
+    if (!item)
+        return QString();
+    const QString word = QStringLiteral("货品");
+    return word + QStringLiteral("代码：") + QString::fromStdString(item->code) + QStringLiteral("，") + word
+        + QStringLiteral("名称：") + QString::fromStdString(item->name) + QStringLiteral("，规格型号：")
+        + QString::fromStdString(item->model);
+}
+
+// Every page of the ledger over the dates — the items its query selects, in its order, each computed as
+// the window pages to it — beside the plain ledger reading's pages laid out as the ledger lays them out:
+// every cell of the opening rows, the lines with their running balances and the total row, each figure
+// to the decimals its column shows, and each page's item line. A page is compared as it comes and let
+// go of. True when every cell is the same.
+bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to)
+{
+    Dovrak::Bench::Plain::LedgerReading plain(Dovrak::Bench::sqliteHandle(db), Dovrak::Db::isoDate(from).toStdString(),
+                                              Dovrak::Db::isoDate(to).toStdString());
+    const Dovrak::Result<QList<qint64>> ids = Dovrak::Ledger::selectLedgerItems(db, {.from = from, .to = to});
+    if (!ids)
+        std::fprintf(stderr, "items: %s\n", qPrintable(ids.error()));
+    if (!plain.ok() || !ids)
+        return false;
+    const std::vector<sqlite3_int64> plainIds = plain.itemsByCode();
+    const QString named = QStringLiteral("the ledger, %1").arg(what);
+    const Dovrak::Bench::CellComparison how{.what = named, .keyColumns = 3};
+    std::optional<Dovrak::Bench::ReportComparison> cells;
+    Dovrak::Bench::RowComparison itemLines({.what = named + QStringLiteral(", item lines")}, {});
+    Dovrak::Report::RecordNameTables names;
+    std::unique_ptr<Dovrak::Ledger::LedgerPage> shown;
+    bool read = true;
+    const qsizetype pages = std::max(ids->size(), qsizetype(plainIds.size()));
+    for (qsizetype p = 0; read && p < pages; ++p) {
+        // A page one side lacks is an empty page there: its rows differ as rows the other side lacks.
+        auto page = std::make_unique<Dovrak::Ledger::LedgerPage>(
+            Dovrak::Ledger::LedgerPage{Dovrak::Ledger::ledgerTable({}), QString()});
+        if (p < ids->size()) {
+            Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = Dovrak::Ledger::computeLedger(db, ids->at(p), from, to, {},
+                                                                                              names);
+            if (!computed) {
+                std::fprintf(stderr, "ledger: %s\n", qPrintable(computed.error()));
+                return false;
+            }
+            *page = std::move(*computed);
+        }
+        if (cells)
+            cells->nextPage(page->table);
+        else
+            cells.emplace(how, page->table);
+        shown = std::move(page);
+        const Dovrak::Bench::ShownRow checkedLine{Dovrak::Report::RowKind::Data, {Dovrak::Bench::textCell(shown->itemLine)}};
+        if (size_t(p) < plainIds.size()) {
+            const sqlite3_int64 itemId = plainIds[size_t(p)];
+            const Dovrak::Bench::Plain::ItemTexts *item = plain.item(itemId);
+            static const std::string noUnit;
+            read = plain.rows(itemId, [&](const Dovrak::Bench::Plain::LedgerRow &row) {
+                cells->expect(plainLedgerRow(row, itemId, item ? item->unit : noUnit));
+            });
+            const Dovrak::Bench::ShownRow expectedLine{Dovrak::Report::RowKind::Data,
+                                                       {Dovrak::Bench::textCell(plainItemLine(item))}};
+            itemLines.compare(p + 1, p < ids->size() ? &checkedLine : nullptr, &expectedLine);
+        } else {
+            itemLines.compare(p + 1, &checkedLine, nullptr);
+        }
+    }
+    if (!read || !cells)
+        return false;
+    const bool same = cells->finish();
+    return itemLines.finish(ids->size(), qint64(plainIds.size())) && same;
+}
+
 // The plain SQL of the detail list's rows over the dates, every item: the lines with the names the
 // list shows joined and a transfer's sending half as a row of its own, in the list's order, in one
 // statement.
@@ -466,7 +612,10 @@ int main(int argc, char **argv)
             // The cells are compared once every size is timed (the lines asked for come last), on those
             // lines: the rows read for the comparison would otherwise count in the next size's peak.
             if (ok && asked) {
-                same = detailListSameCells(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+                same = ledgerSameCells(db, QStringLiteral("the year"), QDate(2024, 1, 1), QDate(2024, 12, 31));
+                same = ledgerSameCells(db, QStringLiteral("July to December"), QDate(2024, 7, 1), QDate(2024, 12, 31)) && same;
+                same = detailListSameCells(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31))
+                    && same;
                 same = detailListSameCells(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31))
                     && same;
             }
@@ -481,7 +630,7 @@ int main(int argc, char **argv)
     }
     Dovrak::Bench::printPeakMemory();
     if (!same) {
-        std::printf("a detail list's cells differ from its plain reading's\n");
+        std::printf("a ledger's or a detail list's cells differ from its plain reading's\n");
         return 1;
     }
     return 0;

@@ -4,6 +4,8 @@
 #include "common/report/table.h"
 #include "common/report/tablesource.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,31 @@ Cell textCell(std::string_view utf8)
 Cell figureCell(std::optional<double> figure)
 {
     return figure ? Cell(*figure) : Cell();
+}
+
+Cell variantCell(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QString)
+        return textCell(value.toString());
+    bool number = false;
+    const double figure = value.toDouble(&number);
+    return number ? Cell(figure) : textCell(value.toString());
+}
+
+Cell storedCell(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return Cell(sqlite3_column_double(statement, column));
+    default:
+        return textCell(std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                         size_t(sqlite3_column_bytes(statement, column))));
+    }
 }
 
 Cell shownFigure(double value)
@@ -47,17 +74,6 @@ ShownDecimals shownDecimals(const QString &format)
 }
 
 namespace {
-
-Cell cellOfValue(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.metaType().id() == QMetaType::QString)
-        return textCell(value.toString());
-    bool number = false;
-    const double figure = value.toDouble(&number);
-    return number ? Cell(figure) : textCell(value.toString());
-}
 
 QString shownCell(const Cell &cell)
 {
@@ -161,37 +177,50 @@ std::vector<ShownDecimals> decimalsOf(const Report::TableSource &report)
 } // namespace
 
 ReportComparison::ReportComparison(CellComparison how, const Report::TableSource &report)
-    : m_report(report), m_rows(std::move(how), decimalsOf(report))
+    : m_report(&report), m_rows(std::move(how), decimalsOf(report))
 { }
 
 ShownRow ReportComparison::shownRow(int r) const
 {
-    ShownRow row{m_report.rowKind(r)};
-    row.cells.reserve(size_t(m_report.columnCount()));
-    for (int c = 0; c < m_report.columnCount(); ++c)
-        row.cells.push_back(cellOfValue(m_report.value(r, c)));
+    ShownRow row{m_report->rowKind(r)};
+    row.cells.reserve(size_t(m_report->columnCount()));
+    for (int c = 0; c < m_report->columnCount(); ++c)
+        row.cells.push_back(variantCell(m_report->value(r, c)));
     return row;
 }
 
 void ReportComparison::expect(const ShownRow &expected)
 {
     ++m_expected;
-    if (m_next < m_report.rowCount()) {
+    if (m_next < m_report->rowCount()) {
         const ShownRow shown = shownRow(m_next);
         ++m_next;
-        m_rows.compare(m_next, &shown, &expected);
+        m_rows.compare(m_checkedBefore + m_next, &shown, &expected);
     } else {
         m_rows.compare(m_expected, nullptr, &expected);
     }
 }
 
+void ReportComparison::finishPage()
+{
+    for (; m_next < m_report->rowCount(); ++m_next) {
+        const ShownRow shown = shownRow(m_next);
+        m_rows.compare(m_checkedBefore + m_next + 1, &shown, nullptr);
+    }
+}
+
+void ReportComparison::nextPage(const Report::TableSource &page)
+{
+    finishPage();
+    m_checkedBefore += m_report->rowCount();
+    m_report = &page;
+    m_next = 0;
+}
+
 bool ReportComparison::finish()
 {
-    for (; m_next < m_report.rowCount(); ++m_next) {
-        const ShownRow shown = shownRow(m_next);
-        m_rows.compare(m_next + 1, &shown, nullptr);
-    }
-    return m_rows.finish(m_report.rowCount(), m_expected);
+    finishPage();
+    return m_rows.finish(m_checkedBefore + m_report->rowCount(), m_expected);
 }
 
 } // namespace Dovrak::Bench

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace Dovrak::Report {
 class TableSource;
@@ -34,6 +37,12 @@ Cell textCell(const QString &text);
 Cell textCell(std::string_view utf8);
 // A figure cell: empty where the figure is none.
 Cell figureCell(std::optional<double> figure);
+// A cell as a grid or a report holds it in a variant: empty for none (or an empty text), a text for a
+// text, a figure for any number.
+Cell variantCell(const QVariant &value);
+// A column of the row `statement` stands on, as a grid that reads it through Qt holds it: empty for
+// NULL (or an empty text), a figure for a number, a text for anything else.
+Cell storedCell(sqlite3_stmt *statement, int column);
 // A figure as the reports show it: empty where it would read 0.
 Cell shownFigure(double value);
 // A price as the reports show it: the amount over the quantity rounded half to even to `decimals`,
@@ -101,6 +110,9 @@ public:
 
     // Sets the report's next row beside `expected`.
     void expect(const ShownRow &expected);
+    // Goes on to `page`, the next page of the same report (the same columns, such as the stock ledger
+    // of the next item): the rows of the page before not yet met differ as rows the reference lacks.
+    void nextPage(const Report::TableSource &page);
     // The report's rows not yet met differ as rows the reference lacks; then the line of what was
     // compared. True when none differs.
     bool finish();
@@ -108,9 +120,13 @@ public:
 private:
     ShownRow shownRow(int r) const;
 
-    const Report::TableSource &m_report;
+    // The rows of the page before not yet met, each as a row the reference lacks.
+    void finishPage();
+
+    const Report::TableSource *m_report;
     RowComparison m_rows;
     int m_next = 0;
+    qint64 m_checkedBefore = 0; // the rows of the pages before
     qint64 m_expected = 0;
 };
 
