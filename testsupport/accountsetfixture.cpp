@@ -101,6 +101,13 @@ QString queryText(const QString &path, const QString &sql, const QVariantList &v
     return text;
 }
 
+QString rowsTextIn(const QString &path, const QString &sql, const QVariantList &values, const StoredTextJoin &join)
+{
+    QString text;
+    onFile(path, [&](const QSqlDatabase &db) { text = rowsText(db, sql, values, join); });
+    return text;
+}
+
 int addUser(const QString &path, const QString &name, const QString &password, const QStringList &rights)
 {
     const int id = queryText(path, QStringLiteral("SELECT COALESCE(MAX(fuserid), 0) + 1 FROM tblUser")).toInt();

@@ -8,6 +8,7 @@
 #include "testsupport/combocells.h"
 #include "testsupport/modal.h"
 #include "testsupport/sheettyping.h"
+#include "testsupport/storedtext.h"
 
 #include "common/ui/sheet.h"
 #include "testsupport/testenvironment.h"
@@ -94,7 +95,7 @@ TEST_F(EntryWindow, SavingANewRecordWithAChineseNameClearsForTheNext)
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据保存成功!"_s);
     const int id = window->context().recordId;
-    EXPECT_EQ(value(u"SELECT fname || '|' || fSex || '|' || fnumber FROM tblEmp WHERE fitemid = ?"_s, {id}).toString(),
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fname, fSex, fnumber FROM tblEmp WHERE fitemid = ?"_s, {id}),
               u"王小明|男|"_s + shortNumber);
     EXPECT_TRUE(window->savedAny());
     // Cleared for the next record, with the next short code.
@@ -141,7 +142,7 @@ TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
     press(window.get(), u"Save"_s);
     const int copy = window->context().recordId;
     EXPECT_NE(copy, id);
-    EXPECT_EQ(value(u"SELECT fmodel || '|' || fInPrice || '|' || fF FROM icitem WHERE fitemid = ?"_s, {copy}).toString(),
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fmodel, fInPrice, fF FROM icitem WHERE fitemid = ?"_s, {copy}),
               u"Φ25|12.5|2026-03-01"_s);
     EXPECT_EQ(value(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {copy}).toInt(), category);
 }
@@ -236,9 +237,12 @@ TEST_F(EntryWindow, StockLevelsThatMakeNoSenseAreRefusedNamingTheField)
         Dovrak::Testing::keys(text);
         Dovrak::Testing::key(Qt::Key_Tab);
     };
+    const auto levels = [&] {
+        return Dovrak::Testing::rowsText(m_db, u"SELECT fMinQty, fMaxQty FROM icitem WHERE fitemid = ?"_s, {id});
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.minimum + u" / "_s + c.maximum));
-        const QString before = value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString();
+        const QString before = levels();
         typeLevel(u"最低库存"_s, c.minimum);
         typeLevel(u"最高库存"_s, c.maximum);
         EXPECT_EQ(grid->number(rowOf(u"最低库存"_s), RecordEntryGrid::Value), c.minimum.toDouble())
@@ -246,10 +250,9 @@ TEST_F(EntryWindow, StockLevelsThatMakeNoSenseAreRefusedNamingTheField)
         press(window.get(), u"Save"_s);
         EXPECT_EQ(Dovrak::Testing::messages().lastText(), c.message);
         if (c.message.startsWith(u"数据"_s)) {
-            EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(),
-                      u"30.0|300.0"_s);
+            EXPECT_EQ(levels(), u"30.0|300.0"_s);
         } else {
-            EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(), before);
+            EXPECT_EQ(levels(), before);
         }
     }
 }
@@ -283,7 +286,7 @@ TEST_F(EntryWindow, ItemPricesBelowZeroAreRefusedNamingTheField)
                   QStringList());
         press(window.get(), u"Save"_s);
         EXPECT_EQ(Dovrak::Testing::messages().lastText(), c.message);
-        EXPECT_EQ(value(u"SELECT fInPrice || '|' || fOutPrice FROM icitem WHERE fitemid = ?"_s, {id}).toString(), c.stored);
+        EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fInPrice, fOutPrice FROM icitem WHERE fitemid = ?"_s, {id}), c.stored);
     }
 }
 
@@ -300,7 +303,8 @@ TEST_F(EntryWindow, AStoredFigureIsKeptWhenAnotherFieldIsSaved)
     EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(sheet, {{rowOf(u"规格型号"_s), RecordEntryGrid::Value, u"D32"_s, {}}}),
               QStringList());
     press(window.get(), u"Save"_s);
-    EXPECT_EQ(value(u"SELECT fmodel || '|' || fInPrice FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"D32|12.3456"_s);
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fmodel, fInPrice FROM icitem WHERE fitemid = ?"_s, {id}),
+              u"D32|12.3456"_s);
 }
 
 // A figure typed into a number field is kept whole or refused naming its bound, the cell staying open

@@ -5,6 +5,7 @@
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
 #include "schema/billviews.h"
+#include "testsupport/storedtext.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -329,10 +330,8 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     Bills::BillContext context{Testing::Receipt};
     const Result<Bills::SavedBill> saved = saveModel(bill, context);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
-    EXPECT_EQ(
-        value(u"SELECT group_concat(fitemid || ':' || fqty || ':' || fprice || ':' || famount, ',') FROM icstockbillentry"_s)
-            .toString(),
-        u"7:-5.0:10.0:-50.0,8:-2.0:3.5:-7.0"_s)
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fitemid, fqty, fprice, famount FROM icstockbillentry"_s, {}, {u":"_s, u","_s}),
+              u"7:-5.0:10.0:-50.0,8:-2.0:3.5:-7.0"_s)
         << "quantity and amount are red columns; the price is not; the blank row is no line";
     EXPECT_EQ(stock(7, 200), std::make_pair(-5.0, -50.0));
     EXPECT_EQ(value(u"SELECT frob FROM icstockbill"_s).toInt(), 1);

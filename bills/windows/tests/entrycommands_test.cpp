@@ -14,6 +14,7 @@
 #include "common/ui/sheet.h"
 #include "schema/billviews.h"
 #include "testsupport/datetyping.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -52,10 +53,9 @@ protected:
     int bills() { return value(u"SELECT count(*) FROM icstockbill"_s).toInt(); }
     QString lines(int interId)
     {
-        return value(u"SELECT group_concat(fentryid || ':' || fitemid || ':' || fqty || ':' || fprice || ':' || famount, ',') "
-                     "FROM (SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
-                     {interId})
-            .toString();
+        return Dovrak::Testing::rowsText(
+            m_db, u"SELECT fentryid, fitemid, fqty, fprice, famount FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+            {interId}, {u":"_s, u","_s});
     }
     double stock(int item, int warehouse)
     {
@@ -684,7 +684,7 @@ TEST_F(EntryCommands, ABillSavedByAnotherUserSinceItWasOpenedIsNotOverwritten)
     save();
     EXPECT_EQ(messageTexts(), QStringList{u"单据已经被其他用户修改，请重新打开！"_s});
     EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Warning);
-    EXPECT_EQ(value(u"SELECT group_concat(fqty) FROM icstockbillentry WHERE finterid = ?"_s, {id}).toDouble(), 4.0)
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fqty FROM icstockbillentry WHERE finterid = ?"_s, {id}), u"4.0"_s)
         << "the other user's save is kept";
     EXPECT_EQ(stock(Steel, MainWarehouse), 6);
     EXPECT_EQ(cellText(0, 5), u"3.00"_s) << "the typed work stays in the window";
@@ -777,12 +777,10 @@ protected:
     }
     QString snapshot()
     {
-        return value(u"SELECT group_concat(finterid || ':' || fbillno, ',') FROM (SELECT * FROM icstockbill ORDER BY finterid)"_s)
-                   .toString()
-            + u'|'
-            + value(u"SELECT group_concat(finterid || ':' || fitemid || ':' || fqty, ',') "
-                    "FROM (SELECT * FROM icstockbillentry ORDER BY finterid, fentryid)"_s)
-                  .toString();
+        const Dovrak::Testing::StoredTextJoin join{u":"_s, u","_s};
+        return Dovrak::Testing::rowsText(m_db, u"SELECT finterid, fbillno FROM icstockbill ORDER BY finterid"_s, {}, join) + u'|'
+            + Dovrak::Testing::rowsText(
+                   m_db, u"SELECT finterid, fitemid, fqty FROM icstockbillentry ORDER BY finterid, fentryid"_s, {}, join);
     }
     void typeNumber(const QString &number)
     {

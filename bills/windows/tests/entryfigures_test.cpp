@@ -8,12 +8,10 @@
 #include "common/stock/tests/stockcheck.h"
 #include "common/ui/sheet.h"
 #include "testsupport/sheettyping.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -67,8 +65,8 @@ protected:
     QStringList linesNotWorkingOut()
     {
         QStringList wrong;
-        const QList<QVariantList> lines = rows(
-            u"SELECT forderid, fqty, fprice, famount FROM icstockbillentry ORDER BY finterid, forderid"_s);
+        const QList<QVariantList> lines = Dovrak::Testing::storedRows(
+            m_db, u"SELECT forderid, fqty, fprice, famount FROM icstockbillentry ORDER BY finterid, forderid"_s);
         for (const QVariantList &line : lines) {
             const double qty = line.at(1).toDouble();
             const double price = line.at(2).toDouble();
@@ -78,20 +76,6 @@ protected:
                     u"%1: %2 × %3 ≠ %4"_s.arg(line.at(0).toInt()).arg(qty).arg(price, 0, 'g', 17).arg(amount, 0, 'g', 17));
         }
         return wrong;
-    }
-
-    QList<QVariantList> rows(const QString &sql)
-    {
-        QSqlQuery query(m_db);
-        EXPECT_TRUE(query.exec(sql)) << qPrintable(query.lastError().text());
-        QList<QVariantList> found;
-        while (query.next()) {
-            QVariantList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row.append(query.value(i));
-            found.append(row);
-        }
-        return found;
     }
 };
 
@@ -175,7 +159,8 @@ TEST_P(LineFigures, AnEmptiedAmountOrPriceIsStoredAsTheLineShowsIt)
         expected.append(figures);
     }
     QList<QList<double>> found;
-    for (const QVariantList &line : rows(u"SELECT fqty, fprice, famount FROM icstockbillentry ORDER BY forderid"_s))
+    for (const QVariantList &line :
+         Dovrak::Testing::storedRows(m_db, u"SELECT fqty, fprice, famount FROM icstockbillentry ORDER BY forderid"_s))
         found.append({line.at(0).toDouble(), line.at(1).toDouble(), line.at(2).toDouble()});
     EXPECT_EQ(found, expected);
     EXPECT_EQ(linesNotWorkingOut(), QStringList());

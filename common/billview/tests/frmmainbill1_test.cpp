@@ -5,6 +5,7 @@
 #include "testsupport/cellfit.h"
 #include "testsupport/modal.h"
 #include "testsupport/qstringprinting.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -140,9 +141,11 @@ TEST_F(ViewerWindow, ShowsEveryFigureWholeAndLeavesTheDesignedWidthsStored)
     // The receipt's first line holds wide figures; its price column is 1200 twips (80 px) as designed.
     exec(u"UPDATE icstockbillentry SET fqty = 9994800.3, fprice = 3950, famount = 39479460185 "
          "WHERE finterid = 1 AND fentryid = (SELECT min(fentryid) FROM icstockbillentry WHERE finterid = 1)"_s);
-    const QString widths = u"SELECT group_concat(fCol || '=' || fWidth, ' ') FROM "
-                           "(SELECT * FROM tblBillInfoEntry WHERE ftypeid = 1 ORDER BY fCol)"_s;
-    const QString designed = value(widths).toString();
+    const auto widths = [&] {
+        return Testing::rowsText(m_db, u"SELECT fCol, fWidth FROM tblBillInfoEntry WHERE ftypeid = 1 ORDER BY fCol"_s, {},
+                                 {u"="_s, u" "_s});
+    };
+    const QString designed = widths();
     const auto viewer = open(1);
     ASSERT_TRUE(viewer->isLoaded());
     const Sheet *fps1 = control<Sheet>(viewer.get(), u"fps1"_s);
@@ -156,7 +159,7 @@ TEST_F(ViewerWindow, ShowsEveryFigureWholeAndLeavesTheDesignedWidthsStored)
         EXPECT_EQ(fps2->columnWidth(column), fps1->columnWidth(column));
     }
     EXPECT_EQ(fps1->columnWidth(6), 80) << "a column whose figures fit keeps its designed width";
-    EXPECT_EQ(value(widths).toString(), designed);
+    EXPECT_EQ(widths(), designed);
 }
 
 TEST_F(ViewerWindow, ABillThatIsGoneSaysSoAndStillCloses)

@@ -10,6 +10,7 @@
 #include "common/stock/stockrebuild.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/qstringprinting.h"
+#include "testsupport/storedtext.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -326,13 +327,14 @@ TEST_F(ImExportFixture, AnExportedSheetImportsBackUnchanged)
     EXPECT_EQ(outcome->counts.failed, 0);
     EXPECT_TRUE(outcome->log.isEmpty());
     EXPECT_EQ(itemState(), before);
-    EXPECT_EQ(value(u"SELECT fqty || '/' || famount FROM icitem WHERE fitemid = 12"_s).toString(), u"15.0/160.0"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fqty, famount FROM icitem WHERE fitemid = 12"_s, {}, {u"/"_s}), u"15.0/160.0"_s);
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 100) << "no new id taken";
 
     // Unchanged opening figures keep their rows in both warehouses; the period row stays too.
-    EXPECT_EQ(value(u"SELECT group_concat(fstockid || ':' || fqty || ':' || famount, ';') FROM "
-                    "(SELECT * FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL ORDER BY fstockid)"_s)
-                  .toString(),
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT fstockid, fqty, famount FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL "
+                                "ORDER BY fstockid"_s,
+                                {}, {u":"_s, u";"_s}),
               u"1:10.0:100.0;2:5.0:60.0"_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal"_s).toInt(), 3) << "no row added for 砂, whose figures stay 0";
     EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2"_s).toDouble(), 99);
@@ -419,9 +421,10 @@ TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail
     EXPECT_DOUBLE_EQ(stockOf(12), 20);
     EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
     // A changed figure replaces the opening rows of both warehouses by one row; the period row stays.
-    EXPECT_EQ(value(u"SELECT group_concat(ifnull(fstockid, '-') || ':' || fqty || ':' || famount, ';') FROM tblStockbal "
-                    "WHERE fitemid = 12 AND ifnull(ftypeid, 0) NOT IN (1, 2)"_s)
-                  .toString(),
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal "
+                                "WHERE fitemid = 12 AND ifnull(ftypeid, 0) NOT IN (1, 2)"_s,
+                                {}, {u":"_s, u";"_s}),
               u"-:20.0:160.0"_s);
     EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE fitemid = 12 AND ftypeid = 2"_s).toDouble(), 99);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid = 13"_s).toInt(), 1) << "the skipped row changed nothing";
@@ -435,9 +438,7 @@ TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail
                     "WHERE fnumber = '010'"_s)
                   .toString(),
               u"102/.10.101.102./3/101"_s);
-    EXPECT_EQ(value(u"SELECT fMinQty || '/' || fF || '/' || fG || '/' || fH || '/' || fInPrice FROM icitem "
-                    "WHERE fitemid = 102"_s)
-                  .toString(),
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fMinQty, fF, fG, fH, fInPrice FROM icitem WHERE fitemid = 102"_s, {}, {u"/"_s}),
               u"2.5/2024-03-05/1900-01-01/0/0.0"_s);
     EXPECT_DOUBLE_EQ(stockOf(102), 3);
     EXPECT_DOUBLE_EQ(stockOf(102, u"famount"_s), 30);
