@@ -12,14 +12,20 @@
 //     (plainimport.h), in the same batches; both are checked to leave the same data in the tables
 //     they write;
 //   - the peak memory of the process.
+// Once each is timed, every cell of the exported file (read back) is set beside a plain reading of the
+// item class (plainitemsheet.h), in the sheet's order, and every cell the import left beside the sheet
+// it imported, entry by entry: figures to a cent or to their field's decimals where finer, texts
+// exactly, each difference printed. Ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/plainimport.h"
+#include "bench/plainitemsheet.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/connection.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
+#include "common/report/table.h"
 #include "common/stock/openingstock.h"
 #include "common/stock/zerorule.h"
 #include "setup/core/basicdataimport.h"
@@ -32,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -130,6 +137,103 @@ QList<QVariantList> grownSheet(const QList<QVariantList> &exported, int rows)
     return sheet;
 }
 
+// A row of a sheet as cells, as the file holds them, at least `columns` wide.
+Bench::ShownRow sheetRow(const QVariantList &row, size_t columns)
+{
+    Bench::ShownRow cells{Report::RowKind::Data};
+    for (qsizetype c = 0; c < qMax(row.size(), qsizetype(columns)); ++c)
+        cells.cells.push_back(Bench::variantCell(row.value(c)));
+    return cells;
+}
+
+// What names an entry of the sheet: whether it is a category, its code (a category's name) and, for a
+// category, its parent's name, which tell every entry of the item class from the others.
+QString entryKey(const Bench::CellRow &cells)
+{
+    const auto text = [&](size_t c) {
+        const Bench::Cell cell = c < cells.size() ? cells[c] : Bench::Cell();
+        if (const auto *figure = std::get_if<double>(&cell))
+            return QString::number(*figure, 'g', 17);
+        const auto *written = std::get_if<QString>(&cell);
+        return written ? *written : QString();
+    };
+    const bool category = !text(2).isEmpty();
+    return text(2) + u'\x1f' + text(1) + (category ? u'\x1f' + text(3) : QString());
+}
+
+// Whether every cell of the exported file `sheet` (read back) is the plain reading's of the set at
+// `path`, row by row in the sheet's order, the headings first.
+bool sameExportedCells(const QString &path, const QList<QVariantList> &sheet)
+{
+    sqlite3 *db = nullptr;
+    bool same = false;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const Bench::Plain::ItemSheetReading reading(db);
+        Bench::RowComparison comparison({.what = u"the exported file"_s, .keyColumns = 2}, reading.decimals());
+        const size_t columns = reading.headings().size();
+        const Bench::ShownRow headings{Report::RowKind::Data, reading.headings()};
+        const Bench::ShownRow shownHeadings = sheetRow(sheet.value(0), columns);
+        comparison.compare(1, sheet.isEmpty() ? nullptr : &shownHeadings, &headings);
+        qsizetype row = 1;
+        const bool read = reading.forEachRow([&](const Bench::CellRow &cells) {
+            const Bench::ShownRow expected{Report::RowKind::Data, cells};
+            const Bench::ShownRow shown = sheetRow(sheet.value(row), columns);
+            comparison.compare(row + 1, row < sheet.size() ? &shown : nullptr, &expected);
+            ++row;
+        });
+        for (qsizetype extra = row; extra < sheet.size(); ++extra) {
+            const Bench::ShownRow shown = sheetRow(sheet.at(extra), columns);
+            comparison.compare(extra + 1, &shown, nullptr);
+        }
+        same = comparison.finish(sheet.size(), row) && read;
+    } else {
+        std::printf("the account set cannot be read plainly: %s\n", sqlite3_errmsg(db));
+    }
+    sqlite3_close(db);
+    return same;
+}
+
+// Whether the item class on `db` after an import in overwrite mode holds every entry of `sheet` with
+// the sheet's cells and no other entry, each entry found by its key (its row of the sheet named in the
+// differences printed).
+bool sameImportedCells(sqlite3 *db, const QList<QVariantList> &sheet)
+{
+    const Bench::Plain::ItemSheetReading reading(db);
+    const size_t columns = reading.headings().size();
+    QHash<QString, qsizetype> places;
+    for (qsizetype r = 1; r < sheet.size(); ++r)
+        places.insert(entryKey(sheetRow(sheet.at(r), columns).cells), r);
+    Bench::RowComparison comparison({.what = u"the imported entries"_s, .keyColumns = 2}, reading.decimals());
+    std::vector<bool> met(size_t(sheet.size()), false);
+    qsizetype unknown = 0;
+    qsizetype entries = 0;
+    const bool read = reading.forEachRow([&](const Bench::CellRow &cells) {
+        ++entries;
+        const Bench::ShownRow left{Report::RowKind::Data, cells};
+        const auto found = places.find(entryKey(cells));
+        if (found == places.end()) {
+            comparison.compare(sheet.size() + ++unknown, &left, nullptr);
+            return;
+        }
+        met[size_t(*found)] = true;
+        Bench::ShownRow expected = sheetRow(sheet.at(*found), columns);
+        // An item's field left blank in the sheet is stored as the class stores a blank.
+        const bool category = !std::holds_alternative<std::monostate>(expected.cells[2]);
+        for (size_t c = 0; !category && c < columns; ++c) {
+            if (std::holds_alternative<std::monostate>(expected.cells[c]))
+                expected.cells[c] = reading.storedBlanks()[c];
+        }
+        comparison.compare(*found + 1, &left, &expected);
+    });
+    for (qsizetype r = 1; r < sheet.size(); ++r) {
+        if (!met[size_t(r)]) {
+            const Bench::ShownRow expected = sheetRow(sheet.at(r), columns);
+            comparison.compare(r + 1, nullptr, &expected);
+        }
+    }
+    return comparison.finish(entries, sheet.size() - 1) && read && places.size() == sheet.size() - 1;
+}
+
 // What an import on a fresh copy did: its time, its rows written and the batches it committed, and
 // the tables it wrote, digested.
 struct ImportRun
@@ -138,12 +242,14 @@ struct ImportRun
     int written = 0;
     int batches = 0;
     std::vector<Bench::Plain::TableDigest> tables;
+    bool sameAsSheet = false; // the entries left beside the sheet's, where asked
 };
 
 // Runs `import` on the account set at `path`, given the item class's import fields and the mapping of
-// `sheet`, timed; then digests the tables it wrote. The time is -1 on a failure (printed).
+// `sheet`, timed; then digests the tables it wrote and, with `checkEntries`, sets the entries it left
+// beside the sheet's. The time is -1 on a failure (printed).
 ImportRun onImportConnection(
-    const QString &path, const QList<QVariantList> &sheet,
+    const QString &path, const QList<QVariantList> &sheet, bool checkEntries,
     const std::function<bool(const QSqlDatabase &, const QList<Setup::ImportField> &, const QList<int> &, ImportRun *)> &import)
 {
     ImportRun run;
@@ -162,16 +268,19 @@ ImportRun onImportConnection(
         run.ms = imported ? timer.nsecsElapsed() / 1e6 : -1;
         if (imported)
             run.tables = Bench::Plain::writtenTables(handle);
+        if (imported && checkEntries)
+            run.sameAsSheet = sameImportedCells(handle, sheet);
     }
     Db::closeConnection(u"imexportbench"_s);
     return run;
 }
 
-// The import of `sheet` in overwrite mode on the file at `path`.
-ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet)
+// The import of `sheet` in overwrite mode on the file at `path`; with `checkEntries`, the entries it
+// left set beside the sheet's once it is timed.
+ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet, bool checkEntries)
 {
     return onImportConnection(
-        path, sheet,
+        path, sheet, checkEntries,
         [&](const QSqlDatabase &db, const QList<Setup::ImportField> &fields, const QList<int> &mapping, ImportRun *run) {
             Setup::ImportBatching batching;
             batching.committed = [run](const Setup::ImportCounts &, int) {
@@ -196,7 +305,7 @@ ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet)
 ImportRun timedPlainImport(const QString &path, const QList<QVariantList> &sheet)
 {
     return onImportConnection(
-        path, sheet,
+        path, sheet, false,
         [&](const QSqlDatabase &db, const QList<Setup::ImportField> &fields, const QList<int> &mapping, ImportRun *run) {
             const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
             const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
@@ -299,12 +408,8 @@ int main(int argc, char **argv)
                           QStringLiteral("the export's SELECT (recorded with its values) run bare on the SQLite C API on a "
                                          "fresh copy, every column read, plus writeSpreadsheet alone on the same rows"));
     Bench::printRatio(QStringLiteral("the export of the item class"), Bench::median(exports), Bench::median(bareExports), 1.5);
-    if (parser.isSet(exportOnlyOption)) {
-        Bench::printPeakMemory();
-        return 0;
-    }
 
-    // Import of the exported file, overwrite mode.
+    // The file read back, its cells compared once all is timed.
     QElapsedTimer reading;
     reading.start();
     const Result<QList<QVariantList>> exportedSheet = readSpreadsheet(file, u"Sheet1"_s);
@@ -313,6 +418,12 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("  reading the file back: %.1f ms\n", reading.nsecsElapsed() / 1e6);
+    if (parser.isSet(exportOnlyOption)) {
+        Bench::printPeakMemory();
+        return sameExportedCells(*cached, *exportedSheet) ? 0 : 1;
+    }
+
+    // Import of the exported file, overwrite mode.
     const QList<QVariantList> sheet = grownSheet(*exportedSheet, parser.value(importRowsOption).toInt());
     QList<double> imports;
     QList<double> plainImports;
@@ -322,7 +433,7 @@ int main(int argc, char **argv)
         // Each on a fresh copy of its own: neither finds the pages or the rows of the other.
         if (!freshCopy(*cached, work))
             return 1;
-        imported = timedImport(work, sheet);
+        imported = timedImport(work, sheet, run == runs - 1);
         if (imported.ms < 0 || !freshCopy(*cached, work))
             return 1;
         plain = timedPlainImport(work, sheet);
@@ -348,5 +459,10 @@ int main(int argc, char **argv)
                                          "checked to leave the same data"));
     Bench::printRatio(QStringLiteral("the import in overwrite mode"), Bench::median(imports), Bench::median(plainImports), 1.5);
     Bench::printPeakMemory();
+    const bool exportSame = sameExportedCells(*cached, *exportedSheet);
+    if (!exportSame || !imported.sameAsSheet) {
+        std::printf("the exported file's or the imported entries' cells differ from their plain reading's\n");
+        return 1;
+    }
     return 0;
 }
