@@ -9,10 +9,15 @@
 //   - exported through 导出到Excel's writer (exportTable, row by row from the table): target within
 //     1.5x of writeSpreadsheet alone on the same rows made ready beforehand,
 // and the peak memory of the process after showing and exporting (target <= 200 MiB) is printed
-// before the rows for writeSpreadsheet alone are made. Prints one line per figure.
+// before the rows for writeSpreadsheet alone are made. Prints one line per figure. Once all is timed,
+// every row the window holds and every row of the exported file (read back) is set beside the rows the
+// table was built from, worked out again on their own, each figure to half its column's last shown
+// decimal; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
+#include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
 #include "common/report/definition.h"
 #include "common/report/table.h"
@@ -28,7 +33,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace Dovrak;
 using Dovrak::Bench::timed;
@@ -94,6 +104,89 @@ Report::Table buildResultGridTable(int rows)
     return table;
 }
 
+// Row `r` of the table buildResultGridTable(`rows`) builds, worked out on its own: its kind and every
+// cell, the hidden key column first.
+Bench::ShownRow expectedResultRow(int r, int rows)
+{
+    const bool total = r == rows - 1;
+    const bool subtotal = !total && r % 100 == 99;
+    Bench::ShownRow row{total ? Report::RowKind::Total : subtotal ? Report::RowKind::Subtotal : Report::RowKind::Data};
+    char code[16];
+    std::snprintf(code, sizeof code, "%03d.%03d", r / 1000, r % 1000);
+    static const char *const Units[] = {"个", "箱", "吨"};
+    if (total || subtotal) {
+        row.cells = {Bench::Cell(), Bench::textCell(total ? QStringLiteral("合计") : QStringLiteral("小计")), Bench::Cell(),
+                     Bench::Cell()};
+    } else {
+        row.cells = {Bench::textCell(std::string_view(code)), Bench::textCell(std::string_view(code)),
+                     Bench::textCell(std::string("货品") + code), Bench::textCell(std::string_view(Units[r % 3]))};
+    }
+    for (int k = 0; k < ResultGridNumberColumns; ++k)
+        row.cells.push_back((r % 997) * 1.25 + k);
+    return row;
+}
+
+// The decimals each column of the table shows, the hidden key column first: the texts none, then the
+// number columns' formats in turn ("#,###0.00" and "#,###.##" two, "#,###" none after the point).
+std::vector<Bench::ShownDecimals> resultGridDecimals()
+{
+    std::vector<Bench::ShownDecimals> decimals(ResultGridColumns - ResultGridNumberColumns);
+    for (int k = 0; k < ResultGridNumberColumns; ++k)
+        decimals.push_back(k % 3 == 2 ? 0 : 2);
+    return decimals;
+}
+
+// Whether the rows `window` holds are the table's, worked out on their own.
+bool sameShownRows(const Report::frmReportResult &window, int rows)
+{
+    Bench::ReportComparison comparison({.what = QStringLiteral("the result window's rows"), .keyColumns = 2},
+                                       window.grid()->source());
+    for (int r = 0; r < rows; ++r)
+        comparison.expect(expectedResultRow(r, rows));
+    return comparison.finish();
+}
+
+// Whether the file at `path` holds the headings and then the table's rows, without the hidden key
+// column, worked out on their own.
+bool sameExportedRows(const QString &path, int rows)
+{
+    const Result<QList<QVariantList>> sheet = readSpreadsheet(path);
+    if (!sheet) {
+        std::printf("the exported file cannot be read: %s\n", qPrintable(sheet.error()));
+        return false;
+    }
+    std::vector<Bench::ShownDecimals> decimals = resultGridDecimals();
+    decimals.erase(decimals.begin());
+    Bench::RowComparison comparison({.what = QStringLiteral("the exported file"), .keyColumns = 1}, decimals);
+    const auto sheetRow = [&](qsizetype at, Report::RowKind kind) {
+        Bench::ShownRow row{kind};
+        for (const QVariant &value : sheet->at(at))
+            row.cells.push_back(Bench::variantCell(value));
+        row.cells.resize(std::max(row.cells.size(), size_t(ResultGridColumns - 1)));
+        return row;
+    };
+    Bench::ShownRow headings{Report::RowKind::Data,
+                             {Bench::textCell(QStringLiteral("货品代码")), Bench::textCell(QStringLiteral("货品名称")),
+                              Bench::textCell(QStringLiteral("计量单位"))}};
+    for (int k = 0; k < ResultGridNumberColumns; ++k)
+        headings.cells.push_back(Bench::textCell(QStringLiteral("数%1").arg(k + 1)));
+    const Bench::ShownRow shownHeadings = sheetRow(0, Report::RowKind::Data);
+    comparison.compare(1, sheet->isEmpty() ? nullptr : &shownHeadings, &headings);
+    for (int r = 0; r < std::max(qsizetype(rows), sheet->size() - 1); ++r) {
+        std::optional<Bench::ShownRow> expected;
+        if (r < rows) {
+            expected = expectedResultRow(r, rows);
+            expected->cells.erase(expected->cells.begin());
+        }
+        // The sheet does not tell a row's kind: each is taken as the kind the table gave it.
+        std::optional<Bench::ShownRow> shown;
+        if (r + 1 < sheet->size())
+            shown = sheetRow(r + 1, expected ? expected->kind : Report::RowKind::Data);
+        comparison.compare(r + 2, shown ? &*shown : nullptr, expected ? &*expected : nullptr);
+    }
+    return comparison.finish(sheet->size(), qint64(rows) + 1);
+}
+
 // The plain way to show a table: each cell's shown text, the header's titles, nothing more.
 class PlainResultModel final : public QAbstractTableModel
 {
@@ -151,6 +244,7 @@ int main(int argc, char **argv)
     const int runs = qMax(1, parser.value(runsOption).toInt());
     QTemporaryDir scratch;
     const QString path = QDir(scratch.path()).filePath(QStringLiteral("result.xlsx"));
+    const QString barePath = QDir(scratch.path()).filePath(QStringLiteral("bare.xlsx"));
     const Report::Definition &member = *Report::definition(QStringLiteral("frmResult1"));
 
     QList<double> builds;
@@ -203,7 +297,7 @@ int main(int argc, char **argv)
     const QStringList formats = Report::exportFormats(table);
     QList<double> writes;
     for (int run = 0; run < runs; ++run)
-        writes.append(timed([&] { return writeSpreadsheet(path, sheetRows, formats).ok(); }));
+        writes.append(timed([&] { return writeSpreadsheet(barePath, sheetRows, formats).ok(); }));
     const double write = Bench::median(writes);
     std::printf("%-40s %9.1f ms\n", "writeSpreadsheet alone", write);
     std::printf("%-40s %9.1f ms\n", "exported (exportTable)", exported);
@@ -212,5 +306,13 @@ int main(int argc, char **argv)
     Bench::printRatio(QStringLiteral("exported through 导出到Excel's writer"), exported, write, 1.5);
     Bench::printPeakMemory(QStringLiteral("the rows were made ready for writeSpreadsheet alone"));
     const bool ok = build > 0 && show > 0 && exported > 0 && write > 0;
-    return ok ? 0 : 1;
+
+    // The cells, once all is timed: the window filled once more, and the last export read back.
+    Report::frmReportResult window(member, Report::Context{});
+    window.fill(buildResultGridTable(rows), Report::Run{});
+    const bool shownSame = sameShownRows(window, rows);
+    const bool exportedSame = sameExportedRows(path, rows);
+    if (!shownSame || !exportedSame)
+        std::printf("the result window's or the exported file's cells differ from the table's rows\n");
+    return ok && shownSame && exportedSame ? 0 : 1;
 }
