@@ -17,8 +17,8 @@
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/cellcomparison.h"
-#include "common/io/spreadsheetreader.h"
 #include "common/io/spreadsheetwriter.h"
+#include "common/io/xlsxreader.h"
 #include "common/report/definition.h"
 #include "common/report/table.h"
 #include "common/report/windows/frmreportresult.h"
@@ -150,7 +150,13 @@ bool sameShownRows(const Report::frmReportResult &window, int rows)
 // column, worked out on their own.
 bool sameExportedRows(const QString &path, int rows)
 {
-    const Result<QList<QVariantList>> sheet = readSpreadsheet(path);
+    // The file read with bounds that hold its cells: a file of the default size spans more than the
+    // readers allow a user's file to.
+    SpreadsheetDetail::SheetLimits limits;
+    limits.cells = std::max(limits.cells, 2 * (qint64(rows) + 1) * ResultGridColumns);
+    limits.characters = std::max(limits.characters, 64 * (qint64(rows) + 1) * ResultGridColumns);
+    limits.partBytes = std::max(limits.partBytes, 256 * (qint64(rows) + 1) * ResultGridColumns);
+    const Result<QList<QVariantList>> sheet = SpreadsheetDetail::readXlsx(path, SheetRequest{}, limits);
     if (!sheet) {
         std::printf("the exported file cannot be read: %s\n", qPrintable(sheet.error()));
         return false;
