@@ -12,10 +12,11 @@
 //     (plainimport.h), in the same batches; both are checked to leave the same data in the tables
 //     they write;
 //   - the peak memory of the process.
-// Once each is timed, every cell of the exported file (read back) is set beside a plain reading of the
-// item class (plainitemsheet.h), in the sheet's order, and every cell the import left beside the sheet
-// it imported, entry by entry: figures to a cent or to their field's decimals where finer, texts
-// exactly, each difference printed. Ends with 1 where a cell differs.
+// Once all is timed and the peak memory printed, every cell of the exported file (read back) is set
+// beside a plain reading of the item class (plainitemsheet.h), in the sheet's order, and every cell the
+// last import left beside the sheet it imported, entry by entry (a field left blank as the class stores
+// a blank): figures to a cent or to their field's decimals where finer, texts exactly, each difference
+// printed. Ends with 1 where a cell differs or the two imports left different data.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -161,42 +162,46 @@ QString entryKey(const Bench::CellRow &cells)
     return text(2) + u'\x1f' + text(1) + (category ? u'\x1f' + text(3) : QString());
 }
 
-// Whether every cell of the exported file `sheet` (read back) is the plain reading's of the set at
-// `path`, row by row in the sheet's order, the headings first.
-bool sameExportedCells(const QString &path, const QList<QVariantList> &sheet)
+// Runs `check` on the set at `path` opened read-only on the SQLite C API; false where it cannot be opened.
+bool onPlainConnection(const QString &path, const std::function<bool(sqlite3 *)> &check)
 {
     sqlite3 *db = nullptr;
-    bool same = false;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const Bench::Plain::ItemSheetReading reading(db);
-        Bench::RowComparison comparison({.what = u"the exported file"_s, .keyColumns = 2}, reading.decimals());
-        const size_t columns = reading.headings().size();
-        const Bench::ShownRow headings{Report::RowKind::Data, reading.headings()};
-        const Bench::ShownRow shownHeadings = sheetRow(sheet.value(0), columns);
-        comparison.compare(1, sheet.isEmpty() ? nullptr : &shownHeadings, &headings);
-        qsizetype row = 1;
-        const bool read = reading.forEachRow([&](const Bench::CellRow &cells) {
-            const Bench::ShownRow expected{Report::RowKind::Data, cells};
-            const Bench::ShownRow shown = sheetRow(sheet.value(row), columns);
-            comparison.compare(row + 1, row < sheet.size() ? &shown : nullptr, &expected);
-            ++row;
-        });
-        for (qsizetype extra = row; extra < sheet.size(); ++extra) {
-            const Bench::ShownRow shown = sheetRow(sheet.at(extra), columns);
-            comparison.compare(extra + 1, &shown, nullptr);
-        }
-        same = comparison.finish(sheet.size(), row) && read;
-    } else {
+    const bool opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    if (!opened)
         std::printf("the account set cannot be read plainly: %s\n", sqlite3_errmsg(db));
-    }
+    const bool checked = opened && check(db);
     sqlite3_close(db);
-    return same;
+    return checked;
+}
+
+// Whether every cell of the exported file `sheet` (read back) is the plain reading's of the set on
+// `db`, row by row in the sheet's order, the headings first.
+bool sameExportedCells(sqlite3 *db, const QList<QVariantList> &sheet)
+{
+    const Bench::Plain::ItemSheetReading reading(db);
+    Bench::RowComparison comparison({.what = u"the exported file"_s, .keyColumns = 2}, reading.decimals());
+    const size_t columns = reading.headings().size();
+    const Bench::ShownRow headings{Report::RowKind::Data, reading.headings()};
+    const Bench::ShownRow shownHeadings = sheetRow(sheet.value(0), columns);
+    comparison.compare(1, sheet.isEmpty() ? nullptr : &shownHeadings, &headings);
+    qsizetype row = 1;
+    const bool read = reading.forEachRow([&](const Bench::CellRow &cells) {
+        const Bench::ShownRow expected{Report::RowKind::Data, cells};
+        const Bench::ShownRow shown = sheetRow(sheet.value(row), columns);
+        comparison.compare(row + 1, row < sheet.size() ? &shown : nullptr, &expected);
+        ++row;
+    });
+    for (qsizetype extra = row; extra < sheet.size(); ++extra) {
+        const Bench::ShownRow shown = sheetRow(sheet.at(extra), columns);
+        comparison.compare(extra + 1, &shown, nullptr);
+    }
+    return comparison.finish(sheet.size(), row) && read;
 }
 
 // Whether the item class on `db` after an import in overwrite mode holds every entry of `sheet` with
 // the sheet's cells and no other entry, each entry found by its key (its row of the sheet named in the
 // differences printed).
-bool sameImportedCells(sqlite3 *db, const QList<QVariantList> &sheet)
+bool sameImportedEntries(sqlite3 *db, const QList<QVariantList> &sheet)
 {
     const Bench::Plain::ItemSheetReading reading(db);
     const size_t columns = reading.headings().size();
@@ -242,14 +247,12 @@ struct ImportRun
     int written = 0;
     int batches = 0;
     std::vector<Bench::Plain::TableDigest> tables;
-    bool sameAsSheet = false; // the entries left beside the sheet's, where asked
 };
 
 // Runs `import` on the account set at `path`, given the item class's import fields and the mapping of
-// `sheet`, timed; then digests the tables it wrote and, with `checkEntries`, sets the entries it left
-// beside the sheet's. The time is -1 on a failure (printed).
+// `sheet`, timed; then digests the tables it wrote. The time is -1 on a failure (printed).
 ImportRun onImportConnection(
-    const QString &path, const QList<QVariantList> &sheet, bool checkEntries,
+    const QString &path, const QList<QVariantList> &sheet,
     const std::function<bool(const QSqlDatabase &, const QList<Setup::ImportField> &, const QList<int> &, ImportRun *)> &import)
 {
     ImportRun run;
@@ -268,19 +271,16 @@ ImportRun onImportConnection(
         run.ms = imported ? timer.nsecsElapsed() / 1e6 : -1;
         if (imported)
             run.tables = Bench::Plain::writtenTables(handle);
-        if (imported && checkEntries)
-            run.sameAsSheet = sameImportedCells(handle, sheet);
     }
     Db::closeConnection(u"imexportbench"_s);
     return run;
 }
 
-// The import of `sheet` in overwrite mode on the file at `path`; with `checkEntries`, the entries it
-// left set beside the sheet's once it is timed.
-ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet, bool checkEntries)
+// The import of `sheet` in overwrite mode on the file at `path`.
+ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet)
 {
     return onImportConnection(
-        path, sheet, checkEntries,
+        path, sheet,
         [&](const QSqlDatabase &db, const QList<Setup::ImportField> &fields, const QList<int> &mapping, ImportRun *run) {
             Setup::ImportBatching batching;
             batching.committed = [run](const Setup::ImportCounts &, int) {
@@ -305,7 +305,7 @@ ImportRun timedImport(const QString &path, const QList<QVariantList> &sheet, boo
 ImportRun timedPlainImport(const QString &path, const QList<QVariantList> &sheet)
 {
     return onImportConnection(
-        path, sheet, false,
+        path, sheet,
         [&](const QSqlDatabase &db, const QList<Setup::ImportField> &fields, const QList<int> &mapping, ImportRun *run) {
             const Result<Stock::ZeroRule> rule = Stock::ZeroRule::read(db);
             const Result<Stock::OpeningStock> opening = Stock::OpeningStock::read(db);
@@ -366,6 +366,8 @@ int main(int argc, char **argv)
     }
     QTemporaryDir scratch;
     const QString work = QDir(scratch.path()).filePath(u"work.kx"_s);
+    // The plain import's copy: the import's last stays in `work` to be compared once all is timed.
+    const QString plainWork = QDir(scratch.path()).filePath(u"plain.kx"_s);
     const QString file = QDir(scratch.path()).filePath(u"货品.xlsx"_s);
 
     // Export: the same set, read only.
@@ -420,7 +422,7 @@ int main(int argc, char **argv)
     std::printf("  reading the file back: %.1f ms\n", reading.nsecsElapsed() / 1e6);
     if (parser.isSet(exportOnlyOption)) {
         Bench::printPeakMemory();
-        return sameExportedCells(*cached, *exportedSheet) ? 0 : 1;
+        return onPlainConnection(*cached, [&](sqlite3 *db) { return sameExportedCells(db, *exportedSheet); }) ? 0 : 1;
     }
 
     // Import of the exported file, overwrite mode.
@@ -429,21 +431,24 @@ int main(int argc, char **argv)
     QList<double> plainImports;
     ImportRun imported;
     ImportRun plain;
+    bool sameData = true;
     for (int run = 0; run < runs; ++run) {
         // Each on a fresh copy of its own: neither finds the pages or the rows of the other.
         if (!freshCopy(*cached, work))
             return 1;
-        imported = timedImport(work, sheet, run == runs - 1);
-        if (imported.ms < 0 || !freshCopy(*cached, work))
+        imported = timedImport(work, sheet);
+        if (imported.ms < 0 || !freshCopy(*cached, plainWork))
             return 1;
-        plain = timedPlainImport(work, sheet);
-        if (plain.ms < 0 || !sameWrites(imported, plain))
+        plain = timedPlainImport(plainWork, sheet);
+        if (plain.ms < 0)
             return 1;
+        sameData = sameWrites(imported, plain) && sameData;
         imports.append(imported.ms);
         plainImports.append(plain.ms);
     }
-    std::printf("%lld rows in the sheet, %d imported in %d batches; the plain import %d in %d batches, the same data:\n",
-                qint64(sheet.size() - 1), imported.written, imported.batches, plain.written, plain.batches);
+    std::printf("%lld rows in the sheet, %d imported in %d batches; the plain import %d in %d batches, %s:\n",
+                qint64(sheet.size() - 1), imported.written, imported.batches, plain.written, plain.batches,
+                sameData ? "the same data" : "NOT the same data");
     for (const Bench::Plain::TableDigest &table : imported.tables)
         std::printf("  %-14s %8lld rows, digest %016llx\n", table.table.c_str(), table.rows,
                     static_cast<unsigned long long>(table.digest));
@@ -459,9 +464,12 @@ int main(int argc, char **argv)
                                          "checked to leave the same data"));
     Bench::printRatio(QStringLiteral("the import in overwrite mode"), Bench::median(imports), Bench::median(plainImports), 1.5);
     Bench::printPeakMemory();
-    const bool exportSame = sameExportedCells(*cached, *exportedSheet);
-    if (!exportSame || !imported.sameAsSheet) {
-        std::printf("the exported file's or the imported entries' cells differ from their plain reading's\n");
+    // The cells, once all is timed: the import's last copy is still in `work`.
+    const bool exportSame = onPlainConnection(*cached, [&](sqlite3 *db) { return sameExportedCells(db, *exportedSheet); });
+    const bool importSame = onPlainConnection(work, [&](sqlite3 *db) { return sameImportedEntries(db, sheet); });
+    if (!sameData || !exportSame || !importSame) {
+        std::printf("the import and the plain import left different data, or the exported file's or the imported entries' cells "
+                    "differ from their plain reading's\n");
         return 1;
     }
     return 0;
