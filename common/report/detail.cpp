@@ -270,15 +270,27 @@ Status DetailRowsBuilder::readItems()
         items.emplace_back(query.integer(0), DetailItem{query.textOf(1), query.textOf(2), query.textOf(3), query.textOf(4)});
     if (stepped != SQLITE_DONE)
         return query.failure();
-    // Items are ranked by code once, so that rows compare by numbers.
-    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
-        const int byNumber = QString::compare(a.second.number, b.second.number, Qt::CaseInsensitive);
-        return byNumber != 0 ? byNumber < 0 : a.first < b.first;
+    // Items are ranked by code once, so that rows compare by numbers: by their codes regardless of case,
+    // each code folded once (its case-folded text, compared unit by unit, orders as the code does without
+    // regard to case), then by id.
+    std::vector<std::pair<QString, size_t>> byCode;
+    byCode.reserve(items.size());
+    for (size_t k = 0; k < items.size(); ++k)
+        byCode.emplace_back(items[k].second.number.toCaseFolded(), k);
+    std::sort(byCode.begin(), byCode.end(), [&items](const auto &a, const auto &b) {
+        const QString &x = a.first;
+        const QString &y = b.first;
+        const qsizetype common = std::min(x.size(), y.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            if (x[i] != y[i])
+                return x[i].unicode() < y[i].unicode();
+        }
+        return x.size() != y.size() ? x.size() < y.size() : items[a.second].first < items[b.second].first;
     });
     m_itemRanks.reserve(qsizetype(items.size()));
-    for (auto &[id, item] : items) {
-        m_itemRanks.insert(id, qint32(m_items.size()));
-        m_items.push_back(std::move(item));
+    for (const auto &[folded, k] : byCode) {
+        m_itemRanks.insert(items[k].first, qint32(m_items.size()));
+        m_items.push_back(std::move(items[k].second));
     }
     m_rows.m_items.assign(m_items.size(), {});
     m_itemTextsKept.assign(m_items.size(), false);
