@@ -605,7 +605,8 @@ Result<BillDraft> BillModel::makeDraft() const
                 if (!number)
                     return numberCellRefused(column, row, c, value.text);
                 if (column.nonNegative && *number < 0)
-                    return cellRefused(BillRefusal::InvalidCell, invalidNumberMessage(row + 1, c), row, c);
+                    return cellRefused(BillRefusal::InvalidCell,
+                                       cellRefusalMessage(row + 1, column.caption, belowBoundMessage(QStringLiteral("0"))), row, c);
                 double stored = isPercent(column) ? *number / 100 : *number;
                 if (m_red && column.red)
                     stored = -stored;

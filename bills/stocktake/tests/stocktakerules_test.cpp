@@ -5,6 +5,7 @@
 #include "bills/core/entrylayout.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
+#include "testsupport/storedtext.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -276,8 +277,7 @@ TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
     const Result<Bills::SavedBill> saved = save(bill, context);
     ASSERT_TRUE(saved.ok());
     EXPECT_EQ(
-        value(u"SELECT fqty || '|' || fprice || '|' || famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId})
-            .toString(),
+        Testing::rowsText(m_db, u"SELECT fqty, fprice, famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}),
         u"-2.0|25.0|-50.0"_s);
     EXPECT_EQ(stock(7), std::make_pair(8.0, 200.0)) << "the opposite of the blue bill";
 }
