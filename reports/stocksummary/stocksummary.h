@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <optional>
 #include <vector>
 
@@ -138,6 +139,8 @@ public:
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
+    // The figures of a block of rows of column c, read from the rows without a call a cell.
+    void figures(int c, int first, std::span<double> into) const override;
 
 private:
     // A record without its texts: the level, where its texts are, and the numbers in the order of
