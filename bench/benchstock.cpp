@@ -450,8 +450,8 @@ int main(int argc, char **argv)
     report(QStringLiteral("prototype save, thread CPU, every kind"), all(timings->prototypeCpu));
     std::printf("reference: the same bills saved by the plain C-API prototype (saveprototype.cpp: each statement prepared "
                 "once, the decimals read once per save, empty rows found through the partial index, a list of stock "
-                "below zero answered after a rollback and the bill written again, as the engine must), each side saving them first in "
-                "every other block\n");
+                "below zero answered after a rollback and the bill written again, as the engine must), each side saving them "
+                "first in every other block\n");
     const double engineCpu = Bench::median(all(timings->engineCpu));
     const double prototypeCpu = Bench::median(all(timings->prototypeCpu));
     const double engineWall = Bench::median(all(engineTimes));

@@ -395,7 +395,8 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
     const DetailItem &lineItem = m_items[size_t(line.item)];
     if (!m_itemTextsKept[size_t(line.item)]) {
         m_itemTextsKept[size_t(line.item)] = true;
-        m_rows.m_items[size_t(line.item)] = {text(itemText(lineItem, DetailItem::Number)), text(itemText(lineItem, DetailItem::Name)),
+        m_rows.m_items[size_t(line.item)] = {text(itemText(lineItem, DetailItem::Number)),
+                                             text(itemText(lineItem, DetailItem::Name)),
                                              text(itemText(lineItem, DetailItem::Model))};
     }
     if (!movement.memo.isEmpty())

@@ -573,15 +573,20 @@ int summaryNumberIndex(int c)
     }
 }
 
+// A row's number at `place` (summaryNumberIndex), kept as its level and its numbers.
+std::optional<double> summaryNumberAt(int level, const double (&numbers)[10], int place)
+{
+    if (place == LevelNumber)
+        return level;
+    if (place == NoRowNumber)
+        return std::nullopt;
+    return numbers[place];
+}
+
 // A row's number in column c, kept as its level and its numbers (qty1 … amount4, minQty, maxQty).
 std::optional<double> summaryRowNumber(int level, const double (&numbers)[10], int c)
 {
-    const int index = summaryNumberIndex(c);
-    if (index == LevelNumber)
-        return level;
-    if (index == NoRowNumber)
-        return std::nullopt;
-    return numbers[index];
+    return summaryNumberAt(level, numbers, summaryNumberIndex(c));
 }
 
 // The figure a row shows in column c from its raw numbers (`raw(column)`, nothing for none): a price
@@ -696,13 +701,6 @@ void SummaryRows::figures(int c, int first, std::span<double> into) const
     const bool price = isSummaryPriceColumn(c);
     const int qtyIndex = price ? summaryNumberIndex(c - 1) : NoRowNumber;
     const int amountIndex = price ? summaryNumberIndex(c + 1) : NoRowNumber;
-    const auto at = [](const Row &row, int place) -> std::optional<double> {
-        if (place == LevelNumber)
-            return row.level;
-        if (place == NoRowNumber)
-            return std::nullopt;
-        return row.numbers[place];
-    };
     for (size_t i = 0; i < into.size(); ++i) {
         const int r = first + int(i);
         if (isTotal(r)) {
@@ -711,7 +709,8 @@ void SummaryRows::figures(int c, int first, std::span<double> into) const
         }
         const Row &row = m_rows[size_t(r)];
         into[i] = summaryFigure(c, [&](int column) {
-                      return at(row, column == c ? index : (column == c - 1 ? qtyIndex : amountIndex));
+                      const int place = column == c ? index : (column == c - 1 ? qtyIndex : amountIndex);
+                      return summaryNumberAt(row.level, row.numbers, place);
                   }).value_or(Report::NoFigure);
     }
 }

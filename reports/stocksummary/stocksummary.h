@@ -13,8 +13,8 @@
 #include <QString>
 
 #include <functional>
-#include <span>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The receive–issue–stock summary (收发存汇总表): per item, or per item and warehouse, the opening
