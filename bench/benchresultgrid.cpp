@@ -5,7 +5,9 @@
 //   - built (Report::Table, as a compute function fills it),
 //   - shown in frmReportResult (filled, shown, painted at the top and again at the bottom), beside the
 //     plain way to show the same table: a QTableView on a bare model that gives each cell's shown text,
-//     shown and painted the same way (target within 1.5x),
+//     shown and painted the same way (target within 1.5x), and beside a truer floor: the same plain view
+//     and every figure of the table read once, the least a grid reads that fits each number column
+//     exactly to its widest figure,
 //   - exported through 导出到Excel's writer (exportTable, row by row from the table): target within
 //     1.5x of writeSpreadsheet alone on the same rows made ready beforehand,
 // and the peak memory of the process after showing and exporting (target <= 200 MiB) is printed
@@ -34,8 +36,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -231,6 +235,35 @@ bool showPlainly(const Report::Table &table, const QSize &size)
     return model.rowCount() == table.rowCount();
 }
 
+// Every figure of the number columns read once, a block of rows at a time for all the columns as a
+// grid's fit reads them, with the largest magnitude and whether one is below zero kept for each column:
+// the least a fit reads that makes each number column as wide as its widest figure, whichever row it
+// stands in. Gives the count of figures read.
+qint64 readEveryFigure(const Report::Table &table)
+{
+    constexpr int BlockRows = 512;
+    std::vector<double> block(BlockRows);
+    std::vector<double> largest(size_t(table.columnCount()), 0);
+    std::vector<bool> negative(size_t(table.columnCount()), false);
+    qint64 figures = 0;
+    for (int first = 0; first < table.rowCount(); first += BlockRows) {
+        const std::span<double> into(block.data(), size_t(std::min(BlockRows, table.rowCount() - first)));
+        for (int c = 0; c < table.columnCount(); ++c) {
+            if (table.column(c).printType != Report::PrintType::Number)
+                continue;
+            table.figures(c, first, into);
+            for (const double value : into) {
+                if (std::isnan(value))
+                    continue;
+                ++figures;
+                largest[size_t(c)] = std::max(largest[size_t(c)], std::fabs(value));
+                negative[size_t(c)] = negative[size_t(c)] || value < 0;
+            }
+        }
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -285,17 +318,32 @@ int main(int argc, char **argv)
     std::printf("%-40s %9.1f ms   ratio to building %.2f\n", "shown (frmReportResult)", show, build > 0 ? show / build : 0.0);
     std::printf("peak memory after showing and exporting: %.1f MiB (target <= 200)\n", peakShown);
     QList<double> plainShows;
+    QList<double> floorShows;
+    qint64 figuresRead = 0;
     {
         const Report::Table table = buildResultGridTable(rows);
-        for (int run = 0; run < runs; ++run)
+        for (int run = 0; run < runs; ++run) {
             plainShows.append(timed([&] { return showPlainly(table, shownSize); }));
+            floorShows.append(timed([&] {
+                figuresRead = readEveryFigure(table);
+                return showPlainly(table, shownSize);
+            }));
+        }
     }
     std::printf("%-40s %9.1f ms\n", "shown plainly (QTableView, bare model)", Bench::median(plainShows));
+    std::printf("%-40s %9.1f ms   (%lld figures read)\n", "every figure read, then shown plainly", Bench::median(floorShows),
+                figuresRead);
     Bench::printReference(QStringLiteral("showing the result"),
                           QStringLiteral("the same table in a plain QTableView of the grid's size on a bare model that gives "
                                          "each cell's shown text, shown and painted at the top and the bottom, measured after "
                                          "the window's runs"));
     Bench::printRatio(QStringLiteral("shown in the result window"), show, Bench::median(plainShows), 1.5);
+    Bench::printReference(QStringLiteral("showing the result, beside a truer floor"),
+                          QStringLiteral("every figure of the number columns read once, a block of rows at a time, its "
+                                         "largest magnitude and sign kept per column (the least a grid reads that fits each "
+                                         "number column exactly to its widest figure), then the same plain view; the plain "
+                                         "view and this floor take turns"));
+    Bench::printRatio(QStringLiteral("shown in the result window, to the truer floor"), show, Bench::median(floorShows), 1.5);
 
     // writeSpreadsheet alone, on the same sheet rows made ready beforehand (not timed).
     const Report::Table table = buildResultGridTable(rows);

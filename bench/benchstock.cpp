@@ -253,7 +253,10 @@ bool profileSaves(Bills::BillEngine &engine, const Bills::SaveOptions &options, 
 
 // The two sides save their bills in alternating blocks on one account set, so that neither gains
 // from running second (a warmer cache, a larger file); the first bills of a block are not counted,
-// since the other side's commits have just emptied this side's page cache. Each save is timed in
+// since the other side's commits have just emptied this side's page cache. Both save the same bills,
+// and the side that saves a bill first writes the current-stock rows of the items and warehouses it
+// is the first to touch, where the second finds them there: each side goes first in every other block,
+// so that each writes those rows for half of the bills. Each save is timed in
 // wall time and in the CPU time of the saving thread, which leaves out the wait for the disk at the
 // commit that both sides share.
 struct Timings
@@ -307,37 +310,46 @@ std::optional<Timings> timeSaves(const QSqlDatabase &db, const QString &path, co
     const qsizetype blockSize = bills.size() / blocks;
     for (int block = 0; block < blocks; ++block) {
         const QList<PlannedBill> slice = bills.mid(block * blockSize, blockSize);
-        for (qsizetype i = 0; i < slice.size(); ++i) {
-            const Bills::BillDraft draft = draftOf(slice.at(i));
-            const auto times = timedSave([&] {
-                const Result<Bills::SavedBill> saved = engine.insertBill(draft, options, keep);
-                if (!saved.ok())
-                    std::fprintf(stderr, "engine save: %s\n", qPrintable(saved.error()));
-                return saved.ok();
-            });
-            if (!times)
-                return std::nullopt;
-            if (i >= warmUp) {
-                timings.engine[slice.at(i).type].append(times->first);
-                timings.engineCpu[slice.at(i).type].append(times->second);
+        const auto engineSaves = [&] {
+            for (qsizetype i = 0; i < slice.size(); ++i) {
+                const Bills::BillDraft draft = draftOf(slice.at(i));
+                const auto times = timedSave([&] {
+                    const Result<Bills::SavedBill> saved = engine.insertBill(draft, options, keep);
+                    if (!saved.ok())
+                        std::fprintf(stderr, "engine save: %s\n", qPrintable(saved.error()));
+                    return saved.ok();
+                });
+                if (!times)
+                    return false;
+                if (i >= warmUp) {
+                    timings.engine[slice.at(i).type].append(times->first);
+                    timings.engineCpu[slice.at(i).type].append(times->second);
+                }
             }
-        }
-        // The prototype saves the same bills again (new ids and numbers).
-        for (qsizetype i = 0; i < slice.size(); ++i) {
-            const PlannedBill &bill = slice.at(i);
-            const auto times = timedSave([&] {
-                const bool saved = prototype.saveBill(bill.type, bill.stock1, bill.stock2, bill.lines, &error);
-                if (!saved)
-                    std::fprintf(stderr, "prototype save: %s\n", qPrintable(error));
-                return saved;
-            });
-            if (!times)
-                return std::nullopt;
-            if (i >= warmUp) {
-                timings.prototype[bill.type].append(times->first);
-                timings.prototypeCpu[bill.type].append(times->second);
+            return true;
+        };
+        // The prototype saves the same bills (new ids and numbers).
+        const auto prototypeSaves = [&] {
+            for (qsizetype i = 0; i < slice.size(); ++i) {
+                const PlannedBill &bill = slice.at(i);
+                const auto times = timedSave([&] {
+                    const bool saved = prototype.saveBill(bill.type, bill.stock1, bill.stock2, bill.lines, &error);
+                    if (!saved)
+                        std::fprintf(stderr, "prototype save: %s\n", qPrintable(error));
+                    return saved;
+                });
+                if (!times)
+                    return false;
+                if (i >= warmUp) {
+                    timings.prototype[bill.type].append(times->first);
+                    timings.prototypeCpu[bill.type].append(times->second);
+                }
             }
-        }
+            return true;
+        };
+        const bool saved = block % 2 == 0 ? engineSaves() && prototypeSaves() : prototypeSaves() && engineSaves();
+        if (!saved)
+            return std::nullopt;
     }
     return timings;
 }
@@ -438,7 +450,8 @@ int main(int argc, char **argv)
     report(QStringLiteral("prototype save, thread CPU, every kind"), all(timings->prototypeCpu));
     std::printf("reference: the same bills saved by the plain C-API prototype (saveprototype.cpp: each statement prepared "
                 "once, the decimals read once per save, empty rows found through the partial index, a list of stock "
-                "below zero answered after a rollback and the bill written again, as the engine must)\n");
+                "below zero answered after a rollback and the bill written again, as the engine must), each side saving them "
+                "first in every other block\n");
     const double engineCpu = Bench::median(all(timings->engineCpu));
     const double prototypeCpu = Bench::median(all(timings->prototypeCpu));
     const double engineWall = Bench::median(all(engineTimes));

@@ -124,10 +124,10 @@ Status addFixedColumns(ViewSelect &view)
 
 // Adds `field` of table alias `owner` (a header, b lines) and, for a looked-up field, the join of its
 // record table and its code and name columns.
-Status addField(const QSqlDatabase &db, ViewSelect &view, const BillField &field, const QString &owner, const QString &ownerTable,
-                int *joins)
+Status addField(const QSqlDatabase &db, ViewSelect &view, const BillField &field, const QString &owner,
+                const ExistingColumns &ownerColumns, int *joins)
 {
-    const Result<QString> column = existingColumn(db, ownerTable, field.name);
+    const Result<QString> column = ownerColumns.quoted(field.name);
     if (!column)
         return Status::failure(column.error());
     // A layout may name a column that the fixed part already shows; the view keeps one of them.
@@ -180,11 +180,13 @@ Result<QString> billViewSelect(const QSqlDatabase &db, int billType)
     view.addLeftJoin(u"tblUser"_s, u"c1"_s, u"c1.fuserid = a.fOperator"_s);
     view.addLeftJoin(u"icitem"_s, u"c4"_s, u"c4.fitemid = b.fitemid"_s);
     Status built = addFixedColumns(view);
+    const ExistingColumns lineColumns(db, u"icstockbillentry"_s);
+    const ExistingColumns headerColumns(db, u"icstockbill"_s);
     int joins = 0;
     for (qsizetype i = 0; built && i < gridColumns->size(); ++i)
-        built = addField(db, view, gridColumns->at(i), u"b"_s, u"icstockbillentry"_s, &joins);
+        built = addField(db, view, gridColumns->at(i), u"b"_s, lineColumns, &joins);
     for (qsizetype i = 0; built && i < header->size(); ++i)
-        built = addField(db, view, header->at(i), u"a"_s, u"icstockbill"_s, &joins);
+        built = addField(db, view, header->at(i), u"a"_s, headerColumns, &joins);
     if (!built)
         return Result<QString>::failure(built.error());
     view.setWhere(QStringLiteral("a.ftrantype = %1").arg(billType));

@@ -89,9 +89,9 @@ Status addTreeColumns(ViewSelect &view)
     return {};
 }
 
-Status addClassField(const QSqlDatabase &db, ViewSelect &view, const QString &table, const ClassField &field, int *joins)
+Status addClassField(ViewSelect &view, const ExistingColumns &columns, const ClassField &field, int *joins)
 {
-    const Result<QString> column = existingColumn(db, table, field.name);
+    const Result<QString> column = columns.quoted(field.name);
     if (!column)
         return Status::failure(column.error());
     if (view.hasColumn(field.name))
@@ -162,9 +162,10 @@ Result<QString> classViewSelect(const QSqlDatabase &db, int classId)
     ViewSelect view(*table + u" AS a INNER JOIN tblItem AS b ON a.fitemid = b.fitemid"_s);
     view.addLeftJoin(u"tblItem"_s, u"c"_s, u"c.fitemid = b.fparentid"_s);
     Status built = addTreeColumns(view);
+    const ExistingColumns columns(db, names->first);
     int joins = 0;
     for (qsizetype i = 0; built && i < fields->size(); ++i)
-        built = addClassField(db, view, names->first, fields->at(i), &joins);
+        built = addClassField(view, columns, fields->at(i), &joins);
     if (built && classId == ItemClass)
         built = addItemLookupColumns(view);
     // Lists, pickers and bill look-ups read every class view by code and name, so hiding the name

@@ -1,7 +1,9 @@
 #include "schema/viewselect.h"
 
+#include "common/db/columntypes.h"
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
+#include "common/db/statements.h"
 
 #include <QSqlRecord>
 
@@ -62,11 +64,13 @@ Status replaceView(const QSqlDatabase &db, const QString &name, const QString &s
 
 Status writeViewDescription(const QSqlDatabase &db, int listType, const QList<ViewColumnDescription> &columns)
 {
-    Status done = Db::execute(db, QStringLiteral("DELETE FROM tblViewDesc WHERE ftypeid = ?"), {listType});
+    // One statement prepared for all the rows.
+    Db::Statements statements(db);
+    Status done = statements.execute(QStringLiteral("DELETE FROM tblViewDesc WHERE ftypeid = ?"), {listType});
     for (qsizetype i = 0; done && i < columns.size(); ++i) {
         const ViewColumnDescription &column = columns.at(i);
-        done = Db::execute(
-            db, QStringLiteral("INSERT INTO tblViewDesc (ftypeid, fFieldName, fFieldDesc, fFieldType) VALUES (?, ?, ?, ?)"),
+        done = statements.execute(
+            QStringLiteral("INSERT INTO tblViewDesc (ftypeid, fFieldName, fFieldDesc, fFieldType) VALUES (?, ?, ?, ?)"),
             {listType, column.name, column.caption, column.numeric ? 1 : 0});
     }
     return done;
@@ -98,13 +102,24 @@ Result<QString> existingTable(const QSqlDatabase &db, const QString &table)
     return quoted;
 }
 
-Result<QString> existingColumn(const QSqlDatabase &db, const QString &table, const QString &column)
+ExistingColumns::ExistingColumns(const QSqlDatabase &db, const QString &table) : m_table(table)
+{
+    if (!Db::isValidIdentifier(table))
+        return;
+    const Result<QList<Db::TableColumn>> columns = Db::tableColumns(db, table);
+    if (!columns)
+        return;
+    for (const Db::TableColumn &column : *columns)
+        m_folded.insert(column.name.toCaseFolded());
+}
+
+Result<QString> ExistingColumns::quoted(const QString &column) const
 {
     const Result<QString> quoted = Db::checkedIdentifier(column);
     if (!quoted)
         return quoted;
-    if (!Db::columnExists(db, table, column))
-        return Result<QString>::failure(QStringLiteral("字段不存在: %1.%2").arg(table, column));
+    if (!m_folded.contains(column.toCaseFolded()))
+        return Result<QString>::failure(QStringLiteral("字段不存在: %1.%2").arg(m_table, column));
     return quoted;
 }
 

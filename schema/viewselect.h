@@ -2,6 +2,7 @@
 
 #include "common/platform/result.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -52,9 +53,22 @@ Status writeViewDescription(const QSqlDatabase &db, int listType, const QList<Vi
 // Runs `sql` and returns the rows as lists of values, for the small definition tables.
 Result<QList<QVariantList>> readRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values);
 
-// A table or column named by a definition row, quoted after checking that it is a plain identifier
-// and exists.
+// A table named by a definition row, quoted after checking that it is a plain identifier and exists.
 Result<QString> existingTable(const QSqlDatabase &db, const QString &table);
-Result<QString> existingColumn(const QSqlDatabase &db, const QString &table, const QString &column);
+
+// The columns of a table named by a definition row, read once for a view that names many of them: each
+// quoted after checking that it is a plain identifier and a column of the table.
+class ExistingColumns
+{
+public:
+    ExistingColumns(const QSqlDatabase &db, const QString &table);
+
+    // `column` quoted, or why it cannot be used: not a plain identifier, or no column of the table.
+    Result<QString> quoted(const QString &column) const;
+
+private:
+    QString m_table;
+    QSet<QString> m_folded; // the names, case folded; none for a table that is not there
+};
 
 } // namespace Dovrak::Schema

@@ -2,6 +2,7 @@
 
 #include "common/db/identifiers.h"
 #include "common/db/query.h"
+#include "common/db/statements.h"
 #include "common/db/transaction.h"
 #include "schema/classviews.h"
 
@@ -510,10 +511,12 @@ int firstSavedSetupRow(int classId)
 Status saveFieldSetup(const QSqlDatabase &db, int classId, const QList<FieldSetupRow> &rows)
 {
     return Db::inTransaction(db, [&]() -> Status {
+        // One statement prepared for all the rows.
+        Db::Statements statements(db);
         for (qsizetype i = firstSavedSetupRow(classId); i < rows.size(); ++i) {
             const FieldSetupRow &row = rows.at(i);
-            const Status done = Db::execute(
-                db, QStringLiteral("UPDATE tblTableInfo SET fisvisible = ?, fname = ? WHERE finterid = ? AND fitemclassid = ?"),
+            const Status done = statements.execute(
+                QStringLiteral("UPDATE tblTableInfo SET fisvisible = ?, fname = ? WHERE finterid = ? AND fitemclassid = ?"),
                 {row.visible ? 1 : 0, row.caption.trimmed(), row.position, classId});
             if (!done)
                 return done;

@@ -9,14 +9,10 @@
 #include <QVariant>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 
 namespace Dovrak::Report {
-
-// What a block of figures (TableSource::figures) holds for a cell without a figure.
-inline constexpr double NoFigure = std::numeric_limits<double>::quiet_NaN();
 
 // A figure as a block holds it: NoFigure where it counts as zero, for reports that leave every 0
 // empty. Written as a magnitude against the tolerance, which compiles without a branch: many cells of

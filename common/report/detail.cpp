@@ -15,9 +15,13 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Dovrak::Report {
@@ -119,13 +123,14 @@ struct DetailSelection
 
 namespace {
 
-// An item of the selection: its texts.
+// An item of the selection: where its texts (code, name, model, unit) stand among the UTF-8 bytes of the
+// items read. A list shows few of a set's items on a short span of dates: their texts become QStrings only
+// once a line shows them.
 struct DetailItem
 {
-    QString number;
-    QString name;
-    QString model;
-    QString unit;
+    enum Text { Number, Name, Model, Unit, Texts };
+    std::array<std::uint32_t, Texts> start{};
+    std::array<std::uint32_t, Texts> size{};
 };
 
 // The rank of each key's id (from -1 to `ids` - 1) in the order of the keys' texts, alike texts ranked
@@ -174,6 +179,11 @@ private:
             return -1;
         m_rows.m_texts.append(text);
         return qint32(m_rows.m_texts.size() - 1);
+    }
+    // A text of `item` (a DetailItem::Text).
+    QString itemText(const DetailItem &item, int which) const
+    {
+        return QString::fromUtf8(m_itemBytes.data() + item.start[size_t(which)], qsizetype(item.size[size_t(which)]));
     }
     // The index of a text kept once by its key.
     template<typename Key> qint32 textOnce(QHash<Key, qint32> &seen, const Key &key, const QString &value)
@@ -224,6 +234,7 @@ private:
     // The selection's items by their rank by code, by which the lines are ordered, and the ranks by id;
     // the last item again without a look-up.
     std::vector<DetailItem> m_items;
+    std::string m_itemBytes; // the texts of m_items
     QHash<qint64, qint32> m_itemRanks;
     qint64 m_lastItemId = -1;
     qint32 m_lastItemRank = -1;
@@ -266,19 +277,40 @@ Status DetailRowsBuilder::readItems()
         return bound;
     std::vector<std::pair<qint64, DetailItem>> items;
     int stepped = SQLITE_ROW;
-    while ((stepped = query.step()) == SQLITE_ROW)
-        items.emplace_back(query.integer(0), DetailItem{query.textOf(1), query.textOf(2), query.textOf(3), query.textOf(4)});
+    while ((stepped = query.step()) == SQLITE_ROW) {
+        DetailItem item;
+        for (int t = 0; t < DetailItem::Texts; ++t) {
+            const std::string_view bytes = query.text(t + 1);
+            item.start[size_t(t)] = std::uint32_t(m_itemBytes.size());
+            item.size[size_t(t)] = std::uint32_t(bytes.size());
+            m_itemBytes.append(bytes);
+        }
+        items.emplace_back(query.integer(0), item);
+    }
     if (stepped != SQLITE_DONE)
         return query.failure();
-    // Items are ranked by code once, so that rows compare by numbers.
-    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
-        const int byNumber = QString::compare(a.second.number, b.second.number, Qt::CaseInsensitive);
-        return byNumber != 0 ? byNumber < 0 : a.first < b.first;
+    // Items are ranked by code once, so that rows compare by numbers: by their codes regardless of case,
+    // each code folded once (its case-folded text, compared unit by unit, orders as the code does without
+    // regard to case), then by id.
+    std::vector<std::pair<QString, size_t>> byCode;
+    byCode.reserve(items.size());
+    for (size_t k = 0; k < items.size(); ++k)
+        byCode.emplace_back(itemText(items[k].second, DetailItem::Number).toCaseFolded(), k);
+    std::sort(byCode.begin(), byCode.end(), [&items](const auto &a, const auto &b) {
+        const QString &x = a.first;
+        const QString &y = b.first;
+        const qsizetype common = std::min(x.size(), y.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            if (x[i] != y[i])
+                return x[i].unicode() < y[i].unicode();
+        }
+        return x.size() != y.size() ? x.size() < y.size() : items[a.second].first < items[b.second].first;
     });
     m_itemRanks.reserve(qsizetype(items.size()));
-    for (auto &[id, item] : items) {
-        m_itemRanks.insert(id, qint32(m_items.size()));
-        m_items.push_back(std::move(item));
+    m_items.reserve(items.size());
+    for (const auto &[folded, k] : byCode) {
+        m_itemRanks.insert(items[k].first, qint32(m_items.size()));
+        m_items.push_back(items[k].second);
     }
     m_rows.m_items.assign(m_items.size(), {});
     m_itemTextsKept.assign(m_items.size(), false);
@@ -363,7 +395,9 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
     const DetailItem &lineItem = m_items[size_t(line.item)];
     if (!m_itemTextsKept[size_t(line.item)]) {
         m_itemTextsKept[size_t(line.item)] = true;
-        m_rows.m_items[size_t(line.item)] = {text(lineItem.number), text(lineItem.name), text(lineItem.model)};
+        m_rows.m_items[size_t(line.item)] = {text(itemText(lineItem, DetailItem::Number)),
+                                             text(itemText(lineItem, DetailItem::Name)),
+                                             text(itemText(lineItem, DetailItem::Model))};
     }
     if (!movement.memo.isEmpty())
         line.memo = textOnce(m_memos, movement.memo, movement.memo);
@@ -385,7 +419,7 @@ bool DetailRowsBuilder::addMovement(const Stock::Movement &movement)
         if (!nameOnce(m_unitTexts, m_units, movement.unitId, unit))
             return false;
         const bool receive = side == 1;
-        line.unit = unit >= 0 ? unit : textOnce(m_itemUnitTexts, movement.itemId, lineItem.unit);
+        line.unit = unit >= 0 ? unit : textOnce(m_itemUnitTexts, movement.itemId, itemText(lineItem, DetailItem::Unit));
         line.qty = receive ? movement.qty : -movement.qty;
         line.price = movement.price;
         line.amount = receive ? movement.amount : -movement.amount;

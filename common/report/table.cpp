@@ -159,6 +159,20 @@ QVariant Table::value(int r, int c) const
     return QVariant();
 }
 
+std::optional<double> Table::figure(int r, int c) const
+{
+    const Cell &cell = this->cell(r, c);
+    return cell.m_type == Cell::Type::Number ? std::optional<double>(cell.m_number) : std::nullopt;
+}
+
+void Table::figures(int c, int first, std::span<double> into) const
+{
+    const size_t columns = size_t(columnCount());
+    const Cell *cell = m_cells.data() + size_t(first) * columns + size_t(c);
+    for (size_t i = 0; i < into.size(); ++i, cell += columns)
+        into[i] = cell->m_type == Cell::Type::Number ? cell->m_number : NoFigure;
+}
+
 QString Table::displayText(int r, int c) const
 {
     const Cell &cell = this->cell(r, c);

@@ -165,6 +165,9 @@ public:
     double number(int r, int c) const;             // 0 unless a number
     QString cellText(int r, int c) const override; // the stored text; a number as the shortest text; empty
     QVariant value(int r, int c) const override;   // double, QString, or invalid when empty
+    // The numbers straight from the cells, without a variant a cell.
+    std::optional<double> figure(int r, int c) const override;
+    void figures(int c, int first, std::span<double> into) const override;
     // What the user sees: a number through the column's format, a text as it is, empty for nothing.
     QString displayText(int r, int c) const override;
 

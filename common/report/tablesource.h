@@ -27,6 +27,9 @@ enum class RowKind : std::uint8_t;
 inline constexpr qint64 LineRowShade = 0xFFFFDA;  // RGB(255, 255, 218)
 inline constexpr qint64 TotalRowShade = 0xFBE98A; // RGB(251, 233, 138)
 
+// What a block of figures (TableSource::figures) holds for a cell without a figure.
+inline constexpr double NoFigure = std::numeric_limits<double>::quiet_NaN();
+
 class TableSource
 {
 public:
@@ -67,7 +70,7 @@ public:
     virtual void figures(int c, int first, std::span<double> into) const
     {
         for (size_t i = 0; i < into.size(); ++i)
-            into[i] = figure(first + int(i), c).value_or(std::numeric_limits<double>::quiet_NaN());
+            into[i] = figure(first + int(i), c).value_or(NoFigure);
     }
 
 protected:

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace Dovrak {
 
@@ -123,36 +124,46 @@ std::optional<MeasuredCell> modelCell(const QTableView &view, int row, int colum
 
 int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)
 {
-    return wholeTextWidth(view, column, rows, [&](int row) { return modelCell(view, row, column, MeasuredCells::All); });
+    const auto cellAt = [&](int row, int at) { return modelCell(view, row, at, MeasuredCells::All); };
+    return wholeTextWidths(view, {column}, rows, cellAt).value(0);
 }
 
-int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows, const MeasuredCellAt &cellAt)
+QList<int> wholeTextWidths(const QTableView &view, const QList<int> &columns, const QList<int> &rows,
+                           const MeasuredCellAt &cellAt)
 {
     const QAbstractItemModel *model = view.model();
-    if (!model || column < 0 || column >= model->columnCount())
-        return 0;
+    const int columnCount = model ? model->columnCount() : 0;
     // A text's tag: twice the index of its font among those met, plus 1 for a figure.
     QList<QFont> fonts;
-    WidestTexts widest;
+    std::vector<WidestTexts> widest(size_t(columns.size()));
     for (const int row : rows) {
-        const std::optional<MeasuredCell> cell = cellAt(row);
-        if (!cell || cell->text.isEmpty())
-            continue;
-        const QFont font = drawnFont(view, model->index(row, column));
-        qsizetype fontIndex = fonts.indexOf(font);
-        if (fontIndex < 0) {
-            fontIndex = fonts.size();
-            fonts.append(font);
+        for (qsizetype k = 0; k < columns.size(); ++k) {
+            const int column = columns.at(k);
+            if (column < 0 || column >= columnCount)
+                continue;
+            const std::optional<MeasuredCell> cell = cellAt(row, column);
+            if (!cell || cell->text.isEmpty())
+                continue;
+            const QFont font = drawnFont(view, model->index(row, column));
+            qsizetype fontIndex = fonts.indexOf(font);
+            if (fontIndex < 0) {
+                fontIndex = fonts.size();
+                fonts.append(font);
+            }
+            // Numbers, and texts without letters (dates, codes, times), are read whole or not at all.
+            widest[size_t(k)].offer(cell->text, int(fontIndex) * 2 + (cell->number || isFigureText(cell->text) ? 1 : 0));
         }
-        // Numbers, and texts without letters (dates, codes, times), are read whole or not at all.
-        widest.offer(cell->text, int(fontIndex) * 2 + (cell->number || isFigureText(cell->text) ? 1 : 0));
     }
-    double width = 0;
-    for (const WidestTexts::Candidate &candidate : widest.candidates()) {
-        const double drawn = QFontMetricsF(fonts.at(candidate.tag / 2)).horizontalAdvance(candidate.text);
-        width = std::max(width, candidate.tag % 2 == 1 ? drawn : std::min(drawn, double(MaxWordsWidth)));
+    QList<int> widths;
+    for (const WidestTexts &texts : widest) {
+        double width = 0;
+        for (const WidestTexts::Candidate &candidate : texts.candidates()) {
+            const double drawn = QFontMetricsF(fonts.at(candidate.tag / 2)).horizontalAdvance(candidate.text);
+            width = std::max(width, candidate.tag % 2 == 1 ? drawn : std::min(drawn, double(MaxWordsWidth)));
+        }
+        widths.append(columnWidthFor(view, width));
     }
-    return columnWidthFor(view, width);
+    return widths;
 }
 
 bool isCellTextCut(const QTableView &view, const QModelIndex &index)
@@ -170,69 +181,87 @@ bool isCellTextCut(const QTableView &view, const QModelIndex &index)
         || double(lines.size()) * metrics.lineSpacing() > view.visualRect(index).height();
 }
 
-void offerFigureBlocks(int rows, const std::function<void(int first, std::span<double> values)> &fill, const FigureBlock &offer)
+void modelFigures(const QTableView &view, int column, int first, std::span<double> into)
 {
+    const QAbstractItemModel *model = view.model();
+    for (size_t i = 0; i < into.size(); ++i) {
+        const QVariant value = model ? model->data(model->index(first + int(i), column), Qt::EditRole) : QVariant();
+        into[i] = isSpreadsheetNumber(value) ? value.toDouble() : std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+QList<int> wholeFigureWidths(const QTableView &view, const QList<int> &columns, const FigureFill &fill,
+                             const std::vector<std::uint8_t> &summaryRows)
+{
+    const QAbstractItemModel *model = view.model();
+    const int rows = model ? model->rowCount() : 0;
+    Q_ASSERT(summaryRows.size() >= size_t(rows));
+    // Per column: the figures kept (tag 1 for summary rows, 0 for the others), and a row of each tag,
+    // which tells the font they are drawn in; nothing for a column without a pattern.
+    struct Weighed
+    {
+        std::optional<WidestFigures> widest;
+        int fontRow[2] = {-1, -1};
+    };
+    std::vector<Weighed> weighed(size_t(columns.size()));
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        const int column = columns.at(k);
+        const QString pattern = model && column >= 0 && column < model->columnCount() ? columnNumberPattern(view, column) : QString();
+        if (!pattern.isEmpty())
+            weighed[size_t(k)].widest.emplace(pattern);
+    }
+    std::vector<int> summaries;
+    for (int row = 0; row < rows; ++row) {
+        if (summaryRows[size_t(row)] != 0)
+            summaries.push_back(row);
+    }
     std::array<double, FigureBlockRows> block{};
+    auto summary = summaries.cbegin();
     for (int first = 0; first < rows; first += FigureBlockRows) {
         const std::span<double> values(block.data(), size_t(std::min(FigureBlockRows, rows - first)));
-        fill(first, values);
-        offer(first, values);
-    }
-}
-
-void forEachModelFigureBlock(const QTableView &view, int column, const FigureBlock &offer)
-{
-    const QAbstractItemModel *model = view.model();
-    if (!model)
-        return;
-    const auto fill = [&](int first, std::span<double> values) {
-        for (size_t i = 0; i < values.size(); ++i) {
-            const QVariant value = model->data(model->index(first + int(i), column), Qt::EditRole);
-            values[i] = isSpreadsheetNumber(value) ? value.toDouble() : std::numeric_limits<double>::quiet_NaN();
-        }
-    };
-    offerFigureBlocks(model->rowCount(), fill, offer);
-}
-
-int wholeFigureWidth(const QTableView &view, int column, const std::function<void(const FigureBlock &)> &figures,
-                     const std::vector<std::uint8_t> &summaryRows)
-{
-    const QAbstractItemModel *model = view.model();
-    if (!model || column < 0 || column >= model->columnCount())
-        return 0;
-    const QString pattern = columnNumberPattern(view, column);
-    if (pattern.isEmpty())
-        return 0;
-    // Tag 1 for summary rows, 0 for the others; a row of each tells the font they are drawn in.
-    WidestFigures widest(pattern);
-    int fontRow[2] = {-1, -1};
-    // A block is first marked, without a branch on its values, where the figures kept so far do not pass
-    // over a value; only those are offered (few: most figures of a long list are passed over).
-    std::array<bool, FigureBlockRows> toWeigh{};
-    figures([&](int first, std::span<const double> values) {
-        const size_t count = std::min(values.size(), toWeigh.size());
-        Q_ASSERT(size_t(first) + count <= summaryRows.size());
-        for (size_t i = 0; i < count; ++i)
-            toWeigh[i] = !widest.passesOver(values[i], summaryRows[size_t(first) + i]);
-        for (size_t i = 0; i < count; ++i) {
-            if (!toWeigh[i])
+        const auto blockEnd = std::lower_bound(summary, summaries.cend(), first + int(values.size()));
+        for (qsizetype k = 0; k < columns.size(); ++k) {
+            Weighed &column = weighed[size_t(k)];
+            if (!column.widest)
                 continue;
-            const int row = first + int(i);
-            const int tag = summaryRows[size_t(row)];
-            widest.offer(values[i], tag);
-            if (fontRow[tag] < 0)
-                fontRow[tag] = row;
+            fill(columns.at(k), first, values);
+            const auto offer = [&](int row, int tag) {
+                column.widest->offer(values[size_t(row - first)], tag);
+                if (column.fontRow[tag] < 0)
+                    column.fontRow[tag] = row;
+            };
+            // Most blocks of a long list hold no figure wider than those kept: they are passed over
+            // whole, but for their summary rows, which are weighed apart in their own font.
+            if (column.widest->passesOverAll(values)) {
+                for (auto row = summary; row != blockEnd; ++row)
+                    offer(*row, 1);
+                continue;
+            }
+            for (size_t i = 0; i < values.size(); ++i) {
+                const int row = first + int(i);
+                const int tag = summaryRows[size_t(row)];
+                if (!column.widest->passesOver(values[i], tag))
+                    offer(row, tag);
+            }
         }
-    });
-    double width = 0;
-    for (const WidestTexts::Candidate &candidate : widest.candidates()) {
-        const QFontMetricsF metrics(drawnFont(view, model->index(fontRow[candidate.tag], column)));
-        width = std::max(width, metrics.horizontalAdvance(inWidestDigit(candidate.text, metrics)));
+        summary = blockEnd;
     }
-    return columnWidthFor(view, width);
+    QList<int> widths;
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        const Weighed &column = weighed[size_t(k)];
+        double width = 0;
+        if (column.widest) {
+            for (const WidestTexts::Candidate &candidate : column.widest->candidates()) {
+                const QFontMetricsF metrics(drawnFont(view, model->index(column.fontRow[candidate.tag], columns.at(k))));
+                width = std::max(width, metrics.horizontalAdvance(inWidestDigit(candidate.text, metrics)));
+            }
+        }
+        widths.append(columnWidthFor(view, width));
+    }
+    return widths;
 }
 
-WidestFigures::WidestFigures(const QString &pattern)
+WidestFigures::WidestFigures(const QString &pattern) : m_pattern(pattern)
 {
     // The pattern as formatNumber reads it: grouping and a forced integer digit before the point, all
     // places after it, those written "0" forced.
@@ -246,6 +275,26 @@ WidestFigures::WidestFigures(const QString &pattern)
     m_unitsPerOne = std::pow(10.0, m_maxDecimals);
 }
 
+bool WidestFigures::passesOverAll(std::span<const double> values) const
+{
+    const Covered covered = m_covered.isEmpty() ? Covered{} : m_covered.first();
+    // First against the bounds of any value alone, with a few comparisons a value and nothing carried
+    // from one to the next but a flag (NaN compares false and stays inside): a block that lies wholly
+    // below them passes.
+    const double positiveBound = covered.below[0][0];
+    const double negativeBound = -covered.below[0][1];
+    bool outside = false;
+    for (const double value : values)
+        outside |= (value >= positiveBound) | ((value <= negativeBound) & (value < 0));
+    if (!outside)
+        return true;
+    // Else value by value, whole numbers against their own bounds.
+    bool all = true;
+    for (const double value : values)
+        all &= isCovered(covered, value);
+    return all;
+}
+
 void WidestFigures::weigh(double value, int tag)
 {
     const double number = cleanZero(value);
@@ -256,42 +305,57 @@ void WidestFigures::weigh(double value, int tag)
     const double units = (magnitude - whole) * m_unitsPerOne;
     const double below = std::floor(units);
     const double pastHalf = units - below - 0.5;
-    // How near the half a rounding may take a value for the half, generously: the error of the double,
-    // and more, a share of the scaled value.
+    // How near the half the double's own error may take a value, generously: there the decimal the
+    // double stands for decides (a tie rounds away from zero, one a hair below does not), and the
+    // figure is written as formatNumber writes it. Far from the half the scaled value decides alone.
     const double slack = 1e-7 + std::max(8 * std::numeric_limits<double>::epsilon(), 1e-14) * magnitude * m_unitsPerOne;
     if (std::fabs(pastHalf) <= slack) {
-        keep(number < 0, whole, below, tag);
-        keep(number < 0, whole, below + 1, tag);
-    } else {
-        keep(number < 0, whole, pastHalf > 0 ? below + 1 : below, tag);
+        keepShown(formatNumber(number, m_pattern), tag);
+        return;
     }
-}
-
-void WidestFigures::keep(bool negative, double whole, double units, int tag)
-{
-    if (units >= m_unitsPerOne) {
-        whole += 1;
-        units = 0;
+    double shownWhole = whole;
+    double shownUnits = pastHalf > 0 ? below + 1 : below;
+    if (shownUnits >= m_unitsPerOne) {
+        shownWhole += 1;
+        shownUnits = 0;
     }
     int digits = 0;
-    for (double power = 1; power <= whole; power *= 10)
+    for (double power = 1; power <= shownWhole; power *= 10)
         ++digits;
-    auto shown = qint64(units);
+    auto shown = qint64(shownUnits);
     int decimals = m_maxDecimals;
     while (decimals > m_minDecimals && shown % 10 == 0) {
         shown /= 10;
         --decimals;
     }
     // A figure that rounds to zero shows no sign.
-    const bool minus = negative && (whole > 0 || units > 0);
-    cover(tag, minus, digits, decimals);
+    keep(tag, number < 0 && (shownWhole > 0 || shownUnits > 0), digits, decimals);
+}
+
+void WidestFigures::keepShown(const QString &shown, int tag)
+{
+    const bool negative = shown.startsWith(u'-');
+    const qsizetype point = shown.indexOf(u'.');
+    const QStringView integer = QStringView(shown).mid(negative ? 1 : 0, point < 0 ? -1 : point - (negative ? 1 : 0));
+    // A lone "0" before the point is the digit every figure below one shows, as figure() writes it.
+    int digits = 0;
+    for (const QChar ch : integer)
+        digits += ch.isDigit() ? 1 : 0;
+    if (integer == u"0")
+        digits = 0;
+    keep(tag, negative, digits, point < 0 ? 0 : int(shown.size() - point - 1));
+}
+
+void WidestFigures::keep(int tag, bool negative, int digits, int decimals)
+{
+    cover(tag, negative, digits, decimals);
     for (Kept &kept : m_kept) {
-        if (kept.tag == tag && kept.negative == minus && kept.decimals == decimals) {
+        if (kept.tag == tag && kept.negative == negative && kept.decimals == decimals) {
             kept.digits = std::max(kept.digits, digits);
             return;
         }
     }
-    m_kept.append({tag, minus, decimals, digits});
+    m_kept.append({tag, negative, decimals, digits});
 }
 
 void WidestFigures::cover(int tag, bool negative, int digits, int decimals)
@@ -306,9 +370,9 @@ void WidestFigures::cover(int tag, bool negative, int digits, int decimals)
     // below 10^digits - 1 shows no more integer digits even where its last decimal rounds up, and no
     // more decimals than all of them. A figure with a minus covers both signs.
     for (int sign = 0; sign <= (negative ? 1 : 0); ++sign) {
-        covered.wholeBelow[sign] = std::max(covered.wholeBelow[sign], power);
+        covered.below[1][sign] = std::max(covered.below[1][sign], power);
         if (decimals == m_maxDecimals)
-            covered.anyBelow[sign] = std::max(covered.anyBelow[sign], power - 1);
+            covered.below[0][sign] = std::max(covered.below[0][sign], power - 1);
     }
 }
 

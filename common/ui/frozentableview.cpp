@@ -303,9 +303,9 @@ bool FrozenTableView::isSummaryRow(int row) const
     return false;
 }
 
-void FrozenTableView::forEachFigureBlock(int column, const FigureBlock &offer) const
+void FrozenTableView::figures(int column, int first, std::span<double> into) const
 {
-    forEachModelFigureBlock(*this, column, offer);
+    modelFigures(*this, column, first, into);
 }
 
 std::optional<MeasuredCell> FrozenTableView::measuredCell(int row, int column, MeasuredCells cells) const
@@ -326,17 +326,31 @@ void FrozenTableView::fitColumnsToContents()
     // A sample leaves rows out: the figures of a number column are then found among all of them, and
     // only the cells of the sample that hold no number are measured as texts.
     const bool sampled = rows.size() < rowCount;
+    QList<int> fitted;
+    QList<int> figureColumns;
+    std::vector<bool> figuresApart(size_t(columns), false);
     for (int column = 0; column < columns; ++column) {
         if (isColumnHidden(column) || !hasOwnWidth(column))
             continue;
-        const bool figuresApart = sampled && !columnNumberPattern(*this, column).isEmpty();
-        const MeasuredCells cells = figuresApart ? MeasuredCells::NotNumbers : MeasuredCells::All;
-        int needed = wholeTextWidth(*this, column, rows, [&](int row) { return measuredCell(row, column, cells); });
-        if (figuresApart) {
-            const auto figures = [&](const FigureBlock &offer) { forEachFigureBlock(column, offer); };
-            needed = qMax(needed, wholeFigureWidth(*this, column, figures, summaryRows));
+        fitted.append(column);
+        if (sampled && !columnNumberPattern(*this, column).isEmpty()) {
+            figureColumns.append(column);
+            figuresApart[size_t(column)] = true;
         }
-        setOwnColumnWidth(column, qMax(columnWidth(column), needed));
+    }
+    // The texts of the sample a row at a time, the figures of every row a block of rows at a time, each
+    // for all the columns at once: a row is read from memory once, not once a column.
+    const QList<int> needed = wholeTextWidths(*this, fitted, rows, [&](int row, int column) {
+        return measuredCell(row, column, figuresApart[size_t(column)] ? MeasuredCells::NotNumbers : MeasuredCells::All);
+    });
+    const QList<int> figureWidths = wholeFigureWidths(
+        *this, figureColumns, [this](int column, int first, std::span<double> into) { figures(column, first, into); },
+        summaryRows);
+    for (qsizetype k = 0; k < fitted.size(); ++k) {
+        const int column = fitted.at(k);
+        const qsizetype figureIndex = figureColumns.indexOf(column);
+        const int width = qMax(needed.at(k), figureIndex < 0 ? 0 : figureWidths.at(figureIndex));
+        setOwnColumnWidth(column, qMax(columnWidth(column), width));
     }
 }
 

@@ -68,10 +68,11 @@ protected:
     // Subtotal and total rows: the widest figures stand in them, so a long list's widths are measured
     // on all of them (up to a limit).
     virtual bool isSummaryRow(int row) const;
-    // Hands every figure (a number) of `column` to `offer` a block of rows at a time, for the width the
-    // column needs: by default the values the model gives (Qt::EditRole) that are numbers. A view over
-    // rows it can read itself gives them from there, without a model index and a variant a cell.
-    virtual void forEachFigureBlock(int column, const FigureBlock &offer) const;
+    // The figures (numbers) of `column` in rows `first`, `first` + 1, … into `into`, NaN where a cell
+    // holds none, for the width the column needs: by default the values the model gives (Qt::EditRole)
+    // that are numbers. A view over rows it can read itself gives them from there, without a model index
+    // and a variant a cell.
+    virtual void figures(int column, int first, std::span<double> into) const;
     // The cell of `row` and `column` as its width is measured (text and whether it is a number), or
     // nothing for a cell `cells` leaves out: by default the model's (modelCell). A view over rows it
     // can read itself gives it from there.

@@ -539,35 +539,73 @@ bool isSummaryPriceColumn(int c)
         || c == SummaryColumn::Qty4 + 1;
 }
 
-// A row's number in column c, kept as its level and its numbers (qty1 … amount4, minQty, maxQty).
-std::optional<double> summaryRowNumber(int level, const double (&numbers)[10], int c)
+// Where a row keeps its number of column c among its numbers (qty1 … amount4, minQty, maxQty);
+// LevelNumber for the level, NoRowNumber for a column without a number of its own.
+constexpr int LevelNumber = -1;
+constexpr int NoRowNumber = -2;
+int summaryNumberIndex(int c)
 {
     switch (c) {
     case SummaryColumn::Level:
-        return level;
+        return LevelNumber;
     case SummaryColumn::Qty1:
-        return numbers[0];
+        return 0;
     case SummaryColumn::Amount1:
-        return numbers[1];
+        return 1;
     case SummaryColumn::Qty2:
-        return numbers[2];
+        return 2;
     case SummaryColumn::Amount2:
-        return numbers[3];
+        return 3;
     case SummaryColumn::Qty3:
-        return numbers[4];
+        return 4;
     case SummaryColumn::Amount3:
-        return numbers[5];
+        return 5;
     case SummaryColumn::Qty4:
-        return numbers[6];
+        return 6;
     case SummaryColumn::Amount4:
-        return numbers[7];
+        return 7;
     case SummaryColumn::MinQty:
-        return numbers[8];
+        return 8;
     case SummaryColumn::MaxQty:
-        return numbers[9];
+        return 9;
     default:
-        return std::nullopt;
+        return NoRowNumber;
     }
+}
+
+// A row's number at `place` (summaryNumberIndex), kept as its level and its numbers.
+std::optional<double> summaryNumberAt(int level, const double (&numbers)[10], int place)
+{
+    if (place == LevelNumber)
+        return level;
+    if (place == NoRowNumber)
+        return std::nullopt;
+    return numbers[place];
+}
+
+// A row's number in column c, kept as its level and its numbers (qty1 … amount4, minQty, maxQty).
+std::optional<double> summaryRowNumber(int level, const double (&numbers)[10], int c)
+{
+    return summaryNumberAt(level, numbers, summaryNumberIndex(c));
+}
+
+// The figure a row shows in column c from its raw numbers (`raw(column)`, nothing for none): a price
+// column the amount over the quantity to 9 decimals where the quantity is not 0, and zero as an empty
+// cell among the quantities, prices and amounts.
+template<typename Raw> std::optional<double> summaryFigure(int c, const Raw &raw)
+{
+    std::optional<double> value;
+    if (isSummaryPriceColumn(c)) {
+        const std::optional<double> qty = raw(c - 1);
+        if (!qty || isZero(*qty))
+            return std::nullopt;
+        value = Round(raw(c + 1).value_or(0) / *qty, 9);
+    } else {
+        value = raw(c);
+    }
+    if (value && c >= SummaryColumn::Qty1 && c <= SummaryColumn::MaxQty && isZero(*value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -645,7 +683,7 @@ Report::DrillKeys SummaryRows::drillKeys(int r) const
 
 std::optional<double> SummaryRows::number(int r, int c) const
 {
-    const auto raw = [this, r](int column) -> std::optional<double> {
+    return summaryFigure(c, [this, r](int column) -> std::optional<double> {
         if (!isTotal(r))
             return summaryRowNumber(m_rows[size_t(r)].level, m_rows[size_t(r)].numbers, column);
         for (int k = 0; k < 8; ++k) {
@@ -653,21 +691,28 @@ std::optional<double> SummaryRows::number(int r, int c) const
                 return m_totals[k];
         }
         return std::nullopt;
-    };
-    std::optional<double> value;
-    if (isSummaryPriceColumn(c)) {
-        // The amount over the quantity, to 9 decimals, where the quantity is not 0.
-        const std::optional<double> qty = raw(c - 1);
-        if (!qty || isZero(*qty))
-            return std::nullopt;
-        value = Round(raw(c + 1).value_or(0) / *qty, 9);
-    } else {
-        value = raw(c);
+    });
+}
+
+void SummaryRows::figures(int c, int first, std::span<double> into) const
+{
+    // The column's place among a row's numbers is found once for the block, and the rows read straight.
+    const int index = summaryNumberIndex(c);
+    const bool price = isSummaryPriceColumn(c);
+    const int qtyIndex = price ? summaryNumberIndex(c - 1) : NoRowNumber;
+    const int amountIndex = price ? summaryNumberIndex(c + 1) : NoRowNumber;
+    for (size_t i = 0; i < into.size(); ++i) {
+        const int r = first + int(i);
+        if (isTotal(r)) {
+            into[i] = number(r, c).value_or(Report::NoFigure);
+            continue;
+        }
+        const Row &row = m_rows[size_t(r)];
+        into[i] = summaryFigure(c, [&](int column) {
+                      const int place = column == c ? index : (column == c - 1 ? qtyIndex : amountIndex);
+                      return summaryNumberAt(row.level, row.numbers, place);
+                  }).value_or(Report::NoFigure);
     }
-    // Zero shows as an empty cell.
-    if (value && c >= SummaryColumn::Qty1 && c <= SummaryColumn::MaxQty && isZero(*value))
-        return std::nullopt;
-    return value;
 }
 
 QString SummaryRows::text(int r, int c) const

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The receive–issue–stock summary (收发存汇总表): per item, or per item and warehouse, the opening
@@ -138,6 +139,8 @@ public:
     Report::RowKind rowKind(int r) const override;
     bool rowHidden(int r) const override;
     Report::DrillKeys drillKeys(int r) const override;
+    // The figures of a block of rows of column c, read from the rows without a call a cell.
+    void figures(int c, int first, std::span<double> into) const override;
 
 private:
     // A record without its texts: the level, where its texts are, and the numbers in the order of

@@ -90,6 +90,21 @@ TEST_F(Views, ALayoutNamingAMissingOrUnsafeColumnIsRefusedAndTheOldViewStays)
     }
 }
 
+TEST_F(Views, AClassFieldNamingAMissingOrUnsafeColumnIsRefusedAndTheOldViewStays)
+{
+    const std::pair<QString, QString> badNames[] = {{u"fNoSuchColumn"_s, u"字段不存在: icitem.fNoSuchColumn"_s},
+                                                    {u"fname) FROM tblUser; --"_s, u"非法"_s}};
+    for (const auto &[badName, refusal] : badNames) {
+        Db::Transaction transaction(m_db);
+        exec(u"UPDATE tblTableInfo SET fFieldName = '%1' WHERE fitemclassid = 3 AND fFieldName = 'fModel'"_s.arg(badName));
+        const Status rebuilt = Schema::rebuildClassView(m_db, 3);
+        EXPECT_FALSE(rebuilt.ok()) << qPrintable(badName);
+        EXPECT_TRUE(rebuilt.error().contains(refusal)) << qPrintable(rebuilt.error());
+        transaction.rollback();
+        EXPECT_TRUE(Db::execute(m_db, u"SELECT fmodel FROM vICItem"_s).ok());
+    }
+}
+
 TEST_F(Views, AUserDefinedClassViewShowsItsFieldsAndTheirLookups)
 {
     exec(u"CREATE TABLE tblSelfA1 (fitemid INTEGER, fnumber TEXT, fname TEXT, FSelfA1 INTEGER, FSelfA2 TEXT, FSelfA3 REAL)"_s);

@@ -197,6 +197,22 @@ TEST_F(DetailQueryList, CodeRangesArePrefixInclusive)
     EXPECT_EQ(rows(criteria), (QStringList{u"1 采购入库单 a'%"_s, u"合计"_s}));
 }
 
+// Within a bill the lines go by item code regardless of case, of letters beyond ASCII too (Ä with ä,
+// after every ASCII letter), and items whose codes differ only in case by id.
+TEST_F(DetailQueryList, WithinABillLinesGoByItemCodeRegardlessOfCase)
+{
+    exec(u"DELETE FROM icitem"_s);
+    const QList<std::pair<int, QString>> items{{1, u"b01"_s}, {2, u"A02"_s}, {3, u"ä02"_s}, {4, u"a01"_s},
+                                               {5, u"x1"_s},  {6, u"X1"_s},  {7, u"Ä01"_s}};
+    bill(1, 1, 10);
+    for (const auto &[id, code] : items) {
+        exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (?, ?, ?, '个')"_s, {id, code, code});
+        line(1, 8 - id, id, 1, 1); // the lines stored against the order they are listed in
+    }
+    EXPECT_EQ(rows(march()), (QStringList{u"1 采购入库单 a01"_s, u"1 采购入库单 A02"_s, u"1 采购入库单 b01"_s, u"1 采购入库单 x1"_s,
+                                          u"1 采购入库单 X1"_s, u"1 采购入库单 Ä01"_s, u"1 采购入库单 ä02"_s, u"合计"_s}));
+}
+
 TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)
 {
     bill(1, 1, 10, 0, 1); // checked receipt at 甲库

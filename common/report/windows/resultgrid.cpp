@@ -258,11 +258,9 @@ bool ResultGridView::isSummaryRow(int row) const
     return m_model->source().rowKind(row) != RowKind::Data;
 }
 
-void ResultGridView::forEachFigureBlock(int column, const FigureBlock &offer) const
+void ResultGridView::figures(int column, int first, std::span<double> into) const
 {
-    const TableSource &source = m_model->source();
-    offerFigureBlocks(
-        source.rowCount(), [&](int first, std::span<double> values) { source.figures(column, first, values); }, offer);
+    m_model->source().figures(column, first, into);
 }
 
 std::optional<MeasuredCell> ResultGridView::measuredCell(int row, int column, MeasuredCells cells) const

@@ -116,7 +116,7 @@ protected:
     bool isSummaryRow(int row) const override;
     // The figures and the cells to measure straight from the source (TableSource::figures, figure and
     // displayText), without a model index and a variant a cell.
-    void forEachFigureBlock(int column, const FigureBlock &offer) const override;
+    void figures(int column, int first, std::span<double> into) const override;
     std::optional<MeasuredCell> measuredCell(int row, int column, MeasuredCells cells) const override;
 
 Q_SIGNALS:

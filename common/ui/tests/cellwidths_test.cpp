@@ -149,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"AMinusAfterAsManyDigits", u"#,###0"_s, {3, 7, -5}, u"-5"_s},
         FigureCase{"DecimalsAfterALongerWholeNumber", u"#,###.###"_s, {1000, 999, 12.125}, u"12.125"_s},
         FigureCase{"BelowOneWithoutADigit", u"#,###.###"_s, {0.125, 0.5}, u".125"_s},
-        FigureCase{"EightDecimals", u"#,###0.########"_s, {99999999, 45000000.12345678, -1}, u"45,000,000.12345678"_s},
+        // A double holds 15 significant digits, and no more are shown: the eighth decimal is not.
+        FigureCase{"EightDecimals", u"#,###0.########"_s, {99999999, 45000000.12345678, -1}, u"45,000,000.1234568"_s},
+        // A value a hair below the half of its last decimal is no tie and does not carry; one that is a
+        // tie as the double stands for it does.
+        FigureCase{"AHairBelowTheHalf", u"#,###0.00"_s, {9.99499999999, 5}, u"9.99"_s},
+        FigureCase{"ATieAsTheDoubleStandsForIt", u"#,###0.00"_s, {9.995, 5}, u"10.00"_s},
         // Empty cells come as NaN among the figures and count for nothing, before a figure or after.
         FigureCase{"EmptyCellsAmongFigures", u"#,###0.00"_s, {std::nan(""), 12.5, std::nan(""), -3}, u"12.50"_s}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -5,9 +5,14 @@
 #include "reports/stocksummary/stocksummary.h"
 
 #include "bills/core/billengine.h"
+#include "common/db/numbers.h"
 #include "testsupport/accountsetfixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -522,6 +527,43 @@ TEST_F(StockSummaryGridTest, TheCompactRowsShowWhatTheTableHolds)
     EXPECT_FALSE(rows.value(2, 0).isValid());
     EXPECT_FALSE(rows.value(2, 20).isValid());
     EXPECT_TRUE(rows.drillKeys(2).code.isEmpty());
+}
+
+TEST_F(StockSummaryGridTest, ABlockOfFiguresHoldsWhatEachCellHolds)
+{
+    // 0102 has an amount without a quantity (no price), 0103 moves nothing (empty cells); the total row
+    // and the subtotal's level come in the blocks as well.
+    const SS::SummaryRecord a = item(u"0101"_qs, 3, 10, 2, 7, 1, 4);
+    SS::SummaryRecord b = item(u"0102"_qs, 0, 50, 0, 0, 0, 0);
+    b.minQty = 2;
+    const SS::SummaryRecord still = item(u"0103"_qs, 5, 5, 0, 0, 0, 0);
+    const SS::SummaryRows rows({subtotal(u"01"_qs, 1, {a, b, still}), a, b, still}, criteria(), SS::SummarySettings());
+    ASSERT_EQ(rows.rowCount(), 5);
+    for (const int first : {0, 2}) {
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            std::vector<double> block(size_t(rows.rowCount() - first), 0.5);
+            rows.figures(c, first, block);
+            for (size_t i = 0; i < block.size(); ++i) {
+                const std::optional<double> cell = rows.figure(first + int(i), c);
+                if (cell)
+                    EXPECT_EQ(block[i], *cell) << first + int(i) << "/" << c;
+                else
+                    EXPECT_TRUE(std::isnan(block[i])) << first + int(i) << "/" << c;
+            }
+        }
+    }
+    // Worked by hand: 0102 shows no opening price, 0103 no receipts, the total its closing 16 for 68.
+    std::vector<double> prices(5);
+    rows.figures(9, 0, prices);
+    EXPECT_TRUE(std::isnan(prices[2]));
+    EXPECT_DOUBLE_EQ(prices[1], Dovrak::Round(10.0 / 3, 9));
+    std::vector<double> receipts(5);
+    rows.figures(11, 0, receipts);
+    EXPECT_EQ(receipts[1], 2.0);
+    EXPECT_TRUE(std::isnan(receipts[3]));
+    std::vector<double> closing(1);
+    rows.figures(19, 4, closing);
+    EXPECT_EQ(closing[0], 68.0);
 }
 
 TEST_F(StockSummaryGridTest, EachRowKeepsTheTextsOfItsOwnItemAndWarehouse)

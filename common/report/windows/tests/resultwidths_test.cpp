@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Dovrak;
 using namespace Dovrak::Report;
 using namespace Dovrak::Report::Testing;
@@ -199,6 +201,55 @@ TEST_F(ResultWidths, AFigureInAnyRowOfALongResultFitsItsColumn)
     EXPECT_EQ(drawnText(grid, 4 + 777, AmountColumn), grid.source().displayText(4 + 777, AmountColumn))
         << "the figure shows itself, no ###";
     expectEveryCellWhole(grid);
+}
+
+// A long result whose widest figures stand in rows beyond the sample its texts are measured on, shown in
+// the ways a figure can grow or not: a tie that carries a digit (9,999.995 → 10,000.00), a value a hair
+// below a half that does not (9.99499999999 → 9.99), a half rounded away from zero (999.5 → 1,000), a
+// minus, a minus that rounds away (-0.004 → 0.00), decimals dropped (100,000 beside 99,999.99), the
+// fifteen significant digits a double holds, and bold summary rows whose figures are shorter. Each
+// number column, given no width of its own to start from, is exactly as wide as its widest cell
+// measured cell by cell in the font it is drawn in: not a pixel narrower, and not a pixel wider.
+TEST_F(ResultWidths, EveryNumberColumnIsAsWideAsItsWidestCellMeasuredCellByCell)
+{
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const QStringList patterns = {u"#,###0.00"_s, u"#,###0.00"_s, u"#,###.##"_s, u"#,###"_s, u"#,###0.########"_s};
+    QList<Column> columns{{{u"flevel"_s}, 600}};
+    for (const QString &pattern : patterns)
+        columns.append({{pattern}, 15, pattern, right, false, PrintType::Number});
+    Table table(columns);
+    const int rows = 6000;
+    // Row by row, the column's figure where it stands out; small figures elsewhere, and empty cells.
+    const QHash<int, QList<std::pair<int, double>>> outstanding = {
+        {1, {{1777, 9999.995}, {2333, -0.004}}},
+        {2, {{2777, 9.99499999999}}},
+        {3, {{3777, 100000}, {3778, 99999.99}, {4444, -12345.6}}},
+        {4, {{4777, 999.5}, {4778, -998.4}}},
+        {5, {{5777, 45000000.12345678}, {5778, 0.125}}},
+    };
+    for (int r = 0; r < rows; ++r) {
+        const RowKind kind = r % 100 == 99 ? RowKind::Subtotal : (r == rows - 1 ? RowKind::Total : RowKind::Data);
+        table.appendRow(kind);
+        for (int c = 1; c < table.columnCount(); ++c) {
+            if (r % 7 == 3)
+                continue; // an empty cell
+            // Summary rows hold figures no longer than those of the data rows, drawn bold.
+            table.setNumber(r, c, kind == RowKind::Data ? (r % 13) * 0.75 : 5.5);
+        }
+    }
+    for (auto column = outstanding.cbegin(); column != outstanding.cend(); ++column) {
+        for (const auto &[row, value] : column.value())
+            table.setNumber(row, column.key(), value);
+    }
+    frmReportResult *w = open(u"frmResult1"_s, std::move(table));
+    const ResultGridView &grid = *w->grid();
+    for (int c = 1; c < grid.source().columnCount(); ++c) {
+        double widest = 0;
+        for (int r = 0; r < rows; ++r)
+            widest = std::max(widest, cellTextWidth(grid, r, c));
+        // A pixel more than the widest text (drawn with fractions) and the room beside a text.
+        EXPECT_EQ(grid.columnWidth(c), int(std::ceil(widest)) + 1 + cellPadding(grid)) << patterns.at(c - 1).toStdString();
+    }
 }
 
 } // namespace
