@@ -32,13 +32,10 @@ const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 // and its changes of current stock take about 8 MiB, whatever the size of the year.
 constexpr qsizetype PriceBatch = 262144;
 
-QString idList(const QList<qint64> &ids)
+// The order of bill and line.
+bool fifoLineOrder(const FifoPrice &a, const FifoPrice &b)
 {
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (const qint64 id : ids)
-        texts.append(QString::number(id));
-    return texts.join(u',');
+    return std::pair(a.billId, a.entryId) < std::pair(b.billId, b.entryId);
 }
 
 // Where an issue line takes its stock from and what it held before the run: how its new amount
@@ -240,15 +237,17 @@ private:
     // batch once it is full.
     Status keepPrices(const FifoPricing &pricing)
     {
-        QHash<std::pair<qint64, qint64>, double> prices;
-        prices.reserve(pricing.prices.size());
-        for (const FifoPrice &line : pricing.prices)
-            prices.insert({line.billId, line.entryId}, line.price);
+        // The item's prices by bill and line, looked up for each of its issue lines. A sorted list kept
+        // from item to item costs no allocation per item, as a table of its own would; where a line
+        // were priced twice, its last price counts.
+        m_itemPrices = pricing.prices;
+        std::stable_sort(m_itemPrices.begin(), m_itemPrices.end(), fifoLineOrder);
         for (qsizetype k = 0; k < m_item.lines.issues.size(); ++k) {
             const IssueLine &line = m_item.lines.issues.at(k);
-            const auto price = prices.constFind({line.billId, line.entryId});
-            if (price != prices.cend())
-                m_changes.add(m_item.itemId, m_item.issues.at(k).stockId, m_item.issues.at(k).amount, line.qty * *price);
+            const FifoPrice key{line.billId, line.entryId, 0};
+            const auto after = std::upper_bound(m_itemPrices.cbegin(), m_itemPrices.cend(), key, fifoLineOrder);
+            if (after != m_itemPrices.cbegin() && !fifoLineOrder(*(after - 1), key))
+                m_changes.add(m_item.itemId, m_item.issues.at(k).stockId, m_item.issues.at(k).amount, line.qty * (after - 1)->price);
         }
         m_pending += pricing.prices;
         return m_pending.size() >= PriceBatch ? writeBatch() : Status();
@@ -257,9 +256,7 @@ private:
     // The kept prices in the order of bill and line, and their changes of current stock.
     Status writeBatch()
     {
-        std::sort(m_pending.begin(), m_pending.end(), [](const FifoPrice &a, const FifoPrice &b) {
-            return std::pair(a.billId, a.entryId) < std::pair(b.billId, b.entryId);
-        });
+        std::sort(m_pending.begin(), m_pending.end(), fifoLineOrder);
         for (const FifoPrice &line : std::as_const(m_pending)) {
             if (const Status written = m_prices.write(line.billId, line.entryId, line.price); !written)
                 return written;
@@ -309,8 +306,9 @@ private:
     qsizetype m_next = 0;               // the place in m_ids of the item being read
     FifoOpeningRows m_openings;
     FifoRunItem m_item;
-    QList<FifoPrice> m_pending;   // the prices not yet written
-    IssueAmountChanges m_changes; // their changes of current stock
+    QList<FifoPrice> m_itemPrices; // the prices of the item being priced, by bill and line
+    QList<FifoPrice> m_pending;    // the prices not yet written
+    IssueAmountChanges m_changes;  // their changes of current stock
     Stock::LinePriceWriter m_prices;
     Stock::StockPoster m_poster;
     QSet<qint64> m_priced;
@@ -331,21 +329,33 @@ Result<QList<IssuedItem>> issuedItems(const QSqlDatabase &db, const DateRange &r
     const Result<QList<qint64>> issued = Stock::itemsWithLines(db, query);
     if (!issued)
         return issued.problem();
-    const QList<qint64> &ids = *issued;
-    QHash<qint64, IssuedItem> known;
+    const QList<qint64> &ids = *issued; // in id order, each once
+    QList<IssuedItem> items;
+    items.reserve(ids.size());
     if (!ids.isEmpty()) {
+        // The item records from the first id to the last in id order, merged with the ids: one pass over
+        // the table's key, where a list of thousands of ids would be a statement for SQLite to parse and
+        // sort first.
         Result<QSqlQuery> rows = Db::select(
-            db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel FROM icitem WHERE fitemid IN (%1)").arg(idList(ids)));
+            db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel FROM icitem WHERE fitemid BETWEEN ? AND ? ORDER BY fitemid"),
+            {ids.first(), ids.last()});
         if (!rows)
             return rows.problem();
-        while (rows->next()) {
+        qsizetype next = 0;
+        while (rows->next() && next < ids.size()) {
             const qint64 id = rows->value(0).toLongLong();
-            known.insert(id, {id, rows->value(1).toString(), rows->value(2).toString(), rows->value(3).toString()});
+            for (; next < ids.size() && ids.at(next) < id; ++next)
+                items.append(IssuedItem{ids.at(next), {}, {}, {}});
+            if (next < ids.size() && ids.at(next) == id) {
+                items.append({id, rows->value(1).toString(), rows->value(2).toString(), rows->value(3).toString()});
+                ++next;
+            }
         }
+        if (rows->lastError().isValid())
+            return Result<QList<IssuedItem>>::failure(rows->lastError().text());
+        for (; next < ids.size(); ++next)
+            items.append(IssuedItem{ids.at(next), {}, {}, {}});
     }
-    QList<IssuedItem> items;
-    for (const qint64 id : ids)
-        items.append(known.value(id, IssuedItem{id, {}, {}, {}}));
     std::stable_sort(items.begin(), items.end(), [](const IssuedItem &a, const IssuedItem &b) {
         const int byCode = QString::compare(a.number, b.number, Qt::CaseInsensitive);
         return byCode != 0 ? byCode < 0 : a.itemId < b.itemId;

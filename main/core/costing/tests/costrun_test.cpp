@@ -78,6 +78,20 @@ TEST_F(CostRun, ARunRepeatedGivesTheSamePrices)
     EXPECT_EQ(state(), fifo);
 }
 
+// An issued item whose record is gone is still listed, without a code (so first), beside the items
+// whose records follow it by id.
+TEST_F(CostRun, AnIssuedItemWithoutItsRecordIsListedWithoutACode)
+{
+    ASSERT_TRUE(Db::execute(m_db, u"DELETE FROM icitem WHERE fitemid = 7"_s).ok());
+    const Result<QList<Costing::IssuedItem>> items = Costing::issuedItems(m_db, Testing::CostRunMarch);
+    ASSERT_TRUE(items.ok()) << qPrintable(items.error());
+    ASSERT_EQ(items->size(), 2);
+    EXPECT_EQ(items->at(0).itemId, 7);
+    EXPECT_TRUE(items->at(0).number.isEmpty());
+    EXPECT_EQ(items->at(1).itemId, 8);
+    EXPECT_EQ(items->at(1).name, u"水泥"_s);
+}
+
 // Rebar is short (2 received, 3 issued): it fails and keeps its price, cement is priced and written,
 // and the work rows show cement's walk for the user who ran it.
 TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
