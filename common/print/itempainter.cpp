@@ -41,23 +41,28 @@ double blockTop(const QRectF &rect, double height, VAlign valign)
 }
 
 // Sets the text in the rectangle (less its inner margins) and paints its lines.
-void paintFittedText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align,
-                     VAlign valign, Wrapping wrapping, PaintScale scale)
+void paintFittedText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
+                     Wrapping wrapping, PaintScale scale, TextSetter *setter)
 {
     if (text.isEmpty())
         return;
     const double margin = scale.mm(InnerMarginMm);
     const QRectF inner = rect.adjusted(margin, 0, -margin, 0);
-    const SetText set = setTextInBox(text, font, inner.size(), painter.device(), wrapping);
-    const QFontMetricsF metrics(set.font, painter.device());
-    const double height = metrics.height() + double(set.lines.size() - 1) * metrics.lineSpacing();
+    SetText setHere;
+    if (!setter)
+        setHere = setTextInBox(text, font, inner.size(), painter.device(), wrapping);
+    const SetText &set = setter ? setter->set(text, font, inner.size(), painter.device(), wrapping) : setHere;
+    const double height = set.lineHeight + double(set.lines.size() - 1) * set.lineSpacing;
     double top = blockTop(inner, height, valign);
-    painter.setFont(set.font);
+    // Cells of a row mostly share one font: changing the painter's font costs a device its font's
+    // look-up again.
+    if (painter.font() != set.font)
+        painter.setFont(set.font);
     painter.setPen(Qt::black);
     for (const QString &line : set.lines) {
-        painter.drawText(QRectF(inner.left(), top, inner.width(), metrics.height()),
+        painter.drawText(QRectF(inner.left(), top, inner.width(), set.lineHeight),
                          horizontalFlags(align) | Qt::AlignVCenter | Qt::TextSingleLine, line);
-        top += metrics.lineSpacing();
+        top += set.lineSpacing;
     }
 }
 
@@ -87,12 +92,14 @@ void paintBorders(QPainter &painter, const QRectF &r, const Borders &b, PaintSca
 } // namespace
 
 void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
-               bool wordWrap, PaintScale scale)
+               bool wordWrap, PaintScale scale, TextSetter *setter)
 {
-    paintFittedText(painter, rect, text, font, align, valign, wordWrap ? Wrapping::First : Wrapping::AfterShrinking, scale);
+    paintFittedText(painter, rect, text, font, align, valign, wordWrap ? Wrapping::First : Wrapping::AfterShrinking, scale,
+                    setter);
 }
 
-void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale)
+void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale,
+               TextSetter *setter)
 {
     switch (item.kind) {
     case ItemKind::Line:
@@ -105,14 +112,14 @@ void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QS
         painter.drawRect(rect);
         return;
     default:
-        paintText(painter, rect, text, font, item.align, item.valign, item.wordWrap, scale);
+        paintText(painter, rect, text, font, item.align, item.valign, item.wordWrap, scale, setter);
         paintBorders(painter, rect, item.borders, scale);
         return;
     }
 }
 
 void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, double height, const QStringList &texts,
-                   const QFont &font, bool titleRow, PaintScale scale)
+                   const QFont &font, bool titleRow, PaintScale scale, TextSetter *setter)
 {
     double x = topLeft.x();
     const double top = topLeft.y();
@@ -128,7 +135,7 @@ void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, doubl
         // over lines, and only then ends in "…". A figure is never split over lines.
         const QString text = texts.value(c);
         paintFittedText(painter, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle,
-                        isFigureText(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale);
+                        isFigureText(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale, setter);
         if (table.gridLines)
             lines.append({QLineF(x, top, x, bottom), QLineF(x + width, top, x + width, bottom)});
         x += width;

@@ -12,6 +12,8 @@ class QPainter;
 // the design shows what prints.
 namespace Dovrak::Print {
 
+class TextSetter;
+
 struct PaintScale
 {
     double unitsPerMm = 1;
@@ -20,17 +22,20 @@ struct PaintScale
 
 // A text in its rectangle, with a small inner margin, never cut at its edge: a text that does not fit
 // is set smaller, then over lines, and only then ends in "…" (textfit.h). An item designed to wrap
-// (`wordWrap`) wraps at its own size before it is set smaller.
+// (`wordWrap`) wraps at its own size before it is set smaller. With `setter`, a text that comes again
+// in a box of the same size and font is set once (textfit.h).
 void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
-               bool wordWrap, PaintScale scale);
+               bool wordWrap, PaintScale scale, TextSetter *setter = nullptr);
 
 // An item whose content is `text`; lines and boxes ignore it.
-void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale);
+void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale,
+               TextSetter *setter = nullptr);
 
 // One row of the detail table, starting at `topLeft`, `height` high: one cell per visible column,
 // `texts` indexed like table.columns, each set in its cell as paintText sets a text, except that a
-// figure is never split over lines. Title rows centre their texts.
+// figure is never split over lines. Title rows centre their texts. With `setter`, a text that comes
+// again in the same column is set once.
 void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, double height, const QStringList &texts,
-                   const QFont &font, bool titleRow, PaintScale scale);
+                   const QFont &font, bool titleRow, PaintScale scale, TextSetter *setter = nullptr);
 
 } // namespace Dovrak::Print

@@ -9,7 +9,9 @@ class QWidget;
 
 namespace Dovrak::Print {
 
-// The print preview of a template with its records, shown modally; the user can print from it.
+// The print preview of a template with its records (frmPrintPreview, printpreviewwindow.h), shown
+// modally: the first page shows at once whatever the number of pages; the user can change the
+// orientation and the page set-up for this preview and its prints, and print from it.
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent);
 
 // Paints a template's records on a printer that the print dialog or the preview has set up: the whole

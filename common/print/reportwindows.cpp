@@ -1,6 +1,9 @@
 #include "common/print/reportwindows.h"
 
+#include "common/platform/messages.h"
 #include "common/print/printpreview.h"
+#include "common/print/printrun.h"
+#include "common/print/renderer.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,7 +26,11 @@ bool print(Report &report, bool showDialog, QWidget *parent)
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    return printOnPrinter(report.layout(), report.records(), printer).ok();
+    Renderer renderer(report.layout(), report.records());
+    const Status printed = printDocument(renderer, printer, parent);
+    if (!printed.ok() && !printed.wasCancelled())
+        error(printed.error());
+    return printed.ok();
 }
 
 } // namespace Dovrak::Print

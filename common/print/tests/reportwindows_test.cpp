@@ -3,6 +3,7 @@
 
 #include "common/print/defaulttemplates.h"
 #include "common/print/printpreview.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/print/report.h"
 #include "common/print/reportwindows.h"
 #include "common/print/tests/billrows.h"
@@ -10,7 +11,6 @@
 #include "testsupport/modal.h"
 
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,7 +48,7 @@ TEST(ReportWindows, ThePreviewRunsTheHooksAndShowsTheRecordsUnderTheTitle)
     hooked.report.setTitle(QStringLiteral("采购入库单"));
     QString caption;
     QString name;
-    Dovrak::Testing::whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+    Dovrak::Testing::whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *dialog) {
         caption = dialog->windowTitle();
         name = dialog->objectName();
         dialog->reject();

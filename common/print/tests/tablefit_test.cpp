@@ -5,6 +5,7 @@
 #include "common/print/renderer.h"
 #include "common/print/tests/paintrecorder.h"
 
+#include <QDate>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,59 @@ TEST(TableFit, ATextTooLongForAFullPageEndsInAnEllipsisWithinItsCell)
         elided = elided || text.text.endsWith(u'…');
     }
     EXPECT_TRUE(elided);
+}
+
+// Each column finds its field once, whatever the order of the fields and the case of the names: the
+// row's texts are the column's own, formatted by its format, a column of no field empty, and the total
+// row sums its summed column and shows the caption in the first column that prints.
+TEST(RowTexts, EachColumnTakesItsOwnFieldAndFormat)
+{
+    Table table;
+    table.columns = {Column{u"FQTY"_s, u"数量"_s, 20, HAlign::Right, u"#,###0.00"_s, true, true},
+                     Column{u"fdate"_s, u"日期"_s, 20, HAlign::Left, u"yyyy年MM月dd日"_s},
+                     Column{u"missing"_s, u"无此字段"_s, 20}, Column{u"fname"_s, u"名称"_s}};
+    table.totalRow = true;
+    RecordSet records({FieldDef{u"fname"_s, 1}, FieldDef{u"fdate"_s, 6}, FieldDef{u"fqty"_s, 3}});
+    records.addRow({u"水泥"_s, QDate(2024, 3, 5), 1234.5});
+    records.addRow({u"钢筋"_s, QVariant(), 0.25});
+    const RowTexts rows(table, records);
+    EXPECT_EQ(rows.record(0), (QStringList{u"1,234.50"_s, u"2024年03月05日"_s, QString(), u"水泥"_s}));
+    EXPECT_EQ(rows.record(1), (QStringList{u"0.25"_s, QString(), QString(), u"钢筋"_s}));
+    EXPECT_EQ(rows.totals(), (QStringList{u"1,234.75"_s, u"合计"_s, QString(), QString()}));
+    EXPECT_EQ(recordRowTexts(table, records, 1), rows.record(1));
+}
+
+// A large report is read in pieces at once: the widest text of every piece is found, and the reading
+// stops when its progress says so.
+TEST(WidestColumnTexts, ALargeReportReadInPiecesFindsTheWidestOfEveryPiece)
+{
+    Table table;
+    table.columns = {Column{u"f1"_s, u"名称"_s}, Column{u"f2"_s, u"金额"_s, 20, HAlign::Right, u"#,###0.00"_s}};
+    RecordSet records({FieldDef{u"f1"_s, 1}, FieldDef{u"f2"_s, 3}});
+    constexpr int Count = 70000;
+    for (int record = 0; record < Count; ++record) {
+        const QString name = record == 65000 ? u"最长的一个货品名称"_s : u"A%1"_s.arg(record, 5, 10, QLatin1Char('0'));
+        records.addRow({name, record == 40000 ? 123456789.5 : double(record % 1000)});
+    }
+    qint64 lastDone = -1;
+    const std::optional<QList<Dovrak::WidestTexts>> widest = widestColumnTexts(table, records, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, Count);
+        lastDone = done;
+        return true;
+    });
+    ASSERT_TRUE(widest.has_value());
+    EXPECT_EQ(lastDone, Count);
+    const auto texts = [&](int column) {
+        QStringList found;
+        for (const Dovrak::WidestTexts::Candidate &candidate : widest->at(column).candidates())
+            found.append(candidate.text);
+        return found;
+    };
+    EXPECT_TRUE(texts(0).contains(u"最长的一个货品名称"_s)) << texts(0).join(u' ').toStdString();
+    EXPECT_TRUE(texts(1).contains(u"123,456,789.50"_s)) << texts(1).join(u' ').toStdString();
+
+    int calls = 0;
+    EXPECT_FALSE(widestColumnTexts(table, records, [&](qint64, qint64) { return ++calls < 3; }).has_value());
 }
 
 } // namespace

@@ -142,14 +142,16 @@ void fetchResultRecords(Print::Report &report, const Definition &definition, con
     for (int k = 1; k <= columns.size() && k <= report.detailColumnCount(); ++k)
         report.setDetailColumnWidth(k, ratio * widthOf(grid, columns.at(k - 1)));
 
+    Print::GridRecordFeed feed(report.records(), definition.numberFieldTypes);
+    QStringList texts;
+    texts.reserve(columns.size());
     for (int r = 0; r < table.rowCount(); ++r) {
         if (!definition.printHiddenRows && table.rowHidden(r))
             continue;
-        QStringList texts;
-        texts.reserve(columns.size());
+        texts.clear();
         for (int c : columns)
             texts.append(printedCellText(table, r, c));
-        Print::appendGridRecord(report.records(), texts, definition.numberFieldTypes);
+        feed.append(texts);
     }
 }
 

@@ -21,7 +21,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTest>
 #include <QToolBar>
