@@ -4,10 +4,11 @@
 // For each page count, the lines that fill that many pages are
 //   - printed to a PDF through the renderer: the columns fitted over every record, the pages laid
 //     out, every page drawn (Renderer::render on a QPdfWriter at 300 dpi, as a print to PDF writes it);
-//   - drawn by a plain loop on the same PDF writer: the same texts (each column's values formatted by
-//     its format, read once) into the same boxes (the fitted columns, the same records on each page, the
-//     bands' texts), each with one QPainter::drawText in its box and alignment and the grid lines of a
-//     row with one drawLines: the fastest plain way to draw them; target: the renderer within 1.5x;
+//   - drawn by a plain loop on the same PDF writer: the very texts the renderer prints (cut short,
+//     smaller or over lines as it sets them) into the same boxes in the same fonts, each line with one
+//     QPainter::drawText in its box and alignment and the rules of a row with one drawLines, and nothing
+//     else timed (what each page holds is worked out by the renderer beforehand): the fastest plain way to
+//     draw them; target: the renderer, which also formats, fits and lays out, within 1.5x;
 //   - shown in the print preview (frmPrintPreview, drawn offscreen unless the environment names a
 //     platform): the time from opening the window to its first page drawn, and the memory the preview
 //     adds while 60 pages all over the report are shown one after another (target about 50 MiB).
@@ -37,7 +38,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -49,28 +49,6 @@ constexpr int PdfResolution = 300;
 const QString LinesWithBills = QStringLiteral(
     "SELECT b.*, e.* FROM icstockbillentry e JOIN icstockbill b ON b.finterid = e.finterid ORDER BY e.finterid, e.fentryid "
     "LIMIT ?");
-
-// The processor time the process has taken since `start`, in milliseconds.
-double processorMs(std::clock_t start)
-{
-    return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
-}
-
-// The memory the process holds now, in MiB.
-double residentMiB()
-{
-    std::FILE *file = std::fopen("/proc/self/status", "r");
-    if (!file)
-        return -1;
-    char line[256];
-    long long kib = -1;
-    while (std::fgets(line, sizeof line, file)) {
-        if (std::sscanf(line, "VmRSS: %lld kB", &kib) == 1)
-            break;
-    }
-    std::fclose(file);
-    return kib < 0 ? -1 : kib / 1024.0;
-}
 
 // The first `lines` lines with their bills, as the user-defined report's runner hands them over.
 bool readLines(const QSqlDatabase &db, qint64 lines, SelfReport::QueryResult &result)
@@ -109,116 +87,58 @@ int recordsOnPages(const Template &layout, int pages)
     return records;
 }
 
-// The plain loop: the report's texts drawn into their boxes on `device`, page by page.
+// The plain loop: the texts the renderer prints, each into its box with its flags and font, and the
+// rules and boxes with their pens, drawn on `device` with nothing else done: what every page holds is
+// worked out beforehand by the renderer itself (not timed), a page at a time.
 class PlainReportLoop
 {
 public:
-    PlainReportLoop(const Template &layout, const RecordSet &records, QPaintDevice &device)
-        : m_layout(layout), m_records(records), m_pages(paginate(layout, records.count())),
-          m_table(fitTable(layout, *widestColumnTexts(layout.table, records), resolveFont(layout.table.titleFont, true),
-                           resolveFont(layout.table.contentFont, true), device)),
-          m_mm(device.logicalDpiX() / 25.4)
+    PlainReportLoop(const Template &layout, const RecordSet &records) : m_renderer(layout, records)
     {
-        for (const Column &column : layout.table.columns) {
-            m_fields.append(records.fieldIndex(column.field));
-            m_formats.append(ValueFormat(column.format));
-        }
+        m_renderer.setPdfFonts(true);
+        m_renderer.prepare({});
     }
 
-    bool run(QPagedPaintDevice &device) const
+    // The milliseconds the drawing took (the pages worked out before each is drawn are not counted),
+    // or -1 when the device could not be used.
+    double run(QPagedPaintDevice &device)
     {
+        m_renderer.fitDevice(device);
+        const double unitsPerMm = device.logicalDpiX() / 25.4;
         QPainter painter;
         if (!painter.begin(&device))
-            return false;
+            return -1;
         painter.setRenderHint(QPainter::Antialiasing, true);
-        QPen pen(Qt::black);
-        pen.setWidthF(m_layout.table.lineWidth * m_mm);
-        for (int page = 0; page < m_pages.size(); ++page) {
+        QElapsedTimer clock;
+        qint64 nanoseconds = 0;
+        for (int page = 0; page < m_renderer.pageCount(); ++page) {
+            const QList<PaintedPart> parts = m_renderer.pagePainting(device, page, unitsPerMm);
+            clock.start();
             if (page > 0 && !device.newPage())
-                return false;
-            const PagePlan &plan = m_pages.at(page);
-            double top = m_layout.page.marginTop;
-            drawBand(painter, BandKind::PageHeader, top, page);
-            top += m_layout.bandHeight(BandKind::PageHeader);
-            if (plan.reportHeader) {
-                drawBand(painter, BandKind::ReportHeader, top, page);
-                top += m_layout.bandHeight(BandKind::ReportHeader);
+                return -1;
+            for (const PaintedPart &part : parts) {
+                painter.setPen(Qt::black);
+                for (const PaintedLine &line : part.lines) {
+                    if (painter.font() != line.font)
+                        painter.setFont(line.font);
+                    painter.drawText(line.box, line.flags, line.text);
+                }
+                if (!part.rules.isEmpty() || !part.boxes.isEmpty()) {
+                    painter.setPen(part.rulePen);
+                    painter.drawLines(part.rules);
+                    painter.drawRects(part.boxes);
+                }
             }
-            if (plan.columnHeader) {
-                QStringList titles;
-                for (const Column &column : m_table.table.columns)
-                    titles.append(column.title);
-                drawRow(painter, pen, top, m_layout.bandHeight(BandKind::ColumnHeader), titles, m_table.titleFont, true);
-                top += m_layout.bandHeight(BandKind::ColumnHeader);
-            }
-            const double rowHeight = m_layout.bandHeight(BandKind::Detail);
-            QStringList texts;
-            for (int record = plan.firstRecord; record < plan.firstRecord + plan.recordCount; ++record) {
-                texts.clear();
-                for (qsizetype c = 0; c < m_fields.size(); ++c)
-                    texts.append(m_formats.at(c).text(m_records.value(record, m_fields.at(c))));
-                drawRow(painter, pen, top, rowHeight, texts, m_table.contentFont, false);
-                top += rowHeight;
-            }
-            top = m_layout.page.pageHeight() - m_layout.page.marginBottom - m_layout.bandHeight(BandKind::PageFooter);
-            drawBand(painter, BandKind::PageFooter, top, page);
+            nanoseconds += clock.nsecsElapsed();
         }
-        return painter.end();
+        clock.start();
+        const bool ended = painter.end();
+        nanoseconds += clock.nsecsElapsed();
+        return ended ? nanoseconds / 1e6 : -1;
     }
 
 private:
-    void drawBand(QPainter &painter, BandKind kind, double top, int page) const
-    {
-        const Band *band = m_layout.band(kind);
-        if (!band)
-            return;
-        ItemContext context;
-        context.tmpl = &m_layout;
-        context.records = &m_records;
-        context.pageNumber = page + 1;
-        context.pageCount = int(m_pages.size());
-        for (const Item &item : band->items) {
-            painter.setFont(resolveFont(item.font, true));
-            painter.drawText(
-                QRectF((m_layout.page.marginLeft + item.x) * m_mm, (top + item.y) * m_mm, item.width * m_mm, item.height * m_mm),
-                Qt::AlignVCenter | (item.align == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft), itemContent(item, context));
-        }
-    }
-
-    void drawRow(QPainter &painter, const QPen &pen, double top, double height, const QStringList &texts, const QFont &font,
-                 bool titles) const
-    {
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const double margin = 0.6 * m_mm;
-        double x = m_layout.page.marginLeft * m_mm;
-        const double y = top * m_mm;
-        const double h = height * m_mm;
-        QList<QLineF> lines;
-        for (qsizetype c = 0; c < m_table.table.columns.size(); ++c) {
-            const Column &column = m_table.table.columns.at(c);
-            if (!column.visible || column.width <= 0)
-                continue;
-            const double w = column.width * m_mm;
-            const int align = titles ? Qt::AlignHCenter : (column.align == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
-            painter.drawText(QRectF(x + margin, y, w - 2 * margin, h), align | Qt::AlignVCenter | Qt::TextSingleLine,
-                             texts.at(c));
-            lines.append({QLineF(x, y, x, y + h), QLineF(x + w, y, x + w, y + h)});
-            x += w;
-        }
-        lines.append(
-            {QLineF(m_layout.page.marginLeft * m_mm, y, x, y), QLineF(m_layout.page.marginLeft * m_mm, y + h, x, y + h)});
-        painter.setPen(pen);
-        painter.drawLines(lines);
-    }
-
-    const Template &m_layout;
-    const RecordSet &m_records;
-    QList<PagePlan> m_pages;
-    FittedTable m_table;
-    double m_mm;
-    QList<int> m_fields;
-    QList<ValueFormat> m_formats;
+    Renderer m_renderer;
 };
 
 std::unique_ptr<QPdfWriter> pdfWriter(const QString &path)
@@ -248,8 +168,9 @@ struct PreviewFigures
 PreviewFigures preview(const Report &report)
 {
     PreviewFigures figures;
-    const double before = residentMiB();
+    // Started over, the peak is what the process holds now.
     Bench::resetPeakMemory();
+    const double before = Bench::peakSinceResetMiB();
     Renderer renderer(report.layout(), report.records());
     QElapsedTimer clock;
     clock.start();
@@ -302,45 +223,27 @@ bool measure(const QSqlDatabase &db, int pages, int runs, const QString &folder)
 
     const QString renderedPath = QDir(folder).filePath(QStringLiteral("rendered.pdf"));
     const QString plainPath = QDir(folder).filePath(QStringLiteral("plain.pdf"));
-    const std::unique_ptr<QPdfWriter> sizing = pdfWriter(QDir(folder).filePath(QStringLiteral("sizing.pdf")));
-    const PlainReportLoop plain(report.layout(), report.records(), *sizing);
+    PlainReportLoop plain(report.layout(), report.records());
     Bench::RunsBeside times;
-    Bench::RunsBeside processorTimes;
     Bench::StepPeak renderedPeak;
     const bool ran = Bench::timeBeside(
-        runs,
-        [&](int) {
-            const std::clock_t start = std::clock();
-            const double milliseconds = renderedPeak.timed([&] { return renderedPdf(report, renderedPath); });
-            processorTimes.measured.append(processorMs(start));
-            return milliseconds;
-        },
+        runs, [&](int) { return renderedPeak.timed([&] { return renderedPdf(report, renderedPath); }); },
         [&] {
-            const std::clock_t start = std::clock();
-            const double milliseconds = Bench::timed([&] {
-                const std::unique_ptr<QPdfWriter> writer = pdfWriter(plainPath);
-                return plain.run(*writer);
-            });
-            processorTimes.reference.append(processorMs(start));
-            return milliseconds;
+            const std::unique_ptr<QPdfWriter> writer = pdfWriter(plainPath);
+            return plain.run(*writer);
         },
         &times);
     if (!ran)
         return false;
-    // The warm-up runs are not counted.
-    processorTimes.measured.removeFirst();
-    processorTimes.reference.removeFirst();
     const double rendered = Bench::median(times.measured);
     const double drawn = Bench::median(times.reference);
     Bench::printRuns(QStringLiteral("printed to PDF by the renderer"), times.measured, 40);
     Bench::printRuns(QStringLiteral("drawn to PDF by the plain loop"), times.reference, 40);
     Bench::printReference(QStringLiteral("printing to PDF"),
-                          QStringLiteral("a plain loop drawing the same texts into the same boxes with QPainter::drawText, "
-                                         "the grid lines of a row with one drawLines"));
+                          QStringLiteral("a plain loop drawing the same texts into the same boxes, in the same fonts, with "
+                                         "QPainter::drawText and the rules of a row with one drawLines, what each page holds "
+                                         "worked out beforehand (not timed)"));
     Bench::printRatio(QStringLiteral("printed by the renderer"), rendered, drawn, 1.5);
-    // The processor's time alone: steady where other programs share the machine.
-    Bench::printRatio(QStringLiteral("printed by the renderer, processor time"), Bench::median(processorTimes.measured),
-                      Bench::median(processorTimes.reference), 1.5);
     std::printf("peak memory while the renderer printed: %.0f MiB (its PDF %.1f MiB, the plain loop's %.1f MiB)\n",
                 renderedPeak.peakMiB(), QFileInfo(renderedPath).size() / 1048576.0, QFileInfo(plainPath).size() / 1048576.0);
 

@@ -16,9 +16,10 @@ Status printOnPrinter(const Template &tmpl, const RecordSet &records, QPrinter &
     return renderer.render(printer);
 }
 
-void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent)
+void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
+                      std::function<bool(const StepProgress &)> fillRecords)
 {
-    Renderer renderer(tmpl, records);
+    Renderer renderer(tmpl, records, std::move(fillRecords));
     PrintPreviewWindow window(renderer, parent);
     window.setWindowTitle(tmpl.title.isEmpty() ? QStringLiteral("打印预览") : tmpl.title);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);

@@ -17,6 +17,8 @@ struct Renderer::Cursor
     double top = 0; // mm from the paper's top edge
     PaintScale scale;
     const FittedTable *table = nullptr;
+    const QPaintDevice *device = nullptr;
+    QList<PaintedPart> *parts = nullptr;
 };
 
 QPageLayout pageLayoutOf(const PageSetup &page)
@@ -26,9 +28,9 @@ QPageLayout pageLayoutOf(const PageSetup &page)
     return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-Renderer::Renderer(Template tmpl, const RecordSet &records)
-    : m_template(std::move(tmpl)), m_records(records), m_rowTexts(m_template.table, records),
-      m_pages(paginate(m_template, records.count())), m_today(Clock::today())
+Renderer::Renderer(Template tmpl, const RecordSet &records, std::function<bool(const StepProgress &)> fillRecords)
+    : m_template(std::move(tmpl)), m_records(records), m_fillRecords(std::move(fillRecords)),
+      m_rowTexts(m_template.table, records), m_pages(paginate(m_template, records.count())), m_today(Clock::today())
 {
     for (int kind = 0; kind < BandKindCount; ++kind) {
         QList<int> fields;
@@ -67,6 +69,12 @@ void Renderer::setOrientation(QPageLayout::Orientation orientation)
 
 bool Renderer::prepare(const StepProgress &progress)
 {
+    if (m_fillRecords) {
+        if (!m_fillRecords(progress))
+            return false;
+        m_fillRecords = nullptr;
+        m_pages = paginate(m_template, m_records.count());
+    }
     if (m_widest)
         return true;
     std::optional<QList<WidestTexts>> widest = widestColumnTexts(m_template.table, m_records, progress);
@@ -84,6 +92,7 @@ void Renderer::fitDevice(QPagedPaintDevice &device)
 int Renderer::pageCount(int dpi)
 {
     Q_UNUSED(dpi)
+    prepare({});
     return pageCount();
 }
 
@@ -128,7 +137,7 @@ QString Renderer::itemText(const Item &item, int fieldIndex, const Cursor &curso
     return text;
 }
 
-void Renderer::paintBand(QPainter &painter, BandKind kind, const Cursor &cursor, int record) const
+void Renderer::addBand(BandKind kind, const Cursor &cursor, int record) const
 {
     const Band *band = m_template.band(kind);
     if (!band)
@@ -139,33 +148,16 @@ void Renderer::paintBand(QPainter &painter, BandKind kind, const Cursor &cursor,
         const Item &item = band->items.at(i);
         const QRectF rect(cursor.scale.mm(left + item.x), cursor.scale.mm(cursor.top + item.y), cursor.scale.mm(item.width),
                           cursor.scale.mm(item.height));
-        paintItem(painter, item, rect, itemText(item, fields.value(i, -1), cursor, record), font(item.font), cursor.scale,
-                  &m_textSetter);
+        cursor.parts->append(itemPainting(cursor.device, item, rect, itemText(item, fields.value(i, -1), cursor, record),
+                                          font(item.font), cursor.scale, &m_textSetter));
     }
 }
 
-void Renderer::paintTitles(QPainter &painter, const Cursor &cursor) const
+void Renderer::addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow) const
 {
-    QStringList titles;
-    for (const Column &column : m_template.table.columns)
-        titles.append(column.title);
-    const double height = m_template.bandHeight(BandKind::ColumnHeader);
-    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(height), titles, cursor.table->titleFont, true, cursor.scale, &m_textSetter);
-}
-
-void Renderer::paintRecordRow(QPainter &painter, const Cursor &cursor, int record) const
-{
-    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), m_rowTexts.record(record), cursor.table->contentFont,
-                  false, cursor.scale, &m_textSetter);
-}
-
-void Renderer::paintTotalRow(QPainter &painter, const Cursor &cursor) const
-{
-    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), m_rowTexts.totals(), cursor.table->titleFont, false,
-                  cursor.scale, &m_textSetter);
+    cursor.parts->append(tableRowPainting(cursor.device, cursor.table->table,
+                                          QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
+                                          cursor.scale.mm(height), texts, font, titleRow, cursor.scale, &m_textSetter));
 }
 
 void Renderer::paintPage(QPainter &painter, int index)
@@ -175,41 +167,53 @@ void Renderer::paintPage(QPainter &painter, int index)
 
 void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
 {
+    for (const PaintedPart &part : pagePainting(*painter.device(), index, unitsPerMm))
+        paintPart(painter, part);
+}
+
+QList<PaintedPart> Renderer::pagePainting(const QPaintDevice &device, int index, double unitsPerMm) const
+{
+    QList<PaintedPart> parts;
     const PagePlan &plan = m_pages.at(index);
     const bool hasTable = !m_template.table.columns.isEmpty();
     const int lastOnPage = plan.recordCount > 0 ? plan.firstRecord + plan.recordCount - 1
                                                 : std::min(plan.firstRecord, m_records.count()) - 1;
     const int headerRecord = plan.recordCount > 0 ? plan.firstRecord : lastOnPage;
-    Cursor cursor{index, m_template.page.marginTop, PaintScale{unitsPerMm}, &fittedTable(*painter.device())};
+    Cursor cursor{index, m_template.page.marginTop, PaintScale{unitsPerMm}, &fittedTable(device), &device, &parts};
 
-    paintBand(painter, BandKind::PageHeader, cursor, headerRecord);
+    addBand(BandKind::PageHeader, cursor, headerRecord);
     cursor.top += m_template.bandHeight(BandKind::PageHeader);
     if (plan.reportHeader) {
-        paintBand(painter, BandKind::ReportHeader, cursor, m_records.count() > 0 ? 0 : -1);
+        addBand(BandKind::ReportHeader, cursor, m_records.count() > 0 ? 0 : -1);
         cursor.top += m_template.bandHeight(BandKind::ReportHeader);
     }
     if (plan.columnHeader) {
-        if (hasTable)
-            paintTitles(painter, cursor);
-        paintBand(painter, BandKind::ColumnHeader, cursor, headerRecord);
+        if (hasTable) {
+            QStringList titles;
+            for (const Column &column : m_template.table.columns)
+                titles.append(column.title);
+            addTableRow(cursor, m_template.bandHeight(BandKind::ColumnHeader), titles, cursor.table->titleFont, true);
+        }
+        addBand(BandKind::ColumnHeader, cursor, headerRecord);
         cursor.top += m_template.bandHeight(BandKind::ColumnHeader);
     }
     const double rowHeight = m_template.bandHeight(BandKind::Detail);
     for (int record = plan.firstRecord; record < plan.firstRecord + plan.recordCount; ++record) {
         if (hasTable)
-            paintRecordRow(painter, cursor, record);
-        paintBand(painter, BandKind::Detail, cursor, record);
+            addTableRow(cursor, rowHeight, m_rowTexts.record(record), cursor.table->contentFont, false);
+        addBand(BandKind::Detail, cursor, record);
         cursor.top += rowHeight;
     }
     if (plan.totalRow) {
-        paintTotalRow(painter, cursor);
+        addTableRow(cursor, rowHeight, m_rowTexts.totals(), cursor.table->titleFont, false);
         cursor.top += rowHeight;
     }
     if (plan.reportFooter)
-        paintBand(painter, BandKind::ReportFooter, cursor, m_records.count() - 1);
+        addBand(BandKind::ReportFooter, cursor, m_records.count() - 1);
 
     cursor.top = m_template.page.pageHeight() - m_template.page.marginBottom - m_template.bandHeight(BandKind::PageFooter);
-    paintBand(painter, BandKind::PageFooter, cursor, lastOnPage >= 0 ? lastOnPage : m_records.count() - 1);
+    addBand(BandKind::PageFooter, cursor, lastOnPage >= 0 ? lastOnPage : m_records.count() - 1);
+    return parts;
 }
 
 Status Renderer::render(QPagedPaintDevice &device)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/print/itempainter.h"
 #include "common/print/pageddocument.h"
 #include "common/print/pagination.h"
 #include "common/print/printtemplate.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QPageLayout>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -32,10 +34,13 @@ QPageLayout pageLayoutOf(const PageSetup &page);
 // The pages are laid out from the heights of the bands alone; the widths of the table's columns come
 // from the widest texts of all records, which prepare() reads (see PagedDocument). The renderer keeps
 // its own copy of the template, whose page set-up the preview may change; the records it only reads.
+// `fillRecords`, where given, fills the records first, in prepare(): a report whose records come in
+// steps from rows held in memory (Report::onFetchRecordsInSteps); its pages are laid out once the
+// records are there.
 class Renderer : public PagedDocument
 {
 public:
-    Renderer(Template tmpl, const RecordSet &records);
+    Renderer(Template tmpl, const RecordSet &records, std::function<bool(const StepProgress &)> fillRecords = {});
 
     int pageCount() const { return int(m_pages.size()); }
     const QList<PagePlan> &pages() const { return m_pages; }
@@ -49,7 +54,7 @@ public:
     void setPageSetup(const PageSetup &page);
 
     bool prepare(const StepProgress &progress) override;
-    bool isPrepared() const override { return m_widest.has_value(); }
+    bool isPrepared() const override { return !m_fillRecords && m_widest.has_value(); }
     QPageLayout pageLayout() const override { return pageLayoutOf(m_template.page); }
     void setOrientation(QPageLayout::Orientation orientation) override;
     // The template's paper, whatever the device had.
@@ -60,6 +65,8 @@ public:
 
     // Paints one page; the painter's origin is the paper's top left corner.
     void paintPage(QPainter &painter, int index, double unitsPerMm) const;
+    // What paintPage paints on `device`, worked out without painting.
+    QList<PaintedPart> pagePainting(const QPaintDevice &device, int index, double unitsPerMm) const;
 
     // Gives the device the template's paper and paints every page on it, measured from the paper's
     // edge: a PDF writer, or a printer that the print dialog or the preview has set up (made to treat
@@ -70,16 +77,16 @@ private:
     // The detail table as it prints on a device, fitted once per resolution.
     const FittedTable &fittedTable(const QPaintDevice &device) const;
     struct Cursor;
-    void paintBand(QPainter &painter, BandKind kind, const Cursor &cursor, int record) const;
-    void paintTitles(QPainter &painter, const Cursor &cursor) const;
-    void paintRecordRow(QPainter &painter, const Cursor &cursor, int record) const;
-    void paintTotalRow(QPainter &painter, const Cursor &cursor) const;
+    // Add what a band and a row of the table paint at the cursor to its parts.
+    void addBand(BandKind kind, const Cursor &cursor, int record) const;
+    void addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow) const;
     QFont font(const FontSpec &fontSpec) const;
     // What an item shows on a page; a summary over the whole report is worked out once.
     QString itemText(const Item &item, int fieldIndex, const Cursor &cursor, int record) const;
 
     Template m_template;
     const RecordSet &m_records;
+    std::function<bool(const StepProgress &)> m_fillRecords;
     RowTexts m_rowTexts;
     // Per band kind, the index in the records of each item's field (-1 none).
     QList<QList<int>> m_itemFields;

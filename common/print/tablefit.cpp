@@ -1,6 +1,7 @@
 #include "common/print/tablefit.h"
 
 #include "common/platform/widesttexts.h"
+#include "common/print/pieces.h"
 #include "common/print/printcolumns.h"
 #include "common/print/summary.h"
 
@@ -8,8 +9,6 @@
 #include <QPaintDevice>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace Dovrak::Print {
@@ -29,14 +28,6 @@ int tagOf(const QString &text, bool titleFont)
     const bool figure = isFigureText(text);
     return titleFont ? (figure ? TitleFigure : TitleWords) : (figure ? ContentFigure : ContentWords);
 }
-
-// The records read between two reports of progress.
-constexpr int RecordsPerProgress = 2048;
-// The records of a large report are read in pieces, each on a thread of its own (the first on the
-// caller's), so that the widest texts of a hundred thousand lines are found in a fraction of the time:
-// a piece for so many records, and no more pieces than this.
-constexpr int RecordsPerScanPiece = 16384;
-constexpr int MostScanPieces = 4;
 
 // The fonts of a table and the device they are measured on.
 struct TableFonts
@@ -121,12 +112,17 @@ RowTexts::RowTexts(const Table &table, const RecordSet &records) : m_table(table
     }
 }
 
+QString RowTexts::text(int record, qsizetype column) const
+{
+    return m_formats.at(column).text(m_records.value(record, m_fields.at(column)));
+}
+
 QStringList RowTexts::record(int record) const
 {
     QStringList texts;
     texts.reserve(m_fields.size());
     for (qsizetype c = 0; c < m_fields.size(); ++c)
-        texts.append(m_formats.at(c).text(m_records.value(record, m_fields.at(c))));
+        texts.append(text(record, c));
     return texts;
 }
 
@@ -163,39 +159,16 @@ QStringList totalRowTexts(const Table &table, const RecordSet &records)
 std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const RecordSet &records, const StepProgress &progress)
 {
     const RowTexts rows(table, records);
-    const int count = records.count();
-    // The pieces depend on the number of records alone, so that the same records always give the same
-    // texts.
-    const int pieces = std::clamp(count / RecordsPerScanPiece, 1, MostScanPieces);
+    const int pieces = piecesFor(records.count(), table.columns.size());
     std::vector<QList<WidestTexts>> found(size_t(pieces), QList<WidestTexts>(table.columns.size()));
-    std::atomic<qint64> done{0};
-    std::atomic<bool> stopped{false};
-    // Reads a piece of the records; the first piece tells the progress and is told to stop.
-    const auto scan = [&](int piece) {
-        const int first = int(qint64(count) * piece / pieces);
-        const int end = int(qint64(count) * (piece + 1) / pieces);
+    const bool read = readInPieces(records.count(), pieces, progress, [&](int piece, qint64 record) {
         QList<WidestTexts> &widest = found[size_t(piece)];
-        for (int record = first; record < end; ++record) {
-            if ((record - first) % RecordsPerProgress == 0) {
-                if (record > first)
-                    done += RecordsPerProgress;
-                if (stopped || (piece == 0 && progress && !progress(done, count))) {
-                    stopped = true;
-                    return;
-                }
-            }
-            const QStringList texts = rows.record(record);
-            for (qsizetype c = 0; c < texts.size(); ++c)
-                widest[c].offer(texts.at(c), tagOf(texts.at(c), false));
+        for (qsizetype c = 0; c < widest.size(); ++c) {
+            const QString text = rows.text(int(record), c);
+            widest[c].offer(text, tagOf(text, false));
         }
-    };
-    std::vector<std::thread> helpers;
-    for (int piece = 1; piece < pieces; ++piece)
-        helpers.emplace_back(scan, piece);
-    scan(0);
-    for (std::thread &helper : helpers)
-        helper.join();
-    if (stopped)
+    });
+    if (!read)
         return std::nullopt;
 
     QList<WidestTexts> widest = found.front();
@@ -210,8 +183,6 @@ std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const Re
         for (qsizetype c = 0; c < totals.size(); ++c)
             widest[c].offer(totals.at(c), tagOf(totals.at(c), true));
     }
-    if (progress)
-        progress(count, count);
     return widest;
 }
 

@@ -35,8 +35,9 @@ class RowTexts
 public:
     RowTexts(const Table &table, const RecordSet &records);
 
-    // The texts a record's row prints, indexed like the table's columns.
+    // The texts a record's row prints, indexed like the table's columns; one of them.
     QStringList record(int record) const;
+    QString text(int record, qsizetype column) const;
     // The texts of the total row: the sums of the summed columns, the caption in the first visible one.
     QStringList totals() const;
 

@@ -97,6 +97,25 @@ bool waitForPages(const PrintPreviewWindow &window)
     return QTest::qWaitFor([&] { return window.view()->isReady(); });
 }
 
+// The preview of a stock list of at least `pages` pages, in a window of 900 × 700.
+struct OpenPreview
+{
+    explicit OpenPreview(int pages) : report(longStockList(pages)), renderer(report.layout, report.records), window(renderer)
+    {
+        window.resize(900, 700);
+    }
+    // Shows the window; true once its pages are laid out.
+    bool show()
+    {
+        window.show();
+        return waitForPages(window);
+    }
+
+    LongReport report;
+    Renderer renderer;
+    PrintPreviewWindow window;
+};
+
 QAction *action(const QWidget &window, const char *name)
 {
     return window.findChild<QAction *>(QString::fromLatin1(name));
@@ -116,17 +135,14 @@ void printToPdfInTheDialog(const QString &path, int from = 0, int to = 0)
 
 TEST(PrintPreview, PagesAreDrawnAsTheyComeIntoViewAndOnlyAFewAreKept)
 {
-    const LongReport report = longStockList(300);
-    Renderer renderer(report.layout, report.records);
-    PrintPreviewWindow window(renderer);
+    OpenPreview preview(300);
+    PrintPreviewWindow &window = preview.window;
     QList<int> drawn;
     QObject::connect(window.view(), &PageView::pageDrawn, &window, [&](int index) { drawn.append(index); });
-    window.resize(900, 700);
-    window.show();
-    ASSERT_TRUE(waitForPages(window));
+    ASSERT_TRUE(preview.show());
     ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.contains(0); }));
     EXPECT_GE(window.view()->pageCount(), 300);
-    EXPECT_EQ(window.view()->pageCount(), renderer.pageCount());
+    EXPECT_EQ(window.view()->pageCount(), preview.renderer.pageCount());
     for (int index : std::as_const(drawn))
         EXPECT_LT(index, 2) << "only the pages in view are drawn";
 
@@ -142,12 +158,9 @@ TEST(PrintPreview, PagesAreDrawnAsTheyComeIntoViewAndOnlyAFewAreKept)
 
 TEST(PrintPreview, TheToolBarGoesFromPageToPage)
 {
-    const LongReport report = longStockList(12);
-    Renderer renderer(report.layout, report.records);
-    PrintPreviewWindow window(renderer);
-    window.resize(900, 700);
-    window.show();
-    ASSERT_TRUE(waitForPages(window));
+    OpenPreview preview(12);
+    PrintPreviewWindow &window = preview.window;
+    ASSERT_TRUE(preview.show());
     const int pages = window.view()->pageCount();
     ASSERT_GE(pages, 12);
     auto *number = window.findChild<QLineEdit *>(u"pageNumber"_s);
@@ -190,15 +203,12 @@ TEST(PrintPreview, TheToolBarGoesFromPageToPage)
 
 TEST(PrintPreview, ZoomFitsTheWidthTheWholePageOrAShareOfTheSize)
 {
-    const LongReport report = longStockList(3);
-    Renderer renderer(report.layout, report.records);
-    PrintPreviewWindow window(renderer);
-    window.resize(900, 700);
-    window.show();
-    ASSERT_TRUE(waitForPages(window));
+    OpenPreview preview(3);
+    PrintPreviewWindow &window = preview.window;
+    ASSERT_TRUE(preview.show());
     PageView *view = window.view();
     // The paper at 100 per cent on this screen, in pixels.
-    const QSizeF paper = renderer.pageLayout().fullRect(QPageLayout::Millimeter).size() * (view->logicalDpiX() / 25.4);
+    const QSizeF paper = preview.renderer.pageLayout().fullRect(QPageLayout::Millimeter).size() * (view->logicalDpiX() / 25.4);
     const QSize room = view->viewport()->size() - QSize(24, 24);
 
     EXPECT_EQ(view->zoomMode(), PageView::ZoomMode::FitWidth) << "the preview opens as wide as the window";
@@ -235,18 +245,16 @@ TEST(PrintPreview, ZoomFitsTheWidthTheWholePageOrAShareOfTheSize)
 
 TEST(PrintPreview, LandscapeLaysThePagesOutAgain)
 {
-    const LongReport report = longStockList(20);
-    Renderer renderer(report.layout, report.records);
-    PrintPreviewWindow window(renderer);
-    window.show();
-    ASSERT_TRUE(waitForPages(window));
+    OpenPreview preview(20);
+    PrintPreviewWindow &window = preview.window;
+    ASSERT_TRUE(preview.show());
     const int portraitPages = window.view()->pageCount();
     EXPECT_TRUE(action(window, "portrait")->isChecked());
     action(window, "landscape")->trigger();
-    EXPECT_EQ(renderer.pageSetup().orientation, Orientation::Landscape);
+    EXPECT_EQ(preview.renderer.pageSetup().orientation, Orientation::Landscape);
     EXPECT_TRUE(action(window, "landscape")->isChecked());
     EXPECT_GT(window.view()->pageCount(), portraitPages) << "a landscape page holds fewer lines";
-    EXPECT_EQ(window.view()->pageCount(), renderer.pageCount());
+    EXPECT_EQ(window.view()->pageCount(), preview.renderer.pageCount());
     action(window, "portrait")->trigger();
     EXPECT_EQ(window.view()->pageCount(), portraitPages);
 }
@@ -281,17 +289,15 @@ TEST(PrintPreview, PrintWritesThePdfChosenInThePrintDialog)
     if (!havePdfToText())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     QTemporaryDir dir;
-    const LongReport report = longStockList(3);
-    Renderer renderer(report.layout, report.records);
-    PrintPreviewWindow window(renderer);
-    window.show();
-    ASSERT_TRUE(waitForPages(window));
+    OpenPreview preview(3);
+    PrintPreviewWindow &window = preview.window;
+    ASSERT_TRUE(preview.show());
     const QString path = dir.filePath(u"库存清单.pdf"_s);
     printToPdfInTheDialog(path);
     EXPECT_TRUE(window.printWithDialog());
     const QStringList pages = pdfPages(path);
     ASSERT_EQ(pages.size(), window.view()->pageCount());
-    const QString lastLine = report.records.value(report.records.count() - 1, 0).toString();
+    const QString lastLine = preview.report.records.value(preview.report.records.count() - 1, 0).toString();
     EXPECT_TRUE(pages.last().contains(lastLine)) << pages.last().toStdString();
     EXPECT_TRUE(pages.first().contains(QRegularExpression(u"第\\s*1\\s*页"_s))) << pages.first().toStdString();
 }

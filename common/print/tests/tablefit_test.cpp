@@ -155,13 +155,16 @@ TEST(RowTexts, EachColumnTakesItsOwnFieldAndFormat)
 // stops when its progress says so.
 TEST(WidestColumnTexts, ALargeReportReadInPiecesFindsTheWidestOfEveryPiece)
 {
+    // 170,000 records of 5 columns: read in four pieces.
     Table table;
-    table.columns = {Column{u"f1"_s, u"名称"_s}, Column{u"f2"_s, u"金额"_s, 20, HAlign::Right, u"#,###0.00"_s}};
-    RecordSet records({FieldDef{u"f1"_s, 1}, FieldDef{u"f2"_s, 3}});
-    constexpr int Count = 70000;
+    table.columns = {Column{u"f1"_s, u"名称"_s}, Column{u"f2"_s, u"金额"_s, 20, HAlign::Right, u"#,###0.00"_s},
+                     Column{u"f3"_s, u"单位"_s}, Column{u"f4"_s, u"仓库"_s}, Column{u"f5"_s, u"备注"_s}};
+    RecordSet records(
+        {FieldDef{u"f1"_s, 1}, FieldDef{u"f2"_s, 3}, FieldDef{u"f3"_s, 1}, FieldDef{u"f4"_s, 1}, FieldDef{u"f5"_s, 1}});
+    constexpr int Count = 170000;
     for (int record = 0; record < Count; ++record) {
-        const QString name = record == 65000 ? u"最长的一个货品名称"_s : u"A%1"_s.arg(record, 5, 10, QLatin1Char('0'));
-        records.addRow({name, record == 40000 ? 123456789.5 : double(record % 1000)});
+        const QString name = record == 160000 ? u"最长的一个货品名称"_s : u"A%1"_s.arg(record, 6, 10, QLatin1Char('0'));
+        records.addRow({name, record == 90000 ? 123456789.5 : double(record % 1000), u"个"_s, u"一号库"_s, QString()});
     }
     qint64 lastDone = -1;
     const std::optional<QList<Dovrak::WidestTexts>> widest = widestColumnTexts(table, records, [&](qint64 done, qint64 total) {
@@ -179,6 +182,8 @@ TEST(WidestColumnTexts, ALargeReportReadInPiecesFindsTheWidestOfEveryPiece)
     };
     EXPECT_TRUE(texts(0).contains(u"最长的一个货品名称"_s)) << texts(0).join(u' ').toStdString();
     EXPECT_TRUE(texts(1).contains(u"123,456,789.50"_s)) << texts(1).join(u' ').toStdString();
+    EXPECT_EQ(texts(2), QStringList{u"个"_s});
+    EXPECT_TRUE(texts(4).isEmpty());
 
     int calls = 0;
     EXPECT_FALSE(widestColumnTexts(table, records, [&](qint64, qint64) { return ++calls < 3; }).has_value());
