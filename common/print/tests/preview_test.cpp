@@ -9,6 +9,7 @@
 #include "common/print/printrun.h"
 #include "common/print/renderer.h"
 #include "common/print/tests/longreport.h"
+#include "common/print/tests/numberedpages.h"
 #include "common/print/tests/pdftext.h"
 #include "testsupport/modal.h"
 
@@ -28,59 +29,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 using namespace Dovrak;
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Pages that print their number. Its preparation can be made to go on until it is stopped, and a
-// step can be hooked to the painting of a page.
-class NumberedPages : public PagedDocument
-{
-public:
-    explicit NumberedPages(int pages, bool endlessPreparation = false) : m_pages(pages), m_endless(endlessPreparation) { }
-
-    bool prepare(const StepProgress &progress) override
-    {
-        if (m_prepared)
-            return true;
-        for (qint64 done = 0; m_endless || done < 10; ++done) {
-            if (!progress(done, 10))
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        m_prepared = true;
-        return true;
-    }
-    bool isPrepared() const override { return m_prepared; }
-    QPageLayout pageLayout() const override
-    {
-        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    }
-    void setOrientation(QPageLayout::Orientation) override { }
-    void fitDevice(QPagedPaintDevice &device) override { device.setPageLayout(pageLayout()); }
-    int pageCount(int) override { return m_pages; }
-    void paintPage(QPainter &painter, int index) override
-    {
-        painter.drawText(QPointF(200, 200), u"第 %1 页"_s.arg(index + 1));
-        ++painted;
-        if (onPage)
-            onPage(index);
-    }
-
-    int painted = 0;
-    std::function<void(int index)> onPage;
-
-private:
-    int m_pages;
-    bool m_endless;
-    bool m_prepared = false;
-};
 
 // A widget that counts its paints.
 class PaintCounter : public QWidget

@@ -1,14 +1,21 @@
-// What a real screen shows as the preview of a long report opens (run under Xvfb): its first page is on
-// the screen before the other pages are drawn, since a page is drawn only when it comes into view.
+// What a real screen shows (run under Xvfb) as the preview of a long report opens: its first page is on
+// the screen before the other pages are drawn, since a page is drawn only when it comes into view; and
+// while a long PDF is written: the windows are repainted between its pages.
 
 #include "common/print/printpreviewwindow.h"
+#include "common/print/printrun.h"
 #include "common/print/renderer.h"
 #include "common/print/tests/longreport.h"
+#include "common/print/tests/numberedpages.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +82,51 @@ TEST(PreviewScreen, TheFirstPageOfThousandsIsOnTheScreenBeforeTheRestAreDrawn)
     const QRect gap(0, 0, page.left(), page.height());
     if (gap.width() > 4)
         EXPECT_LT(shownOnScreen(viewport, gap).white, 0.1);
+}
+
+// A window that shows one colour, which a step of the print changes.
+class ColourPatch : public QWidget
+{
+public:
+    QColor colour = Qt::red;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+TEST(PreviewScreen, WindowsAreRepaintedOnTheScreenWhileALongPdfIsWritten)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        GTEST_SKIP() << "needs an X server (xvfb-run), as CTest runs it";
+    ColourPatch patch;
+    patch.resize(200, 120);
+    patch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&patch));
+    const auto shownColour = [&patch] {
+        const QPoint middle = patch.mapToGlobal(patch.rect().center());
+        return patch.screen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownColour() == QColor(Qt::red); }));
+
+    QTemporaryDir dir;
+    NumberedPages document(3000);
+    QColor shownWhileWriting;
+    document.onPage = [&](int index) {
+        if (index == 2) {
+            patch.colour = Qt::green;
+            patch.update();
+        }
+        // Some pages on, what the screen shows is taken; then the print is stopped.
+        if (index == 40) {
+            shownWhileWriting = shownColour();
+            patch.findChild<PrintProgressWindow *>()->findChild<QPushButton *>(u"cmdCancel"_s)->click();
+        }
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"长报表.pdf"_s));
+    EXPECT_TRUE(printDocument(document, printer, &patch).wasCancelled());
+    EXPECT_EQ(shownWhileWriting, QColor(Qt::green)) << "the window's new picture reached the screen between two pages";
 }
 
 } // namespace
