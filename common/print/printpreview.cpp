@@ -4,17 +4,7 @@
 #include "common/print/printpreviewwindow.h"
 #include "common/print/renderer.h"
 
-#include <QPrinter>
-
 namespace Dovrak::Print {
-
-Status printOnPrinter(const Template &tmpl, const RecordSet &records, QPrinter &printer)
-{
-    printer.setFullPage(true);
-    Renderer renderer(tmpl, records);
-    renderer.setPdfFonts(printer.outputFormat() == QPrinter::PdfFormat);
-    return renderer.render(printer);
-}
 
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
                       std::function<bool(const StepProgress &)> fillRecords)

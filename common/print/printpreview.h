@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QPrinter;
 class QWidget;
 
 namespace Dovrak::Print {
@@ -18,10 +17,5 @@ namespace Dovrak::Print {
 // `fillRecords`, where given, fills the records first, off the window's thread (see Renderer).
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
                       std::function<bool(const StepProgress &)> fillRecords = {});
-
-// Paints a template's records on a printer that the print dialog or the preview has set up: the whole
-// paper is the page (the template places everything from the paper's edge), and a printer that
-// writes a PDF gets the PDF fonts.
-Status printOnPrinter(const Template &tmpl, const RecordSet &records, QPrinter &printer);
 
 } // namespace Dovrak::Print

@@ -69,8 +69,8 @@ public:
     QList<PaintedPart> pagePainting(const QPaintDevice &device, int index, double unitsPerMm) const;
 
     // Gives the device the template's paper and paints every page on it, measured from the paper's
-    // edge: a PDF writer, or a printer that the print dialog or the preview has set up (made to treat
-    // the whole paper as its page first; see printOnPrinter in printpreview.h).
+    // edge: a PDF writer, or a printer made to treat the whole paper as its page (printDocument in
+    // printrun.h, which prints page by page with its progress, does so).
     Status render(QPagedPaintDevice &device);
 
 private:

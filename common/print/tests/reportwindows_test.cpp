@@ -2,8 +2,9 @@
 // dialog run the report's hooks first, and a printer gets the same pages as the core's PDF.
 
 #include "common/print/defaulttemplates.h"
-#include "common/print/printpreview.h"
 #include "common/print/printpreviewwindow.h"
+#include "common/print/printrun.h"
+#include "common/print/renderer.h"
 #include "common/print/report.h"
 #include "common/print/reportwindows.h"
 #include "common/print/tests/billrows.h"
@@ -87,7 +88,8 @@ TEST(ReportWindows, APrinterGetsTheSamePagesAsThePdfOfTheCore)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString fromPrinter = dir.filePath(QStringLiteral("printer.pdf"));
     printer.setOutputFileName(fromPrinter);
-    ASSERT_TRUE(printOnPrinter(hooked.report.layout(), hooked.report.records(), printer).ok());
+    Renderer renderer(hooked.report.layout(), hooked.report.records());
+    ASSERT_TRUE(printDocument(renderer, printer, nullptr).ok());
 
     const QStringList corePages = pdfPages(fromCore);
     const QStringList printerPages = pdfPages(fromPrinter);
