@@ -11,14 +11,19 @@
 //   taking turns going first: the ratio is printed against it;
 // - after them, the plain SQL of the same rows: the lines of the dates, each on its side, summed by
 //   item, warehouse and project ids by GROUP BY inside SQLite, then named and ordered by code and
-//   names, read to the end.
-// Prints one line per measurement.
+//   names, read to the end;
+// - once both are timed, every cell of each summary's rows, its total row too, beside its plain
+//   reading's rows laid out as the summary lays them out and the total added up from what they show,
+//   each difference printed (row, column, both values).
+// Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
 #include "bench/plainreading.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
 #include "common/report/windows/resultgrid.h"
 #include "common/stock/billmovements.h"
 #include "reports/ledger/billsum.h"
@@ -30,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -227,8 +233,10 @@ struct PlainBillSumRow
 // projects named once by id and ranked, the counted bills of the dates once into a table by id with
 // their projects, their lines once, each on its sides (a transfer's sending half at its sending
 // warehouse), summed by item, warehouse and project in the order of an item's rows, and the items'
-// rows put in the order of the item codes' ranks in memory.
-bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench::Plain::RowFigures *figures)
+// rows put in the order of the item codes' ranks in memory; with `listed`, each row handed to it in
+// that order once all are made.
+bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench::Plain::RowFigures *figures,
+                  const std::function<void(const PlainBillSumRow &)> &listed = {})
 {
     PlainBillSumNames names;
     PlainBillSumBills counted;
@@ -271,7 +279,96 @@ bool plainBillSum(sqlite3 *db, const QDate &from, const QDate &to, Dovrak::Bench
         }
     }
     figures->rows = static_cast<long long>(rows.size());
+    if (listed) {
+        for (const PlainBillSumRow &row : rows)
+            listed(row);
+    }
     return true;
+}
+
+// The decimals the summary measured shows its quantities and prices with.
+constexpr int BillSumQtyDecimals = 2;
+constexpr int BillSumPriceDecimals = 2;
+
+// The settings the summary is measured with.
+Dovrak::Ledger::LedgerSettings billSumSettings()
+{
+    Dovrak::Ledger::LedgerSettings settings;
+    settings.quantityDecimals = BillSumQtyDecimals;
+    settings.priceDecimals = BillSumPriceDecimals;
+    return settings;
+}
+
+// The received and the issued quantity (rounded to the quantity decimals), price and amount of `sums`
+// into `cells`, each side priced by its amount over its quantity as shown.
+void billSumFigureCells(Dovrak::Bench::CellRow &cells, const PlainBillSumSums &sums)
+{
+    using namespace Dovrak::Ledger::BillSumCol;
+    const std::pair<double, double> sides[] = {{sums.inQty, sums.inAmount}, {sums.outQty, sums.outAmount}};
+    for (const int first : {int(InQty), int(OutQty)}) {
+        const auto &[qty, amount] = sides[first == InQty ? 0 : 1];
+        cells[size_t(first)] = Dovrak::Bench::shownFigure(qty);
+        cells[size_t(first) + 1] = Dovrak::Bench::shownPrice(amount, qty, BillSumPriceDecimals);
+        cells[size_t(first) + 2] = Dovrak::Bench::shownFigure(amount);
+    }
+}
+
+// The sums of a row as the summary shows them: its quantities rounded to the quantity decimals.
+PlainBillSumSums billSumShown(const PlainBillSumSums &sums)
+{
+    return {Dovrak::Round(sums.inQty, BillSumQtyDecimals), sums.inAmount, Dovrak::Round(sums.outQty, BillSumQtyDecimals),
+            sums.outAmount};
+}
+
+// A row of the summary as it shows a row of the plain reading: the item's code (the drill-down's key),
+// the warehouse's and the project's name, the item's code, name, model and unit, and the figures.
+Dovrak::Bench::CellRow billSumCells(const PlainBillSumRow &row)
+{
+    using namespace Dovrak::Ledger::BillSumCol;
+    using Dovrak::Bench::textCell;
+    Dovrak::Bench::CellRow cells(Count);
+    cells[Key] = textCell(std::string_view(row.item->code));
+    cells[Warehouse] = textCell(std::string_view(*row.warehouse));
+    cells[Project] = textCell(std::string_view(*row.project));
+    cells[ItemCode] = textCell(std::string_view(row.item->code));
+    cells[ItemName] = textCell(std::string_view(row.item->name));
+    cells[Model] = textCell(std::string_view(row.item->model));
+    cells[Unit] = textCell(std::string_view(row.item->unit));
+    billSumFigureCells(cells, billSumShown(*row.sums));
+    return cells;
+}
+
+// Every row of the summary of `from` to `to` beside its plain reading's laid out as the summary lays
+// them out, and the total row beside the sums of what they show. True when every cell is the same.
+bool billSumSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to)
+{
+    Dovrak::Ledger::BillSumCriteria criteria;
+    criteria.from = from;
+    criteria.to = to;
+    const Dovrak::Result<Dovrak::Ledger::BillSumRows> table = Dovrak::Ledger::billSumRows(db, criteria, billSumSettings());
+    if (!table) {
+        std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
+        return false;
+    }
+    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the bill summary, %1").arg(what)}, *table);
+    PlainBillSumSums total;
+    Dovrak::Bench::Plain::RowFigures figures;
+    if (!plainBillSum(Dovrak::Bench::sqliteHandle(db), from, to, &figures, [&](const PlainBillSumRow &row) {
+            comparison.expect({Dovrak::Report::RowKind::Data, billSumCells(row)});
+            const PlainBillSumSums shown = billSumShown(*row.sums);
+            total.inQty += shown.inQty;
+            total.inAmount += shown.inAmount;
+            total.outQty += shown.outQty;
+            total.outAmount += shown.outAmount;
+        }))
+        return false;
+    if (figures.rows > 0) {
+        Dovrak::Bench::CellRow cells(Dovrak::Ledger::BillSumCol::Count);
+        cells[Dovrak::Ledger::BillSumCol::Warehouse] = Dovrak::Bench::textCell(QStringLiteral("合计"));
+        billSumFigureCells(cells, total);
+        comparison.expect({Dovrak::Report::RowKind::Total, std::move(cells)});
+    }
+    return comparison.finish();
 }
 
 // The medians of a summary, of its plain reading and of its plain SQL.
@@ -291,8 +388,7 @@ bool timeBillSum(const QSqlDatabase &db, const QString &what, const QDate &from,
     Dovrak::Ledger::BillSumCriteria criteria;
     criteria.from = from;
     criteria.to = to;
-    Dovrak::Ledger::LedgerSettings settings;
-    settings.quantityDecimals = 2;
+    const Dovrak::Ledger::LedgerSettings settings = billSumSettings();
     qint64 rows = 0;
     double inQty = 0;
     Dovrak::Bench::Plain::RowFigures plain;
@@ -414,7 +510,13 @@ bool timeBillSums(const QSqlDatabase &db, int runs)
     Dovrak::Bench::printRatio(QStringLiteral("the bill summary of a month, to the plain SQL GROUP BY"), month.summary,
                               month.bare);
     Dovrak::Bench::printPeakMemory(QStringLiteral("the summaries and the plain SQL"));
-    return true;
+    // The cells are compared once both summaries are timed: the rows read for the comparison would
+    // otherwise stay with the process's heap and count in the next summary's peak memory.
+    const bool yearSame = billSumSameCells(db, QStringLiteral("year"), QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const bool same = billSumSameCells(db, QStringLiteral("month"), QDate(2024, 3, 1), QDate(2024, 3, 31)) && yearSame;
+    if (!same)
+        std::printf("a summary's cells differ from its plain reading's\n");
+    return same;
 }
 
 } // namespace

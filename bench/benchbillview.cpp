@@ -10,20 +10,34 @@
 //     as 本月未审核的单据, the stock ledger and the detail list open it. The aim is 150 ms. The
 //     program that opens it already shows windows: the first window of this process (its fonts and
 //     style loaded) is opened on another receipt before, and its time reported apart.
+// Once all is timed, every cell of the lines and of the totals the viewer shows for the receipt is set
+// beside a plain reading on the SQLite C API: the bill's columns read from the receipt's definition,
+// its lines as stored in their order with their items' code, name, model and unit, each figure of a
+// quantity, price or amount column as its value without its sign, the summed columns added up, each
+// figure to the decimals of its column. Ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
+#include "bench/plainreading.h"
+#include "bench/sqlitetrace.h"
 #include "common/billview/billview.h"
 #include "common/billview/frmmainbill1.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/report/table.h"
+#include "common/ui/sheet.h"
+#include "common/ui/sheetmodel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -95,6 +109,137 @@ qint64 viewer(const QSqlDatabase &db, int billId)
     return BillLines;
 }
 
+// A column of the receipt's definition as the plain reading lays it out.
+struct PlainBillColumn
+{
+    int column = 0;
+    std::string field;
+    int role = 0;
+    bool summed = false;
+    bool inView = false; // fIsInsert 1: a column of the bill's lines
+    bool lookUp = false;
+    Bench::ShownDecimals decimals;
+};
+
+// The roles of the item's code, name, model and unit, of the figures shown without their sign, of the
+// rate shown as per cent, and of the column that is never filled.
+constexpr int ItemCodeRole = 1;
+constexpr int UnitRole = 4;
+constexpr int RateRole = 8;
+constexpr int NotFilledRole = 20;
+bool unsignedRole(int role)
+{
+    return role == 5 || role == 6 || role == 7 || role == 9 || role == 10;
+}
+
+// A stored value as a line of the viewer holds it: empty for none or an empty text; a quantity, price
+// or amount without its sign, a rate as per cent.
+Bench::Cell plainBillCell(const Bench::Plain::Statement &row, int column, int role)
+{
+    Bench::Cell cell = Bench::storedCell(row.handle(), column);
+    if (std::holds_alternative<double>(cell) && (unsignedRole(role) || role == RateRole))
+        cell = std::fabs(std::get<double>(cell)) * (role == RateRole ? 100 : 1);
+    return cell;
+}
+
+// Every cell of the viewer's lines (fps1, the rows after the last line empty) and of its totals (fps2)
+// beside the plain reading of the receipt `billId`. True when every cell is the same.
+bool viewerSameCells(const QSqlDatabase &db, int billId)
+{
+    sqlite3 *handle = Bench::sqliteHandle(db);
+    Bench::Plain::Statement definition(handle,
+                                       "SELECT fCol, trim(ifnull(fFieldName, '')), ifnull(fSystemTypeId, 0), ifnull(fIsSum, 0),"
+                                       " ifnull(fIsInsert, 0), ifnull(fColId, 0), fType, ifnull(fNumberDec, 0)"
+                                       " FROM tblBillInfoEntry WHERE ftypeid = 1 ORDER BY fCol");
+    std::vector<PlainBillColumn> columns;
+    std::string fields = "SELECT i.fnumber, i.fname, i.fmodel, i.funit";
+    while (definition.next()) {
+        PlainBillColumn column{int(definition.integer(0)), std::string(definition.text(1)), int(definition.integer(2)),
+                               definition.integer(3) == 1, definition.integer(4) == 1, definition.integer(5) != 0, {}};
+        const int kind = int(definition.integer(6));
+        column.decimals = kind == 1 ? Bench::ShownDecimals(0)
+            : kind == 2 || kind == 4 ? Bench::ShownDecimals(int(definition.integer(7)))
+                                     : std::nullopt;
+        if (column.lookUp && column.role != ItemCodeRole && column.inView) {
+            std::fprintf(stderr, "the plain viewer reads no look-up column but the item's (column %d)\n", column.column);
+            return false;
+        }
+        // The line's own field, where the column shows one (the item's columns show the item's texts).
+        const bool itemText = column.role >= ItemCodeRole && column.role <= UnitRole;
+        if (!itemText && column.role != NotFilledRole && column.inView && !column.field.empty())
+            fields += ", e.\"" + column.field + "\"";
+        else
+            fields += ", NULL";
+        columns.push_back(column);
+    }
+    if (!definition.finished())
+        return Bench::Plain::failed(handle, "receipt definition");
+    const std::string sql = fields
+        + " FROM icstockbillentry AS e LEFT JOIN icitem AS i ON i.fitemid = e.fitemid WHERE e.finterid = ? ORDER BY e.forderid";
+    Bench::Plain::Statement lines(handle, sql.c_str());
+    if (!lines.bind(1, sqlite3_int64(billId)))
+        return Bench::Plain::failed(handle, "receipt lines");
+
+    BillView::frmMainBill1 window({.db = db, .billId = billId, .variant = BillView::ViewerVariant::Program});
+    const auto *shownLines = window.findChild<const Sheet *>(QStringLiteral("fps1"));
+    const auto *shownTotals = window.findChild<const Sheet *>(QStringLiteral("fps2"));
+    if (!window.isLoaded() || !shownLines || !shownTotals)
+        return false;
+    const SheetModel *sheet = shownLines->sheetModel();
+    const int width = sheet->columnCount();
+    std::vector<Bench::ShownDecimals> decimals(static_cast<size_t>(width));
+    for (const PlainBillColumn &column : columns) {
+        if (column.column >= 1 && column.column < width)
+            decimals[size_t(column.column)] = column.decimals;
+    }
+    const auto shownRow = [&](const SheetModel *model, int r) {
+        Bench::ShownRow row{Report::RowKind::Data};
+        for (int c = 0; c < model->columnCount(); ++c)
+            row.cells.push_back(Bench::variantCell(model->value(r, c)));
+        return row;
+    };
+    Bench::RowComparison comparison({.what = QStringLiteral("the viewer's lines of the receipt"), .keyColumns = 2}, decimals);
+    std::vector<double> sums(size_t(width), 0.0);
+    int line = 0;
+    for (; lines.next(); ++line) {
+        Bench::ShownRow expected{Report::RowKind::Data, Bench::CellRow(size_t(width))};
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const PlainBillColumn &column = columns[k];
+            if (column.column < 1 || column.column >= width)
+                continue;
+            Bench::Cell &cell = expected.cells[size_t(column.column)];
+            if (column.role >= ItemCodeRole && column.role <= UnitRole)
+                cell = plainBillCell(lines, column.role - ItemCodeRole, 0);
+            else
+                cell = plainBillCell(lines, int(k) + 4, column.role);
+            if (column.summed && std::holds_alternative<double>(cell))
+                sums[size_t(column.column)] += std::get<double>(cell);
+        }
+        const Bench::ShownRow shown = line < sheet->rowCount() ? shownRow(sheet, line) : Bench::ShownRow{};
+        comparison.compare(line + 1, line < sheet->rowCount() ? &shown : nullptr, &expected);
+    }
+    if (!lines.finished())
+        return Bench::Plain::failed(handle, "receipt lines");
+    // The rows below the last line hold nothing.
+    for (int r = line; r < sheet->rowCount(); ++r) {
+        const Bench::ShownRow shown = shownRow(sheet, r);
+        const Bench::ShownRow empty{Report::RowKind::Data, Bench::CellRow(size_t(width))};
+        comparison.compare(r + 1, &shown, &empty);
+    }
+    // The totals: the sums of the summed columns, every other cell empty.
+    Bench::RowComparison totals({.what = QStringLiteral("the viewer's totals of the receipt")}, decimals);
+    Bench::ShownRow expectedTotals{Report::RowKind::Total, Bench::CellRow(size_t(width))};
+    for (const PlainBillColumn &column : columns) {
+        if (column.summed && column.column >= 1 && column.column < width)
+            expectedTotals.cells[size_t(column.column)] = Bench::Cell(sums[size_t(column.column)]);
+    }
+    Bench::ShownRow shownTotalsRow = shownRow(shownTotals->sheetModel(), 0);
+    shownTotalsRow.kind = Report::RowKind::Total;
+    totals.compare(1, &shownTotalsRow, &expectedTotals);
+    const bool same = comparison.finish(sheet->rowCount(), std::max(line, sheet->rowCount()));
+    return totals.finish(1, 1) && same;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,6 +280,11 @@ int main(int argc, char **argv)
             Bench::printRatio(QStringLiteral("the viewer's rules"), rules, plain);
             Bench::printRatio(QStringLiteral("the viewer shown (target <= 150 ms)"), shown, plain);
             Bench::printPeakMemory();
+            // The cells once all is timed.
+            if (!viewerSameCells(db, *billId)) {
+                std::printf("the viewer's cells differ from the plain reading's\n");
+                return false;
+            }
             return true;
         });
 }

@@ -11,9 +11,10 @@
 //   after).
 // The memory of each is measured once more in a process of its own that does only that (--memory-of,
 // --set: how this program runs itself for it). What the last run of each leaves — every bill line's
-// price and amount, every row of current stock — is set beside what its reference leaves, each
-// difference printed (the line or row, the column, both values), to show that run and reference did
-// the same work; the program ends with 1 where one differs. With --lines
+// price and amount, every row of current stock — is set beside what its reference leaves, both read in
+// order a row at a time, each figure to the decimals the set shows it with, each difference printed
+// (the line or row, the column, both values), to show that run and reference did the same work; the
+// program ends with 1 where one differs. With --lines
 // above 1,000,000 both are measured on the set of 1,000,000 lines as well and the growth of time and
 // memory is printed (time target <= 4.5 for four times the lines). Last, the peak memory of the process.
 
@@ -21,10 +22,14 @@
 #include "bench/benchtiming.h"
 #include "bench/cellcomparison.h"
 #include "bench/fifoprototype.h"
+#include "bench/plainreading.h"
 #include "bench/synthetic.h"
 #include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/db/systeminfo.h"
 #include "common/db/transaction.h"
+#include "common/report/columnformats.h"
+#include "common/report/table.h"
 #include "common/stock/stockrebuild.h"
 #include "main/core/costing/averagerun.h"
 #include "main/core/costing/fiforun.h"
@@ -33,13 +38,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 using namespace Dovrak;
@@ -92,53 +97,14 @@ Result<QString> variedPriceSet(const QString &source)
     return path;
 }
 
-// What a run leaves: every bill line's price and amount, by bill and line, then every row of current
-// stock, by item and warehouse (each row of either led by its key), or empty with the error printed.
-std::vector<Bench::CellRow> runResult(const QString &path)
-{
-    std::vector<Bench::CellRow> rows;
-    Db::Connection connection(QStringLiteral("bench-costruns-result"));
-    connection.setConnectionString(path);
-    if (!connection.open()) {
-        failed(QStringLiteral("open"), path);
-        return rows;
-    }
-    {
-        QSqlQuery read(connection.database());
-        read.setForwardOnly(true);
-        for (const QString &sql :
-             {QStringLiteral(
-                  "SELECT 'line', finterid, fentryid, fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid"),
-              QStringLiteral("SELECT 'stock', fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY fitemid, fstockid")}) {
-            if (!read.exec(sql)) {
-                failed(QStringLiteral("what a run leaves"), read.lastError().text());
-                rows.clear();
-                break;
-            }
-            while (read.next()) {
-                Bench::CellRow row;
-                for (int c = 0; c < 5; ++c) {
-                    const QVariant value = read.value(c);
-                    row.push_back(value.isNull()                                    ? Bench::Cell()
-                                      : value.metaType().id() == QMetaType::QString ? Bench::Cell(value.toString())
-                                                                                    : Bench::Cell(value.toDouble()));
-                }
-                rows.push_back(std::move(row));
-            }
-        }
-    }
-    connection.close();
-    return rows;
-}
-
-// One side of a measurement: the time of each run, what the last run left, and the memory of
-// one run in a process of its own (Bench::peakAlone); for first in, first out also the time of each
-// run until every item was priced (the batches of prices written on the way).
+// One side of a measurement: the time of each run, the copy its last run worked on (what it left), and
+// the memory of one run in a process of its own (Bench::peakAlone); for first in, first out also the
+// time of each run until every item was priced (the batches of prices written on the way).
 struct Side
 {
     QList<double> ms;
     QList<double> pricedMs;
-    std::vector<Bench::CellRow> leaves;
+    QString left;
     Bench::AlonePeak memory;
 
     double median() const { return Bench::median(ms); }
@@ -157,22 +123,20 @@ std::optional<QString> freshCopy(const QString &source, const QTemporaryDir &fol
     return path;
 }
 
-// Runs `work` on a fresh copy of `source`; its time is added to `side`, and with `last` what it left is
-// noted.
+// Runs `work` on a fresh copy of `source`; its time is added to `side`. The last run works on a copy
+// of its own, `lastName`, kept with what it left.
 bool measureOnCopy(const QString &source, const QTemporaryDir &folder, const std::function<bool(const QString &path)> &work,
-                   Side &side, bool last)
+                   Side &side, const QString &lastName, bool last)
 {
-    const std::optional<QString> path = freshCopy(source, folder, QStringLiteral("run.kx"));
+    const std::optional<QString> path = freshCopy(source, folder, last ? lastName : QStringLiteral("run.kx"));
     if (!path)
         return false;
     const double ms = Bench::timed([&] { return work(*path); });
     if (ms < 0)
         return false;
     side.ms.append(ms);
-    if (last) {
-        side.leaves = runResult(*path);
-        return !side.leaves.empty();
-    }
+    if (last)
+        side.left = *path;
     return true;
 }
 
@@ -309,11 +273,94 @@ void printMeasurement(const QString &what, const Measurement &measured, double t
                 measured.run.memory.beforeMiB);
 }
 
+// What a run left on the copy at `path`, read in order a row at a time: every bill line's price and
+// amount by bill and line, then every row of current stock by item and warehouse, each led by its kind
+// and its key.
+class LeftRows
+{
+public:
+    explicit LeftRows(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            m_failed = true;
+    }
+    ~LeftRows() { sqlite3_close(m_db); }
+    LeftRows(const LeftRows &) = delete;
+    LeftRows &operator=(const LeftRows &) = delete;
+
+    // The next row into `row`; false at the end, or where a statement failed (failed() says so).
+    bool next(Bench::ShownRow *row)
+    {
+        static const char *const Statements[] = {
+            "SELECT 'line', finterid, fentryid, fprice, famount FROM icstockbillentry ORDER BY finterid, fentryid",
+            "SELECT 'stock', fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY fitemid, fstockid"};
+        while (!m_failed && m_statement < std::size(Statements)) {
+            if (!m_rows)
+                m_rows = std::make_unique<Bench::Plain::Statement>(m_db, Statements[m_statement]);
+            if (m_rows->next()) {
+                row->cells = {Bench::textCell(m_rows->text(0)), cellOf(1), cellOf(2), cellOf(3), cellOf(4)};
+                return true;
+            }
+            m_failed = !m_rows->finished();
+            m_rows.reset();
+            ++m_statement;
+        }
+        return false;
+    }
+    bool failed() const { return m_failed; }
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    Bench::Cell cellOf(int column) const
+    {
+        return sqlite3_column_type(m_rows->handle(), column) == SQLITE_NULL ? Bench::Cell() : Bench::Cell(m_rows->number(column));
+    }
+
+    sqlite3 *m_db = nullptr;
+    std::unique_ptr<Bench::Plain::Statement> m_rows;
+    size_t m_statement = 0;
+    bool m_failed = false;
+};
+
+// The decimals the account set on `db` keeps in `row` (those its windows show quantities or prices
+// with; 0 where it keeps none).
+int shownDecimalsOfSet(sqlite3 *db, const Db::SystemInfo::Row &row)
+{
+    Bench::Plain::Statement value(db, "SELECT fvalue FROM tblSystemInfo WHERE ftypeid = ?");
+    return value.bind(1, sqlite3_int64(row.id)) && value.next() ? int(value.integer(0)) : 0;
+}
+
 // Every line's price and amount and every row of current stock the last run left beside what its
-// reference left; true when every cell is the same.
+// reference left, read side by side as they come; each price and quantity to the decimals the set shows
+// them with, each amount to the cent. True when every cell is the same.
 bool sameLeft(const QString &what, const Measurement &measured)
 {
-    return Bench::compareCells({.what = what, .keyColumns = 3}, {.data = measured.run.leaves}, measured.reference.leaves);
+    LeftRows run(measured.run.left);
+    LeftRows reference(measured.reference.left);
+    // Column 3 holds a line's price or a stock row's quantity: the finer of the two.
+    const int priceDecimals = *Bench::shownDecimals(
+        Report::priceFormat(shownDecimalsOfSet(run.handle(), Db::SystemInfo::PriceDecimals)));
+    const int qtyDecimals = *Bench::shownDecimals(
+        Report::quantityFormat(shownDecimalsOfSet(run.handle(), Db::SystemInfo::QuantityDecimals)));
+    Bench::RowComparison comparison({.what = what, .keyColumns = 3},
+                                    {std::nullopt, std::nullopt, std::nullopt, std::max(priceDecimals, qtyDecimals),
+                                     Bench::shownDecimals(Report::amountFormat())});
+    Bench::ShownRow left{Report::RowKind::Data};
+    Bench::ShownRow referenced{Report::RowKind::Data};
+    qint64 runRows = 0;
+    qint64 referenceRows = 0;
+    for (;;) {
+        const bool fromRun = run.next(&left);
+        const bool fromReference = reference.next(&referenced);
+        if (!fromRun && !fromReference)
+            break;
+        runRows += fromRun ? 1 : 0;
+        referenceRows += fromReference ? 1 : 0;
+        comparison.compare(std::max(runRows, referenceRows), fromRun ? &left : nullptr, fromReference ? &referenced : nullptr);
+    }
+    if (run.failed() || reference.failed())
+        return failed(what, QStringLiteral("what a run left could not be read"));
+    return comparison.finish(runRows, referenceRows);
 }
 
 struct CostRunFigures
@@ -340,17 +387,18 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
         const bool last = run + 1 == runs;
         const bool ok = measureOnCopy(
                             *source, folder, [](const QString &path) { return onProgramConnection(path, averageRun); },
-                            figures.average.run, last)
-            && measureOnCopy(*source, folder, averageReference, figures.average.reference, last)
+                            figures.average.run, QStringLiteral("average-run.kx"), last)
+            && measureOnCopy(*source, folder, averageReference, figures.average.reference, QStringLiteral("average-reference.kx"),
+                             last)
             && measureOnCopy(
                             *source, folder,
                             [&](const QString &path) {
                                 return onProgramConnection(path, [&](const QSqlDatabase &db) { return fifoRun(db, &fifo); });
                             },
-                            figures.fifo.run, last)
+                            figures.fifo.run, QStringLiteral("fifo-run.kx"), last)
             && measureOnCopy(
                             *source, folder, [&](const QString &path) { return fifoReference(path, &outcome); },
-                            figures.fifo.reference, last);
+                            figures.fifo.reference, QStringLiteral("fifo-reference.kx"), last);
         if (!ok)
             return std::nullopt;
         figures.fifo.run.pricedMs.append(fifo.pricedMs);
@@ -368,17 +416,12 @@ std::optional<CostRunFigures> measureCostRuns(const QString &cacheFolder, const 
         " pass over the opening rows and lines, June's issue lines priced by key in key order, the amount changes"
         " posted, empty rows removed\n");
     printMeasurement(QStringLiteral("weighted average, June"), figures.average, 2000);
-    figures.same = sameLeft(QStringLiteral("what the weighted average of June leaves"), figures.average);
     std::printf("  reference of first in, first out: the C API in one transaction: the bills read once into a table by id,"
                 " openings and lines read in item order through the covering index, one item at a time, prices written"
                 " in batches of 262,144 in key order with their stock changes\n");
     printMeasurement(QStringLiteral("first in, first out, year (%1 items)").arg(fifo.items), figures.fifo, 5000, FifoRatioTarget);
+    figures.same = sameLeft(QStringLiteral("what the weighted average of June leaves"), figures.average);
     figures.same = sameLeft(QStringLiteral("what first in, first out of the year leaves"), figures.fifo) && figures.same;
-    // What the runs left is held no longer than it is compared.
-    figures.average.run.leaves = {};
-    figures.average.reference.leaves = {};
-    figures.fifo.run.leaves = {};
-    figures.fifo.reference.leaves = {};
     std::printf("  reference priced %d items, %d failed\n", outcome.priced, outcome.failed);
     return figures;
 }

@@ -11,8 +11,9 @@
 //   taking turns going first: the ratio is printed against it;
 // - after them, the plain SQL of the same rows: the lines grouped by item and warehouse ids into
 //   opening, receipts and issues by GROUP BY inside SQLite, read to the end;
-// - every cell of each report's rows, and the sums of its total row, beside the plain reading's rows
-//   laid out as the report lays them out, each difference printed (row, column, both values).
+// - every cell of each report's rows, its total row too, beside the plain reading's rows laid out as the
+//   report lays them out and the total added up from them, each difference printed (row, column, both
+//   values).
 // Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
@@ -194,12 +195,6 @@ bool plainDaily(sqlite3 *db, const StockSummary::DailyCriteria &criteria, int de
     return true;
 }
 
-// A quantity as the reports show it: empty where it would read 0.
-Bench::Cell dailyFigure(double value)
-{
-    return isZero(value) ? Bench::Cell() : Bench::Cell(value);
-}
-
 // A row of a report by warehouse as it shows a row of the plain reading: the item's code, the day (of
 // the daily report alone), the warehouse, the item's texts, the four quantities, the unit and the
 // stock limits.
@@ -207,18 +202,38 @@ Bench::CellRow dailyRowCells(const PlainDailyRow &row, const QString &day)
 {
     using Bench::textCell;
     const Bench::Plain::ItemTexts &item = *row.item;
-    return {textCell(item.code),        textCell(day),         textCell(row.warehouse->name), textCell(item.code),
-            textCell(item.name),        textCell(item.model),  dailyFigure(row.sums.qty1),    dailyFigure(row.sums.qty2),
-            dailyFigure(row.sums.qty3), dailyFigure(row.qty4), textCell(item.unit),           dailyFigure(item.minQty),
-            dailyFigure(item.maxQty)};
+    return {textCell(item.code),
+            textCell(day),
+            textCell(row.warehouse->name),
+            textCell(item.code),
+            textCell(item.name),
+            textCell(item.model),
+            Bench::shownFigure(row.sums.qty1),
+            Bench::shownFigure(row.sums.qty2),
+            Bench::shownFigure(row.sums.qty3),
+            Bench::shownFigure(row.qty4),
+            textCell(item.unit),
+            Bench::shownFigure(item.minQty),
+            Bench::shownFigure(item.maxQty)};
 }
 
-// The grid's column of the opening quantity by warehouse; the receipts, issues and closing follow it,
-// and the total row sums the four.
+// The grid's column of the opening quantity by warehouse; the receipts, issues and closing follow it.
 constexpr int DailyQty1Column = 6;
 
-// The report's cells beside the plain reading's rows laid out as the report lays them out. True when
-// every cell is the same.
+// The total row of a report by warehouse as it adds up the plain reading's rows: "合计" in the day's
+// column and the sums of the four quantities, every other cell empty.
+Bench::CellRow dailyTotalCells(const PlainDailySums &sums, double qty4)
+{
+    Bench::CellRow cells(13);
+    cells[1] = Bench::textCell(QStringLiteral("合计"));
+    const double quantities[] = {sums.qty1, sums.qty2, sums.qty3, qty4};
+    for (int k = 0; k < 4; ++k)
+        cells[size_t(DailyQty1Column + k)] = Bench::shownFigure(quantities[k]);
+    return cells;
+}
+
+// The report's rows beside the plain reading's laid out as the report lays them out, the total row
+// added up from them. True when every cell is the same.
 bool dailySameCells(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria,
                     const StockSummary::DailySettings &settings, const QString &what)
 {
@@ -228,14 +243,21 @@ bool dailySameCells(const QSqlDatabase &db, const StockSummary::DailyCriteria &c
         return false;
     }
     const QString day = criteria.report == StockSummary::DailyReport::Daily ? Query::dateText(criteria.from) : QString();
-    std::vector<Bench::CellRow> expected;
+    Bench::ReportComparison comparison({.what = what}, *table);
+    PlainDailySums total;
+    double totalQty4 = 0;
     Bench::Plain::ClosingFigures figures;
-    if (!plainDaily(Bench::sqliteHandle(db), criteria, settings.quantityDecimals, &figures,
-                    [&](const PlainDailyRow &row) { expected.push_back(dailyRowCells(row, day)); }))
+    if (!plainDaily(Bench::sqliteHandle(db), criteria, settings.quantityDecimals, &figures, [&](const PlainDailyRow &row) {
+            comparison.expect({Report::RowKind::Data, dailyRowCells(row, day)});
+            total.qty1 += row.sums.qty1;
+            total.qty2 += row.sums.qty2;
+            total.qty3 += row.sums.qty3;
+            totalQty4 += row.qty4;
+        }))
         return false;
-    return Bench::compareCells(
-        {.what = what, .summed = {DailyQty1Column, DailyQty1Column + 1, DailyQty1Column + 2, DailyQty1Column + 3}},
-        Bench::cellsOf(*table), expected);
+    if (figures.rows > 0)
+        comparison.expect({Report::RowKind::Total, dailyTotalCells(total, totalQty4)});
+    return comparison.finish();
 }
 
 // The settings both reports run with.

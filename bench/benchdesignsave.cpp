@@ -3,7 +3,7 @@
 // The set (by default 10,000 items, 20 warehouses and 1,000,000 bill lines) is made once and kept in
 // the cache folder. Measured, on fresh copies, each several times:
 //   - the designer's save of the transfer design with two header fields and two grid columns added
-//     (the statements it runs are recorded);
+//     (the statements it runs are recorded once, on a save not timed);
 //   - the same statements, as recorded with their values, run bare on the SQLite C API in one
 //     BEGIN IMMEDIATE … COMMIT on another fresh copy.
 // Both are measured again on a set of 10,000 lines: adding a column rewrites no rows, so the times
@@ -71,8 +71,9 @@ Setup::BillDesign widenedTransferDesign(const QSqlDatabase &db, bool *ok)
     return design;
 }
 
-// The designer's save on a copy of `source`; the statements it ran go to `statements`.
-double timedDesignSave(const QString &source, const QString &copy, QStringList *statements)
+// The designer's save on a copy of `source`; with `statements`, the statements it ran go there (the
+// trace takes time of its own: a timed save runs without it).
+double timedDesignSave(const QString &source, const QString &copy, QStringList *statements = nullptr)
 {
     QFile::remove(copy);
     if (!QFile::copy(source, copy))
@@ -87,13 +88,16 @@ double timedDesignSave(const QString &source, const QString &copy, QStringList *
         sqlite3 *handle = Bench::sqliteHandle(*db);
         if (!loaded || !handle)
             return -1;
-        statements->clear();
-        Bench::startStatementTrace(handle, statements);
+        if (statements) {
+            statements->clear();
+            Bench::startStatementTrace(handle, statements);
+        }
         QElapsedTimer timer;
         timer.start();
         const Status saved = Setup::saveDesign(*db, design);
         elapsed = timer.nsecsElapsed() / 1e6;
-        Bench::stopStatementTrace(handle);
+        if (statements)
+            Bench::stopStatementTrace(handle);
         if (!saved) {
             std::fprintf(stderr, "%s\n%s\n", qPrintable(saved.error()), qPrintable(saved.details()));
             elapsed = -1;
@@ -123,9 +127,8 @@ bool measureDesignSave(const QString &source, const QString &scratch, qint64 lin
         return false;
     for (int run = 0; run < DesignSaveRuns; ++run) {
         const bool bareFirst = run % 2 != 0;
-        const QStringList recorded = statements;
-        double bare = bareFirst ? timedBareOnCopy(source, QDir(scratch).filePath(u"bare.kx"_s), recorded) : 0;
-        const double saved = timedDesignSave(source, QDir(scratch).filePath(u"save.kx"_s), &statements);
+        double bare = bareFirst ? timedBareOnCopy(source, QDir(scratch).filePath(u"bare.kx"_s), statements) : 0;
+        const double saved = timedDesignSave(source, QDir(scratch).filePath(u"save.kx"_s));
         if (!bareFirst)
             bare = timedBareOnCopy(source, QDir(scratch).filePath(u"bare.kx"_s), statements);
         if (saved < 0 || bare < 0)

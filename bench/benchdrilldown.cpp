@@ -4,14 +4,19 @@
 // is made once and kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - getDetail of one item over the year (target <= 30 ms) and of a category (a tenth of the items),
 //   each beside the plain SQL of the same rows in the list's order read to the end on the SQLite C API,
-//   the two taking turns going first (the ratio: target <= 1.5);
+//   the two taking turns going first (the ratio: target <= 1.5); once both are timed, every cell of
+//   both lists, the total rows too, beside the plain reading of the same rows (Plain::detailList) laid
+//   out as the list lays them out and the totals added up from them, each difference printed (row,
+//   column, both values);
 // - the year's movements summed by item and warehouse, on a connection with SQLite's default page
 //   cache and on one with the reading cache of 64 MiB;
 // - the save of 20-line bills through the bill engine with either cache, in alternating blocks.
-// Prints one line per measurement.
+// Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/detailcells.h"
+#include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "bills/core/billengine.h"
 #include "common/db/connection.h"
@@ -98,6 +103,27 @@ bool timeDrillDown(const QSqlDatabase &db, const QString &what, const QString &p
                                  : QStringLiteral("getDetail, %1").arg(what),
                       Bench::median(times.measured), Bench::median(times.reference), 1.5);
     return true;
+}
+
+// Every row of getDetail of `prefix` over the year beside its plain reading's laid out as the list lays
+// them out, in the drill-down's order, the total row added up from them. True when every cell is the
+// same.
+bool drillDownSameCells(const QSqlDatabase &db, const QString &what, const QString &prefix)
+{
+    const QDate from(2024, 1, 1);
+    const QDate to(2024, 12, 31);
+    const Report::DetailSettings settings;
+    const Result<Report::Table> table = Report::getDetail(db, from, to, prefix, settings);
+    if (!table) {
+        std::fprintf(stderr, "getDetail: %s\n", qPrintable(table.error()));
+        return false;
+    }
+    return Bench::detailSameCells(QStringLiteral("getDetail, %1").arg(what), *table, Bench::sqliteHandle(db),
+                                  {.from = Db::isoDate(from).toStdString(),
+                                   .toExclusive = Db::dayAfter(to).toStdString(),
+                                   .codePrefix = prefix.toStdString(),
+                                   .byBillNumber = true},
+                                  settings.priceDecimals);
 }
 
 // Sums the year's movements twice on a new connection, with SQLite's default page cache and with the
@@ -257,11 +283,17 @@ int main(int argc, char **argv)
                           QStringLiteral("the plain SQL on the SQLite C API of the same rows with the names the list shows, "
                                          "items first by the item-code index, in the list's order (date, type, bill number, "
                                          "code); the two take turns going first"));
+    bool same = true;
     bool ok = Bench::onReadingConnection(path, Connection, [&](const QSqlDatabase &db) {
         // Item 1 of category 03, and category 03 itself (the synthetic set's codes are "cc.nnnnn").
-        return timeDrillDown(db, QStringLiteral("one item over the year"), QStringLiteral("03.00001"), runs * 3, 30)
-            && timeDrillDown(db, QStringLiteral("a category (a tenth of the items) over the year"), QStringLiteral("03"), runs,
-                             0);
+        const QString item = QStringLiteral("one item over the year");
+        const QString category = QStringLiteral("a category (a tenth of the items) over the year");
+        const bool timedOk = timeDrillDown(db, item, QStringLiteral("03.00001"), runs * 3, 30)
+            && timeDrillDown(db, category, QStringLiteral("03"), runs, 0);
+        // Once both are timed, every cell of both lists.
+        same = timedOk && drillDownSameCells(db, item, QStringLiteral("03.00001"));
+        same = timedOk && drillDownSameCells(db, category, QStringLiteral("03")) && same;
+        return timedOk;
     });
     if (!parser.isSet(drillDownOnlyOption))
         ok = ok && timeSummaries(path, QStringLiteral("year, every item"), {}, runs)
@@ -269,5 +301,7 @@ int main(int argc, char **argv)
             && timeSaves(path, size, parser.value(billsOption).toInt());
     Db::closeConnection(Connection);
     Bench::printPeakMemory();
-    return ok ? 0 : 1;
+    if (!same)
+        std::printf("a detail list's cells differ from its plain reading's\n");
+    return ok && same ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 // beside its bare query (the list's statement run through Qt SQL and stepped to the last row, every
 // value fetched), which is the floor the window cannot go below; the same statement in SQLite alone;
 // and the rows read into the list model without the window. Prints one line per measurement and
-// the ratios of the medians.
+// the ratios of the medians. Once all is timed, every cell the list window shows is set beside a plain
+// reading on the SQLite C API (the list's fields read from its set-up, the class view's rows in the
+// order of their codes), each figure to the decimals its column shows; ends with 1 where a cell differs.
 
 #include "basicdata/core/itemclass.h"
 #include "basicdata/core/listdefinition.h"
@@ -12,9 +14,12 @@
 #include "basicdata/windows/windowcontext.h"
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
+#include "bench/plainreading.h"
 #include "bench/sqlitetrace.h"
 #include "bench/synthetic.h"
 #include "common/db/query.h"
+#include "common/report/table.h"
 #include "common/session/session.h"
 #include "common/ui/listgrid.h"
 
@@ -27,7 +32,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace Dovrak;
 using namespace Dovrak::BasicData;
@@ -163,6 +171,107 @@ Result<double> openList(int *rows, double *shown)
     return elapsed;
 }
 
+// The plain reading of the item list on `db`: the fields of its set-up (item class 3, list 6003) that
+// its class view has, behind the item's id and with the code and the name where the set-up lacks them;
+// the view's rows by code (letters without their case), then id.
+struct PlainItemList
+{
+    std::vector<std::vector<Bench::Cell>> rows;
+    bool ok = false;
+};
+
+PlainItemList plainItemList(sqlite3 *db)
+{
+    PlainItemList list;
+    std::string view;
+    {
+        Bench::Plain::Statement viewRow(db, "SELECT fViewName FROM tblItemClass WHERE fitemclassid = 3");
+        if (viewRow.next())
+            view = viewRow.text(0);
+        if (view.empty() || view.find('"') != std::string::npos)
+            return list;
+    }
+    // The view's columns, compared without their case as SQLite names them.
+    const auto folded = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return text;
+    };
+    std::vector<std::string> viewColumns;
+    {
+        const std::string probe = "SELECT * FROM \"" + view + "\" LIMIT 0";
+        Bench::Plain::Statement columns(db, probe.c_str());
+        for (int c = 0; columns.ok() && c < sqlite3_column_count(columns.handle()); ++c)
+            viewColumns.push_back(folded(sqlite3_column_name(columns.handle(), c)));
+    }
+    std::vector<std::string> fields{"fitemid"};
+    Bench::Plain::Statement setUp(db, "SELECT trim(fFieldName) FROM tblFindInfoEntry WHERE ftypeid = 6003 ORDER BY fEntryId");
+    while (setUp.next()) {
+        const std::string field(setUp.text(0));
+        if (std::find(viewColumns.begin(), viewColumns.end(), folded(field)) != viewColumns.end())
+            fields.push_back(field);
+    }
+    for (const char *kept : {"fnumber", "fname"}) {
+        if (std::none_of(fields.begin() + 1, fields.end(), [&](const std::string &f) { return folded(f) == kept; }))
+            fields.emplace_back(kept);
+    }
+    std::string sql = "SELECT \"fnumber\"";
+    for (const std::string &field : fields)
+        sql += ", \"" + field + "\"";
+    sql += " FROM \"" + view + "\"";
+    Bench::Plain::Statement rows(db, sql.c_str());
+    std::vector<std::pair<std::pair<std::string, sqlite3_int64>, std::vector<Bench::Cell>>> byCode;
+    while (rows.next()) {
+        std::vector<Bench::Cell> cells;
+        for (size_t c = 0; c < fields.size(); ++c)
+            cells.push_back(Bench::storedCell(rows.handle(), int(c) + 1));
+        byCode.push_back({{std::string(rows.text(0)), rows.integer(1)}, std::move(cells)});
+    }
+    if (!setUp.finished() || !rows.finished())
+        return list;
+    std::sort(byCode.begin(), byCode.end(), [](const auto &a, const auto &b) {
+        const int code = Bench::Plain::compareCodes(a.first.first, b.first.first);
+        return code != 0 ? code < 0 : a.first.second < b.first.second;
+    });
+    for (auto &[key, cells] : byCode)
+        list.rows.push_back(std::move(cells));
+    list.ok = true;
+    return list;
+}
+
+// Every cell of the item list as its window shows it beside the plain reading's. True when every cell
+// is the same.
+bool itemListSameCells()
+{
+    const Result<ItemClass> itemClass = call().withDatabase([](const QSqlDatabase &db) { return readItemClass(db, Items); });
+    if (!itemClass)
+        return false;
+    frmBasicInfoList window(ListContext{call(), *itemClass});
+    if (!window.load())
+        return false;
+    const Result<PlainItemList> plain = call().withDatabase(
+        [](const QSqlDatabase &db) -> Result<PlainItemList> { return plainItemList(Bench::sqliteHandle(db)); });
+    if (!plain || !plain->ok) {
+        std::fprintf(stderr, "the plain item list could not be read\n");
+        return false;
+    }
+    const ListGridModel *model = window.grid()->listModel();
+    std::vector<Bench::ShownDecimals> decimals;
+    for (int c = 0; c < model->columnCount(); ++c)
+        decimals.push_back(Bench::shownDecimals(model->column(c).format));
+    Bench::RowComparison comparison({.what = QStringLiteral("the item list"), .keyColumns = 2}, decimals);
+    const qint64 rows = std::max<qint64>(model->rowCount(), qint64(plain->rows.size()));
+    for (qint64 r = 0; r < rows; ++r) {
+        Bench::ShownRow shown{Report::RowKind::Data};
+        for (int c = 0; r < model->rowCount() && c < model->columnCount(); ++c)
+            shown.cells.push_back(Bench::variantCell(model->value(int(r), c)));
+        const Bench::ShownRow expected{Report::RowKind::Data,
+                                       size_t(r) < plain->rows.size() ? plain->rows[size_t(r)] : Bench::CellRow{}};
+        comparison.compare(r + 1, r < model->rowCount() ? &shown : nullptr,
+                           size_t(r) < plain->rows.size() ? &expected : nullptr);
+    }
+    return comparison.finish(model->rowCount(), qint64(plain->rows.size()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -235,5 +344,10 @@ int main(int argc, char **argv)
     Bench::printRatio(QStringLiteral("the item list opened, to the statement through Qt's driver"), Bench::median(list),
                       Bench::median(bare), 3);
     Bench::printPeakMemory();
+    // The cells once all is timed.
+    if (!itemListSameCells()) {
+        std::printf("the item list's cells differ from the plain reading's\n");
+        return 1;
+    }
     return 0;
 }

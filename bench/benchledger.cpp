@@ -9,18 +9,28 @@
 //   after itself), the two taking turns as to which goes first; and the statements the paging runs;
 // - the detail list of a month and of the year, every item, as the list holds its rows (compactly),
 //   beside the fastest plain reading of the same rows in the list's order on the SQLite C API
-//   (plainDetailList; target: a month within 1.5 times), with the memory the year's rows hold (target:
-//   at most 100 bytes a line) and the peak while it is made; after them the plain SQL of the same rows,
-//   one statement with joins and ORDER BY.
+//   (Plain::detailList; target: a month within 1.5 times), with the memory the year's rows hold
+//   (target: at most 100 bytes a line) and the peak while it is made; after them the plain SQL of the
+//   same rows, one statement with joins and ORDER BY.
 // With --lines above a million the year's detail list is measured on a million lines as well, and its
 // time and peak memory at both sizes set beside each other (target: at most 4.5 times the time for
-// four times the lines). Prints one line per measurement.
+// four times the lines). Once every size is timed, on the lines asked for: every page of the ledger of
+// the year and of its second half (every item, opening, line and total rows, and the item line above
+// the grid) is set beside the plain ledger reading's (plainledger.h), and every cell of both detail
+// lists, the total rows too, beside the plain reading's rows laid out as the list lays them out and the
+// totals added up from them, each difference printed (row, column, both values). Prints one line per
+// measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/detailcells.h"
+#include "bench/cellcomparison.h"
+#include "bench/plaindetail.h"
+#include "bench/plainledger.h"
 #include "bench/plainreading.h"
 #include "bench/sqlitetrace.h"
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
 #include "common/db/systeminfo.h"
 #include "common/report/detail.h"
 #include "common/report/windows/resultgrid.h"
@@ -39,6 +49,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -297,6 +308,146 @@ bool timeLedgerPaging(const QSqlDatabase &db, const QString &path, int pages)
     return true;
 }
 
+// The ledger's columns as it lays them out (reports/ledger/ledger.h), and the decimals of its prices.
+namespace PlainLedgerColumn {
+enum : int {
+    BillId,
+    Period,
+    ItemId,
+    YearPeriod,
+    Date,
+    Voucher,
+    BillName,
+    Summary,
+    BillNo,
+    Unit,
+    Warehouse,
+    Project,
+    InQty,
+    OutQty = InQty + 3,
+    BalanceQty = OutQty + 3,
+    Memo = BalanceQty + 3,
+    Count
+};
+} // namespace PlainLedgerColumn
+constexpr int PlainLedgerPriceDecimals = 2;
+
+// A quantity, price and amount from `first` on as the ledger shows them: each figure empty where it is
+// none, the price the amount over the quantity to the price decimals where both are some.
+void putLedgerFigures(Dovrak::Bench::CellRow &cells, int first, double qty, double amount)
+{
+    using Dovrak::Bench::Cell;
+    cells[size_t(first)] = Dovrak::Bench::shownFigure(qty);
+    cells[size_t(first) + 2] = Dovrak::Bench::shownFigure(amount);
+    if (!Dovrak::isZero(qty) && !Dovrak::isZero(amount))
+        cells[size_t(first) + 1] = Cell(Dovrak::Round(amount / qty, PlainLedgerPriceDecimals));
+}
+
+// A row of the plain ledger reading as the ledger shows it for the item `itemId` of unit `unit`.
+Dovrak::Bench::ShownRow plainLedgerRow(const Dovrak::Bench::Plain::LedgerRow &row, sqlite3_int64 itemId, const std::string &unit)
+{
+    using namespace PlainLedgerColumn;
+    using Dovrak::Bench::Cell;
+    using Dovrak::Bench::textCell;
+    using Kind = Dovrak::Bench::Plain::LedgerRow::Kind;
+    const auto text = [](const std::string *value) { return value ? textCell(std::string_view(*value)) : Cell(); };
+    Dovrak::Bench::CellRow cells(Count);
+    cells[BillId] = Cell(double(row.billId));
+    cells[Period] = Cell(0.0);
+    cells[ItemId] = Cell(double(itemId));
+    cells[YearPeriod] = textCell(QStringLiteral("0,0"));
+    cells[Date] = textCell(row.date);
+    cells[BillName] = text(row.typeName);
+    cells[Summary] = text(row.summary);
+    cells[BillNo] = text(row.billNo);
+    cells[Unit] = textCell(std::string_view(unit));
+    cells[Warehouse] = text(row.stock);
+    // A project named "0" shows as no name.
+    cells[Project] = row.project && *row.project == "0" ? Cell() : text(row.project);
+    putLedgerFigures(cells, InQty, row.inQty, row.inAmount);
+    putLedgerFigures(cells, OutQty, row.outQty, row.outAmount);
+    putLedgerFigures(cells, BalanceQty, row.balanceQty, row.balanceAmount);
+    cells[Memo] = text(row.memo);
+    const Dovrak::Report::RowKind kind = row.kind == Kind::Opening ? Dovrak::Report::RowKind::Subtotal
+        : row.kind == Kind::Line                                   ? Dovrak::Report::RowKind::Data
+                                                                   : Dovrak::Report::RowKind::Total;
+    return {kind, std::move(cells)};
+}
+
+// The item line above the ledger's grid, as the plain reading's item texts make it; empty for an item
+// not in the basic data.
+QString plainItemLine(const Dovrak::Bench::Plain::ItemTexts *item)
+{
+    if (!item)
+        return QString();
+    const QString word = QStringLiteral("货品");
+    return word + QStringLiteral("代码：") + QString::fromStdString(item->code) + QStringLiteral("，") + word
+        + QStringLiteral("名称：") + QString::fromStdString(item->name) + QStringLiteral("，规格型号：")
+        + QString::fromStdString(item->model);
+}
+
+// Every page of the ledger over the dates — the items its query selects, in its order, each computed as
+// the window pages to it — beside the plain ledger reading's pages laid out as the ledger lays them out:
+// every cell of the opening rows, the lines with their running balances and the total row, each figure
+// to the decimals its column shows, and each page's item line. A page is compared as it comes and let
+// go of. True when every cell is the same.
+bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to)
+{
+    Dovrak::Bench::Plain::LedgerReading plain(Dovrak::Bench::sqliteHandle(db), Dovrak::Db::isoDate(from).toStdString(),
+                                              Dovrak::Db::isoDate(to).toStdString());
+    const Dovrak::Result<QList<qint64>> ids = Dovrak::Ledger::selectLedgerItems(db, {.from = from, .to = to});
+    if (!ids)
+        std::fprintf(stderr, "items: %s\n", qPrintable(ids.error()));
+    if (!plain.ok() || !ids)
+        return false;
+    const std::vector<sqlite3_int64> plainIds = plain.itemsByCode();
+    const QString named = QStringLiteral("the ledger, %1").arg(what);
+    const Dovrak::Bench::CellComparison how{.what = named, .keyColumns = 3};
+    std::optional<Dovrak::Bench::ReportComparison> cells;
+    Dovrak::Bench::RowComparison itemLines({.what = named + QStringLiteral(", item lines")}, {});
+    Dovrak::Report::RecordNameTables names;
+    std::unique_ptr<Dovrak::Ledger::LedgerPage> shown;
+    bool read = true;
+    const qsizetype pages = std::max(ids->size(), qsizetype(plainIds.size()));
+    for (qsizetype p = 0; read && p < pages; ++p) {
+        // A page one side lacks is an empty page there: its rows differ as rows the other side lacks.
+        auto page = std::make_unique<Dovrak::Ledger::LedgerPage>(
+            Dovrak::Ledger::LedgerPage{Dovrak::Ledger::ledgerTable({}), QString()});
+        if (p < ids->size()) {
+            Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = Dovrak::Ledger::computeLedger(db, ids->at(p), from, to, {},
+                                                                                              names);
+            if (!computed) {
+                std::fprintf(stderr, "ledger: %s\n", qPrintable(computed.error()));
+                return false;
+            }
+            *page = std::move(*computed);
+        }
+        if (cells)
+            cells->nextPage(page->table);
+        else
+            cells.emplace(how, page->table);
+        shown = std::move(page);
+        const Dovrak::Bench::ShownRow checkedLine{Dovrak::Report::RowKind::Data, {Dovrak::Bench::textCell(shown->itemLine)}};
+        if (size_t(p) < plainIds.size()) {
+            const sqlite3_int64 itemId = plainIds[size_t(p)];
+            const Dovrak::Bench::Plain::ItemTexts *item = plain.item(itemId);
+            static const std::string noUnit;
+            read = plain.rows(itemId, [&](const Dovrak::Bench::Plain::LedgerRow &row) {
+                cells->expect(plainLedgerRow(row, itemId, item ? item->unit : noUnit));
+            });
+            const Dovrak::Bench::ShownRow expectedLine{Dovrak::Report::RowKind::Data,
+                                                       {Dovrak::Bench::textCell(plainItemLine(item))}};
+            itemLines.compare(p + 1, p < ids->size() ? &checkedLine : nullptr, &expectedLine);
+        } else {
+            itemLines.compare(p + 1, &checkedLine, nullptr);
+        }
+    }
+    if (!read || !cells)
+        return false;
+    const bool same = cells->finish();
+    return itemLines.finish(ids->size(), qint64(plainIds.size())) && same;
+}
+
 // The plain SQL of the detail list's rows over the dates, every item: the lines with the names the
 // list shows joined and a transfer's sending half as a row of its own, in the list's order, in one
 // statement.
@@ -319,187 +470,25 @@ qint64 sqlDetailList(const QSqlDatabase &db, const QDate &from, const QDate &to)
     return Dovrak::Bench::plainSelect(db, sql, {Dovrak::Db::isoDate(from), Dovrak::Db::dayAfter(to)});
 }
 
-// What a bill's rows show besides their lines: its number, project, and on each side (a transfer's
-// sending half is the second) its type's name, its warehouse and its rank in the list's order.
-struct PlainDetailBill
+// The lines of the detail list over the dates, every item, in the list's own order.
+Dovrak::Bench::Plain::DetailSelection detailSelection(const QDate &from, const QDate &to)
 {
-    std::string billNo;
-    const std::string *project = nullptr;
-    const std::string *typeName[2] = {};
-    const std::string *stock[2] = {};
-    quint32 rank[2] = {};
-};
-
-// One side of a bill as the list orders them: by date, type and bill.
-struct PlainDetailSide
-{
-    int day = 0;
-    int type = 0;
-    sqlite3_int64 billId = 0;
-    int side = 0;
-};
-
-// One row of the detail list: a bill line on one side of its bill (a transfer gives two), its texts
-// where they were read (a memo into the memos kept, -1 for none).
-struct PlainDetailRow
-{
-    sqlite3_int64 billId = 0;
-    double qty = 0; // as stored, on the row's side
-    double price = 0;
-    double amount = 0;
-    const std::string *unit = nullptr;
-    qint32 memo = -1;
-    qint8 side = 0;
-};
-
-// A row's place in the list's order: its bill side's rank, its item's rank by code and its line.
-struct PlainDetailOrder
-{
-    quint32 billSide = 0;
-    quint32 item = 0;
-    quint32 lineId = 0;
-    quint32 row = 0;
-};
-
-// What the plain reading made: its rows and the sums of their quantities on each side.
-struct PlainDetailFigures
-{
-    qint64 rows = 0;
-    double inQty = 0;
-    double outQty = 0;
-};
-
-// The items ranked by code (then id), and their ranks by id, counted from 1 (0 for none).
-std::vector<const Dovrak::Bench::Plain::ItemTexts *>
-plainRankedItems(const std::unordered_map<sqlite3_int64, Dovrak::Bench::Plain::ItemTexts> &items,
-                 Dovrak::Bench::Plain::TableById<qint32> *ranks)
-{
-    std::vector<std::pair<sqlite3_int64, const Dovrak::Bench::Plain::ItemTexts *>> byCode;
-    byCode.reserve(items.size());
-    for (const auto &[id, item] : items)
-        byCode.emplace_back(id, &item);
-    std::sort(byCode.begin(), byCode.end(), [](const auto &a, const auto &b) {
-        const int byNumber = Dovrak::Bench::Plain::compareCodes(a.second->code, b.second->code);
-        return byNumber != 0 ? byNumber < 0 : a.first < b.first;
-    });
-    std::vector<const Dovrak::Bench::Plain::ItemTexts *> ranked;
-    ranked.reserve(byCode.size());
-    for (const auto &[id, item] : byCode) {
-        ranks->at(id) = qint32(ranked.size()) + 1;
-        ranked.push_back(item);
-    }
-    return ranked;
+    return {.from = Dovrak::Db::isoDate(from).toStdString(), .toExclusive = Dovrak::Db::dayAfter(to).toStdString()};
 }
 
-// The fastest plain way to make the detail list's rows over the dates, every item, on the SQLite C API:
-// the names the list shows (items ranked by code, bill types, warehouses, projects, units) read once
-// into tables by id, the counted bills of the dates once into a table by id (through the date index)
-// with the names of their sides, then their lines once in the order they are stored (the range of the
-// bills' ids through the line index), each line a row on its side (a transfer's sending half a row of
-// its own), and the rows put in memory into the list's order (date, type, bill, item code, line): the
-// bills' sides ranked once, the rows sorted by that rank, their item's rank and their line.
-bool plainDetailList(sqlite3 *db, const QDate &from, const QDate &to, PlainDetailFigures *figures)
+// Every row of the detail list over the dates, every item, beside its plain reading's laid out as the
+// list lays them out, the total row added up from them. True when every cell is the same.
+bool detailListSameCells(const QSqlDatabase &db, const QString &what, const QDate &from, const QDate &to)
 {
-    namespace Plain = Dovrak::Bench::Plain;
-    Plain::Statement itemRows(db, Plain::ItemTextsSql);
-    Plain::Statement typeRows(db, "SELECT ftypeid, fNewBillName FROM tblMaxBillNo WHERE ifnull(fNewBillName, '') <> ''");
-    Plain::Statement stockRows(db, "SELECT fitemid, fname FROM tblStock");
-    Plain::Statement projectRows(db, "SELECT fitemid, fname FROM tblGC");
-    Plain::Statement unitRows(db, "SELECT fitemid, fname FROM tblMeasureUnit");
-    Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2, fdate, fbillno, fProjectId FROM icstockbill"
-                                  " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9) AND fdate >= ? AND fdate < ?");
-    Plain::Statement lines(db, "SELECT finterid, fentryid, fitemid, funitid, fqty, fprice, famount, fmemory"
-                               " FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
-    if (!billRows.bind(1, Dovrak::Db::isoDate(from).toStdString()) || !billRows.bind(2, Dovrak::Db::dayAfter(to).toStdString()))
-        return Plain::failed(db, "detail list");
-    bool read = true;
-    const std::unordered_map<sqlite3_int64, Plain::ItemTexts> itemTexts = Plain::readItems(itemRows, &read);
-    Plain::TableById<qint32> itemRanks;
-    const std::vector<const Plain::ItemTexts *> items = plainRankedItems(itemTexts, &itemRanks);
-    std::unordered_map<sqlite3_int64, std::string> typeNames = Plain::readNames(typeRows, &read);
-    const std::unordered_map<sqlite3_int64, std::string> stocks = Plain::readNames(stockRows, &read);
-    const std::unordered_map<sqlite3_int64, std::string> projects = Plain::readNames(projectRows, &read);
-    const std::unordered_map<sqlite3_int64, std::string> units = Plain::readNames(unitRows, &read);
-    if (!read)
-        return Plain::failed(db, "detail list names");
-    // A type the numbering rules do not name shows as a transfer (its sending half has no rule of its own).
-    for (const int type : {1, 3, 5, 9, 10})
-        typeNames.emplace(type, "调拨单");
-    static const std::string none;
-    const auto nameOf = [](const std::unordered_map<sqlite3_int64, std::string> &names, sqlite3_int64 id) {
-        const auto found = names.find(id);
-        return found != names.end() ? &found->second : &none;
-    };
-
-    // The bills with the names of their sides, and the sides ranked in the list's order.
-    Plain::Bills bills;
-    Plain::TableById<PlainDetailBill> billTexts;
-    std::vector<PlainDetailSide> sides;
-    sqlite3_int64 firstBill = std::numeric_limits<sqlite3_int64>::max();
-    sqlite3_int64 lastBill = 0;
-    const bool billsRead = bills.read(billRows, [&](sqlite3_int64 id, const Plain::Statement &row) {
-        PlainDetailBill &texts = billTexts.at(id);
-        texts.billNo = row.text(5);
-        texts.project = nameOf(projects, row.integer(6));
-        int side = 0;
-        Plain::forEachSide(bills[id], [&](sqlite3_int64 stock, int type, double) {
-            texts.typeName[side] = &typeNames[type];
-            texts.stock[side] = nameOf(stocks, stock);
-            sides.push_back({bills[id].day, type, id, side++});
-        });
-        firstBill = std::min(firstBill, id);
-        lastBill = std::max(lastBill, id);
-    });
-    if (!billsRead || !lines.bind(1, firstBill) || !lines.bind(2, lastBill))
-        return Plain::failed(db, "detail list bills");
-    std::sort(sides.begin(), sides.end(), [](const PlainDetailSide &a, const PlainDetailSide &b) {
-        return std::tie(a.day, a.type, a.billId) < std::tie(b.day, b.type, b.billId);
-    });
-    for (size_t rank = 0; rank < sides.size(); ++rank)
-        billTexts.at(sides[rank].billId).rank[sides[rank].side] = quint32(rank);
-
-    std::vector<PlainDetailRow> rows;
-    std::vector<PlainDetailOrder> order;
-    std::vector<std::string> memos;
-    while (lines.next()) {
-        const sqlite3_int64 billId = lines.integer(0);
-        const Plain::Bill &bill = bills[billId];
-        if (bill.type == 0)
-            continue;
-        const qint32 rank = itemRanks[lines.integer(2)];
-        const auto unit = units.find(lines.integer(3));
-        const std::string_view memo = lines.text(7);
-        PlainDetailRow row;
-        row.billId = billId;
-        row.qty = lines.number(4);
-        row.price = lines.number(5);
-        row.amount = lines.number(6);
-        row.unit = unit != units.end() ? &unit->second : (rank > 0 ? &items[size_t(rank - 1)]->unit : &none);
-        if (!memo.empty()) {
-            row.memo = qint32(memos.size());
-            memos.emplace_back(memo);
-        }
-        const PlainDetailBill &texts = billTexts[billId];
-        const quint32 item = rank > 0 ? quint32(rank - 1) : quint32(items.size());
-        const auto lineId = quint32(lines.integer(1));
-        Plain::forEachSide(bill, [&](sqlite3_int64, int type, double) {
-            row.side = type == 10 ? 1 : 0;
-            order.push_back({texts.rank[row.side], item, lineId, quint32(rows.size())});
-            rows.push_back(row);
-        });
+    const Dovrak::Report::DetailSettings settings;
+    const Dovrak::Result<Dovrak::Report::DetailRows> list = Dovrak::Report::listDetailRows(db, {.from = from, .to = to},
+                                                                                           settings);
+    if (!list) {
+        std::fprintf(stderr, "listDetail: %s\n", qPrintable(list.error()));
+        return false;
     }
-    if (!lines.finished())
-        return Plain::failed(db, "detail list lines");
-    std::sort(order.begin(), order.end(), [](const PlainDetailOrder &a, const PlainDetailOrder &b) {
-        return std::tie(a.billSide, a.item, a.lineId) < std::tie(b.billSide, b.item, b.lineId);
-    });
-    figures->rows = qint64(order.size());
-    figures->inQty = figures->outQty = 0;
-    for (const PlainDetailOrder &place : order) {
-        const PlainDetailRow &row = rows[place.row];
-        (Plain::issuing(bills[row.billId].type) || row.side == 1 ? figures->outQty : figures->inQty) += row.qty;
-    }
-    return true;
+    return Dovrak::Bench::detailSameCells(QStringLiteral("the detail list, %1").arg(what), *list, Dovrak::Bench::sqliteHandle(db),
+                                          detailSelection(from, to), settings.priceDecimals);
 }
 
 // The medians of a detail list's runs and its peak.
@@ -515,7 +504,7 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
     qint64 listRows = 0;
     double inQty = 0;
     double outQty = 0;
-    PlainDetailFigures plain;
+    Dovrak::Bench::Plain::DetailFigures plain;
     qint64 heldKiB = 0;
     Dovrak::Bench::StepPeak peak;
     Dovrak::Bench::RunsBeside times;
@@ -546,8 +535,9 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
             return ms;
         },
         [&] {
-            return Dovrak::Bench::timed(
-                [&] { return plainDetailList(Dovrak::Bench::sqliteHandle(db), from, to, &plain); });
+            return Dovrak::Bench::timed([&] {
+                return Dovrak::Bench::Plain::detailList(Dovrak::Bench::sqliteHandle(db), detailSelection(from, to), &plain);
+            });
         },
         &times);
     if (!ok)
@@ -607,6 +597,7 @@ int main(int argc, char **argv)
 
     // At each size: the year's detail list; at the size asked for, all the rest as well.
     QList<std::pair<qint64, DetailListFigures>> years;
+    bool same = true;
     const int status = Dovrak::Bench::runAtGrowthSizes(
         parser, options, LedgerBenchConnection, [&](const QSqlDatabase &db, const QString &path, qint64 lines, bool asked) {
             DetailListFigures month;
@@ -618,6 +609,16 @@ int main(int argc, char **argv)
                 && timeDetailList(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31), runs, true,
                                   &year);
             years.append({lines, year});
+            // The cells are compared once every size is timed (the lines asked for come last), on those
+            // lines: the rows read for the comparison would otherwise count in the next size's peak.
+            if (ok && asked) {
+                same = ledgerSameCells(db, QStringLiteral("the year"), QDate(2024, 1, 1), QDate(2024, 12, 31));
+                same = ledgerSameCells(db, QStringLiteral("July to December"), QDate(2024, 7, 1), QDate(2024, 12, 31)) && same;
+                same = detailListSameCells(db, QStringLiteral("March, every item"), QDate(2024, 3, 1), QDate(2024, 3, 31))
+                    && same;
+                same = detailListSameCells(db, QStringLiteral("the year, every item"), QDate(2024, 1, 1), QDate(2024, 12, 31))
+                    && same;
+            }
             return ok;
         });
     if (status != 0)
@@ -628,5 +629,9 @@ int main(int argc, char **argv)
                                    years.last().second.peakMiB);
     }
     Dovrak::Bench::printPeakMemory();
+    if (!same) {
+        std::printf("a ledger's or a detail list's cells differ from its plain reading's\n");
+        return 1;
+    }
     return 0;
 }

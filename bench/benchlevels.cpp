@@ -8,8 +8,8 @@
 // first; after them the plain SELECT on vGNotice (current stock summed by item id inside SQLite, joined
 // to the items in code order) read to the end; and the peak memory of the comparison and its grid in a
 // process that does nothing else (target <= 200 MiB). After the timed runs every cell of the
-// comparison is set beside its plain reading's rows laid out as the window lays them out; the bench
-// fails where one differs.
+// comparison, its total row too, is set beside its plain reading's rows laid out as the window lays them
+// out and the total added up from them; the bench fails where one differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -83,7 +84,10 @@ bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *fi
         const double minQty = plainLevel(itemRows, 5);
         const double maxQty = plainLevel(itemRows, 6);
         const double qty = stock[itemRows.integer(0)];
-        if (!(qty < minQty || qty > maxQty || (qty >= minQty && qty <= maxQty)))
+        // As the comparison judges a level: a difference that is only a double's own error is none.
+        const std::partial_ordering toMin = Dovrak::compareFigures(qty, minQty);
+        const std::partial_ordering toMax = Dovrak::compareFigures(qty, maxQty);
+        if (!(toMin < 0 || toMax > 0 || (toMin >= 0 && toMax <= 0)))
             continue;
         rows.push_back({std::string(itemRows.text(1)), std::string(itemRows.text(2)), std::string(itemRows.text(3)),
                         std::string(itemRows.text(4)), minQty, maxQty, qty});
@@ -103,7 +107,7 @@ bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *fi
     return true;
 }
 
-// The grid column of the stock on hand; the total row holds the sum of the rows' there.
+// The grid column of the stock on hand; 超出 and 缺少 follow it.
 constexpr int LevelsQtyColumn = 7;
 
 // The quantity decimals of the comparison, and of the stock its plain reading adds up.
@@ -154,13 +158,14 @@ Dovrak::Bench::CellRow levelRowCells(const PlainLevelRow &row)
             levelCell(row.minQty),
             levelCell(row.maxQty),
             levelCell(row.qty),
-            difference(row.qty > row.maxQty, row.qty - row.maxQty),
-            difference(row.qty < row.minQty, row.minQty - row.qty),
+            difference(Dovrak::compareFigures(row.qty, row.maxQty) > 0, row.qty - row.maxQty),
+            difference(Dovrak::compareFigures(row.qty, row.minQty) < 0, row.minQty - row.qty),
             textCell(row.unit)};
 }
 
-// The comparison's cells beside the plain reading's rows laid out as the window lays them out; the
-// total row sums the stock, 超出 and 缺少. True when every cell is the same.
+// The comparison's rows beside the plain reading's laid out as the window lays them out, and its total
+// row beside the sums of them: the stock as the rows show it, 超出 and 缺少 unrounded. True when every
+// cell is the same.
 bool levelsSameCells(const QSqlDatabase &db)
 {
     Dovrak::Levels::NoticeSettings settings;
@@ -171,14 +176,27 @@ bool levelsSameCells(const QSqlDatabase &db)
         std::fprintf(stderr, "comparison: %s\n", qPrintable(notice.error()));
         return false;
     }
-    std::vector<Dovrak::Bench::CellRow> expected;
+    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the stock-level comparison")}, *notice);
+    double stock = 0;
+    double over = 0;
+    double shortBy = 0;
     Dovrak::Bench::Plain::RowFigures figures;
-    if (!plainLevels(Dovrak::Bench::sqliteHandle(db), LevelsDecimals, &figures,
-                     [&](const PlainLevelRow &row) { expected.push_back(levelRowCells(row)); }))
+    if (!plainLevels(Dovrak::Bench::sqliteHandle(db), LevelsDecimals, &figures, [&](const PlainLevelRow &row) {
+            comparison.expect({Dovrak::Report::RowKind::Data, levelRowCells(row)});
+            stock += Dovrak::Round(row.qty, LevelsDecimals);
+            over += row.qty > row.maxQty ? row.qty - row.maxQty : 0;
+            shortBy += row.qty < row.minQty ? row.minQty - row.qty : 0;
+        }))
         return false;
-    return Dovrak::Bench::compareCells({.what = QStringLiteral("the stock-level comparison"),
-                                        .summed = {LevelsQtyColumn, LevelsQtyColumn + 1, LevelsQtyColumn + 2}},
-                                       Dovrak::Bench::cellsOf(*notice), expected);
+    if (figures.rows > 0) {
+        Dovrak::Bench::CellRow total(11);
+        total[1] = Dovrak::Bench::textCell(QStringLiteral("合计"));
+        const double sums[] = {stock, over, shortBy};
+        for (int k = 0; k < 3; ++k)
+            total[size_t(LevelsQtyColumn + k)] = Dovrak::Bench::shownFigure(sums[k]);
+        comparison.expect({Dovrak::Report::RowKind::Total, std::move(total)});
+    }
+    return comparison.finish();
 }
 
 // The name of the measurement run alone for its memory.

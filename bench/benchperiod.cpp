@@ -8,13 +8,23 @@
 //     back or reversed between runs);
 //   - the carry-forward at December after eleven closes: carryForward, beside the bare deletes plus
 //     two grouped stock sums.
-// At the end the peak memory of the process.
+// At the end the peak memory of the process; then, on a fresh copy, the stock that 调整即时库存 leaves
+// (every row of tblTimeStock) and the unaudited list of September set beside plain readings on the
+// SQLite C API — the opening rows and the counted lines summed by item and warehouse by the posting
+// rules, the groups that hold nothing left out; the month's uncancelled unaudited bills by date and
+// number — each figure to half its last shown decimal. Ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
+#include "bench/plainreading.h"
+#include "bench/sqlitetrace.h"
+#include "bench/stockcells.h"
 #include "common/db/connection.h"
+#include "common/db/dates.h"
 #include "common/db/query.h"
 #include "common/db/systeminfo.h"
+#include "common/report/table.h"
 #include "common/stock/stockrebuild.h"
 #include "main/core/period/periodwork.h"
 
@@ -25,8 +35,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -108,6 +124,64 @@ Result<Copy> freshCopy(const QString &source, const QString &folder, const QStri
     if (!db)
         return Result<Copy>(db.problem());
     return Copy{path, *db};
+}
+
+// The unaudited list of the month of `day` beside the plain reading of the month's uncancelled,
+// unaudited bills of a type, by date, number (letters without their case) and id. True when every cell
+// is the same.
+bool unCheckedSameCells(const QSqlDatabase &db, const QDate &day)
+{
+    const auto bills = Period::unCheckedBills(db, day);
+    if (!bills)
+        return check(bills.status(), "unCheckedBills");
+    sqlite3 *handle = Bench::sqliteHandle(db);
+    const QDate first(day.year(), day.month(), 1);
+    Bench::Plain::Statement types(handle, "SELECT ftypeid, fNewBillName FROM tblMaxBillNo");
+    bool read = true;
+    const std::unordered_map<sqlite3_int64, std::string> names = Bench::Plain::readNames(types, &read);
+    Bench::Plain::Statement rows(handle, "SELECT finterid, ftrantype, fbillno, fdate FROM icstockbill WHERE fdate >= ? AND fdate < ?"
+                                         " AND fcancellation = 0 AND fstatus = 0 AND ftrantype <> 0");
+    if (!read || !rows.bind(1, Db::isoDate(first).toStdString())
+        || !rows.bind(2, Db::isoDate(first.addMonths(1)).toStdString()))
+        return Bench::Plain::failed(handle, "unaudited bills");
+    struct Listed
+    {
+        sqlite3_int64 id;
+        sqlite3_int64 type;
+        std::string billNo;
+        std::string date;
+    };
+    std::vector<Listed> listed;
+    while (rows.next())
+        listed.push_back({rows.integer(0), rows.integer(1), std::string(rows.text(2)), std::string(rows.text(3))});
+    if (!rows.finished())
+        return Bench::Plain::failed(handle, "unaudited bills");
+    std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        const int number = Bench::Plain::compareCodes(a.billNo, b.billNo);
+        return number != 0 ? number < 0 : a.id < b.id;
+    });
+    Bench::RowComparison comparison({.what = QStringLiteral("本月未审核的单据 of September"), .keyColumns = 1}, {});
+    const qsizetype count = std::max(bills->size(), qsizetype(listed.size()));
+    for (qsizetype r = 0; r < count; ++r) {
+        Bench::ShownRow shown{Report::RowKind::Data};
+        if (r < bills->size()) {
+            const Period::UnCheckedBill &bill = bills->at(r);
+            shown.cells = {Bench::Cell(double(bill.interId)), Bench::Cell(double(bill.tranType)), Bench::textCell(bill.billName),
+                           Bench::textCell(bill.billNo), Bench::textCell(bill.date)};
+        }
+        Bench::ShownRow expected{Report::RowKind::Data};
+        if (size_t(r) < listed.size()) {
+            const Listed &bill = listed[size_t(r)];
+            const auto name = names.find(bill.type);
+            expected.cells = {Bench::Cell(double(bill.id)), Bench::Cell(double(bill.type)),
+                              name != names.end() ? Bench::textCell(std::string_view(name->second)) : Bench::Cell(),
+                              Bench::textCell(std::string_view(bill.billNo)), Bench::textCell(std::string_view(bill.date))};
+        }
+        comparison.compare(r + 1, r < bills->size() ? &shown : nullptr, size_t(r) < listed.size() ? &expected : nullptr);
+    }
+    return comparison.finish(bills->size(), qint64(listed.size()));
 }
 
 } // namespace
@@ -264,5 +338,21 @@ int main(int argc, char **argv)
         Db::closeConnection(u"carry"_s);
     }
     Bench::printPeakMemory();
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+    // What the work leaves, set beside its plain readings once all is timed, on a fresh copy.
+    Result<Copy> fresh = freshCopy(*cached, scratch.path(), u"check"_s);
+    if (!fresh) {
+        std::fprintf(stderr, "%s\n", qPrintable(fresh.error()));
+        return 1;
+    }
+    bool same = check(Stock::updateStock(fresh->db), "updateStock") && Bench::currentStockSameCells(Bench::sqliteHandle(fresh->db), QStringLiteral("the stock 调整即时库存 leaves"));
+    same = unCheckedSameCells(fresh->db, QDate(year, 9, 15)) && same;
+    fresh->db = QSqlDatabase();
+    Db::closeConnection(u"check"_s);
+    if (!same) {
+        std::printf("what the period work leaves differs from its plain reading\n");
+        return 1;
+    }
+    return 0;
 }

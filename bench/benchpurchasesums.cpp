@@ -14,9 +14,10 @@
 // - the peak memory of each summary and its grid in a process that does nothing else (this program run
 //   again with --memory-of), since the bare SELECTs leave more resident than either summary takes
 //   (target <= 200 MiB);
-// - once both are timed, every cell of each summary's rows (its data rows and the subtotal row after
-//   each supplier or project), and the sums of its total row, beside its plain reading's rows laid out
-//   as the summary lays them out: each difference printed (row, column, both values).
+// - once both are timed, every cell of each summary's rows (its data rows, the subtotal row after each
+//   supplier or project and the total row) beside its plain reading's rows laid out as the summary lays
+//   them out, its subtotals and total added up from them: each difference printed (row, column, both
+//   values).
 // Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
@@ -98,7 +99,7 @@ bool purchaseSumsFill(const QString &what, const std::function<Dovrak::Result<Do
 
 // The two summaries the benchmark measures, by the name a run alone is asked for with: the
 // computation and the grid column of its quantity (the price and the amount follow it), its plain
-// reading with the layout of its rows and of its subtotal rows, and its bare SELECT.
+// reading with the layout of its rows, of its subtotal rows and of its total row, and its bare SELECT.
 struct PurchaseSumsCase
 {
     QString name;
@@ -107,7 +108,8 @@ struct PurchaseSumsCase
     int qtyColumn = 0;
     Dovrak::Bench::Plain::GroupedSummary plain;
     Dovrak::Bench::GroupedRowLayout layout;
-    Dovrak::Bench::GroupedSubtotalLayout subtotal;
+    Dovrak::Bench::GroupedSumsLayout subtotal;
+    Dovrak::Bench::GroupedSumsLayout total;
     QString bareSql;
 };
 
@@ -186,23 +188,34 @@ Dovrak::Bench::CellRow purchaseSumsRow(const PurchaseSumsRowOf &row, const Purch
     if (department)
         cells.push_back(textCell(item.unit));
     cells.insert(cells.end(),
-                 {Dovrak::Bench::summaryFigure(row.qty),
-                  Dovrak::Bench::summaryPrice(row.amount, row.qty, PurchaseSumsPriceDecimals),
-                  Dovrak::Bench::summaryFigure(row.amount)});
+                 {Dovrak::Bench::shownFigure(row.qty), Dovrak::Bench::shownPrice(row.amount, row.qty, PurchaseSumsPriceDecimals),
+                  Dovrak::Bench::shownFigure(row.amount)});
     return cells;
 }
 
-// The subtotal row closing a supplier's or project's rows: the group's name and "(小计)" beside its
-// quantity, price and amount (from column `qtyColumn`); every other cell empty.
-Dovrak::Bench::CellRow purchaseSumsSubtotal(const PurchaseSumsRowOf &group, int qtyColumn)
+// A row of sums: `label` in column 1 beside the quantity, the price where `priced` and the amount (from
+// column `qtyColumn`); every other cell empty.
+Dovrak::Bench::CellRow purchaseSumsRow(const QString &label, const PurchaseSumsRowOf &sums, int qtyColumn, bool priced)
 {
     Dovrak::Bench::CellRow cells(static_cast<size_t>(qtyColumn));
-    cells[1] = Dovrak::Bench::textCell(QString::fromStdString(group.records[0]->name) + QStringLiteral("(小计)"));
+    cells[1] = Dovrak::Bench::textCell(label);
     cells.insert(cells.end(),
-                 {Dovrak::Bench::summaryFigure(group.qty),
-                  Dovrak::Bench::summaryPrice(group.amount, group.qty, PurchaseSumsPriceDecimals),
-                  Dovrak::Bench::summaryFigure(group.amount)});
+                 {Dovrak::Bench::shownFigure(sums.qty),
+                  priced ? Dovrak::Bench::shownPrice(sums.amount, sums.qty, PurchaseSumsPriceDecimals) : Dovrak::Bench::Cell(),
+                  Dovrak::Bench::shownFigure(sums.amount)});
     return cells;
+}
+
+// The subtotal row closing a supplier's or project's rows: the group's name and "(小计)", priced.
+Dovrak::Bench::CellRow purchaseSumsSubtotal(const PurchaseSumsRowOf &group, int qtyColumn)
+{
+    return purchaseSumsRow(QString::fromStdString(group.records[0]->name) + QStringLiteral("(小计)"), group, qtyColumn, true);
+}
+
+// The total row: "合计" and the sums of every row, unpriced.
+Dovrak::Bench::CellRow purchaseSumsTotal(const PurchaseSumsRowOf &sums, int qtyColumn)
+{
+    return purchaseSumsRow(QStringLiteral("合计"), sums, qtyColumn, false);
 }
 
 QList<PurchaseSumsCase> purchaseSumsCases()
@@ -225,6 +238,7 @@ QList<PurchaseSumsCase> purchaseSumsCases()
          {.billType = 1, .groups = {{"fsupplyid", "tblSupply"}}},
          [](const PurchaseSumsRowOf &row, const PurchaseSumsRowOf *previous) { return purchaseSumsRow(row, previous, false); },
          [](const PurchaseSumsRowOf &group) { return purchaseSumsSubtotal(group, PurchaseQtyColumn); },
+         [](const PurchaseSumsRowOf &sums) { return purchaseSumsTotal(sums, PurchaseQtyColumn); },
          BareSupplierSql},
         {QStringLiteral("issue"),
          QStringLiteral("material issue summary by project and department, year"),
@@ -233,6 +247,7 @@ QList<PurchaseSumsCase> purchaseSumsCases()
          {.billType = 3, .groups = {{"fProjectId", "tblGC"}, {"fdeptid", "tblDepartment"}}},
          [](const PurchaseSumsRowOf &row, const PurchaseSumsRowOf *previous) { return purchaseSumsRow(row, previous, true); },
          [](const PurchaseSumsRowOf &group) { return purchaseSumsSubtotal(group, IssueQtyColumn); },
+         [](const PurchaseSumsRowOf &sums) { return purchaseSumsTotal(sums, IssueQtyColumn); },
          BareIssueSql}};
 }
 
@@ -249,7 +264,7 @@ bool purchaseSumsSameCells(const PurchaseSumsCase &summary, const QSqlDatabase &
                                             .plain = purchaseSumsPlain(summary, db),
                                             .layout = summary.layout,
                                             .subtotal = summary.subtotal,
-                                            .summed = {summary.qtyColumn, summary.qtyColumn + 2}},
+                                            .total = summary.total},
                                            *rows);
 }
 

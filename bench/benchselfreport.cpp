@@ -9,12 +9,20 @@
 //   each statement known to have held the window, 取消 pressed at 1.5 s (target: ended within 2 s
 //   of it, or refused at a limit before);
 // - the peak memory of the process (target < 200 MiB).
-// Prints one line per measurement.
+// After all is timed, every cell the report prints (each column of its layout, each record) is set
+// beside a plain reading of the year's lines on the SQLite C API (the uncancelled bills of the dates
+// read once into a table by id, the lines summed by item in memory, named by code and name, in the
+// order of the codes), each figure to the decimals its column prints. Prints one line per measurement;
+// ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
+#include "bench/plainreading.h"
 #include "bench/synthetic.h"
+#include "common/print/printtemplate.h"
 #include "common/print/report.h"
+#include "common/report/table.h"
 #include "selfreport/core/backgroundreportrun.h"
 #include "selfreport/core/keysubstitution.h"
 #include "selfreport/core/reportrun.h"
@@ -34,6 +42,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,7 +113,7 @@ Result<SelfReport::QueryResult> runAsTheWindow(const QString &path, const SelfRe
     return run.takeResult();
 }
 
-bool reportRun(const QString &path, qint64 *rows)
+bool reportRun(const QString &path, qint64 *rows, Print::Report &report)
 {
     const Result<SelfReport::BoundStatement> bound = SelfReport::substituteKeys(
         ReportSql,
@@ -113,10 +126,102 @@ bool reportRun(const QString &path, qint64 *rows)
         std::fprintf(stderr, "report: %s\n", qPrintable(result.error()));
         return false;
     }
-    Print::Report report;
     SelfReport::fillReport(report, *result);
     *rows = report.records().count();
     return true;
+}
+
+bool reportRun(const QString &path, qint64 *rows)
+{
+    Print::Report report;
+    return reportRun(path, rows, report);
+}
+
+// Every cell the report prints — each column of its layout, record by record — beside the plain
+// reading of the year's lines summed by item code and name in the order of the codes. True when every
+// cell is the same.
+bool reportSameCells(const QString &path)
+{
+    qint64 rows = 0;
+    Print::Report report;
+    if (!reportRun(path, &rows, report))
+        return false;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    // The sums by item code and name, the codes compared as the account set compares them.
+    const auto byCode = [](const std::pair<std::string, std::string> &a, const std::pair<std::string, std::string> &b) {
+        const int code = Bench::Plain::compareCodes(a.first, b.first);
+        return code != 0 ? code < 0 : a.second < b.second;
+    };
+    std::map<std::pair<std::string, std::string>, std::pair<double, double>, decltype(byCode)> sums(byCode);
+    bool read = true;
+    {
+        Bench::Plain::Statement itemRows(db, Bench::Plain::ItemTextsSql);
+        Bench::Plain::Statement billRows(db,
+                                         "SELECT finterid FROM icstockbill WHERE fcancellation = 0 AND fdate >= '2024-01-01'"
+                                         " AND fdate < '2025-01-01'");
+        Bench::Plain::Statement lines(db, "SELECT finterid, fitemid, fqty, famount FROM icstockbillentry");
+        const std::unordered_map<sqlite3_int64, Bench::Plain::ItemTexts> items = Bench::Plain::readItems(itemRows, &read);
+        Bench::Plain::TableById<char> counted;
+        while (billRows.next())
+            counted.at(billRows.integer(0)) = 1;
+        while (lines.next()) {
+            const auto item = items.find(lines.integer(1));
+            if (counted[lines.integer(0)] == 0 || item == items.end())
+                continue;
+            auto &sum = sums[{item->second.code, item->second.name}];
+            sum.first += lines.number(2);
+            sum.second += lines.number(3);
+        }
+        read = read && billRows.finished() && lines.finished();
+    }
+    sqlite3_close(db);
+    if (!read)
+        return false;
+
+    // The report's columns, each with the decimals its format prints.
+    const QList<Print::Column> &columns = report.layout().table.columns;
+    std::vector<Bench::ShownDecimals> decimals;
+    for (const Print::Column &column : columns)
+        decimals.push_back(Bench::shownDecimals(column.format));
+    const Print::RecordSet &records = report.records();
+    Bench::RowComparison comparison({.what = QStringLiteral("the user report"), .keyColumns = 1}, decimals);
+    const auto printed = [&](int r) {
+        Bench::ShownRow row{Report::RowKind::Data};
+        for (const Print::Column &column : columns)
+            row.cells.push_back(Bench::variantCell(records.value(r, column.field)));
+        return row;
+    };
+    // The plain reading's cells by the result's column names.
+    const auto plainCell = [](const QString &field, const std::pair<std::string, std::string> &item,
+                              const std::pair<double, double> &sum) {
+        if (field == QStringLiteral("代码"))
+            return Bench::textCell(std::string_view(item.first));
+        if (field == QStringLiteral("名称"))
+            return Bench::textCell(std::string_view(item.second));
+        if (field == QStringLiteral("数量"))
+            return Bench::Cell(sum.first);
+        if (field == QStringLiteral("金额"))
+            return Bench::Cell(sum.second);
+        return Bench::textCell(QStringLiteral("(no such column in the statement)"));
+    };
+    int r = 0;
+    for (const auto &[item, sum] : sums) {
+        Bench::ShownRow expected{Report::RowKind::Data};
+        for (const Print::Column &column : columns)
+            expected.cells.push_back(plainCell(column.field, item, sum));
+        const Bench::ShownRow shown = r < records.count() ? printed(r) : Bench::ShownRow{};
+        ++r;
+        comparison.compare(r, r <= records.count() ? &shown : nullptr, &expected);
+    }
+    for (int extra = r; extra < records.count(); ++extra) {
+        const Bench::ShownRow shown = printed(extra);
+        comparison.compare(extra + 1, &shown, nullptr);
+    }
+    return comparison.finish(records.count(), qint64(sums.size()));
 }
 
 // Runs `sql` as the window does with 取消 pressed after `stopAfterMs`, and prints how it ended.
@@ -210,5 +315,10 @@ int main(int argc, char **argv)
     for (const QString &sql : heldTheWindow)
         printStopped(*path, sql, 1500);
     Bench::printPeakMemory(QStringLiteral("the runs (target < 200 MiB)"));
+    // The cells once all is timed.
+    if (!reportSameCells(*path)) {
+        std::printf("the user report's cells differ from the plain reading's\n");
+        return 1;
+    }
     return 0;
 }

@@ -10,13 +10,16 @@
 // (number, lines, posting, zero-row clean-up, negative-stock check, commit) beside a plain prototype
 // of the same statements on the SQLite C API in the same run. Both sides work on the connection as
 // the program opens an account set; --synchronous sets that pragma on both, to tell the engine's own
-// work apart from the wait for the disk at every commit. Prints one line per measurement.
+// work apart from the wait for the disk at every commit. Prints one line per measurement. Once all is
+// timed, the stock the saves left (kept aside in a copy) and the stock the last rebuild left are each
+// set beside a plain rebuild from the bills (stockcells.h), row by row; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
 #include "bench/rebuildprototype.h"
 #include "bench/saveprototype.h"
 #include "bench/sqlitetrace.h"
+#include "bench/stockcells.h"
 #include "bench/synthetic.h"
 #include "bills/core/billengine.h"
 #include "bills/core/billkind.h"
@@ -26,7 +29,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -36,6 +41,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace Dovrak;
 
@@ -407,6 +413,12 @@ int main(int argc, char **argv)
     Db::closeConnection(Connection);
     if (!timings)
         return 1;
+    // What the saves left, kept aside to be set beside a plain rebuild once all is timed.
+    const QString saved = QDir(scratch.path()).filePath(QStringLiteral("saved.kx"));
+    if (!QFile::copy(path, saved)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(path));
+        return 1;
+    }
     // The rebuild last, so that the saves meet the set as it was made.
     if (!timeRebuild(path, parser.value(options.cache), size))
         return 1;
@@ -436,5 +448,18 @@ int main(int argc, char **argv)
     std::printf("median per bill, wall time: engine %.3f ms, prototype %.3f ms, ratio %.2f\n", engineWall, prototypeWall,
                 Bench::ratio(engineWall, prototypeWall));
     std::printf("peak memory of the process: %.1f MiB\n", Bench::peakMiB());
+    // Current stock equals a rebuild from the bills after the saves and after the rebuild.
+    bool same = true;
+    for (const auto &[file, what] : {std::pair(saved, QStringLiteral("the stock the saves left")),
+                                     std::pair(path, QStringLiteral("the stock the rebuild left"))}) {
+        sqlite3 *db = nullptr;
+        same = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+            && Bench::currentStockSameCells(db, what) && same;
+        sqlite3_close(db);
+    }
+    if (!same) {
+        std::printf("current stock differs from its plain rebuild\n");
+        return 1;
+    }
     return 0;
 }

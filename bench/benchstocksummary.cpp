@@ -12,9 +12,11 @@
 //   into opening, receipts and issues by GROUP BY inside SQLite, read to the end.
 // With --lines above a million the summary is measured on a million lines as well, and its time and
 // peak memory at both sizes set beside each other (target: at most 4.5 times the time for four times
-// the lines). Every cell of the summary's item rows, and the sums of its total row, is set beside the
-// plain reading's rows laid out as the summary lays them out, each difference printed (row, column,
-// both values). Prints one line per measurement; ends with 1 where a cell differs.
+// the lines). Once every size is timed, every cell of the summary's rows at the lines asked for — its
+// item rows, the subtotal row of each item category and the total row — is set beside the plain
+// reading's rows laid out as the summary lays them out, the subtotals and the total added up from
+// them, each difference printed (row, column, both values). Prints one line per measurement; ends with
+// 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
@@ -37,6 +39,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -105,9 +109,10 @@ struct PlainSummaryRow
 // rows and every line (through the covering item index) side by side in the order of the item, each
 // item's few warehouses summed in a short list into opening, receipts and issues (a line whose quantity
 // rounds to 0 counting nowhere, a transfer an issue at its sending warehouse), the empty rows left out,
-// and the rows sorted by item and warehouse code in memory.
+// and the rows sorted by item and warehouse code in memory; with `listed`, the rows handed to it in
+// that order once all are made.
 bool plainSummary(sqlite3 *db, const QDate &from, const QDate &to, int decimals, Bench::Plain::ClosingFigures *figures,
-                  const std::function<void(const PlainSummaryRow &)> &listed = {})
+                  const std::function<void(const std::vector<PlainSummaryRow> &)> &listed = {})
 {
     namespace Plain = Bench::Plain;
     Plain::Statement itemRows(db, Plain::ItemTextsSql);
@@ -183,53 +188,157 @@ bool plainSummary(sqlite3 *db, const QDate &from, const QDate &to, int decimals,
     if (!done)
         return false;
     *figures = Plain::sortByItemAndWarehouse(rows);
-    if (listed) {
-        for (const PlainSummaryRow &row : rows)
-            listed(row);
-    }
+    if (listed)
+        listed(rows);
     return true;
 }
 
-// A figure as the summary shows it: empty where it would read 0.
-Bench::Cell summaryFigure(double value)
+// The summary's four pairs of quantity and amount (opening, receipts, issues, closing) of a row or of
+// rows added up.
+struct PlainSummaryFigures
 {
-    return isZero(value) ? Bench::Cell() : Bench::Cell(value);
+    double qty[4] = {};
+    double amount[4] = {};
+
+    static PlainSummaryFigures of(const PlainSummaryRow &row)
+    {
+        return {{row.sums.qty1, row.sums.qty2, row.sums.qty3, row.qty4},
+                {row.sums.amount1, row.sums.amount2, row.sums.amount3, row.amount4}};
+    }
+    void add(const PlainSummaryFigures &other)
+    {
+        for (int k = 0; k < 4; ++k) {
+            qty[k] += other.qty[k];
+            amount[k] += other.amount[k];
+        }
+    }
+};
+
+// The summary's 25 columns: the level, the warehouse's name, the item's code, name and model, the
+// hidden warehouse code and name, the unit, then from SummaryQty1Column each pair of quantity and
+// amount with the price between them, the stock limits, the dates, and the drill-down's codes.
+constexpr int SummaryColumns = 25;
+constexpr int SummaryNameColumn = 3;
+constexpr int SummaryLimitsColumn = SummaryQty1Column + 12;
+constexpr int SummaryDatesColumn = SummaryLimitsColumn + 2;
+
+// The summary's figures of `figures` into `cells` from SummaryQty1Column: each quantity, the price (the
+// amount over the quantity to 9 decimals, where there is a quantity) and the amount.
+void summaryFigureCells(Bench::CellRow &cells, const PlainSummaryFigures &figures)
+{
+    for (int k = 0; k < 4; ++k) {
+        const size_t at = size_t(SummaryQty1Column + 3 * k);
+        const double qty = figures.qty[k];
+        cells[at] = Bench::shownFigure(qty);
+        cells[at + 1] = Bench::shownPrice(figures.amount[k], qty, 9);
+        cells[at + 2] = Bench::shownFigure(figures.amount[k]);
+    }
 }
 
 // An item row of the summary by warehouse as it shows a row of the plain reading: its level, the
-// warehouse, the item's texts, each pair of quantity and amount with the price between them (the
-// amount over the quantity to 9 decimals), the stock limits, the dates and the item's code.
+// warehouse, the item's texts, the figures, the stock limits, the dates and the item's code.
 Bench::CellRow summaryRowCells(const PlainSummaryRow &row, const QString &dates)
 {
     using Bench::textCell;
     const Bench::Plain::ItemTexts &item = *row.item;
-    Bench::CellRow cells{Bench::Cell(double(StockSummary::ItemLevel)),
-                         textCell(row.warehouse->name),
-                         textCell(item.code),
-                         textCell(item.name),
-                         textCell(item.model),
-                         Bench::Cell(),
-                         Bench::Cell(),
-                         textCell(item.unit)};
-    const std::pair<double, double> pairs[] = {{row.sums.qty1, row.sums.amount1},
-                                               {row.sums.qty2, row.sums.amount2},
-                                               {row.sums.qty3, row.sums.amount3},
-                                               {row.qty4, row.amount4}};
-    for (const auto &[qty, amount] : pairs) {
-        cells.push_back(summaryFigure(qty));
-        cells.push_back(isZero(qty) ? Bench::Cell() : summaryFigure(Round(amount / qty, 9)));
-        cells.push_back(summaryFigure(amount));
-    }
-    cells.push_back(summaryFigure(item.minQty));
-    cells.push_back(summaryFigure(item.maxQty));
-    cells.push_back(textCell(dates));
-    cells.push_back(textCell(item.code));
-    cells.push_back(Bench::Cell());
+    Bench::CellRow cells(SummaryColumns);
+    cells[0] = Bench::Cell(double(StockSummary::ItemLevel));
+    cells[1] = textCell(row.warehouse->name);
+    cells[2] = textCell(item.code);
+    cells[SummaryNameColumn] = textCell(item.name);
+    cells[4] = textCell(item.model);
+    cells[7] = textCell(item.unit);
+    summaryFigureCells(cells, PlainSummaryFigures::of(row));
+    cells[SummaryLimitsColumn] = Bench::shownFigure(item.minQty);
+    cells[SummaryLimitsColumn + 1] = Bench::shownFigure(item.maxQty);
+    cells[SummaryDatesColumn] = textCell(dates);
+    cells[SummaryDatesColumn + 1] = textCell(item.code);
     return cells;
 }
 
-// The summary's cells beside the plain reading's rows laid out as the summary lays them out. True when
-// every cell is the same.
+// An item category as the summary adds up its items: its code, name and depth in the item class.
+struct PlainSummaryCategory
+{
+    std::string code;
+    std::string name;
+    int depth = 0;
+};
+
+// The item categories: the item class's records that are not items themselves.
+bool plainSummaryCategories(sqlite3 *db, std::vector<PlainSummaryCategory> *categories)
+{
+    Bench::Plain::Statement rows(db,
+                                 "SELECT fnumber, fname, fdepth FROM tblItem"
+                                 " WHERE fitemclassid = 3 AND fisdetail = 0 AND fnumber IS NOT NULL");
+    while (rows.next())
+        categories->push_back({std::string(rows.text(0)), std::string(rows.text(1)), int(rows.integer(2))});
+    return rows.finished() || Bench::Plain::failed(db, "item categories");
+}
+
+// Whether the item code `code` begins with the category code `category`, letters compared as the codes
+// compare them.
+bool summaryCodeBegins(std::string_view code, std::string_view category)
+{
+    return code.size() >= category.size() && Bench::Plain::compareCodes(code.substr(0, category.size()), category) == 0;
+}
+
+// The subtotal row of a category as the summary shows it: its depth as the level, its name and
+// "(小计)", the figures of its items' rows added up, the dates and its code.
+Bench::CellRow summarySubtotalCells(const PlainSummaryCategory &category, const PlainSummaryFigures &sums, const QString &dates)
+{
+    Bench::CellRow cells(SummaryColumns);
+    cells[0] = Bench::Cell(double(category.depth));
+    cells[SummaryNameColumn] = Bench::textCell(QString::fromStdString(category.name) + QStringLiteral("(小计)"));
+    summaryFigureCells(cells, sums);
+    cells[SummaryDatesColumn] = Bench::textCell(dates);
+    cells[SummaryDatesColumn + 1] = Bench::textCell(category.code);
+    return cells;
+}
+
+// The rows of the summary laid out from the plain reading's item rows, in its order: before the first
+// item row whose code a category's code begins, that category's subtotal of all such rows (several in
+// the order of their codes' lengths, then depths), each handed to `visit` with its kind; then the total
+// row of the item rows added up, where there is any.
+void summaryLayOut(const std::vector<PlainSummaryRow> &rows, const std::vector<PlainSummaryCategory> &categories,
+                   const QString &dates, const std::function<void(const Bench::ShownRow &)> &visit)
+{
+    // Each category's sums, and the row it stands before (rows.size() where it begins none).
+    std::vector<PlainSummaryFigures> sums(categories.size());
+    std::vector<size_t> before(categories.size(), rows.size());
+    PlainSummaryFigures total;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const PlainSummaryFigures figures = PlainSummaryFigures::of(rows[r]);
+        total.add(figures);
+        for (size_t k = 0; k < categories.size(); ++k) {
+            if (!summaryCodeBegins(rows[r].item->code, categories[k].code))
+                continue;
+            sums[k].add(figures);
+            before[k] = std::min(before[k], r);
+        }
+    }
+    std::vector<size_t> order(categories.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::tuple(before[a], categories[a].code.size(), categories[a].depth)
+            < std::tuple(before[b], categories[b].code.size(), categories[b].depth);
+    });
+    size_t next = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (; next < order.size() && before[order[next]] == r; ++next)
+            visit({Report::RowKind::Subtotal, summarySubtotalCells(categories[order[next]], sums[order[next]], dates)});
+        visit({Report::RowKind::Data, summaryRowCells(rows[r], dates)});
+    }
+    if (rows.empty())
+        return;
+    Bench::CellRow cells(SummaryColumns);
+    cells[SummaryNameColumn] = Bench::textCell(QStringLiteral("合计"));
+    summaryFigureCells(cells, total);
+    visit({Report::RowKind::Total, std::move(cells)});
+}
+
+// Every row of the summary beside the plain reading's rows laid out as the summary lays them out, with
+// the subtotals and the total added up from them. True when every cell is the same.
 bool summarySameCells(const QSqlDatabase &db, const StockSummary::SummaryCriteria &criteria,
                       const StockSummary::SummarySettings &settings)
 {
@@ -238,17 +347,18 @@ bool summarySameCells(const QSqlDatabase &db, const StockSummary::SummaryCriteri
         std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
         return false;
     }
+    std::vector<PlainSummaryCategory> categories;
+    if (!plainSummaryCategories(Bench::sqliteHandle(db), &categories))
+        return false;
     const QString dates = Query::dateText(criteria.from) + u',' + Query::dateText(criteria.to);
-    std::vector<Bench::CellRow> expected;
+    Bench::ReportComparison comparison({.what = QStringLiteral("the stock summary of the year")}, *table);
     Bench::Plain::ClosingFigures figures;
     if (!plainSummary(Bench::sqliteHandle(db), criteria.from, criteria.to, settings.quantityDecimals, &figures,
-                      [&](const PlainSummaryRow &row) { expected.push_back(summaryRowCells(row, dates)); }))
+                      [&](const std::vector<PlainSummaryRow> &rows) {
+                          summaryLayOut(rows, categories, dates, [&](const Bench::ShownRow &row) { comparison.expect(row); });
+                      }))
         return false;
-    return Bench::compareCells(
-        {.what = QStringLiteral("the stock summary of the year"),
-         .summed = {SummaryQty1Column, SummaryQty1Column + 2, SummaryQty1Column + 3, SummaryQty1Column + 5, SummaryQty1Column + 6,
-                    SummaryQty1Column + 8, SummaryQty1Column + 9, SummaryQty1Column + 11}},
-        Bench::cellsOf(*table), expected);
+    return comparison.finish();
 }
 
 // The median of the summary's runs and the most held during one.
@@ -258,13 +368,26 @@ struct StockSummaryFigures
     double peakMiB = -1;
 };
 
-bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures, bool *same)
+// The summary measured: the year, every item, by warehouse with transfers, quantities to 2 decimals.
+StockSummary::SummaryCriteria stockSummaryCriteria()
 {
     StockSummary::SummaryCriteria criteria;
     criteria.from = QDate(2024, 1, 1);
     criteria.to = QDate(2024, 12, 31);
+    return criteria;
+}
+
+StockSummary::SummarySettings stockSummarySettings()
+{
     StockSummary::SummarySettings settings;
     settings.quantityDecimals = 2;
+    return settings;
+}
+
+bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures)
+{
+    const StockSummary::SummaryCriteria criteria = stockSummaryCriteria();
+    const StockSummary::SummarySettings settings = stockSummarySettings();
     qint64 rows = 0;
     qint64 subtotals = 0;
     Bench::Plain::ClosingFigures plain;
@@ -330,7 +453,6 @@ bool timeSummary(const QSqlDatabase &db, int runs, StockSummaryFigures *figures,
     Bench::printRuns(QStringLiteral("summary, year, by warehouse (%1 rows, %2 subtotals)").arg(rows).arg(subtotals), summary, 60);
     Bench::printRuns(QStringLiteral("plain reading of the item rows (%1 rows)").arg(plain.rows), reference, 60);
     Bench::printRuns(QStringLiteral("plain SQL GROUP BY of the item rows (%1 rows)").arg(bareRows), bare, 60);
-    *same = summarySameCells(db, criteria, settings) && *same;
     Bench::printRatio(QStringLiteral("the stock summary of the year"), Bench::median(summary), Bench::median(reference));
     Bench::printRatio(QStringLiteral("the stock summary of the year, to the plain SQL GROUP BY"), Bench::median(summary),
                       Bench::median(bare));
@@ -355,13 +477,18 @@ int main(int argc, char **argv)
     const int runs = options.runCount(parser);
     QList<std::pair<qint64, StockSummaryFigures>> sizes;
     bool same = true;
-    const int status = Bench::runAtGrowthSizes(parser, options, StockSummaryConnection,
-                                               [&](const QSqlDatabase &db, const QString &, qint64 lines, bool) {
-                                                   StockSummaryFigures figures;
-                                                   const bool ok = timeSummary(db, runs, &figures, &same);
-                                                   sizes.append({lines, figures});
-                                                   return ok;
-                                               });
+    // The cells are compared once every size is timed (the lines asked for come last), on those lines:
+    // the rows read for the comparison would otherwise stay with the process's heap and count in the
+    // next size's peak memory.
+    const int status = Bench::runAtGrowthSizes(
+        parser, options, StockSummaryConnection, [&](const QSqlDatabase &db, const QString &, qint64 lines, bool asked) {
+            StockSummaryFigures figures;
+            const bool ok = timeSummary(db, runs, &figures);
+            sizes.append({lines, figures});
+            if (ok && asked)
+                same = summarySameCells(db, stockSummaryCriteria(), stockSummarySettings());
+            return ok;
+        });
     if (status == 0 && sizes.size() == 2) {
         Bench::printGrowth(QStringLiteral("the stock summary of the year"), sizes.first().first, sizes.first().second.medianMs,
                            sizes.first().second.peakMiB, sizes.last().first, sizes.last().second.medianMs,

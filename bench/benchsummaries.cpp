@@ -4,9 +4,8 @@
 // kept in the cache folder; every run works on a fresh copy. Measured, in one run:
 // - the year's receipt summary by project (kind 102) and by item (kind 110): the computation and the
 //   result grid's model filled, as OK does it, beside the fastest plain reading of the same rows on the
-//   SQLite C API (Plain::groupedSummary: the year's receipts once into a table found by id as the
-//   movement layer finds its bills, a bit for each id and a count for every 64 ids, the lines once
-//   through the covering item index, summed by project and item in short lists, named once by id and
+//   SQLite C API (Plain::groupedSummary: the year's receipts once into a table by id, with a bit for each
+//   id saying which count, the lines once through the covering item index, summed by project and item in short lists, named once by id and
 //   sorted by the ranks of the codes in memory), the two taking turns going first (target: within 1.3 times);
 // - the year's product sales summary by product and customer (108) and by product (111) on the copy
 //   to which this program adds sales-out bills (by default 100,000 lines, 500 customers): its compact
@@ -18,8 +17,9 @@
 //   inside SQLite, then named and ordered by code, read to the end;
 // - the peak memory of each summary and its grid in a process that does nothing else (this program run
 //   again with --memory-of on the same copy; target below 200 MiB);
-// - every cell of each summary's data rows, and the sums of its total row, beside its plain reading's
-//   rows laid out as the summary lays them out: each difference printed (row, column, both values).
+// - every cell of each summary's rows — data rows, the subtotal row after each project (102) and the
+//   total row — beside its plain reading's rows laid out as the summary lays them out, its subtotals
+//   and total added up from them: each difference printed (row, column, both values).
 // Prints one line per measurement; ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
@@ -62,10 +62,11 @@ using SummaryRows = Dovrak::Result<std::unique_ptr<Dovrak::Report::TableSource>>
 // one of them.
 using PlainSummary = Dovrak::Bench::GroupedReading;
 using SummaryLayout = Dovrak::Bench::GroupedRowLayout;
+using SumsLayout = Dovrak::Bench::GroupedSumsLayout;
 
 // One summary to measure on a connection: what it is, the ratio to its plain reading it must keep
-// within, its computation, its plain reading with the layout of its rows and the columns its total
-// row sums, and its plain grouped SELECT.
+// within, its computation, its plain reading with the layout of its rows, of its subtotal rows (none
+// where it lists none) and of its total row, and its plain grouped SELECT.
 struct SummaryMeasure
 {
     QString what;
@@ -73,12 +74,13 @@ struct SummaryMeasure
     std::function<SummaryRows()> compute;
     PlainSummary plain;
     SummaryLayout layout;
-    std::vector<int> summed;
+    SumsLayout subtotal;
+    SumsLayout total;
     std::function<qint64()> bare;
 };
 
-// The summary's cells beside its plain reading's rows laid out as the summary lays them out: every
-// cell compared, the differences printed. True when none differs.
+// The summary's rows beside its plain reading's laid out as the summary lays them out: every cell of
+// every row compared, the differences printed. True when none differs.
 bool summariesSameCells(const SummaryMeasure &summary)
 {
     SummaryRows computed = summary.compute();
@@ -86,8 +88,12 @@ bool summariesSameCells(const SummaryMeasure &summary)
         std::fprintf(stderr, "%s: %s\n", qPrintable(summary.what), qPrintable(computed.error()));
         return false;
     }
-    return Dovrak::Bench::groupedSameCells(
-        {.what = summary.what, .plain = summary.plain, .layout = summary.layout, .summed = summary.summed}, **computed);
+    return Dovrak::Bench::groupedSameCells({.what = summary.what,
+                                            .plain = summary.plain,
+                                            .layout = summary.layout,
+                                            .subtotal = summary.subtotal,
+                                            .total = summary.total},
+                                           **computed);
 }
 
 // Where a summary misses its target: the share of the rows and of the grid's model in its median.
@@ -258,8 +264,8 @@ const QStringList ReceiptSums{QStringLiteral("fqty"), QStringLiteral("famount")}
 const QStringList SalesSums{QStringLiteral("fqty"), QStringLiteral("famount"), QStringLiteral("famountTax")};
 
 // One summary of the benchmark: the name a run alone is asked for with, whether it reads the copy
-// with sales added, the computation, its plain reading, the layout of its rows and the columns its
-// total row sums, and its bare SELECT.
+// with sales added, the computation, its plain reading, the layout of its rows, of its subtotal rows
+// (none where it lists none) and of its total row, and its bare SELECT.
 struct SummariesCase
 {
     QString name;
@@ -268,14 +274,15 @@ struct SummariesCase
     std::function<SummaryRows(const QSqlDatabase &)> compute;
     Dovrak::Bench::Plain::GroupedSummary plain;
     SummaryLayout layout;
-    std::vector<int> summed;
+    SumsLayout subtotal;
+    SumsLayout total;
     std::function<qint64(const QSqlDatabase &)> bare;
 };
 
 using SummaryRowOf = Dovrak::Bench::Plain::GroupedSummaryRow;
 
-using Dovrak::Bench::summaryFigure;
-using Dovrak::Bench::summaryPrice;
+using Dovrak::Bench::shownFigure;
+using Dovrak::Bench::shownPrice;
 
 // Whether a row's item texts show: on the first row of its item code.
 bool summariesFirstOfCode(const SummaryRowOf &row, const SummaryRowOf *previous)
@@ -315,8 +322,8 @@ Dovrak::Bench::CellRow receiptRow(const SummaryRowOf &row, const SummaryRowOf *p
         cells.push_back(Dovrak::Bench::Cell());
     }
     cells.insert(cells.end(),
-                 {textCell(item.unit), summaryFigure(row.qty), summaryPrice(row.amount, row.qty, SummariesPriceDecimals),
-                  summaryFigure(row.amount)});
+                 {textCell(item.unit), shownFigure(row.qty), shownPrice(row.amount, row.qty, SummariesPriceDecimals),
+                  shownFigure(row.amount)});
     return cells;
 }
 
@@ -339,15 +346,56 @@ Dovrak::Bench::CellRow salesRow(const SummaryRowOf &row, const SummaryRowOf *pre
     Dovrak::Bench::CellRow cells{textCell(row.item->code)};
     summariesAppendItemTexts(cells, *row.item, summariesFirstOfCode(row, previous));
     cells.insert(cells.end(),
-                 {textCell(row.records[0]->name), summaryFigure(row.qty),
-                  summaryPrice(row.amount, row.qty, SummariesPriceDecimals), summaryFigure(row.amount),
-                  summaryPrice(row.tax, row.qty, 2), summaryFigure(row.tax), summaryFigure(row.tax - row.amount)});
+                 {textCell(row.records[0]->name), shownFigure(row.qty), shownPrice(row.amount, row.qty, SummariesPriceDecimals),
+                  shownFigure(row.amount), shownPrice(row.tax, row.qty, 2), shownFigure(row.tax),
+                  shownFigure(row.tax - row.amount)});
     return cells;
 }
 
-// The columns the total rows of the receipt and of the sales summaries sum.
-const std::vector<int> ReceiptSummed{6, 8};
-const std::vector<int> SalesSummed{5, 7, 9, 10};
+// The columns of the receipt summaries (102, 110): the quantity, its price and the amount.
+constexpr int ReceiptColumns = 9;
+constexpr int ReceiptQtyColumn = 6;
+
+// A row of sums of the receipt summaries, every other cell empty: `label` in column 1, the quantity and
+// the amount, and the price between them where `priced`.
+Dovrak::Bench::CellRow receiptSumsRow(const QString &label, const SummaryRowOf &sums, bool priced)
+{
+    Dovrak::Bench::CellRow cells(ReceiptColumns);
+    cells[1] = Dovrak::Bench::textCell(label);
+    cells[ReceiptQtyColumn] = shownFigure(sums.qty);
+    cells[ReceiptQtyColumn + 1] = priced ? shownPrice(sums.amount, sums.qty, SummariesPriceDecimals) : Dovrak::Bench::Cell();
+    cells[ReceiptQtyColumn + 2] = shownFigure(sums.amount);
+    return cells;
+}
+
+// The subtotal row after a project's rows (102): the project's name and "(小计)", priced.
+Dovrak::Bench::CellRow receiptSubtotalRow(const SummaryRowOf &project)
+{
+    return receiptSumsRow(QString::fromStdString(project.records[0]->name) + QStringLiteral("(小计)"), project, true);
+}
+
+// The total row of the receipt summaries: "合计" and the sums, unpriced.
+Dovrak::Bench::CellRow receiptTotalRow(const SummaryRowOf &sums)
+{
+    return receiptSumsRow(QStringLiteral("合计"), sums, false);
+}
+
+// The total row of the sales summaries: "合计" in column 1, the quantity, the cost, the sales amount and
+// the profit, unpriced.
+Dovrak::Bench::CellRow salesTotalRow(const SummaryRowOf &sums)
+{
+    return {Dovrak::Bench::Cell(),
+            Dovrak::Bench::textCell(QStringLiteral("合计")),
+            Dovrak::Bench::Cell(),
+            Dovrak::Bench::Cell(),
+            Dovrak::Bench::Cell(),
+            shownFigure(sums.qty),
+            Dovrak::Bench::Cell(),
+            shownFigure(sums.amount),
+            Dovrak::Bench::Cell(),
+            shownFigure(sums.tax),
+            shownFigure(sums.tax - sums.amount)};
+}
 
 // The ratios to their plain readings the receipt and the sales summaries keep within.
 constexpr double ReceiptTarget = 1.3;
@@ -379,7 +427,8 @@ QList<SummariesCase> summariesCases()
          },
          {.billType = 1, .groups = {project}},
          receiptsByProjectRow,
-         ReceiptSummed,
+         receiptSubtotalRow,
+         receiptTotalRow,
          bareOf(plainGroupedSelect(1, ReceiptSums, QStringLiteral("fProjectId"), QStringLiteral("tblGC")))},
         {QStringLiteral("receipts-item"),
          QStringLiteral("receipts of the year by item (110)"),
@@ -389,7 +438,8 @@ QList<SummariesCase> summariesCases()
          },
          {.billType = 1, .groups = {}},
          receiptsByItemRow,
-         ReceiptSummed,
+         {},
+         receiptTotalRow,
          bareOf(plainGroupedSelect(1, ReceiptSums))},
         {QStringLiteral("sales-customer"),
          QStringLiteral("sales of the year by product and customer (108)"),
@@ -399,7 +449,8 @@ QList<SummariesCase> summariesCases()
          },
          {.billType = 4, .groups = {customer}, .itemFirst = true, .withTax = true},
          salesRow,
-         SalesSummed,
+         {},
+         salesTotalRow,
          bareOf(plainGroupedSelect(4, SalesSums, QStringLiteral("fcustomerid"), QStringLiteral("tblOrganization"), true))},
         {QStringLiteral("sales-product"),
          QStringLiteral("sales of the year by product (111)"),
@@ -409,7 +460,8 @@ QList<SummariesCase> summariesCases()
          },
          {.billType = 4, .groups = {}, .itemFirst = true, .withTax = true},
          salesRow,
-         SalesSummed,
+         {},
+         salesTotalRow,
          bareOf(plainGroupedSelect(4, SalesSums))},
     };
 }
@@ -422,8 +474,8 @@ bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sa
     Dovrak::Bench::printReference(
         sales ? QStringLiteral("the sales summaries") : QStringLiteral("the receipt summaries"),
         QStringLiteral("the plain reading of the same rows on the SQLite C API through prepared "
-                       "statements: the year's bills of the type once into a table found by id as the "
-                       "movement layer finds its bills, the lines "
+                       "statements: the year's bills of the type once into a table by id, with a bit for "
+                       "each id saying which count, the lines "
                        "once (%1), summed by project or customer and item in short lists by item, the "
                        "items and records named once by id and ranked by code, and the rows sorted by the "
                        "ranks in memory; the two take turns going first")
@@ -449,7 +501,8 @@ bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sa
                                      .compute = [&] { return summary.compute(db); },
                                      .plain = plain,
                                      .layout = summary.layout,
-                                     .summed = summary.summed,
+                                     .subtotal = summary.subtotal,
+                                     .total = summary.total,
                                      .bare = [&] { return summary.bare(db); }};
         if (!summariesCompare(measure, runs, alone))
             return false;

@@ -7,13 +7,23 @@
 //   - the query: runStockQuery, the grid's rows made (prices, zeros shown empty, the total row);
 //   - the browser: the query and the rows put into the browser's grid (offscreen), as 即时库存 lists them;
 //   - the same three with a filter on the item name, and the find member (sums per item).
+// Once all is timed, every cell the browser's grid shows for each query (the find member's grid for
+// it), the total row too, is set beside a plain reading of the current-stock rows on the SQLite C API:
+// the stock of each item and warehouse (of each item for the find member) added up, the groups whose
+// quantity is none left out, the names filtered, in the browser's order, each figure to the decimals
+// its column shows. Ends with 1 where a cell differs.
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/cellcomparison.h"
+#include "bench/plainreading.h"
+#include "bench/sqlitetrace.h"
 #include "timestock/core/stockquery.h"
 #include "timestock/windows/stockgrid.h"
+#include "timestock/windows/stocktable.h"
 
 #include "common/db/connection.h"
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
 #include "schema/accountset.h"
@@ -23,8 +33,14 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 using namespace Dovrak;
 using namespace Dovrak::TimeStock;
@@ -125,6 +141,178 @@ bool measureAll(const QSqlDatabase &db, const char *label, const StockQuery &que
     return true;
 }
 
+// What a query of the bench lists, as its plain reading needs it.
+struct PlainStockCase
+{
+    bool perItem = false;     // the find member: the stock of each item over every warehouse
+    bool byWarehouse = false; // the browser sorted by warehouse
+    std::string nameHas;      // only the items whose name holds this text; empty: every item
+};
+
+// One group of current-stock rows: an item in a warehouse (0 for the find member), its sums.
+struct PlainStockGroup
+{
+    sqlite3_int64 item = 0;
+    sqlite3_int64 stock = 0;
+    double qty = 0;
+    double amount = 0;
+};
+
+// A text that reads as a number equal to 0 ("0", "0.00"), which the grid shows as an empty cell.
+bool plainReadsAsZero(const std::string &text)
+{
+    const char *begin = text.c_str();
+    char *end = nullptr;
+    const double value = std::strtod(begin, &end);
+    while (end && *end == ' ')
+        ++end;
+    return end != begin && end && *end == '\0' && Dovrak::isZero(value);
+}
+
+Bench::Cell plainText(const std::string &text, bool blankZero = false)
+{
+    return blankZero && plainReadsAsZero(text) ? Bench::Cell() : Bench::textCell(std::string_view(text));
+}
+
+// Every row of `shown` beside the plain reading of the current stock laid out as the browser (or, for
+// the find member, the result window) lays it out: the groups, then the total row "合计" of their
+// quantities and amounts. True when every cell is the same.
+bool stockSameCells(sqlite3 *db, const char *what, const PlainStockCase &stockCase, const Report::TableSource &shown)
+{
+    Bench::Plain::Statement itemRows(db, Bench::Plain::ItemTextsSql);
+    Bench::Plain::Statement stockRows(db, "SELECT fitemid, fname FROM tblStock");
+    Bench::Plain::Statement rows(db, "SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock");
+    bool read = true;
+    const std::unordered_map<sqlite3_int64, Bench::Plain::ItemTexts> items = Bench::Plain::readItems(itemRows, &read);
+    const std::unordered_map<sqlite3_int64, std::string> stocks = Bench::Plain::readNames(stockRows, &read);
+    std::vector<PlainStockGroup> stock;
+    while (rows.next()) {
+        const auto item = items.find(rows.integer(0));
+        if (!stockCase.nameHas.empty() && (item == items.end() || item->second.name.find(stockCase.nameHas) == std::string::npos))
+            continue;
+        stock.push_back({rows.integer(0), stockCase.perItem ? 0 : rows.integer(1), rows.number(2), rows.number(3)});
+    }
+    if (!read || !rows.finished())
+        return Bench::Plain::failed(db, "current stock");
+
+    // The rows of each group added up; groups whose quantity is none are not listed.
+    std::sort(stock.begin(), stock.end(),
+              [](const PlainStockGroup &a, const PlainStockGroup &b) { return std::tie(a.item, a.stock) < std::tie(b.item, b.stock); });
+    std::vector<PlainStockGroup> groups;
+    for (const PlainStockGroup &row : stock) {
+        if (!groups.empty() && groups.back().item == row.item && groups.back().stock == row.stock) {
+            groups.back().qty += row.qty;
+            groups.back().amount += row.amount;
+        } else {
+            groups.push_back(row);
+        }
+    }
+    std::erase_if(groups, [](const PlainStockGroup &group) { return Dovrak::isZero(group.qty); });
+
+    static const Bench::Plain::ItemTexts noItem;
+    static const std::string noName;
+    const auto itemOf = [&](sqlite3_int64 id) -> const Bench::Plain::ItemTexts & {
+        const auto found = items.find(id);
+        return found != items.end() ? found->second : noItem;
+    };
+    const auto stockOf = [&](sqlite3_int64 id) -> const std::string & {
+        const auto found = stocks.find(id);
+        return found != stocks.end() ? found->second : noName;
+    };
+    // By item code, warehouse name and unit, then the ids; by warehouse name first when sorted so.
+    std::sort(groups.begin(), groups.end(), [&](const PlainStockGroup &a, const PlainStockGroup &b) {
+        const Bench::Plain::ItemTexts &x = itemOf(a.item);
+        const Bench::Plain::ItemTexts &y = itemOf(b.item);
+        const int byCode = Bench::Plain::compareCodes(x.code, y.code);
+        const int byStock = Bench::Plain::compareCodes(stockOf(a.stock), stockOf(b.stock));
+        const int byUnit = Bench::Plain::compareCodes(x.unit, y.unit);
+        if (stockCase.perItem)
+            return byCode != 0 ? byCode < 0 : a.item < b.item;
+        if (stockCase.byWarehouse) {
+            if (byStock != 0 || byCode != 0 || byUnit != 0)
+                return byStock != 0 ? byStock < 0 : byCode != 0 ? byCode < 0 : byUnit < 0;
+            return std::tie(a.stock, a.item) < std::tie(b.stock, b.item);
+        }
+        if (byCode != 0 || byStock != 0 || byUnit != 0)
+            return byCode != 0 ? byCode < 0 : byStock != 0 ? byStock < 0 : byUnit < 0;
+        return std::tie(a.item, a.stock) < std::tie(b.item, b.stock);
+    });
+
+    Bench::ReportComparison comparison({.what = QString::fromUtf8(what).remove(u':'), .keyColumns = 3}, shown);
+    double totalQty = 0;
+    double totalAmount = 0;
+    const int qtyColumn = stockCase.perItem ? int(RQty) : int(BQty);
+    const int amountColumn = stockCase.perItem ? int(RAmount) : int(BAmount);
+    const size_t columns = stockCase.perItem ? size_t(ResultColumnCount) : size_t(BrowserColumnCount);
+    for (const PlainStockGroup &group : groups) {
+        const Bench::Plain::ItemTexts &item = itemOf(group.item);
+        Bench::CellRow cells(columns);
+        if (stockCase.perItem) {
+            cells[RItemNumber] = plainText(item.code);
+            cells[RItemName] = plainText(item.name);
+            cells[RModel] = plainText(item.model);
+            cells[RUnit] = plainText(item.unit, true);
+            cells[RPrice] = Bench::shownPrice(group.amount, group.qty, 2);
+            cells[RMinQty] = Bench::shownFigure(item.minQty);
+            cells[RMaxQty] = Bench::shownFigure(item.maxQty);
+            cells[RItemId] = Bench::Cell(double(group.item));
+        } else {
+            cells[BStockHidden] = cells[BStock] = plainText(stockOf(group.stock));
+            cells[BItemNumber] = plainText(item.code);
+            cells[BItemName] = plainText(item.name);
+            cells[BModel] = plainText(item.model, true);
+            cells[BUnit] = plainText(item.unit, true);
+            cells[BPrice] = Bench::shownFigure(group.amount / group.qty);
+            cells[BMinQty] = Bench::shownFigure(item.minQty);
+            cells[BMaxQty] = Bench::shownFigure(item.maxQty);
+        }
+        cells[size_t(qtyColumn)] = Bench::shownFigure(group.qty);
+        cells[size_t(amountColumn)] = Bench::shownFigure(group.amount);
+        totalQty += group.qty;
+        totalAmount += group.amount;
+        comparison.expect({Report::RowKind::Data, std::move(cells)});
+    }
+    if (!groups.empty()) {
+        Bench::CellRow total(columns);
+        total[1] = Bench::textCell(QStringLiteral("合计"));
+        total[size_t(qtyColumn)] = Bench::Cell(totalQty);
+        total[size_t(amountColumn)] = Bench::Cell(totalAmount);
+        comparison.expect({Report::RowKind::Total, std::move(total)});
+    }
+    return comparison.finish();
+}
+
+// A query of the bench, its label and its plain reading's case.
+struct StockMeasure
+{
+    const char *label;
+    StockQuery query;
+    PlainStockCase plain;
+};
+
+// Every cell each query shows beside its plain reading: the browser's grid as 即时库存 fills it, the
+// find member's grid as its result window gets it. True when every cell is the same.
+bool allSameCells(const QSqlDatabase &db, const QList<StockMeasure> &measures, StockGridView &view)
+{
+    bool same = true;
+    for (const StockMeasure &measure : measures) {
+        Result<StockGrid> grid = runStockQuery(db, measure.query);
+        if (!grid) {
+            std::fprintf(stderr, "%s\n", qPrintable(grid.error()));
+            return false;
+        }
+        if (measure.query.member == Member::Find) {
+            const StockTableSource shown(std::move(*grid));
+            same = stockSameCells(Bench::sqliteHandle(db), measure.label, measure.plain, shown) && same;
+        } else {
+            view.fill(std::move(*grid));
+            const StockTableSource shown(&view.stockModel()->grid());
+            same = stockSameCells(Bench::sqliteHandle(db), measure.label, measure.plain, shown) && same;
+        }
+    }
+    return same;
+}
+
 bool run(const QString &path, int items, int warehouses)
 {
     QElapsedTimer timer;
@@ -156,8 +344,20 @@ bool run(const QString &path, int items, int warehouses)
     StockQuery filtered = all;
     filtered.condition = filterCondition({}, QStringLiteral("货品12"), {}, {});
     StockQuery find{Member::Find, {}, 0, SortOrder::ByItem, 2, 2};
-    return measureAll(*db, "browser, all stock:", all, view) && measureAll(*db, "browser, by warehouse:", byWarehouse, view)
-        && measureAll(*db, "browser, name has 货品12:", filtered, view) && measureAll(*db, "find, per item:", find, view);
+    const QList<StockMeasure> measures{{"browser, all stock:", all, PlainStockCase{false, false, {}}},
+                                       {"browser, by warehouse:", byWarehouse, PlainStockCase{false, true, {}}},
+                                       {"browser, name has 货品12:", filtered, PlainStockCase{false, false, "货品12"}},
+                                       {"find, per item:", find, PlainStockCase{true, false, {}}}};
+    for (const StockMeasure &measure : measures) {
+        if (!measureAll(*db, measure.label, measure.query, view))
+            return false;
+    }
+    // The cells once all is timed.
+    if (!allSameCells(*db, measures, view)) {
+        std::printf("the current stock shown differs from its plain reading\n");
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "bench/cellcomparison.h"
 
+#include "common/db/numbers.h"
 #include "common/report/table.h"
 #include "common/report/tablesource.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +27,7 @@ Cell figureCell(std::optional<double> figure)
     return figure ? Cell(*figure) : Cell();
 }
 
-namespace {
-
-Cell cellOfValue(const QVariant &value)
+Cell variantCell(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -37,6 +38,43 @@ Cell cellOfValue(const QVariant &value)
     return number ? Cell(figure) : textCell(value.toString());
 }
 
+Cell storedCell(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return Cell(sqlite3_column_double(statement, column));
+    default:
+        return textCell(std::string_view(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                         size_t(sqlite3_column_bytes(statement, column))));
+    }
+}
+
+Cell shownFigure(double value)
+{
+    return isZero(value) ? Cell() : Cell(value);
+}
+
+Cell shownPrice(double amount, double qty, int decimals)
+{
+    return isZero(qty) ? Cell() : shownFigure(Round(amount / qty, decimals));
+}
+
+ShownDecimals shownDecimals(const QString &format)
+{
+    if (format.isEmpty())
+        return std::nullopt;
+    const qsizetype point = format.lastIndexOf(u'.');
+    int decimals = 0;
+    for (qsizetype k = point + 1; point >= 0 && k < format.size() && (format.at(k) == u'0' || format.at(k) == u'#'); ++k)
+        ++decimals;
+    return decimals;
+}
+
+namespace {
+
 QString shownCell(const Cell &cell)
 {
     if (std::holds_alternative<double>(cell))
@@ -46,110 +84,143 @@ QString shownCell(const Cell &cell)
     return QStringLiteral("(empty)");
 }
 
-bool sameCell(const Cell &a, const Cell &b, double tolerance)
+// Half a unit of the last digit a figure of about `magnitude` shows with `decimals` (none: 15 significant
+// digits), taken a hair smaller: a difference of exactly the half, which a double holds only to its
+// last bits, still differs.
+double halfOfLastDigit(ShownDecimals decimals, double magnitude)
+{
+    const int exponent = decimals ? -*decimals : int(std::floor(std::log10(std::max(magnitude, 1e-300)))) - 14;
+    return 0.4995 * std::pow(10.0, exponent);
+}
+
+bool sameCell(const Cell &a, const Cell &b, ShownDecimals decimals)
 {
     if (std::holds_alternative<double>(a) && std::holds_alternative<double>(b)) {
         const double x = std::get<double>(a);
         const double y = std::get<double>(b);
-        return std::fabs(x - y) <= std::max(tolerance, 1e-9 * std::max(std::fabs(x), std::fabs(y)));
+        return std::fabs(x - y) < halfOfLastDigit(decimals, std::max(std::fabs(x), std::fabs(y)));
     }
     return a == b;
 }
 
-// Counts and prints the differences of one comparison.
-class Differences
+QString kindName(Report::RowKind kind)
 {
-public:
-    explicit Differences(const CellComparison &how) : m_how(how) { }
-
-    // Counts the cell; where it differs and is among the first shown, prints it with the name of its row
-    // (`rowName()`, made only then).
-    template<typename RowName> void compare(RowName &&rowName, int column, const Cell &report, const Cell &expected)
-    {
-        ++m_cells;
-        if (sameCell(report, expected, m_how.tolerance))
-            return;
-        if (++m_count <= m_how.shown)
-            std::printf("  %s differs at %s, column %d: the report %s, the reference %s\n", qPrintable(m_how.what),
-                        qPrintable(rowName()), column, qPrintable(shownCell(report)), qPrintable(shownCell(expected)));
+    switch (kind) {
+    case Report::RowKind::Subtotal:
+        return QStringLiteral("subtotal row");
+    case Report::RowKind::Total:
+        return QStringLiteral("total row");
+    case Report::RowKind::Data:
+        break;
     }
-    qint64 cells() const { return m_cells; }
-    qint64 count() const { return m_count; }
-
-private:
-    const CellComparison &m_how;
-    qint64 m_cells = 0;
-    qint64 m_count = 0;
-};
-
-// Whether expected row `r` is a subtotal row.
-bool isSubtotal(const CellComparison &how, size_t r)
-{
-    return r < how.subtotalRows.size() && how.subtotalRows[r];
+    return QStringLiteral("data row");
 }
 
-// How the lines printed name row `r` (from 0) of those compared: its kind and place, and its key cells
-// where it has them.
-QString rowName(const CellComparison &how, size_t r, const CellRow &row)
+// The column printed for a row's kind.
+constexpr int KindColumn = -1;
+
+} // namespace
+
+RowComparison::RowComparison(CellComparison how, std::vector<ShownDecimals> decimals)
+    : m_how(std::move(how)), m_decimals(std::move(decimals))
+{ }
+
+void RowComparison::compare(qint64 place, const ShownRow *checked, const ShownRow *expected)
 {
-    QString name = (isSubtotal(how, r) ? QStringLiteral("subtotal row %1") : QStringLiteral("data row %1")).arg(r + 1);
-    for (int k = 0; k < how.keyColumns && size_t(k) < row.size(); ++k)
-        name += (k == 0 ? QStringLiteral(" (") : QStringLiteral(", ")) + shownCell(row[size_t(k)]);
-    return how.keyColumns > 0 && !row.empty() ? name + u')' : name;
+    static const Cell noRow(QStringLiteral("(no such row)"));
+    static const Cell noCell(QStringLiteral("(no such cell)"));
+    const ShownRow &named = expected ? *expected : *checked;
+    const auto kindCell = [](const ShownRow *row) { return row ? Cell(kindName(row->kind)) : noRow; };
+    compareCell(place, named, KindColumn, kindCell(checked), kindCell(expected));
+    const size_t columns = std::max(checked ? checked->cells.size() : 0, expected ? expected->cells.size() : 0);
+    for (size_t c = 0; c < columns; ++c) {
+        const auto cellOf = [&](const ShownRow *row) -> const Cell & {
+            return !row ? noRow : c < row->cells.size() ? row->cells[c] : noCell;
+        };
+        compareCell(place, named, int(c), cellOf(checked), cellOf(expected));
+    }
+}
+
+void RowComparison::compareCell(qint64 place, const ShownRow &named, int column, const Cell &checked, const Cell &expected)
+{
+    ++m_cells;
+    const ShownDecimals decimals = column >= 0 && size_t(column) < m_decimals.size() ? m_decimals[size_t(column)] : std::nullopt;
+    if (sameCell(checked, expected, decimals) || ++m_differences > m_how.shown)
+        return;
+    QString row = QStringLiteral("row %1 (%2").arg(place).arg(kindName(named.kind));
+    for (int k = 0; k < m_how.keyColumns && size_t(k) < named.cells.size(); ++k)
+        row += QStringLiteral(", ") + shownCell(named.cells[size_t(k)]);
+    std::printf("  %s differs at %s), %s: the report %s, the reference %s\n", qPrintable(m_how.what), qPrintable(row),
+                column == KindColumn ? "its kind" : qPrintable(QStringLiteral("column %1").arg(column)),
+                qPrintable(shownCell(checked)), qPrintable(shownCell(expected)));
+}
+
+bool RowComparison::finish(qint64 checkedRows, qint64 expectedRows) const
+{
+    std::printf("every cell beside the reference, %s: %lld rows beside %lld, %lld cells compared, %lld differ (%s)\n",
+                qPrintable(m_how.what), checkedRows, expectedRows, m_cells, m_differences,
+                m_differences == 0 ? "the same" : "NOT the same");
+    return m_differences == 0;
+}
+
+namespace {
+
+// The decimals each column of `report` shows its figures with.
+std::vector<ShownDecimals> decimalsOf(const Report::TableSource &report)
+{
+    std::vector<ShownDecimals> decimals;
+    for (int c = 0; c < report.columnCount(); ++c)
+        decimals.push_back(shownDecimals(report.column(c).format));
+    return decimals;
 }
 
 } // namespace
 
-ReportCells cellsOf(const Report::TableSource &source, SubtotalRows subtotals)
+ReportComparison::ReportComparison(CellComparison how, const Report::TableSource &report)
+    : m_report(&report), m_rows(std::move(how), decimalsOf(report))
+{ }
+
+ShownRow ReportComparison::shownRow(int r) const
 {
-    ReportCells cells;
-    const int columns = source.columnCount();
-    for (int r = 0; r < source.rowCount(); ++r) {
-        const Report::RowKind kind = source.rowKind(r);
-        if (kind == Report::RowKind::Subtotal && subtotals == SubtotalRows::Left)
-            continue;
-        CellRow row;
-        row.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c)
-            row.push_back(cellOfValue(source.value(r, c)));
-        if (kind == Report::RowKind::Total)
-            cells.total = std::move(row);
-        else
-            cells.data.push_back(std::move(row));
-    }
-    return cells;
+    ShownRow row{m_report->rowKind(r)};
+    row.cells.reserve(size_t(m_report->columnCount()));
+    for (int c = 0; c < m_report->columnCount(); ++c)
+        row.cells.push_back(variantCell(m_report->value(r, c)));
+    return row;
 }
 
-bool compareCells(const CellComparison &how, const ReportCells &report, const std::vector<CellRow> &expected)
+void ReportComparison::expect(const ShownRow &expected)
 {
-    Differences differences(how);
-    const size_t rows = std::max(report.data.size(), expected.size());
-    static const CellRow none;
-    for (size_t r = 0; r < rows; ++r) {
-        const CellRow &shown = r < report.data.size() ? report.data[r] : none;
-        const CellRow &worked = r < expected.size() ? expected[r] : none;
-        const size_t columns = std::max(shown.size(), worked.size());
-        for (size_t c = 0; c < columns; ++c) {
-            const Cell &a = c < shown.size() ? shown[c] : Cell(QStringLiteral("(no such cell)"));
-            const Cell &b = c < worked.size() ? worked[c] : Cell(QStringLiteral("(no such cell)"));
-            differences.compare([&] { return rowName(how, r, worked.empty() ? shown : worked); }, int(c), a, b);
-        }
+    ++m_expected;
+    if (m_next < m_report->rowCount()) {
+        const ShownRow shown = shownRow(m_next);
+        ++m_next;
+        m_rows.compare(m_checkedBefore + m_next, &shown, &expected);
+    } else {
+        m_rows.compare(m_expected, nullptr, &expected);
     }
-    for (const int c : how.summed) {
-        double sum = 0;
-        for (size_t r = 0; r < expected.size(); ++r) {
-            const CellRow &row = expected[r];
-            if (!isSubtotal(how, r) && size_t(c) < row.size() && std::holds_alternative<double>(row[size_t(c)]))
-                sum += std::get<double>(row[size_t(c)]);
-        }
-        const Cell total = size_t(c) < report.total.size() ? report.total[size_t(c)] : Cell();
-        // A total that would read 0 is empty, as every such cell.
-        differences.compare([] { return QStringLiteral("the total row"); }, c, total, std::fabs(sum) < 1e-9 ? Cell() : Cell(sum));
+}
+
+void ReportComparison::finishPage()
+{
+    for (; m_next < m_report->rowCount(); ++m_next) {
+        const ShownRow shown = shownRow(m_next);
+        m_rows.compare(m_checkedBefore + m_next + 1, &shown, nullptr);
     }
-    std::printf("every cell beside the reference, %s: %zu rows beside %zu, %lld cells compared, %lld differ (%s)\n",
-                qPrintable(how.what), report.data.size(), expected.size(), differences.cells(), differences.count(),
-                differences.count() == 0 ? "the same" : "NOT the same");
-    return differences.count() == 0;
+}
+
+void ReportComparison::nextPage(const Report::TableSource &page)
+{
+    finishPage();
+    m_checkedBefore += m_report->rowCount();
+    m_report = &page;
+    m_next = 0;
+}
+
+bool ReportComparison::finish()
+{
+    finishPage();
+    return m_rows.finish(m_checkedBefore + m_report->rowCount(), m_expected);
 }
 
 } // namespace Dovrak::Bench

@@ -1,25 +1,31 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace Dovrak::Report {
 class TableSource;
-}
+enum class RowKind : std::uint8_t;
+} // namespace Dovrak::Report
 
-// How a benchmark shows that a report and its reference did the same work: every cell of the report's
-// rows set beside the reference's, the differences printed where they stand.
+// How a benchmark shows that a report and its reference did the same work: every row the report shows
+// — data, subtotal and total rows — set beside the reference's as the reference lays it out, cell by
+// cell, each figure to the decimals its column shows, the differences printed where they stand. The
+// rows are compared as the reference hands them on and the report's are read one at a time, so that
+// neither side's rows are held as cells.
 //
-//   std::vector<Bench::CellRow> expected = …;                 // the reference's rows, as the report lays them out
-//   const bool same = Bench::compareCells({.what = u"receipts by item"_s, .summed = {6, 8}},
-//                                         Bench::cellsOf(*rows), expected);
-//   return same ? 0 : 1;
+//   Bench::ReportComparison comparison({.what = u"receipts by item"_s}, *rows); // the report's rows
+//   plainReading([&](const PlainRow &row) { comparison.expect({RowKind::Data, cellsOf(row)}); });
+//   comparison.expect({RowKind::Total, totalCells});
+//   return comparison.finish() ? 0 : 1;
 namespace Dovrak::Bench {
 
 // A cell as a report shows it or a reference works it out: empty, a figure or a text.
@@ -31,46 +37,97 @@ Cell textCell(const QString &text);
 Cell textCell(std::string_view utf8);
 // A figure cell: empty where the figure is none.
 Cell figureCell(std::optional<double> figure);
+// A cell as a grid or a report holds it in a variant: empty for none (or an empty text), a text for a
+// text, a figure for any number.
+Cell variantCell(const QVariant &value);
+// A column of the row `statement` stands on, as a grid that reads it through Qt holds it: empty for
+// NULL (or an empty text), a figure for a number, a text for anything else.
+Cell storedCell(sqlite3_stmt *statement, int column);
+// A figure as the reports show it: empty where it would read 0.
+Cell shownFigure(double value);
+// A price as the reports show it: the amount over the quantity rounded half to even to `decimals`,
+// where there is a quantity; empty where there is none or it would read 0.
+Cell shownPrice(double amount, double qty, int decimals);
 
-// A report's rows as compared: every column of its data rows (and of its subtotal rows, where they are
-// taken), in the order listed, and its total row (empty where it has none).
-struct ReportCells
+// A row as a report shows it or a reference lays it out: its kind and every cell, hidden columns too.
+struct ShownRow
 {
-    std::vector<CellRow> data{};
-    CellRow total{};
+    Report::RowKind kind;
+    CellRow cells{};
 };
 
-// Whether cellsOf takes a report's subtotal rows among its data rows, or leaves them out.
-enum class SubtotalRows { Left, Taken };
+// How many decimals a column shows its figures with; none: a column without a number format, which
+// shows a figure to 15 significant digits. Two figures differ where they are half a unit of the last
+// shown digit apart or more: 0.005 for an amount shown with two decimals.
+using ShownDecimals = std::optional<int>;
 
-// The cells of `source` as it holds them (TableSource::value): a number as a figure, a text as a text,
-// an empty cell or text as empty.
-ReportCells cellsOf(const Report::TableSource &source, SubtotalRows subtotals = SubtotalRows::Left);
+// The decimals a number format shows ("#,###0.00" and "#,###.##" two, "#,###" none after the point);
+// an empty format shows a figure to 15 significant digits.
+ShownDecimals shownDecimals(const QString &format);
 
-// What compareCells compares and how.
+// What a comparison is called and how it prints its differences.
 struct CellComparison
 {
     QString what; // named in the lines printed
-    // The columns whose cell in the total row holds the sum of the data rows'.
-    std::vector<int> summed{};
-    // Figures are the same within this, or within a billionth of their size (sums of a million lines
-    // added in another order differ in their last bits).
-    double tolerance = 1e-6;
     // The differences printed at most; all are counted.
     int shown = 12;
     // How many of a row's first cells name it in the lines printed (a bill and its line, say).
     int keyColumns = 0;
-    // Where the report's subtotal rows are taken too (SubtotalRows::Taken): which of the expected rows
-    // are subtotal rows, compared as any row but not summed into the total row. Empty: none is.
-    std::vector<bool> subtotalRows{};
 };
 
-// Sets the report's data rows beside the reference's `expected` rows cell by cell, in order — figures
-// within the tolerance, texts exactly, an empty cell only beside an empty one; rows one side lacks
-// differ in every cell — and the summed columns of the total row beside the sums of the expected rows
-// that are not subtotal rows.
-// Prints each difference (row, column, both values) up to `shown`, then one line saying how many rows
-// and cells were compared and how many differ. True when none differs.
-bool compareCells(const CellComparison &how, const ReportCells &report, const std::vector<CellRow> &expected);
+// Rows set side by side as they come, cell by cell — figures to the decimals of their column, texts
+// exactly, an empty cell only beside an empty one, and the rows' kinds; a row one side lacks differs in
+// every cell. Each difference (row, column, both values) printed up to `shown`, then with finish() one
+// line of how many rows and cells were compared and how many differ.
+class RowComparison
+{
+public:
+    // `decimals`: those of each column, by its place; a column past the list shows 15 significant digits.
+    RowComparison(CellComparison how, std::vector<ShownDecimals> decimals);
+
+    // Sets `checked` (the program's row) beside `expected` (the reference's); null for a row that side
+    // lacks. `place` counts the rows from 1 in the lines printed.
+    void compare(qint64 place, const ShownRow *checked, const ShownRow *expected);
+
+    // Prints the line of what was compared, `checkedRows` beside `expectedRows`; true when none differs.
+    bool finish(qint64 checkedRows, qint64 expectedRows) const;
+
+private:
+    void compareCell(qint64 place, const ShownRow &named, int column, const Cell &checked, const Cell &expected);
+
+    CellComparison m_how;
+    std::vector<ShownDecimals> m_decimals;
+    qint64 m_cells = 0;
+    qint64 m_differences = 0;
+};
+
+// The rows of a report set beside a reference's, the report's read a row at a time in their order as the
+// reference's come, each column to the decimals its format shows.
+class ReportComparison
+{
+public:
+    ReportComparison(CellComparison how, const Report::TableSource &report);
+
+    // Sets the report's next row beside `expected`.
+    void expect(const ShownRow &expected);
+    // Goes on to `page`, the next page of the same report (the same columns, such as the stock ledger
+    // of the next item): the rows of the page before not yet met differ as rows the reference lacks.
+    void nextPage(const Report::TableSource &page);
+    // The report's rows not yet met differ as rows the reference lacks; then the line of what was
+    // compared. True when none differs.
+    bool finish();
+
+private:
+    ShownRow shownRow(int r) const;
+
+    // The rows of the page before not yet met, each as a row the reference lacks.
+    void finishPage();
+
+    const Report::TableSource *m_report;
+    RowComparison m_rows;
+    int m_next = 0;
+    qint64 m_checkedBefore = 0; // the rows of the pages before
+    qint64 m_expected = 0;
+};
 
 } // namespace Dovrak::Bench

@@ -6,27 +6,21 @@
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 namespace Dovrak::Report {
 class TableSource;
 }
 
-// How a benchmark sets the cells of a summary grouped by records and item beside its plain reading
+// How a benchmark sets the rows of a summary grouped by records and item beside its plain reading
 // (Plain::groupedSummary): the plain rows laid out as the summary lays them out while they are handed
 // on (their texts are the plain reading's, held while it runs), a subtotal row closing each group of
-// rows of one first record where the summary lists them, and every cell compared by compareCells.
+// rows of one first record where the summary lists them, and the total row of the sums of every row;
+// each row compared as it is laid out (ReportComparison).
 //
 //   const bool same = Bench::groupedSameCells({.what = u"supplier purchases"_s, .plain = plain, .layout = purchaseRow,
-//                                              .subtotal = purchaseSubtotal, .summed = {5, 7}},
+//                                              .subtotal = purchaseSubtotal, .total = purchaseTotal},
 //                                             *rows);
 namespace Dovrak::Bench {
-
-// A figure as the summaries show it: empty where it would read 0.
-Cell summaryFigure(double value);
-// A price as the summaries show it: the amount over the quantity rounded half to even to `decimals`,
-// where there is a quantity; empty where there is none or it would read 0.
-Cell summaryPrice(double amount, double qty, int decimals);
 
 // A grouped plain reading: its figures, and its rows handed to the function given where one is.
 using GroupedReading = std::function<bool(Plain::RowFigures *, const std::function<void(const Plain::GroupedSummaryRow &)> &)>;
@@ -35,24 +29,24 @@ using GroupedReading = std::function<bool(Plain::RowFigures *, const std::functi
 // shows them, the row listed before it beside it (null for the first; some texts show once a group).
 using GroupedRowLayout = std::function<CellRow(const Plain::GroupedSummaryRow &row, const Plain::GroupedSummaryRow *previous)>;
 
-// How a summary lays out the subtotal row closing a group: its cells, every column, given the group's
-// record (records[0]; no item) and the sums of the group's rows.
-using GroupedSubtotalLayout = std::function<CellRow(const Plain::GroupedSummaryRow &group)>;
+// How a summary lays out a row of sums — the subtotal closing a group, or the total row — its cells,
+// every column, given the sums of the rows it adds up and, for a subtotal, the group's record
+// (records[0]; null for the total row; no item).
+using GroupedSumsLayout = std::function<CellRow(const Plain::GroupedSummaryRow &sums)>;
 
 struct GroupedCells
 {
     QString what; // named in the lines printed
     GroupedReading plain;
     GroupedRowLayout layout;
-    // Where the summary lists a subtotal row after each group, how it lays it out; none: its subtotal
-    // rows are not compared.
-    GroupedSubtotalLayout subtotal{};
-    // The columns whose cell in the total row holds the sum of the data rows'.
-    std::vector<int> summed{};
+    // Where the summary lists a subtotal row after each group, how it lays it out; none: it lists none.
+    GroupedSumsLayout subtotal{};
+    // How the summary lays out its total row, which follows the rows when there is any.
+    GroupedSumsLayout total{};
 };
 
-// The cells of `report` beside the rows of `how.plain` laid out as the report lays them out: every
-// difference printed with its row, column and both values, then the line of compareCells. True when
+// Every row of `report` beside the rows of `how.plain` laid out as the report lays them out: every
+// difference printed with its row, column and both values, then the line of the comparison. True when
 // none differs; false as well where the plain reading fails.
 bool groupedSameCells(const GroupedCells &how, const Report::TableSource &report);
 

@@ -1,10 +1,9 @@
 #include "bench/plaingroupsums.h"
 
-#include "common/stock/idplaces.h"
-
-#include <QtGlobal>
-
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <unordered_map>
 #include <utility>
 
@@ -15,26 +14,41 @@ namespace {
 // A bill's records as the lines are grouped by them; both 0 where the summary has fewer.
 using GroupIds = std::pair<sqlite3_int64, sqlite3_int64>;
 
-// The counted bills: their places found by id as the movement layer finds them (a bit for each id and
-// a count for every 64 ids, so that a line of a bill that does not count is passed over with a look
-// into a table that stays in the processor's nearest cache), and their records by place.
-struct GroupedBills
+// The counted bills by id: a bit for each id saying whether the bill counts, so that a line of a bill
+// that does not count is passed over with a look into a table that stays in the processor's nearest
+// cache, and the records of those that count in a table by id.
+class GroupedBills
 {
-    Stock::IdPlaces places;
-    std::vector<GroupIds> records;
-
-    // The bills as read, `ids` beside `read`, put in the order of their ids.
-    void place(std::vector<qint64> ids, std::vector<GroupIds> read)
+public:
+    void add(sqlite3_int64 id, GroupIds records)
     {
-        records = std::move(read);
-        Stock::putInPlaces(records, places.assign(std::move(ids)));
+        if (id < 0)
+            return;
+        const size_t word = size_t(id) / 64;
+        if (word >= m_counted.size())
+            m_counted.resize(word + 1 + word / 4);
+        m_counted[word] |= std::uint64_t(1) << (size_t(id) % 64);
+        m_records.at(id) = records;
+        m_ids.push_back(id);
     }
     // The records of bill `id`, or null when it does not count.
     const GroupIds *find(sqlite3_int64 id) const
     {
-        const qint64 at = places.find(id);
-        return at >= 0 ? &records[size_t(at)] : nullptr;
+        if (id < 0 || size_t(id) / 64 >= m_counted.size() || !(m_counted[size_t(id) / 64] >> (size_t(id) % 64) & 1))
+            return nullptr;
+        return &m_records[id];
     }
+    // The ids of the counted bills, ascending.
+    const std::vector<sqlite3_int64> &ids()
+    {
+        std::sort(m_ids.begin(), m_ids.end());
+        return m_ids;
+    }
+
+private:
+    std::vector<std::uint64_t> m_counted;
+    TableById<GroupIds> m_records;
+    std::vector<sqlite3_int64> m_ids;
 };
 
 struct GroupedSums
@@ -82,17 +96,27 @@ bool sumLinesByItem(sqlite3 *db, const GroupedBills &bills, GroupedItemSums &sum
 }
 
 // Sums the lines of the counted bills with their sales amounts, which the covering item index does not
-// hold: the lines of those bills alone, through the index by bill.
-bool sumLinesByBill(sqlite3 *db, const GroupedBills &bills, GroupedItemSums &sums)
+// hold: the lines of those bills alone, through the index by bill. Every line read belongs to a bill
+// read; one that does not fails the reading.
+bool sumLinesByBill(sqlite3 *db, GroupedBills &bills, GroupedItemSums &sums)
 {
     Statement lines(db,
                     "SELECT fitemid, finterid, fqty, famount, famountTax FROM icstockbillentry WHERE finterid BETWEEN ? AND ?");
-    return forEachLineOfBills(lines, bills.places.ids(), [&](const Statement &line) {
-        GroupedSums &sum = sums.at(line.integer(0)).at(*bills.find(line.integer(1)));
+    bool everyBillRead = true;
+    const bool read = forEachLineOfBills(lines, bills.ids(), [&](const Statement &line) {
+        const GroupIds *bill = bills.find(line.integer(1));
+        if (!bill) {
+            everyBillRead = false;
+            return;
+        }
+        GroupedSums &sum = sums.at(line.integer(0)).at(*bill);
         sum.qty += line.number(2);
         sum.amount += line.number(3);
         sum.tax += line.number(4);
     });
+    if (!everyBillRead)
+        std::fprintf(stderr, "a line read by its bill's id belongs to no bill read\n");
+    return read && everyBillRead;
 }
 
 } // namespace
@@ -115,17 +139,10 @@ bool groupedSummary(sqlite3 *db, const GroupedSummary &summary, std::string_view
         return failed(db, "grouped summary names");
 
     GroupedBills bills;
-    {
-        std::vector<qint64> billIds;
-        std::vector<GroupIds> records;
-        while (billRows.next()) {
-            billIds.push_back(billRows.integer(0));
-            records.emplace_back(billRows.integer(1), billRows.integer(2));
-        }
-        if (!billRows.finished())
-            return failed(db, "grouped summary bills");
-        bills.place(std::move(billIds), std::move(records));
-    }
+    while (billRows.next())
+        bills.add(billRows.integer(0), {billRows.integer(1), billRows.integer(2)});
+    if (!billRows.finished())
+        return failed(db, "grouped summary bills");
     TableById<WarehouseSums<GroupedSums, GroupIds>> sums; // by item
     const bool linesRead = summary.withTax ? sumLinesByBill(db, bills, sums) : sumLinesByItem(db, bills, sums);
     if (!linesRead)

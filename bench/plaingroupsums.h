@@ -10,8 +10,8 @@
 
 // The fastest plain way to a summary of one bill type's lines over dates, grouped by up to two of the
 // bill's records (supplier, project, department, customer) and the item, on the SQLite C API: the
-// counted bills of the dates read once, their places kept in a table by id and their records by place,
-// the lines read once (through the covering item index, or those of the bills alone through the index
+// counted bills of the dates read once, a bit for each id saying which count and their records in a
+// table by id, the lines read once (through the covering item index, or those of the bills alone through the index
 // by bill where a summed column is not in the covering one), each item's few groups summed in a short
 // list, the records and items named once by id and ranked by code, and the rows sorted by the ranks in
 // memory (by item first: the items in the order of their ranks, each item's rows among themselves).

@@ -22,11 +22,18 @@ inline sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 namespace Detail {
 
-inline int appendTracedStatement(unsigned type, void *context, void *statement, void *)
+// SQLite also traces what runs inside a statement: a trigger, traced with a comment ("-- name") in
+// place of the statement's text, and a statement started by another (the one a table-valued pragma such
+// as pragma_table_info runs), traced with its text behind "-- ". Only the statements the procedure
+// started are kept, those traced with their own text: each starts the rest again when it is run.
+inline int appendTracedStatement(unsigned type, void *context, void *statement, void *text)
 {
     if (type != SQLITE_TRACE_STMT)
         return 0;
-    char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(statement));
+    auto *prepared = static_cast<sqlite3_stmt *>(statement);
+    if (qstrcmp(static_cast<const char *>(text), sqlite3_sql(prepared)) != 0)
+        return 0;
+    char *sql = sqlite3_expanded_sql(prepared);
     if (sql) {
         static_cast<QStringList *>(context)->append(QString::fromUtf8(sql));
         sqlite3_free(sql);
@@ -36,8 +43,9 @@ inline int appendTracedStatement(unsigned type, void *context, void *statement, 
 
 } // namespace Detail
 
-// From now on every statement SQLite starts on `handle` is appended to `statements`, its values
-// written in, until stopStatementTrace: what a procedure ran, to be run again bare.
+// From now on every statement started on `handle` (not those run inside one) is appended to
+// `statements`, its values written in, until stopStatementTrace: what a procedure ran, to be run again
+// bare.
 inline void startStatementTrace(sqlite3 *handle, QStringList *statements)
 {
     sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, Detail::appendTracedStatement, statements);

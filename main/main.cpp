@@ -5,6 +5,7 @@
 #include "main/windows/period/periodwindows.h"
 
 #include "common/db/workfile.h"
+#include "common/platform/processstate.h"
 #include "common/platform/singleinstance.h"
 #include "common/ui/busywaitsigns.h"
 #include "common/ui/messagebox.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char **argv)
 {
+    Dovrak::setUpProgramProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dovrak"));
     // Qt's own buttons and dialogs (确定, 取消, the file dialog, dates) in Chinese.

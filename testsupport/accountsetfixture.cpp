@@ -43,6 +43,11 @@ void AccountSetTest::SetUp()
 
 void AccountSetTest::TearDown()
 {
+    closeDatabase();
+}
+
+void AccountSetTest::closeDatabase()
+{
     m_db = QSqlDatabase();
     Db::closeConnection(ConnectionName);
 }
@@ -93,6 +98,13 @@ QString queryText(const QString &path, const QString &sql, const QVariantList &v
         EXPECT_TRUE(value.ok()) << qPrintable(sql + u": " + value.error());
         text = value.ok() ? value->toString() : QString();
     });
+    return text;
+}
+
+QString rowsTextIn(const QString &path, const QString &sql, const QVariantList &values, const StoredTextJoin &join)
+{
+    QString text;
+    onFile(path, [&](const QSqlDatabase &db) { text = rowsText(db, sql, values, join); });
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "testsupport/storedtext.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -43,6 +44,8 @@ protected:
     void exec(const QString &sql, const QVariantList &values = {}) const;
     // The first column of the first row of a query that must succeed.
     QVariant value(const QString &sql, const QVariantList &values = {}) const;
+    // Closes m_db for the rest of the test: for another program that must be alone on the file.
+    void closeDatabase();
 
     inline static const QString ConnectionName = QStringLiteral("account-set-test");
     QString m_path;
@@ -60,6 +63,9 @@ void run(const QString &path, const QString &sql, const QVariantList &values = {
 
 // The first column of the first row, as text.
 QString queryText(const QString &path, const QString &sql, const QVariantList &values = {});
+
+// Every row of the query, as rowsText (storedtext.h) writes them.
+QString rowsTextIn(const QString &path, const QString &sql, const QVariantList &values = {}, const StoredTextJoin &join = {});
 
 // Adds a normal user with a password (stored as the login expects it) and grants it `rights`.
 int addUser(const QString &path, const QString &name, const QString &password, const QStringList &rights);

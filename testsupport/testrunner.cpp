@@ -4,6 +4,7 @@
 
 #include "common/db/busywait.h"
 #include "common/platform/clock.h"
+#include "common/platform/processstate.h"
 #include "common/platform/settingsstore.h"
 #include "common/session/session.h"
 
@@ -58,6 +59,8 @@ void failOnWhatTheWaitRefused(QtMsgType type, const QMessageLogContext &context,
 
 void prepareProcess()
 {
+    // The tests run in the process state of the program.
+    setUpProgramProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Lives as long as the process: the settings of the run stay out of the user's own.

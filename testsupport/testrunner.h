@@ -6,7 +6,8 @@
 // prepare the process the same way and then run every test with runAllTests.
 namespace Dovrak::Testing {
 
-// Sets the offscreen platform and a private settings folder before the application object exists.
+// Sets the process up as the program's main does (processstate.h), and the offscreen platform and a
+// private settings folder, before the application object exists.
 void prepareProcess();
 
 // Installs the message recorder and the per-test environment (testenvironment.h), runs the tests.

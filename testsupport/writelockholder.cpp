@@ -1,6 +1,7 @@
 #include "testsupport/writelockholder.h"
 
 #include "common/platform/databaseerrors.h"
+#include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
 
 #include <QCoreApplication>
@@ -19,9 +20,10 @@ bool isDatabaseText(const QString &text)
 
 } // namespace
 
-WriteLockHolder::WriteLockHolder(const QString &accountSetPath)
+WriteLockHolder::WriteLockHolder(const QString &accountSetPath, HeldLock lock)
 {
-    m_holding = m_process.start(QStringLiteral(DOVRAK_WRITE_LOCK_HOLDER), {accountSetPath}) == u"ready";
+    const QString what = lock == HeldLock::WholeSet ? QStringLiteral("whole-set") : QStringLiteral("write");
+    m_holding = m_process.start(QStringLiteral(DOVRAK_WRITE_LOCK_HOLDER), {accountSetPath, what}) == u"ready";
 }
 
 void expectBusyThenDone(const QString &path, const WriteCommand &command, const std::function<QString()> &written)
@@ -46,6 +48,33 @@ void expectBusyThenDone(const QString &path, const WriteCommand &command, const 
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.lastText(), command.done);
     EXPECT_NE(written(), before);
+}
+
+void expectBusyNotMissing(const QString &path, const SetOpening &opening)
+{
+    MessageRecorder &recorder = messages();
+    const auto open = [&] {
+        recorder.clear();
+        opening.open();
+        QCoreApplication::processEvents();
+    };
+    opening.prepare(path + QStringLiteral(".missing"));
+    open();
+    EXPECT_EQ(recorder.lastText(), opening.missing) << "a set that is not there";
+    opening.prepare(path);
+    {
+        const WriteLockHolder other(path, HeldLock::WholeSet);
+        ASSERT_TRUE(other.isHolding());
+        open();
+        ASSERT_FALSE(recorder.messages().isEmpty()) << "a set held by another program";
+        EXPECT_EQ(recorder.lastText(), MsgDatabaseBusy);
+        EXPECT_TRUE(recorder.messages().last().details.contains(QStringLiteral("locked")))
+            << qPrintable(recorder.messages().last().details);
+        EXPECT_FALSE(recorder.contains(opening.missing));
+    }
+    opening.prepare(path);
+    open();
+    EXPECT_TRUE(recorder.messages().isEmpty()) << qPrintable(recorder.lastText());
 }
 
 } // namespace Dovrak::Testing

@@ -8,17 +8,27 @@
 
 namespace Dovrak::Testing {
 
-// Another program that holds the write lock of an account set, as a cost run holds it for its whole
-// length: a write transaction begun (BEGIN IMMEDIATE) and not committed. While it lives, every write
-// of this process waits for the lock and then fails as busy (Db::setBusyTimeout says how long it
-// waits); reads go on. It rolls back when it ends.
+// What another program holds of an account set.
+enum class HeldLock {
+    // The write lock, as a cost run holds it for its whole length: a write transaction begun (BEGIN
+    // IMMEDIATE) and not committed. Every write of this process waits for it and then fails as busy;
+    // reads go on.
+    Write,
+    // The whole set, as a program that keeps it to itself does (exclusive locking mode, BEGIN
+    // EXCLUSIVE and a write): every opening and read of this process waits for it and then fails as
+    // busy.
+    WholeSet,
+};
+
+// Another program that holds an account set (Db::setBusyTimeout says how long this process waits
+// for it). It rolls back when it ends.
 //
 //     WriteLockHolder other(m_path);
 //     ASSERT_TRUE(other.isHolding());
 class WriteLockHolder
 {
 public:
-    explicit WriteLockHolder(const QString &accountSetPath);
+    explicit WriteLockHolder(const QString &accountSetPath, HeldLock lock = HeldLock::Write);
 
     bool isHolding() const { return m_holding; }
 
@@ -43,5 +53,21 @@ struct WriteCommand
 // had (`kept`). Then, the other program done, runs it again: it must go through (its message, and a
 // change in `written`).
 void expectBusyThenDone(const QString &path, const WriteCommand &command, const std::function<QString()> &written);
+
+// What a window does that opens an account set, for expectBusyNotMissing.
+struct SetOpening
+{
+    std::function<void(const QString &path)> prepare; // the window as the user has it, on the set at `path`
+    std::function<void()> open;                       // what opens the set
+    QString missing;                                  // what the window says of a set that is not there
+};
+
+// A set that another program keeps to itself is not a lost one. Prepares and opens `opening` on a
+// path where no file is: the last message must be `missing`. Prepares it on `path`, then another
+// program takes the whole set and it opens: the last message must say that the set is busy
+// (MsgDatabaseBusy) with the database's cause as details, and none may be `missing`. Then, the other
+// program done, prepared and opened again: no message at all. No connection of this process may be
+// open on the set meanwhile (SQLite gives no program the whole set beside an open one).
+void expectBusyNotMissing(const QString &path, const SetOpening &opening);
 
 } // namespace Dovrak::Testing

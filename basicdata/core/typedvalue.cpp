@@ -24,7 +24,7 @@ Result<QVariant> storedNumber(const QString &caption, const QString &typed, cons
         return Result<QVariant>::refused(caption + numberOutOfRangeMessage(typed.trimmed()));
     if (bounds.applies() && (*number < bounds.minimum || *number > bounds.maximum)) {
         return Result<QVariant>::refused(QStringLiteral("%1的值必须在%2和%3之间!")
-                                             .arg(caption, QString::number(bounds.minimum), QString::number(bounds.maximum)));
+                                             .arg(caption, decimalText(bounds.minimum), decimalText(bounds.maximum)));
     }
     return QVariant(*number);
 }

@@ -3,6 +3,7 @@
 #include "basicdata/core/shortnumber.h"
 
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
 #include "common/ui/sheet.h"
 
 #include <QHeaderView>
@@ -158,7 +159,7 @@ QString RecordEntryGrid::valueText(int row) const
     if (value.typeId() == QMetaType::QDate)
         return Db::isoDate(value.toDate());
     if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
+        return decimalText(value.toDouble());
     return value.isNull() ? QString() : value.toString();
 }
 

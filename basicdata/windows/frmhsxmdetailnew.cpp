@@ -2,6 +2,7 @@
 
 #include "basicdata/windows/frmhsxm.h"
 
+#include "common/db/numbers.h"
 #include "common/platform/messages.h"
 #include "common/ui/sheet.h"
 #include "common/ui/windowbars.h"
@@ -140,7 +141,7 @@ NewFieldInput frmHSXMDetailNew::input() const
     input.typeCode = model->text(TypeRow, CodeColumn);
     const auto number = [model](int row) {
         const QVariant value = model->value(row, ValueColumn);
-        return value.isValid() && !value.isNull() ? QString::number(value.toDouble(), 'g', 15) : QString();
+        return value.isValid() && !value.isNull() ? decimalText(value.toDouble()) : QString();
     };
     input.decimals = number(DecimalsRow);
     input.maximum = number(MaximumRow);

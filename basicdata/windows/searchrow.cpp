@@ -1,6 +1,7 @@
 #include "basicdata/windows/searchrow.h"
 
 #include "common/db/dates.h"
+#include "common/db/numbers.h"
 #include "common/platform/clock.h"
 #include "common/ui/conditiongrid.h"
 #include "common/ui/sheet.h"
@@ -121,7 +122,7 @@ SearchRow SearchRowEditor::row() const
     if (value.typeId() == QMetaType::QDate)
         valueText = Db::isoDate(value.toDate());
     else if (value.typeId() == QMetaType::Double)
-        valueText = QString::number(value.toDouble(), 'g', 15);
+        valueText = decimalText(value.toDouble());
     return SearchRow{model->text(0, ColTitle),      model->text(0, ColFieldName),  model->text(0, ColKind),
                      model->text(0, ColComparison), model->text(0, ColOperator),   valueText,
                      model->text(0, ColClassId),    model->text(0, ColNumberName), model->text(0, ColClassKind)};

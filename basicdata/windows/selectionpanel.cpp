@@ -29,7 +29,8 @@ ItemSelectionPanel::ItemSelectionPanel(CallContext call, QString className, QWid
         {QStringLiteral("规格型号"), CellType::text(), true, false},
         {QStringLiteral("计量单位"), CellType::text(), true, false},
         {QStringLiteral("库存数"), CellType::number(session().intZeroNumber), true, false},
-        {QStringLiteral("数量"), CellType::number(session().intZeroNumber), false, false},
+        // What a bill's line takes as its quantity: no figure below zero.
+        {QStringLiteral("数量"), CellType::number(session().intZeroNumber, 0), false, false},
     };
     m_fps1->setColumns(columns);
     m_fps1->setColumnWidth(Name, 200);

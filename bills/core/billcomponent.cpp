@@ -33,11 +33,8 @@ void BillComponent::initialise()
         return;
     // A window of the component may be working on the connection: it stays open for it.
     const bool wasOpen = isOpen();
-    const Status opened = openDB();
-    if (!opened) {
-        error(Db::MsgCannotOpen, opened.error());
+    if (!showIfFailed(openDB()))
         return;
-    }
     const Result<QVariant> name = Db::scalar(
         database(), QStringLiteral("SELECT fNewBillName FROM tblMaxBillNo WHERE ftypeid = ?"), {m_kind->type});
     if (!name)
@@ -53,10 +50,10 @@ Status BillComponent::openDB()
     if (isOpen())
         return {};
     if (m_settings.connectionString.isEmpty())
-        return Status::failure(Db::MsgCannotOpen);
+        return Db::openProblem(QString());
     const Result<QSqlDatabase> db = Db::openAccountSet(m_settings.connectionString, m_connectionName);
     if (!db)
-        return Status::failure(db.error());
+        return Db::openProblem(db.error());
     return {};
 }
 

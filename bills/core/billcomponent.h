@@ -41,7 +41,8 @@ public:
     const QString &billName() const { return m_billName; }
 
     // The component's one connection (openDB, closeDB): openDB on an open connection changes
-    // nothing and closeDB closes it whoever opened it. The engine belongs to the open connection
+    // nothing, one that cannot be opened fails as Db::openProblem words it (busy or not there), and
+    // closeDB closes it whoever opened it. The engine belongs to the open connection
     // and lives until closeDB.
     Status openDB();
     void closeDB();

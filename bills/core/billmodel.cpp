@@ -183,16 +183,19 @@ void BillModel::copyRow(int row)
 
 void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pricing)
 {
+    // The item the line held: a visit to a cell left as it was changes none of the line's figures.
+    const int itemColumn = m_layout.roleColumn(Role::ItemCode);
+    const bool newItem = itemColumn <= 0 || cell(row, itemColumn).id != item.id || m_rows.at(row).itemUnpriced;
     setItem(row, item);
+    m_rows[row].itemUnpriced = false;
     const int price = m_layout.roleColumn(Role::Price);
-    if (price <= 0)
+    if (!newItem || price <= 0)
         return;
-    if (kind().pricesAtBookCost) {
-        m_rows[row].cells[price - 1] = BillCell{numberText(item.bookCost), {}, {}};
-        return;
-    }
-    if (const std::optional<double> value = pricing.enteredItem(item, cell(row, price).text))
+    const std::optional<double> value =
+        kind().pricesAtBookCost ? std::optional<double>(item.bookCost) : pricing.enteredItem(item, cell(row, price).text);
+    if (value)
         m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
+    amountFromPrice(row);
 }
 
 void BillModel::setItemInput(int row, const ItemInput &input, const ItemPricing &pricing)
@@ -202,14 +205,34 @@ void BillModel::setItemInput(int row, const ItemInput &input, const ItemPricing 
     if (qty > 0)
         m_rows[row].cells[qty - 1] = BillCell{numberText(input.qty), {}, {}};
     // A kind priced at book cost prices the lines handed over too, so that they can be saved as
-    // they come; a receipt under gFPrice1 takes the purchase price.
+    // they come; a receipt under gFPrice1 takes the purchase price. Any other line is priced when
+    // its item cell is left.
     const int price = m_layout.roleColumn(Role::Price);
-    if (price <= 0)
-        return;
-    if (kind().pricesAtBookCost)
-        m_rows[row].cells[price - 1] = BillCell{numberText(input.item.bookCost), {}, {}};
-    else if (const std::optional<double> value = pricing.importedItem(input.item.inPrice))
+    std::optional<double> value;
+    if (price > 0)
+        value = kind().pricesAtBookCost ? std::optional<double>(input.item.bookCost) : pricing.importedItem(input.item.inPrice);
+    if (value)
         m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
+    m_rows[row].itemUnpriced = !value;
+    amountFromPrice(row);
+}
+
+void BillModel::amountFromPrice(int row)
+{
+    const int qty = m_layout.roleColumn(Role::Qty);
+    const int price = m_layout.roleColumn(Role::Price);
+    const int amount = m_layout.roleColumn(Role::Amount);
+    if (qty <= 0 || price <= 0 || amount <= 0)
+        return;
+    // A line without price and amount keeps both empty: it is stored as 0 × 0 = 0 all the same.
+    if (cell(row, price).text.trimmed().isEmpty() && cell(row, amount).text.trimmed().isEmpty())
+        return;
+    const Result<double> q = changeToFloat(cell(row, qty).text);
+    const Result<double> p = changeToFloat(cell(row, price).text);
+    if (!q || !p)
+        return;
+    // Rounded to the amount's decimals, as the amount column's formula rounds it.
+    m_rows[row].cells[amount - 1].text = numberText(Round(*q * *p, m_layout.column(amount).decimals));
 }
 
 void BillModel::clearCode(int row, int column)
@@ -582,7 +605,8 @@ Result<BillDraft> BillModel::makeDraft() const
                 if (!number)
                     return numberCellRefused(column, row, c, value.text);
                 if (column.nonNegative && *number < 0)
-                    return cellRefused(BillRefusal::InvalidCell, invalidNumberMessage(row + 1, c), row, c);
+                    return cellRefused(BillRefusal::InvalidCell,
+                                       cellRefusalMessage(row + 1, column.caption, belowBoundMessage(QStringLiteral("0"))), row, c);
                 double stored = isPercent(column) ? *number / 100 : *number;
                 if (m_red && column.red)
                     stored = -stored;

@@ -108,14 +108,18 @@ public:
     // Fills a row from an item found by its code: the item cell (code, id), name, model, unit and
     // the item's own fields (roles 1000 to 1007). Prices are the kind's and the window's to set.
     void setItem(int row, const CodeRecord &item);
-    // An item typed into the item cell and found: setItem, and the price that `pricing` gives an
-    // empty or 0 price cell (the book cost unless the kind prices otherwise; a price typed, pulled in
-    // or loaded stays), or always the book cost for a kind that prices at book cost.
+    // An item typed into the item cell and found: setItem, and, only when the item is new to the
+    // line (another item than the cell held, or one the item picker handed over unpriced), the
+    // price that `pricing` gives an empty or 0 price cell (the book cost unless the kind prices
+    // otherwise; a price typed, pulled in or loaded stays), or always the book cost for a kind that
+    // prices at book cost; the amount then follows the price. The line's item typed again, or its
+    // cell merely left, changes none of its figures.
     void takeItem(int row, const CodeRecord &item, const ItemPricing &pricing = {});
     // An item handed over by the item picker: the item cell, name, model, unit, the item's own
     // fields and the quantity gathered; the price only for a kind that prices at book cost (the
-    // item's book cost) or where `pricing` sets one (receipts under gFPrice1), the other cells stay
-    // as they are.
+    // item's book cost) or where `pricing` sets one (receipts under gFPrice1), else the line is
+    // priced when its item cell is left (takeItem). The amount follows quantity and price; the
+    // other cells stay as they are.
     void setItemInput(int row, const ItemInput &input, const ItemPricing &pricing = {});
     // A look-up cell emptied by the user: its text, code and id go, and for the item cell also the
     // item's name, model and unit (quantities, prices and amounts stay).
@@ -192,8 +196,13 @@ private:
     {
         int entryId = 0;
         QList<BillCell> cells;
+        // The item picker put the item in without a price: leaving its item cell prices it.
+        bool itemUnpriced = false;
     };
     Row emptyRow() const;
+    // The amount follows a price or quantity set here: quantity × price to the amount's decimals,
+    // as the amount column's formula works it out.
+    void amountFromPrice(int row);
 
     BillLayout m_layout;
     QString m_billNo;

@@ -1,6 +1,5 @@
 #include "bills/windows/billwindowsupport.h"
 
-#include "common/db/connection.h"
 #include "common/platform/messages.h"
 
 namespace Dovrak::Bills {
@@ -11,11 +10,8 @@ ComponentConnection::ComponentConnection(BillComponent &component) : m_component
         m_ok = true;
         return;
     }
-    const Status opened = m_component.openDB();
-    m_ok = opened.ok();
+    m_ok = showIfFailed(m_component.openDB());
     m_opened = m_ok;
-    if (!m_ok)
-        error(Db::MsgCannotOpen, opened.error());
 }
 
 ComponentConnection::~ComponentConnection()

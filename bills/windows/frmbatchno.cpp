@@ -1,7 +1,6 @@
 #include "bills/windows/frmbatchno.h"
 
 #include "bills/core/billcomponent.h"
-#include "common/db/connection.h"
 #include "common/platform/messages.h"
 #include "common/ui/listgrid.h"
 
@@ -53,11 +52,8 @@ bool frmBatchno::getBatchNoInfo()
     m_rows.clear();
     m_vsf1->listModel()->clearRows();
     const bool wasOpen = m_component.isOpen();
-    const Status opened = m_component.openDB();
-    if (!opened) {
-        error(Db::MsgCannotOpen, opened.error());
+    if (!showIfFailed(m_component.openDB()))
         return false;
-    }
     const Result<QList<BatchRow>> read = Bills::getBatchNoInfo(m_component.database(), m_itemId);
     if (!wasOpen)
         m_component.closeDB();

@@ -13,12 +13,12 @@
 #include "common/platform/settingsstore.h"
 #include "common/print/report.h"
 #include "common/ui/cellwidths.h"
+#include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 #include "common/ui/sheetfigurewidths.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>

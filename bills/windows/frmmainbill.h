@@ -16,7 +16,6 @@
 #include <memory>
 
 class QAction;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -24,6 +23,7 @@ class QStatusBar;
 class QToolBar;
 
 namespace Dovrak {
+class DateBox;
 class Sheet;
 class SheetFigureWidths;
 struct CellMove;
@@ -224,7 +224,7 @@ private:
     QLabel *m_label4 = nullptr;
     QLineEdit *m_txtBillNo = nullptr;
     QLabel *m_label3 = nullptr;
-    QDateEdit *m_thdate = nullptr;
+    DateBox *m_thdate = nullptr;
     QLabel *m_imgCheck = nullptr;
     QLabel *m_imgCancel = nullptr;
     QLabel *m_imgRed = nullptr;

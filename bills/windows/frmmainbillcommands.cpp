@@ -9,6 +9,7 @@
 #include "bills/windows/lookupwidgets.h"
 #include "common/db/numbers.h"
 #include "common/platform/messages.h"
+#include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 #include "common/ui/waitcursor.h"
 
@@ -56,9 +57,12 @@ void frmMainBill::MenuCopy_Click()
         copyInfo();
 }
 
-// A code typed into the header combo being worked on is checked before the bill is saved.
+// A date typed into the date box, or a code into the header combo, being worked on is checked before
+// the bill is saved.
 bool frmMainBill::checkFocusedHeaderField()
 {
+    if (m_thdate->hasFocus() && !m_thdate->take())
+        return false;
     for (int i = 1; i < int(m_td.size()); ++i) {
         if (m_td.at(i)->hasFocus() && m_td.at(i)->needsCheck())
             return td_Validate(i);

@@ -10,12 +10,12 @@
 #include "common/platform/clock.h"
 #include "common/platform/messages.h"
 #include "common/session/session.h"
+#include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 #include "common/ui/waitcursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -147,7 +147,7 @@ void frmMainBillFind::buildWindow()
     simple->addWidget(new QLabel(QStringLiteral("日   期："), m_frame1), 0, 0);
     auto *dates = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
-        m_dtp[i] = new QDateEdit(m_frame1);
+        m_dtp[i] = new DateBox(m_frame1);
         m_dtp[i]->setObjectName(indexedName("dtp", i));
         m_dtp[i]->setCalendarPopup(true);
         m_dtp[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -7,13 +7,13 @@
 #include "bills/windows/lookupwidgets.h"
 #include "common/billlayout/billlayoutwidgets.h"
 #include "common/platform/messages.h"
+#include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 #include "common/ui/sheetfigurewidths.h"
 #include "common/ui/twips.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

@@ -7,7 +7,6 @@
 #include "bills/core/codesearch.h"
 #include "bills/windows/frmbatchno.h"
 #include "bills/windows/lookupwidgets.h"
-#include "common/db/numbers.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/messages.h"
 #include "common/session/session.h"
@@ -182,18 +181,9 @@ void frmMainBill::addItemToBill()
             insertGridRow(row);
         else if (row >= m_model->rowCount())
             setGridRowCount(row + 1);
+        // The amount follows the quantity handed over, as it follows a typed one.
         m_model->setItemInput(row, handed->at(n), itemPricing());
         showRow(row);
-        // The amount (quantity × price) follows the quantity handed over, as it follows a typed
-        // one; the row showed the amount of its former quantity.
-        const int qty = roleColumn(Role::Qty);
-        const int price = roleColumn(Role::Price);
-        const int amount = roleColumn(Role::Amount);
-        SheetModel *sheet = m_fps1->sheetModel();
-        // Rounded to the amount's decimals, as the amount formula rounds it.
-        if (qty > 0 && price > 0 && amount > 0 && !sheet->text(row, price).trimmed().isEmpty())
-            sheet->setValue(row, amount,
-                            Round(sheet->number(row, qty) * sheet->number(row, price), sheet->cellType(row, amount).decimals));
     }
     markChanged();
     const int after = first + int(handed->size());

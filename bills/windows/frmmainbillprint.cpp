@@ -30,8 +30,8 @@ Print::Report *frmMainBill::initReport()
 {
     m_report.reset();
     const bool wasOpen = m_component.isOpen();
-    if (!m_component.openDB()) {
-        warning(Print::MsgConnectionFailed);
+    if (const Status opened = m_component.openDB(); !opened) {
+        Print::warnConnectionFailed(opened.problem());
         return nullptr;
     }
     const BillPrintRequest request{m_context.billType, m_component.billName(), m_model->kind().viewName, m_context.billId};
@@ -68,8 +68,8 @@ void frmMainBill::MenuDesignModle_Click()
     // The designer works on its own connection, opened for each read and save.
     Db::Connection connection(m_model->kind().component() + QStringLiteral("Design"));
     connection.setConnectionString(m_component.settings().connectionString);
-    if (!connection.open()) {
-        warning(Print::MsgConnectionFailed);
+    if (const Status opened = connection.open(); !opened) {
+        Print::warnConnectionFailed(Db::openProblem(opened.error()));
         return;
     }
     connection.close();

@@ -1,9 +1,9 @@
 #include "common/billlayout/billlayoutwidgets.h"
 
+#include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 #include "common/ui/twips.h"
 
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +84,7 @@ BillHead makeBillHead(QWidget *head, const QString &title, const QString &redCap
 
     controls.label3 = makeHeaderLabel(head, QStringLiteral("Label3"), QStringLiteral("日 期："));
     controls.label3->setProperty("tag", QStringLiteral("t"));
-    controls.thdate = new QDateEdit(head);
+    controls.thdate = new DateBox(head);
     controls.thdate->setObjectName(QStringLiteral("thdate"));
     controls.thdate->setCalendarPopup(true);
     controls.thdate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

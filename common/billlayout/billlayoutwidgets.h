@@ -10,12 +10,12 @@
 
 #include <functional>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QWidget;
 
 namespace Dovrak {
+class DateBox;
 class Sheet;
 }
 
@@ -60,7 +60,7 @@ struct BillHead
     QLabel *imgCheck = nullptr;  // stamp of a checked bill, hidden
     QList<QLabel *> otherStamps; // further stamps of a window, placed after imgCheck
     QLabel *label3 = nullptr;    // "日 期："
-    QDateEdit *thdate = nullptr;
+    DateBox *thdate = nullptr;
     QLabel *label4 = nullptr; // "编 号："
     QLineEdit *txtBillNo = nullptr;
 };

@@ -96,7 +96,7 @@ std::optional<KindNames> kindNames(int billType)
     return KindNames{names.value(billType), Stock::billType(billType).viewName()};
 }
 
-Result<BillIdentity> findBill(const QSqlDatabase &db, int billId)
+Result<BillIdentity> findBill(const QSqlDatabase &db, qint64 billId)
 {
     BillIdentity bill;
     bill.billId = billId;

@@ -37,7 +37,7 @@ enum class ViewProblem {
 // A bill's type, the name shown as its title and the view its header and lines are read from.
 struct BillIdentity
 {
-    int billId = 0;
+    qint64 billId = 0;
     int billType = 0;
     QString name; // tblMaxBillNo.fNewBillName, else the kind's name
     QString view; // tblFindInfo.fView, else the kind's view; checked to name a table or view
@@ -55,7 +55,7 @@ std::optional<KindNames> kindNames(int billType);
 // Looks up the bill `billId`: its type in icstockbill, its name and its view. Refused with
 // ViewProblem::NoBill ("数据读取错误!") when the bill is not there or its type has no name or view;
 // a failure when the view is no table or view of the account set or the database fails.
-Result<BillIdentity> findBill(const QSqlDatabase &db, int billId);
+Result<BillIdentity> findBill(const QSqlDatabase &db, qint64 billId);
 
 // The viewer's layout rules: four spare columns, roles 5 to 10 bounded by 0, every column with its
 // own formula.

@@ -2,6 +2,7 @@
 
 #include "common/db/connection.h"
 #include "common/platform/messages.h"
+#include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 #include "common/ui/sheetfigurewidths.h"
 #include "common/ui/twips.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -29,8 +29,8 @@ enum class ViewerVariant { Program, Report };
 // What one viewer works on. Each viewer holds its own; nothing is kept between viewings.
 struct ViewerContext
 {
-    QSqlDatabase db; // the opener's connection to the account set
-    int billId = 0;  // finterid of the bill shown
+    QSqlDatabase db;   // the opener's connection to the account set
+    qint64 billId = 0; // finterid of the bill shown
     ViewerVariant variant = ViewerVariant::Program;
 };
 

@@ -11,22 +11,149 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace Dovrak::Db {
 
 Q_LOGGING_CATEGORY(busyWaitLog, "dovrak.db.busywait")
 
+namespace Detail {
+std::atomic<int> threadsInsideSign{0};
+} // namespace Detail
+
 namespace {
 
 thread_local bool insideSign = false;
 
-// The thread marked as inside the sign while it lives.
+// A connection that waits through waitForLocks, as the guard of a sign needs it.
+struct GuardedConnection
+{
+    sqlite3 *handle = nullptr;
+    // The thread that opened it, which alone runs its statements (as Qt asks of a connection).
+    std::thread::id thread;
+    // Whether the guard is set on it now.
+    bool guarded = false;
+    // The progress handler its owner set through setProgressHandler, given back after a sign.
+    int instructions = 0;
+    int (*handler)(void *) = nullptr;
+    void *context = nullptr;
+};
+
+// Every connection that waits through waitForLocks, until it closes. Read and changed by the thread
+// that opens or closes a connection and by one that begins or ends a sign.
+std::mutex guardedMutex;
+std::vector<GuardedConnection *> guardedConnections;
+
+// SQLite's authorizer of a guarded connection, set only while the sign runs: called as a statement is
+// prepared, or prepared again when a statement prepared earlier starts.
+int denyInsideSign(void *, int, const char *, const char *, const char *, const char *) noexcept
+{
+    if (!insideSign)
+        return SQLITE_OK;
+    qCCritical(busyWaitLog, "a statement was prepared or started inside the busy-wait sign");
+    return SQLITE_DENY;
+}
+
+// SQLite's progress handler of a guarded connection, set only while the sign runs, at every step of its
+// virtual machine: stops a statement that was already running when the sign began.
+int stopInsideSign(void *) noexcept
+{
+    if (!insideSign)
+        return 0;
+    qCCritical(busyWaitLog, "a statement was stepped inside the busy-wait sign");
+    return 1;
+}
+
+// Sets the guard on `connection`, or takes it off and gives the connection its own progress handler
+// back. The statements of a connection become stale when the authorizer is set (SQLite prepares each
+// again before its next start, here through the authorizer), but one that is running, such as the
+// statement that waits, goes on.
+void guard(GuardedConnection &connection, bool on)
+{
+    if (connection.guarded == on)
+        return;
+    connection.guarded = on;
+    if (on) {
+        sqlite3_set_authorizer(connection.handle, denyInsideSign, nullptr);
+        sqlite3_progress_handler(connection.handle, 1, stopInsideSign, nullptr);
+    } else {
+        sqlite3_set_authorizer(connection.handle, nullptr, nullptr);
+        sqlite3_progress_handler(connection.handle, connection.instructions, connection.handler, connection.context);
+    }
+}
+
+// Sets or takes off the guard on every connection of the calling thread.
+void guardConnectionsOfThread(bool on)
+{
+    const std::thread::id thread = std::this_thread::get_id();
+    const std::lock_guard lock(guardedMutex);
+    for (GuardedConnection *connection : guardedConnections) {
+        if (connection->thread == thread)
+            guard(*connection, on);
+    }
+}
+
+// SQLite tells that a connection closes only to the destructors of what was registered on it: a
+// collation that no statement names carries the connection's entry and takes it out of the list.
+int compareAsBytes(void *, int leftSize, const void *left, int rightSize, const void *right) noexcept
+{
+    const int common = std::memcmp(left, right, size_t(std::min(leftSize, rightSize)));
+    return common != 0 ? common : leftSize - rightSize;
+}
+
+void forgetGuardedConnection(void *entry) noexcept
+{
+    auto *connection = static_cast<GuardedConnection *>(entry);
+    {
+        const std::lock_guard lock(guardedMutex);
+        std::erase(guardedConnections, connection);
+    }
+    delete connection;
+}
+
+// Lists `handle` among the connections that the sign of the calling thread guards, guarded at once
+// when the thread is inside the sign now.
+void listGuardedConnection(sqlite3 *handle)
+{
+    auto *connection = new GuardedConnection{.handle = handle, .thread = std::this_thread::get_id()};
+    // Registered again (a second call for the same connection), the collation's former entry goes.
+    if (sqlite3_create_collation_v2(handle, "dovrak_busy_wait_guard", SQLITE_UTF8, connection, compareAsBytes,
+                                    forgetGuardedConnection)
+        != SQLITE_OK) {
+        // SQLite destroys nothing it could not register.
+        delete connection;
+        return;
+    }
+    const std::lock_guard lock(guardedMutex);
+    guardedConnections.push_back(connection);
+    if (insideSign)
+        guard(*connection, true);
+}
+
+// The thread marked as inside the sign while it lives, and its connections guarded.
 class InsideSign
 {
 public:
-    InsideSign() : m_outer(insideSign) { insideSign = true; }
-    ~InsideSign() { insideSign = m_outer; }
+    InsideSign() : m_outer(insideSign)
+    {
+        if (m_outer)
+            return;
+        insideSign = true;
+        ++Detail::threadsInsideSign;
+        guardConnectionsOfThread(true);
+    }
+    ~InsideSign()
+    {
+        if (m_outer)
+            return;
+        guardConnectionsOfThread(false);
+        --Detail::threadsInsideSign;
+        insideSign = false;
+    }
     InsideSign(const InsideSign &) = delete;
     InsideSign &operator=(const InsideSign &) = delete;
 
@@ -46,16 +173,6 @@ void runSign(const BusyWaitSign &sign, BusyWait moment) noexcept
     } catch (...) {
         qCCritical(busyWaitLog, "the busy-wait sign threw");
     }
-}
-
-// SQLite's authorizer of every connection that waits through waitForLocks: called as a statement is
-// prepared, it refuses every statement inside the sign (those not run through this layer's helpers).
-int denyInsideSign(void *, int, const char *, const char *, const char *, const char *) noexcept
-{
-    if (!insideSign)
-        return SQLITE_OK;
-    qCCritical(busyWaitLog, "a statement was prepared inside the busy-wait sign");
-    return SQLITE_DENY;
 }
 
 BusyWaitSign &busyWaitSign()
@@ -135,14 +252,30 @@ void waitForLocks(const QSqlDatabase &db, int milliseconds)
     if (!handle)
         return;
     // Refused inside a sign that another connection's wait runs too.
-    sqlite3_set_authorizer(handle, denyInsideSign, nullptr);
+    listGuardedConnection(handle);
     if (milliseconds <= 0)
         sqlite3_busy_handler(handle, nullptr, nullptr);
     else
         sqlite3_busy_handler(handle, waitForLock, reinterpret_cast<void *>(std::intptr_t(milliseconds)));
 }
 
-bool insideBusyWaitSign()
+void setProgressHandler(sqlite3 *handle, int instructions, int (*handler)(void *), void *context)
+{
+    const std::lock_guard lock(guardedMutex);
+    const auto found = std::find_if(guardedConnections.cbegin(), guardedConnections.cend(),
+                                    [handle](const GuardedConnection *connection) { return connection->handle == handle; });
+    if (found != guardedConnections.cend()) {
+        (*found)->instructions = instructions;
+        (*found)->handler = handler;
+        (*found)->context = context;
+        // Set when the sign ends.
+        if ((*found)->guarded)
+            return;
+    }
+    sqlite3_progress_handler(handle, instructions, handler, context);
+}
+
+bool Detail::threadInsideSign()
 {
     return insideSign;
 }
@@ -152,7 +285,7 @@ QString refusedWhileWaiting(const QString &sql)
     if (!insideSign)
         return {};
     qCCritical(busyWaitLog).noquote() << "a statement was run inside the busy-wait sign:" << sql;
-    return QStringLiteral("statement refused: its thread is waiting for a lock on the account set");
+    return StatementRefusedWhileWaiting;
 }
 
 } // namespace Dovrak::Db

@@ -4,7 +4,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+
+struct sqlite3;
 
 // How a statement waits for another program's lock on the account set. SQLite's own busy timeout
 // sleeps inside the statement, and on the window's thread the windows then neither paint nor show
@@ -18,10 +21,19 @@
 // the windows through; it may paint.
 //
 // That a sign touches no database is kept, not only asked for: while it runs, every statement of the
-// thread is refused (refusedWhileWaiting), whatever it goes through: the helpers of this layer
-// (query.h, sqlitestatement.h) refuse it before it reaches SQLite, and a connection opened by
-// openAccountSet or openDatabaseFile refuses to prepare one (SQLite's error "not authorized"). Each
-// refusal is logged as critical under the category busyWaitLog, which the tests take for a failure:
+// thread is refused (refusedWhileWaiting), whatever it goes through and whenever it was prepared. The
+// helpers of this layer (query.h, sqlitestatement.h) refuse it before it reaches SQLite, at every step
+// too. For statements that Qt runs, every connection of the thread opened by openAccountSet or
+// openDatabaseFile is guarded at SQLite's level for as long as the sign runs, and only then: an
+// authorizer refuses every statement prepared, and every statement prepared earlier and started now,
+// which SQLite prepares again since a new authorizer makes its statements stale (SQLite's error "not
+// authorized"); a progress handler stops a statement that was already running at its next step
+// ("interrupted"). A statement of the waiting connection is thus refused before it touches the
+// connection's locks, and the statement that waits goes on once the other program lets go. Outside a
+// sign neither is set, and a statement pays nothing for the guard; the statements of a connection that
+// a sign found prepared are prepared again at their next run.
+//
+// Each refusal is logged as critical under the category busyWaitLog, which the tests take for a failure:
 // a delegate or a model that looks something up while it paints fails the test that shows it. A sign
 // that throws is caught and logged too: nothing thrown may pass through SQLite, which is C.
 namespace Dovrak::Db {
@@ -41,14 +53,34 @@ inline constexpr int BusyWaitShownAfterMilliseconds = 50;
 inline constexpr int BusyWaitSignMilliseconds = 100;
 
 // Makes the open SQLite connection `db` wait for locks as described above, for up to `milliseconds`
-// (0: not at all, a locked set fails at once), and refuse statements while the sign runs.
+// (0: not at all, a locked set fails at once), and refuse statements while a sign of its thread runs.
 void waitForLocks(const QSqlDatabase &db, int milliseconds);
+
+// Sets SQLite's progress handler of `handle` (sqlite3_progress_handler): `handler` is called with
+// `context` every `instructions` steps of its virtual machine, none for a null handler. A connection
+// that waits through waitForLocks lends its handler to the guard while a sign runs; set through here,
+// the handler is given back after it.
+void setProgressHandler(sqlite3 *handle, int instructions, int (*handler)(void *), void *context);
 
 // Where a statement is refused and a throwing sign is reported.
 Q_DECLARE_LOGGING_CATEGORY(busyWaitLog)
 
-// Whether the calling thread is inside the busy-wait sign, where no statement may run.
-bool insideBusyWaitSign();
+namespace Detail {
+// How many threads are inside a sign now, and whether the calling thread is one of them.
+extern std::atomic<int> threadsInsideSign;
+bool threadInsideSign();
+} // namespace Detail
+
+// Whether the calling thread is inside the busy-wait sign, where no statement may run. Asked at every
+// step of a statement: outside a wait it reads one number.
+inline bool insideBusyWaitSign()
+{
+    return Detail::threadsInsideSign.load(std::memory_order_relaxed) > 0 && Detail::threadInsideSign();
+}
+
+// The error of a statement refused inside the sign.
+inline const QString StatementRefusedWhileWaiting = QStringLiteral(
+    "statement refused: its thread is waiting for a lock on the account set");
 
 // Refuses a statement run inside the sign: logs it (`sql`, the statement) and returns the error the
 // statement fails with; an empty text outside the sign, where it may run.

@@ -1,6 +1,7 @@
 #include "common/db/connection.h"
 
 #include "common/db/busywait.h"
+#include "common/platform/databaseerrors.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -95,6 +96,14 @@ Result<QSqlDatabase> openDatabaseFile(const QString &path, const QString &connec
 {
     int tables = 0;
     return openFile(path, connectionName, access, &tables);
+}
+
+Problem openProblem(const QString &cause)
+{
+    // The one reading of the database's words that every window's messages go through.
+    if (const std::optional<DatabaseProblem> known = databaseProblem(cause); known && known->message == MsgDatabaseBusy)
+        return Problem{Failure::Error, MsgDatabaseBusy, cause, int(ConnectionProblem::Busy), {}};
+    return Problem{Failure::Error, MsgCannotOpen, cause, int(ConnectionProblem::CannotOpen), {}};
 }
 
 void setBusyTimeout(int milliseconds)

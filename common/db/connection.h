@@ -12,6 +12,26 @@ namespace Dovrak::Db {
 // The texts the program shows when an account set cannot be opened.
 inline const QString MsgCannotOpen = QStringLiteral("数据库文件不存在或读取错误!");
 
+// Why an account set could not be opened, for a window that words the case in its own way.
+enum class ConnectionProblem {
+    CannotOpen = 1, // the file is not there, cannot be read or is no account set
+    Busy,           // another connection or program holds the set; it is there and whole
+};
+
+// The failure of an opening whose cause (the database's or the file's own words) is `cause`: busy in
+// the words every window uses for a set that another program holds (MsgDatabaseBusy, a set that a
+// user must not take for lost), otherwise "数据库文件不存在或读取错误!"; an error with the code of its
+// case and the cause as details.
+Problem openProblem(const QString &cause);
+
+// Whether `outcome` is such a failure, of either case: an error, so that a refusal of the work's own
+// that shares a code with it is not taken for one.
+template<typename Self> bool failedToOpen(const Failable<Self> &outcome)
+{
+    return outcome.kind() == Failure::Error
+        && (outcome.is(ConnectionProblem::CannotOpen) || outcome.is(ConnectionProblem::Busy));
+}
+
 // A check of a file before the program changes anything in it.
 using OpenCheck = std::function<Status(const QSqlDatabase &)>;
 

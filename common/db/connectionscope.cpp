@@ -8,7 +8,7 @@ ConnectionScope::ConnectionScope(Connection &connection, const QString &connecti
         return;
     m_connection.setConnectionString(connectionString);
     if (const Status opened = m_connection.open(); !opened) {
-        m_status = Problem{Failure::Error, MsgCannotOpen, opened.error(), int(ConnectionProblem::CannotOpen), {}};
+        m_status = openProblem(opened.error());
         return;
     }
     m_opened = true;

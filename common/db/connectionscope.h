@@ -8,14 +8,11 @@
 
 namespace Dovrak::Db {
 
-// The case code of the failure below, for a window that words it in its own way.
-enum class ConnectionProblem { CannotOpen = 1 };
-
 // One operation's use of a deliverable's shared connection (openDB/closeDB): opens it on
 // `connectionString` when it is closed and closes it at the end only when this scope opened it, so
 // that operations can call each other. When the account set cannot be opened, ok() is false and
-// status() says why: "数据库文件不存在或读取错误!" with the driver's cause as details, an error with
-// the code ConnectionProblem::CannotOpen.
+// status() says why (openProblem): that another program holds the set (ConnectionProblem::Busy) or
+// "数据库文件不存在或读取错误!" (ConnectionProblem::CannotOpen), the driver's cause as details.
 class ConnectionScope
 {
 public:

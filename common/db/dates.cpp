@@ -1,5 +1,7 @@
 #include "common/db/dates.h"
 
+#include <QRegularExpression>
+
 namespace Dovrak::Db {
 
 QString isoDate(const QDate &date)
@@ -23,6 +25,26 @@ QDate parseDate(const QString &text)
 QString dayAfter(const QDate &date)
 {
     return isoDate(date.addDays(1));
+}
+
+QDate parseTypedDate(const QString &text, const QString &format)
+{
+    // Digits and one kind of separator only: QDate would also take a sign before the year.
+    static const QRegularExpression digitGroups(QStringLiteral("^[0-9]+(-[0-9]+)*$|^[0-9]+(/[0-9]+)*$"));
+    const QString typed = text.trimmed();
+    if (!digitGroups.match(typed).hasMatch())
+        return {};
+    QString loose = format;
+    loose.replace(QStringLiteral("MM"), QStringLiteral("M")).replace(QStringLiteral("dd"), QStringLiteral("d"));
+    QString slashed = loose;
+    slashed.replace(u'-', u'/');
+    QString digitsOnly = format;
+    digitsOnly.remove(u'-');
+    for (const QString &form : {loose, slashed, digitsOnly}) {
+        if (const QDate date = QDate::fromString(typed, form); date.isValid())
+            return date;
+    }
+    return {};
 }
 
 QDate clampedDate(int year, int month, int day)

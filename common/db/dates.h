@@ -16,6 +16,15 @@ QDate parseDate(const QString &text);
 
 QString dayAfter(const QDate &date);
 
+// A date as a person types it whole into a date box that shows dates in `format` ("yyyy-MM-dd", or
+// "yyyy-MM" for a month): as shown, with a one-digit month or day, with "/" in place of "-", or as its
+// digits alone; blanks around it allowed. Invalid for anything else, such as a day its month lacks:
+//   parseTypedDate(u"2026-12-5"_s, u"yyyy-MM-dd"_s)  -> 2026-12-05
+//   parseTypedDate(u"20261205"_s, u"yyyy-MM-dd"_s)   -> 2026-12-05
+//   parseTypedDate(u"2026/2/30"_s, u"yyyy-MM-dd"_s)  -> invalid
+//   parseTypedDate(u"2026-3"_s, u"yyyy-MM"_s)        -> 2026-03-01
+QDate parseTypedDate(const QString &text, const QString &format);
+
 // The same day of the month in another month, moved back to the month's last day when that month
 // is shorter (the 31st in a 30-day month becomes the 30th).
 QDate clampedDate(int year, int month, int day);

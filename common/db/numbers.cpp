@@ -1,5 +1,7 @@
 #include "common/db/numbers.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -233,6 +235,21 @@ std::optional<double> roundedFarFromAHalf(double value, int decimals)
 
 } // namespace
 
+std::partial_ordering compareFigures(double a, double b)
+{
+    if (a == b)
+        return std::partial_ordering::equivalent;
+    const double difference = a - b;
+    if (std::isnan(difference))
+        return std::partial_ordering::unordered;
+    // Near zero the units in the last place are far smaller than the error of a sum whose terms
+    // cancel (0.1 + 0.2 - 0.3), so there the zero rule decides; values of opposite signs lie further
+    // apart than a few units unless both are that close to zero.
+    if (isZero(difference) || (std::signbit(a) == std::signbit(b) && ulpsApart(a, b) <= HeldDecimalUlps))
+        return std::partial_ordering::equivalent;
+    return difference < 0 ? std::partial_ordering::less : std::partial_ordering::greater;
+}
+
 double Round(double value, int decimals)
 {
     if (!std::isfinite(value))
@@ -282,6 +299,41 @@ QString plainNumberText(double value)
     if (!std::isfinite(value))
         return notFiniteText(value);
     return QString::number(cleanZero(value), 'g', 15);
+}
+
+QString decimalText(double value)
+{
+    if (!std::isfinite(value))
+        return notFiniteText(value);
+    if (isZero(value))
+        return QStringLiteral("0");
+    const Decimal held = heldDecimal(value);
+    const auto [integerDigits, decimals] = fixedDigits(held, std::max(0, -held.power));
+    QString text = held.negative ? QStringLiteral("-") : QString();
+    text += integerDigits;
+    if (!decimals.isEmpty())
+        text += u'.' + decimals;
+    return text;
+}
+
+std::optional<double> readFigure(const QVariant &typed)
+{
+    // Commas only between groups of three digits of the whole part, and then no exponent.
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    bool ok = false;
+    double number = 0;
+    if (typed.typeId() == QMetaType::QString) {
+        QString text = typed.toString().trimmed();
+        if (text.contains(u',')) {
+            if (!grouped.match(text).hasMatch())
+                return std::nullopt;
+            text.remove(u',');
+        }
+        number = text.toDouble(&ok);
+    } else {
+        number = typed.toDouble(&ok);
+    }
+    return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
 }
 
 QString formatNumber(double value, const QString &pattern)

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <compare>
+#include <optional>
+
 namespace Dovrak {
 
 // Values closer to zero than this count as zero before they are shown, compared or turned into text.
@@ -47,6 +50,16 @@ inline double cleanZero(double value)
     return isZero(value) ? 0.0 : value;
 }
 
+// Two figures compared as a person reads them, where stock is judged against a level: a difference
+// that is only a double's own error is none. They are equal when they lie within a few units in the
+// last place of each other (the error a sum, product or quotient of typed figures carries: stock of
+// 0.1 + 0.2 + 0.3 is held as 0.6000000000000001) or when their difference counts as zero; else
+// they are ordered as the doubles are. The tolerance is never a share of the value, so every real
+// difference keeps its order. Unordered when either is NaN.
+//   compareFigures(0.1 + 0.2 + 0.3, 0.6) == 0    // at the level, neither over nor short
+//   compareFigures(10.4, 10) > 0                 // over by 0.4
+std::partial_ordering compareFigures(double a, double b);
+
 // Round and formatNumber decide on the decimal a double stands for, digit by digit: its shortest
 // form that reads back as the same double, or, when that needs 16 or 17 digits, the decimal of 15
 // significant digits (what a double always holds) within a few units in the last place of it. So
@@ -76,6 +89,23 @@ QString notFiniteText(double value);
 // A number without a pattern: up to 15 significant digits, as the grids and prints show a figure
 // whose column has no format.
 QString plainNumberText(double value);
+
+// A figure as text for a later step that reads it again (a record's typed values, a search value, a
+// stored record): the decimal the value stands for (as Round and formatNumber read it), never in
+// exponent form, without group separators, with a point only before decimals it has. What the
+// windows' parsers (Query::parseNumber, readFigure) read back as the figure shown:
+//   decimalText(0.00001) -> "0.00001"   decimalText(1e15) -> "1000000000000000"
+//   decimalText(-2.5)    -> "-2.5"      decimalText(0.1 + 0.2) -> "0.3"
+// A value that is no number gives notFiniteText, which no parser takes.
+QString decimalText(double value);
+
+// The figure a number cell, a figure edit or an import reads from what it is given: a number as it
+// is; a text trimmed, with a point for decimals and an exponent allowed ("12.5", "-3", "1e3"), and
+// commas only as separators of groups of three digits in the whole part ("1,234.5", "12,345,678",
+// "-1,234"). A comma anywhere else ("0,75", "12,5", "1,00", ",5", "1,2,3", "1,2345") makes the text
+// no figure, so that a slip of the finger beside the point is never read as a figure ten or a
+// hundred times as large. NaN is no figure; an infinity is one (and out of every bound).
+std::optional<double> readFigure(const QVariant &typed);
 
 // "#,###0." followed by `decimals` times "#": quantities (intZeroNumber) and prices (intPriceNumber).
 QString decimalsPattern(int decimals);

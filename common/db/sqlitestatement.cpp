@@ -104,67 +104,76 @@ Status executeOnce(const QSqlDatabase &db, const char *sql)
     return {};
 }
 
-Result<std::unique_ptr<SqliteStatement>> SqliteStatement::prepare(const QSqlDatabase &db, const QString &sql)
-{
-    using Prepared = Result<std::unique_ptr<SqliteStatement>>;
-    if (const QString refused = refusedWhileWaiting(sql); !refused.isEmpty())
-        return Prepared::failure(refused);
-    sqlite3 *handle = sqliteHandle(db);
-    if (!handle)
-        return Prepared::failure(QStringLiteral("Driver not loaded"));
-    sqlite3_stmt *statement = nullptr;
-    const void *tail = nullptr;
-    const int prepared = sqlite3_prepare16_v3(handle, sql.constData(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT,
-                                              &statement, &tail);
-    if (prepared != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return Prepared::failure(QString::fromUtf8(sqlite3_errmsg(handle)) + QStringLiteral(" Unable to execute statement"));
-    }
-    // As the driver: one statement at a time, never a second one hidden after the first.
-    const auto *end = sql.constData() + sql.size();
-    if (QStringView(static_cast<const QChar *>(tail), end).trimmed().size() > 0) {
-        sqlite3_finalize(statement);
-        return Prepared::failure(QStringLiteral("Unable to execute multiple statements at a time"));
-    }
-    return std::unique_ptr<SqliteStatement>(new SqliteStatement(handle, statement));
-}
-
 SqliteStatement::~SqliteStatement()
 {
     sqlite3_finalize(m_statement);
 }
 
+Status SqliteStatement::prepare(const QString &sql)
+{
+    if (const QString refused = refusedWhileWaiting(sql); !refused.isEmpty())
+        return Status::failure(refused);
+    if (!m_handle)
+        return Status::failure(QStringLiteral("Driver not loaded"));
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    const void *tail = nullptr;
+    if (sqlite3_prepare16_v3(m_handle, sql.constData(), int(sql.size() * sizeof(QChar)), SQLITE_PREPARE_PERSISTENT, &m_statement,
+                             &tail)
+        != SQLITE_OK) {
+        const Problem problem = failure(QStringLiteral("Unable to execute statement"));
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        return problem;
+    }
+    // As the driver: one statement at a time, never a second one hidden after the first.
+    const auto *end = sql.constData() + sql.size();
+    if (QStringView(static_cast<const QChar *>(tail), end).trimmed().size() > 0) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        return Status::failure(QStringLiteral("Unable to execute multiple statements at a time"));
+    }
+    return {};
+}
+
+Status SqliteStatement::bind(int first, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        if (const Status bound = bind(first + i, values.at(i)); !bound)
+            return bound;
+    }
+    return {};
+}
+
 Status SqliteStatement::bind(int place, const QVariant &value)
 {
-    if (bindAsTheDriver(m_statement, place, value) != SQLITE_OK)
-        return failure(QStringLiteral("Unable to bind parameters"));
-    return {};
+    return bindAsTheDriver(m_statement, place + 1, value) == SQLITE_OK ? Status() : failure();
 }
 
 Result<bool> SqliteStatement::run(const QVariantList &values)
 {
-    if (const Status refused = refuseInsideSign(); !refused)
-        return refused.problem();
+    if (insideBusyWaitSign()) {
+        refuseStep();
+        return failure().problem();
+    }
     sqlite3_reset(m_statement);
     if (values.size() != sqlite3_bind_parameter_count(m_statement))
         return Result<bool>::failure(QStringLiteral("Parameter count mismatch"));
     for (int i = 0; i < values.size(); ++i) {
-        if (const Status bound = bind(i + 1, values.at(i)); !bound)
-            return bound.problem();
+        if (bindAsTheDriver(m_statement, i + 1, values.at(i)) != SQLITE_OK)
+            return failure(QStringLiteral("Unable to bind parameters"));
     }
     return next();
 }
 
 Result<bool> SqliteStatement::next()
 {
-    if (const Status refused = refuseInsideSign(); !refused)
-        return refused.problem();
-    const int stepped = sqlite3_step(m_statement);
+    const int stepped = step();
     if (stepped == SQLITE_ROW)
         return true;
     if (stepped == SQLITE_DONE)
         return false;
-    const Problem problem = failure(QStringLiteral("Unable to fetch row"));
+    const Problem problem = refused() ? failure().problem() : failure(QStringLiteral("Unable to fetch row"));
     sqlite3_reset(m_statement);
     return problem;
 }
@@ -192,16 +201,18 @@ int SqliteStatement::changes() const
     return sqlite3_changes(m_handle);
 }
 
-void SqliteStatement::reset()
+int SqliteStatement::refuseStep()
 {
-    sqlite3_reset(m_statement);
+    (void)refusedWhileWaiting(QString::fromUtf8(sqlite3_sql(m_statement)));
+    m_refused = true;
+    return SQLITE_AUTH;
 }
 
-Status SqliteStatement::refuseInsideSign() const
+Status SqliteStatement::failure() const
 {
-    if (!insideBusyWaitSign())
-        return {};
-    return Status::failure(refusedWhileWaiting(QString::fromUtf8(sqlite3_sql(m_statement))));
+    if (refused())
+        return Status::failure(StatementRefusedWhileWaiting);
+    return Status::failure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString());
 }
 
 Problem SqliteStatement::failure(const QString &doing) const

@@ -68,10 +68,10 @@ Result<SqliteStatement *> Statements::runOnSqlite(const QString &sql, const QVar
 {
     auto found = m_sqlite.find(sql);
     if (found == m_sqlite.end()) {
-        Result<std::unique_ptr<SqliteStatement>> prepared = SqliteStatement::prepare(m_db, sql);
-        if (!prepared)
-            return prepared.problem();
-        found = m_sqlite.emplace(sql, std::move(*prepared)).first;
+        auto prepared = std::make_unique<SqliteStatement>(m_db);
+        if (const Status done = prepared->prepare(sql); !done)
+            return done.problem();
+        found = m_sqlite.emplace(sql, std::move(prepared)).first;
     }
     SqliteStatement *statement = found->second.get();
     if (sqliteHandle(m_db) != statement->connection())

@@ -107,6 +107,7 @@ Status xlsReaderLost(ChildOutputLoss loss, const QProcess &process)
     case ChildOutputLoss::TooLong:
         return tooLarge(QStringLiteral("一个单元格超出 %1 字节").arg(groupedFigure(XlsReaderRecordBytes)));
     case ChildOutputLoss::NotClean:
+    case ChildOutputLoss::NoExit:
         return badFormat(QStringLiteral("读取程序没有正常结束"));
     case ChildOutputLoss::EndedEarly:
         break;

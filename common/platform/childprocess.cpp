@@ -1,5 +1,7 @@
 #include "common/platform/childprocess.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 
 #include <signal.h>
@@ -42,13 +44,20 @@ void limitChild(const ChildLimits &limits, pid_t starter)
         lowerLimit(RLIMIT_FSIZE, 0);
 }
 
-// Waits for the child to exit after its last frame, as long as the reading goes on.
+// Waits for the child to exit after its last frame, as long as the reading goes on and for its while
+// at most; then ends it.
 Status waitForChildEnd(QProcess &process, const ChildFrameReading &reading)
 {
     process.closeReadChannel(QProcess::StandardOutput);
+    const QDeadlineTimer exitDue(reading.exitWaitMs);
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(reading.pollMs)) {
         if (const Status going = reading.keepGoing(); !going)
             return going;
+        if (exitDue.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            return reading.lost(ChildOutputLoss::NoExit, process);
+        }
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return reading.lost(ChildOutputLoss::NotClean, process);

@@ -56,6 +56,7 @@ enum class ChildOutputLoss {
     TooLong,    // a frame longer than the reader's bound
     EndedEarly, // the output ended before the last frame
     NotClean,   // the child did not exit cleanly after its last frame
+    NoExit,     // the child did not exit within its while after its last frame, and was ended
 };
 
 struct ChildFrameReading
@@ -67,10 +68,13 @@ struct ChildFrameReading
     // Words a loss of the output for the reader's caller.
     std::function<Status(ChildOutputLoss loss, const QProcess &process)> lost;
     int pollMs = 50;
+    // How long a child that has sent its last frame is given to exit: a sound one ends at once.
+    int exitWaitMs = 3000;
 };
 
 // Hands `reading.take` every frame the child writes, until it takes the last one; then waits for
-// the child to exit as long as keepGoing allows.
+// the child to exit, as long as keepGoing allows and for exitWaitMs at most, after which the child
+// is ended and the reading fails with NoExit.
 Status readChildFrames(QProcess &process, FrameChannel::Reader &frames, const ChildFrameReading &reading);
 
 } // namespace Dovrak

@@ -6,10 +6,10 @@
 
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
+#include "common/db/sqlitestatement.h"
 #include "common/query/condition.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billtypes.h"
-#include "common/stock/linestatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -258,7 +258,7 @@ Status DetailRowsBuilder::readItems()
     // SQLite handle, as the lines are, without a variant per value: one item's drill-down takes well
     // under a millisecond, of which the Qt driver's statements took a good part.
     const Query::Condition &codes = m_selection.itemCodes;
-    Stock::BillLineStatement query(m_db);
+    Db::SqliteStatement query(m_db);
     if (const Status prepared = query.prepare(u"SELECT fitemid, fnumber, fname, fmodel, funit FROM icitem"_s + codes.where());
         !prepared)
         return prepared;
@@ -287,7 +287,7 @@ Status DetailRowsBuilder::readItems()
 
 Status DetailRowsBuilder::readTypeNames()
 {
-    Stock::BillLineStatement names(m_db);
+    Db::SqliteStatement names(m_db);
     if (const Status prepared = names.prepare(u"SELECT ftypeid, fNewBillName FROM tblMaxBillNo"_s); !prepared)
         return prepared;
     int stepped = SQLITE_ROW;

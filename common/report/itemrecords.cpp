@@ -1,6 +1,6 @@
 #include "common/report/itemrecords.h"
 
-#include "common/stock/linestatement.h"
+#include "common/db/sqlitestatement.h"
 
 namespace Dovrak::Report {
 
@@ -15,7 +15,7 @@ enum : int { Id, Code, Name, Model, Unit, UnitId, MinQty, MaxQty };
 
 Status forEachItemRecord(const QSqlDatabase &db, const std::function<void(const ItemRecord &)> &visit)
 {
-    Stock::BillLineStatement rows(db);
+    Db::SqliteStatement rows(db);
     if (const Status prepared = rows.prepare(
             QStringLiteral("SELECT fitemid, fnumber, fname, fmodel, funit, funitid, fMinQty, fMaxQty FROM icitem"));
         !prepared)

@@ -1,8 +1,8 @@
 #include "common/report/recordnames.h"
 
 #include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
 #include "common/query/condition.h"
-#include "common/stock/linestatement.h"
 
 #include <QSqlError>
 
@@ -21,7 +21,7 @@ Result<QString> RecordNames::name(qint64 id)
     if (const auto found = m_names.constFind(id); found != m_names.constEnd())
         return *found;
     if (!m_query) {
-        auto query = std::make_unique<Stock::BillLineStatement>(m_db);
+        auto query = std::make_unique<Db::SqliteStatement>(m_db);
         if (const Status prepared = query->prepare(QStringLiteral("SELECT fname FROM %1 WHERE fitemid = ?").arg(m_table));
             !prepared)
             return Result<QString>(prepared.problem());

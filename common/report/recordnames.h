@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-namespace Dovrak::Stock {
-class BillLineStatement;
+namespace Dovrak::Db {
+class SqliteStatement;
 }
 
 namespace Dovrak::Report {
@@ -40,7 +40,7 @@ private:
     QString m_table;
     // Read on the connection's SQLite handle, prepared at the first name read: a report asks for a few
     // names, and a statement of the Qt driver costs more to run than SQLite's look-up by id.
-    std::unique_ptr<Stock::BillLineStatement> m_query;
+    std::unique_ptr<Db::SqliteStatement> m_query;
     QHash<qint64, QString> m_names;
 };
 

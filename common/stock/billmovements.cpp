@@ -1,9 +1,10 @@
 #include "common/stock/billmovements.h"
 
 #include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
 #include "common/stock/billtypes.h"
 #include "common/stock/countedbills.h"
-#include "common/stock/linestatement.h"
+#include "common/stock/itemmovements.h"
 #include "common/stock/openingstock.h"
 
 #include <QSqlDriver>
@@ -120,7 +121,7 @@ Status forEachOpeningRow(const QSqlDatabase &db, const OpeningStock &opening, co
         + balances.sql();
     Status failed;
     // Returns false once `visit` asked to stop or a row could not be read.
-    const auto visitRows = [&](BillLineStatement &query) {
+    const auto visitRows = [&](Db::SqliteStatement &query) {
         for (;;) {
             const int stepped = query.step();
             if (stepped == SQLITE_DONE)
@@ -139,7 +140,7 @@ Status forEachOpeningRow(const QSqlDatabase &db, const OpeningStock &opening, co
                 return false;
         }
     };
-    BillLineStatement query(db);
+    Db::SqliteStatement query(db);
     if (items.isAll()) {
         if (const Status prepared = query.prepare(sql); !prepared)
             return prepared;
@@ -192,10 +193,10 @@ Result<StockSums> openingSums(const QSqlDatabase &db, const ItemSelection &items
     return sums;
 }
 
-class LinePriceWriter::Statement : public BillLineStatement
+class LinePriceWriter::Statement : public Db::SqliteStatement
 {
 public:
-    using BillLineStatement::BillLineStatement;
+    using Db::SqliteStatement::SqliteStatement;
 };
 
 LinePriceWriter::LinePriceWriter(const QSqlDatabase &db) : m_statement(std::make_unique<Statement>(db))

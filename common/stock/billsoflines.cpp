@@ -1,7 +1,7 @@
 #include "common/stock/billsoflines.h"
 
+#include "common/db/sqlitestatement.h"
 #include "common/stock/countedbills.h"
-#include "common/stock/linestatement.h"
 
 namespace Dovrak::Stock {
 
@@ -28,9 +28,9 @@ QString billStatement(const MovementQuery &query, bool withFields, const Query::
 
 Status BillsOfLines::read(const QSqlDatabase &db, const MovementQuery &query)
 {
-    m_withDetail = query.withDetail || query.withBillFields;
+    m_withDetail = readsBillFields(query);
     const Query::Condition bills = billConditionOf(query);
-    BillLineStatement rows(db);
+    Db::SqliteStatement rows(db);
     Status done = rows.prepare(billStatement(query, m_withDetail, bills));
     if (done)
         done = rows.bind(0, query.marking.values());

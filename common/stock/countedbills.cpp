@@ -38,4 +38,9 @@ BillType countingRule(int type)
     return rule;
 }
 
+bool readsBillFields(const MovementQuery &query)
+{
+    return query.withDetail || query.withBillFields;
+}
+
 } // namespace Dovrak::Stock

@@ -7,8 +7,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include <functional>
-
 // What the sources of the movement layer (billmovements.cpp, itemmovements.cpp and the files they use) share, so that every
 // reader counts the same bills and lines the same way. For the sources of the stock library only.
 namespace Dovrak::Stock {
@@ -30,9 +28,8 @@ Query::Condition billConditionOf(const MovementQuery &query);
 // moves no stock (read only for sidedTypes) counts at fstockid1 on its side.
 BillType countingRule(int type);
 
-// The one reading of bill lines behind forEachMovement (itemOrder false) and forEachMovementByItem
-// (itemOrder true: always in the order of item, bill and line, the plain fields only).
-Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
-                     const std::function<bool(const Movement &)> &visit);
+// Whether the movements of `query` carry their bill's own fields (status, project, supplier, customer,
+// department): with its detail, or with those fields alone.
+bool readsBillFields(const MovementQuery &query);
 
 } // namespace Dovrak::Stock

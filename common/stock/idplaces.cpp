@@ -18,15 +18,18 @@ std::vector<size_t> IdPlaces::assign(std::vector<qint64> ids)
     if (m_ids.empty())
         return places;
     const auto [lowest, highest] = std::minmax_element(m_ids.cbegin(), m_ids.cend());
-    const quint64 span = quint64(*highest) - quint64(*lowest) + 1;
+    // How far the highest id lies above the lowest, in unsigned arithmetic: the ids of a damaged set
+    // may lie further apart than any signed difference holds (INT64_MIN and INT64_MAX), and the span
+    // of every id between them, one more, would wrap to 0.
+    const quint64 width = quint64(*highest) - quint64(*lowest);
     // Ids given out one after the other: a bit by id costs little for each id between.
-    m_dense = span <= quint64(m_ids.size()) * 64 && span < quint64(std::numeric_limits<qint32>::max());
+    m_dense = width < quint64(m_ids.size()) * 64 && width < quint64(std::numeric_limits<qint32>::max()) - 1;
     if (m_dense) {
         // Each id's place is the count of the ids before it.
         m_firstId = *lowest;
-        m_counted.assign(size_t((span + 63) / 64), 0);
+        m_counted.assign(size_t(width / 64 + 1), 0);
         for (const qint64 id : m_ids) {
-            const quint64 at = quint64(id - m_firstId);
+            const quint64 at = quint64(id) - quint64(m_firstId);
             m_counted[size_t(at / 64)] |= quint64(1) << (at % 64);
         }
         m_countedBefore.resize(m_counted.size());

@@ -42,7 +42,8 @@ public:
 private:
     qint64 densePlace(qint64 id) const
     {
-        const quint64 at = quint64(id - m_firstId);
+        // Unsigned, so that an id far below or above the set wraps to a place past its bits.
+        const quint64 at = quint64(id) - quint64(m_firstId);
         const size_t word = size_t(at / 64);
         if (word >= m_counted.size())
             return -1;

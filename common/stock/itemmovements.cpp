@@ -1,10 +1,10 @@
 #include "common/stock/itemmovements.h"
 
+#include "common/db/sqlitestatement.h"
 #include "common/stock/billsoflines.h"
 #include "common/stock/countedbills.h"
 #include "common/stock/linemovements.h"
 #include "common/stock/linesource.h"
-#include "common/stock/linestatement.h"
 #include "common/stock/linestatements.h"
 
 #include <optional>
@@ -35,7 +35,7 @@ Status visitChosenItems(const QSqlDatabase &db, const MovementQuery &query, cons
 Status visitCountedBills(const QSqlDatabase &db, const BillsOfLines &bills, LineMovements &movements)
 {
     const std::vector<qint64> &ids = bills.ids();
-    BillLineStatement lines(db);
+    Db::SqliteStatement lines(db);
     if (const Status prepared = lines.prepare(billRunLinesSql(movements.places())); !prepared)
         return prepared;
     for (size_t first = 0; first < ids.size();) {
@@ -58,7 +58,7 @@ Status visitCountedBills(const QSqlDatabase &db, const BillsOfLines &bills, Line
 // Every line in one statement: through the covering item index in its order, or as stored.
 Status visitEveryLine(const QSqlDatabase &db, LineSource source, const BillsOfLines &bills, LineMovements &movements)
 {
-    BillLineStatement lines(db);
+    Db::SqliteStatement lines(db);
     if (const Status prepared = lines.prepare(everyLineSql(movements.places(), source == LineSource::ItemIndex)); !prepared)
         return prepared;
     movements.visitRows(lines, bills);

@@ -44,4 +44,10 @@ namespace Dovrak::Stock {
 Status forEachMovementByItem(const QSqlDatabase &db, const MovementQuery &query,
                              const std::function<bool(const Movement &)> &visit);
 
+// The one reading of bill lines behind forEachMovement (itemOrder false) and forEachMovementByItem
+// (itemOrder true: always in the order of item, bill and line, the plain fields only). For the sources
+// of the stock library only.
+Status readMovements(const QSqlDatabase &db, const MovementQuery &query, bool itemOrder,
+                     const std::function<bool(const Movement &)> &visit);
+
 } // namespace Dovrak::Stock

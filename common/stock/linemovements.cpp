@@ -17,14 +17,13 @@ void shareText(QString &to, const QString &from)
 
 LineMovements::LineMovements(const MovementQuery &query, const LinePlaces &places,
                              const std::function<bool(const Movement &)> &visit)
-    : m_visit(visit), m_date(query.withDate), m_billFields(query.withDetail || query.withBillFields), m_billNo(query.withDetail),
-      m_places(places)
+    : m_visit(visit), m_date(query.withDate), m_billFields(readsBillFields(query)), m_billNo(query.withDetail), m_places(places)
 {
     for (size_t type = 0; type < m_rules.size(); ++type)
         m_rules[type] = countingRule(int(type));
 }
 
-bool LineMovements::visitRows(BillLineStatement &lines, const BillsOfLines &bills)
+bool LineMovements::visitRows(Db::SqliteStatement &lines, const BillsOfLines &bills)
 {
     static const BillDetailOfLine noDetail;
     static const QString noBillNo;
@@ -44,7 +43,7 @@ bool LineMovements::visitRows(BillLineStatement &lines, const BillsOfLines &bill
     return finished(lines, stepped);
 }
 
-bool LineMovements::visitJoinedRows(BillLineStatement &lines, int first)
+bool LineMovements::visitJoinedRows(Db::SqliteStatement &lines, int first)
 {
     BillDetailOfLine detail;
     int stepped = SQLITE_ROW;
@@ -72,14 +71,14 @@ bool LineMovements::visitJoinedRows(BillLineStatement &lines, int first)
     return finished(lines, stepped);
 }
 
-bool LineMovements::finished(const BillLineStatement &lines, int stepped)
+bool LineMovements::finished(const Db::SqliteStatement &lines, int stepped)
 {
     if (stepped != SQLITE_DONE)
         m_failed = lines.failure();
     return stepped == SQLITE_DONE;
 }
 
-bool LineMovements::visitLine(const BillLineStatement &line, qint64 billId, const BillOfMovement &of)
+bool LineMovements::visitLine(const Db::SqliteStatement &line, qint64 billId, const BillOfMovement &of)
 {
     const BillOfLine &bill = of.bill;
     Movement &m = m_movement;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/db/sqlitestatement.h"
 #include "common/platform/result.h"
 #include "common/stock/billmovements.h"
 #include "common/stock/billsoflines.h"
 #include "common/stock/billtypes.h"
-#include "common/stock/linestatement.h"
 #include "common/stock/linestatements.h"
 
 #include <QList>
@@ -109,20 +109,20 @@ public:
 
     // Hands on every row of the statement as it stands, each line's bill found in `bills`; false once
     // `visit` asked to stop or a row could not be read (failed() then holds the error).
-    bool visitRows(BillLineStatement &lines, const BillsOfLines &bills);
+    bool visitRows(Db::SqliteStatement &lines, const BillsOfLines &bills);
 
     // The same for a statement that reads each line's bill beside it, its columns (JoinedField) from
     // `first` on.
-    bool visitJoinedRows(BillLineStatement &lines, int first);
+    bool visitJoinedRows(Db::SqliteStatement &lines, int first);
 
     const Status &failed() const { return m_failed; }
     // Where the line statements hold the line's own fields.
     const LinePlaces &places() const { return m_places; }
 
 private:
-    bool finished(const BillLineStatement &lines, int stepped);
+    bool finished(const Db::SqliteStatement &lines, int stepped);
 
-    bool visitLine(const BillLineStatement &line, qint64 billId, const BillOfMovement &of);
+    bool visitLine(const Db::SqliteStatement &line, qint64 billId, const BillOfMovement &of);
 
     const std::function<bool(const Movement &)> &m_visit;
     ChosenItems *m_chosen = nullptr;

@@ -1,6 +1,6 @@
 #include "common/stock/linesource.h"
 
-#include "common/stock/linestatement.h"
+#include "common/db/sqlitestatement.h"
 
 namespace Dovrak::Stock {
 
@@ -22,7 +22,7 @@ LineSource lineSource(bool itemOrder, bool lineFields, const BillsOfLines &bills
 
 Result<qint64> storedRows(const QSqlDatabase &db, const QString &table)
 {
-    BillLineStatement count(db);
+    Db::SqliteStatement count(db);
     if (const Status prepared = count.prepare(QStringLiteral("SELECT count(*) FROM ") + table); !prepared)
         return prepared.problem();
     if (count.step() != SQLITE_ROW)

@@ -62,7 +62,7 @@ QString joinedBillColumns(const MovementQuery &query)
     QString sql = QStringLiteral(", a.fdate, a.ftrantype, a.fstockid1, a.fstockid2, ");
     sql += query.marking.isEmpty() ? QStringLiteral("0") : u'(' + query.marking.sql() + u')';
     sql += QStringLiteral(", a.fbillno");
-    if (query.withDetail || query.withBillFields)
+    if (readsBillFields(query))
         sql += QStringLiteral(", a.fstatus, a.fProjectId, a.fsupplyid, a.fcustomerid, a.fdeptid");
     return sql;
 }

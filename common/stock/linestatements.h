@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/db/sqlitestatement.h"
 #include "common/platform/result.h"
 #include "common/stock/billmovements.h"
-#include "common/stock/linestatement.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -80,12 +80,12 @@ public:
         return m_rows.bind(m_itemPlace, itemId);
     }
 
-    BillLineStatement &rows() { return m_rows; }
+    Db::SqliteStatement &rows() { return m_rows; }
     // The column of the bill's first field (JoinedField::Date).
     int billColumn() const { return m_billColumn; }
 
 private:
-    BillLineStatement m_rows;
+    Db::SqliteStatement m_rows;
     int m_itemPlace = 0;
     int m_billColumn = 0;
 };

@@ -1,10 +1,10 @@
 #include "common/stock/stockrebuild.h"
 
 #include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
 #include "common/db/transaction.h"
 #include "common/stock/billsoflines.h"
 #include "common/stock/billtypes.h"
-#include "common/stock/linestatement.h"
 #include "common/stock/linestatements.h"
 #include "common/stock/openingstock.h"
 #include "common/stock/zerorule.h"
@@ -27,7 +27,7 @@ struct RebuildSum
     double value = 0;
     bool any = false;
 
-    void add(const BillLineStatement &row, int column, int sign)
+    void add(const Db::SqliteStatement &row, int column, int sign)
     {
         if (row.isNull(column))
             return;
@@ -53,7 +53,7 @@ struct RebuildGroup
 // A statement stepped through by hand, the error of a failed step kept.
 struct RebuildCursor
 {
-    BillLineStatement &rows;
+    Db::SqliteStatement &rows;
     bool more = false;
     Status failed{};
 
@@ -89,12 +89,12 @@ class RebuildItem
 public:
     void start() { m_groups.clear(); }
     // An opening row whose warehouse, quantity and amount stand in columns `stockColumn` and on.
-    void addOpening(const BillLineStatement &row, int stockColumn)
+    void addOpening(const Db::SqliteStatement &row, int stockColumn)
     {
         add(row, !row.isNull(stockColumn), row.integer(stockColumn), stockColumn + 1, 1);
     }
     // A line of `bill` whose quantity and amount stand in columns `qtyColumn` and `qtyColumn` + 1.
-    void addLine(const BillLineStatement &row, int qtyColumn, const RebuildBill &bill)
+    void addLine(const Db::SqliteStatement &row, int qtyColumn, const RebuildBill &bill)
     {
         const BillType type = billType(bill.type);
         if (type.signStock1 != 0)
@@ -118,7 +118,7 @@ public:
     }
 
 private:
-    void add(const BillLineStatement &row, bool hasStock, qint64 stockId, int qtyColumn, int sign)
+    void add(const Db::SqliteStatement &row, bool hasStock, qint64 stockId, int qtyColumn, int sign)
     {
         const auto found = std::find_if(m_groups.begin(), m_groups.end(), [&](const RebuildGroup &group) {
             return group.hasStock == hasStock && group.stockId == stockId;
@@ -167,11 +167,11 @@ Status forEachStockRow(const QSqlDatabase &db, const StockRowVisitor &visit)
         return read;
 
     const Query::Condition balances = opening->balanceCondition(QStringLiteral("s"));
-    BillLineStatement openingRows(db);
+    Db::SqliteStatement openingRows(db);
     Status prepared = openingRows.prepare(openingRowsSql(balances, false));
     if (prepared)
         prepared = openingRows.bind(0, balances.values());
-    BillLineStatement lineRows(db);
+    Db::SqliteStatement lineRows(db);
     if (prepared)
         prepared = lineRows.prepare(
             QStringLiteral("SELECT fitemid, finterid, fqty, famount FROM icstockbillentry ORDER BY fitemid, finterid, fentryid"));
@@ -199,7 +199,7 @@ Status forEachStockRow(const QSqlDatabase &db, const StockRowVisitor &visit)
 }
 
 // Hands each row `statement` gives to `row`, and lets go of it at its end.
-Status readToEnd(BillLineStatement &statement, const std::function<void()> &row)
+Status readToEnd(Db::SqliteStatement &statement, const std::function<void()> &row)
 {
     int stepped = SQLITE_ROW;
     while ((stepped = statement.step()) == SQLITE_ROW)
@@ -211,7 +211,7 @@ Status readToEnd(BillLineStatement &statement, const std::function<void()> &row)
 
 // Runs `statement` with `itemId` in its first place and `values` in the places after it, handing each
 // row it gives to `row`, and lets go of it at its end.
-Status runForItem(BillLineStatement &statement, qint64 itemId, const QVariantList &values, const std::function<void()> &row)
+Status runForItem(Db::SqliteStatement &statement, qint64 itemId, const QVariantList &values, const std::function<void()> &row)
 {
     statement.reset();
     Status bound = statement.bind(0, itemId);
@@ -247,7 +247,7 @@ public:
     }
 
 private:
-    BillLineStatement m_insert;
+    Db::SqliteStatement m_insert;
 };
 
 } // namespace
@@ -306,8 +306,8 @@ struct ItemStockRebuild::Statements
 
     ZeroRule rule;
     QVariantList balanceValues;
-    BillLineStatement remove;
-    BillLineStatement openingRows; // the item's opening rows, as forEachStockRow reads every item's
+    Db::SqliteStatement remove;
+    Db::SqliteStatement openingRows; // the item's opening rows, as forEachStockRow reads every item's
     ItemLines lines;               // the item's lines of the bills that count, each with its bill
     StockRowWriter writer;
     RebuildItem stock;
@@ -361,7 +361,7 @@ Status ItemStockRebuild::rebuild(qint64 itemId)
     if (done)
         done = s.lines.start(itemId);
     if (done) {
-        const BillLineStatement &line = s.lines.rows();
+        const Db::SqliteStatement &line = s.lines.rows();
         const int bill = s.lines.billColumn();
         done = readToEnd(s.lines.rows(), [&] {
             s.stock.addLine(line, LineField::Qty,

@@ -1,5 +1,6 @@
 #include "common/ui/sheetdelegate.h"
 
+#include "common/ui/datebox.h"
 #include "common/ui/sheet.h"
 
 #include "common/platform/clock.h"
@@ -121,7 +122,8 @@ QWidget *SheetDelegate::createTypedEditor(QWidget *parent, const QModelIndex &in
         return edit;
     }
     case CellKind::Date: {
-        auto *edit = new QDateEdit(parent);
+        auto *edit = new DateBox(parent);
+        edit->setRefusesOnLeaving(false);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setFrame(false);
@@ -227,6 +229,8 @@ bool SheetDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const 
 
 Status SheetDelegate::checkTyped() const
 {
+    if (const auto *date = qobject_cast<const DateBox *>(m_openEditor.data()))
+        return date->checkTyped();
     const auto *edit = qobject_cast<const QLineEdit *>(m_openEditor.data());
     const auto *model = qobject_cast<const SheetModel *>(m_openIndex.model());
     if (!edit || !edit->isModified() || !model || !m_openIndex.isValid())

@@ -29,8 +29,8 @@ public:
 
     // The editor of the cell being typed into, if any.
     QWidget *openEditor() const { return m_openEditor; }
-    // Whether the cell being typed into takes what was typed (SheetModel::checkTyped); success
-    // when nothing was typed.
+    // Whether the cell being typed into takes what was typed (SheetModel::checkTyped, a date cell's
+    // DateBox::checkTyped); success when nothing was typed.
     Status checkTyped() const;
 
 Q_SIGNALS:

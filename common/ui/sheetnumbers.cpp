@@ -3,8 +3,6 @@
 #include "common/db/numbers.h"
 #include "common/ui/sheetmodel.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace Dovrak {
@@ -44,26 +42,6 @@ bool isEmptyTyped(const QVariant &typed)
 }
 
 } // namespace
-
-std::optional<double> readFigure(const QVariant &typed)
-{
-    // Commas only between groups of three digits of the whole part, and then no exponent.
-    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
-    bool ok = false;
-    double number = 0;
-    if (typed.typeId() == QMetaType::QString) {
-        QString text = typed.toString().trimmed();
-        if (text.contains(u',')) {
-            if (!grouped.match(text).hasMatch())
-                return std::nullopt;
-            text.remove(u',');
-        }
-        number = text.toDouble(&ok);
-    } else {
-        number = typed.toDouble(&ok);
-    }
-    return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
-}
 
 Result<QVariant> typedNumber(const QVariant &typed, const CellType &type)
 {

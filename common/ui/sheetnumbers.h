@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/db/numbers.h"
 #include "common/platform/result.h"
 
 #include <QString>
@@ -14,7 +15,8 @@ struct CellType;
 // What a number cell takes from the keyboard, and the words for what it does not. A typed text is
 // taken whole or refused with a message that names the bound, figures grouped as the windows group
 // them; it is never shortened or rounded into another figure. The bounds are the cell's own and the
-// bound of every stored number (numbers.h), so that no typed figure is one a row may not store.
+// bound of every stored number (numbers.h), so that no typed figure is one a row may not store. The
+// text is read by readFigure (numbers.h), as every number cell, figure edit and import reads one.
 //
 //   typedNumber(u"1,234.5"_s, CellType::number(2, 0, 99999999.99))  -> 1234.5
 //   typedNumber(u""_s, …)                                           -> an empty value (a cleared cell)
@@ -26,14 +28,6 @@ struct CellType;
 //   typedNumber(u"12元"_s, …)                                        -> "请录入数字!"
 //   typedNumber(u"0,75"_s, …)                                        -> "请录入数字!"
 Result<QVariant> typedNumber(const QVariant &typed, const CellType &type);
-
-// The figure a number cell reads from what it is given: a number as it is; a text trimmed, with a
-// point for decimals and an exponent allowed ("12.5", "-3", "1e3"), and commas only as separators of
-// groups of three digits in the whole part ("1,234.5", "12,345,678", "-1,234"). A comma anywhere
-// else ("0,75", "12,5", "1,00", ",5", "1,2,3", "1,2345") makes the text no figure, so that a slip of
-// the finger beside the point is never read as a figure ten or a hundred times as large. NaN is no
-// figure; an infinity is one (and out of every bound). Every number cell and figure edit reads so.
-std::optional<double> readFigure(const QVariant &typed);
 
 // A number set by a window (worked out or read) that no stored row may hold: not finite, or of the
 // bound of stored numbers or more in magnitude.

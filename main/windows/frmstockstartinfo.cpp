@@ -5,9 +5,9 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/messages.h"
+#include "common/ui/datebox.h"
 #include "main/core/accountsets/startinfo.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -21,7 +21,7 @@ frmStockStartInfo::frmStockStartInfo(QString accountSetPath, QWidget *parent)
     setObjectName(QStringLiteral("frmStockStartInfo"));
     setWindowTitle(QStringLiteral("账套属性设置"));
     auto *form = new QFormLayout(this);
-    m_dtPicker1 = new QDateEdit(Clock::today(), this);
+    m_dtPicker1 = new DateBox(Clock::today(), this);
     m_dtPicker1->setObjectName(QStringLiteral("DTPicker1"));
     m_dtPicker1->setDisplayFormat(QStringLiteral("yyyy-MM"));
     form->addRow(QStringLiteral("账套启用期间："), m_dtPicker1);

@@ -4,7 +4,8 @@
 #include "common/db/query.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
-#include "common/stock/linestatement.h"
+#include "common/db/sqlitestatement.h"
+#include "common/stock/stocklevel.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -13,12 +14,13 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 namespace Dovrak::Levels {
 
 namespace {
+
+using Stock::StockLevel;
 
 // The grid columns of a layout: the per-item layout of the query window has no 批次 column, so its
 // figures stand one column further left.
@@ -101,58 +103,24 @@ Query::Condition noticeCodeCondition(NoticeLayout layout, const NoticeCriteria &
     return condition;
 }
 
-Query::Condition noticeCondition(NoticeLayout layout, const NoticeCriteria &criteria)
-{
-    Query::Condition condition;
-    const auto term = [](const char *sql) {
-        return Query::Condition(QString::fromLatin1(sql), {}, {}, Query::Condition::Form::Term);
-    };
-    if (layout == NoticeLayout::Window) {
-        // A NULL level makes its comparison false, so an item without one is in no state of it.
-        Query::Condition states = term("1 <> 1");
-        if (criteria.shortage)
-            states |= term("fQty < fMinQty");
-        if (criteria.excess)
-            states |= term("fQty > fMaxQty");
-        if (criteria.normal)
-            states |= term("(fQty >= fMinQty AND fQty <= fMaxQty)");
-        condition &= states;
-    } else if (criteria.onlyOutOfLevels) {
-        condition &= term("(fQty < fMinQty OR fQty > fMaxQty)");
-    }
-    return condition && noticeCodeCondition(layout, criteria);
-}
-
-// A minimum or maximum level as SQLite compares it with the stock: not set (NULL) below and above
-// nothing, a number as a number, a text or blob (a level no number could be read from) above every
-// number.
-struct StoredLevel
-{
-    enum class Kind { Unset, Number, Text } kind = Kind::Unset;
-    double value = 0;
-
-    bool above(double qty) const { return kind == Kind::Text || (kind == Kind::Number && qty < value); }
-    bool below(double qty) const { return kind == Kind::Number && qty > value; }
-    bool notAbove(double qty) const { return kind == Kind::Number && qty >= value; }
-    bool notBelow(double qty) const { return kind == Kind::Text || (kind == Kind::Number && qty <= value); }
-};
-
-StoredLevel storedLevel(const Stock::BillLineStatement &row, int column)
+// A level as the statement reads it.
+StockLevel storedLevel(const Db::SqliteStatement &row, int column)
 {
     switch (row.type(column)) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return {StoredLevel::Kind::Number, row.number(column)};
+        return {StockLevel::Kind::Number, row.number(column)};
     default:
-        return {StoredLevel::Kind::Text, row.number(column)};
+        return {StockLevel::Kind::Text, row.number(column)};
     }
 }
 
-// Whether the stock `qty` against the levels is in a state the criteria keep in `layout`, as the
-// view's condition (noticeCondition) keeps it.
-bool keptState(NoticeLayout layout, const NoticeCriteria &criteria, double qty, const StoredLevel &min, const StoredLevel &max)
+// Whether the stock `qty` against the levels is in a state the criteria keep in `layout`: the
+// window's ticked states (an item with a level not set is in no state of that level), or every row,
+// or with 只显示不足与超出物料 those below the minimum or above the maximum.
+bool keptState(NoticeLayout layout, const NoticeCriteria &criteria, double qty, const StockLevel &min, const StockLevel &max)
 {
     const bool shortage = min.above(qty);
     const bool excess = max.below(qty);
@@ -162,69 +130,46 @@ bool keptState(NoticeLayout layout, const NoticeCriteria &criteria, double qty, 
     return !criteria.onlyOutOfLevels || shortage || excess;
 }
 
-// One stock row of tblTimeStock: its item, its warehouse and its quantity.
-struct HeldStock
-{
-    qint64 item = 0;
-    qint64 warehouse = 0;
-    double qty = 0;
-};
-
-bool heldBefore(const HeldStock &a, const HeldStock &b)
-{
-    return std::tie(a.item, a.warehouse) < std::tie(b.item, b.warehouse);
-}
-
 using StockSums = std::vector<std::pair<qint64, double>>;
 
-// Adds a stock row to the sums by item, the rows taken in item order. A row without a quantity reads 0
-// and adds nothing: a sum begun at +0 never becomes -0, so adding 0 leaves it as it is, as sum()
-// leaves it for a NULL.
-void addHeld(const HeldStock &row, StockSums &sums)
-{
-    if (sums.empty() || sums.back().first != row.item)
-        sums.emplace_back(row.item, 0.0);
-    sums.back().second += row.qty;
-}
-
-// Every item's stock on hand as vGNotice sums it, by item id in id order: tblTimeStock read as stored,
-// its rows added in the order of the item and warehouse index as SQLite's sum() adds them (so each sum
-// comes out to the last bit); an item without rows has none. The rows are mostly stored in that order
-// and are added as they are read; where one is not, they are read again and sorted first, equal keys
-// kept in their stored order. `items` gives room for the sums at once.
+// Every item's stock on hand, the sum of its rows in tblTimeStock, by item id in id order; an item
+// without rows has none. The rows are added as stored: the order of addition changes a sum only by
+// a double's own error, which no comparison, rounding or shown difference takes for a figure. The
+// rows are mostly stored by item, so that each sum is the last one begun; where they are not, the
+// sums of the runs of one item are sorted and joined at the end. `items` gives room for the sums
+// at once.
 Result<StockSums> stockByItem(const QSqlDatabase &db, size_t items)
 {
-    Stock::BillLineStatement rows(db);
-    // A row without a warehouse reads as the smallest integer, first as NULL is first in the index
-    // (warehouse ids are integers): the row is read without a question for its warehouse's type.
-    if (const Status prepared = rows.prepare(
-            QStringLiteral("SELECT fitemid, ifnull(fstockid, -9223372036854775808), fqty FROM tblTimeStock"));
-        !prepared)
+    Db::SqliteStatement rows(db);
+    if (const Status prepared = rows.prepare(QStringLiteral("SELECT fitemid, fqty FROM tblTimeStock")); !prepared)
         return Result<StockSums>(prepared.problem());
-    const auto readHeld = [&rows]() -> HeldStock { return {rows.integer(0), rows.integer(1), rows.number(2)}; };
     StockSums sums;
     sums.reserve(items);
-    HeldStock last;
     bool inOrder = true;
     int stepped = SQLITE_ROW;
-    while (inOrder && (stepped = rows.step()) == SQLITE_ROW) {
-        const HeldStock next = readHeld();
-        inOrder = sums.empty() || !heldBefore(next, last);
-        if (inOrder)
-            addHeld(next, sums);
-        last = next;
+    while ((stepped = rows.step()) == SQLITE_ROW) {
+        const qint64 item = rows.integer(0);
+        if (sums.empty() || sums.back().first != item) {
+            inOrder = inOrder && (sums.empty() || sums.back().first < item);
+            // Begun at +0, a sum never becomes -0; a row without a quantity reads 0 and adds nothing.
+            sums.emplace_back(item, 0.0);
+        }
+        sums.back().second += rows.number(1);
     }
+    if (stepped != SQLITE_DONE)
+        return Result<StockSums>(rows.failure().problem());
     if (!inOrder) {
-        sums.clear();
-        rows.reset();
-        std::vector<HeldStock> held;
-        while ((stepped = rows.step()) == SQLITE_ROW)
-            held.push_back(readHeld());
-        std::stable_sort(held.begin(), held.end(), heldBefore);
-        for (const HeldStock &each : held)
-            addHeld(each, sums);
+        std::sort(sums.begin(), sums.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        StockSums joined;
+        joined.reserve(sums.size());
+        for (const auto &[item, qty] : sums) {
+            if (joined.empty() || joined.back().first != item)
+                joined.emplace_back(item, 0.0);
+            joined.back().second += qty;
+        }
+        sums = std::move(joined);
     }
-    return stepped == SQLITE_DONE ? Result<StockSums>(std::move(sums)) : Result<StockSums>(rows.failure().problem());
+    return sums;
 }
 
 double stockOf(const StockSums &sums, qint64 item)
@@ -242,7 +187,7 @@ class SharedColumn
 public:
     explicit SharedColumn(int column) : m_column(column) { }
 
-    QString text(const Stock::BillLineStatement &row)
+    QString text(const Db::SqliteStatement &row)
     {
         const std::string_view bytes = row.text(m_column);
         if (m_read && bytes == m_lastBytes)
@@ -268,34 +213,73 @@ Report::Table emptyNoticeTable(NoticeLayout layout, const NoticeSettings &settin
     return Report::Table(noticeColumns(layout, settings));
 }
 
-NoticeRows::NoticeRows(NoticeLayout layout, const NoticeSettings &settings)
-    : m_header(noticeColumns(layout, settings)), m_layout(layout), m_decimals(settings.quantityDecimals)
-{ }
+// The comparison as read: the layout's columns, a record per view row and the sums of the total row.
+struct NoticeRows::Data
+{
+    // One view row as read: the texts and the unrounded levels and stock (NULL: not set).
+    struct Record
+    {
+        QString code;
+        QString name;
+        QString model;
+        QString unit;
+        QString batch;
+        StockLevel min;
+        StockLevel max;
+        double qty = 0;
+        bool hasQty = false;
+    };
+
+    Data(NoticeLayout layout, const NoticeSettings &settings)
+        : header(noticeColumns(layout, settings)), layout(layout), decimals(settings.quantityDecimals)
+    { }
+
+    // The rows of vGNotice (the window and the query window per item) or of vGNoticeBatchno that the
+    // criteria keep, in code order (and batch order), added to the rows.
+    Status readItems(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    Status readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    // Adds a row read, to the totals too.
+    void add(Record &&record);
+    // How far the stock lies above the maximum or below the minimum, where it does by more than a
+    // double's own error; nothing where it does not or the level is not set.
+    static std::optional<double> overBy(const Record &record);
+    static std::optional<double> shortBy(const Record &record);
+
+    Report::Table header;
+    NoticeLayout layout;
+    int decimals = 0;
+    std::vector<Record> rows;
+    double stockSum = 0; // the rounded stock cells
+    double overSum = 0;  // the unrounded differences
+    double shortSum = 0;
+};
+
+NoticeRows::NoticeRows(std::shared_ptr<const Data> data) : RowsWithTotal(data), m_data(std::move(data)) { }
 
 Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
                               const NoticeSettings &settings)
 {
-    NoticeRows rows(layout, settings);
+    auto data = std::make_shared<NoticeRows::Data>(layout, settings);
     // The view has a row per item (per batch: at least one), so the item count gives room for every
     // row at once instead of growing the list row by row.
     if (const Result<QVariant> items = Db::scalar(db, QStringLiteral("SELECT count(*) FROM icitem")); items)
-        rows.m_records.reserve(size_t(std::max(0, items->toInt())));
-    const Status read = layout == NoticeLayout::PerBatch ? rows.readBatches(db, criteria) : rows.readItems(db, criteria);
+        data->rows.reserve(size_t(std::max(0, items->toInt())));
+    const Status read = layout == NoticeLayout::PerBatch ? data->readBatches(db, criteria) : data->readItems(db, criteria);
     if (!read)
         return Result<NoticeRows>(read.problem());
-    return rows;
+    return NoticeRows(std::move(data));
 }
 
-Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &criteria)
+Status NoticeRows::Data::readItems(const QSqlDatabase &db, const NoticeCriteria &criteria)
 {
     // The rows of vGNotice, read from its tables: the view's sums of current stock cost SQLite a look-up
     // of the stock table for every row of the item and warehouse index, and more than the rest of the
     // comparison.
-    const Result<StockSums> stock = stockByItem(db, m_records.capacity());
+    const Result<StockSums> stock = stockByItem(db, rows.capacity());
     if (!stock)
         return stock.status();
-    const Query::Condition condition = noticeCodeCondition(m_layout, criteria);
-    Stock::BillLineStatement items(db);
+    const Query::Condition condition = noticeCodeCondition(layout, criteria);
+    Db::SqliteStatement items(db);
     // The model and unit as stored: SQLite copies the text of an ifnull() for every row.
     const QString sql = QStringLiteral("SELECT fitemid, fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty FROM "
                                        "(SELECT fitemid, fnumber AS fItemNumber, fname, fmodel, funit, fMinQty, fMaxQty "
@@ -310,88 +294,82 @@ Status NoticeRows::readItems(const QSqlDatabase &db, const NoticeCriteria &crite
     int stepped = SQLITE_ROW;
     while ((stepped = items.step()) == SQLITE_ROW) {
         const double qty = stockOf(*stock, items.integer(0));
-        const StoredLevel min = storedLevel(items, 5);
-        const StoredLevel max = storedLevel(items, 6);
-        if (!keptState(m_layout, criteria, qty, min, max))
+        const StockLevel min = storedLevel(items, 5);
+        const StockLevel max = storedLevel(items, 6);
+        if (!keptState(layout, criteria, qty, min, max))
             continue;
         add({.code = items.textOf(1),
              .name = items.textOf(2),
              .model = models.text(items),
              .unit = units.text(items),
              .batch = QString(),
-             .minQty = min.value,
-             .maxQty = max.value,
+             .min = min,
+             .max = max,
              .qty = qty,
-             .hasMin = min.kind != StoredLevel::Kind::Unset,
-             .hasMax = max.kind != StoredLevel::Kind::Unset,
              .hasQty = true});
     }
     return stepped == SQLITE_DONE ? Status() : items.failure();
 }
 
-Status NoticeRows::readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria)
+Status NoticeRows::Data::readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria)
 {
-    const Query::Condition condition = noticeCondition(m_layout, criteria);
+    const Query::Condition condition = noticeCodeCondition(layout, criteria);
     const QString sql = QStringLiteral("SELECT fItemNumber, fItemName, fmodel, fMinQty, fMaxQty, fQty, fUnit, fBatchno "
                                        "FROM vGNoticeBatchno")
         + condition.where() + QStringLiteral(" ORDER BY fItemNumber, fBatchno");
     Result<QSqlQuery> query = Db::select(db, sql, condition.values());
     if (!query)
         return query.status();
-    const auto level = [](const QVariant &value, double &number, bool &isSet) {
-        isSet = !value.isNull();
-        number = isSet ? value.toDouble() : 0.0;
-    };
     // Models and units repeat from item to item: each distinct text is kept once and shared by the
     // rows that hold it.
     QSet<QString> texts;
     while (query->next()) {
-        Record record;
-        record.code = query->value(0).toString();
-        record.name = query->value(1).toString();
-        record.model = *texts.insert(query->value(2).toString());
-        record.batch = query->value(7).toString();
-        level(query->value(3), record.minQty, record.hasMin);
-        level(query->value(4), record.maxQty, record.hasMax);
-        level(query->value(5), record.qty, record.hasQty);
-        record.unit = *texts.insert(query->value(6).toString());
-        add(std::move(record));
+        const StockLevel min = StockLevel::of(query->value(3));
+        const StockLevel max = StockLevel::of(query->value(4));
+        const QVariant qty = query->value(5);
+        if (!keptState(layout, criteria, qty.toDouble(), min, max))
+            continue;
+        add({.code = query->value(0).toString(),
+             .name = query->value(1).toString(),
+             .model = *texts.insert(query->value(2).toString()),
+             .unit = *texts.insert(query->value(6).toString()),
+             .batch = query->value(7).toString(),
+             .min = min,
+             .max = max,
+             .qty = qty.toDouble(),
+             .hasQty = !qty.isNull()});
     }
     if (query->lastError().isValid())
         return Status::failure(query->lastError().text());
     return {};
 }
 
-void NoticeRows::add(Record &&record)
+void NoticeRows::Data::add(Record &&record)
 {
     // The total adds the rounded stock cells, and 超出 and 缺少 unrounded.
     if (record.hasQty)
-        m_stockSum += Round(record.qty, m_decimals);
-    if (record.hasQty && record.hasMax && record.qty > record.maxQty)
-        m_overSum += record.qty - record.maxQty;
-    if (record.hasQty && record.hasMin && record.qty < record.minQty)
-        m_shortSum += record.minQty - record.qty;
-    m_records.push_back(std::move(record));
+        stockSum += Round(record.qty, decimals);
+    overSum += overBy(record).value_or(0.0);
+    shortSum += shortBy(record).value_or(0.0);
+    rows.push_back(std::move(record));
 }
 
-int NoticeRows::rowCount() const
+// A level set as a text takes part with the number read from it.
+std::optional<double> NoticeRows::Data::overBy(const Record &record)
 {
-    // The total row follows the others when any row was read.
-    return m_records.empty() ? 0 : int(m_records.size()) + 1;
+    if (record.hasQty && record.max.isSet() && compareFigures(record.qty, record.max.value) > 0)
+        return record.qty - record.max.value;
+    return std::nullopt;
 }
 
-Report::RowKind NoticeRows::rowKind(int r) const
+std::optional<double> NoticeRows::Data::shortBy(const Record &record)
 {
-    return isTotal(r) ? Report::RowKind::Total : Report::RowKind::Data;
+    if (record.hasQty && record.min.isSet() && compareFigures(record.qty, record.min.value) < 0)
+        return record.min.value - record.qty;
+    return std::nullopt;
 }
 
-bool NoticeRows::rowHidden(int r) const
-{
-    Q_UNUSED(r);
-    return false;
-}
-
-Report::DrillKeys NoticeRows::drillKeys(int r) const
+Report::DrillKeys NoticeRows::dataKeys(int r) const
 {
     Q_UNUSED(r);
     return {};
@@ -399,40 +377,40 @@ Report::DrillKeys NoticeRows::drillKeys(int r) const
 
 std::optional<double> NoticeRows::number(int r, int c) const
 {
-    const NoticeColumns at(m_layout);
+    const NoticeColumns at(m_data->layout);
     // Levels and stock that are 0 show empty, in the total row too, and so do totals of nothing over or
     // short.
     const auto shown = [](double value) { return isZero(value) ? std::nullopt : std::optional<double>(value); };
     if (isTotal(r)) {
         if (c == at.qty)
-            return shown(m_stockSum);
-        if (m_layout == NoticeLayout::Window && c == at.over)
-            return shown(m_overSum);
-        if (m_layout == NoticeLayout::Window && c == at.shortBy)
-            return shown(m_shortSum);
+            return shown(m_data->stockSum);
+        if (m_data->layout == NoticeLayout::Window && c == at.over)
+            return shown(m_data->overSum);
+        if (m_data->layout == NoticeLayout::Window && c == at.shortBy)
+            return shown(m_data->shortSum);
         return std::nullopt;
     }
-    const Record &record = m_records[size_t(r)];
+    const Data::Record &record = m_data->rows[size_t(r)];
     if (c == at.minQty)
-        return record.hasMin ? shown(Round(record.minQty, m_decimals)) : std::nullopt;
+        return record.min.isSet() ? shown(Round(record.min.value, m_data->decimals)) : std::nullopt;
     if (c == at.maxQty)
-        return record.hasMax ? shown(Round(record.maxQty, m_decimals)) : std::nullopt;
+        return record.max.isSet() ? shown(Round(record.max.value, m_data->decimals)) : std::nullopt;
     if (c == at.qty)
-        return record.hasQty ? shown(Round(record.qty, m_decimals)) : std::nullopt;
+        return record.hasQty ? shown(Round(record.qty, m_data->decimals)) : std::nullopt;
     // Over and short from the unrounded figures; a level not set compares with nothing.
-    if (c == at.over && record.hasQty && record.hasMax && record.qty > record.maxQty)
-        return record.qty - record.maxQty;
-    if (c == at.shortBy && record.hasQty && record.hasMin && record.qty < record.minQty)
-        return record.minQty - record.qty;
+    if (c == at.over)
+        return Data::overBy(record);
+    if (c == at.shortBy)
+        return Data::shortBy(record);
     return std::nullopt;
 }
 
 QString NoticeRows::text(int r, int c) const
 {
-    const NoticeColumns at(m_layout);
+    const NoticeColumns at(m_data->layout);
     if (isTotal(r))
         return c == 1 ? QStringLiteral("合计") : QString();
-    const Record &record = m_records[size_t(r)];
+    const Data::Record &record = m_data->rows[size_t(r)];
     if (c == 1)
         return record.code;
     if (c == 2)

@@ -2,12 +2,13 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
-#include "common/report/compactrows.h"
+#include "common/report/rowswithtotal.h"
 #include "common/report/table.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,10 @@
 // Levels, stock, 超出 and 缺少: the levels and the stock are shown rounded half to even to the quantity
 // decimals; 超出 (stock − maximum where the stock is above it) and 缺少 (minimum − stock where it is
 // below) are taken from the unrounded values and shown unrounded (0.4 over shows 0.4, whatever the
-// quantity decimals). A level that is not set (NULL) shows empty and takes part in no comparison.
+// quantity decimals). A stock that differs from a level only by a double's own error is at the
+// level, neither over nor short (compareFigures): 0.1 + 0.2 + 0.3 in three warehouses against a
+// maximum of 0.6 is normal, whatever order the stock rows are added in. A level that is not set
+// (NULL) shows empty and takes part in no comparison.
 // Zero levels, stock and totals show empty.
 namespace Dovrak::Levels {
 
@@ -68,57 +72,20 @@ struct NoticeSettings
 
 // The rows of the comparison kept compactly for the result window: a record per view row, its cells
 // (the rounded levels and stock, 超出 and 缺少, the emptied zeros) and the total row worked out as
-// they are read. The same cells as the comparison's Report::Table in half its memory.
-class NoticeRows final : public Report::CompactRows
+// they are read. The same cells as the comparison's Report::Table in half its memory. No row drills down.
+class NoticeRows final : public Report::RowsWithTotal
 {
 public:
-    // The layout's columns without rows.
-    NoticeRows(NoticeLayout layout, const NoticeSettings &settings);
+    struct Data;
 
-    int rowCount() const override;
-    Report::RowKind rowKind(int r) const override;
-    bool rowHidden(int r) const override;
-    Report::DrillKeys drillKeys(int r) const override;
+    explicit NoticeRows(std::shared_ptr<const Data> data);
 
 private:
-    friend Result<NoticeRows> noticeRows(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria,
-                                         const NoticeSettings &settings);
-
-    // One view row as read: the texts and the unrounded levels and stock (NULL: not set).
-    struct Record
-    {
-        QString code;
-        QString name;
-        QString model;
-        QString unit;
-        QString batch;
-        double minQty = 0;
-        double maxQty = 0;
-        double qty = 0;
-        bool hasMin = false;
-        bool hasMax = false;
-        bool hasQty = false;
-    };
-
-    // The rows of vGNotice (the window and the query window per item) or of vGNoticeBatchno that the
-    // criteria keep, in code order (and batch order), added to the rows.
-    Status readItems(const QSqlDatabase &db, const NoticeCriteria &criteria);
-    Status readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria);
-    // Adds a row read, to the totals too.
-    void add(Record &&record);
-
-    bool isTotal(int r) const { return r == int(m_records.size()); }
-    const Report::Table &header() const override { return m_header; }
+    Report::DrillKeys dataKeys(int r) const override;
     std::optional<double> number(int r, int c) const override;
     QString text(int r, int c) const override;
 
-    Report::Table m_header;
-    NoticeLayout m_layout;
-    int m_decimals = 0;
-    std::vector<Record> m_records;
-    double m_stockSum = 0; // the rounded stock cells
-    double m_overSum = 0;  // the unrounded differences
-    double m_shortSum = 0;
+    std::shared_ptr<const Data> m_data;
 };
 
 // The comparison in `layout`, as the result window keeps it. Fails with the database's error.

@@ -2,9 +2,9 @@
 
 #include "common/platform/result.h"
 #include "common/query/ranges.h"
+#include "common/report/rowswithtotal.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
-#include "reports/summaries/rowswithtotal.h"
 #include "reports/summaries/summarysettings.h"
 
 #include <QDate>
@@ -53,7 +53,7 @@ struct SupplierPurchaseCriteria
 // its record ids and sums, the texts looked up and the prices, the emptied zero cells and the total
 // row worked out as they are read. The same cells as the summary's Report::Table at a fraction of its
 // memory (a year of 1,000,000 lines gives some 400,000 rows).
-class GroupRows final : public RowsWithTotal
+class GroupRows final : public Report::RowsWithTotal
 {
 public:
     struct Data;

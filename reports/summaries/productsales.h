@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/report/rowswithtotal.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
-#include "reports/summaries/rowswithtotal.h"
 #include "reports/summaries/summarysettings.h"
 
 #include <QSqlDatabase>
@@ -44,7 +44,7 @@ inline constexpr int SalesByProductKind = 111;
 // texts looked up and the prices, the emptied zero cells and the total row worked out as they are read.
 // The same cells as productSales gives, at a fraction of its memory (a year by customer has some
 // 100,000 rows).
-class SalesRows final : public RowsWithTotal
+class SalesRows final : public Report::RowsWithTotal
 {
 public:
     struct Data;

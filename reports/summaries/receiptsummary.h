@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/report/rowswithtotal.h"
 #include "common/report/table.h"
 #include "reports/core/summaryquery.h"
-#include "reports/summaries/rowswithtotal.h"
 #include "reports/summaries/summarysettings.h"
 
 #include <QSqlDatabase>
@@ -39,7 +39,7 @@ inline constexpr int ReceiptByItemKind = 110;
 // The rows of the summary kept compactly for the result window: each row as its item, project and sums,
 // the texts, the prices, the emptied zero cells and the total row worked out as they are read. The same
 // cells as receiptSummary gives, without a cell and a text object for each.
-class ReceiptRows final : public RowsWithTotal
+class ReceiptRows final : public Report::RowsWithTotal
 {
 public:
     struct Data;

@@ -3,6 +3,7 @@
 #include "common/stock/stockposting.h"
 #include "schema/accountset.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QFile>
@@ -303,8 +304,8 @@ TEST_F(AccountSet, VersionSevenKeepsAnUnsetStockLevelUnset)
     exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fMinQty, fMaxQty) VALUES (7, '07', 'x', NULL, 5)"_s);
     ASSERT_TRUE(Schema::upgradeSchema(m_db).ok());
     EXPECT_EQ(*Schema::schemaVersion(m_db), Schema::latestSchemaVersion());
-    EXPECT_EQ(value(u"SELECT typeof(fMinQty) || ':' || fMaxQty FROM vGNotice WHERE fItemNumber = '07'"_s).toString(),
-              u"null:5.0"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT typeof(fMinQty), fMaxQty FROM vGNotice WHERE fItemNumber = '07'"_s),
+              u"null|5.0"_s);
     EXPECT_EQ(value(u"SELECT typeof(fMinQty) FROM vGNoticeBatchno WHERE fItemNumber = '07'"_s).toString(), u"null"_s);
 }
 

@@ -1,5 +1,7 @@
 #include "selfreport/core/keysubstitution.h"
 
+#include "common/db/numbers.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -37,7 +39,7 @@ Result<PreparedValue> prepareValue(const KeyValue &kv)
             return Result<PreparedValue>::refused(SubstitutionProblem::NotANumber, MsgNotNumber.arg(kv.caption));
         if (number == std::floor(number) && std::abs(number) < 9e15)
             return PreparedValue{qlonglong(number), QString::number(qlonglong(number))};
-        return PreparedValue{number, QString::number(number, 'g', 17)};
+        return PreparedValue{number, decimalText(number)};
     }
     if (kv.fieldType == int(KeyValueType::Date)) {
         if (typed.isEmpty())

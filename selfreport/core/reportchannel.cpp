@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Dovrak::SelfReport::ReportChannel {
 
 namespace {
@@ -264,6 +266,28 @@ bool decodeRecord(const QByteArray &frame, Record &record)
         return false;
     }
     return wholeAndAtEnd(in);
+}
+
+std::optional<LongRecord> longRecord(qint64 length, const QByteArray &head, qint64 valueBytes)
+{
+    if (head.size() < RecordHeadBytes)
+        return std::nullopt;
+    QDataStream in(head);
+    in.setVersion(ChannelVersion);
+    quint8 kind = 0;
+    quint32 count = 0;
+    in >> kind >> count;
+    if (count > MaxValues)
+        return std::nullopt;
+    // A column's name takes its length word at least; a value its type, and a number eight bytes, a
+    // text or blob its length word and its bytes at most.
+    const qint64 values = qint64(count);
+    const qint64 longestValue = 1 + std::max<qint64>(8, 4 + valueBytes);
+    const bool fits = (kind == Record::Columns && length >= RecordHeadBytes + 4 * values)
+        || (kind == Record::Row && length >= RecordHeadBytes + values && length <= RecordHeadBytes + values * longestValue);
+    if (!fits)
+        return std::nullopt;
+    return LongRecord{Record::Kind(kind), qsizetype(count)};
 }
 
 std::optional<RowShape> rowShape(const QByteArray &frame)

@@ -54,6 +54,18 @@ inline constexpr qint64 MaxProblemFrameBytes = qint64(1) << 20;
 // decoded from the frame's bytes without a copy of them on the way.
 bool decodeRecord(const QByteArray &frame, Record &record);
 
+// What a frame too long to be taken would have held, told from the length it gives and its first
+// RecordHeadBytes bytes (its kind and count): Columns or Row with its count, when a frame of that
+// length can be such a record (each text or blob of a row no longer than `valueBytes`); nullopt for
+// any other frame, which no report's program sends.
+struct LongRecord
+{
+    Record::Kind kind = Record::Row;
+    qsizetype count = 0;
+};
+inline constexpr qsizetype RecordHeadBytes = 5;
+std::optional<LongRecord> longRecord(qint64 length, const QByteArray &head, qint64 valueBytes);
+
 // What a row's frame holds, read from the sizes it gives without decoding or copying its values.
 struct RowShape
 {

@@ -19,13 +19,18 @@ ChildLimits runnerLimits(const ResultLimits &limits)
     return ChildLimits{.memoryBytes = limits.bytes + 8 * limits.valueBytes + (qint64(512) << 20), .writesFiles = true};
 }
 
-Status runnerLost(ChildOutputLoss loss, const QProcess &process, const ResultLimits &limits)
+// How the program's output failed the run. A frame beyond the bound is a row or the columns of a
+// result too large to hold, or a broken stream (runnerrecords.h).
+Status runnerLost(ChildOutputLoss loss, const QProcess &process, const RunnerRecords &records,
+                  const FrameChannel::Reader &frames)
 {
     switch (loss) {
     case ChildOutputLoss::TooLong:
-        return resultTooLarge(limits);
+        return records.frameBeyondBound(frames.longFrameLength(), frames.longFrameHead());
     case ChildOutputLoss::Broken:
         return Status::failure(MsgRunnerFailed, QStringLiteral("送来的不是记录"));
+    case ChildOutputLoss::NoExit:
+        return Status::failure(MsgRunnerFailed, QStringLiteral("查询程序送完结果后没有退出"));
     case ChildOutputLoss::EndedEarly:
     case ChildOutputLoss::NotClean:
         break;
@@ -61,7 +66,9 @@ Result<QueryResult> runReportInChild(const QString &accountSetPath, const BoundS
         process, frames,
         {.keepGoing = [&stop] { return stop.isStopped() ? Status::cancelled() : Status(); },
          .take = [&records](const QByteArray &frame) { return records.take(frame); },
-         .lost = [&limits](ChildOutputLoss loss, const QProcess &ended) { return runnerLost(loss, ended, limits); }});
+         .lost = [&records, &frames](ChildOutputLoss loss, const QProcess &ended) {
+             return runnerLost(loss, ended, records, frames);
+         }});
     if (!read)
         return read.problem();
     return records.result();

@@ -39,8 +39,8 @@ QString reportRunnerPath();
 // runReportInto; the rows are held here within `limits`. `stop` ends the program within a few
 // milliseconds, whatever the statement does, and the run fails as cancelled; `stop` says when the
 // statement runs (ReportRunStop::isRunning). The program's memory is bounded as well. Whatever the
-// program sends is checked as a file would be: a stream that is no sound answer fails with
-// MsgRunnerFailed.
+// program sends is checked as a file would be: a stream that is no sound answer, or a program that
+// does not exit soon after its answer (it is then ended), fails with MsgRunnerFailed.
 Result<QueryResult> runReportInChild(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
                                      const ResultLimits &limits = {}, const QString &runnerPath = reportRunnerPath());
 

@@ -9,6 +9,12 @@
 
 namespace Dovrak::SelfReport {
 
+Problem accountSetProblem(const QString &reason)
+{
+    const std::optional<DatabaseProblem> known = databaseProblem(reason);
+    return Status::failure(known ? known->message : MsgDatabaseCannotOpen, reason).problem();
+}
+
 Result<std::unique_ptr<ReportConnection>> ReportConnection::open(const QString &path, qint64 valueBytes, qint64 tempBytes)
 {
     using R = Result<std::unique_ptr<ReportConnection>>;
@@ -21,8 +27,7 @@ Result<std::unique_ptr<ReportConnection>> ReportConnection::open(const QString &
         // the details.
         const QString reason = connection->m_handle ? QString::fromUtf8(sqlite3_errmsg(connection->m_handle))
                                                     : QString::fromUtf8(sqlite3_errstr(opened));
-        const std::optional<DatabaseProblem> known = databaseProblem(reason);
-        return R::failure(known ? known->message : MsgDatabaseCannotOpen, reason);
+        return accountSetProblem(reason);
     }
     sqlite3 *handle = connection->m_handle;
     sqlite3_busy_timeout(handle, 5000);

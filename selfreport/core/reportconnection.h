@@ -15,6 +15,10 @@ struct sqlite3;
 // other functions do), temporary files within the run's bound, and no worker threads.
 namespace Dovrak::SelfReport {
 
+// The account set could not be opened or read: the system's words for the engine's `reason` (a busy,
+// damaged or unreadable set), which goes as the details.
+Problem accountSetProblem(const QString &reason);
+
 class ReportConnection
 {
 public:

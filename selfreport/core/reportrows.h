@@ -68,6 +68,7 @@ public:
     qint64 bytesLeft() const;
 
     QueryResult &result() { return m_result; }
+    const QueryResult &result() const { return m_result; }
 
 private:
     ResultLimits m_limits;

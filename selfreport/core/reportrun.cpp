@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -34,8 +35,8 @@ QString reportSqliteError(sqlite3 *handle)
 // the account set itself (busy, damaged, unreadable) is told as such.
 Problem statementError(const QString &reason)
 {
-    if (const std::optional<DatabaseProblem> known = databaseProblem(reason))
-        return Problem{Failure::Error, known->message, reason, 0, {}};
+    if (databaseProblem(reason))
+        return accountSetProblem(reason);
     return Problem{Failure::Error, MsgStatementError, reason, int(RunProblem::StatementError), {}};
 }
 
@@ -119,9 +120,10 @@ Result<sqlite3_stmt *> prepareGuarded(sqlite3 *handle, const QByteArray &sql, co
 
 Status bindReportValues(sqlite3 *handle, sqlite3_stmt *stmt, const QVariantList &values)
 {
+    // A placeholder the author wrote ("?", ":a") has no value.
     if (sqlite3_bind_parameter_count(stmt) != values.size())
-        return Status::failure(
-            QStringLiteral("报表SQL语句中的参数个数不符 (%1 / %2)").arg(sqlite3_bind_parameter_count(stmt)).arg(values.size()));
+        return statementError(
+            QStringLiteral("参数个数不符 (%1 / %2)").arg(sqlite3_bind_parameter_count(stmt)).arg(values.size()));
     for (int i = 0; i < values.size(); ++i) {
         if (bindReportValue(stmt, i + 1, values.at(i)) != SQLITE_OK)
             return statementError(handle);
@@ -239,6 +241,44 @@ Status runReportInto(const QString &accountSetPath, const BoundStatement &statem
 Problem resultTooLarge(const ResultLimits &limits, RunProblem code)
 {
     return Status::refused(code, MsgResultTooLarge.arg(limits.rows).arg(reportMegabytes(limits.bytes))).problem();
+}
+
+namespace {
+
+// Text as the engine and the system word a reason: well formed, and without control characters but
+// tabs and line breaks.
+bool isReadableReason(const QString &text)
+{
+    return text.isValidUtf16() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+               return c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r';
+           });
+}
+
+} // namespace
+
+bool isReportRunProblem(const Problem &problem, const ResultLimits &limits)
+{
+    if (!isReadableReason(problem.details))
+        return false;
+    const bool error = problem.kind == Failure::Error;
+    const bool refused = problem.kind == Failure::Refused;
+    switch (problem.code) {
+    case 0:
+        return error && problem.text == accountSetProblem(problem.details).text;
+    case int(RunProblem::NotOneQuery):
+        return refused && problem.text == MsgOnlyOneQuery;
+    case int(RunProblem::ReadsPasswords):
+        return refused && problem.text == MsgReadsPasswords;
+    case int(RunProblem::ResultTooLarge):
+        return refused
+            && (problem.text == resultTooLarge(limits).text || problem.text == valueTooLarge(limits).text
+                || problem.text == tempTooLarge(limits).text);
+    case int(RunProblem::StatementError):
+        return error && problem.text == MsgStatementError;
+    default:
+        // TooManyRows is the window's side's own: the rows are counted where they are held.
+        return false;
+    }
 }
 
 } // namespace Dovrak::SelfReport

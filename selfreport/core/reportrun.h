@@ -65,4 +65,9 @@ Status runReportInto(const QString &accountSetPath, const BoundStatement &statem
 // The refusal of a result beyond `limits`, in rows or in bytes.
 Problem resultTooLarge(const ResultLimits &limits, RunProblem code = RunProblem::ResultTooLarge);
 
+// Whether `problem` is one that runReportInto gives on a run with `limits`: a code of its own (or none,
+// for a failure of the account set), the text it gives that code, and details that are readable text.
+// The window's side checks with it what the report's program sends (runnerrecords.h).
+bool isReportRunProblem(const Problem &problem, const ResultLimits &limits);
+
 } // namespace Dovrak::SelfReport

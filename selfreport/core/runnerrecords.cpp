@@ -14,6 +14,7 @@ constexpr qint64 RowFrameOverhead = 64;
 
 // Why a frame that is no record of the channel breaks the stream.
 const QString NotARecord = QStringLiteral("送来的不是记录");
+const QString ColumnsTwice = QStringLiteral("结果的列送来了两次");
 
 Problem runnerStreamBroken(const QString &why)
 {
@@ -25,6 +26,7 @@ Problem runnerStreamBroken(const QString &why)
 RunnerRecords::RunnerRecords(ReportRunStop &stop, const ResultLimits &limits, FrameChannel::Reader &frames)
     : m_stop(stop), m_limits(limits), m_frames(frames), m_rows(limits)
 {
+    m_frames.setLongFrameHeadBytes(ReportChannel::RecordHeadBytes);
     boundFrames();
 }
 
@@ -44,6 +46,8 @@ Result<FrameTaken> RunnerRecords::take(const QByteArray &frame)
             return runnerStreamBroken(QStringLiteral("结果没有列就结束了"));
         return FrameTaken::Last;
     case ReportChannel::Record::Problem:
+        if (!isReportRunProblem(record.problem, m_limits))
+            return runnerStreamBroken(QStringLiteral("送来的问题不是查询程序的问题"));
         return record.problem;
     case ReportChannel::Record::Row:
         break;
@@ -54,7 +58,7 @@ Result<FrameTaken> RunnerRecords::take(const QByteArray &frame)
 Result<FrameTaken> RunnerRecords::takeColumns(QStringList columns)
 {
     if (m_hasColumns)
-        return runnerStreamBroken(QStringLiteral("结果的列送来了两次"));
+        return runnerStreamBroken(ColumnsTwice);
     m_hasColumns = true;
     if (const HeldReportRows::Refusal kept = m_rows.keepColumns(std::move(columns)); kept != HeldReportRows::Refusal::None)
         return refusal(kept);
@@ -63,12 +67,31 @@ Result<FrameTaken> RunnerRecords::takeColumns(QStringList columns)
     return FrameTaken::More;
 }
 
-Result<FrameTaken> RunnerRecords::takeRow(const QByteArray &frame, qsizetype values, qint64 heldBytes)
+Problem RunnerRecords::frameBeyondBound(qint64 length, const QByteArray &head) const
+{
+    const std::optional<ReportChannel::LongRecord> record = ReportChannel::longRecord(length, head, m_limits.valueBytes);
+    if (!record)
+        return runnerStreamBroken(QStringLiteral("送来的记录长度 %1 不是记录的长度").arg(length));
+    if (record->kind == ReportChannel::Record::Columns)
+        return m_hasColumns ? runnerStreamBroken(ColumnsTwice) : refusal(HeldReportRows::Refusal::TooManyBytes);
+    if (const std::optional<Problem> misplaced = misplacedRow(record->count))
+        return *misplaced;
+    return refusal(HeldReportRows::Refusal::TooManyBytes);
+}
+
+std::optional<Problem> RunnerRecords::misplacedRow(qsizetype values) const
 {
     if (!m_hasColumns)
         return runnerStreamBroken(QStringLiteral("结果的行在列之前送来"));
     if (values != m_rows.result().columns.size())
         return runnerStreamBroken(QStringLiteral("一行有 %1 个值,结果有 %2 列").arg(values).arg(m_rows.result().columns.size()));
+    return std::nullopt;
+}
+
+Result<FrameTaken> RunnerRecords::takeRow(const QByteArray &frame, qsizetype values, qint64 heldBytes)
+{
+    if (const std::optional<Problem> misplaced = misplacedRow(values))
+        return *misplaced;
     if (const HeldReportRows::Refusal fits = m_rows.refusalOf(heldBytes); fits != HeldReportRows::Refusal::None)
         return refusal(fits);
     ReportChannel::Record record;
@@ -80,7 +103,7 @@ Result<FrameTaken> RunnerRecords::takeRow(const QByteArray &frame, qsizetype val
     return FrameTaken::More;
 }
 
-Result<FrameTaken> RunnerRecords::refusal(HeldReportRows::Refusal refusal) const
+Problem RunnerRecords::refusal(HeldReportRows::Refusal refusal) const
 {
     return resultTooLarge(m_limits,
                           refusal == HeldReportRows::Refusal::TooManyRows ? RunProblem::TooManyRows : RunProblem::ResultTooLarge);

@@ -4,13 +4,16 @@
 
 #include "common/platform/childprocess.h"
 
+#include <optional>
+
 // What the window's side takes of the records the report's program sends (reportchannel.h): the
 // result's columns once, then rows of as many values as there are columns, then the end or the
 // problem that ended the run. It checks them as it would read a file: a record out of its order, a
-// second set of columns or a row of another length ends the run as a failed one, never as a result
-// the window would trust. Each row is weighed from its frame before it is decoded, and the frames
-// still to come are bounded by what the limits leave, so that a result beyond them is refused
-// before its bytes are held twice.
+// second set of columns, a row of another length, a problem the program does not send (another code,
+// other words, a cancel no one asked for) or a frame no record can be ends the run as a failed one
+// (MsgRunnerFailed), never as a result or a message the window would trust. Each row is weighed from
+// its frame before it is decoded, and the frames still to come are bounded by what the limits leave,
+// so that a result beyond them is refused before its bytes are held twice.
 namespace Dovrak::SelfReport {
 
 class ReportRunStop;
@@ -25,13 +28,19 @@ public:
     // Takes one whole frame: More while rows may follow, Last at the end; the problem that ended the
     // run, a refusal of a result beyond the limits, or MsgRunnerFailed for a stream out of order.
     Result<FrameTaken> take(const QByteArray &frame);
+    // A frame beyond the bound of the frames (the reader's TooLong), from the length it gives and its
+    // head: a row of the result or its columns is refused as a result beyond the limits; a length or
+    // a head that no record the program sends can have breaks the stream (MsgRunnerFailed).
+    Problem frameBeyondBound(qint64 length, const QByteArray &head) const;
     // The result, once the last frame was taken.
     QueryResult result() { return std::move(m_rows.result()); }
 
 private:
     Result<FrameTaken> takeColumns(QStringList columns);
     Result<FrameTaken> takeRow(const QByteArray &frame, qsizetype values, qint64 heldBytes);
-    Result<FrameTaken> refusal(HeldReportRows::Refusal refusal) const;
+    // Why a row of `values` values cannot come now: before the columns, or of another length.
+    std::optional<Problem> misplacedRow(qsizetype values) const;
+    Problem refusal(HeldReportRows::Refusal refusal) const;
     // Bounds the next frame by the bytes a row may still take, but never below a problem's frame.
     void boundFrames();
 

@@ -8,6 +8,7 @@
 #include "selfreport/windows/reportfill.h"
 #include "selfreport/windows/selfreportcontext.h"
 
+#include "common/db/numbers.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/clock.h"
 #include "common/platform/componentregistry.h"
@@ -47,19 +48,6 @@ void releaseFreedMemory()
 {
 #ifdef __GLIBC__
     malloc_trim(0);
-#endif
-}
-
-// Keeps what a run frees returnable, once before the first run. glibc raises its bound for blocks
-// of their own mapping, and with it the bound above which it gives freed memory back, to the size
-// of the largest block freed (up to 32 MB and 64 MB): after a large text, the rows that the run's
-// thread decodes next stay with that thread's heap when freed, which malloc_trim does not shrink.
-// Fixed bounds keep large blocks in mappings of their own and give a thread's freed heap back.
-void keepFreedMemoryReturnable()
-{
-#ifdef __GLIBC__
-    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1;
-    Q_UNUSED(fixed);
 #endif
 }
 
@@ -276,7 +264,6 @@ void frmReportFind::pickKeyValue(int row)
 
 Result<QueryResult> frmReportFind::runInBackground(const BoundStatement &bound, const ResultLimits &limits)
 {
-    keepFreedMemoryReturnable();
     QEventLoop loop;
     BackgroundReportRun run(m_context.connectionString(), bound, limits);
     m_run = &run;
@@ -304,7 +291,7 @@ Result<BoundStatement> frmReportFind::boundStatement()
         const QVariant value = model->value(row, ColValue);
         QString text;
         if (type == int(KeyValueType::Number))
-            text = value.isValid() && !value.isNull() ? QString::number(value.toDouble(), 'g', 15) : QString();
+            text = value.isValid() && !value.isNull() ? decimalText(value.toDouble()) : QString();
         else if (value.typeId() == QMetaType::QDate)
             text = value.toDate().toString(Qt::ISODate);
         else

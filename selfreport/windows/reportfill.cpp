@@ -5,8 +5,6 @@
 #include "common/print/recordfeed.h"
 #include "common/print/report.h"
 
-#include <optional>
-
 namespace Dovrak::SelfReport {
 
 namespace {
@@ -20,23 +18,26 @@ bool isIntegerValue(const QVariant &value)
     return type == QMetaType::LongLong || type == QMetaType::Int;
 }
 
-// A column is numeric when its first value that is not null is a number. It holds whole numbers when
-// SQLite gives every value of it that is not null as an integer (a year, an id, a code, a count): such
-// a column prints its numbers as the statement gives them, without thousands separators, and figures
-// with decimals (any real among them) print grouped.
+// A column is numeric when every value of it that is not null is a number: a column that holds any
+// text (a "case" that gives 'n/a' beside figures) prints every value as it is, numbers as the
+// statement gives them. It holds whole numbers when SQLite gives every value of it that is not null
+// as an integer (a year, an id, a code, a count): such a column prints its numbers as the statement
+// gives them, without thousands separators, and figures with decimals (any real among them) print
+// grouped.
 ResultColumnKind resultColumnKind(const QueryResult &result, int column)
 {
-    std::optional<bool> numeric;
+    bool any = false;
     bool whole = true;
     for (const QVariantList &row : result.rows) {
         const QVariant &value = row.at(column);
         if (value.isNull())
             continue;
-        if (!numeric)
-            numeric = isIntegerValue(value) || value.metaType().id() == QMetaType::Double;
+        if (!isIntegerValue(value) && value.metaType().id() != QMetaType::Double)
+            return ResultColumnKind::Text;
+        any = true;
         whole = whole && isIntegerValue(value);
     }
-    if (!numeric.value_or(false))
+    if (!any)
         return ResultColumnKind::Text;
     return whole ? ResultColumnKind::WholeNumbers : ResultColumnKind::Figures;
 }

@@ -13,9 +13,10 @@ inline const QString ReportTitle = QStringLiteral("自定义报表");
 
 // Gives the report the rows of a run: each template field takes the result column of the same name,
 // compared without regard to case, converted by the field's type. A template without table columns
-// first gets the default layout of the result's columns, so that every report prints: a column whose
-// values are all integers prints them as the statement gives them, other numbers print as figures
-// with thousands grouped. The report is titled "自定义报表".
+// first gets the default layout of the result's columns, so that every report prints: a column that
+// holds any text prints each value as the statement gives it, a column whose values are all integers
+// prints them as the statement gives them, other numbers print as figures with thousands grouped.
+// The report is titled "自定义报表".
 void fillReport(Print::Report &report, const QueryResult &result);
 
 // The most records the report prints on `pages` pages: with its template's table, or with the

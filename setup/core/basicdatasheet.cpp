@@ -2,6 +2,7 @@
 
 #include "common/db/dates.h"
 #include "common/db/identifiers.h"
+#include "common/db/numbers.h"
 #include "common/db/query.h"
 #include "common/io/spreadsheetwriter.h"
 #include "common/query/condition.h"
@@ -11,8 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
-
-#include <cmath>
 
 namespace Dovrak::Setup {
 
@@ -132,12 +131,8 @@ QString sheetCellText(const QVariant &value)
         return {};
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::floor(number) && std::abs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', 15);
-    }
+    case QMetaType::Float:
+        return decimalText(value.toDouble());
     case QMetaType::QDate:
         return Db::isoDate(value.toDate());
     case QMetaType::QDateTime:

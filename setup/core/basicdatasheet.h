@@ -39,8 +39,8 @@ Result<int> exportBasicInfo(const QSqlDatabase &db, int classId, const QString &
 // "导出完成,共导出" n "条数据"
 QString exportDoneText(int rows);
 
-// The text of a sheet cell: a whole number without decimals (a code typed as 1001 reads "1001"),
-// a date as YYYY-MM-DD.
+// The text of a sheet cell: a number as decimalText writes it, never in exponent form (a code typed
+// as 1001 reads "1001", 0.00001 reads "0.00001"), a date as YYYY-MM-DD.
 QString sheetCellText(const QVariant &value);
 
 // The cell of `sheet` at row index `row` (0 the headings) and column `column` (from 1); invalid

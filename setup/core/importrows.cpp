@@ -1,6 +1,7 @@
 #include "setup/core/importrows.h"
 
 #include "basicdata/core/itemclass.h"
+#include "basicdata/core/itemlevels.h"
 #include "common/db/identifiers.h"
 #include "common/io/sheetreading.h"
 #include "setup/core/imexportclass.h"
@@ -260,6 +261,8 @@ Status ImportRows::importRecord(const QString &parent, const QString &code, cons
     const Result<QList<RowValue>> values = recordValues(row);
     if (!values)
         return values.status();
+    if (const Status figures = checkItemFigures(*values); !figures)
+        return figures;
     const Result<int> existingId = existingRecord(code);
     if (!existingId)
         return existingId.status();
@@ -346,6 +349,22 @@ Result<int> ImportRows::updateRecord(const RecordRow &item, const QVariantList &
             return record.problem();
     }
     return id;
+}
+
+// An item's prices and levels are held to the rule of the record window: a row that breaks it is
+// refused with its reason, as a cell that does not read.
+Status ImportRows::checkItemFigures(const QList<RowValue> &values) const
+{
+    if (m_settings.classId != ItemClassId)
+        return {};
+    return BasicData::checkItemFigures([&](const QString &fieldName) -> std::optional<BasicData::ItemFigure> {
+        for (const RowValue &value : values) {
+            const ImportField &field = m_fields.at(value.fieldRow);
+            if (field.valueKind == -1 && field.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+                return BasicData::ItemFigure{field.caption, value.value.toDouble()};
+        }
+        return std::nullopt;
+    });
 }
 
 Status ImportRows::writeOpeningStock(int itemId, const QList<RowValue> &values)

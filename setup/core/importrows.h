@@ -84,6 +84,7 @@ private:
     Result<int> insertRecord(const RecordRow &item, const QVariantList &bound);
     Result<int> updateRecord(const RecordRow &item, const QVariantList &bound);
     Status writeOpeningStock(int itemId, const QList<RowValue> &values);
+    Status checkItemFigures(const QList<RowValue> &values) const;
 
     // Whether field row `r` gives a value of the class-table row beyond code and name.
     bool isFurtherValueRow(int r) const;

@@ -25,11 +25,13 @@ Result<QVariant> typedImportValue(const ImportField &field, const QVariant &cell
         else if (text.isEmpty())
             return QVariant(0.0);
         else
-            number = BasicData::parsePlainDecimal(text);
+            number = readFigure(text);
         if (!number)
             return wrong();
+        // A number cell is named as a grid shows it (1e+308), not with all its digits.
         if (!isStorableNumber(*number))
-            return Result<QVariant>::refused(field.caption + numberOutOfRangeMessage(text));
+            return Result<QVariant>::refused(
+                field.caption + numberOutOfRangeMessage(cell.typeId() == QMetaType::Double ? plainNumberText(*number) : text));
         return QVariant(*number);
     }
     case BasicData::DateField: {

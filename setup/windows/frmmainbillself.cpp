@@ -224,7 +224,7 @@ void frmMainBillSelf::initDesigner()
     // A design that did not load whole would replace the stored one by what loaded: it is not saved.
     m_save->setEnabled(m_loaded);
     if (!loaded) {
-        if (loaded.is(Db::ConnectionProblem::CannotOpen))
+        if (Db::failedToOpen(loaded))
             showFailure(loaded.problem());
         else
             messageService().show(Message{QString(), loaded.error(), MessageIcon::None, MessageButtons::Ok, {}});
@@ -428,7 +428,7 @@ bool frmMainBillSelf::insert()
                                             [this](const QSqlDatabase &db) { return saveDesign(db, m_design); });
     if (saved)
         return true;
-    if (saved.is(Db::ConnectionProblem::CannotOpen)) {
+    if (Db::failedToOpen(saved)) {
         showFailure(saved.problem());
         return false;
     }

@@ -3,6 +3,7 @@
 // bill engine.
 
 #include "testsupport/goldentable.h"
+#include "testsupport/storedtext.h"
 
 #include <gtest/gtest.h>
 
@@ -231,10 +232,9 @@ TEST_F(GoldenBuild, MakesTheRowsAndSavesAndCancelsTheBillsThroughTheEngine)
             .toString(),
         u"1@2024-3:0,9@2024-3:0,3@2024-4:1"_s);
     // 10 received, 4 sent to the site; the cancelled issue takes nothing.
-    EXPECT_EQ(value(u"SELECT group_concat(fstockid || ':' || fqty || '@' || famount, ',') FROM "
-                    "(SELECT * FROM tblTimeStock WHERE fitemid = 7 ORDER BY fstockid)"_s)
-                  .toString(),
-              u"200:6.0@60.0,201:4.0@40.0"_s);
+    EXPECT_EQ(rowsText(m_db, u"SELECT fstockid, fqty, famount FROM tblTimeStock WHERE fitemid = 7 ORDER BY fstockid"_s, {},
+                       {u":"_s, u","_s}),
+              u"200:6.0:60.0,201:4.0:40.0"_s);
 }
 
 TEST_F(GoldenBuild, ABillTheEngineRefusesStopsTheScenarioNamingItsLine)

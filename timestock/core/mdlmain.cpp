@@ -33,18 +33,6 @@ QSqlDatabase database()
 
 } // namespace mdlMain
 
-DbScope::DbScope()
-{
-    if (mdlMain::connection().isOpen())
-        return;
-    m_status = mdlMain::openDB();
-    m_opened = m_status.ok();
-}
-
-DbScope::~DbScope()
-{
-    if (m_opened)
-        mdlMain::closeDB();
-}
+DbScope::DbScope() : Db::ConnectionScope(mdlMain::connection(), moduleState().DBConnectionString) { }
 
 } // namespace Dovrak::TimeStock

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "common/db/connectionscope.h"
 #include "common/platform/result.h"
 
 #include <QSqlDatabase>
 #include <QString>
-
-namespace Dovrak::Db {
-class Connection;
-}
 
 namespace Dovrak::TimeStock {
 
@@ -27,22 +24,12 @@ Db::Connection &connection();
 } // namespace mdlMain
 
 // One operation's use of the connection: opens it when needed and closes it at the end only when
-// this scope opened it, so that operations can call each other.
-class DbScope
+// this scope opened it, so that operations can call each other. A set that cannot be opened fails
+// as every window words it (Db::openProblem): busy when another program holds it, else missing.
+class DbScope : public Db::ConnectionScope
 {
 public:
     DbScope();
-    ~DbScope();
-    DbScope(const DbScope &) = delete;
-    DbScope &operator=(const DbScope &) = delete;
-
-    bool ok() const { return m_status.ok(); }
-    const QString &error() const { return m_status.error(); }
-    QSqlDatabase db() const { return mdlMain::database(); }
-
-private:
-    Status m_status;
-    bool m_opened = false;
 };
 
 } // namespace Dovrak::TimeStock

@@ -178,7 +178,7 @@ void frmTimeStock2::getListInfo()
     {
         DbScope scope;
         if (!scope.ok()) {
-            error(scope.error());
+            showFailure(scope.status().problem());
             return;
         }
         const Result<QList<Category>> read = readCategories(scope.db());
@@ -209,7 +209,7 @@ bool frmTimeStock2::runQuery(Member member, const Query::Condition &condition, q
     {
         DbScope scope;
         if (!scope.ok()) {
-            error(scope.error());
+            showFailure(scope.status().problem());
             return false;
         }
         const WaitCursor wait;

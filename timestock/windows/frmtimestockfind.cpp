@@ -174,7 +174,7 @@ bool frmTimeStockFind::addToFps()
     {
         DbScope scope;
         if (!scope.ok()) {
-            error(scope.error());
+            showFailure(scope.status().problem());
             return false;
         }
         fields = readFindFields(scope.db());
@@ -328,7 +328,7 @@ bool frmTimeStockFind::cFind(const Query::Condition &strTemp, int fType)
     {
         DbScope scope;
         if (!scope.ok()) {
-            error(scope.error());
+            showFailure(scope.status().problem());
             return false;
         }
         result = runStockQuery(
@@ -350,7 +350,7 @@ bool frmTimeStockFind::cFind2(const Query::Condition &strTemp, int fType)
     {
         DbScope scope;
         if (!scope.ok()) {
-            plainMessage(scope.error());
+            plainMessage(scope.status().error());
             return false;
         }
         result = runStockQuery(

@@ -170,7 +170,7 @@ Status frmTimeStockResult::pushStockRows()
     }
     DbScope scope;
     if (!scope.ok())
-        return Status::failure(scope.error());
+        return scope.status();
     return TimeStock::pushStockRows(scope.db(), moduleState().gLoginUserId, items);
 }
 

@@ -5,6 +5,7 @@
 #include "timestock/windows/stockgrid.h"
 #include "timestock/windows/stocktable.h"
 
+#include "common/db/connection.h"
 #include "common/platform/messages.h"
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/templatestore.h"
@@ -96,7 +97,7 @@ void designTemplate(QWidget *owner, const StockGridView &grid, int reportKind)
     {
         DbScope scope;
         if (!scope.ok()) {
-            warning(Print::MsgConnectionFailed);
+            Print::warnConnectionFailed(scope.status().problem());
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "basicdata/core/recordsave.h"
 #include "basicdata/core/tests/basicdatatest.h"
+#include "testsupport/storedtext.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,14 @@ TEST_F(RecordSave, ANewRecordGetsItsPlaceInTheTreeAndItsClassRow)
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     EXPECT_EQ(saved.value(), before + 1);
     const QString path = u".%1.%2.%3."_s.arg(top).arg(below).arg(saved.value());
-    EXPECT_EQ(value(u"SELECT fNBNumber || '|' || fdepth || '|' || fparentid || '|' || fnumber || '|' || fshortnumber "
-                    "|| '|' || fisdetail || '|' || fislock FROM tblItem WHERE fitemid = ?"_s,
-                    {saved.value()})
-                  .toString(),
-              u"%1|3|%2|R1.01.001|001|1|0"_s.arg(path).arg(below));
-    EXPECT_EQ(value(u"SELECT fname || '|' || fmodel || '|' || funit || '|' || fInPrice FROM icitem WHERE fitemid = ?"_s,
-                    {saved.value()})
-                  .toString(),
+    EXPECT_EQ(
+        Dovrak::Testing::rowsText(db(),
+                                  u"SELECT fNBNumber, fdepth, fparentid, fnumber, fshortnumber, fisdetail, fislock FROM tblItem "
+                                  "WHERE fitemid = ?"_s,
+                                  {saved.value()}),
+        u"%1|3|%2|R1.01.001|001|1|0"_s.arg(path).arg(below));
+    EXPECT_EQ(Dovrak::Testing::rowsText(db(), u"SELECT fname, fmodel, funit, fInPrice FROM icitem WHERE fitemid = ?"_s,
+                                        {saved.value()}),
               u"螺纹钢 HRB400 Φ12|Φ12|吨|4200.5"_s);
 }
 
@@ -54,9 +55,8 @@ TEST_F(RecordSave, EmptyTypedFieldsAreStoredAsTheirEmptyValues)
 {
     const auto saved = insert(recordInput(3, 0, u"R201"_s, u"O'Neil 水泥"_s, {{u"fF"_s, u"  "_s}, {u"fD"_s, u" "_s}}));
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
-    EXPECT_EQ(
-        value(u"SELECT fname || '|' || fF || '|' || fD || '|' || fA FROM icitem WHERE fitemid = ?"_s, {saved.value()}).toString(),
-        u"O'Neil 水泥|1900-01-01|0.0|"_s);
+    EXPECT_EQ(Dovrak::Testing::rowsText(db(), u"SELECT fname, fF, fD, fA FROM icitem WHERE fitemid = ?"_s, {saved.value()}),
+              u"O'Neil 水泥|1900-01-01|0.0|"_s);
 }
 
 TEST_F(RecordSave, RefusalsStoreNothing)
@@ -108,7 +108,7 @@ TEST_F(RecordSave, AnEditKeepsItsOwnCodeAndMovesToAnotherCategory)
 
     RecordInput moved = recordInput(3, category, u"001"_s, u"铁钉 50mm"_s);
     ASSERT_TRUE(update(id, moved).ok());
-    EXPECT_EQ(value(u"SELECT fNBNumber || '|' || fnumber || '|' || fdepth FROM tblItem WHERE fitemid = ?"_s, {id}).toString(),
+    EXPECT_EQ(Dovrak::Testing::rowsText(db(), u"SELECT fNBNumber, fnumber, fdepth FROM tblItem WHERE fitemid = ?"_s, {id}),
               u".%1.%2.|R5.001|2"_s.arg(category).arg(id));
     EXPECT_EQ(value(u"SELECT fnumber FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"R5.001"_s);
 }
@@ -177,11 +177,10 @@ TEST_F(RecordSave, ItemFiguresBelowZeroOrCrossedLevelsAreRefused)
         {prices(u"0"_s, u""_s), QString()},
         {prices(u"1234.5"_s, u"0.01"_s), QString()},
     };
-    const QString stored =
-        u"SELECT fMinQty || '|' || fMaxQty || '|' || fInPrice || '|' || fOutPrice FROM icitem WHERE fitemid = ?"_s;
+    const QString stored = u"SELECT fMinQty, fMaxQty, fInPrice, fOutPrice FROM icitem WHERE fitemid = ?"_s;
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(QStringList(c.figures.values()).join(u" / "_s)));
-        const QString before = value(stored, {id}).toString();
+        const QString before = Dovrak::Testing::rowsText(db(), stored, {id});
         const int items = itemCount();
         const Result<int> inserted = insert(recordInput(3, 0, u"R802"_s, u"新卷材"_s, c.figures));
         const Result<int> updated = update(id, recordInput(3, 0, u"R801"_s, u"防水卷材"_s, c.figures));
@@ -200,6 +199,6 @@ TEST_F(RecordSave, ItemFiguresBelowZeroOrCrossedLevelsAreRefused)
         EXPECT_EQ(inserted.error(), c.refusal);
         EXPECT_EQ(updated.error(), c.refusal);
         EXPECT_EQ(itemCount(), items);
-        EXPECT_EQ(value(stored, {id}).toString(), before);
+        EXPECT_EQ(Dovrak::Testing::rowsText(db(), stored, {id}), before);
     }
 }

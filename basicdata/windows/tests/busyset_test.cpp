@@ -138,4 +138,18 @@ TEST_F(BasicDataBusySet, EveryWriteCommandOfTheListAndTheRecordWindowSaysTheSetI
     }
 }
 
+TEST_F(BasicDataBusySet, OpeningTheItemsListOfASetAnotherProgramKeepsToItselfSaysItIsBusyNotMissing)
+{
+    const ItemClass items = itemClass(ItemClassId);
+    closeDatabase();
+    ListContext opened;
+    Dovrak::Testing::expectBusyNotMissing(
+        m_path, {[&](const QString &path) { opened = ListContext{{path}, items}; },
+                 [&] {
+                     listWindow = std::make_unique<frmBasicInfoList>(opened);
+                     listWindow->load();
+                 },
+                 Db::MsgCannotOpen});
+}
+
 } // namespace

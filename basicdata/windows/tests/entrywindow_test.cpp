@@ -1,5 +1,6 @@
 // The record window: its grid from the class's fields, codes, categories, and saving.
 
+#include "basicdata/core/classschema.h"
 #include "basicdata/core/recordsave.h"
 #include "basicdata/core/tests/basicdatatest.h"
 #include "basicdata/windows/entrygrid.h"
@@ -7,6 +8,7 @@
 #include "testsupport/combocells.h"
 #include "testsupport/modal.h"
 #include "testsupport/sheettyping.h"
+#include "testsupport/storedtext.h"
 
 #include "common/ui/sheet.h"
 #include "testsupport/testenvironment.h"
@@ -93,7 +95,7 @@ TEST_F(EntryWindow, SavingANewRecordWithAChineseNameClearsForTheNext)
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().lastText(), u"数据保存成功!"_s);
     const int id = window->context().recordId;
-    EXPECT_EQ(value(u"SELECT fname || '|' || fSex || '|' || fnumber FROM tblEmp WHERE fitemid = ?"_s, {id}).toString(),
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fname, fSex, fnumber FROM tblEmp WHERE fitemid = ?"_s, {id}),
               u"王小明|男|"_s + shortNumber);
     EXPECT_TRUE(window->savedAny());
     // Cleared for the next record, with the next short code.
@@ -140,7 +142,7 @@ TEST_F(EntryWindow, EditingShowsTheRecordAndCopyMakesASecondOne)
     press(window.get(), u"Save"_s);
     const int copy = window->context().recordId;
     EXPECT_NE(copy, id);
-    EXPECT_EQ(value(u"SELECT fmodel || '|' || fInPrice || '|' || fF FROM icitem WHERE fitemid = ?"_s, {copy}).toString(),
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fmodel, fInPrice, fF FROM icitem WHERE fitemid = ?"_s, {copy}),
               u"Φ25|12.5|2026-03-01"_s);
     EXPECT_EQ(value(u"SELECT fparentid FROM tblItem WHERE fitemid = ?"_s, {copy}).toInt(), category);
 }
@@ -235,9 +237,12 @@ TEST_F(EntryWindow, StockLevelsThatMakeNoSenseAreRefusedNamingTheField)
         Dovrak::Testing::keys(text);
         Dovrak::Testing::key(Qt::Key_Tab);
     };
+    const auto levels = [&] {
+        return Dovrak::Testing::rowsText(m_db, u"SELECT fMinQty, fMaxQty FROM icitem WHERE fitemid = ?"_s, {id});
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.minimum + u" / "_s + c.maximum));
-        const QString before = value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString();
+        const QString before = levels();
         typeLevel(u"最低库存"_s, c.minimum);
         typeLevel(u"最高库存"_s, c.maximum);
         EXPECT_EQ(grid->number(rowOf(u"最低库存"_s), RecordEntryGrid::Value), c.minimum.toDouble())
@@ -245,10 +250,9 @@ TEST_F(EntryWindow, StockLevelsThatMakeNoSenseAreRefusedNamingTheField)
         press(window.get(), u"Save"_s);
         EXPECT_EQ(Dovrak::Testing::messages().lastText(), c.message);
         if (c.message.startsWith(u"数据"_s)) {
-            EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(),
-                      u"30.0|300.0"_s);
+            EXPECT_EQ(levels(), u"30.0|300.0"_s);
         } else {
-            EXPECT_EQ(value(u"SELECT fMinQty || '|' || fMaxQty FROM icitem WHERE fitemid = ?"_s, {id}).toString(), before);
+            EXPECT_EQ(levels(), before);
         }
     }
 }
@@ -282,7 +286,7 @@ TEST_F(EntryWindow, ItemPricesBelowZeroAreRefusedNamingTheField)
                   QStringList());
         press(window.get(), u"Save"_s);
         EXPECT_EQ(Dovrak::Testing::messages().lastText(), c.message);
-        EXPECT_EQ(value(u"SELECT fInPrice || '|' || fOutPrice FROM icitem WHERE fitemid = ?"_s, {id}).toString(), c.stored);
+        EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fInPrice, fOutPrice FROM icitem WHERE fitemid = ?"_s, {id}), c.stored);
     }
 }
 
@@ -299,7 +303,8 @@ TEST_F(EntryWindow, AStoredFigureIsKeptWhenAnotherFieldIsSaved)
     EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(sheet, {{rowOf(u"规格型号"_s), RecordEntryGrid::Value, u"D32"_s, {}}}),
               QStringList());
     press(window.get(), u"Save"_s);
-    EXPECT_EQ(value(u"SELECT fmodel || '|' || fInPrice FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"D32|12.3456"_s);
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fmodel, fInPrice FROM icitem WHERE fitemid = ?"_s, {id}),
+              u"D32|12.3456"_s);
 }
 
 // A figure typed into a number field is kept whole or refused naming its bound, the cell staying open
@@ -336,4 +341,56 @@ TEST_F(EntryWindow, TypedFiguresAreKeptOrRefusedNamingTheBound)
     press(window.get(), u"Save"_s);
     EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"数据修改成功!"_s});
     EXPECT_EQ(value(u"SELECT fInPrice FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), 1234.56);
+}
+
+// Small figures typed into a field of six decimals, and one stored in 单重 (as an import stores it),
+// go on to the save as the cells hold them, never as "1e-05": the save stores what was typed and keeps
+// the stored one when another field changes.
+TEST_F(EntryWindow, SmallFiguresAreSavedAsTheCellsHoldThem)
+{
+    NewFieldInput six;
+    six.caption = u"小数六"_s;
+    six.fieldName = u"fSix"_s;
+    six.typeCode = NumberTypeCode;
+    six.decimals = u"6"_s;
+    six.maximum = u"0"_s; // no bounds
+    six.minimum = u"0"_s;
+    const Status added = addField(db(), 3, six);
+    ASSERT_TRUE(added.ok()) << qPrintable(added.error());
+    const int id = addRecord(3, 0, u"S01"_s, u"垫片"_s, {{u"fD"_s, u"0.00001"_s}});
+    ASSERT_EQ(value(u"SELECT fD FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), 0.00001);
+
+    const struct
+    {
+        QString typed;
+        QString shown;
+        double stored;
+    } cases[] = {
+        {u"0.00001"_s, u"0.000010"_s, 0.00001},
+        {u"0.000001"_s, u"0.000001"_s, 0.000001},
+        {u"-0.00005"_s, u"-0.000050"_s, -0.00005},
+        {u"1,234.000005"_s, u"1234.000005"_s, 1234.000005},
+    };
+    auto window = open(3, EditMode::Edit, id);
+    Dovrak::Testing::activate(window.get());
+    Sheet &sheet = *control<Sheet>(window.get(), u"fps1"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(sheet, {{rowOf(u"小数六"_s), RecordEntryGrid::Value, c.typed, {}}}),
+                  QStringList());
+        EXPECT_EQ(shown(u"小数六"_s), c.shown);
+        Dovrak::Testing::messages().clear();
+        press(window.get(), u"Save"_s);
+        EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"数据修改成功!"_s});
+        EXPECT_EQ(value(u"SELECT fSix FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), c.stored);
+    }
+    EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(
+                  sheet, {{rowOf(u"小数六"_s), RecordEntryGrid::Value, u"0.0000001"_s, u"小数位数超出范围：最多 6 位"_s},
+                          {rowOf(u"规格型号"_s), RecordEntryGrid::Value, u"M8"_s, {}}}),
+              QStringList());
+    Dovrak::Testing::messages().clear();
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"数据修改成功!"_s});
+    EXPECT_EQ(value(u"SELECT fmodel FROM icitem WHERE fitemid = ?"_s, {id}).toString(), u"M8"_s);
+    EXPECT_EQ(value(u"SELECT fD FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), 0.00001);
 }

@@ -9,6 +9,7 @@
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/searchrow.h"
 #include "testsupport/modal.h"
+#include "testsupport/sheettyping.h"
 
 #include "common/platform/profile.h"
 #include "common/session/session.h"
@@ -151,6 +152,48 @@ TEST_F(ListWindow, AnEmptyNumberComparesWithZero)
     EXPECT_TRUE(codes(window.get()).contains(u"J1"_s));
     EXPECT_FALSE(codes(window.get()).contains(u"J2"_s));
     EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
+}
+
+// A figure typed into the search row's value cell is the figure the search compares with, however
+// small, and is kept as typed with the saved row, never as "1e-05".
+TEST_F(ListWindow, ATypedFigureIsTheFigureSearchedFor)
+{
+    addRecord(3, 0, u"K1"_s, u"垫圈一"_s, {{u"fInPrice"_s, u"0.00001"_s}});
+    addRecord(3, 0, u"K2"_s, u"垫圈二"_s, {{u"fInPrice"_s, u"0.00002"_s}});
+    addRecord(3, 0, u"K3"_s, u"垫圈三"_s, {{u"fInPrice"_s, u"1234.5"_s}});
+    addRecord(3, 0, u"K4"_s, u"垫圈四"_s, {{u"fInPrice"_s, u"1234.6"_s}});
+    const struct
+    {
+        QString typed;
+        QStringList found; // of K1 to K4
+        QString saved;     // the value as the saved row holds it
+    } cases[] = {
+        {u"0.00001"_s, {u"K2"_s, u"K3"_s, u"K4"_s}, u"0.00001"_s},
+        {u"0.000015"_s, {u"K2"_s, u"K3"_s, u"K4"_s}, u"0.000015"_s},
+        {u"0.000001"_s, {u"K1"_s, u"K2"_s, u"K3"_s, u"K4"_s}, u"0.000001"_s},
+        {u"1,234.5"_s, {u"K4"_s}, u"1234.5"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        auto window = open(3);
+        Dovrak::Testing::activate(window.get());
+        auto *fps2 = control<Sheet>(window.get(), u"fps2"_s);
+        choose(fps2, SearchRowEditor::ColTitle, u"采购价"_s);
+        choose(fps2, SearchRowEditor::ColComparison, u"大于"_s);
+        EXPECT_TRUE(Dovrak::Testing::typeIntoCell(*fps2, 0, SearchRowEditor::ColValue, c.typed).messages.isEmpty());
+        Dovrak::Testing::messages().clear();
+        control<QPushButton>(window.get(), u"cmdFind"_s)->click();
+        EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
+        QStringList found;
+        for (const QString &code : codes(window.get())) {
+            if (code.startsWith(u'K'))
+                found.append(code);
+        }
+        found.sort();
+        EXPECT_EQ(found, c.found);
+        window->reject();
+        EXPECT_EQ(GetIniS(u"Dovrax"_s, u"JCZL3"_s, QString()).section(u",&"_s, 5, 5), c.saved);
+    }
 }
 
 TEST_F(ListWindow, MaintenanceOpensTheRecordAndChecksTheRight)

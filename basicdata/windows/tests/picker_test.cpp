@@ -7,6 +7,7 @@
 #include "basicdata/windows/frmbasicinfolist.h"
 #include "basicdata/windows/selectionpanel.h"
 #include "testsupport/modal.h"
+#include "testsupport/sheettyping.h"
 
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
@@ -188,6 +189,31 @@ TEST_F(Picker, ItemsGatheredForABillAreHandedOverInTblItemInput)
                           .arg(rows.value().value(1).toDouble())
                           .arg(rows.value().value(2).toInt()));
     EXPECT_EQ(handed, (QStringList{u"%1/12.5/1"_s.arg(cement), u"%1/0/2"_s.arg(sand)}));
+}
+
+// The quantity typed for a gathered item is taken as a bill's line takes it: a figure below zero, or a
+// slip of the comma, is refused naming why, and what is handed over is the figure typed.
+TEST_F(Picker, AGatheredQuantityIsTakenAsABillLineTakesIt)
+{
+    const int cement = addRecord(3, 0, u"G21"_s, u"水泥 P.O32.5"_s);
+    session().loginUserId = u"1"_s;
+    QStringList wrong{u"not opened"_s};
+    whenOpen<frmBasicInfoList>([&](frmBasicInfoList *window) {
+        Dovrak::Testing::activate(window);
+        enterOn(window, u"G21"_s);
+        Sheet &rows = *control<ItemSelectionPanel>(window, u"Frame3"_s)->grid();
+        wrong = Dovrak::Testing::typedFiguresGoneWrong(
+            rows, {{0, ItemSelectionPanel::Quantity, u"-1,234"_s, u"数值超出范围：最小 0"_s},
+                   {0, ItemSelectionPanel::Quantity, u"-5"_s, u"数值超出范围：最小 0"_s},
+                   {0, ItemSelectionPanel::Quantity, u"0,75"_s, u"请录入数字!"_s},
+                   {0, ItemSelectionPanel::Quantity, u"1,234"_s, {}}});
+        control<QPushButton>(window, u"cmdAddItem"_s)->click();
+    });
+    call(3, QString(), 1, 1);
+    EXPECT_EQ(wrong, QStringList());
+    EXPECT_EQ(picker->fItemId(), u"-1"_s);
+    EXPECT_EQ(value(u"SELECT fitemid FROM tblItemInput WHERE fuserid = 1"_s).toInt(), cement);
+    EXPECT_EQ(value(u"SELECT fqty FROM tblItemInput WHERE fuserid = 1"_s).toDouble(), 1234.0);
 }
 
 TEST_F(Picker, AFailedHandOverKeepsTheWindowOpenAndReturnsNoHandOver)

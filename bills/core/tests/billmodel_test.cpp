@@ -5,6 +5,7 @@
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
 #include "schema/billviews.h"
+#include "testsupport/storedtext.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -220,8 +221,9 @@ TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
     EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell);
     EXPECT_EQ(result.error(), u"第1行第6列的数值不正确！"_s);
     bill.setCellText(0, 6, u"-2"_s);
-    EXPECT_EQ(Testing::refusalOf(saveModel(bill, context)), Bills::BillRefusal::InvalidCell)
-        << "prices of receipts are not negative";
+    result = saveModel(bill, context);
+    EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell) << "prices of receipts are not negative";
+    EXPECT_EQ(result.error(), u"第1行单价数值超出范围：最小 0"_s);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -290,7 +292,16 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCellCase{"signed_quantity_of_minus_1e12", Testing::Stocktake, Qty, u"-1e12"_s, std::nullopt,
                        u"第1行盈亏数量数值超出范围：最小 -999,999,999,999.99"_s},
         NumberCellCase{"signed_quantity_just_above", Testing::Stocktake, Qty, u"-999999999999.99"_s, -999999999999.99},
-        NumberCellCase{"signed_quantity_nan", Testing::Stocktake, Qty, u"NaN"_s, std::nullopt, u"第1行第5列的数值不正确！"_s}),
+        NumberCellCase{"signed_quantity_nan", Testing::Stocktake, Qty, u"NaN"_s, std::nullopt, u"第1行第5列的数值不正确！"_s},
+        // A figure below zero in a column that takes none (a quantity handed over by the item picker, a
+        // price an item brought) names the column's caption and the bound.
+        NumberCellCase{"negative_quantity", Testing::Receipt, Qty, u"-1234"_s, std::nullopt, u"第1行数量数值超出范围：最小 0"_s},
+        NumberCellCase{"negative_price", Testing::Receipt, Price, u"-5"_s, std::nullopt, u"第1行单价数值超出范围：最小 0"_s},
+        NumberCellCase{"negative_issue_amount", Testing::Issue, Amount, u"-0.01"_s, std::nullopt,
+                       u"第1行金额数值超出范围：最小 0"_s},
+        NumberCellCase{"negative_transfer_quantity", Testing::Transfer, Qty, u"-1"_s, std::nullopt,
+                       u"第1行数量数值超出范围：最小 0"_s},
+        NumberCellCase{"stocktake_loss", Testing::Stocktake, Qty, u"-1234"_s, -1234}),
     [](const ::testing::TestParamInfo<NumberCellCase> &info) { return std::string(info.param.name); });
 
 // A quantity out of bounds is a number, so it is not taken for an empty quantity: the save names its
@@ -319,10 +330,8 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     Bills::BillContext context{Testing::Receipt};
     const Result<Bills::SavedBill> saved = saveModel(bill, context);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
-    EXPECT_EQ(
-        value(u"SELECT group_concat(fitemid || ':' || fqty || ':' || fprice || ':' || famount, ',') FROM icstockbillentry"_s)
-            .toString(),
-        u"7:-5.0:10.0:-50.0,8:-2.0:3.5:-7.0"_s)
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fitemid, fqty, fprice, famount FROM icstockbillentry"_s, {}, {u":"_s, u","_s}),
+              u"7:-5.0:10.0:-50.0,8:-2.0:3.5:-7.0"_s)
         << "quantity and amount are red columns; the price is not; the blank row is no line";
     EXPECT_EQ(stock(7, 200), std::make_pair(-5.0, -50.0));
     EXPECT_EQ(value(u"SELECT frob FROM icstockbill"_s).toInt(), 1);

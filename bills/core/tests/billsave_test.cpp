@@ -1,6 +1,7 @@
 #include "bills/core/billengine.h"
 #include "bills/core/billmessages.h"
 #include "bills/core/tests/billfixtures.h"
+#include "testsupport/storedtext.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -212,9 +213,8 @@ TEST_F(SavingBills, AChangeMovesTheOldEffectBackAndKeepsLineIds)
     const Result<Bills::SavedBill> saved = m_engine->updateBill(bill, changed, Testing::saveOptions(), Testing::keepTheBill);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     EXPECT_EQ(saved->entryIds, QList<int>({3, 1, 4})) << "a new line continues after the highest stored id";
-    EXPECT_EQ(value(u"SELECT group_concat(fitemid || ':' || fstockid || ':' || fqty, ',') FROM "
-                    "(SELECT * FROM tblTimeStock ORDER BY fitemid, fstockid)"_s)
-                  .toString(),
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fitemid, fstockid, fqty FROM tblTimeStock ORDER BY fitemid, fstockid"_s, {},
+                                {u":"_s, u","_s}),
               u"7:201:4.0,7:202:-4.0,9:201:2.0,9:202:-2.0,10:201:2.0,10:202:-2.0"_s);
     EXPECT_EQ(value(u"SELECT group_concat(fentryid || '@' || forderid, ',') FROM "
                     "(SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,

@@ -172,6 +172,42 @@ TEST_F(EntryRules, AnItemFoundByItsCodeBringsItsBookCostOnlyIntoAnEmptyPrice)
     EXPECT_EQ(bill.cell(2, price).text, u"12.5"_s);
 }
 
+// The item cell left with the line's own item changes no figure of it; another item, or one the
+// item picker handed over without a price, prices the line, and the amount follows the price.
+TEST_F(EntryRules, OnlyAnItemNewToTheLinePricesItAndTheAmountFollows)
+{
+    Bills::BillModel bill = model();
+    bill.setRowCount(2);
+    const int qty = bill.layout().roleColumn(Qty);
+    const int price = bill.layout().roleColumn(Price);
+    const int amount = bill.layout().roleColumn(Amount);
+    const auto figures = [&](int row) {
+        return QStringList{bill.cell(row, qty).text, bill.cell(row, price).text, bill.cell(row, amount).text}.join(u'/');
+    };
+
+    // Steel whose emptied amount made its price 0.
+    bill.takeItem(0, item(u"01.007"_s, 200));
+    bill.setCellText(0, qty, u"3"_s);
+    bill.setCellText(0, price, u"0"_s);
+    bill.setCellText(0, amount, QString());
+    bill.takeItem(0, item(u"01.007"_s, 200));
+    EXPECT_EQ(figures(0), u"3/0/"_s);
+    bill.takeItem(0, item(u"01.008"_s, 200));
+    EXPECT_EQ(figures(0), u"3/3.3333333333/10"_s);
+
+    Bills::ItemInput input;
+    input.item = item(u"01.007"_s, 200);
+    input.qty = 4;
+    bill.setItemInput(1, input);
+    EXPECT_EQ(figures(1), u"4//"_s) << "a transfer's picker sets no price";
+    bill.takeItem(1, item(u"01.007"_s, 200));
+    EXPECT_EQ(figures(1), u"4/10/40"_s) << "priced when its item cell is left";
+    bill.setCellText(1, price, u"0"_s);
+    bill.setCellText(1, amount, u"0"_s);
+    bill.takeItem(1, item(u"01.007"_s, 200));
+    EXPECT_EQ(figures(1), u"4/0/0"_s) << "and only once";
+}
+
 TEST_F(EntryRules, AReceiptTakesThePurchasePriceOnlyUnderItsParameter)
 {
     exec(u"UPDATE icitem SET fInPrice = 3900 WHERE fitemid = 7"_s);

@@ -9,6 +9,7 @@
 #include "bills/core/entrylayout.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
+#include "testsupport/storedtext.h"
 
 #include <cmath>
 
@@ -139,9 +140,10 @@ TEST_F(IssueBills, ABlueIssueIsStoredAsType3AndTakesItsLinesOutOfItsWarehouse)
             "FROM icstockbill WHERE finterid = ?"_s,
             {saved->interId}),
         u"3|2024|3|0|200|300|基础施工|4|0001|2024-03-05|0|0"_s);
-    EXPECT_EQ(text(u"SELECT group_concat(fentryid || ':' || forderid || ':' || fitemid || ':' || fqty || ':' || famount, ',') "
-                   "FROM (SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
-                   {saved->interId}),
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT fentryid, forderid, fitemid, fqty, famount FROM icstockbillentry WHERE finterid = ? "
+                                "ORDER BY forderid"_s,
+                                {saved->interId}, {u":"_s, u","_s}),
               u"1:1:8:5.0:50.0,2:2:7:1.0:100.0"_s)
         << "blank rows are skipped, lines run 1 to n";
     EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(3.0, 30.0));
@@ -236,9 +238,10 @@ TEST_F(IssueBills, ARedIssueStoresItsRedColumnsNegatedAndRaisesTheStock)
 {
     Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}}, true);
     const int id = saveNew(bill);
-    EXPECT_EQ(text(u"SELECT frob || '|' || fqty || '|' || fprice || '|' || famount FROM icstockbill JOIN icstockbillentry "
-                   "USING (finterid) WHERE finterid = ?"_s,
-                   {id}),
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT frob, fqty, fprice, famount FROM icstockbill JOIN icstockbillentry USING (finterid) "
+                                "WHERE finterid = ?"_s,
+                                {id}),
               u"1|-5.0|10.0|-50.0"_s)
         << "the red-flagged quantity and amount are negated, the price is not";
     EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(13.0, 130.0));

@@ -80,8 +80,8 @@ protected:
     }
     QString stock()
     {
-        return query(u"SELECT fqty || '@' || famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s,
-                     {Cement, SiteWarehouse});
+        return Testing::rowsTextIn(m_path, u"SELECT fqty, famount FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s,
+                                   {Cement, SiteWarehouse}, {u"@"_s});
     }
 
     // What the system parameter 允许负库存 publishes for the components: 1 refuses negative stock.
@@ -168,11 +168,11 @@ TEST_F(IssueJourney, CementThatTheWarehouseLacksIsListedKeptWhereAllowedFoundAnd
     ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one: " << number.toStdString();
     const QString serial = query(u"SELECT fBillNumber FROM icstockbill WHERE finterid = ?"_s, {id});
     EXPECT_EQ(serial, u"0013"_s) << "the demonstration set's type-3 rule stands at 12";
-    EXPECT_EQ(
-        query(u"SELECT fstockid1 || '|' || fProjectId || '|' || fqty || '|' || famount FROM icstockbill JOIN icstockbillentry "
-              "USING (finterid) WHERE finterid = ?"_s,
-              {id}),
-        u"201|220|25.0|10500.0"_s);
+    EXPECT_EQ(Testing::rowsTextIn(m_path,
+                                  u"SELECT fstockid1, fProjectId, fqty, famount FROM icstockbill JOIN icstockbillentry "
+                                  "USING (finterid) WHERE finterid = ?"_s,
+                                  {id}),
+              u"201|220|25.0|10500.0"_s);
     EXPECT_EQ(stock(), u"-5.0@-2140.0"_s);
 
     // Found through 领料单查询 by the item code, and deleted from the list.

@@ -1,4 +1,5 @@
 #include "bills/core/billcomponent.h"
+#include "common/db/connection.h"
 #include "common/platform/callertokens.h"
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/icgin.h"
@@ -8,6 +9,9 @@
 #include "testsupport/billclasstesting.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/writelockholder.h"
+
+#include <QScopeGuard>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -72,6 +76,23 @@ TEST_F(ReceiptClass, AWrongCallerTokenDoesNothing)
     EXPECT_EQ(closer.closed(), 0) << "no window was shown";
     EXPECT_EQ(receipt->ReturnString(), u"12"_s) << "nothing was set";
     EXPECT_EQ(receipt->ReturnString1(), u"3"_s);
+}
+
+// 入库单 as the main window opens it: the class made, then its entry window for a new receipt.
+TEST_F(ReceiptClass, OpeningOnASetAnotherProgramKeepsToItselfSaysItIsBusyNotMissing)
+{
+    Db::setBusyTimeout(150);
+    const auto restore = qScopeGuard([] { Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds); });
+    closeDatabase();
+    Testing::expectBusyNotMissing(m_path, {[](const QString &path) { session().connectionString = path; },
+                                           [this] {
+                                               const Testing::ModalCloser closer;
+                                               const Component<ICGIn> receipt = create();
+                                               ASSERT_TRUE(receipt);
+                                               receipt->newInfo(CallerToken::Receipt_newInfo);
+                                               EXPECT_EQ(closer.closed(), 1) << "the entry window was shown";
+                                           },
+                                           Db::MsgCannotOpen});
 }
 
 } // namespace

@@ -96,10 +96,10 @@ TEST_F(ReceiptJourney, ReceivedFoundCopiedRedCancelledRestoredAndPulledIntoATran
     ASSERT_TRUE(ran);
     const int id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 1 AND fbillno = ?"_s, {savedNumber}).toInt();
     ASSERT_GT(id, 0) << "the number shown is the stored one";
-    EXPECT_EQ(query(u"SELECT group_concat(fitemid || ':' || fqty || '@' || famount, ',') FROM "
-                    "(SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
-                    {id}),
-              u"116:20.0@8400.0,110:3.0@11850.0"_s);
+    EXPECT_EQ(Testing::rowsTextIn(m_path,
+                                  u"SELECT fitemid, fqty, famount FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+                                  {id}, {u":"_s, u","_s}),
+              u"116:20.0:8400.0,110:3.0:11850.0"_s);
     EXPECT_DOUBLE_EQ(stock(Cement), cementBefore + 20);
     EXPECT_DOUBLE_EQ(stock(Rebar), rebarBefore + 3);
 

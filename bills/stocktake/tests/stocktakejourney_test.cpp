@@ -48,10 +48,12 @@ protected:
     // Quantity and amount of an item at the main warehouse (0 and 0 without a row).
     std::pair<double, double> stock(int item)
     {
-        const QString row = query(u"SELECT ifnull(sum(fqty), 0) || '|' || ifnull(sum(famount), 0) FROM tblTimeStock "
-                                  "WHERE fitemid = ? AND fstockid = ?"_s,
-                                  {item, MainWarehouse});
-        return {row.section(u'|', 0, 0).toDouble(), row.section(u'|', 1, 1).toDouble()};
+        const auto figure = [&](const QString &column) {
+            return query(u"SELECT ifnull(sum(%1), 0) FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s.arg(column),
+                         {item, MainWarehouse})
+                .toDouble();
+        };
+        return {figure(u"fqty"_s), figure(u"famount"_s)};
     }
     // The book cost a line of the main warehouse is priced at: the whole quotient, which the line
     // keeps, and as the price column shows it, to two decimals.

@@ -5,6 +5,7 @@
 #include "bills/core/entrylayout.h"
 #include "bills/core/tests/billfixtures.h"
 #include "common/session/session.h"
+#include "testsupport/storedtext.h"
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
@@ -160,12 +161,23 @@ TEST_F(StocktakeRules, TheBookCostReplacesAnyPriceAndPricesTheLinesHandedOver)
         return found.ok() && found->has_value() ? **found : Bills::CodeRecord();
     };
 
-    // A price typed over is replaced when the item cell is left again.
-    bill.takeItem(0, item(u"01.007"_s));
-    EXPECT_EQ(bill.cell(0, price).text, u"25"_s);
+    // A new item brings its book cost over any price, and the amount follows it; the line's own
+    // item typed again keeps the price the line has.
+    const int qty = bill.layout().roleColumn(Qty);
+    const int amount = bill.layout().roleColumn(Amount);
+    bill.setCellText(0, qty, u"-2"_s);
     bill.setCellText(0, price, u"30"_s);
     bill.takeItem(0, item(u"01.007"_s));
     EXPECT_EQ(bill.cell(0, price).text, u"25"_s) << "a stocktake line is priced at book cost";
+    EXPECT_EQ(bill.cell(0, amount).text, u"-50"_s);
+    bill.setCellText(0, price, u"30"_s);
+    bill.setCellText(0, amount, u"-60"_s);
+    bill.takeItem(0, item(u"01.007"_s));
+    EXPECT_EQ(bill.cell(0, price).text, u"30"_s);
+    EXPECT_EQ(bill.cell(0, amount).text, u"-60"_s);
+    bill.takeItem(0, item(u"01.008"_s));
+    EXPECT_EQ(bill.cell(0, price).text, u"135"_s);
+    EXPECT_EQ(bill.cell(0, amount).text, u"-270"_s);
 
     // Items handed over by the picker, costed at the counted warehouse, are priced as they come.
     exec(u"INSERT INTO tblItemInput (fuserid, fitemid, fqty) VALUES (1, 8, -2), (1, 9, 1)"_s);
@@ -177,8 +189,10 @@ TEST_F(StocktakeRules, TheBookCostReplacesAnyPriceAndPricesTheLinesHandedOver)
     bill.setItemInput(1, handed->at(0));
     bill.setItemInput(2, handed->at(1));
     EXPECT_EQ(bill.cell(1, price).text, u"135"_s);
-    EXPECT_EQ(bill.cell(1, bill.layout().roleColumn(Qty)).text, u"-2"_s);
+    EXPECT_EQ(bill.cell(1, qty).text, u"-2"_s);
+    EXPECT_EQ(bill.cell(1, amount).text, u"-270"_s) << "the amount follows";
     EXPECT_EQ(bill.cell(2, price).text, u"0"_s) << "an item without stock is priced 0";
+    EXPECT_EQ(bill.cell(2, amount).text, u"0"_s);
 }
 
 TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
@@ -263,8 +277,7 @@ TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
     const Result<Bills::SavedBill> saved = save(bill, context);
     ASSERT_TRUE(saved.ok());
     EXPECT_EQ(
-        value(u"SELECT fqty || '|' || fprice || '|' || famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId})
-            .toString(),
+        Testing::rowsText(m_db, u"SELECT fqty, fprice, famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}),
         u"-2.0|25.0|-50.0"_s);
     EXPECT_EQ(stock(7), std::make_pair(8.0, 200.0)) << "the opposite of the blue bill";
 }

@@ -83,11 +83,9 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
     ASSERT_TRUE(ran);
     const QString id = query(u"SELECT finterid FROM icstockbill WHERE ftrantype = 9 AND fbillno = ?"_s, {savedNumber});
     ASSERT_FALSE(id.isEmpty()) << "the number shown is the stored one";
-    EXPECT_EQ(
-        query(
-            u"SELECT group_concat(fqty || '@' || famount, ',') FROM (SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
-            {id}),
-        u"2.0@7800.0,3.0@1200.0"_s);
+    EXPECT_EQ(Testing::rowsTextIn(m_path, u"SELECT fqty, famount FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+                                  {id}, {u"@"_s, u","_s}),
+              u"2.0@7800.0,3.0@1200.0"_s);
     EXPECT_EQ(query(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 110 AND fstockid = 200"_s).toDouble(), 3);
 
     // Opened again from its list: a line changed and saved, then copied and turned red.
@@ -108,10 +106,8 @@ TEST_F(TransferJourney, FromTheMainWindowToASavedChangedCopiedAndRedTransfer)
     const QString copy = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 9"_s);
     ASSERT_NE(copy, id);
     EXPECT_EQ(query(u"SELECT frob FROM icstockbill WHERE finterid = ?"_s, {copy}), u"1"_s);
-    EXPECT_EQ(
-        query(u"SELECT group_concat(fqty, ',') FROM (SELECT fqty FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
-              {copy}),
-        u"-2.0,-1.0"_s);
+    EXPECT_EQ(Testing::rowsTextIn(m_path, u"SELECT fqty FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s, {copy}),
+              u"-2.0,-1.0"_s);
 
     // A transfer of more than the sending warehouse holds shows the negative-stock list.
     const QString billsBefore = query(u"SELECT count(*) FROM icstockbill"_s);

@@ -4,13 +4,14 @@
 // once the other program is done.
 
 #include "bills/core/billengine.h"
+#include "bills/windows/billlistgrid.h"
 #include "bills/windows/frmmainbillfind.h"
 #include "bills/windows/frmmainbillresult.h"
-#include "bills/windows/billlistgrid.h"
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/db/connection.h"
 #include "common/platform/databaseerrors.h"
 #include "common/ui/sheet.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 #include "testsupport/writelockholder.h"
 
@@ -94,11 +95,16 @@ protected:
     // Everything the commands may write: bills, their lines, current stock, and the numbers.
     QString written()
     {
-        return value(u"SELECT (SELECT group_concat(finterid || ':' || fbillno || ':' || fstatus || ':' || fcancellation, ',') "
-                     "FROM icstockbill) || '|' || (SELECT group_concat(finterid || ':' || fitemid || ':' || fqty, ',') "
-                     "FROM icstockbillentry) || '|' || (SELECT group_concat(fitemid || ':' || fstockid || ':' || fqty, ',') "
-                     "FROM tblTimeStock) || '|' || (SELECT group_concat(fbillno, ',') FROM tblMaxBillNo)"_s)
-            .toString();
+        const QString tables[] = {
+            u"SELECT finterid, fbillno, fstatus, fcancellation FROM icstockbill"_s,
+            u"SELECT finterid, fitemid, fqty FROM icstockbillentry"_s,
+            u"SELECT fitemid, fstockid, fqty FROM tblTimeStock"_s,
+            u"SELECT fbillno FROM tblMaxBillNo"_s,
+        };
+        QStringList text;
+        for (const QString &sql : tables)
+            text.append(Dovrak::Testing::rowsText(m_db, sql, {}, {u":"_s, u","_s}));
+        return text.join(u'|');
     }
 
     std::unique_ptr<frmMainBillFind> m_find;

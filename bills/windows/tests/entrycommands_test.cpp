@@ -14,9 +14,12 @@
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 #include "schema/billviews.h"
+#include "testsupport/datetyping.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QLabel>
@@ -50,10 +53,9 @@ protected:
     int bills() { return value(u"SELECT count(*) FROM icstockbill"_s).toInt(); }
     QString lines(int interId)
     {
-        return value(u"SELECT group_concat(fentryid || ':' || fitemid || ':' || fqty || ':' || fprice || ':' || famount, ',') "
-                     "FROM (SELECT * FROM icstockbillentry WHERE finterid = ? ORDER BY forderid)"_s,
-                     {interId})
-            .toString();
+        return Dovrak::Testing::rowsText(
+            m_db, u"SELECT fentryid, fitemid, fqty, fprice, famount FROM icstockbillentry WHERE finterid = ? ORDER BY forderid"_s,
+            {interId}, {u":"_s, u","_s});
     }
     double stock(int item, int warehouse)
     {
@@ -245,6 +247,28 @@ TEST_F(EntryCommands, AnyEditMarksTheBillChangedHeaderFieldsAndDateIncluded)
     Dovrak::Testing::messages().answerNext(MessageAnswer::No);
     close();
     EXPECT_EQ(messageTexts(), QStringList{Changed});
+}
+
+// A date typed whole into the bill's date box, after a click or a double-click, is the bill's date
+// and gives its number; a text that is no date is refused when the bill is saved, and nothing is stored.
+TEST_F(EntryCommands, ADateTypedWholeIsTheBillsDate)
+{
+    openNew();
+    fillTransfer();
+    auto *date = control<QDateEdit>(u"thdate"_s);
+    Dovrak::Testing::typeIntoDateBox(date, Dovrak::Testing::DateEntry::Click, u"2024-02-30"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{u"日期格式不正确!"_s});
+    EXPECT_EQ(bills(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+
+    Dovrak::Testing::typeIntoDateBox(date, Dovrak::Testing::DateEntry::DoubleClick, u"2024-04-02"_s);
+    EXPECT_EQ(control<QLineEdit>(u"txtBillNo"_s)->text(), u"DB24040001"_s);
+    save();
+    EXPECT_EQ(messageTexts(), QStringList{Saved});
+    EXPECT_EQ(
+        value(u"SELECT fbillno || '|' || fdate FROM icstockbill WHERE finterid = ?"_s, {m_window->context().billId}).toString(),
+        u"DB24040001|2024-04-02"_s);
 }
 
 TEST_F(EntryCommands, TheDateRefillsTheNumberAndAStoredBillKeepsItsSerial)
@@ -660,7 +684,7 @@ TEST_F(EntryCommands, ABillSavedByAnotherUserSinceItWasOpenedIsNotOverwritten)
     save();
     EXPECT_EQ(messageTexts(), QStringList{u"单据已经被其他用户修改，请重新打开！"_s});
     EXPECT_EQ(Dovrak::Testing::messages().messages().last().icon, MessageIcon::Warning);
-    EXPECT_EQ(value(u"SELECT group_concat(fqty) FROM icstockbillentry WHERE finterid = ?"_s, {id}).toDouble(), 4.0)
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fqty FROM icstockbillentry WHERE finterid = ?"_s, {id}), u"4.0"_s)
         << "the other user's save is kept";
     EXPECT_EQ(stock(Steel, MainWarehouse), 6);
     EXPECT_EQ(cellText(0, 5), u"3.00"_s) << "the typed work stays in the window";
@@ -753,12 +777,10 @@ protected:
     }
     QString snapshot()
     {
-        return value(u"SELECT group_concat(finterid || ':' || fbillno, ',') FROM (SELECT * FROM icstockbill ORDER BY finterid)"_s)
-                   .toString()
-            + u'|'
-            + value(u"SELECT group_concat(finterid || ':' || fitemid || ':' || fqty, ',') "
-                    "FROM (SELECT * FROM icstockbillentry ORDER BY finterid, fentryid)"_s)
-                  .toString();
+        const Dovrak::Testing::StoredTextJoin join{u":"_s, u","_s};
+        return Dovrak::Testing::rowsText(m_db, u"SELECT finterid, fbillno FROM icstockbill ORDER BY finterid"_s, {}, join) + u'|'
+            + Dovrak::Testing::rowsText(
+                   m_db, u"SELECT finterid, fitemid, fqty FROM icstockbillentry ORDER BY finterid, fentryid"_s, {}, join);
     }
     void typeNumber(const QString &number)
     {

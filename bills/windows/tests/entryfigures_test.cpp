@@ -8,12 +8,10 @@
 #include "common/stock/tests/stockcheck.h"
 #include "common/ui/sheet.h"
 #include "testsupport/sheettyping.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -67,8 +65,8 @@ protected:
     QStringList linesNotWorkingOut()
     {
         QStringList wrong;
-        const QList<QVariantList> lines = rows(
-            u"SELECT forderid, fqty, fprice, famount FROM icstockbillentry ORDER BY finterid, forderid"_s);
+        const QList<QVariantList> lines = Dovrak::Testing::storedRows(
+            m_db, u"SELECT forderid, fqty, fprice, famount FROM icstockbillentry ORDER BY finterid, forderid"_s);
         for (const QVariantList &line : lines) {
             const double qty = line.at(1).toDouble();
             const double price = line.at(2).toDouble();
@@ -78,20 +76,6 @@ protected:
                     u"%1: %2 × %3 ≠ %4"_s.arg(line.at(0).toInt()).arg(qty).arg(price, 0, 'g', 17).arg(amount, 0, 'g', 17));
         }
         return wrong;
-    }
-
-    QList<QVariantList> rows(const QString &sql)
-    {
-        QSqlQuery query(m_db);
-        EXPECT_TRUE(query.exec(sql)) << qPrintable(query.lastError().text());
-        QList<QVariantList> found;
-        while (query.next()) {
-            QVariantList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row.append(query.value(i));
-            found.append(row);
-        }
-        return found;
     }
 };
 
@@ -165,11 +149,20 @@ TEST_P(LineFigures, AnEmptiedAmountOrPriceIsStoredAsTheLineShowsIt)
     Dovrak::Testing::messages().clear();
     action(u"Save"_s)->trigger();
     ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
-    QStringList found;
+    // The stored figures read as numbers, beside the expected ones: SQLite's text of a stored REAL
+    // differs from one version to the next.
+    QList<QList<double>> expected;
+    for (const QString &line : stored) {
+        QList<double> figures;
+        for (const QString &figure : line.split(u'/'))
+            figures.append(figure.toDouble());
+        expected.append(figures);
+    }
+    QList<QList<double>> found;
     for (const QVariantList &line :
-         rows(u"SELECT fqty || '/' || fprice || '/' || famount FROM icstockbillentry ORDER BY forderid"_s))
-        found.append(line.first().toString());
-    EXPECT_EQ(found, stored);
+         Dovrak::Testing::storedRows(m_db, u"SELECT fqty, fprice, famount FROM icstockbillentry ORDER BY forderid"_s))
+        found.append({line.at(0).toDouble(), line.at(1).toDouble(), line.at(2).toDouble()});
+    EXPECT_EQ(found, expected);
     EXPECT_EQ(linesNotWorkingOut(), QStringList());
     EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
 }

@@ -7,6 +7,7 @@
 #include "common/billlayout/billlayoutwidgets.h"
 #include "common/ui/sheet.h"
 #include "testsupport/cellfit.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -36,9 +37,8 @@ protected:
     }
     QString storedWidths()
     {
-        return value(u"SELECT group_concat(ftypeid || ':' || fCol || '=' || fWidth, ' ') FROM "
-                     "(SELECT * FROM tblBillInfoEntry ORDER BY ftypeid, fCol)"_s)
-            .toString();
+        return Dovrak::Testing::rowsText(m_db, u"SELECT ftypeid, fCol, fWidth FROM tblBillInfoEntry ORDER BY ftypeid, fCol"_s, {},
+                                         {u":"_s, u" "_s});
     }
     // Every figure of `column` shows whole in the lines and in the totals row, whose column is as wide
     // as the lines'; and the column is no narrower than designed.

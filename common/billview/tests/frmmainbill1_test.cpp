@@ -5,6 +5,7 @@
 #include "testsupport/cellfit.h"
 #include "testsupport/modal.h"
 #include "testsupport/qstringprinting.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -37,7 +38,7 @@ class ViewerWindow : public Testing::AccountSetTest
 protected:
     ViewerWindow() : AccountSetTest(Testing::AccountSetSource::Demonstration) { }
 
-    std::unique_ptr<frmMainBill1> open(int billId, ViewerVariant variant = ViewerVariant::Program)
+    std::unique_ptr<frmMainBill1> open(qint64 billId, ViewerVariant variant = ViewerVariant::Program)
     {
         auto viewer = std::make_unique<frmMainBill1>(ViewerContext{m_db, billId, variant});
         viewer->show();
@@ -140,9 +141,11 @@ TEST_F(ViewerWindow, ShowsEveryFigureWholeAndLeavesTheDesignedWidthsStored)
     // The receipt's first line holds wide figures; its price column is 1200 twips (80 px) as designed.
     exec(u"UPDATE icstockbillentry SET fqty = 9994800.3, fprice = 3950, famount = 39479460185 "
          "WHERE finterid = 1 AND fentryid = (SELECT min(fentryid) FROM icstockbillentry WHERE finterid = 1)"_s);
-    const QString widths = u"SELECT group_concat(fCol || '=' || fWidth, ' ') FROM "
-                           "(SELECT * FROM tblBillInfoEntry WHERE ftypeid = 1 ORDER BY fCol)"_s;
-    const QString designed = value(widths).toString();
+    const auto widths = [&] {
+        return Testing::rowsText(m_db, u"SELECT fCol, fWidth FROM tblBillInfoEntry WHERE ftypeid = 1 ORDER BY fCol"_s, {},
+                                 {u"="_s, u" "_s});
+    };
+    const QString designed = widths();
     const auto viewer = open(1);
     ASSERT_TRUE(viewer->isLoaded());
     const Sheet *fps1 = control<Sheet>(viewer.get(), u"fps1"_s);
@@ -156,7 +159,7 @@ TEST_F(ViewerWindow, ShowsEveryFigureWholeAndLeavesTheDesignedWidthsStored)
         EXPECT_EQ(fps2->columnWidth(column), fps1->columnWidth(column));
     }
     EXPECT_EQ(fps1->columnWidth(6), 80) << "a column whose figures fit keeps its designed width";
-    EXPECT_EQ(value(widths).toString(), designed);
+    EXPECT_EQ(widths(), designed);
 }
 
 TEST_F(ViewerWindow, ABillThatIsGoneSaysSoAndStillCloses)
@@ -194,6 +197,20 @@ TEST_F(ViewerWindow, CtrlQAndTheCloseButtonClose)
     viewer->findChild<QAction *>(u"Exit"_s)->trigger();
     EXPECT_FALSE(viewer->isVisible());
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid = 1 AND fstatus = 1"_s).toInt(), 1);
+}
+
+// A bill whose id lies beyond 32 bits is read and shown by its whole id.
+TEST_F(ViewerWindow, ShowsABillWhoseIdLiesBeyond32Bits)
+{
+    constexpr qint64 FarId = (qint64(1) << 32) + 1;
+    const QString billNo = value(u"SELECT fbillno FROM icstockbill WHERE finterid = 1"_s).toString();
+    exec(u"UPDATE icstockbillentry SET finterid = ? WHERE finterid = 1"_s, {FarId});
+    exec(u"UPDATE icstockbill SET finterid = ? WHERE finterid = 1"_s, {FarId});
+    const auto viewer = open(FarId);
+    ASSERT_TRUE(viewer->isLoaded());
+    EXPECT_EQ(viewer->bill().billId, FarId);
+    EXPECT_EQ(control<QLineEdit>(viewer.get(), u"txtBillNo"_s)->text(), billNo);
+    EXPECT_DOUBLE_EQ(lines(viewer.get())->number(2, 5), 15);
 }
 
 TEST_F(ViewerWindow, TheReportComponentsViewerPlacesFieldsAfterTheirLabelsOnResize)

@@ -15,7 +15,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -124,21 +128,76 @@ QString failureOf(const QSqlQuery &query, bool ran)
     return ran ? QString() : query.lastError().text();
 }
 
+// Steps a statement of ours to its end.
+QString failureOfSteps(Db::SqliteStatement &statement)
+{
+    statement.reset();
+    int stepped = SQLITE_ROW;
+    while ((stepped = statement.step()) == SQLITE_ROW) { }
+    return stepped == SQLITE_DONE ? QString() : statement.failure().error();
+}
+
+// A write lock on the set that another connection, on a thread of its own as another program would,
+// takes at once and lets go of after `hold`.
+class LockHeldElsewhere
+{
+public:
+    LockHeldElsewhere(const QString &path, std::chrono::milliseconds hold)
+    {
+        std::promise<bool> taken;
+        std::future<bool> held = taken.get_future();
+        m_thread = std::thread([file = path.toUtf8(), hold, &taken] {
+            sqlite3 *handle = nullptr;
+            const bool began = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                && sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            taken.set_value(began);
+            if (began) {
+                std::this_thread::sleep_for(hold);
+                sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(handle);
+        });
+        m_held = held.get();
+    }
+    ~LockHeldElsewhere() { m_thread.join(); }
+    LockHeldElsewhere(const LockHeldElsewhere &) = delete;
+    LockHeldElsewhere &operator=(const LockHeldElsewhere &) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    std::thread m_thread;
+    bool m_held = false;
+};
+
 } // namespace
 
-// Inside the sign no statement runs, whatever way it is run, on the waiting connection or another:
-// each is refused, and logged as critical (which fails the test that runs it, see below); once the
-// sign is done, the same statements run again.
+// Inside the sign no statement runs, whatever way it is run and whenever it was prepared, on the waiting
+// connection or another: each is refused, and logged as critical (which fails the test that runs it, see
+// below). The save that waits is left as it was: it goes on once the other program lets go, at 1.5 s of a
+// wait of 5 s. Once the sign is done, the same statements run again.
 TEST_F(BusyWaitTest, NoStatementRunsInsideTheSign)
 {
+    m_holder.reset(); // held on another thread instead, which lets go during the wait
+    Db::setBusyTimeout(5000);
     const Result<QSqlDatabase> waiter = Db::openAccountSet(m_path, u"busy-waiter"_s);
     const Result<QSqlDatabase> other = Db::openAccountSet(m_path, u"busy-other"_s);
     ASSERT_TRUE(waiter.ok() && other.ok());
+    ASSERT_TRUE(Db::execute(*waiter, u"INSERT INTO tblItem (fitemid) VALUES (1), (2), (3)"_s).ok());
     const QString count = u"SELECT count(*) FROM tblItem"_s;
-    auto cached = Db::SqliteStatement::prepare(*waiter, count);
-    ASSERT_TRUE(cached.ok());
+    // Prepared before the wait: ours and Qt's, on the waiting connection and on another.
+    Db::SqliteStatement oursWaiting(*waiter);
+    Db::SqliteStatement oursOther(*other);
+    ASSERT_TRUE(oursWaiting.prepare(count).ok() && oursOther.prepare(count).ok());
+    QSqlQuery qtWaiting(*waiter);
+    QSqlQuery qtOther(*other);
+    ASSERT_TRUE(qtWaiting.prepare(count) && qtOther.prepare(count));
     QSqlQuery preparedWrite(*other);
     ASSERT_TRUE(preparedWrite.prepare(u"INSERT INTO tblItem DEFAULT VALUES"_s));
+    // Started before the wait and standing on its first row.
+    QSqlQuery running(*other);
+    ASSERT_TRUE(running.exec(u"SELECT fitemid FROM tblItem ORDER BY fitemid"_s) && running.next());
+
     struct Case
     {
         const char *name;
@@ -150,40 +209,87 @@ TEST_F(BusyWaitTest, NoStatementRunsInsideTheSign)
         {"a statement of the helpers on another connection", [&] { return failureOf(Db::execute(*other, count)); },
          u"statement refused"_s},
         {"a statement run once", [&] { return failureOf(Db::executeOnce(*other, "SELECT 1")); }, u"statement refused"_s},
-        {"a statement prepared now", [&] { return failureOf(Db::SqliteStatement::prepare(*other, count)); },
+        {"a statement of ours prepared now",
+         [&] {
+             Db::SqliteStatement now(*other);
+             return failureOf(now.prepare(count));
+         },
          u"statement refused"_s},
-        {"a statement prepared before", [&] { return failureOf((*cached)->run({})); }, u"statement refused"_s},
+        {"a statement of ours prepared before, on the waiting connection", [&] { return failureOfSteps(oursWaiting); },
+         u"statement refused"_s},
+        {"a statement of ours prepared before, on another connection", [&] { return failureOfSteps(oursOther); },
+         u"statement refused"_s},
+        {"a statement of ours run with values", [&] { return failureOf(oursOther.run({})); }, u"statement refused"_s},
         {"a query of Qt's own",
          [&] {
              QSqlQuery query(*other);
              return failureOf(query, query.exec(count));
          },
          u"not authorized"_s},
-        {"a write of Qt's own prepared before", [&] { return failureOf(preparedWrite, preparedWrite.exec()); }, u"locked"_s},
+        {"a query of Qt's own prepared before, on the waiting connection", [&] { return failureOf(qtWaiting, qtWaiting.exec()); },
+         u"not authorized"_s},
+        {"a query of Qt's own prepared before, on another connection", [&] { return failureOf(qtOther, qtOther.exec()); },
+         u"not authorized"_s},
+        {"a write of Qt's own prepared before", [&] { return failureOf(preparedWrite, preparedWrite.exec()); },
+         u"not authorized"_s},
+        {"a query of Qt's own that was running", [&] { return failureOf(running, running.next()); }, u"interrupted"_s},
     };
     QList<QString> inside;
-    int signs = 0;
-    Db::setBusyWaitSign([&](Db::BusyWait) {
-        ++signs;
+    Db::setBusyWaitSign([&](Db::BusyWait moment) {
+        m_told.append(moment);
         if (inside.isEmpty()) {
             for (const Case &c : cases)
                 inside.append(c.run());
         }
     });
     const Testing::QtWarnings log;
-    EXPECT_FALSE(Db::Transaction(*waiter).isActive());
+    {
+        const LockHeldElsewhere lock(m_path, std::chrono::milliseconds(1500));
+        ASSERT_TRUE(lock.held());
+        const Status saved = Db::inTransaction(
+            *waiter, [&] { return Db::execute(*waiter, u"INSERT INTO tblItem (fitemid) VALUES (4)"_s); });
+        EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
+    }
+    EXPECT_FALSE(m_told.isEmpty()) << "the save waited";
     ASSERT_EQ(inside.size(), qsizetype(std::size(cases)));
     for (qsizetype i = 0; i < inside.size(); ++i)
         EXPECT_TRUE(inside.at(i).contains(cases[i].refusal)) << cases[i].name << ": " << qPrintable(inside.at(i));
-    EXPECT_TRUE(log.contain(u"inside the busy-wait sign"_s));
-    EXPECT_TRUE(log.contain(u"inside the busy-wait sign found the set locked"_s)) << "the write did not wait inside the wait";
+    for (const QString &logged :
+         {u"a statement was run inside the busy-wait sign"_s, u"a statement was prepared or started inside the busy-wait sign"_s,
+          u"a statement was stepped inside the busy-wait sign"_s})
+        EXPECT_TRUE(log.contain(logged)) << qPrintable(logged);
 
-    // Outside the sign the same statements run (the reads; the write still meets the other's lock).
+    // Outside the sign the same statements run; the save's row is written.
+    Db::setBusyWaitSign({});
     for (const Case &c : cases) {
-        if (std::string_view(c.name) != "a write of Qt's own prepared before")
+        if (std::string_view(c.name) != "a query of Qt's own that was running")
             EXPECT_EQ(c.run(), QString()) << c.name;
     }
-    (*cached)->reset();
+    const Result<QVariant> saved = Db::scalar(*waiter, u"SELECT count(*) FROM tblItem WHERE fitemid = 4"_s);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(saved->toInt(), 1);
+}
+
+// A progress handler that the connection's owner set through setProgressHandler (as the period work does,
+// to keep its window painted) is lent to the guard while the sign runs, and given back after it.
+TEST_F(BusyWaitTest, AProgressHandlerOfTheOwnerIsGivenBackAfterTheSign)
+{
+    const Result<QSqlDatabase> waiter = Db::openAccountSet(m_path, u"busy-waiter"_s);
+    ASSERT_TRUE(waiter.ok());
+    int ticks = 0;
+    Db::setProgressHandler(
+        Db::sqliteHandle(*waiter), 1,
+        [](void *count) {
+            ++*static_cast<int *>(count);
+            return 0;
+        },
+        &ticks);
+    EXPECT_FALSE(Db::Transaction(*waiter).isActive());
+    EXPECT_FALSE(m_told.isEmpty()) << "the sign ran";
+    ticks = 0;
+    EXPECT_TRUE(Db::scalar(*waiter, u"SELECT count(*) FROM tblItem"_s).ok());
+    EXPECT_GT(ticks, 0) << "the owner's handler was given back";
+    Db::setProgressHandler(Db::sqliteHandle(*waiter), 0, nullptr, nullptr);
 }
 
 // A statement refused inside the sign fails the test that ran it, even where the test does not look.

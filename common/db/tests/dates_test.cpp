@@ -24,3 +24,45 @@ TEST(Dates, ClampedDateKeepsTheDayOrTakesTheMonthsLast)
     EXPECT_EQ(Db::clampedDate(2028, 2, 31), QDate(2028, 2, 29));
     EXPECT_FALSE(Db::clampedDate(2026, 13, 1).isValid());
 }
+
+// A date typed whole into a date box, in the box's display format or as people write it.
+TEST(Dates, ATypedDateReadsInTheBoxsFormatOrIsNone)
+{
+    const QString day = u"yyyy-MM-dd"_s;
+    const QString month = u"yyyy-MM"_s;
+    const struct
+    {
+        QString typed;
+        QString format;
+        QDate date; // invalid: no date
+    } cases[] = {
+        {u"2026-12-05"_s, day, QDate(2026, 12, 5)},
+        {u"2026-12-5"_s, day, QDate(2026, 12, 5)},
+        {u"2026-1-5"_s, day, QDate(2026, 1, 5)},
+        {u"2026/12/05"_s, day, QDate(2026, 12, 5)},
+        {u"2026/1/5"_s, day, QDate(2026, 1, 5)},
+        {u"20261205"_s, day, QDate(2026, 12, 5)},
+        {u" 2026-12-05 "_s, day, QDate(2026, 12, 5)},
+        {u"2028-2-29"_s, day, QDate(2028, 2, 29)},
+        {u"2026-2-29"_s, day, {}},
+        {u"2026-02-30"_s, day, {}},
+        {u"2026-13-01"_s, day, {}},
+        {u"2026-12"_s, day, {}},
+        {u"2026-12-5x"_s, day, {}},
+        {u"2026-12/05"_s, day, {}},
+        {u"-2026-12-05"_s, day, {}},
+        {u"26-12-05"_s, day, {}},
+        {u"2026125"_s, day, {}},
+        {u""_s, day, {}},
+        {u"abc"_s, day, {}},
+        {u"2026-3"_s, month, QDate(2026, 3, 1)},
+        {u"2026/03"_s, month, QDate(2026, 3, 1)},
+        {u"202603"_s, month, QDate(2026, 3, 1)},
+        {u"2026-13"_s, month, {}},
+        {u"2026-03-05"_s, month, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " as " + c.format.toStdString());
+        EXPECT_EQ(Db::parseTypedDate(c.typed, c.format), c.date);
+    }
+}

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <cmath>
+#include <compare>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,45 @@ TEST(Zero, TinyValuesCountAsZero)
     EXPECT_FALSE(isZero(0.001));
     EXPECT_EQ(cleanZero(-1e-12), 0.0);
     EXPECT_FALSE(std::signbit(cleanZero(-1e-12)));
+}
+
+// Figures compared as a person reads them: a difference that is only a double's own error is none,
+// at any size of figure; a real difference keeps its order, however small a share of the value.
+TEST(CompareFigures, ADoublesOwnErrorIsNoDifference)
+{
+    struct Case
+    {
+        const char *what;
+        double a;
+        double b;
+        std::partial_ordering expected;
+    };
+    constexpr auto equal = std::partial_ordering::equivalent;
+    constexpr auto above = std::partial_ordering::greater;
+    constexpr auto below = std::partial_ordering::less;
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"0.1 + 0.2 + 0.3 (0.6000000000000001) against 0.6", 0.1 + 0.2 + 0.3, 0.6, equal},
+        {"0.3 + 0.2 + 0.1 against 0.6", 0.3 + 0.2 + 0.1, 0.6, equal},
+        {"0.1 + 0.7 (0.7999999999999999) against 0.8", 0.1 + 0.7, 0.8, equal},
+        {"0.8 against 0.1 + 0.7", 0.8, 0.1 + 0.7, equal},
+        {"0.1 + 0.2 (0.30000000000000004) against 0.3", 0.1 + 0.2, 0.3, equal},
+        {"-0.1 - 0.2 against -0.3", -0.1 - 0.2, -0.3, equal},
+        {"1.1 - 0.5 (0.6000000000000001) against 0.6", 1.1 - 0.5, 0.6, equal},
+        {"0.1 + 0.2 - 0.3 (5.6e-17) against 0", 0.1 + 0.2 - 0.3, 0.0, equal},
+        {"33554432.1 + 0.1 + 0.1, a unit in the last place (7.5e-9) from 33554432.3", 33554432.1 + 0.1 + 0.1, 33554432.3, equal},
+        {"10.4 against 10", 10.4, 10, above},
+        {"10 against 10.4", 10, 10.4, below},
+        {"0.000001 above 1", 1.000001, 1, above},
+        {"0.1 above 1e11, a millionth of a millionth of it", 1e11 + 0.1, 1e11, above},
+        {"2e-9 against 0", 2e-9, 0.0, above},
+        {"-0.000001 against 0.000001", -0.000001, 0.000001, below},
+        {"infinity against itself", infinity, infinity, equal},
+        {"infinity against a number", infinity, 1e11, above},
+        {"NaN against a number", std::numeric_limits<double>::quiet_NaN(), 1, std::partial_ordering::unordered},
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(compareFigures(c.a, c.b) == c.expected) << c.what;
 }
 
 namespace {
@@ -313,4 +354,37 @@ TEST(HoldsNumber, IntegersAndFloatingPointOnly)
     };
     for (const auto &c : cases)
         EXPECT_EQ(holdsNumber(c.value), c.number) << c.value.typeName();
+}
+
+// A figure that goes on as text (a record's typed values, a search value) is written as the decimal it
+// stands for, never in exponent form, and reads back as that figure.
+TEST(DecimalText, WritesTheHeldDecimalWithoutExponentAndReadsBack)
+{
+    const struct
+    {
+        double value;
+        QString text;
+        double readBack;
+    } cases[] = {
+        {0.00001, u"0.00001"_s, 0.00001},
+        {0.000001, u"0.000001"_s, 0.000001},
+        {-0.00001, u"-0.00001"_s, -0.00001},
+        {1e15, u"1000000000000000"_s, 1e15},
+        {1e20, u"100000000000000000000"_s, 1e20},
+        {123456789012.3456, u"123456789012.3456"_s, 123456789012.3456},
+        {1001, u"1001"_s, 1001},
+        {-2.5, u"-2.5"_s, -2.5},
+        {0.1 + 0.2, u"0.3"_s, 0.3},
+        {-0.0, u"0"_s, 0},
+        {1e-12, u"0"_s, 0},
+        // A quotient whose 15 digits lie too far from it keeps the digits that read back as itself.
+        {10.0 / 3.0, u"3.3333333333333335"_s, 10.0 / 3.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(decimalText(c.value), c.text);
+        EXPECT_EQ(readFigure(decimalText(c.value)), c.readBack);
+    }
+    EXPECT_EQ(decimalText(HUGE_VAL), u"数值溢出"_s);
+    EXPECT_FALSE(readFigure(decimalText(std::nan(""))).has_value());
 }

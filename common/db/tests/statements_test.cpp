@@ -1,5 +1,6 @@
 #include "common/db/query.h"
 #include "common/db/statements.h"
+#include "testsupport/storedtext.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -125,14 +126,11 @@ protected:
             db, u"CREATE TABLE tblNote (fid INTEGER, fnote TEXT DEFAULT '', fdate DATETIME, fqty REAL, fcode TEXT NOT NULL DEFAULT 'x')"_s));
     }
 
-    // The row of `id`, each value quoted as SQL would write it.
+    // The row of `id`: each value quoted as SQL writes it, but the figure written by storedText, which
+    // writes NULL as quote() does and a REAL the same on every version of SQLite.
     QString row(int id)
     {
-        const Result<QVariant> quoted = Db::scalar(
-            db, u"SELECT quote(fid) || '|' || quote(fnote) || '|' || quote(fdate) || '|' || quote(fqty) FROM tblNote WHERE fid = ?"_s,
-            {id});
-        EXPECT_TRUE(quoted.ok()) << qPrintable(quoted.error());
-        return quoted.ok() ? quoted->toString() : QString();
+        return Testing::rowsText(db, u"SELECT quote(fid), quote(fnote), quote(fdate), fqty FROM tblNote WHERE fid = ?"_s, {id});
     }
 };
 

@@ -1,6 +1,7 @@
 #include "common/print/designer/designtarget.h"
 
 #include "common/db/connectionscope.h"
+#include "common/platform/messages.h"
 #include "common/print/defaulttemplates.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
@@ -23,6 +24,11 @@ template<typename R, typename Work> R withConnection(Db::Connection &connection,
 }
 
 } // namespace
+
+void warnConnectionFailed(const Problem &opened)
+{
+    warning(opened.code == int(Db::ConnectionProblem::Busy) ? opened.text : MsgConnectionFailed);
+}
 
 Template DesignTarget::startingTemplate() const
 {

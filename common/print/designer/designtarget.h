@@ -83,4 +83,9 @@ private:
 
 inline const QString MsgConnectionFailed = QStringLiteral("数据库连接失败!");
 
+// Tells the user that the account set the designer is to work on could not be opened (`opened`, as
+// Db::openProblem words it): that another program holds it, so that no one takes a busy set for a
+// lost one, or else "数据库连接失败!".
+void warnConnectionFailed(const Problem &opened);
+
 } // namespace Dovrak::Print

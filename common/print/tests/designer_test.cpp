@@ -1,5 +1,6 @@
 #include "common/db/connection.h"
 #include "common/print/defaulttemplates.h"
+#include "common/platform/databaseerrors.h"
 #include "common/print/designer/designcanvas.h"
 #include "common/print/designer/designgraphics.h"
 #include "common/print/designer/frmuserdesign.h"
@@ -335,6 +336,28 @@ TEST(PageSetupFigures, AMarginPastItsBoundKeepsTheDialogOpen)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(dialog.pageSetup().marginLeft, 12.5);
     EXPECT_DOUBLE_EQ(dialog.pageSetup().marginTop, 12);
+}
+
+// A window's check that the designer can open its account set: a set that another program holds is
+// said to be busy, any other failure to open it is the designer's own "数据库连接失败!".
+TEST(DesignerConnection, ASetHeldByAnotherProgramIsSaidBusyAnyOtherFailureAFailedConnection)
+{
+    const struct
+    {
+        QString cause;
+        QString said;
+    } cases[] = {
+        {QStringLiteral("database is locked Unable to execute statement"), MsgDatabaseBusy},
+        {QStringLiteral("/no/such/set.kx: file not found"), MsgConnectionFailed},
+        {QStringLiteral("file is not a database"), MsgConnectionFailed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cause.toStdString());
+        recorder().clear();
+        warnConnectionFailed(Db::openProblem(c.cause));
+        EXPECT_EQ(recorder().texts(), QStringList{c.said});
+        EXPECT_EQ(recorder().messages().value(0).icon, MessageIcon::Warning);
+    }
 }
 
 // A field's type typed into the record-set fields is a figure from 0 to 255: anything else is refused

@@ -1,6 +1,7 @@
 // The criteria rows of the query windows: one table of comparisons, one reading of numbers, rows
 // joined with SQL's precedence, and faults worded by the caller.
 
+#include "common/db/numbers.h"
 #include "common/query/criteria.h"
 #include "common/query/tests/memorytable.h"
 
@@ -45,6 +46,17 @@ TEST(ParseNumber, OnlyPlainFiniteDecimals)
     };
     for (const auto &c : cases)
         EXPECT_EQ(parseNumber(c.text), c.number) << qPrintable(c.text);
+}
+
+// What a number cell takes travels on as decimalText, which this reading takes whole: no figure a
+// cell holds turns into a text it refuses.
+TEST(ParseNumber, ReadsEveryFigureAsACellPassesItOn)
+{
+    const std::pair<double, double> figures[] = {{0.00001, 0.00001}, {-0.000001, -0.000001}, {1e15, 1e15},
+                                                  {123456789012.3456, 123456789012.3456},
+                                                  {999999999999.99, 999999999999.99}, {0.1 + 0.2, 0.3}};
+    for (const auto &[figure, read] : figures)
+        EXPECT_EQ(parseNumber(decimalText(figure)), read) << figure;
 }
 
 TEST(Comparisons, OneTableInTheOrderOfTheDropDownLists)

@@ -275,7 +275,7 @@ void frmReportResult::MenuPrintModle_Click()
     {
         Db::ConnectionScope scope(*m_context.connection, m_context.connectionString);
         if (!scope.ok()) {
-            warning(Print::MsgConnectionFailed);
+            Print::warnConnectionFailed(scope.status().problem());
             return;
         }
     }

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -47,12 +48,20 @@ TEST_P(IdPlacesOf, FindEveryIdAtItsPlaceAndNoOther)
         EXPECT_EQ(sorted[given[k]], c.ids[k]) << "id " << c.ids[k];
         EXPECT_EQ(places.find(c.ids[k]), qint64(given[k])) << "id " << c.ids[k];
     }
-    // Around every id of the set (and 0, for the empty set), far enough to leave its 64-id word.
+    // Around every id of the set (and 0, for the empty set), far enough to leave its 64-id word, and
+    // no further than the ends of the ids.
     const std::set<qint64> set(c.ids.cbegin(), c.ids.cend());
     std::set<qint64> probed{0};
+    constexpr qint64 Lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 Highest = std::numeric_limits<qint64>::max();
     for (const qint64 id : c.ids) {
-        for (qint64 near = id - 130; near <= id + 130; ++near)
+        const qint64 from = id < Lowest + 130 ? Lowest : id - 130;
+        const qint64 to = id > Highest - 130 ? Highest : id + 130;
+        for (qint64 near = from;; ++near) {
             probed.insert(near);
+            if (near == to)
+                break;
+        }
     }
     for (const qint64 id : probed) {
         if (!set.contains(id))
@@ -89,15 +98,26 @@ qint64 runsOf(std::vector<qint64> ids)
     return runs;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, IdPlacesOf,
-                         ::testing::Values(IdPlacesCase{"Empty", {}, false, 0}, IdPlacesCase{"One", {42}, true, 1},
-                                           IdPlacesCase{"Consecutive", {3, 4, 5, 6, 7, 8}, true, 1},
-                                           IdPlacesCase{"WordEdges", wordEdges(), true, 4},
-                                           IdPlacesCase{"ShuffledDense", shuffledDense(), true, runsOf(shuffledDense())},
-                                           // A span above 64 ids for each id of the set: searched.
-                                           IdPlacesCase{"FarApart", {1, 100000, 5, 2000000000LL, 7}, false, 5},
-                                           IdPlacesCase{"NegativeAndLarge", {-3, -2, 9000000000LL}, false, 2}),
-                         [](const ::testing::TestParamInfo<IdPlacesCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sets, IdPlacesOf,
+    ::testing::Values(
+        IdPlacesCase{"Empty", {}, false, 0}, IdPlacesCase{"One", {42}, true, 1},
+        IdPlacesCase{"Consecutive", {3, 4, 5, 6, 7, 8}, true, 1}, IdPlacesCase{"WordEdges", wordEdges(), true, 4},
+        IdPlacesCase{"ShuffledDense", shuffledDense(), true, runsOf(shuffledDense())},
+        // A span above 64 ids for each id of the set: searched.
+        IdPlacesCase{"FarApart", {1, 100000, 5, 2000000000LL, 7}, false, 5},
+        IdPlacesCase{"NegativeAndLarge", {-3, -2, 9000000000LL}, false, 2},
+        // Only a damaged set holds ids at the ends of the range;
+        // the span between them holds no signed difference.
+        IdPlacesCase{"BothEnds", {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}, false, 2},
+        IdPlacesCase{"BothEndsAndZero", {0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}, false, 3},
+        IdPlacesCase{
+            "AtTheTop",
+            {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() - 2, std::numeric_limits<qint64>::max() - 1},
+            true,
+            1},
+        IdPlacesCase{"AtTheBottom", {std::numeric_limits<qint64>::min() + 1, std::numeric_limits<qint64>::min()}, true, 1}),
+    [](const ::testing::TestParamInfo<IdPlacesCase> &info) { return std::string(info.param.name); });
 
 TEST(IdPlacesOf, AssignedAgainForgetTheSetBefore)
 {

@@ -1,13 +1,57 @@
 #include "common/stock/openingstock.h"
 #include "common/stock/stockrebuild.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/storedtext.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Whether rows of item, warehouse, quantity and amount hold the same items and warehouses in the same
+// order, each figure empty where the other is and else the same number to within a double's error:
+// sums taken in another order (SQLite's own, compensated since 3.43) differ in their last bits.
+::testing::AssertionResult sameStockRows(const QList<QVariantList> &found, const QList<QVariantList> &expected)
+{
+    if (found.size() != expected.size())
+        return ::testing::AssertionFailure() << found.size() << " rows, expected " << expected.size();
+    for (qsizetype k = 0; k < found.size(); ++k) {
+        const QVariantList &row = found.at(k);
+        const QVariantList &want = expected.at(k);
+        bool same = Testing::storedText(row.at(0)) == Testing::storedText(want.at(0))
+            && Testing::storedText(row.at(1)) == Testing::storedText(want.at(1));
+        for (const int figure : {2, 3}) {
+            same = same && row.at(figure).isNull() == want.at(figure).isNull()
+                && std::abs(row.at(figure).toDouble() - want.at(figure).toDouble()) <= 1e-9;
+        }
+        if (!same) {
+            QStringList cells;
+            for (const QVariantList *values : {&row, &want}) {
+                QStringList texts;
+                for (const QVariant &value : *values)
+                    texts.append(Testing::storedText(value));
+                cells.append(texts.join(u'|'));
+            }
+            return ::testing::AssertionFailure()
+                << "row " << k << ": " << qPrintable(cells.at(0)) << ", expected " << qPrintable(cells.at(1));
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether some row leaves its warehouse empty, and some row a sum.
+bool holdsEmptyWarehouseAndSum(const QList<QVariantList> &rows)
+{
+    const auto anyEmpty = [&](int column) {
+        return std::any_of(rows.cbegin(), rows.cend(), [&](const QVariantList &row) { return row.at(column).isNull(); });
+    };
+    return anyEmpty(1) && (anyEmpty(2) || anyEmpty(3));
+}
 
 class Rebuild : public Testing::AccountSetTest
 {
@@ -59,9 +103,8 @@ protected:
     QString stock()
     {
         EXPECT_TRUE(Stock::updateStock(m_db).ok());
-        return value(u"SELECT group_concat(ifnull(fstockid, '-') || ':' || fqty || '/' || famount, ',') FROM "
-                     "(SELECT * FROM tblTimeStock ORDER BY fstockid)"_s)
-            .toString();
+        return Testing::rowsText(m_db, u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblTimeStock ORDER BY fstockid"_s, {},
+                                 {u":"_s, u","_s});
     }
 };
 
@@ -80,7 +123,7 @@ TEST_F(Rebuild, CountsEveryBillTypeByItsRule)
     bill(5, 3, 2, 0, -4, -40);                     // red issue back into 2
     bill(6, 7, 1, 0, 99, 990);                     // other receipt kinds move nothing
     bill(7, 1, 1, 0, 50, 500, u"2024-03-06"_s, 1); // cancelled
-    EXPECT_EQ(stock(), u"1:5.0/50.0,2:11.0/110.0"_s);
+    EXPECT_EQ(stock(), u"1:5.0:50.0,2:11.0:110.0"_s);
 }
 
 TEST_F(Rebuild, DropsGroupsThatAddUpToZeroAsPostingDoes)
@@ -90,7 +133,7 @@ TEST_F(Rebuild, DropsGroupsThatAddUpToZeroAsPostingDoes)
     bill(3, 1, 2, 0, 4, 0);    // a quantity without value stays
     bill(4, 1, 3, 0, 0, 12.5); // and so does a value without quantity
     exec(u"INSERT INTO tblStockbal (fitemid, fqty, famount) VALUES (7, 8, 80)"_s);
-    EXPECT_EQ(stock(), u"-:8.0/80.0,2:4.0/0.0,3:0.0/12.5"_s);
+    EXPECT_EQ(stock(), u"-:8.0:80.0,2:4.0:0.0,3:0.0:12.5"_s);
     const Result<QList<Stock::StockRow>> computed = Stock::computeCurrentStock(m_db);
     ASSERT_TRUE(computed.ok());
     EXPECT_EQ(computed->size(), 3);
@@ -131,7 +174,7 @@ TEST_F(Rebuild, PeriodRowsOfAClosedPeriodAreNeverAddedToItsBills)
     // A close of February wrote its closing rows and March's opening rows: they summarise the same bill.
     exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fitemid, fstockid, fqty, famount) VALUES "
          "(2024, 2, 2, 7, 1, 10, 100), (2024, 3, 1, 7, 1, 10, 100)"_s);
-    EXPECT_EQ(stock(), u"1:10.0/100.0"_s);
+    EXPECT_EQ(stock(), u"1:10.0:100.0"_s);
 }
 
 TEST_F(Rebuild, AfterACarryForwardTheBasePeriodsOpeningRowsReplaceEarlierBills)
@@ -142,7 +185,7 @@ TEST_F(Rebuild, AfterACarryForwardTheBasePeriodsOpeningRowsReplaceEarlierBills)
     bill(1, 1, 1, 0, 9, 90, u"2024-02-20"_s); // before the base period: carried in the opening rows
     bill(2, 1, 1, 0, 2, 20, u"2024-03-01"_s);
     exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '3')"_s);
-    EXPECT_EQ(stock(), u"1:13.0/130.0"_s);
+    EXPECT_EQ(stock(), u"1:13.0:130.0"_s);
 }
 
 TEST_F(Rebuild, AnUnreadableCarryForwardPeriodFailsAndKeepsTheOldStock)
@@ -156,31 +199,27 @@ TEST_F(Rebuild, AnUnreadableCarryForwardPeriodFailsAndKeepsTheOldStock)
 // The rebuild gives the rows one grouped statement of the posting rules gives, with SQL's own sums
 // (an empty value adds nothing, a group of empty values has an empty sum), an empty warehouse as a
 // warehouse of its own, written in the order of item and warehouse: on random opening rows and bills
-// of every type, some cancelled, some lines and warehouses empty.
+// of every type, some cancelled, some lines and warehouses empty. The sums are compared as numbers
+// to within a double's error: SQLite adds in an order of its own (compensated since 3.43).
 TEST_F(Rebuild, WritesTheRowsOfTheGroupedStatementOfThePostingRules)
 {
     randomBillsAndOpenings();
 
-    const QString cell = u"CASE WHEN %1 IS NULL THEN 'empty' ELSE printf('%.6f', %1) END"_s;
     const QString signedValue = u"CASE WHEN a.ftrantype = 3 THEN -b.%1 ELSE b.%1 END"_s;
     const QString grouped =
-        u"SELECT group_concat(fitemid || '@' || ifnull(fstockid, 'none') || ' ' || %1 || '/' || %2, ', ') FROM ("
-        " SELECT fitemid, fstockid, sum(fqty) AS fqty, sum(famount) AS famount FROM ("
-        "  SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)"
-        "  UNION ALL SELECT b.fitemid, a.fstockid1, %3, %4 FROM icstockbill AS a JOIN icstockbillentry AS b"
-        "   ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9)"
-        "  UNION ALL SELECT b.fitemid, a.fstockid2, -b.fqty, -b.famount FROM icstockbill AS a JOIN icstockbillentry AS b"
-        "   ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype = 9)"
+        u"SELECT fitemid, fstockid, sum(fqty), sum(famount) FROM ("
+        " SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)"
+        " UNION ALL SELECT b.fitemid, a.fstockid1, %1, %2 FROM icstockbill AS a JOIN icstockbillentry AS b"
+        "  ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype IN (1, 3, 5, 9)"
+        " UNION ALL SELECT b.fitemid, a.fstockid2, -b.fqty, -b.famount FROM icstockbill AS a JOIN icstockbillentry AS b"
+        "  ON b.finterid = a.finterid WHERE a.fcancellation = 0 AND a.ftrantype = 9)"
         " GROUP BY fitemid, fstockid HAVING abs(ifnull(sum(fqty), 0)) >= 0.005 OR abs(ifnull(sum(famount), 0)) >= 0.005"
-        " ORDER BY fitemid, fstockid)"_s.arg(cell.arg(u"fqty"_s), cell.arg(u"famount"_s), signedValue.arg(u"fqty"_s),
-                                             signedValue.arg(u"famount"_s));
-    const QString expected = value(grouped).toString();
-    ASSERT_TRUE(expected.contains(u"@none"_s) && expected.contains(u"empty"_s)) << qPrintable(expected);
+        " ORDER BY fitemid, fstockid"_s.arg(signedValue.arg(u"fqty"_s), signedValue.arg(u"famount"_s));
+    const QList<QVariantList> expected = Testing::storedRows(m_db, grouped);
+    ASSERT_TRUE(holdsEmptyWarehouseAndSum(expected));
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    EXPECT_EQ(value(u"SELECT group_concat(fitemid || '@' || ifnull(fstockid, 'none') || ' ' || %1 || '/' || %2, ', ') FROM "
-                    "(SELECT * FROM tblTimeStock ORDER BY rowid)"_s.arg(cell.arg(u"fqty"_s), cell.arg(u"famount"_s)))
-                  .toString(),
-              expected);
+    EXPECT_TRUE(sameStockRows(
+        Testing::storedRows(m_db, u"SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY rowid"_s), expected));
 
     // The rows computed are the rows written, as the database hands them over.
     const Result<QList<Stock::StockRow>> computed = Stock::computeCurrentStock(m_db);
@@ -202,16 +241,14 @@ TEST_F(Rebuild, OneItemIsRebuiltAsTheRebuildOfEveryItemWritesIt)
     randomBillsAndOpenings();
     exec(u"INSERT INTO tblSystemInfo (ftypeid, fname, fvalue) VALUES (46, '结转年度', '2024'), (47, '结转期间', '2')"_s);
     exec(u"UPDATE tblStockbal SET ftypeid = 1 WHERE rowid % 3 = 0"_s); // opening rows of the base period too
-    const QString cell = u"CASE WHEN %1 IS NULL THEN 'empty' ELSE printf('%.6f', %1) END"_s;
     const auto held = [&] {
-        return value(u"SELECT group_concat(fitemid || '@' || ifnull(fstockid, 'none') || ' ' || %1 || '/' || %2, ', ') FROM"
-                     " (SELECT * FROM tblTimeStock ORDER BY fitemid, fstockid IS NOT NULL, fstockid)"_s.arg(cell.arg(u"fqty"_s),
-                                                                                                           cell.arg(u"famount"_s)))
-            .toString();
+        return Testing::storedRows(m_db,
+                                   u"SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock "
+                                   "ORDER BY fitemid, fstockid IS NOT NULL, fstockid"_s);
     };
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    const QString everyItem = held();
-    ASSERT_TRUE(everyItem.contains(u"@none"_s) && everyItem.contains(u"empty"_s)) << qPrintable(everyItem);
+    const QList<QVariantList> everyItem = held();
+    ASSERT_TRUE(holdsEmptyWarehouseAndSum(everyItem));
 
     exec(u"UPDATE tblTimeStock SET fqty = 12345 WHERE fitemid = 3"_s);
     exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (99, 1, 1, 1), (4, 42, 1, 1)"_s);
@@ -223,12 +260,12 @@ TEST_F(Rebuild, OneItemIsRebuiltAsTheRebuildOfEveryItemWritesIt)
         ASSERT_TRUE(rebuilt.ok()) << qPrintable(rebuilt.error());
     }
     exec(u"COMMIT"_s);
-    EXPECT_EQ(held(), everyItem);
+    EXPECT_TRUE(sameStockRows(held(), everyItem));
 
     exec(u"DELETE FROM tblTimeStock"_s);
     for (qint64 item = 1; item <= 7; ++item)
         ASSERT_TRUE(itemStock.rebuild(item).ok());
-    EXPECT_EQ(held(), everyItem);
+    EXPECT_TRUE(sameStockRows(held(), everyItem));
 }
 
 } // namespace

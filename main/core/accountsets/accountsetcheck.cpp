@@ -68,7 +68,7 @@ Result<QSqlDatabase> openCheckedAccountSet(const QString &path, const QString &c
     Result<QSqlDatabase> db = Db::openAccountSet(
         path, connectionName, [](const QSqlDatabase &opened) { return checkAccountSet(opened, CheckDepth::Quick); });
     if (!db)
-        *message = Db::MsgCannotOpen;
+        *message = Db::openProblem(db.error()).text;
     return db;
 }
 

@@ -24,8 +24,9 @@ Status checkPages(const QSqlDatabase &db, CheckDepth depth);
 Status checkAccountSet(const QSqlDatabase &db, CheckDepth depth);
 
 // Opens the account set at `path` for a login: refused with MsgAccountSetBusy while another program
-// compacts or restores it, with "数据库文件不存在或读取错误!" when it is missing, damaged (the quick
-// check) or not an account set (a foreign database, a file of zero bytes). The file is checked
+// compacts or restores it, as busy (Db::openProblem) while another program holds it locked, with
+// "数据库文件不存在或读取错误!" when it is missing, damaged (the quick check) or not an account set (a
+// foreign database, a file of zero bytes). The file is checked
 // before anything in it is changed. On failure `message` is what the user is told and the result's
 // error the technical cause.
 Result<QSqlDatabase> openCheckedAccountSet(const QString &path, const QString &connectionName, QString *message);

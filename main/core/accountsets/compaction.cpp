@@ -26,7 +26,7 @@ enum class Stage { Open, Before, Compact, After };
 FileStatus failedAt(Stage stage, const QString &error, const QString &path)
 {
     if (stage == Stage::Open)
-        return FileStatus::failed(Db::MsgCannotOpen, error);
+        return FileStatus::failed(Db::openProblem(error).text, error);
     if (stage == Stage::Before)
         return FileStatus::failed(MsgDatabaseDamaged, error);
     if (stage == Stage::After && !databaseProblem(error))

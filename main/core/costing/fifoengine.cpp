@@ -93,7 +93,7 @@ QList<FifoEntry> rangeEntries(const FifoItem &item, const DateRange &range)
 
 QString setOffRecord(double qty, const FifoEntry &red)
 {
-    return QStringLiteral(";%1,%2,%3").arg(QString::number(qty, 'g', 15)).arg(red.billId).arg(red.entryId);
+    return QStringLiteral(";%1,%2,%3").arg(decimalText(qty)).arg(red.billId).arg(red.entryId);
 }
 
 // Sets the red entry off against the blue one; true when the red entry is used up.

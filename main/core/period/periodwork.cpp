@@ -212,12 +212,12 @@ public:
             return;
         m_handle = Db::sqliteHandle(db);
         if (m_handle)
-            sqlite3_progress_handler(m_handle, TicksEvery, &PeriodStatementTicks::onProgress, this);
+            Db::setProgressHandler(m_handle, TicksEvery, &PeriodStatementTicks::onProgress, this);
     }
     ~PeriodStatementTicks()
     {
         if (m_handle)
-            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+            Db::setProgressHandler(m_handle, 0, nullptr, nullptr);
     }
     PeriodStatementTicks(const PeriodStatementTicks &) = delete;
     PeriodStatementTicks &operator=(const PeriodStatementTicks &) = delete;

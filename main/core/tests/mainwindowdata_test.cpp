@@ -109,6 +109,41 @@ TEST(StockWarnings, RowsOutsideTheLevels)
                            u"04 5 short - over 3"_s}));
 }
 
+// Each current-stock row is itself a running sum: one that differs from a level only by a double's
+// own error is at the level and not listed; one a real amount beyond it is.
+TEST(StockWarnings, RowsAtALevelButForADoublesErrorAreNotListed)
+{
+    const QString path = makeAccountSet();
+    run(path, u"DELETE FROM icitem"_s);
+    run(path, u"DELETE FROM tblTimeStock"_s);
+    const struct
+    {
+        QString number;
+        double minQty;
+        double maxQty;
+        QList<double> rows; // the stock rows in warehouses 1, 2, …
+    } items[] = {
+        {u"01"_s, 0, 0.3, {0.1 + 0.2}},                // 0.30000000000000004: at the maximum
+        {u"02"_s, 0.8, 5, {0.1 + 0.7}},                // 0.7999999999999999: at the minimum
+        {u"03"_s, 0, 0.6, {0.1 + 0.2 + 0.3, 0.6}},     // 0.6000000000000001 and 0.6: at the maximum
+        {u"04"_s, 0, 0.6, {1.1 - 0.5}},                // 0.6000000000000001: at the maximum
+        {u"05"_s, 0, 10, {10.1 + 0.3}},                // 0.4 over
+        {u"06"_s, 1, 5, {0.1 + 0.2 + 0.3, 0.1 + 0.7}}, // 0.4 and 0.2 short
+    };
+    int id = 0;
+    for (const auto &item : items) {
+        addItem(path, ++id, item.number, item.minQty, item.maxQty);
+        for (int warehouse = 1; warehouse <= item.rows.size(); ++warehouse)
+            addStock(path, id, warehouse, item.rows.at(warehouse - 1));
+    }
+
+    const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db).value(); });
+    QStringList seen;
+    for (const StockWarning &w : rows)
+        seen.append(describe(w));
+    EXPECT_EQ(seen, (QStringList{u"05 10.4 short - over 0.4"_s, u"06 0.6 short 0.4 over -"_s, u"06 0.8 short 0.2 over -"_s}));
+}
+
 TEST(StockWarningModel, ShowsTheGridOfTheWarningList)
 {
     StockWarning row;

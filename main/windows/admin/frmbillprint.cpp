@@ -226,8 +226,8 @@ void frmBillPrint::MenuDesign_Click()
         return;
     }
     // The designer opens the program's connection on the session's set whenever it reads or saves.
-    if (!withProgramDB([](const QSqlDatabase &) { return Status(); })) {
-        warning(Print::MsgConnectionFailed);
+    if (const Status opened = withProgramDB([](const QSqlDatabase &) { return Status(); }); !opened) {
+        Print::warnConnectionFailed(opened.problem());
         return;
     }
     frmUserDesign designer(

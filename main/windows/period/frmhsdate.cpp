@@ -4,10 +4,10 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/messages.h"
+#include "common/ui/datebox.h"
 #include "main/core/costing/fiforun.h"
 #include "main/core/programdb.h"
 
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,7 @@ const QString MsgStartAfterEnd = QStringLiteral("核算起始日期不能大于�
 
 QDateEdit *datePicker(QWidget *parent, const QString &name)
 {
-    auto *picker = new QDateEdit(Clock::today(), parent);
+    auto *picker = new DateBox(Clock::today(), parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

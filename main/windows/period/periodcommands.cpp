@@ -64,7 +64,7 @@ QPointer<frmUnCheckBill> &listWindow()
 void viewBillReadOnly(QWidget *parent, qint64 billId)
 {
     const Status shown = withProgramDB([&](const QSqlDatabase &db) {
-        BillView::viewBill({.db = db, .billId = int(billId), .variant = BillView::ViewerVariant::Program}, parent);
+        BillView::viewBill({.db = db, .billId = billId, .variant = BillView::ViewerVariant::Program}, parent);
         return Status();
     });
     showIfFailed(shown);

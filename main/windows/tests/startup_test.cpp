@@ -1,4 +1,5 @@
 #include "main/core/programdb.h"
+#include "main/core/stockwarningmodel.h"
 #include "main/windows/frmlogin.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/frmnotice.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +145,32 @@ TEST_F(Startup, WarningListIsShownWhenItHasRowsAndTheSwitchAllowsIt)
     EXPECT_EQ(GetIniS(u"Dovrak"_s, u"IsNoticeAA"_s, u"-"_s), u"0"_s);
     EXPECT_GT(rows, 0);
     EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), rows);
+}
+
+// A current-stock row that differs from a level only by a double's own error (0.1 + 0.2 held as
+// 0.30000000000000004, against a maximum of 0.3) is not in the list shown after login; one 0.4
+// over its maximum is.
+TEST_F(Startup, WarningListLeavesOutStockAtALevelButForADoublesError)
+{
+    const QString path = accountSetWithoutWarnings();
+    run(path,
+        u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES "
+        "(9001, 'Z01', '预警甲', '', '个', 0, 0.3), (9002, 'Z02', '预警乙', '', '个', 0.8, 5), (9003, 'Z03', '预警丙', '', '个', 0, 10)"_s);
+    run(path,
+        u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9001, 1, ?, 0), (9002, 1, ?, 0), (9003, 1, ?, 0)"_s,
+        {0.1 + 0.2, 0.1 + 0.7, 10.1 + 0.3});
+    QStringList listed;
+    loginToSetWhenShown(path, u"管理员"_s);
+    whenOpen<frmNotice>([&](frmNotice *notice) {
+        const QAbstractItemModel *model = notice->findChild<QTableView *>(u"fps1"_s)->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            listed.append(model->index(row, StockWarningModel::Number).data().toString() + u' '
+                          + model->index(row, StockWarningModel::Excess).data().toString());
+        QTest::mouseClick(notice->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    });
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(listed, QStringList{u"Z03 0.40"_s});
+    EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), 1);
 }
 
 TEST_F(Startup, EmptyWarningSwitchGetsItsDefaultBack)

@@ -1,8 +1,8 @@
 #include "reports/core/windows/queryrows.h"
 
 #include "common/platform/interfaces/ibasicinfo.h"
+#include "common/ui/datebox.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -46,7 +46,7 @@ CodeRangeEdit *addCodeRangeRow(QGridLayout *grid, int row, const CodeRangeRowSet
 
 QDateEdit *makeDateEdit(QWidget *parent, const QString &objectName, const QDate &date)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DateBox(parent);
     edit->setObjectName(objectName);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -40,7 +40,7 @@ BillViewer reportBillViewer(const Report::Context &context)
         Db::ConnectionScope scope(*context.connection, context.connectionString);
         if (!scope.ok())
             return;
-        BillView::viewBill({.db = scope.db(), .billId = int(billId), .variant = BillView::ViewerVariant::Report}, parent);
+        BillView::viewBill({.db = scope.db(), .billId = billId, .variant = BillView::ViewerVariant::Report}, parent);
     };
 }
 

@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
-
-#include <utility>
-
 namespace {
 
 using Dovrak::Levels::NoticeCriteria;
@@ -296,96 +292,145 @@ TEST_F(StockLevels, CriteriaTextNamesTheTrimmedRange)
     EXPECT_EQ(text(u"01"_qs, u"02"_qs), u"01--02"_qs);
 }
 
-// The rows of vGNotice that the window's ticked states (or the query window's 只显示不足与超出物料)
-// keep, as SQLite's own comparisons in the view keep them: each row's code, and 超出 and 缺少 worked
-// out by SQL from the view's unrounded figures, a level set as a text read as the number it starts
-// with (none: 0), as the comparison shows it.
-QStringList viewLevels(const QSqlDatabase &db, const QString &where)
+// Stock summed from several warehouses that differs from a level only by a double's own error is at
+// the level in every query and every total: 0.1 + 0.2 + 0.3 (held as 0.6000000000000001 or 0.6,
+// depending on the order of addition) at a maximum of 0.6, 0.1 + 0.7 (0.7999999999999999) at a
+// minimum of 0.8, one stock row holding the running sum 0.1 + 0.2 (0.30000000000000004) at a
+// maximum of 0.3. Stock a real amount beyond a level stays over or short. The stock rows are
+// stored warehouse by warehouse, not item by item.
+class SummedStockLevels : public StockLevels
 {
-    QStringList rows;
-    QSqlQuery query(db);
-    EXPECT_TRUE(query.exec(QStringLiteral("SELECT fItemNumber, "
-                                          "CASE WHEN fQty > CAST(fMaxQty AS REAL) THEN fQty - CAST(fMaxQty AS REAL) END, "
-                                          "CASE WHEN fQty < CAST(fMinQty AS REAL) THEN CAST(fMinQty AS REAL) - fQty END "
-                                          "FROM vGNotice WHERE ")
-                           + where + QStringLiteral(" ORDER BY fItemNumber")));
-    while (query.next()) {
-        QStringList cells{query.value(0).toString()};
-        for (int c = 1; c < 3; ++c)
-            cells.append(query.value(c).isNull() ? QString() : QString::number(query.value(c).toDouble(), 'g', 17));
-        rows.append(cells.join(u'|'));
-    }
-    return rows;
-}
-
-// The same of the comparison's rows: the code, and 超出 and 缺少 as it holds them, to the last bit.
-QStringList reportLevels(const QSqlDatabase &db, NoticeLayout layout, const NoticeCriteria &criteria)
-{
-    const Dovrak::Result<Dovrak::Levels::NoticeRows> rows = Dovrak::Levels::noticeRows(db, layout, criteria, {});
-    EXPECT_TRUE(rows.ok());
-    QStringList lines;
-    const int over = layout == NoticeLayout::PerItem ? 7 : 8;
-    for (int r = 0; rows && r + 1 < rows->rowCount(); ++r) {
-        QStringList cells{rows->value(r, 1).toString()};
-        for (const int c : {over, over + 1}) {
-            const QVariant cell = rows->value(r, c);
-            cells.append(cell.isNull() || cell.toString().isEmpty() ? QString() : QString::number(cell.toDouble(), 'g', 17));
-        }
-        lines.append(cells.join(u'|'));
-    }
-    return lines;
-}
-
-TEST_F(StockLevels, KeepsTheViewsStatesAndStockToTheLastBitWhateverTheLevelsAndTheStoredOrder)
-{
-    // Levels of every kind SQLite compares: numbers, not set, and a text (above every number).
-    const QVariantList levels{1, 0.6, QVariant(), QStringLiteral("x")};
-    int id = 0;
-    for (const QVariant &minQty : levels) {
-        for (const QVariant &maxQty : levels) {
-            ++id;
-            exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fMinQty, fMaxQty) VALUES (?, ?, 'n', ?, ?)"),
-                 {id, QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0')), minQty, maxQty});
-            // The stock rows are stored against the order of the item and warehouse index: the sum
-            // in that order (0.1 + 0.2 + 0.3 = 0.6000000000000001) differs from the stored order's
-            // (0.6) in its last bit. Every other item has its rows stored in index order.
-            const bool againstIndex = id % 2 == 0;
-            for (const QVariant &warehouse : againstIndex ? QVariantList{2, 1, QVariant()} : QVariantList{QVariant(), 1, 2})
-                exec(QStringLiteral("INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, 0)"),
-                     {id, warehouse,
-                      warehouse.isNull()           ? 0.1
-                          : warehouse.toInt() == 1 ? 0.2
-                                                   : 0.3});
+protected:
+    void SetUp() override
+    {
+        StockLevels::SetUp();
+        const struct
+        {
+            int id;
+            QVariant minQty;
+            QVariant maxQty;
+            QList<double> warehouses; // the stock in warehouses 1, 2, 3
+        } items[] = {
+            {1, 0, 0.6, {0.1, 0.2, 0.3}},          // at the maximum
+            {2, 0, 0.6, {0.3, 0.2, 0.1}},          // at the maximum
+            {3, 0.8, 5, {0.1, 0.7}},               // at the minimum
+            {4, 0, 0.3, {0.1 + 0.2}},              // at the maximum
+            {5, 0, 10, {10.1, 0.3}},               // 0.4 over
+            {6, 1, 5, {0.1, 0.2, 0.3}},            // 0.4 short
+            {7, QVariant(), 0.6, {0.1, 0.2, 0.3}}, // no minimum, at the maximum
+        };
+        for (const auto &each : items)
+            exec(
+                u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES (?, ?, ?, 'M', '个', ?, ?)"_qs,
+                {each.id, u"0%1"_qs.arg(each.id), u"名0%1"_qs.arg(each.id), each.minQty, each.maxQty});
+        for (int warehouse = 1; warehouse <= 3; ++warehouse) {
+            for (const auto &each : items) {
+                if (warehouse <= each.warehouses.size())
+                    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, 0)"_qs,
+                         {each.id, warehouse, each.warehouses.at(warehouse - 1)});
+            }
         }
     }
-    exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fMinQty, fMaxQty) VALUES (99, '99', 'n', 1, 2)"));
-    ASSERT_NE(value(QStringLiteral("SELECT fQty FROM vGNotice WHERE fItemNumber = '02'")).toDouble(), 0.6);
+};
 
-    const QString shortage = QStringLiteral("fQty < fMinQty");
-    const QString excess = QStringLiteral("fQty > fMaxQty");
-    const QString normal = QStringLiteral("(fQty >= fMinQty AND fQty <= fMaxQty)");
-    for (int ticks = 0; ticks < 8; ++ticks) {
+TEST_F(SummedStockLevels, StockAtALevelButForADoublesErrorIsNormalInEveryQueryAndTotal)
+{
+    NoticeCriteria all;
+    NoticeCriteria overOnly;
+    overOnly.shortage = overOnly.normal = false;
+    NoticeCriteria shortOnly;
+    shortOnly.excess = shortOnly.normal = false;
+    NoticeCriteria normalOnly;
+    normalOnly.shortage = normalOnly.excess = false;
+    NoticeCriteria outOfLevels;
+    outOfLevels.onlyOutOfLevels = true;
+    // Rows a line with the code first, the totals last; the stock total adds the stock cells shown at
+    // one decimal, 超出 and 缺少 add the differences (the window's own query only).
+    const QString perItemTitles = u"kind|货品代码|货品名称|规格型号|最低库存|最高库存|实存数量|超出|缺少|计量单位"_qs;
+    const QString perBatchTitles = u"kind|货品代码|货品名称|规格型号|批次|最低库存|最高库存|实存数量|超出|缺少|计量单位"_qs;
+    const struct
+    {
+        const char *what;
+        NoticeLayout layout;
         NoticeCriteria criteria;
-        criteria.shortage = ticks & 1;
-        criteria.excess = ticks & 2;
-        criteria.normal = ticks & 4;
-        QStringList states{QStringLiteral("1 <> 1")};
-        for (const auto &[ticked, state] :
-             {std::pair{criteria.shortage, shortage}, {criteria.excess, excess}, {criteria.normal, normal}})
-            if (ticked)
-                states.append(state);
-        EXPECT_EQ(reportLevels(m_db, NoticeLayout::Window, criteria).join(u'\n').toStdString(),
-                  viewLevels(m_db, states.join(QStringLiteral(" OR "))).join(u'\n').toStdString())
-            << "ticks " << ticks;
-    }
-    for (const bool onlyOut : {false, true}) {
+        QStringList expected;
+    } cases[] = {
+        // 07 has no minimum: in no state of it, so in none the window lists.
+        {"window, every state",
+         NoticeLayout::Window,
+         all,
+         {windowTitles(), u"row|01|名01|M||0.6|0.6|||个"_qs, u"row|02|名02|M||0.6|0.6|||个"_qs,
+          u"row|03|名03|M|0.8|5|0.8|||个"_qs, u"row|04|名04|M||0.3|0.3|||个"_qs, u"row|05|名05|M||10|10.4|0.4||个"_qs,
+          u"row|06|名06|M|1|5|0.6||0.4|个"_qs, u"total|合计|||||13.3|0.4|0.4|"_qs}},
+        {"window, 超出",
+         NoticeLayout::Window,
+         overOnly,
+         {windowTitles(), u"row|05|名05|M||10|10.4|0.4||个"_qs, u"total|合计|||||10.4|0.4||"_qs}},
+        {"window, 缺少",
+         NoticeLayout::Window,
+         shortOnly,
+         {windowTitles(), u"row|06|名06|M|1|5|0.6||0.4|个"_qs, u"total|合计|||||0.6||0.4|"_qs}},
+        {"window, 正常",
+         NoticeLayout::Window,
+         normalOnly,
+         {windowTitles(), u"row|01|名01|M||0.6|0.6|||个"_qs, u"row|02|名02|M||0.6|0.6|||个"_qs,
+          u"row|03|名03|M|0.8|5|0.8|||个"_qs, u"row|04|名04|M||0.3|0.3|||个"_qs, u"total|合计|||||2.3|||"_qs}},
+        {"per item",
+         NoticeLayout::PerItem,
+         all,
+         {perItemTitles, u"row|01|名01|M||0.6|0.6|||个"_qs, u"row|02|名02|M||0.6|0.6|||个"_qs, u"row|03|名03|M|0.8|5|0.8|||个"_qs,
+          u"row|04|名04|M||0.3|0.3|||个"_qs, u"row|05|名05|M||10|10.4|0.4||个"_qs, u"row|06|名06|M|1|5|0.6||0.4|个"_qs,
+          u"row|07|名07|M||0.6|0.6|||个"_qs, u"total|合计|||||13.9|||"_qs}},
+        {"per item, 只显示不足与超出物料",
+         NoticeLayout::PerItem,
+         outOfLevels,
+         {perItemTitles, u"row|05|名05|M||10|10.4|0.4||个"_qs, u"row|06|名06|M|1|5|0.6||0.4|个"_qs, u"total|合计|||||11|||"_qs}},
+        {"per batch",
+         NoticeLayout::PerBatch,
+         all,
+         {perBatchTitles, u"row|01|名01|M|||0.6|0.6|||个"_qs, u"row|02|名02|M|||0.6|0.6|||个"_qs,
+          u"row|03|名03|M||0.8|5|0.8|||个"_qs, u"row|04|名04|M|||0.3|0.3|||个"_qs, u"row|05|名05|M|||10|10.4|0.4||个"_qs,
+          u"row|06|名06|M||1|5|0.6||0.4|个"_qs, u"row|07|名07|M|||0.6|0.6|||个"_qs, u"total|合计||||||13.9|||"_qs}},
+        {"per batch, 只显示不足与超出物料",
+         NoticeLayout::PerBatch,
+         outOfLevels,
+         {perBatchTitles, u"row|05|名05|M|||10|10.4|0.4||个"_qs, u"row|06|名06|M||1|5|0.6||0.4|个"_qs,
+          u"total|合计||||||11|||"_qs}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(grid(c.layout, c.criteria, 1), c.expected) << c.what;
+}
+
+TEST_F(SummedStockLevels, StockARealAmountOverTheMaximumStaysOverAtNoDecimals)
+{
+    // 10.1 + 0.3 against 10 shows 10 at no decimals, and is 0.4 over all the same.
+    NoticeCriteria overOnly;
+    overOnly.shortage = overOnly.normal = false;
+    EXPECT_EQ(grid(NoticeLayout::Window, overOnly),
+              (QStringList{windowTitles(), u"row|05|名05|M||10|10|0.4||个"_qs, u"total|合计|||||10|0.4||"_qs}));
+}
+
+// A level that is no number (a text left in a damaged set) lies above every stock, as SQLite orders
+// it: an item with such a minimum is short, never normal; with such a maximum never over.
+TEST_F(StockLevels, ALevelThatIsATextLiesAboveEveryStock)
+{
+    item(1, QStringLiteral("01"), QStringLiteral("x"), 10, 3);
+    item(2, QStringLiteral("02"), 1, QStringLiteral("x"), 30);
+    const auto codes = [this](bool shortage, bool excess, bool normal) {
         NoticeCriteria criteria;
-        criteria.onlyOutOfLevels = onlyOut;
-        const QString where = onlyOut ? shortage + QStringLiteral(" OR ") + excess : QStringLiteral("1 = 1");
-        EXPECT_EQ(reportLevels(m_db, NoticeLayout::PerItem, criteria).join(u'\n').toStdString(),
-                  viewLevels(m_db, where).join(u'\n').toStdString())
-            << "only out " << onlyOut;
-    }
+        criteria.shortage = shortage;
+        criteria.excess = excess;
+        criteria.normal = normal;
+        QStringList listed;
+        for (const QString &line : grid(NoticeLayout::Window, criteria).mid(1)) {
+            if (line.startsWith(u"row|"))
+                listed.append(line.split(u'|').at(1));
+        }
+        return listed.join(u' ');
+    };
+    EXPECT_EQ(codes(true, false, false), u"01"_qs);
+    EXPECT_EQ(codes(false, true, false), QString());
+    EXPECT_EQ(codes(false, false, true), u"02"_qs);
 }
 
 } // namespace

@@ -265,7 +265,9 @@ TEST_F(SelfReportQueryRun, AValueLongerThanARunMakesIsRefusedWhereverItIsMadeAnd
         {u"select format('%5s|%-3d|', 'ab', 7)"_s, u"   ab|7  |"_s},
         {u"select printf('%s%s', 'a', null)"_s, u"a"_s},
         {u"select printf('%s', '')"_s, u""_s},
-        {u"select typeof(printf(''))"_s, u"null"_s},
+        // What SQLite's own printf makes of an empty format: NULL in some versions, an empty text in
+        // later ones.
+        {u"select typeof(printf(''))"_s, value(u"select typeof(printf(''))"_s)},
         {u"select typeof(printf(null, 1))"_s, u"null"_s},
         {u"select typeof(printf())"_s, u"null"_s},
         {u"select printf('%d%%', 50)"_s, u"50%"_s},
@@ -669,6 +671,7 @@ TEST_F(SelfReportQueryRun, AStatementTheDatabaseCannotTakeIsToldInChineseWithThe
         {u"select no_such_function(1)"_s, u"no such function"_s},
         {u"select json_extract('{', '$.a')"_s, u"malformed JSON"_s},
         {u"select abs(-9223372036854775807 - 1)"_s, u"integer overflow"_s},
+        {u"select ? + :a"_s, u"参数个数不符 (2 / 0)"_s}, // placeholders of the author's own, without values
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());

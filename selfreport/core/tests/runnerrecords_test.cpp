@@ -7,19 +7,28 @@
 #include "selfreport/core/reportchildrun.h"
 #include "selfreport/core/runnerrecords.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/qstringprinting.h"
 
+#include "common/platform/databaseerrors.h"
 #include "common/platform/framechannel.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace selfreport_records_test {
 
@@ -64,8 +73,9 @@ qint64 recordsHeapInUse()
 class SelfReportRunnerRecords : public Testing::AccountSetTest
 {
 protected:
-    // A report's program of the test's own: a script that sends `stream` whatever it is asked.
-    QString standInRunner(const QByteArray &stream)
+    // A report's program of the test's own: a script that sends `stream` whatever it is asked, and
+    // ends, or, with `stays`, notes its process id in `pidFile` and stays after its stream.
+    QString standInRunner(const QByteArray &stream, bool stays = false)
     {
         const QString streamPath = m_dir.filePath(u"stream%1"_s.arg(++m_standIns));
         QFile streamFile(streamPath);
@@ -75,15 +85,50 @@ protected:
         const QString path = m_dir.filePath(u"runner%1"_s.arg(m_standIns));
         QFile script(path);
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexec cat '" + QFile::encodeName(streamPath) + "'\n");
+        if (stays)
+            script.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile()) + "'\ncat '" + QFile::encodeName(streamPath)
+                         + "'\nexec sleep 600\n");
+        else
+            script.write("#!/bin/sh\nexec cat '" + QFile::encodeName(streamPath) + "'\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }
     Result<QueryResult> runStandIn(const QList<QByteArray> &frames, const ResultLimits &limits = {})
     {
+        return runStandInStream(channelStream(frames), limits);
+    }
+    // A run on a stand-in that sends `stream` as it is. A run that would wait for ever is stopped
+    // after a minute, and so fails as cancelled.
+    Result<QueryResult> runStandInStream(const QByteArray &stream, const ResultLimits &limits = {}, bool stays = false)
+    {
         ReportRunStop stop;
-        return runReportInChild(m_path, {u"select 1"_s, {}}, stop, limits, standInRunner(channelStream(frames)));
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!ended.wait_for(lock, std::chrono::minutes(1), [&] { return done; }))
+                stop.stop();
+        });
+        Result<QueryResult> result = runReportInChild(m_path, {u"select 1"_s, {}}, stop, limits, standInRunner(stream, stays));
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_one();
+        watchdog.join();
+        return result;
+    }
+    QString pidFile() const { return m_dir.filePath(u"runner.pid"_s); }
+    // Expects the run failed as one that did not end normally, for `details`.
+    static void expectRunnerFailed(const Result<QueryResult> &result, const QString &details)
+    {
+        ASSERT_FALSE(result.ok());
+        EXPECT_FALSE(result.wasCancelled());
+        EXPECT_FALSE(result.is(RunProblem::ResultTooLarge));
+        EXPECT_EQ(result.error(), u"报表查询没有正常结束,请修改报表SQL语句后再试!"_s);
+        EXPECT_EQ(result.details(), details);
     }
 
     QTemporaryDir m_dir;
@@ -205,6 +250,145 @@ TEST_F(SelfReportRunnerRecords, TheFramesStillToComeAreBoundByTheBytesLeftButAPr
         EXPECT_TRUE(taken.is(RunProblem::StatementError));
         EXPECT_TRUE(taken.details().startsWith(u"no such table: xxx"_s));
     }
+}
+
+// The refusals and failures the report's program gives, each as it words it for the run's limits.
+QList<Problem> problemsTheRunnerSends(const ResultLimits &limits)
+{
+    const auto refused = [](RunProblem code, const QString &text) { return Problem{Failure::Refused, text, {}, int(code), {}}; };
+    return {
+        refused(RunProblem::NotOneQuery, MsgOnlyOneQuery),
+        refused(RunProblem::ReadsPasswords, MsgReadsPasswords),
+        resultTooLarge(limits),
+        refused(RunProblem::ResultTooLarge, MsgValueTooLarge.arg(limits.valueBytes / (1024 * 1024))),
+        refused(RunProblem::ResultTooLarge, MsgTempTooLarge.arg(limits.tempBytes / (1024 * 1024))),
+        {Failure::Error, MsgStatementError, u"near \"frm\": syntax error\n\tno such table: 货品"_s, int(RunProblem::StatementError), {}},
+        {Failure::Error, MsgDatabaseBusy, u"database is locked"_s, 0, {}},
+        {Failure::Error, MsgDatabaseDamaged, u"file is not a database"_s, 0, {}},
+        {Failure::Error, MsgDatabaseCannotOpen, u"out of memory"_s, 0, {}},
+    };
+}
+
+TEST_F(SelfReportRunnerRecords, AProblemTheProgramDoesNotSendOrACancelNoOneAskedForIsARunThatDidNotEndNormally)
+{
+    const ResultLimits limits;
+    const QByteArray columns = ReportChannel::columnsFrame({u"a"_s});
+    // Every problem the program sends ends the run with itself, before the columns and after them.
+    for (const Problem &sent : problemsTheRunnerSends(limits)) {
+        SCOPED_TRACE(sent.text.toStdString());
+        for (const QList<QByteArray> &frames : {QList<QByteArray>{}, QList<QByteArray>{columns}}) {
+            const Result<QueryResult> result = runStandIn(frames + QList<QByteArray>{ReportChannel::problemFrame(sent)}, limits);
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.kind(), sent.kind);
+            EXPECT_EQ(result.problem().code, sent.code);
+            EXPECT_EQ(result.error(), sent.text);
+            EXPECT_EQ(result.details(), sent.details);
+        }
+    }
+    const QString garbled = QString(MsgStatementError).replace(u"错误"_s, u"锚误"_s);
+    ASSERT_NE(garbled, MsgStatementError);
+    const struct
+    {
+        const char *what;
+        Problem problem;
+    } cases[] = {
+        {"a code the program has not", {Failure::Refused, MsgOnlyOneQuery, {}, 99, {}}},
+        {"the rows' refusal, which only the window's side makes",
+         resultTooLarge(limits, RunProblem::TooManyRows)},
+        {"an empty text", {Failure::Error, QString(), u"no such table: t"_s, int(RunProblem::StatementError), {}}},
+        {"garbled words", {Failure::Error, garbled, u"no such table: t"_s, int(RunProblem::StatementError), {}}},
+        {"the words of another code", {Failure::Refused, MsgReadsPasswords, {}, int(RunProblem::NotOneQuery), {}}},
+        {"an error with the words of a refusal", {Failure::Error, MsgOnlyOneQuery, {}, int(RunProblem::NotOneQuery), {}}},
+        {"a cancel", {Failure::Cancelled, {}, {}, 0, {}}},
+        {"a cancel with words", {Failure::Cancelled, u"查询已取消"_s, {}, 0, {}}},
+        {"details that are no text",
+         {Failure::Error, MsgStatementError, u"no such table: "_s + QChar(0xd800), int(RunProblem::StatementError), {}}},
+        {"details with a control character",
+         {Failure::Error, MsgStatementError, u"no such table: \x01"_s, int(RunProblem::StatementError), {}}},
+        {"a set's failure in words its reason does not give", {Failure::Error, MsgDatabaseBusy, u"disk I/O error"_s, 0, {}}},
+        {"a set's failure without words", {Failure::Error, QString(), u"database is locked"_s, 0, {}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QList<QByteArray> &frames : {QList<QByteArray>{}, QList<QByteArray>{columns}}) {
+            expectRunnerFailed(runStandIn(frames + QList<QByteArray>{ReportChannel::problemFrame(c.problem)}, limits),
+                               u"送来的问题不是查询程序的问题"_s);
+        }
+    }
+}
+
+TEST_F(SelfReportRunnerRecords, AStreamThatBreaksItsFramingDidNotEndNormallyWhileARowOrColumnsBeyondTheBytesLeftAreTooLarge)
+{
+    const QByteArray opening = channelStream({});
+    const QByteArray oneColumn = channelStream({ReportChannel::columnsFrame({u"a"_s})});
+    // A length word, and the head of a record as the channel writes it: its kind and its count.
+    const auto lengthWord = [](quint32 length) {
+        QByteArray word(4, '\0');
+        qToBigEndian(length, word.data());
+        return word;
+    };
+    const auto head = [](quint8 kind, quint32 count) {
+        QByteArray bytes(1, char(kind));
+        bytes += QByteArray(4, '\0');
+        qToBigEndian(count, bytes.data() + 1);
+        return bytes;
+    };
+    const QByteArray someBytes(64, 'x');
+    const struct
+    {
+        const char *what;
+        QByteArray stream;
+        QString details;
+    } broken[] = {
+        {"garbage after the opening", opening + QByteArray("\xde\xad\xbe\xef garbage, not a record at all"),
+         u"送来的记录长度 3735928559 不是记录的长度"_s},
+        {"garbage after the columns", oneColumn + QByteArray::fromHex("ffffffff000102030405"),
+         u"送来的记录长度 4294967295 不是记录的长度"_s},
+        {"a row's length word over the bound of a row of one value", oneColumn + lengthWord(0x7fffffff) + head(2, 1) + someBytes,
+         u"送来的记录长度 2147483647 不是记录的长度"_s},
+        {"a long row of another length", oneColumn + lengthWord(100'000'000) + head(2, 3) + someBytes,
+         u"一行有 3 个值,结果有 1 列"_s},
+        {"a long row before the columns", opening + lengthWord(100'000'000) + head(2, 3) + someBytes,
+         u"结果的行在列之前送来"_s},
+        {"long columns after the columns", oneColumn + lengthWord(100'000'000) + head(1, 1) + someBytes,
+         u"结果的列送来了两次"_s},
+        {"a long frame that ends before its head", oneColumn + lengthWord(100'000'000) + QByteArray::fromHex("0200"),
+         u"查询程序的退出码 0"_s},
+    };
+    for (const auto &c : broken) {
+        SCOPED_TRACE(c.what);
+        expectRunnerFailed(runStandInStream(c.stream), c.details);
+    }
+
+    // A row or the columns' names beyond the bytes a run keeps are a result too large, whatever
+    // comes after them.
+    const ResultLimits limits{1'000, 1024 * 1024};
+    const QByteArray bigRow = rowFrameOf("select printf('%.*c', 2000000, 'x')");
+    const QByteArray longNames = ReportChannel::columnsFrame({QString(600'000, u'名')});
+    const QList<QByteArray> tooLarge[] = {
+        {ReportChannel::columnsFrame({u"t"_s}), bigRow, ReportChannel::endFrame()},
+        {longNames, ReportChannel::endFrame()},
+    };
+    for (const QList<QByteArray> &frames : tooLarge) {
+        const Result<QueryResult> result = runStandIn(frames, limits);
+        EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString() << result.details().toStdString();
+        EXPECT_EQ(result.error(), u"报表查询结果太大(最多1000行、1MB),请加上条件缩小查询范围后再试!"_s);
+    }
+}
+
+TEST_F(SelfReportRunnerRecords, AProgramThatHasEndedItsStreamIsGivenAShortWhileToExitAndIsThenEnded)
+{
+    const QByteArray stream = channelStream({ReportChannel::columnsFrame({u"a"_s}), rowFrameOf("select 1"), ReportChannel::endFrame()});
+    const Result<QueryResult> result = runStandInStream(stream, {}, true);
+    expectRunnerFailed(result, u"查询程序送完结果后没有退出"_s);
+    QFile noted(pidFile());
+    ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(noted.readAll().trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    // Ended and reaped: no such process is left.
+    errno = 0;
+    EXPECT_EQ(kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }
 
 } // namespace selfreport_records_test

@@ -9,10 +9,13 @@
 #include "common/print/templateformat.h"
 #include "common/print/valueformat.h"
 #include "common/ui/sheet.h"
+#include "testsupport/pdftext.h"
+#include "testsupport/sheettyping.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -233,6 +236,21 @@ TEST_F(SelfReportRunWindow, OkRunsTheStatementWithTheValuesAndPreviewsTheRecords
     EXPECT_EQ(seen.rows.at(0), (QVariantList{u"01.002"_s, u"螺纹钢"_s, 3.0}));
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(value(u"SELECT fsql FROM tblSelfReport WHERE noid = 1"_s).toString(), sql);
+}
+
+TEST_F(SelfReportRunWindow, ANumberKeyReachesTheStatementAsTypedWithEveryDigitADoubleHolds)
+{
+    addReport(1, u"select {n} as 数值, '{n}' as 文本"_s);
+    frmReportFind window(*m_context, 1);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    window.show();
+    activate(&window);
+    const TypedCell typed = typeIntoCell(*window.grid(), 0, Col::ColValue, u"123,456,789,012.3456"_s);
+    ASSERT_TRUE(typed.messages.isEmpty()) << typed.messages.join(u'\n').toStdString();
+    ASSERT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
+    ASSERT_EQ(seen.rows.size(), 1);
+    EXPECT_EQ(seen.rows.at(0), (QVariantList{123456789012.3456, u"123456789012.3456"_s}));
 }
 
 TEST_F(SelfReportRunWindow, AReportWithoutTableColumnsPrintsTheResultsColumns)
@@ -477,6 +495,32 @@ TEST_F(SelfReportRunWindow, AReportWithoutItsOwnTemplatePrintsWholeNumbersAsTheS
     EXPECT_EQ(seen.printed,
               (QList<QStringList>{{u"1999"_s, u"1234567"_s, u"y"_s, u"1,000"_s, u"0.25"_s, u"-1"_s},
                                   {u"2026"_s, u""_s, u"x"_s, u"1,234.5"_s, u"12,345"_s, u"9007199254740993"_s}}));
+}
+
+TEST_F(SelfReportRunWindow, AColumnHoldingAnyTextShowsEachValueAsItIsOnScreenAndOnPaper)
+{
+    // Every column begins with a number; 状态 and 金额 hold a text further down, 数量 only numbers.
+    addReport(1,
+              u"with t(n) as (values (2), (3)) select n as 序号, case when n % 2 = 0 then n else 'n/a' end as 状态, "
+              "case when n < 3 then n * 1000.5 else '无价' end as 金额, n * 1000.5 as 数量 from t order by n"_s);
+    frmReportFind window(*m_context, 1);
+    PreviewSeen seen;
+    capturePreview(window, seen);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"report.pdf"_s);
+    const auto seeOnScreen = window.showPreview;
+    window.showPreview = [&](Print::Report &report, QWidget *owner) {
+        seeOnScreen(report, owner);
+        EXPECT_TRUE(report.exportPdf(pdf).ok());
+    };
+    ASSERT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
+    EXPECT_EQ(seen.printed, (QList<QStringList>{{u"2"_s, u"2"_s, u"2001"_s, u"2,001"_s},
+                                                {u"3"_s, u"n/a"_s, u"无价"_s, u"3,001.5"_s}}));
+    // On paper: the texts are printed, not left blank.
+    const QString text = pdfLayoutText(pdf);
+    EXPECT_TRUE(text.contains(u"n/a"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"无价"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"3,001.5"_s)) << text.toStdString();
 }
 
 // What the program holds in memory now, in kB: its resident set (VmRSS), or the most it held since

@@ -3,6 +3,7 @@
 #include "common/db/query.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/otherprocess.h"
+#include "testsupport/storedtext.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -81,18 +82,18 @@ TEST_F(DesignSave, AddedFieldsBecomeColumnsDefinitionRowsAndViewColumns)
     EXPECT_EQ(columnType(u"icstockbillentry"_s, u"fEntrySelfBD10"_s), u"REAL"_s);
     EXPECT_EQ(columnType(u"icstockbillentry"_s, u"fEntrySelfBD11"_s), u"DATETIME"_s);
 
-    EXPECT_EQ(value(u"SELECT fcaption || '|' || fFieldType || '|' || fitemclassid || '|' || fleft || '|' || ftop || '|' || "
-                    "ftabindex || '|' || fsystemtype || '|' || fisinsert || '|' || fisvisible || '|' || fCanNull "
-                    "FROM tblBillInfo WHERE ftypeid = 9 AND findex = 5"_s)
-                  .toString(),
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT fcaption, fFieldType, fitemclassid, fleft, ftop, ftabindex, fsystemtype, fisinsert, "
+                                "fisvisible, fCanNull FROM tblBillInfo WHERE ftypeid = 9 AND findex = 5"_s),
               u"工程:|1|8|7000.0|1140.0|4|0|1|1|0"_s);
     // The moved column is stored at its new place with the width of that place; the last one keeps
     // the width of the place it came from.
-    EXPECT_EQ(value(u"SELECT fFieldName || '|' || fWidth || '|' || fType || '|' || fNumberDec || '|' || fFormula "
-                    "FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = 9"_s)
-                  .toString(),
-              u"fEntrySelfBD10|2400.0|2|2|E#*2"_s);
-    EXPECT_EQ(value(u"SELECT fcaption || '|' || fWidth FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = 10"_s).toString(),
+    EXPECT_EQ(
+        Testing::rowsText(
+            m_db,
+            u"SELECT fFieldName, fWidth, fType, fNumberDec, fFormula FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = 9"_s),
+        u"fEntrySelfBD10|2400.0|2|2|E#*2"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fcaption, fWidth FROM tblBillInfoEntry WHERE ftypeid = 9 AND fCol = 10"_s),
               u"备注|1200.0"_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblBillInfoEntry WHERE ftypeid = 9"_s).toInt(), 11);
     // A column added without a formula keeps empty text there, not NULL.
@@ -105,11 +106,10 @@ TEST_F(DesignSave, AddedFieldsBecomeColumnsDefinitionRowsAndViewColumns)
         u"INSERT INTO icstockbill (finterid, ftrantype, fdate, fMainSelfAD5, fMainSelfAD6) VALUES (1, 9, '2024-03-01', 70, '沪A')"_s);
     exec(
         u"INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, fEntrySelfBD10) VALUES (1, 1, 1, 0, 5, 1.25)"_s);
-    EXPECT_EQ(
-        value(u"SELECT fMainSelfAD5Number || '/' || fMainSelfAD5Name || '/' || fMainSelfAD6 || '/' || fEntrySelfBD10 || '/' || "
-              "fEntrySelfBD11 FROM vDB"_s)
-            .toString(),
-        u"G01/滨江花园/沪A/1.25/1900-01-01"_s);
+    EXPECT_EQ(Testing::rowsText(
+                  m_db, u"SELECT fMainSelfAD5Number, fMainSelfAD5Name, fMainSelfAD6, fEntrySelfBD10, fEntrySelfBD11 FROM vDB"_s,
+                  {}, {u"/"_s}),
+              u"G01/滨江花园/沪A/1.25/1900-01-01"_s);
 
     // The description keeps the captions as typed, colons included.
     EXPECT_EQ(value(u"SELECT fFieldDesc FROM tblViewDesc WHERE ftypeid = 9 AND fFieldName = 'fMainSelfAD5Name'"_s).toString(),

@@ -10,6 +10,7 @@
 #include "common/stock/stockrebuild.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/qstringprinting.h"
+#include "testsupport/storedtext.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -326,13 +327,14 @@ TEST_F(ImExportFixture, AnExportedSheetImportsBackUnchanged)
     EXPECT_EQ(outcome->counts.failed, 0);
     EXPECT_TRUE(outcome->log.isEmpty());
     EXPECT_EQ(itemState(), before);
-    EXPECT_EQ(value(u"SELECT fqty || '/' || famount FROM icitem WHERE fitemid = 12"_s).toString(), u"15.0/160.0"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fqty, famount FROM icitem WHERE fitemid = 12"_s, {}, {u"/"_s}), u"15.0/160.0"_s);
     EXPECT_EQ(value(u"SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'tblItem'"_s).toInt(), 100) << "no new id taken";
 
     // Unchanged opening figures keep their rows in both warehouses; the period row stays too.
-    EXPECT_EQ(value(u"SELECT group_concat(fstockid || ':' || fqty || ':' || famount, ';') FROM "
-                    "(SELECT * FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL ORDER BY fstockid)"_s)
-                  .toString(),
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT fstockid, fqty, famount FROM tblStockbal WHERE fitemid = 12 AND ftypeid IS NULL "
+                                "ORDER BY fstockid"_s,
+                                {}, {u":"_s, u";"_s}),
               u"1:10.0:100.0;2:5.0:60.0"_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal"_s).toInt(), 3) << "no row added for 砂, whose figures stay 0";
     EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE ftypeid = 2"_s).toDouble(), 99);
@@ -385,6 +387,7 @@ TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail
     good[1] = u"010"_s;
     good[ColName] = u"石膏"_s;
     good[ColMinQty] = u" 2.5 "_s;
+    good[10] = 40.0; // a maximum, which a minimum may not pass
     good[ColQty] = 3.0;
     good[ColAmount] = u"30"_s;
     good[16] = u"2024/3/5"_s; // a date typed with slashes
@@ -418,9 +421,10 @@ TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail
     EXPECT_DOUBLE_EQ(stockOf(12), 20);
     EXPECT_DOUBLE_EQ(stockOf(12, u"famount"_s), 160);
     // A changed figure replaces the opening rows of both warehouses by one row; the period row stays.
-    EXPECT_EQ(value(u"SELECT group_concat(ifnull(fstockid, '-') || ':' || fqty || ':' || famount, ';') FROM tblStockbal "
-                    "WHERE fitemid = 12 AND ifnull(ftypeid, 0) NOT IN (1, 2)"_s)
-                  .toString(),
+    EXPECT_EQ(Testing::rowsText(m_db,
+                                u"SELECT ifnull(fstockid, '-'), fqty, famount FROM tblStockbal "
+                                "WHERE fitemid = 12 AND ifnull(ftypeid, 0) NOT IN (1, 2)"_s,
+                                {}, {u":"_s, u";"_s}),
               u"-:20.0:160.0"_s);
     EXPECT_EQ(value(u"SELECT fqty FROM tblStockbal WHERE fitemid = 12 AND ftypeid = 2"_s).toDouble(), 99);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblItem WHERE fitemid = 13"_s).toInt(), 1) << "the skipped row changed nothing";
@@ -434,9 +438,7 @@ TEST_F(ImExportFixture, OverwriteTakesTheChangesOfTheSheetAndLogsTheRowsThatFail
                     "WHERE fnumber = '010'"_s)
                   .toString(),
               u"102/.10.101.102./3/101"_s);
-    EXPECT_EQ(value(u"SELECT fMinQty || '/' || fF || '/' || fG || '/' || fH || '/' || fInPrice FROM icitem "
-                    "WHERE fitemid = 102"_s)
-                  .toString(),
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT fMinQty, fF, fG, fH, fInPrice FROM icitem WHERE fitemid = 102"_s, {}, {u"/"_s}),
               u"2.5/2024-03-05/1900-01-01/0/0.0"_s);
     EXPECT_DOUBLE_EQ(stockOf(102), 3);
     EXPECT_DOUBLE_EQ(stockOf(102, u"famount"_s), 30);
@@ -489,7 +491,7 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
         {ColSupplier, u"华东供应"_s, {}},
         {16, u"2024-02-30"_s, u"生产日期输入不正确"_s},
         {16, QVariant(QDate(2023, 7, 1)), {}},
-        {7, u"3e5"_s, u"采购价输入不正确"_s},
+        {7, u"12,5"_s, u"采购价输入不正确"_s},
         {ColQty, u"十"_s, u"初始数量输入不正确"_s},
         {ColQty, QVariant(1e308), u"初始数量数值超出范围: \"1e+308\""_s},
         {7, u"10000000000000"_s, u"采购价数值超出范围: \"10000000000000\""_s},
@@ -537,6 +539,67 @@ TEST_F(ImExportFixture, ValuesAreCheckedByTypeAndLookedUpByName)
     EXPECT_EQ(
         value(u"SELECT i.fF FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid WHERE a.fnumber = '504'"_s).toString(),
         u"2023-07-01"_s);
+}
+
+// An item's prices and levels come in by the record window's rule in either mode: a figure below zero,
+// or a minimum above the maximum, fails its row with the window's reason, and the item keeps what it
+// had. A text cell is read as a window reads a typed figure: "1,234.5" is one, "0,75" none.
+TEST_F(ImExportFixture, AnItemsFiguresComeInByTheRecordWindowsRule)
+{
+    constexpr int ColInPrice = 7;
+    constexpr int ColOutPrice = 8;
+    constexpr int ColMaxQty = 10;
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<int, QVariant>> cells;
+        QString reason; // empty: the row is written
+        double inPrice = 0;
+        double minQty = 0;
+    };
+    const QList<Case> cases{
+        {"negative_purchase_price", {{ColInPrice, -100.0}}, u"采购价不能为负数!"_s},
+        {"negative_sales_price_as_text", {{ColOutPrice, u"-5"_s}}, u"销售价不能为负数!"_s},
+        {"negative_grouped_sales_price", {{ColOutPrice, u"-1,234"_s}}, u"销售价不能为负数!"_s},
+        {"negative_minimum", {{ColMinQty, -5.0}, {ColMaxQty, 10.0}}, u"最低库存不能为负数!"_s},
+        {"negative_maximum", {{ColMaxQty, u"-1"_s}}, u"最高库存不能为负数!"_s},
+        {"minimum_above_maximum", {{ColMinQty, 20.0}, {ColMaxQty, 10.0}}, u"最低库存不能大于最高库存!"_s},
+        {"comma_for_a_point", {{ColInPrice, u"0,75"_s}}, u"采购价输入不正确"_s},
+        {"grouped_figures", {{ColInPrice, u"1,234.5"_s}, {ColMinQty, u"1,000"_s}, {ColMaxQty, 2000.0}}, {}, 1234.5, 1000},
+        {"exponent", {{ColInPrice, u"3e5"_s}}, {}, 300000},
+        {"small_price", {{ColInPrice, u"0.00001"_s}}, {}, 0.00001},
+        {"zero_figures", {{ColInPrice, 0.0}, {ColOutPrice, 0.0}, {ColMinQty, 0.0}, {ColMaxQty, 0.0}}, {}},
+    };
+    const QVariantList headings = exported().first();
+    int code = 700;
+    for (const Setup::ImportMode mode : {Setup::ImportMode::Append, Setup::ImportMode::Overwrite}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mode == Setup::ImportMode::Append ? " appended" : " overwriting"));
+            // Overwriting, a refused row stands over 水泥 (001); every written row is a new record.
+            const bool overStored = mode == Setup::ImportMode::Overwrite && !c.reason.isEmpty();
+            QVariantList row(ImExportColumns);
+            row[1] = overStored ? u"001"_s : QString::number(++code);
+            row[3] = overStored ? u"水泥类"_s : QString();
+            row[ColName] = overStored ? u"水泥"_s : u"货%1"_s.arg(code);
+            for (const auto &[column, cell] : c.cells)
+                row[column] = cell;
+            const QStringList before = itemState();
+            const auto outcome = import({headings, row}, mode);
+            ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.error());
+            if (!c.reason.isEmpty()) {
+                EXPECT_EQ(outcome->log, QStringList{u"行号：2  "_s + c.reason});
+                EXPECT_EQ(itemState(), before);
+                continue;
+            }
+            EXPECT_EQ(outcome->counts.correct, 1) << qPrintable(outcome->log.join(u';'));
+            const QString stored = u"SELECT i.%1 FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid WHERE a.fnumber = ?"_s;
+            EXPECT_EQ(value(stored.arg(u"fInPrice"_s), {row[1]}).toDouble(), c.inPrice);
+            EXPECT_EQ(value(stored.arg(u"fMinQty"_s), {row[1]}).toDouble(), c.minQty);
+        }
+    }
+    EXPECT_EQ(value(u"SELECT count(*) FROM icitem WHERE fInPrice < 0 OR fOutPrice < 0 OR fMinQty < 0 OR fMaxQty < 0"_s).toInt(),
+              0);
+    expectStockAsRebuilt();
 }
 
 TEST_F(ImExportFixture, RowsWithoutNameOrCodeAreSkippedAndAParentThatIsNoCategoryFailsItsRow)

@@ -131,8 +131,9 @@ TEST_F(DesignerJourney, AFieldAndAColumnDesignedForTransfersAreEnteredStoredAndS
     id = query(u"SELECT max(finterid) FROM icstockbill WHERE ftrantype = 9"_s);
     EXPECT_EQ(query(u"SELECT fMainSelfAD5 FROM icstockbill WHERE finterid = ?"_s, {id}), u"221"_s);
     EXPECT_EQ(query(u"SELECT fEntrySelfBD10 FROM icstockbillentry WHERE finterid = ?"_s, {id}).toDouble(), 4.0);
-    EXPECT_EQ(query(u"SELECT fMainSelfAD5Name || '/' || fEntrySelfBD10 FROM vDB WHERE finterid = ?"_s, {id}),
-              u"江宁科技园3号厂房/4.0"_s);
+    EXPECT_EQ(
+        Testing::rowsTextIn(m_path, u"SELECT fMainSelfAD5Name, fEntrySelfBD10 FROM vDB WHERE finterid = ?"_s, {id}, {u"/"_s}),
+        u"江宁科技园3号厂房/4.0"_s);
 
     Bills::BillContext context(9, Bills::BillMode::Modify, id.toInt(), {id.toInt()}, true);
     ran = Testing::withEntryWindow([&] { Bills::showEntryWindow(context, &main); },

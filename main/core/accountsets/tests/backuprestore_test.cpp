@@ -1,6 +1,7 @@
 #include "main/core/accountsets/backuprestore.h"
 #include "main/core/accountsets/tests/testfiles.h"
 
+#include "testsupport/accountsetfixture.h"
 #include "testsupport/testenvironment.h"
 
 #include <QDir>
@@ -40,16 +41,18 @@ TEST(BackupName, ProposedNameCarriesTheDateWithLeadingZeros)
     EXPECT_EQ(proposedBackupName(QDate(2024, 11, 25)), u"backup20241125.kx"_s);
 }
 
-// The rows of the bill, stock and user tables, as text: what a copy must carry over.
-static QString businessOf(const QString &path)
+// The rows of the bill, stock and user tables, as text, a table a text: what a copy must carry over.
+static QStringList businessOf(const QString &path)
 {
-    return Testing::valueIn(path,
-                            u"SELECT (SELECT group_concat(finterid || fbillno) FROM icstockbill) || '|' || "
-                            "(SELECT group_concat(fqty || ':' || famount) FROM icstockbillentry) || '|' || "
-                            "(SELECT group_concat(fitemid || ':' || fqty) FROM tblTimeStock) || '|' || "
-                            "(SELECT group_concat(fUserName) FROM tblUser) || '|' || "
-                            "(SELECT group_concat(fvalue) FROM tblSystemInfo)"_s)
-        .toString();
+    const QString tables[] = {
+        u"SELECT finterid, fbillno FROM icstockbill"_s, u"SELECT fqty, famount FROM icstockbillentry"_s,
+        u"SELECT fitemid, fqty FROM tblTimeStock"_s,    u"SELECT fUserName FROM tblUser"_s,
+        u"SELECT fvalue FROM tblSystemInfo"_s,
+    };
+    QStringList business;
+    for (const QString &sql : tables)
+        business.append(Testing::rowsTextIn(path, sql));
+    return business;
 }
 
 TEST_F(BackupRestoreTest, BackupCopiesTheOpenSetAndReplacesAnOldBackup)
@@ -58,7 +61,7 @@ TEST_F(BackupRestoreTest, BackupCopiesTheOpenSetAndReplacesAnOldBackup)
     writeFile(target, "old backup");
     const FileStatus copied = backupAccountSet(openFile, u"  "_s + target + u" "_s);
     ASSERT_TRUE(copied.ok()) << copied.error.toStdString();
-    EXPECT_FALSE(businessOf(openFile).isEmpty());
+    EXPECT_FALSE(businessOf(openFile).contains(QString())) << "every table holds rows";
     EXPECT_EQ(businessOf(target), businessOf(openFile));
     EXPECT_EQ(Testing::valueIn(target, u"PRAGMA user_version"_s), Testing::valueIn(openFile, u"PRAGMA user_version"_s));
     EXPECT_EQ(Testing::filesIn(folder), (QStringList{u"backup.kx"_s, u"open.kx"_s}));

@@ -10,12 +10,16 @@
 #include "common/db/connection.h"
 #include "common/db/setlock.h"
 #include "common/db/workfile.h"
+#include "common/platform/databaseerrors.h"
+#include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
+#include "testsupport/writelockholder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -212,6 +216,33 @@ TEST_F(TwoProgramsTest, LoginIsRefusedWhileAnotherProgramRewritesTheSet)
     EXPECT_FALSE(openCheckedAccountSet(path, u"login"_s, &message).ok());
     EXPECT_EQ(message, MsgAccountSetBusy);
     EXPECT_EQ(other.finish(), 0);
+    {
+        const Result<QSqlDatabase> opened = openCheckedAccountSet(path, u"login"_s, &message);
+        EXPECT_TRUE(opened.ok()) << opened.error().toStdString();
+    }
+    Db::closeConnection(u"login"_s);
+}
+
+// A program that keeps the set to itself (no Dovrak program, so no set lock of ours) leaves it whole:
+// the login and the compaction say that it is busy, never that it is not there.
+TEST_F(TwoProgramsTest, LoginAndCompactionOfASetAnotherProgramKeepsToItselfSayItIsBusy)
+{
+    Db::setBusyTimeout(150);
+    const auto restore = qScopeGuard([] { Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds); });
+    {
+        const Testing::WriteLockHolder other(path, Testing::HeldLock::WholeSet);
+        ASSERT_TRUE(other.isHolding());
+        QString message;
+        const Result<QSqlDatabase> opened = openCheckedAccountSet(path, u"login"_s, &message);
+        EXPECT_FALSE(opened.ok());
+        EXPECT_EQ(message, MsgDatabaseBusy);
+        EXPECT_TRUE(opened.error().contains(u"locked"_s)) << opened.error().toStdString();
+        const FileStatus compacted = compactAccountSet(path, false);
+        EXPECT_EQ(compacted.kind, FileStatus::Failed);
+        EXPECT_EQ(compacted.message, MsgDatabaseBusy);
+        EXPECT_TRUE(compacted.error.contains(u"locked"_s)) << compacted.error.toStdString();
+    }
+    QString message;
     {
         const Result<QSqlDatabase> opened = openCheckedAccountSet(path, u"login"_s, &message);
         EXPECT_TRUE(opened.ok()) << opened.error().toStdString();

@@ -9,6 +9,7 @@
 #include "common/db/systeminfo.h"
 #include "main/core/costing/tests/costruntesting.h"
 #include "testsupport/goldentable.h"
+#include "testsupport/storedtext.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ protected:
     // Every priced figure and the run's date, to compare a state before and after.
     QString state()
     {
-        return text(u"SELECT group_concat(fprice || '/' || famount, ' ') FROM icstockbillentry"_s) + u'|'
-            + text(u"SELECT group_concat(fitemid || ':' || fqty || ':' || famount, ' ') FROM tblTimeStock"_s) + u'|'
+        return Testing::rowsText(m_db, u"SELECT fprice, famount FROM icstockbillentry"_s, {}, {u"/"_s, u" "_s}) + u'|'
+            + Testing::rowsText(m_db, u"SELECT fitemid, fqty, famount FROM tblTimeStock"_s, {}, {u":"_s, u" "_s}) + u'|'
             + text(u"SELECT group_concat(fvalue) FROM tblSystemInfo WHERE ftypeid = 45"_s);
     }
 };
@@ -87,9 +88,12 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(items->at(0).number, u"01.007"_s) << "by code";
     EXPECT_EQ(items->at(1).name, u"水泥"_s);
 
-    const QString RebarIssue =
-        u"SELECT fprice || '/' || famount FROM icstockbillentry WHERE fitemid = 7 AND finterid = (SELECT max(finterid) FROM icstockbill)"_s;
-    const QString rebarBefore = text(RebarIssue);
+    const auto rebarIssue = [&] {
+        return Testing::rowsText(
+            m_db,
+            u"SELECT fprice, famount FROM icstockbillentry WHERE fitemid = 7 AND finterid = (SELECT max(finterid) FROM icstockbill)"_s);
+    };
+    const QString rebarBefore = rebarIssue();
     QList<Costing::FifoStep> steps;
     const Result<Costing::FifoRunResult> run = Costing::runFifo(m_db, {{7, 8}, Testing::CostRunMarch, 5},
                                                                 [&](const Costing::FifoStep &step) { steps.append(step); });
@@ -110,10 +114,10 @@ TEST_F(CostRun, AnItemThatCannotBePricedIsReportedAndTheOthersAreWritten)
         text(u"SELECT fprice FROM icstockbillentry WHERE fitemid = 8 AND finterid = (SELECT max(finterid) FROM icstockbill)"_s)
             .toDouble(),
         Round(160.0 / 12.0, 9));
-    EXPECT_EQ(text(RebarIssue), rebarBefore) << "rebar keeps its price and amount";
+    EXPECT_EQ(rebarIssue(), rebarBefore) << "rebar keeps its price and amount";
     EXPECT_EQ(text(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 45"_s), u"2024-03-31"_s);
     EXPECT_EQ(text(u"SELECT count(*) FROM tblInInfo WHERE fuserid = 5"_s), u"2"_s);
-    EXPECT_EQ(text(u"SELECT group_concat(foldqty) FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT foldqty FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
     EXPECT_EQ(text(u"SELECT group_concat(quote(fRedInfo)) FROM tblOutInfo WHERE fuserid = 5"_s), u"''"_s)
         << "nothing set off: empty text, not NULL";
 }
@@ -136,7 +140,7 @@ TEST_F(CostRun, ARequestInAnyOrderIsReportedPlaceByPlace)
     EXPECT_EQ(place(steps.at(2)), std::tuple(2, true, -1));
     EXPECT_EQ(steps.at(3).phase, Costing::FifoStep::Phase::Writing);
     EXPECT_EQ(steps.at(3).done, 1) << "cement's one issue line, written once";
-    EXPECT_EQ(text(u"SELECT group_concat(foldqty) FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
+    EXPECT_EQ(Testing::rowsText(m_db, u"SELECT foldqty FROM tblOutInfo WHERE fuserid = 5"_s), u"12.0"_s);
 }
 
 } // namespace

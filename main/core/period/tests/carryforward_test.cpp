@@ -24,6 +24,11 @@ protected:
             ASSERT_TRUE(closed.ok()) << qPrintable(closed.error());
         }
     }
+    // The rows of current stock as held: item, warehouse and quantity.
+    QString timeStockRows() const
+    {
+        return rowsText(m_db, u"SELECT fitemid, quote(fstockid), fqty FROM tblTimeStock"_s, {}, {u":"_s, u" "_s});
+    }
     QString stock()
     {
         const Result<QList<Stock::StockRow>> rows = Stock::computeCurrentStock(m_db);
@@ -49,8 +54,7 @@ TEST_F(CarryForward, DeletesTheBillsAndRowsBeforeTheCurrentPeriodAndKeepsTheStoc
     addBill({.type = 0, .date = u"2009-12-04"_s, .stock1 = 10, .lines = {{1, 1, 0.0, 0, 0}}});
     closeUntil({2010, 2});
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    const QString timeStock =
-        value(u"SELECT group_concat(fitemid || '@' || quote(fstockid) || ':' || fqty, ' ') FROM tblTimeStock"_s).toString();
+    const QString timeStock = timeStockRows();
     const QString before = stock();
     // 1 without a warehouse: 3/30; at 10: 10 - 4 - 1 = 5 and 100 - 40 - 10 = 50; at 20: 1 and 10; then 2 more at 10.
     EXPECT_EQ(before, u"1@:3/30 1@10:7/70 1@20:1/10"_s);
@@ -68,14 +72,12 @@ TEST_F(CarryForward, DeletesTheBillsAndRowsBeforeTheCurrentPeriodAndKeepsTheStoc
     EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 46"_s).toString(), u"2010"_s);
     EXPECT_EQ(value(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 47"_s).toString(), u"2"_s);
     EXPECT_EQ(value(u"SELECT fname FROM tblSystemInfo WHERE ftypeid = 47"_s).toString(), u"结转期间"_s);
-    EXPECT_EQ(value(u"SELECT group_concat(fitemid || '@' || quote(fstockid) || ':' || fqty, ' ') FROM tblTimeStock"_s).toString(),
-              timeStock);
+    EXPECT_EQ(timeStockRows(), timeStock);
 
     // The base period cannot be reopened; a rebuild gives the same stock.
     EXPECT_EQ(Period::unCloseStock(m_db).error(), Period::MsgCarryForwardPeriod);
     ASSERT_TRUE(Stock::updateStock(m_db).ok());
-    EXPECT_EQ(value(u"SELECT group_concat(fitemid || '@' || quote(fstockid) || ':' || fqty, ' ') FROM tblTimeStock"_s).toString(),
-              timeStock);
+    EXPECT_EQ(timeStockRows(), timeStock);
 }
 
 // Bills that no close has summed would be lost with the deletes: such a carry-forward is refused.

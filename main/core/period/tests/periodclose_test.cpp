@@ -47,8 +47,8 @@ TEST_F(PeriodClose, ClosingRowsSumTheOpeningRowsAndTheBillsOfThePeriod)
 
     // 10/1/1: 5 + 10 - 4 + 2 - 3 - 6 = 4; 50 + 100 - 40 + 20 - 30 - 60 = 40; tax 117.
     // 20/1/1: 6 received by transfer, 1 issued: 5 and 50.
-    const QStringList expected = {u"10/1/1:4.0/40.0/117.0"_s, u"10/1/2:7.0/70.0/0.0"_s, u"10/2/1:0.0/0.0/0.0"_s,
-                                  u"10/3/1:0.0/5.0/0.0"_s, u"20/1/1:5.0/50.0/0.0"_s};
+    const QStringList expected = {u"10/1/1/4.0/40.0/117.0"_s, u"10/1/2/7.0/70.0/0.0"_s, u"10/2/1/0.0/0.0/0.0"_s,
+                                  u"10/3/1/0.0/5.0/0.0"_s, u"20/1/1/5.0/50.0/0.0"_s};
     EXPECT_EQ(balanceRows(2, {2024, 3}), expected);
     EXPECT_EQ(balanceRows(1, {2024, 4}), expected);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblStockbal WHERE fyear IS NULL"_s).toInt(), 1);
@@ -63,8 +63,8 @@ TEST_F(PeriodClose, DecemberClosesIntoJanuaryAndTheReverseCloseGoesBack)
     const Result<Period::YearPeriod> closed = Period::closeStock(m_db);
     ASSERT_TRUE(closed.ok()) << qPrintable(closed.error());
     EXPECT_EQ(*closed, (Period::YearPeriod{2010, 1}));
-    EXPECT_EQ(balanceRows(2, {2009, 12}), QStringList{u"10/1/1:2.0/20.0/0.0"_s});
-    EXPECT_EQ(balanceRows(1, {2010, 1}), QStringList{u"10/1/1:2.0/20.0/0.0"_s});
+    EXPECT_EQ(balanceRows(2, {2009, 12}), QStringList{u"10/1/1/2.0/20.0/0.0"_s});
+    EXPECT_EQ(balanceRows(1, {2010, 1}), QStringList{u"10/1/1/2.0/20.0/0.0"_s});
 
     const Result<Period::YearPeriod> reopened = Period::unCloseStock(m_db);
     ASSERT_TRUE(reopened.ok()) << qPrintable(reopened.error());

@@ -1,6 +1,7 @@
 #include "main/core/period/tests/periodfixture.h"
 
 #include "common/db/systeminfo.h"
+#include "testsupport/storedtext.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -56,29 +57,23 @@ void PeriodTest::addOpening(int item, const QVariant &stock, double qty, double 
 
 QStringList PeriodTest::balanceRows(int type, const Period::YearPeriod &period) const
 {
-    const QString rows = value(u"SELECT group_concat(r, ' ') FROM (SELECT fstockid || '/' || fitemid || '/' || funitid || ':' "
-                               "|| fqty || '/' || famount || '/' || famounttax AS r FROM tblStockbal WHERE ftypeid = ? AND "
-                               "fyear = ? AND fperiod = ? ORDER BY fstockid, fitemid, funitid)"_s,
-                               {type, period.year, period.period})
-                             .toString();
+    const QString rows = rowsText(
+        m_db,
+        u"SELECT fstockid, fitemid, funitid, fqty, famount, famounttax FROM tblStockbal WHERE ftypeid = ? "
+        "AND fyear = ? AND fperiod = ? ORDER BY fstockid, fitemid, funitid"_s,
+        {type, period.year, period.period}, {u"/"_s, u" "_s});
     return rows.isEmpty() ? QStringList() : rows.split(u' ');
 }
 
 QString PeriodTest::snapshot() const
 {
-    const auto all = [&](const QString &sql) { return value(u"SELECT group_concat(r, ' | ') FROM (%1)"_s.arg(sql)).toString(); };
-    return all(u"SELECT quote(fyear) || ',' || quote(fperiod) || ',' || quote(ftypeid) || ',' || quote(fstockid) || ',' || "
-               "fitemid || ',' || quote(funitid) || ',' || quote(fqty) || ',' || quote(famount) || ',' || quote(famounttax) AS r "
-               "FROM tblStockbal ORDER BY rowid"_s)
-        + u"\n"_s + all(u"SELECT finterid || ',' || ftrantype || ',' || fdate AS r FROM icstockbill ORDER BY finterid"_s)
-        + u"\n"_s
-        + all(u"SELECT finterid || ',' || fentryid || ',' || quote(fqty) AS r FROM icstockbillentry ORDER BY finterid, fentryid"_s)
-        + u"\n"_s
-        + all(u"SELECT fitemid || ',' || quote(fstockid) || ',' || fqty || ',' || famount AS r FROM tblTimeStock "
-              "ORDER BY fitemid, fstockid"_s)
-        + u"\n"_s
-        + all(u"SELECT ftypeid || '=' || quote(fvalue) AS r FROM tblSystemInfo WHERE ftypeid IN (1, 2, 4, 5, 46, 47) "
-              "ORDER BY ftypeid"_s);
+    const auto all = [&](const QString &sql) { return rowsText(m_db, sql, {}, {u","_s, u" | "_s}); };
+    return all(u"SELECT quote(fyear), quote(fperiod), quote(ftypeid), quote(fstockid), fitemid, quote(funitid), fqty, famount, "
+               "famounttax FROM tblStockbal ORDER BY rowid"_s)
+        + u"\n"_s + all(u"SELECT finterid, ftrantype, fdate FROM icstockbill ORDER BY finterid"_s) + u"\n"_s
+        + all(u"SELECT finterid, fentryid, fqty FROM icstockbillentry ORDER BY finterid, fentryid"_s) + u"\n"_s
+        + all(u"SELECT fitemid, quote(fstockid), fqty, famount FROM tblTimeStock ORDER BY fitemid, fstockid"_s) + u"\n"_s
+        + all(u"SELECT ftypeid, quote(fvalue) FROM tblSystemInfo WHERE ftypeid IN (1, 2, 4, 5, 46, 47) ORDER BY ftypeid"_s);
 }
 
 void PeriodTest::raiseOn(const QString &when)

@@ -6,6 +6,7 @@
 #include "testsupport/modal.h"
 #include "testsupport/qstringprinting.h"
 #include "testsupport/sheettyping.h"
+#include "testsupport/storedtext.h"
 
 #include "common/session/session.h"
 #include "common/stock/stockrebuild.h"
@@ -52,18 +53,19 @@ protected:
     // Every current-stock row of the item: warehouse (empty for none), quantity and amount.
     QString stockRows(int item)
     {
-        return value(u"SELECT group_concat(w || ' ' || q || ' ' || a, '; ') FROM (SELECT ifnull(fstockid, '') AS w, "
-                     "fqty AS q, printf('%.2f', famount) AS a FROM tblTimeStock WHERE fitemid = ? ORDER BY fstockid)"_s,
-                     {item})
-            .toString();
+        QStringList rows;
+        for (const QVariantList &row : storedRows(
+                 m_db, u"SELECT ifnull(fstockid, ''), fqty, famount FROM tblTimeStock WHERE fitemid = ? ORDER BY fstockid"_s,
+                 {item}))
+            rows.append(storedText(row.at(0)) + u' ' + storedText(row.at(1)) + u' '
+                        + QString::number(row.at(2).toDouble(), 'f', 2));
+        return rows.join(u"; "_s);
     }
     // The opening row of the item: warehouse, quantity, amount and memo.
     QString openingRow(int item)
     {
-        return value(u"SELECT group_concat(ifnull(fstockid, '') || ' ' || fqty || ' ' || famount || ' ' || fmemory, '; ') "
-                     "FROM tblStockbal WHERE fitemid = ?"_s,
-                     {item})
-            .toString();
+        return rowsText(m_db, u"SELECT ifnull(fstockid, ''), fqty, famount, fmemory FROM tblStockbal WHERE fitemid = ?"_s, {item},
+                        {u" "_s, u"; "_s});
     }
     // Types as the user does: to the cell, the keys (after what the cell holds when `append`), Tab.
     static void typeKeys(Sheet *fps1, int row, int column, const QString &text, bool append = false)
@@ -302,9 +304,8 @@ protected:
     // The opening rows and current stock of the account set, to tell that a save changed nothing.
     QStringList openingsAndStock()
     {
-        return {value(u"SELECT group_concat(fitemid || ':' || fqty || '/' || fprice || '/' || famount, ' ') "
-                      "FROM (SELECT * FROM tblStockbal ORDER BY fitemid, fstockid)"_s)
-                    .toString(),
+        return {rowsText(m_db, u"SELECT fitemid, fqty, fprice, famount FROM tblStockbal ORDER BY fitemid, fstockid"_s, {},
+                         {u"/"_s, u" "_s}),
                 stockAsStoredAndRebuilt()[0]};
     }
     // The opening of an item as stored: quantity, price and amount.

@@ -17,6 +17,7 @@
 #include "main/core/programdb.h"
 #include "main/windows/programwindows.h"
 #include "testsupport/cellfit.h"
+#include "testsupport/datetyping.h"
 #include "testsupport/goldentable.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
@@ -111,6 +112,81 @@ TEST_F(CostRunWindows, TheDateDialogProposesARangeAndRefusesAStartAfterTheEnd)
     click(&dates, u"cmdOK"_s);
     EXPECT_EQ(messages().texts(), QStringList{u"核算起始日期不能大于截止日期!"_s});
     EXPECT_EQ(dates.result(), int(QDialog::Rejected)) << "the dialog stays";
+}
+
+// Dates typed whole after a click or a double-click are the run's dates: the cells of 核算出库单价
+// (本次核算单据日期 and 至) and the boxes of 请选择核算日期.
+TEST_F(CostRunWindows, DatesTypedWholeAreTheRunsDates)
+{
+    for (const DateEntry entry : {DateEntry::Click, DateEntry::DoubleClick, DateEntry::Key}) {
+        SCOPED_TRACE(dateEntryName(entry));
+        ASSERT_TRUE(Db::SystemInfo::write(m_db, Db::SystemInfo::LastCostRunDate, u"2024-02-01"_s).ok());
+        {
+            frmHSOutPrice window;
+            window.show();
+            activate(&window);
+            Sheet &sheet = *window.findChild<Sheet *>(u"fps1"_s);
+            typeIntoDateCell(sheet, 1, 1, entry, u"2024-03-01"_s);
+            // Enter takes the cell and opens the next one, which Escape closes as it was.
+            key(Qt::Key_Return);
+            key(Qt::Key_Escape);
+            typeIntoDateCell(sheet, 2, 1, entry, u"2024-03-31"_s);
+            key(Qt::Key_Tab);
+            EXPECT_EQ(sheet.sheetModel()->value(1, 1).toDate(), QDate(2024, 3, 1));
+            EXPECT_EQ(sheet.sheetModel()->value(2, 1).toDate(), QDate(2024, 3, 31));
+            messages().clear();
+            messages().answerNext(MessageAnswer::Yes);
+            click(&window, u"cmdXPOK"_s);
+            EXPECT_EQ(messages().texts(), (QStringList{u"确定要核算吗？"_s, u"核算成功！"_s}));
+            EXPECT_EQ(text(u"SELECT fvalue FROM tblSystemInfo WHERE ftypeid = 45"_s), u"2024-03-31"_s);
+        }
+        frmHSDate dates;
+        dates.show();
+        activate(&dates);
+        typeIntoDateBox(dates.findChild<QDateEdit *>(u"dtp1"_s), entry, u"2024-03-02"_s);
+        key(Qt::Key_Tab);
+        typeIntoDateBox(dates.findChild<QDateEdit *>(u"dtp2"_s), entry, u"2024-03-30"_s);
+        messages().clear();
+        click(&dates, u"cmdOK"_s);
+        EXPECT_TRUE(messages().texts().isEmpty()) << qPrintable(messages().texts().join(u'|'));
+        EXPECT_EQ(dates.result(), int(QDialog::Accepted));
+        EXPECT_EQ(dates.range().start, QDate(2024, 3, 2));
+        EXPECT_EQ(dates.range().end, QDate(2024, 3, 30));
+    }
+}
+
+// A text that is no date is refused in words where it was typed, and no run starts on it.
+TEST_F(CostRunWindows, ATypedTextThatIsNoDateIsRefused)
+{
+    frmHSOutPrice window;
+    window.show();
+    activate(&window);
+    Sheet &sheet = *window.findChild<Sheet *>(u"fps1"_s);
+    const QString lastRun = text(u"SELECT ifnull(max(fvalue), '') FROM tblSystemInfo WHERE ftypeid = 45"_s);
+    typeIntoDateCell(sheet, 2, 1, DateEntry::DoubleClick, u"2024-02-30"_s);
+    messages().clear();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(messages().texts(), QStringList{u"日期格式不正确!"_s});
+    EXPECT_TRUE(sheet.isEditing());
+    EXPECT_EQ(sheet.currentRow(), 2);
+    EXPECT_EQ(sheet.sheetModel()->value(2, 1).toDate(), Clock::today());
+    messages().clear();
+    messages().answerNext(MessageAnswer::Yes);
+    click(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(messages().texts(), (QStringList{u"确定要核算吗？"_s, u"日期格式不正确!"_s}));
+    EXPECT_EQ(text(u"SELECT ifnull(max(fvalue), '') FROM tblSystemInfo WHERE ftypeid = 45"_s), lastRun);
+
+    frmHSDate dates;
+    dates.show();
+    activate(&dates);
+    auto *end = dates.findChild<QDateEdit *>(u"dtp2"_s);
+    typeIntoDateBox(end, DateEntry::Click, u"2024-13-01"_s);
+    messages().clear();
+    key(Qt::Key_Return);
+    EXPECT_EQ(messages().texts(), QStringList{u"日期格式不正确!"_s});
+    EXPECT_EQ(dates.result(), int(QDialog::Rejected)) << "the dialog stays";
+    EXPECT_EQ(end->date(), Clock::today());
+    EXPECT_EQ(QApplication::focusWidget(), end);
 }
 
 TEST_F(CostRunWindows, TheRunPricesTheTickedItemsAndSumsUpInRed)

@@ -20,6 +20,7 @@
 #include "main/windows/programwindows.h"
 #include "testsupport/accountsetfixture.h"
 #include "testsupport/modal.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -101,8 +102,8 @@ protected:
     }
     QString balances() const
     {
-        return text(u"SELECT group_concat(r, ' ') FROM (SELECT fyear || '/' || fperiod || '/' || ftypeid || ':' || fqty AS r "
-                    "FROM tblStockbal ORDER BY fyear, fperiod, ftypeid)"_s);
+        return rowsText(m_db, u"SELECT fyear, fperiod, ftypeid, fqty FROM tblStockbal ORDER BY fyear, fperiod, ftypeid"_s, {},
+                        {u"/"_s, u" "_s});
     }
 };
 
@@ -113,7 +114,7 @@ TEST_F(PeriodCommandsTest, AdjustTimeStockRebuildsAfterTheQuestionAndKeepsTheOld
     messages().answerNext(MessageAnswer::No);
     main.action(ProgramWindows::AdjustTimeStock)->trigger();
     EXPECT_EQ(messages().texts(), QStringList{PeriodCommands::MsgAskAdjust});
-    EXPECT_EQ(text(u"SELECT group_concat(fqty) FROM tblTimeStock"_s), u"999.0"_s);
+    EXPECT_EQ(rowsText(m_db, u"SELECT fqty FROM tblTimeStock"_s), u"999.0"_s);
 
     exec(u"CREATE TRIGGER refuse BEFORE INSERT ON tblTimeStock BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"_s);
     messages().clear();
@@ -122,7 +123,7 @@ TEST_F(PeriodCommandsTest, AdjustTimeStockRebuildsAfterTheQuestionAndKeepsTheOld
     ASSERT_EQ(messages().messages().size(), 2);
     EXPECT_TRUE(messages().messages().at(1).text.contains(u"refused by the test"_s));
     EXPECT_EQ(messages().messages().at(1).icon, MessageIcon::Error);
-    EXPECT_EQ(text(u"SELECT group_concat(fqty) FROM tblTimeStock"_s), u"999.0"_s);
+    EXPECT_EQ(rowsText(m_db, u"SELECT fqty FROM tblTimeStock"_s), u"999.0"_s);
 
     exec(u"DROP TRIGGER refuse"_s);
     messages().clear();
@@ -130,8 +131,7 @@ TEST_F(PeriodCommandsTest, AdjustTimeStockRebuildsAfterTheQuestionAndKeepsTheOld
     main.action(ProgramWindows::AdjustTimeStock)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskAdjust, PeriodCommands::MsgAdjusted}));
     // 10 + 5 - 4 + 1 (the unchecked bill counts): 12 at 10, amount 100 + 60 - 40 + 1.
-    EXPECT_EQ(text(u"SELECT group_concat(fitemid || '@' || fstockid || ':' || fqty || '/' || famount) FROM tblTimeStock"_s),
-              u"7@10:12.0/121.0"_s);
+    EXPECT_EQ(rowsText(m_db, u"SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock"_s), u"7|10|12.0|121.0"_s);
 }
 
 TEST_F(PeriodCommandsTest, CloseAndReverseCloseMoveTheSessionOnlyAfterTheCommit)
@@ -162,7 +162,7 @@ TEST_F(PeriodCommandsTest, CloseAndReverseCloseMoveTheSessionOnlyAfterTheCommit)
     main.action(ProgramWindows::CloseStock)->trigger();
     EXPECT_EQ(messages().texts(), (QStringList{PeriodCommands::MsgAskClose, PeriodCommands::MsgClosed}));
     EXPECT_EQ(periodShown(main), u"2024/4 2024/4 2024年第4期"_s);
-    EXPECT_EQ(balances(), u"2024/3/2:1.0 2024/4/1:1.0"_s);
+    EXPECT_EQ(balances(), u"2024/3/2/1.0 2024/4/1/1.0"_s);
 
     messages().clear();
     messages().answerNext(MessageAnswer::Yes);
@@ -321,7 +321,7 @@ TEST_F(PeriodCommandsTest, CarryForwardCopiesTheSetThenDeletesWhatLiesBeforeTheP
         messages().texts(),
         (QStringList{PeriodCommands::MsgAskCarryForward, PeriodCommands::MsgReplaceFile, PeriodCommands::MsgCarriedForward}));
     EXPECT_EQ(text(u"SELECT group_concat(finterid) FROM (SELECT finterid FROM icstockbill ORDER BY finterid)"_s), u"2,3,4"_s);
-    EXPECT_EQ(balances(), u"2024/3/1:10.0"_s);
+    EXPECT_EQ(balances(), u"2024/3/1/10.0"_s);
     EXPECT_EQ(main.statusPanel(1), panel);
     // The copy holds the set as it was.
     EXPECT_EQ(queryText(target, u"SELECT group_concat(finterid) FROM (SELECT finterid FROM icstockbill ORDER BY finterid)"_s),
@@ -346,7 +346,7 @@ TEST_F(PeriodCommandsTest, CarryForwardIsRefusedWhileAnotherProgramHasTheSetOpen
     EXPECT_EQ(messages().messages().last().icon, MessageIcon::Warning);
     EXPECT_FALSE(QFile::exists(target)) << "no copy is made";
     EXPECT_EQ(text(bills), u"1,2,3,4"_s);
-    EXPECT_EQ(balances(), u"2024/2/2:10.0 2024/3/1:10.0"_s);
+    EXPECT_EQ(balances(), u"2024/2/2/10.0 2024/3/1/10.0"_s);
     EXPECT_EQ(text(u"SELECT count(*) FROM tblSystemInfo WHERE ftypeid IN (46, 47)"_s), u"0"_s);
 
     // Once the other program has let go, the same command goes ahead.

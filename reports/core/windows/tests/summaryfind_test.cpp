@@ -10,6 +10,7 @@
 #include "common/ui/coderangeedit.h"
 #include "reports/core/querypieces.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/datetyping.h"
 #include "testsupport/modal.h"
 #include "testsupport/testenvironment.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,36 @@ TEST_F(SummaryFindFrame, AStartAfterTheEndStopsBeforeAnyQueryAndEqualDatesRun)
     ASSERT_EQ(m_find->runs.size(), 1);
     EXPECT_EQ(m_find->runs[0].dates.from, QDate(2024, 3, 20));
     EXPECT_EQ(m_find->runs[0].dates.to, QDate(2024, 3, 20));
+}
+
+// 起始日期 and 截止日期 typed whole after a click, a double-click or Tab are the dates the query runs
+// with; a text that is no date is refused in words and runs nothing.
+TEST_F(SummaryFindFrame, DatesTypedWholeAreTheDatesQueried)
+{
+    using Dovrak::Testing::DateEntry;
+    openFind();
+    Dovrak::Testing::activate(m_find);
+    for (const DateEntry entry : {DateEntry::Click, DateEntry::DoubleClick, DateEntry::Key}) {
+        SCOPED_TRACE(Dovrak::Testing::dateEntryName(entry));
+        Dovrak::Testing::typeIntoDateBox(m_find->DTPicker1(), entry, QStringLiteral("2024-02-05"));
+        Dovrak::Testing::typeIntoDateBox(m_find->DTPicker2(), entry, QStringLiteral("2024-3-9"));
+        Dovrak::Testing::messages().clear();
+        QTest::mouseClick(child<QPushButton>(QStringLiteral("cmdXPOK")), Qt::LeftButton);
+        EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().lastText());
+        ASSERT_FALSE(m_find->runs.isEmpty());
+        EXPECT_EQ(m_find->runs.last().dates.from, QDate(2024, 2, 5));
+        EXPECT_EQ(m_find->runs.last().dates.to, QDate(2024, 3, 9));
+        m_find->DTPicker1()->setDate(QDate(2024, 3, 1));
+        m_find->show();
+        Dovrak::Testing::activate(m_find);
+    }
+    const qsizetype runs = m_find->runs.size();
+    Dovrak::Testing::typeIntoDateBox(m_find->DTPicker1(), DateEntry::Click, QStringLiteral("2024-2-30"));
+    Dovrak::Testing::messages().clear();
+    QTest::keyClick(m_find->DTPicker1(), Qt::Key_Return);
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{QStringLiteral("日期格式不正确!")});
+    EXPECT_EQ(m_find->runs.size(), runs);
+    EXPECT_EQ(m_find->DTPicker1()->date(), QDate(2024, 3, 1));
 }
 
 TEST_F(SummaryFindFrame, OkRunsTheCriteriaAndFillsAndShowsTheResultWindow)

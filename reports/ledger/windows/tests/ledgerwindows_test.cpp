@@ -6,6 +6,7 @@
 #include "reports/ledger/windows/ledgerwindows.h"
 #include "reports/ledger/windows/tests/ledgerwindowset.h"
 
+#include "common/billview/frmmainbill1.h"
 #include "common/db/connection.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/clock.h"
@@ -34,6 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 class LedgerWindowsTest : public Dovrak::Ledger::Testing::LedgerWindowSet
@@ -61,7 +65,7 @@ protected:
         LedgerWindowSet::TearDown();
     }
     // The one line of bill `billId`.
-    void line(int billId, int itemId, double qty, double amount) { LedgerWindowSet::line(billId, 1, itemId, qty, amount); }
+    void line(qint64 billId, int itemId, double qty, double amount) { LedgerWindowSet::line(billId, 1, itemId, qty, amount); }
     // Opens the ledger of the query window's defaults, its bills opened by a recorder that notes their ids in `viewed`.
     Dovrak::Ledger::frmGoodsDetailByItemResult *openLedgerRecordingBills(QList<qint64> &viewed)
     {
@@ -200,6 +204,59 @@ TEST_F(LedgerWindowsTest, AMovementLineOpensItsBillAndOpeningAndTotalRowsNothing
         ledger->MenuRelationReport_Click();
     }
     EXPECT_EQ(viewed, QList<qint64>{1});
+}
+
+// 关联单据查看 opens the bill of a line in the read-only viewer by its whole id: bills whose ids lie
+// beyond 32 bits are the ones shown, in the stock ledger and in the detail list that the receive and
+// issue summary drills down to, not bill 2 (the lower 32 bits of 2^32 + 2) nor none.
+TEST_F(LedgerWindowsTest, ALineOpensItsBillByItsWholeIdBeyond32Bits)
+{
+    constexpr qint64 AboveBill2 = (qint64(1) << 32) + 2;
+    constexpr qint64 FarId = 5000000043;
+    item(4, QStringLiteral("04"));
+    bill(AboveBill2, 1, QStringLiteral("2024-03-08"), 10);
+    line(AboveBill2, 4, 2, 20);
+    bill(FarId, 1, QStringLiteral("2024-03-09"), 10);
+    line(FarId, 4, 3, 30);
+    // Opens the line `row` of `grid` and notes the id and the number of the bill the viewer shows.
+    QStringList shown;
+    const auto openBillOf = [&shown](Dovrak::Report::ResultGridView *grid, int row, const std::function<void()> &open) {
+        grid->setCurrentIndex(grid->model()->index(row, 4));
+        Dovrak::Testing::whenOpen<Dovrak::BillView::frmMainBill1>([&shown](Dovrak::BillView::frmMainBill1 *viewer) {
+            shown.append(QString::number(viewer->bill().billId) + u' '
+                         + Dovrak::Testing::control<QLineEdit>(viewer, QStringLiteral("txtBillNo"))->text());
+            viewer->reject();
+        });
+        open();
+    };
+    const QStringList expected{QStringLiteral("4294967298 B4294967298"), QStringLiteral("5000000043 B5000000043")};
+
+    auto *ledgerFind = new Dovrak::Ledger::frmGoodsDetailByItemFind(m_context);
+    ledgerFind->show();
+    Dovrak::Testing::control<QLineEdit>(ledgerFind, QStringLiteral("txt(0)"))->setText(QStringLiteral("04"));
+    ledgerFind->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsDetailByItemResult *ledger = ledgerFind->resultWindow();
+    ASSERT_NE(ledger, nullptr);
+    // Rows: the opening row, the two receipts, the total.
+    ASSERT_EQ(ledger->grid()->table().rowCount(), 4);
+    for (const int row : {1, 2})
+        openBillOf(ledger->grid(), row, [ledger] { ledger->MenuRelationReport_Click(); });
+    EXPECT_EQ(shown, expected) << "the stock ledger";
+    ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+
+    shown.clear();
+    auto *detailFind = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    detailFind->show();
+    detailFind->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsInOutDetailResult *list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    const Dovrak::Report::TableSource &rows = list->grid()->source();
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.drillKeys(row).billId > std::numeric_limits<qint32>::max())
+            openBillOf(list->grid(), row, [list] { list->MenuRelationReport_Click(); });
+    }
+    EXPECT_EQ(shown, expected) << "the detail list";
+    list->close();
 }
 
 TEST_F(LedgerWindowsTest, TheDetailQueryListsOnlyTheTickedKindsAndOpensOnAMonthBack)

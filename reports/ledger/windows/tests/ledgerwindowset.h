@@ -55,7 +55,7 @@ protected:
     }
 
     // A bill numbered B<id> of bill type `type` on `date`, from warehouse `stock1` (to `stock2`, for a transfer).
-    void bill(int id, int type, const QString &date, int stock1, int stock2 = 0)
+    void bill(qint64 id, int type, const QString &date, int stock1, int stock2 = 0)
     {
         exec(QStringLiteral(
                  "INSERT INTO icstockbill (finterid, fbillno, ftrantype, fdate, fstockid1, fstockid2) VALUES (?, ?, ?, ?, "
@@ -64,7 +64,7 @@ protected:
     }
 
     // Line `entry` of bill `billId`: `qty` of item `itemId` for `amount`.
-    void line(int billId, int entry, int itemId, double qty, double amount)
+    void line(qint64 billId, int entry, int itemId, double qty, double amount)
     {
         exec(QStringLiteral("INSERT INTO icstockbillentry (finterid, fentryid, forderid, fitemid, fqty, famount) VALUES (?, ?, "
                             "?, ?, ?, ?)"),

@@ -181,6 +181,49 @@ TEST_F(NoticeWindowsTest, QueryWindowFillsTheComparisonPerBatchOrPerItemAndHides
     EXPECT_EQ(shownRows().size(), 4);
 }
 
+// Stock summed from several warehouses that differs from a level only by a double's own error is at
+// the level in the window's own query and in the query window's, per item and per batch: 0.1 + 0.2
+// + 0.3 at a maximum of 0.6, 0.1 + 0.7 at a minimum of 0.8; 10.1 + 0.3 against a maximum of 10 is
+// 0.4 over.
+TEST_F(NoticeWindowsTest, StockAtALevelButForADoublesErrorIsNormalInEveryQuery)
+{
+    exec(u"DELETE FROM icitem"_qs);
+    exec(u"DELETE FROM tblTimeStock"_qs);
+    exec(u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES "
+         "(1, '01', '螺纹钢', '', '吨', 0, 0.6), (2, '02', '水泥', '', '袋', 0.8, 5), (3, '03', '盘条', '', '吨', 0, 10)"_qs);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES "
+         "(1, 1, 0.1, 0), (2, 1, 0.1, 0), (3, 1, 10.1, 0), (1, 2, 0.2, 0), (2, 2, 0.7, 0), (3, 2, 0.3, 0), (1, 3, 0.3, 0)"_qs);
+    m_context.intZeroNumber = 1;
+    L::frmNoticeResult *result = openResult();
+    const auto windowRows = [&](bool shortage, bool excess, bool normal) {
+        result->Check2()->setChecked(shortage);
+        result->Check3()->setChecked(excess);
+        result->Check4()->setChecked(normal);
+        result->cmdXPOK_Click();
+        return shownRows();
+    };
+    EXPECT_EQ(windowRows(true, true, true),
+              (QStringList{u"01|螺纹钢|||0.6|0.6|||吨"_qs, u"02|水泥||0.8|5|0.8|||袋"_qs, u"03|盘条|||10|10.4|0.4||吨"_qs,
+                           u"合计|||||11.8|0.4||"_qs}));
+    EXPECT_EQ(windowRows(false, true, false), (QStringList{u"03|盘条|||10|10.4|0.4||吨"_qs, u"合计|||||10.4|0.4||"_qs}));
+    EXPECT_EQ(windowRows(true, false, false), QStringList{}) << "nothing short, no total";
+    EXPECT_EQ(windowRows(false, false, true),
+              (QStringList{u"01|螺纹钢|||0.6|0.6|||吨"_qs, u"02|水泥||0.8|5|0.8|||袋"_qs, u"合计|||||1.4|||"_qs}));
+
+    L::frmNoticeFind *find = result->findWindow(true);
+    find->Check2()->setChecked(true);
+    for (const bool perBatch : {false, true}) {
+        find->show();
+        find->Check1()->setChecked(perBatch);
+        find->cmdXPOK_Click();
+        EXPECT_EQ(shownRows(),
+                  perBatch ? (QStringList{u"03|盘条||||10|10.4|0.4||吨"_qs, u"合计||||||10.4|||"_qs})
+                           : (QStringList{u"03|盘条|||10|10.4|0.4||吨"_qs, u"合计|||||10.4|||"_qs}))
+            << (perBatch ? "per batch" : "per item");
+    }
+    EXPECT_TRUE(Dovrak::Testing::messages().messages().isEmpty());
+}
+
 // Print fields f1, f2, … take the shown columns in order: nine after the window's own query (批次
 // hidden), ten after a query per batch.
 TEST_F(NoticeWindowsTest, PrintsTheShownColumnsAsFieldsWithTheKindOfTheLastQuery)

@@ -1,6 +1,6 @@
-#include "reports/summaries/rowswithtotal.h"
+#include "common/report/rowswithtotal.h"
 
-namespace Dovrak::Summaries {
+namespace Dovrak::Report {
 
 Report::RowKind RowsWithTotal::rowKind(int r) const
 {
@@ -26,4 +26,4 @@ Report::RowKind RowsWithTotal::listedKind(int r) const
     return Report::RowKind::Data;
 }
 
-} // namespace Dovrak::Summaries
+} // namespace Dovrak::Report

@@ -2,7 +2,7 @@
 // drill down and which row the summary's cells are asked for as its total row, on a summary of the
 // test's own whose rows are their kinds.
 
-#include "reports/summaries/rowswithtotal.h"
+#include "common/report/rowswithtotal.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct KindsData
 };
 
 // A listed row r holds its code "Cr" and the figure r; the total row "合计" and the figure 100.
-class KindRows final : public Dovrak::Summaries::RowsWithTotal
+class KindRows final : public Dovrak::Report::RowsWithTotal
 {
 public:
     explicit KindRows(std::shared_ptr<const KindsData> data) : RowsWithTotal(data), m_data(std::move(data)) { }

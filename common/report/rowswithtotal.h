@@ -5,14 +5,15 @@
 
 #include <memory>
 
-namespace Dovrak::Summaries {
+namespace Dovrak::Report {
 
-// The rows of a summary as its result window shows them: the rows the summary listed, in their order,
-// then the total row (Report::RowKind::Total) when it listed any. No row is hidden, and only data rows
-// drill down. A summary keeps its columns and rows in data of its own, shared by every copy, as
-// `header` (a Report::Table without rows) and `rows` (one entry a listed row); it says what kind each
-// listed row is when not all are data rows, gives a data row's drill-down keys, and works out the cells
-// (CompactRows::number and text), the total row's among them.
+// The rows of a report that lists rows and then a total row (the summaries, the stock-level comparison)
+// as its result window shows them: the rows the report listed, in their order, then the total row
+// (Report::RowKind::Total) when it listed any. No row is hidden, and only data rows drill down. A report
+// keeps its columns and rows in data of its own, shared by every copy, as `header` (a Report::Table
+// without rows) and `rows` (one entry a listed row); it says what kind each listed row is when not all
+// are data rows, gives a data row's drill-down keys, and works out the cells (CompactRows::number and
+// text), the total row's among them.
 //
 //   SalesRows::SalesRows(std::shared_ptr<const Data> data) : RowsWithTotal(data), m_data(std::move(data)) { }
 class RowsWithTotal : public Report::CompactRows
@@ -24,7 +25,7 @@ public:
     Report::DrillKeys drillKeys(int r) const final;
 
 protected:
-    // Takes the columns and the number of rows listed from the summary's data, and keeps the data
+    // Takes the columns and the number of rows listed from the report's data, and keeps the data
     // alive as long as the columns are read.
     template<typename Data>
     explicit RowsWithTotal(const std::shared_ptr<const Data> &data)
@@ -33,7 +34,7 @@ protected:
 
     // Whether `r` is the total row, which follows the rows listed.
     bool isTotal(int r) const { return r == m_listed; }
-    // The kind of listed row `r`: a data row, unless the summary lists subtotals among its rows.
+    // The kind of listed row `r`: a data row, unless the report lists subtotals among its rows.
     virtual Report::RowKind listedKind(int r) const;
     // The drill-down keys of data row `r`.
     virtual Report::DrillKeys dataKeys(int r) const = 0;
@@ -45,4 +46,4 @@ private:
     int m_listed = 0;
 };
 
-} // namespace Dovrak::Summaries
+} // namespace Dovrak::Report

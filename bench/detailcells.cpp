@@ -1,0 +1,81 @@
+#include "bench/detailcells.h"
+
+#include "bench/cellcomparison.h"
+#include "common/db/numbers.h"
+#include "common/report/table.h"
+
+#include <string>
+
+namespace Dovrak::Bench {
+
+namespace {
+
+// The list's 18 columns: the bill's id, date, number and type, the warehouse, the project, the item's
+// code, name and model, the memo, then the unit, quantity, price and amount received (from column 10)
+// and issued (from column 14).
+constexpr int DetailColumns = 18;
+constexpr int DetailReceivedColumn = 10;
+constexpr int DetailIssuedColumn = 14;
+
+Cell detailText(const std::string *text)
+{
+    return text ? textCell(std::string_view(*text)) : Cell();
+}
+
+// A row of the list as it shows a row of the plain reading.
+CellRow detailRowCells(const Plain::DetailRow &row)
+{
+    CellRow cells(DetailColumns);
+    cells[0] = textCell(std::string_view(std::to_string(row.billId)));
+    cells[1] = textCell(row.date);
+    cells[2] = detailText(row.billNo);
+    cells[3] = detailText(row.typeName);
+    cells[4] = detailText(row.stock);
+    cells[5] = detailText(row.project);
+    if (row.item) {
+        cells[6] = textCell(std::string_view(row.item->code));
+        cells[7] = textCell(std::string_view(row.item->name));
+        cells[8] = textCell(std::string_view(row.item->model));
+    }
+    cells[9] = detailText(row.memo);
+    const size_t side = row.issued ? DetailIssuedColumn : DetailReceivedColumn;
+    cells[side] = detailText(row.unit);
+    cells[side + 1] = Cell(row.qty);
+    cells[side + 2] = Cell(row.price);
+    cells[side + 3] = Cell(row.amount);
+    return cells;
+}
+
+} // namespace
+
+bool detailSameCells(const QString &what, const Report::TableSource &list, sqlite3 *db, const Plain::DetailSelection &selection,
+                     int priceDecimals)
+{
+    ReportComparison comparison({.what = what, .keyColumns = 3}, list);
+    double sums[2][2] = {}; // received, issued: quantity, amount
+    Plain::DetailFigures figures;
+    if (!Plain::detailList(db, selection, &figures, [&](const Plain::DetailRow &row) {
+            comparison.expect({Report::RowKind::Data, detailRowCells(row)});
+            sums[row.issued ? 1 : 0][0] += row.qty;
+            sums[row.issued ? 1 : 0][1] += row.amount;
+        }))
+        return false;
+    if (figures.rows > 0) {
+        // "合计" in the date's column, and on each side the sums and the average price, each empty where
+        // it is none.
+        CellRow total(DetailColumns);
+        total[1] = textCell(QStringLiteral("合计"));
+        for (const int side : {0, 1}) {
+            const size_t at = size_t(side == 0 ? DetailReceivedColumn : DetailIssuedColumn) + 1;
+            const double qty = sums[side][0];
+            const double amount = sums[side][1];
+            total[at] = shownFigure(qty);
+            total[at + 1] = isZero(qty) ? Cell() : Cell(Round(amount / qty, priceDecimals));
+            total[at + 2] = shownFigure(amount);
+        }
+        comparison.expect({Report::RowKind::Total, std::move(total)});
+    }
+    return comparison.finish();
+}
+
+} // namespace Dovrak::Bench

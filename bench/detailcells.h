@@ -1,0 +1,27 @@
+#pragma once
+
+#include "bench/plaindetail.h"
+
+#include <QString>
+
+namespace Dovrak::Report {
+class TableSource;
+}
+
+// How a benchmark sets the rows of a receive and issue detail list (getDetail, listDetail) beside its
+// plain reading (Plain::detailList): each plain row laid out as the list lays out a bill line — the
+// bill's id, date, number, type and names, the item's texts, the memo, and on the row's side its unit,
+// quantity, price and amount — and the total row added up from them, every row compared as it comes
+// (ReportComparison).
+//
+//   const bool same = Bench::detailSameCells(u"the detail list of March"_s, *rows, handle,
+//                                            {.from = "2024-03-01", .toExclusive = "2024-04-01"}, 2);
+namespace Dovrak::Bench {
+
+// Every row of `list` beside the rows of `selection` read plainly on `db`, laid out as the list lays
+// them out; its total row prices each side to `priceDecimals`. Each difference printed, then the line
+// of the comparison. True when none differs; false as well where the plain reading fails.
+bool detailSameCells(const QString &what, const Report::TableSource &list, sqlite3 *db, const Plain::DetailSelection &selection,
+                     int priceDecimals);
+
+} // namespace Dovrak::Bench

@@ -1,0 +1,222 @@
+// The date box of every window: a date typed whole after a click, a double-click or Tab is the date
+// kept, and a text that is no date is refused with a message. Built twice: offscreen with the other
+// widget tests, and on a real X server (Xvfb), where a click, the focus and the selection are a
+// window system's.
+
+#include "common/ui/datebox.h"
+
+#include "testsupport/datetyping.h"
+#include "testsupport/testenvironment.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak;
+using namespace Qt::StringLiterals;
+using Testing::DateEntry;
+
+namespace {
+
+const QDate Before(2024, 1, 15);
+
+// A window with a line edit that holds the focus first, the date box and a button after it.
+class DateBoxWindow
+{
+public:
+    explicit DateBoxWindow(const QString &format = u"yyyy-MM-dd"_s)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        first = new QLineEdit(&window);
+        box = new DateBox(Before, &window);
+        box->setCalendarPopup(true);
+        box->setDisplayFormat(format);
+        after = new QPushButton(u"确定(&Q)"_s, &window);
+        layout->addWidget(first);
+        layout->addWidget(box);
+        layout->addWidget(after);
+        window.resize(320, 160);
+        window.show();
+        // On a real X server without a window manager the window system makes no window active:
+        // the application's active window is what the keys and the focus follow.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        first->setFocus();
+        Testing::messages().clear();
+    }
+
+    QLineEdit *text() const { return box->findChild<QLineEdit *>(); }
+
+    QWidget window;
+    QLineEdit *first = nullptr;
+    DateBox *box = nullptr;
+    QPushButton *after = nullptr;
+};
+
+enum class Leave { Tab, Enter, Click };
+
+// A text typed whole, how the box was entered and left, and what it kept: the date, or the message
+// that refused the text (the box then keeps its date, the text as typed and the focus).
+struct TypedDateCase
+{
+    const char *name;
+    DateEntry entry;
+    QString typed;
+    Leave leave;
+    QDate kept;       // invalid: refused
+    QString shown;    // the box's text afterwards
+};
+
+void PrintTo(const TypedDateCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TypedDates : public ::testing::TestWithParam<TypedDateCase>
+{ };
+
+TEST_P(TypedDates, AreKeptWholeOrRefusedWithAMessage)
+{
+    const TypedDateCase &c = GetParam();
+    DateBoxWindow w;
+    QSignalSpy changed(w.box, &QDateEdit::dateChanged);
+    Testing::typeIntoDateBox(w.box, c.entry, c.typed);
+    // While it is typed the box holds the date the text reads as, or its own.
+    EXPECT_EQ(w.box->date(), c.kept.isValid() ? c.kept : Before);
+    EXPECT_EQ(w.text()->text(), c.typed);
+
+    switch (c.leave) {
+    case Leave::Tab:
+        QTest::keyClick(w.box, Qt::Key_Tab);
+        break;
+    case Leave::Enter:
+        QTest::keyClick(w.box, Qt::Key_Return);
+        break;
+    case Leave::Click:
+        QTest::mouseClick(w.after, Qt::LeftButton);
+        break;
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(w.text()->text(), c.shown);
+    if (c.kept.isValid()) {
+        EXPECT_EQ(w.box->date(), c.kept);
+        EXPECT_TRUE(Testing::messages().texts().isEmpty()) << Testing::messages().texts().join(u'|').toStdString();
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_EQ(changed.last().at(0).toDate(), c.kept);
+        if (c.leave != Leave::Enter)
+            EXPECT_NE(QApplication::focusWidget(), w.box);
+        return;
+    }
+    EXPECT_EQ(w.box->date(), Before);
+    EXPECT_EQ(Testing::messages().texts(), QStringList{MsgNoDate});
+    EXPECT_EQ(QApplication::focusWidget(), w.box);
+    // Typing again replaces the refused text.
+    Testing::messages().clear();
+    QTest::keyClicks(w.box, u"2026-12-31"_s);
+    QTest::keyClick(w.box, Qt::Key_Tab);
+    EXPECT_EQ(w.box->date(), QDate(2026, 12, 31));
+    EXPECT_TRUE(Testing::messages().texts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, TypedDates,
+    ::testing::Values(
+        TypedDateCase{"click", DateEntry::Click, u"2026-12-05"_s, Leave::Tab, QDate(2026, 12, 5), u"2026-12-05"_s},
+        TypedDateCase{"double_click", DateEntry::DoubleClick, u"2026-12-03"_s, Leave::Tab, QDate(2026, 12, 3), u"2026-12-03"_s},
+        TypedDateCase{"tab", DateEntry::Key, u"2026-12-05"_s, Leave::Tab, QDate(2026, 12, 5), u"2026-12-05"_s},
+        TypedDateCase{"click_then_enter", DateEntry::Click, u"2026-12-05"_s, Leave::Enter, QDate(2026, 12, 5), u"2026-12-05"_s},
+        TypedDateCase{"click_then_a_button", DateEntry::Click, u"2026-12-05"_s, Leave::Click, QDate(2026, 12, 5),
+                      u"2026-12-05"_s},
+        TypedDateCase{"one_digit_day", DateEntry::Click, u"2026-12-5"_s, Leave::Tab, QDate(2026, 12, 5), u"2026-12-05"_s},
+        TypedDateCase{"slashes", DateEntry::DoubleClick, u"2026/1/5"_s, Leave::Click, QDate(2026, 1, 5), u"2026-01-05"_s},
+        TypedDateCase{"digits_alone", DateEntry::Key, u"20261205"_s, Leave::Enter, QDate(2026, 12, 5), u"2026-12-05"_s},
+        TypedDateCase{"the_same_date", DateEntry::Click, u"2024-1-15"_s, Leave::Tab, Before, u"2024-01-15"_s},
+        TypedDateCase{"a_day_february_lacks", DateEntry::Click, u"2026-02-30"_s, Leave::Tab, {}, u"2026-02-30"_s},
+        TypedDateCase{"a_thirteenth_month", DateEntry::DoubleClick, u"2026-13-01"_s, Leave::Click, {}, u"2026-13-01"_s},
+        TypedDateCase{"half_a_date", DateEntry::Key, u"2026-12"_s, Leave::Enter, {}, u"2026-12"_s},
+        TypedDateCase{"letters", DateEntry::Click, u"abc"_s, Leave::Enter, {}, u"abc"_s},
+        TypedDateCase{"a_digit_too_many", DateEntry::Click, u"2026-12-055"_s, Leave::Tab, {}, u"2026-12-055"_s}),
+    [](const ::testing::TestParamInfo<TypedDateCase> &info) { return std::string(info.param.name); });
+
+// A date typed whole is the box's date at once: a command that reads the box without the focus
+// leaving it (a tool button) finds it. Each key of a text that is no date yet leaves the box's date.
+TEST(DateBox, HoldsTheTypedDateWhileItIsTyped)
+{
+    DateBoxWindow w;
+    Testing::typeIntoDateBox(w.box, DateEntry::Click, u"2026-12-1"_s);
+    EXPECT_EQ(w.box->date(), QDate(2026, 12, 1));
+    QTest::keyClick(w.box, '9');
+    EXPECT_EQ(w.box->date(), QDate(2026, 12, 19));
+    QTest::keyClick(w.box, Qt::Key_Backspace);
+    QTest::keyClick(w.box, Qt::Key_Backspace);
+    EXPECT_EQ(w.text()->text(), u"2026-12-"_s);
+    EXPECT_EQ(w.box->date(), Before);
+    EXPECT_TRUE(w.box->checkTyped().wasRefused());
+    QTest::keyClick(w.box, '7');
+    EXPECT_TRUE(w.box->checkTyped().ok());
+    EXPECT_TRUE(w.box->take());
+    EXPECT_EQ(w.box->date(), QDate(2026, 12, 7));
+    EXPECT_EQ(w.text()->text(), u"2026-12-07"_s);
+    EXPECT_TRUE(Testing::messages().texts().isEmpty());
+}
+
+// A window that opens with the focus in the box takes a date typed at once whole.
+TEST(DateBox, AWindowOpenedOnTheBoxTakesTheDateTypedAtOnce)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new DateBox(Before, &window);
+    box->setDisplayFormat(u"yyyy-MM-dd"_s);
+    layout->addWidget(box);
+    layout->addWidget(new QPushButton(u"确定(&Q)"_s, &window));
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, u"2026-12-05"_s);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->date(), QDate(2026, 12, 5));
+}
+
+// Escape gives up what was typed: the box shows its date again, and the window is not closed by it.
+TEST(DateBox, EscapeGivesUpTheTypedText)
+{
+    DateBoxWindow w;
+    Testing::typeIntoDateBox(w.box, DateEntry::Click, u"2026-02-30"_s);
+    QTest::keyClick(w.box, Qt::Key_Escape);
+    EXPECT_EQ(w.text()->text(), u"2024-01-15"_s);
+    EXPECT_EQ(w.box->date(), Before);
+    QTest::keyClick(w.box, Qt::Key_Tab);
+    EXPECT_TRUE(Testing::messages().texts().isEmpty());
+    EXPECT_NE(QApplication::focusWidget(), w.box);
+}
+
+// A month box (yyyy-MM) takes a month typed whole, its first day as the date.
+TEST(DateBox, AMonthBoxTakesAMonthTypedWhole)
+{
+    DateBoxWindow w(u"yyyy-MM"_s);
+    Testing::typeIntoDateBox(w.box, DateEntry::Click, u"2026-3"_s);
+    QTest::keyClick(w.box, Qt::Key_Tab);
+    EXPECT_EQ(w.box->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(w.text()->text(), u"2026-03"_s);
+}
+
+// A box the window made read-only takes no typing.
+TEST(DateBox, AReadOnlyBoxTakesNoTyping)
+{
+    DateBoxWindow w;
+    w.box->setReadOnly(true);
+    Testing::typeIntoDateBox(w.box, DateEntry::Click, u"2026-12-05"_s);
+    QTest::keyClick(w.box, Qt::Key_Tab);
+    EXPECT_EQ(w.box->date(), Before);
+    EXPECT_TRUE(Testing::messages().texts().isEmpty());
+}
+
+} // namespace
