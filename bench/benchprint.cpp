@@ -4,11 +4,16 @@
 // For each page count, the lines that fill that many pages are
 //   - printed to a PDF through the renderer: the columns fitted over every record, the pages laid
 //     out, every page drawn (Renderer::render on a QPdfWriter at 300 dpi, as a print to PDF writes it);
-//   - drawn by a plain loop on the same PDF writer: the very texts the renderer prints (cut short,
-//     smaller or over lines as it sets them) into the same boxes in the same fonts, each line with one
-//     QPainter::drawText in its box and alignment and the rules of a row with one drawLines, and nothing
-//     else timed (what each page holds is worked out by the renderer beforehand): the fastest plain way to
-//     draw them; target: the renderer, which also formats, fits and lays out, within 1.5x;
+//   - drawn by a plain loop on the same PDF writer (plainreportpages.h), which shares no code with the
+//     renderer: it takes the layout and the columns' widths and fonts as the report fits them (worked out
+//     before the clock runs) and works out and draws every page itself with QPainter: the rows of a page,
+//     each cell's text from its value, a text too wide set smaller, over lines, and then cut short, each
+//     line with one drawText, the grid of a row with one drawLines. Before the runs, the texts of three
+//     pages are set beside the renderer's and the share drawn alike is printed;
+//   - drawn alone: the plain loop's texts and grids drawn, each page worked out before it is drawn and
+//     not timed: the fastest plain way to draw the same texts into the same boxes. Target: the renderer,
+//     which also reads, formats, fits and lays out, within 1.5x of it in processor time (the figure other
+//     programs' load on the machine sways least); the ratios on the clock are printed beside it;
 //   - shown in the print preview (frmPrintPreview, drawn offscreen unless the environment names a
 //     platform): the time from opening the window to its first page drawn, and the memory the preview
 //     adds while 60 pages all over the report are shown one after another (target about 50 MiB).
@@ -16,8 +21,8 @@
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
+#include "bench/plainreportpages.h"
 #include "common/print/fontresolver.h"
-#include "common/print/itemcontent.h"
 #include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
 #include "common/print/renderer.h"
@@ -30,7 +35,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,8 +42,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Dovrak;
+using namespace Dovrak::Bench;
 using namespace Dovrak::Print;
 
 namespace {
@@ -87,59 +93,49 @@ int recordsOnPages(const Template &layout, int pages)
     return records;
 }
 
-// The plain loop: the texts the renderer prints, each into its box with its flags and font, and the
-// rules and boxes with their pens, drawn on `device` with nothing else done: what every page holds is
-// worked out beforehand by the renderer itself (not timed), a page at a time.
-class PlainReportLoop
+// The plain loop over the report on `device`: the layout's table fitted as the report fits it there
+// (its columns' widths and fonts: data the loop takes, worked out before the clock runs).
+PlainReportPages plainPages(const Report &report, const QPaintDevice &device)
 {
-public:
-    PlainReportLoop(const Template &layout, const RecordSet &records) : m_renderer(layout, records)
-    {
-        m_renderer.setPdfFonts(true);
-        m_renderer.prepare({});
-    }
+    const Template &layout = report.layout();
+    const FittedTable fitted = fitTable(layout, report.records(), resolveFont(layout.table.titleFont, true),
+                                        resolveFont(layout.table.contentFont, true), device);
+    QList<double> widths;
+    for (const Column &column : fitted.table.columns)
+        widths.append(column.width);
+    return PlainReportPages(layout, report.records(), widths, fitted.titleFont, fitted.contentFont, fitted.contentFont.family(),
+                            QDate::currentDate());
+}
 
-    // The milliseconds the drawing took (the pages worked out before each is drawn are not counted),
-    // or -1 when the device could not be used.
-    double run(QPagedPaintDevice &device)
-    {
-        m_renderer.fitDevice(device);
-        const double unitsPerMm = device.logicalDpiX() / 25.4;
-        QPainter painter;
-        if (!painter.begin(&device))
-            return -1;
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        QElapsedTimer clock;
-        qint64 nanoseconds = 0;
-        for (int page = 0; page < m_renderer.pageCount(); ++page) {
-            const QList<PaintedPart> parts = m_renderer.pagePainting(device, page, unitsPerMm);
-            clock.start();
-            if (page > 0 && !device.newPage())
-                return -1;
-            for (const PaintedPart &part : parts) {
-                painter.setPen(Qt::black);
-                for (const PaintedLine &line : part.lines) {
-                    if (painter.font() != line.font)
-                        painter.setFont(line.font);
-                    painter.drawText(line.box, line.flags, line.text);
-                }
-                if (!part.rules.isEmpty() || !part.boxes.isEmpty()) {
-                    painter.setPen(part.rulePen);
-                    painter.drawLines(part.rules);
-                    painter.drawRects(part.boxes);
-                }
-            }
-            nanoseconds += clock.nsecsElapsed();
-        }
-        clock.start();
-        const bool ended = painter.end();
-        nanoseconds += clock.nsecsElapsed();
-        return ended ? nanoseconds / 1e6 : -1;
-    }
-
-private:
-    Renderer m_renderer;
+// The texts of a page as the renderer and as the plain loop draw them: those alike (the same text in
+// the same size of type) and the renderer's in all.
+struct PageAlike
+{
+    qint64 alike = 0;
+    qint64 rendered = 0;
 };
+
+PageAlike compareTexts(const Renderer &renderer, const PlainReportPages &plain, const QPaintDevice &device, int page)
+{
+    const auto key = [](const QString &text, const QFont &font) -> QString {
+        return text + u'\x1f' + QString::number(qRound(font.pointSizeF() * 20));
+    };
+    QHash<QString, int> drawnPlainly;
+    for (const PlainLine &line : plain.workedOutPage(device, page).lines)
+        ++drawnPlainly[key(line.text, line.font)];
+    PageAlike alike;
+    for (const PaintedPart &part : renderer.pagePainting(device, page, device.logicalDpiX() / 25.4)) {
+        for (const PaintedLine &line : part.lines) {
+            ++alike.rendered;
+            int &left = drawnPlainly[key(line.text, line.font)];
+            if (left > 0) {
+                --left;
+                ++alike.alike;
+            }
+        }
+    }
+    return alike;
+}
 
 std::unique_ptr<QPdfWriter> pdfWriter(const QString &path)
 {
@@ -223,29 +219,81 @@ bool measure(const QSqlDatabase &db, int pages, int runs, const QString &folder)
 
     const QString renderedPath = QDir(folder).filePath(QStringLiteral("rendered.pdf"));
     const QString plainPath = QDir(folder).filePath(QStringLiteral("plain.pdf"));
-    PlainReportLoop plain(report.layout(), report.records());
+    const PlainReportPages plain = plainPages(report, *pdfWriter(plainPath));
+    {
+        // The plain loop draws what the renderer draws: its pages, and the texts of the first, a middle
+        // and the last page.
+        Renderer renderer(report.layout(), report.records());
+        renderer.setPdfFonts(true);
+        const std::unique_ptr<QPdfWriter> device = pdfWriter(plainPath);
+        if (plain.pageCount() != renderer.pageCount()) {
+            std::fprintf(stderr, "the plain loop draws %d pages, the renderer %d\n", plain.pageCount(), renderer.pageCount());
+            return false;
+        }
+        PageAlike alike;
+        for (int page : {0, pageCount / 2, pageCount - 1}) {
+            const PageAlike onPage = compareTexts(renderer, plain, *device, page);
+            alike.alike += onPage.alike;
+            alike.rendered += onPage.rendered;
+        }
+        std::printf("texts drawn alike by both on pages 1, %d and %d: %lld of the renderer's %lld (%.1f%%)\n", pageCount / 2 + 1,
+                    pageCount, alike.alike, alike.rendered, alike.rendered > 0 ? 100.0 * alike.alike / alike.rendered : 0.0);
+    }
+    // The renderer beside drawing alone, in turn, each timed on the clock and in processor time (the
+    // warm-up's dropped); then the plain loop.
     Bench::RunsBeside times;
     Bench::StepPeak renderedPeak;
+    QList<double> renderedProcessor;
+    QList<double> drawingAloneProcessor;
     const bool ran = Bench::timeBeside(
-        runs, [&](int) { return renderedPeak.timed([&] { return renderedPdf(report, renderedPath); }); },
+        runs,
+        [&](int) {
+            const double start = Bench::processorMs();
+            const double milliseconds = renderedPeak.timed([&] { return renderedPdf(report, renderedPath); });
+            renderedProcessor.append(Bench::processorMs() - start);
+            return milliseconds;
+        },
         [&] {
-            const std::unique_ptr<QPdfWriter> writer = pdfWriter(plainPath);
-            return plain.run(*writer);
+            const std::optional<PlainReportPages::Drawing> drawing = plain.drawWorkedOut(*pdfWriter(plainPath));
+            drawingAloneProcessor.append(drawing ? drawing->processorMs : -1);
+            return drawing ? drawing->wallMs : -1;
         },
         &times);
     if (!ran)
         return false;
-    const double rendered = Bench::median(times.measured);
-    const double drawn = Bench::median(times.reference);
-    Bench::printRuns(QStringLiteral("printed to PDF by the renderer"), times.measured, 40);
-    Bench::printRuns(QStringLiteral("drawn to PDF by the plain loop"), times.reference, 40);
+    renderedProcessor.removeFirst();
+    drawingAloneProcessor.removeFirst();
+    Bench::StepPeak plainPeak;
+    QList<double> plainLoop;
+    QList<double> plainProcessor;
+    for (int run = 0; run < runs; ++run) {
+        const double start = Bench::processorMs();
+        plainLoop.append(plainPeak.timed([&] { return plain.draw(*pdfWriter(plainPath)); }));
+        plainProcessor.append(Bench::processorMs() - start);
+        if (plainLoop.back() < 0)
+            return false;
+    }
+    Bench::printRuns(QStringLiteral("printed to PDF by the renderer"), times.measured, 46);
+    Bench::printRuns(QStringLiteral("drawn alone, pages worked out first"), times.reference, 46);
+    Bench::printRuns(QStringLiteral("drawn to PDF by the plain loop"), plainLoop, 46);
+    Bench::printRuns(QStringLiteral("the renderer, processor time"), renderedProcessor, 46);
+    Bench::printRuns(QStringLiteral("the plain loop, processor time"), plainProcessor, 46);
+    Bench::printRuns(QStringLiteral("drawn alone, processor time"), drawingAloneProcessor, 46);
     Bench::printReference(QStringLiteral("printing to PDF"),
-                          QStringLiteral("a plain loop drawing the same texts into the same boxes, in the same fonts, with "
-                                         "QPainter::drawText and the rules of a row with one drawLines, what each page holds "
-                                         "worked out beforehand (not timed)"));
-    Bench::printRatio(QStringLiteral("printed by the renderer"), rendered, drawn, 1.5);
-    std::printf("peak memory while the renderer printed: %.0f MiB (its PDF %.1f MiB, the plain loop's %.1f MiB)\n",
-                renderedPeak.peakMiB(), QFileInfo(renderedPath).size() / 1048576.0, QFileInfo(plainPath).size() / 1048576.0);
+                          QStringLiteral("the plain loop's texts and grids drawn alone with QPainter (one drawText per line, "
+                                         "one drawLines per row), each page worked out before it is drawn and not timed: "
+                                         "the fastest plain way to draw the same texts into the same boxes"));
+    Bench::printRatio(QStringLiteral("printed by the renderer, processor time"), Bench::median(renderedProcessor),
+                      Bench::median(drawingAloneProcessor), 1.5);
+    std::printf("on the clock: the renderer %.2f times drawing alone; beside the plain loop, which also works out its pages "
+                "(each text measured, set smaller, over lines or cut short), %.2f on the clock and %.2f in processor time\n",
+                Bench::median(times.measured) / Bench::median(times.reference),
+                Bench::median(times.measured) / Bench::median(plainLoop),
+                Bench::median(renderedProcessor) / Bench::median(plainProcessor));
+    std::printf("peak memory while the renderer printed: %.0f MiB, while the plain loop drew: %.0f MiB (the PDFs %.1f MiB and "
+                "%.1f MiB)\n",
+                renderedPeak.peakMiB(), plainPeak.peakMiB(), QFileInfo(renderedPath).size() / 1048576.0,
+                QFileInfo(plainPath).size() / 1048576.0);
 
     QList<double> preparations;
     for (int run = 0; run < runs; ++run) {
@@ -259,7 +307,7 @@ bool measure(const QSqlDatabase &db, int pages, int runs, const QString &folder)
                 "%.0f MiB (target about 50)\n",
                 shown.firstPageMs, shown.pagesDrawn, shown.addedMiB);
     Bench::printPeakMemory(QStringLiteral("%1 pages").arg(pageCount));
-    return rendered > 0 && drawn > 0 && shown.firstPageMs >= 0;
+    return shown.firstPageMs >= 0;
 }
 
 } // namespace

@@ -154,12 +154,13 @@ PaintedPart tableRowPainting(const QPaintDevice *device, const Table &table, QPo
         const QString text = texts.value(c);
         appendFittedLines(row.lines, device, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle,
                           isFigureText(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale, setter);
+        // Each cell's left rule; the right one is the next cell's left, or the row's last rule.
         if (table.gridLines)
-            row.rules.append({QLineF(x, top, x, bottom), QLineF(x + width, top, x + width, bottom)});
+            row.rules.append(QLineF(x, top, x, bottom));
         x += width;
     }
     if (table.gridLines && x > topLeft.x()) {
-        row.rules.append({QLineF(topLeft.x(), top, x, top), QLineF(topLeft.x(), bottom, x, bottom)});
+        row.rules.append({QLineF(x, top, x, bottom), QLineF(topLeft.x(), top, x, top), QLineF(topLeft.x(), bottom, x, bottom)});
         row.rulePen = linePen(table.lineWidth, scale);
     }
     return row;

@@ -1,14 +1,20 @@
 // The detail table as it prints: its columns fitted to the paper, painted on a recording device so
 // that each text is checked against the cell it is drawn in.
 
+#include "common/print/itempainter.h"
 #include "common/print/recordfeed.h"
 #include "common/print/renderer.h"
 #include "common/print/tests/paintrecorder.h"
 
 #include <QDate>
+#include <QImage>
+#include <QLineF>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
 
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
@@ -187,6 +193,36 @@ TEST(WidestColumnTexts, ALargeReportReadInPiecesFindsTheWidestOfEveryPiece)
 
     int calls = 0;
     EXPECT_FALSE(widestColumnTexts(table, records, [&](qint64, qint64) { return ++calls < 3; }).has_value());
+}
+
+TEST(TableRow, DrawsEachRuleOfItsGridOnce)
+{
+    // Three shown columns of 10, 20 and 30 mm with a hidden one between them, at one unit a millimetre.
+    Table table;
+    for (const auto &[field, width, visible] : {std::tuple{u"f1"_s, 10.0, true}, std::tuple{u"f2"_s, 20.0, true},
+                                                std::tuple{u"f3"_s, 15.0, false}, std::tuple{u"f4"_s, 30.0, true}}) {
+        Column column;
+        column.field = field;
+        column.width = width;
+        column.visible = visible;
+        table.columns.append(column);
+    }
+    const QImage device = resolutionDevice(Dpi);
+    const PaintedPart row = tableRowPainting(&device, table, QPointF(5, 100), 6, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, QFont(), false,
+                                             {});
+
+    QList<QLineF> expected{QLineF(5, 100, 5, 106),   QLineF(15, 100, 15, 106), QLineF(35, 100, 35, 106),
+                           QLineF(65, 100, 65, 106), QLineF(5, 100, 65, 100),  QLineF(5, 106, 65, 106)};
+    const auto order = [](const QLineF &a, const QLineF &b) {
+        return std::tuple(a.x1(), a.y1(), a.x2(), a.y2()) < std::tuple(b.x1(), b.y1(), b.x2(), b.y2());
+    };
+    QList<QLineF> rules = row.rules;
+    std::sort(rules.begin(), rules.end(), order);
+    std::sort(expected.begin(), expected.end(), order);
+    EXPECT_EQ(rules, expected);
+
+    table.gridLines = false;
+    EXPECT_TRUE(tableRowPainting(&device, table, QPointF(5, 100), 6, {u"a"_s}, QFont(), false, {}).rules.isEmpty());
 }
 
 } // namespace
