@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace Dovrak::Bench {
@@ -20,6 +21,15 @@ inline double timed(const std::function<bool()> &work)
     if (!work())
         return -1;
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The processor time of all the process's threads so far, in milliseconds: beside the clock, a figure
+// that other programs' load on the machine sways less.
+inline double processorMs()
+{
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
 }
 
 // The middle of `values` once sorted (of an even count the upper of the two), 0 for none.

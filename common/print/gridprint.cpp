@@ -1,12 +1,15 @@
 #include "common/print/gridprint.h"
 
 #include "common/db/numbers.h"
+#include "common/platform/widesttexts.h"
 #include "common/print/printcolumns.h"
 #include "common/ui/twips.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
@@ -21,6 +24,10 @@ constexpr double TwipsPerInch = 1440.0;
 // The page footer stands this far above the bottom edge of the paper.
 constexpr int FooterFromBottomTwips = 600;
 const QString PrintFontFamily = QStringLiteral("WenQuanYi Micro Hei");
+// The rows read between two reports of progress while the widest numbers are found.
+constexpr qint64 RowsPerProgress = 4096;
+// A column keeps the cut-short texts of this many different texts at most.
+constexpr qsizetype MaxKnownTextsPerColumn = 4096;
 
 constexpr double PrintPointSize = 9;
 
@@ -59,8 +66,16 @@ int titleLines(const QString &title, const QFont &font, QPaintDevice *device, do
 
 } // namespace
 
+// The widest numbers of the number columns: per column the texts that may be the widest, in the
+// plain type (tag 0) and the bold type of subtotal and total rows (tag 1).
+struct GridPrinter::Widest
+{
+    QList<WidestTexts> numbers;
+};
+
 struct GridPrinter::Layout
 {
+    int dpi = 0;
     double dotsPerTwip = 1;
     QRectF paper;
     QRectF body;
@@ -71,6 +86,9 @@ struct GridPrinter::Layout
     QList<double> columnWidths;
     int rowsPerPage = 1;
     int pages = 1;
+    // Per column, the texts of its cells as they show cut short to its width, in the plain and the
+    // bold type: a text that comes again in the column is measured once.
+    QList<QHash<QString, QString>> shown[2];
 };
 
 GridPrintData gridPrintData(const QTableView &view)
@@ -123,62 +141,137 @@ GridPrintData gridPrintData(const QTableView &view)
     return data;
 }
 
+GridPrinter::GridPrinter() : m_paper(QPageSize::A4) { }
+
 GridPrinter::GridPrinter(GridPrintData data, QString title, PageSetup setup)
-    : m_data(std::move(data)), m_title(std::move(title)), m_setup(setup)
+    : m_data(std::move(data)), m_title(std::move(title)), m_setup(setup), m_paper(QPageSize::A4)
 { }
+
+GridPrinter::~GridPrinter() = default;
+
+GridPrinter::GridPrinter(const GridPrinter &other)
+    : PagedDocument(), m_data(other.m_data), m_title(other.m_title), m_setup(other.m_setup), m_paper(other.m_paper),
+      m_widest(other.m_widest ? std::make_unique<Widest>(*other.m_widest) : nullptr)
+{ }
+
+GridPrinter &GridPrinter::operator=(const GridPrinter &other)
+{
+    if (this != &other) {
+        m_data = other.m_data;
+        m_title = other.m_title;
+        m_setup = other.m_setup;
+        m_paper = other.m_paper;
+        m_widest = other.m_widest ? std::make_unique<Widest>(*other.m_widest) : nullptr;
+        m_layout.reset();
+    }
+    return *this;
+}
 
 QString GridPrinter::pageFooter(int page, int pages)
 {
     return QStringLiteral("第 %1 页  共 %2 页").arg(page).arg(pages);
 }
 
-void GridPrinter::preparePrinter(QPrinter &printer, const PageSetup &setup)
+void GridPrinter::setPageSetup(const PageSetup &setup)
 {
-    printer.setPageOrientation(setup.orientation);
-    printer.setFullPage(true);
+    m_setup = setup;
+    m_layout.reset();
 }
 
-// The widest text of each number column in `font` (0 for text columns); merged cells do not count.
-static QList<double> widestNumbers(const GridPrintData &data, QPaintDevice *device, double fontScale)
+void GridPrinter::setPaper(const QPageSize &paper)
+{
+    m_paper = paper;
+    m_layout.reset();
+}
+
+bool GridPrinter::prepare(const Print::StepProgress &progress)
+{
+    if (m_widest)
+        return true;
+    auto widest = std::make_unique<Widest>();
+    widest->numbers.resize(m_data.columns.size());
+    const qint64 count = m_data.rows.size();
+    for (qint64 r = 0; r < count; ++r) {
+        if (progress && r % RowsPerProgress == 0 && !progress(r, count))
+            return false;
+        const GridPrintRow &row = m_data.rows.at(r);
+        for (int column = 0; column < m_data.columns.size(); ++column) {
+            if (m_data.columns.at(column).number && row.spans.value(column, 1) == 1)
+                widest->numbers[column].offer(row.texts.value(column), row.bold ? 1 : 0);
+        }
+    }
+    if (progress)
+        progress(count, count);
+    m_widest = std::move(widest);
+    return true;
+}
+
+bool GridPrinter::isPrepared() const
+{
+    return m_widest != nullptr;
+}
+
+QPageLayout GridPrinter::pageLayout() const
+{
+    return QPageLayout(m_paper, m_setup.orientation, QMarginsF(0, 0, 0, 0));
+}
+
+void GridPrinter::setOrientation(QPageLayout::Orientation orientation)
+{
+    m_setup.orientation = orientation;
+    m_layout.reset();
+}
+
+void GridPrinter::fitDevice(QPagedPaintDevice &device)
+{
+    device.setPageOrientation(m_setup.orientation);
+    setPaper(device.pageLayout().pageSize());
+}
+
+// The widest text of each number column in the grid's plain and bold type at `fontScale` on a device
+// of `device`'s resolution (0 for text columns); merged cells do not count.
+static QList<double> widestNumbers(const GridPrinter::Widest &widest, QPaintDevice *device, double fontScale)
 {
     const QFontMetricsF plain(printFont(false, fontScale), device);
     const QFontMetricsF bold(printFont(true, fontScale), device);
-    QList<double> widest(data.columns.size(), 0.0);
-    for (const GridPrintRow &row : data.rows) {
-        const QFontMetricsF &metrics = row.bold ? bold : plain;
-        for (int column = 0; column < data.columns.size(); ++column) {
-            if (data.columns.at(column).number && row.spans.value(column, 1) == 1)
-                widest[column] = qMax(widest.at(column), metrics.horizontalAdvance(row.texts.value(column)));
-        }
+    QList<double> widths;
+    for (const WidestTexts &texts : widest.numbers) {
+        double width = 0;
+        for (const WidestTexts::Candidate &candidate : texts.candidates())
+            width = qMax(width, (candidate.tag == 1 ? bold : plain).horizontalAdvance(candidate.text));
+        widths.append(width);
     }
-    return widest;
+    return widths;
 }
 
-static GridPrinter::Layout makeLayout(QPrinter &printer, const GridPrintData &data, const PageSetup &setup)
+static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const GridPrintData &data, const PageSetup &setup,
+                                      const GridPrinter::Widest &widest)
 {
+    QImage device = Print::resolutionDevice(dpi);
     GridPrinter::Layout layout;
-    layout.dotsPerTwip = printer.resolution() / TwipsPerInch;
-    layout.paper = printer.pageLayout().fullRectPixels(printer.resolution());
+    layout.dpi = dpi;
+    layout.dotsPerTwip = dpi / TwipsPerInch;
+    layout.paper = page.fullRectPixels(dpi);
     const double t = layout.dotsPerTwip;
     layout.body = layout.paper.adjusted(setup.leftTwips * t, setup.topTwips * t, -setup.rightTwips * t, -setup.bottomTwips * t);
-    const double padding = QFontMetricsF(printFont(false), &printer).averageCharWidth() * 0.5;
+    const double padding = QFontMetricsF(printFont(false), &device).averageCharWidth() * 0.5;
 
     // Every column starts at its width on the screen; a number column is widened to its widest number,
     // a text column may give way down to "x…", and numbers too wide for the page set the grid smaller.
-    const QList<double> widest = widestNumbers(data, &printer, 1);
-    const double leastText = QFontMetricsF(printFont(false), &printer).averageCharWidth() * 2 + 2 * padding;
+    const QList<double> widestWidths = widestNumbers(widest, &device, 1);
+    const double leastText = QFontMetricsF(printFont(false), &device).averageCharWidth() * 2 + 2 * padding;
     QList<Print::PrintColumnNeed> needs;
     for (int column = 0; column < data.columns.size(); ++column) {
         const double screen = pixelsToTwips(data.columns.at(column).widthPixels) * t;
         const bool number = data.columns.at(column).number;
-        const double whole = number ? widest.at(column) + 2 * padding + 1 : screen;
+        const double whole = number ? widestWidths.at(column) + 2 * padding + 1 : screen;
         needs.append({screen, whole, number ? whole : qMin(screen, leastText), number});
     }
     const Print::FittedColumns fitted = Print::fitColumns(needs, layout.body.width(), Print::FitRoom::KeepDesign);
     layout.columnWidths = fitted.widths;
     layout.fontScale = fitted.scale;
 
-    const QFontMetricsF metrics(printFont(false, layout.fontScale), &printer);
+    const QFontMetricsF metrics(printFont(false, layout.fontScale), &device);
     layout.rowHeight = metrics.height() * 1.6;
     layout.textPadding = padding * layout.fontScale;
     // A title that does not fit its column wraps; the header row grows to its tallest title.
@@ -186,41 +279,56 @@ static GridPrinter::Layout makeLayout(QPrinter &printer, const GridPrintData &da
     int lines = 1;
     for (int column = 0; column < data.columns.size(); ++column) {
         lines = qMax(lines,
-                     titleLines(data.columns.at(column).title, titleFont, &printer,
+                     titleLines(data.columns.at(column).title, titleFont, &device,
                                 layout.columnWidths.at(column) - 2 * layout.textPadding));
     }
-    layout.headerHeight = layout.rowHeight + (lines - 1) * QFontMetricsF(titleFont, &printer).lineSpacing();
+    layout.headerHeight = layout.rowHeight + (lines - 1) * QFontMetricsF(titleFont, &device).lineSpacing();
 
     layout.rowsPerPage = qMax(1, int((layout.body.height() - layout.headerHeight) / layout.rowHeight));
     layout.pages = qMax(1, int((data.rows.size() + layout.rowsPerPage - 1) / layout.rowsPerPage));
+    for (QList<QHash<QString, QString>> &shown : layout.shown)
+        shown.resize(data.columns.size());
     return layout;
+}
+
+GridPrinter::Layout &GridPrinter::layoutFor(int dpi)
+{
+    if (!m_layout || m_layout->dpi != dpi) {
+        prepare({});
+        m_layout = std::make_unique<Layout>(makeLayout(pageLayout(), dpi, m_data, m_setup, *m_widest));
+    }
+    return *m_layout;
+}
+
+int GridPrinter::pageCount(int dpi)
+{
+    return layoutFor(dpi).pages;
 }
 
 int GridPrinter::pageCount(QPrinter &printer) const
 {
-    preparePrinter(printer, m_setup);
-    return makeLayout(printer, m_data, m_setup).pages;
+    GridPrinter laidOut(*this);
+    printer.setFullPage(true);
+    laidOut.fitDevice(printer);
+    return laidOut.pageCount(printer.resolution());
 }
 
 bool GridPrinter::print(QPrinter &printer) const
 {
-    preparePrinter(printer, m_setup);
-    const Layout layout = makeLayout(printer, m_data, m_setup);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const int first = printer.fromPage() > 0 ? qMin(printer.fromPage(), layout.pages) : 1;
-    const int last = printer.toPage() > 0 ? qMin(printer.toPage(), layout.pages) : layout.pages;
-    for (int page = first; page <= last; ++page) {
-        if (page > first)
-            printer.newPage();
-        paintPage(painter, layout, page);
-    }
-    return painter.end();
+    GridPrinter printed(*this);
+    printer.setFullPage(true);
+    Print::PageWriter writer(printed, printer, printer.fromPage(), printer.toPage());
+    Status status = writer.begin();
+    while (status && !writer.atEnd())
+        status = writer.writePage();
+    const Status ended = writer.end();
+    return status && ended;
 }
 
-void GridPrinter::paintPage(QPainter &painter, const Layout &layout, int page) const
+void GridPrinter::paintPage(QPainter &painter, int index)
 {
+    Layout &layout = layoutFor(painter.device()->logicalDpiX());
+    const int page = index + 1;
     const double lineHeight = layout.rowHeight;
     painter.setPen(QPen(Qt::black, qMax(1.0, layout.dotsPerTwip * 10)));
 
@@ -230,9 +338,12 @@ void GridPrinter::paintPage(QPainter &painter, const Layout &layout, int page) c
     painter.drawText(QRectF(layout.body.left(), layout.body.top() - 2 * titleHeight, layout.body.width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, m_title);
 
+    const QFont rowFonts[2] = {printFont(false, layout.fontScale), printFont(true, layout.fontScale)};
+    const QFontMetricsF rowMetrics[2] = {QFontMetricsF(rowFonts[0], painter.device()),
+                                         QFontMetricsF(rowFonts[1], painter.device())};
     const auto drawRow = [&](double top, double height, const GridPrintRow &row, bool isHeader) {
-        painter.setFont(printFont(row.bold || isHeader, layout.fontScale));
-        const QFontMetricsF metrics(painter.font(), painter.device());
+        const int type = row.bold || isHeader ? 1 : 0;
+        painter.setFont(rowFonts[type]);
         double left = layout.body.left();
         for (int column = 0; column < layout.columnWidths.size(); ++column) {
             const int span = row.spans.value(column, 1);
@@ -254,10 +365,23 @@ void GridPrinter::paintPage(QPainter &painter, const Layout &layout, int page) c
                 continue;
             }
             // A number column is as wide as its widest number: its texts are never cut short.
-            const QString &shown = row.texts.value(column);
-            const bool whole = span == 1 && m_data.columns.at(column).number;
-            const QString text = whole ? shown : metrics.elidedText(shown, Qt::ElideRight, textRect.width());
-            painter.drawText(textRect, int(m_data.columns.at(column).alignment | Qt::TextSingleLine), text);
+            const QString &text = row.texts.value(column);
+            QString shown = text;
+            if (span != 1) {
+                shown = rowMetrics[type].elidedText(text, Qt::ElideRight, textRect.width());
+            } else if (!m_data.columns.at(column).number) {
+                QHash<QString, QString> &known = layout.shown[type][column];
+                const auto found = known.constFind(text);
+                if (found != known.constEnd()) {
+                    shown = *found;
+                } else {
+                    shown = rowMetrics[type].elidedText(text, Qt::ElideRight, textRect.width());
+                    if (known.size() >= MaxKnownTextsPerColumn)
+                        known.clear();
+                    known.insert(text, shown);
+                }
+            }
+            painter.drawText(textRect, int(m_data.columns.at(column).alignment | Qt::TextSingleLine), shown);
         }
     };
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/print/pageddocument.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QStringList>
+
+#include <memory>
 
 class QPrinter;
 class QTableView;
-class QPainter;
 
 namespace Dovrak {
 
@@ -64,18 +67,35 @@ GridPrintData gridPrintData(const QTableView &view);
 // whole grid set smaller (printcolumns.h). A column title that does not fit its column wraps onto
 // further lines of a taller header row.
 //
+// The pages are laid out on the paper of the printer they print on (A4 in the preview until another
+// paper is set); prepare() reads the rows once for the widest numbers (Print::PagedDocument).
+//
 //   GridPrinter printer(gridPrintData(*m_vsf1), gItemClassName, PageSetup{});
 //   preview->setDocument(printer);           // GridPrintPreview, or:
 //   Status written = printer.printToPdf(fileName);
-class GridPrinter
+class GridPrinter : public Print::PagedDocument
 {
 public:
-    GridPrinter() = default;
+    GridPrinter();
     GridPrinter(GridPrintData data, QString title, PageSetup setup = {});
+    ~GridPrinter() override;
+    GridPrinter(const GridPrinter &other);
+    GridPrinter &operator=(const GridPrinter &other);
 
     const QString &title() const { return m_title; }
     const PageSetup &pageSetup() const { return m_setup; }
-    void setPageSetup(const PageSetup &setup) { m_setup = setup; }
+    // A new set-up lays the pages out again; the rows are not read again.
+    void setPageSetup(const PageSetup &setup);
+    void setPaper(const QPageSize &paper);
+
+    bool prepare(const Print::StepProgress &progress) override;
+    bool isPrepared() const override;
+    QPageLayout pageLayout() const override;
+    void setOrientation(QPageLayout::Orientation orientation) override;
+    // Keeps the device's paper, gives it the set-up's orientation and lays the pages out on it.
+    void fitDevice(QPagedPaintDevice &device) override;
+    int pageCount(int dpi) override;
+    void paintPage(QPainter &painter, int index) override;
 
     // The number of pages on this printer's paper.
     int pageCount(QPrinter &printer) const;
@@ -86,18 +106,21 @@ public:
     Status printToPdf(const QString &path) const;
 
     static QString pageFooter(int page, int pages);
-    // Puts the page set-up's orientation on a printer and makes it paint on the whole sheet (the
-    // margins are the printer's business no more: the grid printer keeps them itself).
-    static void preparePrinter(QPrinter &printer, const PageSetup &setup);
 
     struct Layout;
+    struct Widest;
 
 private:
-    void paintPage(QPainter &painter, const Layout &layout, int page) const;
+    Layout &layoutFor(int dpi);
 
     GridPrintData m_data;
     QString m_title;
     PageSetup m_setup;
+    QPageSize m_paper;
+    // The widest numbers of the number columns, once the rows are read.
+    std::unique_ptr<Widest> m_widest;
+    // The pages as laid out for the last resolution asked for.
+    std::unique_ptr<Layout> m_layout;
 };
 
 } // namespace Dovrak

@@ -1,10 +1,13 @@
 #include "common/print/gridprintpreview.h"
 
+#include "common/platform/messages.h"
+#include "common/print/pageview.h"
+#include "common/print/printrun.h"
+
 #include <QAction>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -24,11 +27,10 @@ QAction *namedAction(QWidget *owner, const QString &name, const QString &caption
 
 } // namespace
 
-GridPrintPreview::GridPrintPreview(QWidget *parent) : QDialog(parent), m_printer(new QPrinter(QPrinter::HighResolution))
+GridPrintPreview::GridPrintPreview(QWidget *parent) : QDialog(parent)
 {
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview = new Print::PageView(this);
     m_preview->setObjectName(QStringLiteral("vp1"));
 
     QAction *print = namedAction(this, QStringLiteral("MenuPrint"), QStringLiteral("打印"));
@@ -65,24 +67,38 @@ GridPrintPreview::GridPrintPreview(QWidget *parent) : QDialog(parent), m_printer
     connect(close, &QAction::triggered, this, &QDialog::accept);
     connect(exitButton, &QAction::triggered, this, &QDialog::accept);
     connect(m_pageSetupAction, &QAction::triggered, this, &GridPrintPreview::editPageSetup);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) { m_document.print(*printer); });
+    // 取消 while the rows are read closes the window.
+    connect(m_preview, &Print::PageView::preparationCancelled, this, &QDialog::reject);
 }
 
-GridPrintPreview::~GridPrintPreview() = default;
+GridPrintPreview::~GridPrintPreview()
+{
+    // The preview's reading of the rows ends before the document goes.
+    m_preview->setDocument(nullptr);
+}
 
 void GridPrintPreview::setDocument(const GridPrinter &document)
 {
+    m_preview->setDocument(nullptr);
     m_document = document;
-    setWindowTitle(document.title());
-    GridPrinter::preparePrinter(*m_printer, document.pageSetup());
-    m_preview->updatePreview();
+    setWindowTitle(m_document.title());
     m_preview->setZoomFactor(1.0);
-    m_preview->setCurrentPage(1);
+    m_preview->setDocument(&m_document);
 }
 
 int GridPrintPreview::pageCount() const
 {
-    return m_preview->pageCount();
+    return m_preview->isReady() ? m_preview->pageCount() : 0;
+}
+
+bool GridPrintPreview::preparedForPrint()
+{
+    if (m_preview->isReady())
+        return true;
+    m_preview->setDocument(nullptr);
+    const bool prepared = Print::prepareWithProgress(m_document, this);
+    m_preview->setDocument(&m_document);
+    return prepared;
 }
 
 void GridPrintPreview::setPageSetupVisible(bool visible)
@@ -92,16 +108,22 @@ void GridPrintPreview::setPageSetupVisible(bool visible)
 
 bool GridPrintPreview::printWithDialog()
 {
-    if (pageCount() < 1)
+    if (!preparedForPrint() || pageCount() < 1)
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    GridPrinter::preparePrinter(printer, m_document.pageSetup());
+    printer.setPageOrientation(m_document.pageSetup().orientation);
+    printer.setFullPage(true);
     printer.setFromTo(1, pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return m_document.print(printer);
+    // Laid out on the paper chosen, apart from the pages in view.
+    GridPrinter printed(m_document);
+    const Status status = Print::printDocument(printed, printer, this);
+    if (!status.ok() && !status.wasCancelled())
+        error(status.error());
+    return status.ok();
 }
 
 bool GridPrintPreview::editPageSetup()
@@ -121,8 +143,9 @@ bool GridPrintPreview::editPageSetup()
     setup.rightTwips = qRound(margins.right() / MillimetresPerTwip);
     setup.bottomTwips = qRound(margins.bottom() / MillimetresPerTwip);
     setup.orientation = printer.pageLayout().orientation();
+    m_preview->setDocument(nullptr);
     m_document.setPageSetup(setup);
-    setDocument(m_document);
+    m_preview->setDocument(&m_document);
     Q_EMIT pageSetupChanged(setup);
     return true;
 }

@@ -4,17 +4,19 @@
 
 #include <QDialog>
 
-#include <memory>
-
 class QAction;
-class QPrintPreviewWidget;
-class QPrinter;
 
 namespace Dovrak {
 
-// The print preview of a grid: the pages of a GridPrinter at 100 per cent, a tool bar with 打印 and
+namespace Print {
+class PageView;
+}
+
+// The print preview of a grid: the pages of a GridPrinter at 100 per cent, each drawn as it comes into
+// view after the rows were read off the window's thread (Print::PageView), a tool bar with 打印 and
 // 关闭 and the menu 文件(&F) with 页面设置 (hidden unless switched on), 打印 (Ctrl+P) and 关闭 (Ctrl+X). 打印
-// opens the print dialog, where the user picks the printer and the pages or cancels. 页面设置 opens
+// opens the print dialog, where the user picks the printer (or a PDF file) and the pages or cancels,
+// and prints with its progress and 取消 (printrun.h). 页面设置 opens
 // the page set-up dialog over the document's margins and orientation and, when accepted, lays the
 // document out again and raises pageSetupChanged (the window stores it). A grid print window (frmPrint,
 // frmReportPrint) is this dialog with its own object name and caption:
@@ -33,7 +35,9 @@ public:
     // Shows the document; the caption becomes its title.
     void setDocument(const GridPrinter &document);
     const GridPrinter &document() const { return m_document; }
+    // The pages, once they are laid out (0 before).
     int pageCount() const;
+    Print::PageView *view() const { return m_preview; }
     void setPageSetupVisible(bool visible);
 
     // 打印: the print dialog, then the document on the chosen printer; false when cancelled.
@@ -45,9 +49,12 @@ Q_SIGNALS:
     void pageSetupChanged(const Dovrak::PageSetup &setup);
 
 private:
+    // The document read for the print dialog: the preview's reading is done here, with its progress,
+    // when it is still under way. False when 取消 stopped it.
+    bool preparedForPrint();
+
     GridPrinter m_document;
-    QPrintPreviewWidget *m_preview;
-    std::unique_ptr<QPrinter> m_printer;
+    Print::PageView *m_preview;
     QAction *m_pageSetupAction;
 };
 

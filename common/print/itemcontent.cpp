@@ -20,7 +20,7 @@ QString summaryText(const Item &item, const ItemContext &c)
 {
     if (!c.records)
         return {};
-    const int field = c.records->fieldIndex(item.field);
+    const int field = c.field ? *c.field : c.records->fieldIndex(item.field);
     if (field < 0 && item.function != SummaryFunction::Count)
         return {};
     const bool page = item.scope == SummaryScope::Page;
@@ -46,7 +46,11 @@ QString itemContent(const Item &item, const ItemContext &c)
     case ItemKind::Text:
         return item.text;
     case ItemKind::Field:
-        return c.records ? item.text + fieldText(*c.records, c.record, item.field, item.format) : item.text;
+        if (!c.records)
+            return item.text;
+        if (c.field)
+            return c.record < 0 ? item.text : item.text + formatValue(c.records->value(c.record, *c.field), item.format);
+        return item.text + fieldText(*c.records, c.record, item.field, item.format);
     case ItemKind::Parameter:
         return c.tmpl ? item.text + c.tmpl->parameterValue(item.parameter) : item.text;
     case ItemKind::PageNumber:

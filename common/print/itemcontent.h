@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace Dovrak::Print {
 
 // Where an item is printed: the record its fields read, the records of its page, the page numbers.
@@ -18,6 +20,9 @@ struct ItemContext
     int pageNumber = 1;
     int pageCount = 1;
     QDate today;
+    // The index of the item's field in the records where the caller found it once (-1: none);
+    // otherwise the field is found by its name.
+    std::optional<int> field;
 };
 
 // The text an item prints in that place (empty for lines and boxes).

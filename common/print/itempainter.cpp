@@ -40,24 +40,24 @@ double blockTop(const QRectF &rect, double height, VAlign valign)
     return rect.top();
 }
 
-// Sets the text in the rectangle (less its inner margins) and paints its lines.
-void paintFittedText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align,
-                     VAlign valign, Wrapping wrapping, PaintScale scale)
+// Sets the text in the rectangle (less its inner margins) and adds the lines it paints.
+void appendFittedLines(QList<PaintedLine> &lines, const QPaintDevice *device, const QRectF &rect, const QString &text,
+                       const QFont &font, HAlign align, VAlign valign, Wrapping wrapping, PaintScale scale, TextSetter *setter)
 {
     if (text.isEmpty())
         return;
     const double margin = scale.mm(InnerMarginMm);
     const QRectF inner = rect.adjusted(margin, 0, -margin, 0);
-    const SetText set = setTextInBox(text, font, inner.size(), painter.device(), wrapping);
-    const QFontMetricsF metrics(set.font, painter.device());
-    const double height = metrics.height() + double(set.lines.size() - 1) * metrics.lineSpacing();
+    SetText setHere;
+    if (!setter)
+        setHere = setTextInBox(text, font, inner.size(), device, wrapping);
+    const SetText &set = setter ? setter->set(text, font, inner.size(), device, wrapping) : setHere;
+    const double height = set.lineHeight + double(set.lines.size() - 1) * set.lineSpacing;
     double top = blockTop(inner, height, valign);
-    painter.setFont(set.font);
-    painter.setPen(Qt::black);
+    const int flags = horizontalFlags(align) | Qt::AlignVCenter | Qt::TextSingleLine;
     for (const QString &line : set.lines) {
-        painter.drawText(QRectF(inner.left(), top, inner.width(), metrics.height()),
-                         horizontalFlags(align) | Qt::AlignVCenter | Qt::TextSingleLine, line);
-        top += metrics.lineSpacing();
+        lines.append({QRectF(inner.left(), top, inner.width(), set.lineHeight), flags, line, set.font});
+        top += set.lineSpacing;
     }
 }
 
@@ -69,55 +69,80 @@ QPen linePen(double widthMm, PaintScale scale)
     return pen;
 }
 
-void paintBorders(QPainter &painter, const QRectF &r, const Borders &b, PaintScale scale)
-{
-    if (!b.any())
-        return;
-    painter.setPen(linePen(b.width, scale));
-    if (b.left)
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-    if (b.top)
-        painter.drawLine(r.topLeft(), r.topRight());
-    if (b.right)
-        painter.drawLine(r.topRight(), r.bottomRight());
-    if (b.bottom)
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-}
-
 } // namespace
 
-void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
-               bool wordWrap, PaintScale scale)
+QList<PaintedLine> textPainting(const QPaintDevice *device, const QRectF &rect, const QString &text, const QFont &font,
+                                HAlign align, VAlign valign, bool wordWrap, PaintScale scale, TextSetter *setter)
 {
-    paintFittedText(painter, rect, text, font, align, valign, wordWrap ? Wrapping::First : Wrapping::AfterShrinking, scale);
+    QList<PaintedLine> lines;
+    appendFittedLines(lines, device, rect, text, font, align, valign, wordWrap ? Wrapping::First : Wrapping::AfterShrinking,
+                      scale, setter);
+    return lines;
 }
 
-void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale)
+void paintLines(QPainter &painter, const QList<PaintedLine> &lines)
 {
-    switch (item.kind) {
-    case ItemKind::Line:
-        painter.setPen(linePen(item.lineWidth, scale));
-        painter.drawLine(rect.topLeft(), rect.bottomRight());
-        return;
-    case ItemKind::Box:
-        painter.setPen(linePen(item.lineWidth, scale));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect);
-        return;
-    default:
-        paintText(painter, rect, text, font, item.align, item.valign, item.wordWrap, scale);
-        paintBorders(painter, rect, item.borders, scale);
-        return;
+    for (const PaintedLine &line : lines) {
+        // Cells of a row mostly share one font: changing the painter's font costs a device its font's
+        // look-up again.
+        if (painter.font() != line.font)
+            painter.setFont(line.font);
+        painter.setPen(Qt::black);
+        painter.drawText(line.box, line.flags, line.text);
     }
 }
 
-void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, double height, const QStringList &texts,
-                   const QFont &font, bool titleRow, PaintScale scale)
+void paintText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, HAlign align, VAlign valign,
+               bool wordWrap, PaintScale scale, TextSetter *setter)
 {
+    paintLines(painter, textPainting(painter.device(), rect, text, font, align, valign, wordWrap, scale, setter));
+}
+
+PaintedPart itemPainting(const QPaintDevice *device, const Item &item, const QRectF &rect, const QString &text, const QFont &font,
+                         PaintScale scale, TextSetter *setter)
+{
+    PaintedPart part;
+    switch (item.kind) {
+    case ItemKind::Line:
+        part.rules.append(QLineF(rect.topLeft(), rect.bottomRight()));
+        part.rulePen = linePen(item.lineWidth, scale);
+        break;
+    case ItemKind::Box:
+        part.boxes.append(rect);
+        part.rulePen = linePen(item.lineWidth, scale);
+        break;
+    default: {
+        appendFittedLines(part.lines, device, rect, text, font, item.align, item.valign,
+                          item.wordWrap ? Wrapping::First : Wrapping::AfterShrinking, scale, setter);
+        const Borders &b = item.borders;
+        if (b.left)
+            part.rules.append(QLineF(rect.topLeft(), rect.bottomLeft()));
+        if (b.top)
+            part.rules.append(QLineF(rect.topLeft(), rect.topRight()));
+        if (b.right)
+            part.rules.append(QLineF(rect.topRight(), rect.bottomRight()));
+        if (b.bottom)
+            part.rules.append(QLineF(rect.bottomLeft(), rect.bottomRight()));
+        part.rulePen = linePen(b.width, scale);
+        break;
+    }
+    }
+    return part;
+}
+
+void paintItem(QPainter &painter, const Item &item, const QRectF &rect, const QString &text, const QFont &font, PaintScale scale,
+               TextSetter *setter)
+{
+    paintPart(painter, itemPainting(painter.device(), item, rect, text, font, scale, setter));
+}
+
+PaintedPart tableRowPainting(const QPaintDevice *device, const Table &table, QPointF topLeft, double height,
+                             const QStringList &texts, const QFont &font, bool titleRow, PaintScale scale, TextSetter *setter)
+{
+    PaintedPart row;
     double x = topLeft.x();
     const double top = topLeft.y();
     const double bottom = top + height;
-    QList<QLineF> lines;
     for (qsizetype c = 0; c < table.columns.size(); ++c) {
         const Column &column = table.columns.at(c);
         if (!column.visible || column.width <= 0)
@@ -127,17 +152,37 @@ void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, doubl
         // The renderer fits a column to its figures; a text too long for its cell is set smaller, then
         // over lines, and only then ends in "…". A figure is never split over lines.
         const QString text = texts.value(c);
-        paintFittedText(painter, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle,
-                        isFigureText(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale);
+        appendFittedLines(row.lines, device, cell, text, font, titleRow ? HAlign::Center : column.align, VAlign::Middle,
+                          isFigureText(text) ? Wrapping::Never : Wrapping::AfterShrinking, scale, setter);
+        // Each cell's left rule; the right one is the next cell's left, or the row's last rule.
         if (table.gridLines)
-            lines.append({QLineF(x, top, x, bottom), QLineF(x + width, top, x + width, bottom)});
+            row.rules.append(QLineF(x, top, x, bottom));
         x += width;
     }
     if (table.gridLines && x > topLeft.x()) {
-        lines.append({QLineF(topLeft.x(), top, x, top), QLineF(topLeft.x(), bottom, x, bottom)});
-        painter.setPen(linePen(table.lineWidth, scale));
-        painter.drawLines(lines);
+        row.rules.append({QLineF(x, top, x, bottom), QLineF(topLeft.x(), top, x, top), QLineF(topLeft.x(), bottom, x, bottom)});
+        row.rulePen = linePen(table.lineWidth, scale);
     }
+    return row;
+}
+
+void paintPart(QPainter &painter, const PaintedPart &part)
+{
+    paintLines(painter, part.lines);
+    if (part.rules.isEmpty() && part.boxes.isEmpty())
+        return;
+    painter.setPen(part.rulePen);
+    painter.drawLines(part.rules);
+    if (!part.boxes.isEmpty()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRects(part.boxes);
+    }
+}
+
+void paintTableRow(QPainter &painter, const Table &table, QPointF topLeft, double height, const QStringList &texts,
+                   const QFont &font, bool titleRow, PaintScale scale, TextSetter *setter)
+{
+    paintPart(painter, tableRowPainting(painter.device(), table, topLeft, height, texts, font, titleRow, scale, setter));
 }
 
 } // namespace Dovrak::Print

@@ -1,31 +1,27 @@
 #include "common/print/printpreview.h"
 
+#include "common/print/designer/pagesetupdialog.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/print/renderer.h"
-
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 namespace Dovrak::Print {
 
-Status printOnPrinter(const Template &tmpl, const RecordSet &records, QPrinter &printer)
+void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
+                      std::function<bool(const StepProgress &)> fillRecords)
 {
-    printer.setFullPage(true);
-    Renderer renderer(tmpl, records);
-    renderer.setPdfFonts(printer.outputFormat() == QPrinter::PdfFormat);
-    return renderer.render(printer);
-}
-
-void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayoutOf(tmpl.page));
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("frmPrintPreview"));
-    dialog.setWindowTitle(tmpl.title.isEmpty() ? QStringLiteral("打印预览") : tmpl.title);
-    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter *target) { printOnPrinter(tmpl, records, *target); });
-    dialog.exec();
+    Renderer renderer(tmpl, records, std::move(fillRecords));
+    PrintPreviewWindow window(renderer, parent);
+    window.setWindowTitle(tmpl.title.isEmpty() ? QStringLiteral("打印预览") : tmpl.title);
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    // The paper, orientation and margins of this preview and its prints; the template keeps its own.
+    window.setPageSetup([&renderer](QWidget *owner) {
+        PageSetupDialog dialog(renderer.pageSetup(), owner);
+        if (dialog.exec() != QDialog::Accepted || dialog.pageSetup() == renderer.pageSetup())
+            return false;
+        renderer.setPageSetup(dialog.pageSetup());
+        return true;
+    });
+    window.exec();
 }
 
 } // namespace Dovrak::Print

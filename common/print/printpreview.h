@@ -1,20 +1,21 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/print/pageddocument.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
 
-class QPrinter;
+#include <functional>
+
 class QWidget;
 
 namespace Dovrak::Print {
 
-// The print preview of a template with its records, shown modally; the user can print from it.
-void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent);
-
-// Paints a template's records on a printer that the print dialog or the preview has set up: the whole
-// paper is the page (the template places everything from the paper's edge), and a printer that
-// writes a PDF gets the PDF fonts.
-Status printOnPrinter(const Template &tmpl, const RecordSet &records, QPrinter &printer);
+// The print preview of a template with its records (frmPrintPreview, printpreviewwindow.h), shown
+// modally: the first page shows at once whatever the number of pages; the user can change the
+// orientation and the page set-up for this preview and its prints, and print from it.
+// `fillRecords`, where given, fills the records first, off the window's thread (see Renderer).
+void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
+                      std::function<bool(const StepProgress &)> fillRecords = {});
 
 } // namespace Dovrak::Print

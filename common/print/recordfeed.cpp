@@ -140,24 +140,53 @@ int fetchRecordsFromRows(RecordSet &records, const QStringList &columns, const Q
 
 void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts, const QList<int> &numericTypes)
 {
-    records.append();
+    GridRecordFeed(records, numericTypes).append(visibleCellTexts);
+}
+
+GridRecordFeed::GridRecordFeed(RecordSet &records, QList<int> numericTypes)
+    : m_records(records), m_numericTypes(std::move(numericTypes))
+{ }
+
+const GridRecordFeed::Cell &GridRecordFeed::cell(int column)
+{
+    while (m_cells.size() <= column) {
+        Cell cell;
+        cell.field = m_records.fieldIndex(u'f' + QString::number(m_cells.size() + 1));
+        const int type = cell.field >= 0 ? m_records.fields().at(cell.field).type : 0;
+        if (type == 1)
+            cell.take = Take::Text;
+        else if (type == 8)
+            cell.take = Take::Date;
+        else if (cell.field >= 0 && m_numericTypes.contains(type))
+            cell.take = Take::Figure;
+        m_cells.append(cell);
+    }
+    return m_cells.at(column);
+}
+
+void GridRecordFeed::append(const QStringList &visibleCellTexts)
+{
+    m_records.append();
     for (int k = 0; k < visibleCellTexts.size(); ++k) {
-        const int field = records.fieldIndex(u'f' + QString::number(k + 1));
-        if (field < 0)
-            continue;
+        const Cell &taken = cell(k);
         const QString &text = visibleCellTexts.at(k);
-        const int type = records.fields().at(field).type;
-        if (type == 1) {
-            records.setValue(field, text);
-        } else if (type == 8) {
-            const QDate date = parseCellDate(text);
-            if (date.isValid())
-                records.setValue(field, date);
-        } else if (numericTypes.contains(type) && !text.isEmpty()) {
-            records.setValue(field, text);
+        switch (taken.take) {
+        case Take::Text:
+            m_records.setValue(taken.field, text);
+            break;
+        case Take::Date:
+            if (const QDate date = parseCellDate(text); date.isValid())
+                m_records.setValue(taken.field, date);
+            break;
+        case Take::Figure:
+            if (!text.isEmpty())
+                m_records.setValue(taken.field, text);
+            break;
+        case Take::Nothing:
+            break;
         }
     }
-    records.post();
+    m_records.post();
 }
 
 double scaleDetailColumns(Table &table, const QList<int> &visibleGridWidths)

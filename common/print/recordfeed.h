@@ -32,6 +32,30 @@ QVariant convertForField(int typeCode, const QVariant &value);
 // date. Appends and posts one record.
 void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts, const QList<int> &numericTypes = {3, 5, 6});
 
+// appendGridRecord for the many rows of a grid: the field of each cell's column, and what its type
+// takes, are found once for all the rows.
+class GridRecordFeed
+{
+public:
+    explicit GridRecordFeed(RecordSet &records, QList<int> numericTypes = {3, 5, 6});
+    void append(const QStringList &visibleCellTexts);
+
+private:
+    // What a column's cells become: a text, a date read from the text, a figure's text (an empty one
+    // left unset), or nothing (no field, or a type that takes no text).
+    enum class Take { Nothing, Text, Date, Figure };
+    struct Cell
+    {
+        int field = -1;
+        Take take = Take::Nothing;
+    };
+    const Cell &cell(int column);
+
+    RecordSet &m_records;
+    QList<int> m_numericTypes;
+    QList<Cell> m_cells;
+};
+
 // Gives the template's detail columns the proportions of the grid's visible columns: ratio = total
 // width of the detail columns / total width of the grid columns, rounded to 8 decimals (half to even);
 // detail column k gets ratio × the k-th grid width. Columns beyond the grid's keep their widths; a grid

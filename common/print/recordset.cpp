@@ -51,6 +51,12 @@ void RecordSet::addRow(QVector<QVariant> values)
     m_rows.append(std::move(values));
 }
 
+void RecordSet::appendRecords(RecordSet &&other)
+{
+    m_rows.append(std::move(other.m_rows));
+    other.clear();
+}
+
 void RecordSet::clear()
 {
     m_rows.clear();

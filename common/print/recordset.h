@@ -32,6 +32,8 @@ public:
 
     // Adds a whole row of values, in field order.
     void addRow(QVector<QVariant> values);
+    // Moves the records of `other`, a record set of the same fields, after these.
+    void appendRecords(RecordSet &&other);
     void clear();
 
     int count() const { return int(m_rows.size()); }

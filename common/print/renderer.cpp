@@ -4,7 +4,6 @@
 #include "common/print/fontresolver.h"
 #include "common/print/itemcontent.h"
 #include "common/print/itempainter.h"
-#include "common/print/tablefit.h"
 
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -18,6 +17,8 @@ struct Renderer::Cursor
     double top = 0; // mm from the paper's top edge
     PaintScale scale;
     const FittedTable *table = nullptr;
+    const QPaintDevice *device = nullptr;
+    QList<PaintedPart> *parts = nullptr;
 };
 
 QPageLayout pageLayoutOf(const PageSetup &page)
@@ -27,9 +28,18 @@ QPageLayout pageLayoutOf(const PageSetup &page)
     return QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-Renderer::Renderer(const Template &tmpl, const RecordSet &records)
-    : m_template(tmpl), m_records(records), m_pages(paginate(tmpl, records.count())), m_today(Clock::today())
+Renderer::Renderer(Template tmpl, const RecordSet &records, std::function<bool(const StepProgress &)> fillRecords)
+    : m_template(std::move(tmpl)), m_records(records), m_fillRecords(std::move(fillRecords)),
+      m_rowTexts(m_template.table, records), m_pages(paginate(m_template, records.count())), m_today(Clock::today())
 {
+    for (int kind = 0; kind < BandKindCount; ++kind) {
+        QList<int> fields;
+        if (const Band *band = m_template.band(BandKind(kind))) {
+            for (const Item &item : band->items)
+                fields.append(records.fieldIndex(item.field));
+        }
+        m_itemFields.append(fields);
+    }
     setPdfFonts(false);
 }
 
@@ -38,17 +48,63 @@ void Renderer::setPdfFonts(bool pdf)
     m_pdfFonts = pdf;
     m_titleFont = resolveFont(m_template.table.titleFont, pdf);
     m_contentFont = resolveFont(m_template.table.contentFont, pdf);
-    m_fittedDpi = 0;
+    m_fitted.clear();
+    m_textSetter.clear();
+}
+
+void Renderer::setPageSetup(const PageSetup &page)
+{
+    m_template.page = page;
+    m_pages = paginate(m_template, m_records.count());
+    m_fitted.clear();
+    m_textSetter.clear();
+}
+
+void Renderer::setOrientation(QPageLayout::Orientation orientation)
+{
+    PageSetup page = m_template.page;
+    page.orientation = orientation == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
+    setPageSetup(page);
+}
+
+bool Renderer::prepare(const StepProgress &progress)
+{
+    if (m_fillRecords) {
+        if (!m_fillRecords(progress))
+            return false;
+        m_fillRecords = nullptr;
+        m_pages = paginate(m_template, m_records.count());
+    }
+    if (m_widest)
+        return true;
+    std::optional<QList<WidestTexts>> widest = widestColumnTexts(m_template.table, m_records, progress);
+    if (!widest)
+        return false;
+    m_widest = std::move(widest);
+    return true;
+}
+
+void Renderer::fitDevice(QPagedPaintDevice &device)
+{
+    device.setPageLayout(pageLayout());
+}
+
+int Renderer::pageCount(int dpi)
+{
+    Q_UNUSED(dpi)
+    prepare({});
+    return pageCount();
 }
 
 const FittedTable &Renderer::fittedTable(const QPaintDevice &device) const
 {
-    const double dpi = device.logicalDpiX();
-    if (m_fittedDpi != dpi) {
-        m_fitted = fitTable(m_template, m_records, m_titleFont, m_contentFont, device);
-        m_fittedDpi = dpi;
-    }
-    return m_fitted;
+    const int dpi = device.logicalDpiX();
+    const auto found = m_fitted.constFind(dpi);
+    if (found != m_fitted.constEnd())
+        return *found;
+    if (!m_widest)
+        m_widest = widestColumnTexts(m_template.table, m_records);
+    return *m_fitted.insert(dpi, fitTable(m_template, *m_widest, m_titleFont, m_contentFont, device));
 }
 
 QFont Renderer::font(const FontSpec &fontSpec) const
@@ -56,11 +112,14 @@ QFont Renderer::font(const FontSpec &fontSpec) const
     return resolveFont(fontSpec, m_pdfFonts);
 }
 
-void Renderer::paintBand(QPainter &painter, BandKind kind, const Cursor &cursor, int record) const
+QString Renderer::itemText(const Item &item, int fieldIndex, const Cursor &cursor, int record) const
 {
-    const Band *band = m_template.band(kind);
-    if (!band)
-        return;
+    const bool wholeReport = item.kind == ItemKind::Summary && item.scope == SummaryScope::Report;
+    if (wholeReport) {
+        const auto found = m_reportSummaries.constFind(&item);
+        if (found != m_reportSummaries.constEnd())
+            return *found;
+    }
     const PagePlan &plan = m_pages.at(cursor.page);
     ItemContext context;
     context.tmpl = &m_template;
@@ -71,92 +130,100 @@ void Renderer::paintBand(QPainter &painter, BandKind kind, const Cursor &cursor,
     context.pageNumber = cursor.page + 1;
     context.pageCount = pageCount();
     context.today = m_today;
+    context.field = fieldIndex;
+    const QString text = itemContent(item, context);
+    if (wholeReport)
+        m_reportSummaries.insert(&item, text);
+    return text;
+}
+
+void Renderer::addBand(BandKind kind, const Cursor &cursor, int record) const
+{
+    const Band *band = m_template.band(kind);
+    if (!band)
+        return;
+    const QList<int> &fields = m_itemFields.at(int(kind));
     const double left = m_template.page.marginLeft;
-    for (const Item &item : band->items) {
+    for (qsizetype i = 0; i < band->items.size(); ++i) {
+        const Item &item = band->items.at(i);
         const QRectF rect(cursor.scale.mm(left + item.x), cursor.scale.mm(cursor.top + item.y), cursor.scale.mm(item.width),
                           cursor.scale.mm(item.height));
-        paintItem(painter, item, rect, itemContent(item, context), font(item.font), cursor.scale);
+        cursor.parts->append(itemPainting(cursor.device, item, rect, itemText(item, fields.value(i, -1), cursor, record),
+                                          font(item.font), cursor.scale, &m_textSetter));
     }
 }
 
-void Renderer::paintTitles(QPainter &painter, const Cursor &cursor) const
+void Renderer::addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow) const
 {
-    QStringList titles;
-    for (const Column &column : m_template.table.columns)
-        titles.append(column.title);
-    const double height = m_template.bandHeight(BandKind::ColumnHeader);
-    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(height), titles, cursor.table->titleFont, true, cursor.scale);
+    cursor.parts->append(tableRowPainting(cursor.device, cursor.table->table,
+                                          QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
+                                          cursor.scale.mm(height), texts, font, titleRow, cursor.scale, &m_textSetter));
 }
 
-void Renderer::paintRecordRow(QPainter &painter, const Cursor &cursor, int record) const
+void Renderer::paintPage(QPainter &painter, int index)
 {
-    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), recordRowTexts(m_template.table, m_records, record),
-                  cursor.table->contentFont, false, cursor.scale);
-}
-
-void Renderer::paintTotalRow(QPainter &painter, const Cursor &cursor) const
-{
-    paintTableRow(painter, cursor.table->table, QPointF(cursor.scale.mm(m_template.page.marginLeft), cursor.scale.mm(cursor.top)),
-                  cursor.scale.mm(m_template.bandHeight(BandKind::Detail)), totalRowTexts(m_template.table, m_records),
-                  cursor.table->titleFont, false, cursor.scale);
+    paintPage(painter, index, painter.device()->logicalDpiX() / 25.4);
 }
 
 void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
 {
+    for (const PaintedPart &part : pagePainting(*painter.device(), index, unitsPerMm))
+        paintPart(painter, part);
+}
+
+QList<PaintedPart> Renderer::pagePainting(const QPaintDevice &device, int index, double unitsPerMm) const
+{
+    QList<PaintedPart> parts;
     const PagePlan &plan = m_pages.at(index);
     const bool hasTable = !m_template.table.columns.isEmpty();
     const int lastOnPage = plan.recordCount > 0 ? plan.firstRecord + plan.recordCount - 1
                                                 : std::min(plan.firstRecord, m_records.count()) - 1;
     const int headerRecord = plan.recordCount > 0 ? plan.firstRecord : lastOnPage;
-    Cursor cursor{index, m_template.page.marginTop, PaintScale{unitsPerMm}, &fittedTable(*painter.device())};
+    Cursor cursor{index, m_template.page.marginTop, PaintScale{unitsPerMm}, &fittedTable(device), &device, &parts};
 
-    paintBand(painter, BandKind::PageHeader, cursor, headerRecord);
+    addBand(BandKind::PageHeader, cursor, headerRecord);
     cursor.top += m_template.bandHeight(BandKind::PageHeader);
     if (plan.reportHeader) {
-        paintBand(painter, BandKind::ReportHeader, cursor, m_records.count() > 0 ? 0 : -1);
+        addBand(BandKind::ReportHeader, cursor, m_records.count() > 0 ? 0 : -1);
         cursor.top += m_template.bandHeight(BandKind::ReportHeader);
     }
     if (plan.columnHeader) {
-        if (hasTable)
-            paintTitles(painter, cursor);
-        paintBand(painter, BandKind::ColumnHeader, cursor, headerRecord);
+        if (hasTable) {
+            QStringList titles;
+            for (const Column &column : m_template.table.columns)
+                titles.append(column.title);
+            addTableRow(cursor, m_template.bandHeight(BandKind::ColumnHeader), titles, cursor.table->titleFont, true);
+        }
+        addBand(BandKind::ColumnHeader, cursor, headerRecord);
         cursor.top += m_template.bandHeight(BandKind::ColumnHeader);
     }
     const double rowHeight = m_template.bandHeight(BandKind::Detail);
     for (int record = plan.firstRecord; record < plan.firstRecord + plan.recordCount; ++record) {
         if (hasTable)
-            paintRecordRow(painter, cursor, record);
-        paintBand(painter, BandKind::Detail, cursor, record);
+            addTableRow(cursor, rowHeight, m_rowTexts.record(record), cursor.table->contentFont, false);
+        addBand(BandKind::Detail, cursor, record);
         cursor.top += rowHeight;
     }
     if (plan.totalRow) {
-        paintTotalRow(painter, cursor);
+        addTableRow(cursor, rowHeight, m_rowTexts.totals(), cursor.table->titleFont, false);
         cursor.top += rowHeight;
     }
     if (plan.reportFooter)
-        paintBand(painter, BandKind::ReportFooter, cursor, m_records.count() - 1);
+        addBand(BandKind::ReportFooter, cursor, m_records.count() - 1);
 
     cursor.top = m_template.page.pageHeight() - m_template.page.marginBottom - m_template.bandHeight(BandKind::PageFooter);
-    paintBand(painter, BandKind::PageFooter, cursor, lastOnPage >= 0 ? lastOnPage : m_records.count() - 1);
+    addBand(BandKind::PageFooter, cursor, lastOnPage >= 0 ? lastOnPage : m_records.count() - 1);
+    return parts;
 }
 
-Status Renderer::render(QPagedPaintDevice &device) const
+Status Renderer::render(QPagedPaintDevice &device)
 {
-    device.setPageLayout(pageLayoutOf(m_template.page));
-    const double unitsPerMm = device.logicalDpiX() / 25.4;
-    QPainter painter;
-    if (!painter.begin(&device))
-        return Status::failure(QStringLiteral("打印设备无法使用!"));
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    for (int page = 0; page < pageCount(); ++page) {
-        if (page > 0 && !device.newPage())
-            return Status::failure(QStringLiteral("打印设备无法开始新的一页!"));
-        paintPage(painter, page, unitsPerMm);
-    }
-    painter.end();
-    return {};
+    PageWriter writer(*this, device);
+    Status status = writer.begin();
+    while (status && !writer.atEnd())
+        status = writer.writePage();
+    const Status ended = writer.end();
+    return status ? ended : status;
 }
 
 } // namespace Dovrak::Print

@@ -1,14 +1,21 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/print/itempainter.h"
+#include "common/print/pageddocument.h"
 #include "common/print/pagination.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
 #include "common/print/tablefit.h"
+#include "common/print/textfit.h"
 
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QPageLayout>
+
+#include <functional>
+#include <optional>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -23,10 +30,17 @@ QPageLayout pageLayoutOf(const PageSetup &page);
 // columns fitted to the paper (tablefit.h): a figure (a number, a date, a code) is never cut short,
 // and a table marked fitToPage spans the printable width. A text that does not fit its cell or its
 // item's box is set smaller, then over lines, and only then ends in "…" (textfit.h).
-class Renderer
+//
+// The pages are laid out from the heights of the bands alone; the widths of the table's columns come
+// from the widest texts of all records, which prepare() reads (see PagedDocument). The renderer keeps
+// its own copy of the template, whose page set-up the preview may change; the records it only reads.
+// `fillRecords`, where given, fills the records first, in prepare(): a report whose records come in
+// steps from rows held in memory (Report::onFetchRecordsInSteps); its pages are laid out once the
+// records are there.
+class Renderer : public PagedDocument
 {
 public:
-    Renderer(const Template &tmpl, const RecordSet &records);
+    Renderer(Template tmpl, const RecordSet &records, std::function<bool(const StepProgress &)> fillRecords = {});
 
     int pageCount() const { return int(m_pages.size()); }
     const QList<PagePlan> &pages() const { return m_pages; }
@@ -35,34 +49,59 @@ public:
     void setPdfFonts(bool pdf);
     void setToday(const QDate &today) { m_today = today; }
 
+    // The paper, orientation and margins the pages are laid out on; a new set-up lays them out again.
+    const PageSetup &pageSetup() const { return m_template.page; }
+    void setPageSetup(const PageSetup &page);
+
+    bool prepare(const StepProgress &progress) override;
+    bool isPrepared() const override { return !m_fillRecords && m_widest.has_value(); }
+    QPageLayout pageLayout() const override { return pageLayoutOf(m_template.page); }
+    void setOrientation(QPageLayout::Orientation orientation) override;
+    // The template's paper, whatever the device had.
+    void fitDevice(QPagedPaintDevice &device) override;
+    void setPdfOutput(bool pdf) override { setPdfFonts(pdf); }
+    int pageCount(int dpi) override;
+    void paintPage(QPainter &painter, int index) override;
+
     // Paints one page; the painter's origin is the paper's top left corner.
     void paintPage(QPainter &painter, int index, double unitsPerMm) const;
+    // What paintPage paints on `device`, worked out without painting.
+    QList<PaintedPart> pagePainting(const QPaintDevice &device, int index, double unitsPerMm) const;
 
     // Gives the device the template's paper and paints every page on it, measured from the paper's
-    // edge: a PDF writer, or a printer that the print dialog or the preview has set up (made to treat
-    // the whole paper as its page first; see printOnPrinter in printpreview.h).
-    Status render(QPagedPaintDevice &device) const;
+    // edge: a PDF writer, or a printer made to treat the whole paper as its page (printDocument in
+    // printrun.h, which prints page by page with its progress, does so).
+    Status render(QPagedPaintDevice &device);
 
 private:
     // The detail table as it prints on a device, fitted once per resolution.
     const FittedTable &fittedTable(const QPaintDevice &device) const;
     struct Cursor;
-    void paintBand(QPainter &painter, BandKind kind, const Cursor &cursor, int record) const;
-    void paintTitles(QPainter &painter, const Cursor &cursor) const;
-    void paintRecordRow(QPainter &painter, const Cursor &cursor, int record) const;
-    void paintTotalRow(QPainter &painter, const Cursor &cursor) const;
+    // Add what a band and a row of the table paint at the cursor to its parts.
+    void addBand(BandKind kind, const Cursor &cursor, int record) const;
+    void addTableRow(const Cursor &cursor, double height, const QStringList &texts, const QFont &font, bool titleRow) const;
     QFont font(const FontSpec &fontSpec) const;
+    // What an item shows on a page; a summary over the whole report is worked out once.
+    QString itemText(const Item &item, int fieldIndex, const Cursor &cursor, int record) const;
 
-    const Template &m_template;
+    Template m_template;
     const RecordSet &m_records;
+    std::function<bool(const StepProgress &)> m_fillRecords;
+    RowTexts m_rowTexts;
+    // Per band kind, the index in the records of each item's field (-1 none).
+    QList<QList<int>> m_itemFields;
     QList<PagePlan> m_pages;
     QDate m_today;
     bool m_pdfFonts = false;
     QFont m_titleFont;
     QFont m_contentFont;
-    // Worked out for the device the pages are painted on, once per resolution.
-    mutable FittedTable m_fitted;
-    mutable double m_fittedDpi = 0;
+    // The widest texts of the table's columns, once read; worked out on first use when not prepared.
+    mutable std::optional<QList<WidestTexts>> m_widest;
+    // The table fitted for the devices the pages were painted on, by resolution.
+    mutable QHash<int, FittedTable> m_fitted;
+    mutable QHash<const Item *, QString> m_reportSummaries;
+    // The texts set in their boxes: titles, and values that come again, are set once.
+    mutable TextSetter m_textSetter;
 };
 
 } // namespace Dovrak::Print

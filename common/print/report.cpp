@@ -124,6 +124,17 @@ void Report::prepare()
     }
 }
 
+bool Report::fetchRecordsInSteps(const StepProgress &progress)
+{
+    if (!onFetchRecordsInSteps)
+        return true;
+    m_records = RecordSet(m_template.fields);
+    if (onFetchRecordsInSteps(m_records, progress))
+        return true;
+    m_records = RecordSet(m_template.fields);
+    return false;
+}
+
 Status Report::renderTo(QPagedPaintDevice &device, bool pdfFonts) const
 {
     Renderer renderer(m_template, m_records);
@@ -139,6 +150,7 @@ QPageLayout Report::pageLayout() const
 Status Report::exportPdf(const QString &path)
 {
     prepare();
+    fetchRecordsInSteps();
     QPdfWriter writer(path);
     writer.setResolution(PdfResolution);
     writer.setCreator(QStringLiteral("Dovrak"));

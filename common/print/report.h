@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "common/print/pageddocument.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
 
@@ -18,7 +19,9 @@ namespace Dovrak::Print {
 // load the template, set the title and the header and footer texts, hand over the
 // records, then preview or print through printPreview and print (reportwindows.h, in dovrak_print_windows).
 // onInitialize and onFetchRecord, when set, run at the start of every output, in that order;
-// onFetchRecord starts from an empty record set.
+// onFetchRecord starts from an empty record set. A report whose records come from many rows held in
+// memory fills them with onFetchRecordsInSteps instead, which the preview and the print run off the
+// window's thread with their progress and 取消.
 class Report
 {
 public:
@@ -57,10 +60,19 @@ public:
 
     std::function<void()> onInitialize;
     std::function<void()> onFetchRecord;
+    // Where set, fills the records (from none) after onFetchRecord, a part at a time: it reads nothing
+    // but rows held in memory that nothing changes while an output is prepared (a result window's
+    // grid), and so may run off the window's thread. It tells `progress` the rows done, and stops when
+    // told to (false).
+    std::function<bool(RecordSet &records, const StepProgress &progress)> onFetchRecordsInSteps;
 
     // Runs the two hooks, as every output does first.
     void prepare();
-    // Writes the pages to a PDF file (after the hooks).
+    // Fills the records with onFetchRecordsInSteps where set; false when `progress` stopped it (the
+    // records are left empty then).
+    bool fetchRecordsInSteps(const StepProgress &progress = {});
+    bool fetchesRecordsInSteps() const { return bool(onFetchRecordsInSteps); }
+    // Writes the pages to a PDF file (after the hooks, and the records filled in steps).
     Status exportPdf(const QString &path);
     // The template's paper and orientation, for a printer set up before its dialog shows.
     QPageLayout pageLayout() const;

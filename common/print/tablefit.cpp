@@ -1,13 +1,15 @@
 #include "common/print/tablefit.h"
 
 #include "common/platform/widesttexts.h"
-#include "common/print/itemcontent.h"
+#include "common/print/pieces.h"
 #include "common/print/printcolumns.h"
+#include "common/print/summary.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <vector>
 
 namespace Dovrak::Print {
 
@@ -25,23 +27,6 @@ int tagOf(const QString &text, bool titleFont)
 {
     const bool figure = isFigureText(text);
     return titleFont ? (figure ? TitleFigure : TitleWords) : (figure ? ContentFigure : ContentWords);
-}
-
-// Per table column, the texts that may be its widest: the records' and the total row's.
-QList<WidestTexts> widestTexts(const Table &table, const RecordSet &records)
-{
-    QList<WidestTexts> widest(table.columns.size());
-    for (int record = 0; record < records.count(); ++record) {
-        const QStringList texts = recordRowTexts(table, records, record);
-        for (qsizetype c = 0; c < texts.size(); ++c)
-            widest[c].offer(texts.at(c), tagOf(texts.at(c), false));
-    }
-    if (table.totalRow) {
-        const QStringList totals = totalRowTexts(table, records);
-        for (qsizetype c = 0; c < totals.size(); ++c)
-            widest[c].offer(totals.at(c), tagOf(totals.at(c), true));
-    }
-    return widest;
 }
 
 // The fonts of a table and the device they are measured on.
@@ -119,30 +104,41 @@ double typeScaleThatFits(const QList<const WidestTexts *> &texts, const QList<do
 
 } // namespace
 
-QStringList recordRowTexts(const Table &table, const RecordSet &records, int record)
+RowTexts::RowTexts(const Table &table, const RecordSet &records) : m_table(table), m_records(records)
+{
+    for (const Column &column : table.columns) {
+        m_fields.append(records.fieldIndex(column.field));
+        m_formats.append(ValueFormat(column.format));
+    }
+}
+
+QString RowTexts::text(int record, qsizetype column) const
+{
+    return m_formats.at(column).text(m_records.value(record, m_fields.at(column)));
+}
+
+QStringList RowTexts::record(int record) const
 {
     QStringList texts;
-    for (const Column &column : table.columns)
-        texts.append(fieldText(records, record, column.field, column.format));
+    texts.reserve(m_fields.size());
+    for (qsizetype c = 0; c < m_fields.size(); ++c)
+        texts.append(text(record, c));
     return texts;
 }
 
-QStringList totalRowTexts(const Table &table, const RecordSet &records)
+QStringList RowTexts::totals() const
 {
     QStringList texts;
     bool captionPlaced = false;
-    for (const Column &column : table.columns) {
+    for (qsizetype c = 0; c < m_table.columns.size(); ++c) {
+        const Column &column = m_table.columns.at(c);
         QString text;
         if (column.sum) {
-            Item summary;
-            summary.kind = ItemKind::Summary;
-            summary.field = column.field;
-            summary.format = column.format;
-            ItemContext context;
-            context.records = &records;
-            text = itemContent(summary, context);
+            const int field = m_fields.at(c);
+            text = field < 0 ? QString()
+                             : m_formats.at(c).text(summarize(m_records, field, SummaryFunction::Sum, 0, m_records.count()));
         } else if (!captionPlaced && column.visible && column.width > 0) {
-            text = table.totalCaption;
+            text = m_table.totalCaption;
             captionPlaced = true;
         }
         texts.append(text);
@@ -150,11 +146,56 @@ QStringList totalRowTexts(const Table &table, const RecordSet &records)
     return texts;
 }
 
+QStringList recordRowTexts(const Table &table, const RecordSet &records, int record)
+{
+    return RowTexts(table, records).record(record);
+}
+
+QStringList totalRowTexts(const Table &table, const RecordSet &records)
+{
+    return RowTexts(table, records).totals();
+}
+
+std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const RecordSet &records, const StepProgress &progress)
+{
+    const RowTexts rows(table, records);
+    const int pieces = piecesFor(records.count(), table.columns.size());
+    std::vector<QList<WidestTexts>> found(size_t(pieces), QList<WidestTexts>(table.columns.size()));
+    const bool read = readInPieces(records.count(), pieces, progress, [&](int piece, qint64 record) {
+        QList<WidestTexts> &widest = found[size_t(piece)];
+        for (qsizetype c = 0; c < widest.size(); ++c) {
+            const QString text = rows.text(int(record), c);
+            widest[c].offer(text, tagOf(text, false));
+        }
+    });
+    if (!read)
+        return std::nullopt;
+
+    QList<WidestTexts> widest = found.front();
+    for (int piece = 1; piece < pieces; ++piece) {
+        for (qsizetype c = 0; c < widest.size(); ++c) {
+            for (const WidestTexts::Candidate &candidate : found[size_t(piece)].at(c).candidates())
+                widest[c].offer(candidate.text, candidate.tag);
+        }
+    }
+    if (table.totalRow) {
+        const QStringList totals = rows.totals();
+        for (qsizetype c = 0; c < totals.size(); ++c)
+            widest[c].offer(totals.at(c), tagOf(totals.at(c), true));
+    }
+    return widest;
+}
+
 FittedTable fitTable(const Template &tmpl, const RecordSet &records, const QFont &titleFont, const QFont &contentFont,
                      const QPaintDevice &device)
 {
+    return fitTable(tmpl, *widestColumnTexts(tmpl.table, records), titleFont, contentFont, device);
+}
+
+FittedTable fitTable(const Template &tmpl, const QList<WidestTexts> &widest, const QFont &titleFont, const QFont &contentFont,
+                     const QPaintDevice &device)
+{
     const Table &table = tmpl.table;
-    const QList<WidestTexts> widest = widestTexts(table, records);
     const TableFonts fonts{titleFont, contentFont, &device};
     QList<PrintColumnNeed> needs;
     QList<qsizetype> printed; // the columns that print, in order

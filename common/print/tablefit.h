@@ -1,10 +1,15 @@
 #pragma once
 
+#include "common/platform/widesttexts.h"
+#include "common/print/pageddocument.h"
 #include "common/print/printtemplate.h"
 #include "common/print/recordset.h"
+#include "common/print/valueformat.h"
 
 #include <QFont>
 #include <QStringList>
+
+#include <optional>
 
 class QPaintDevice;
 
@@ -23,12 +28,41 @@ struct FittedTable
     QFont contentFont;
 };
 
+// The texts of a table's rows: each column's field is found in the record set once and its format
+// read once, not for every cell.
+class RowTexts
+{
+public:
+    RowTexts(const Table &table, const RecordSet &records);
+
+    // The texts a record's row prints, indexed like the table's columns; one of them.
+    QStringList record(int record) const;
+    QString text(int record, qsizetype column) const;
+    // The texts of the total row: the sums of the summed columns, the caption in the first visible one.
+    QStringList totals() const;
+
+private:
+    const Table &m_table;
+    const RecordSet &m_records;
+    QList<int> m_fields;
+    QList<ValueFormat> m_formats;
+};
+
 // The texts a record's row and the total row print, indexed like the table's columns.
 QStringList recordRowTexts(const Table &table, const RecordSet &records, int record);
 QStringList totalRowTexts(const Table &table, const RecordSet &records);
 
-// Fits the template's table over `records` for `device`, its titles and total row in `titleFont`, its
-// records in `contentFont`.
+// Per table column, the texts that may be its widest: the records' and the total row's. This reads
+// every record, and is what takes long before a large report's first page: a large report is read in
+// a few pieces at once, on threads of their own; `progress` is told the records read, and stops the
+// reading (nothing is returned then).
+std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const RecordSet &records,
+                                                    const StepProgress &progress = {});
+
+// Fits the template's table for `device`, its titles and total row in `titleFont`, its records in
+// `contentFont`: over `widest`, the widest texts of its columns (widestColumnTexts), or over `records`.
+FittedTable fitTable(const Template &tmpl, const QList<WidestTexts> &widest, const QFont &titleFont, const QFont &contentFont,
+                     const QPaintDevice &device);
 FittedTable fitTable(const Template &tmpl, const RecordSet &records, const QFont &titleFont, const QFont &contentFont,
                      const QPaintDevice &device);
 

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -12,9 +13,14 @@ namespace {
 
 // Sizes are searched to a twentieth of a point.
 constexpr double SizePrecision = 0.05;
+// The texts a TextSetter keeps for one box: a report of a hundred columns, previewed and printed,
+// keeps a few megabytes.
+constexpr qsizetype KeptTextsPerBox = 128;
 
 QFont sized(const QFont &font, double points)
 {
+    if (points == font.pointSizeF())
+        return font;
     QFont resized = font;
     resized.setPointSizeF(points);
     return resized;
@@ -30,8 +36,17 @@ struct WrappedLine
 // The text with its line breaks as the layout takes them.
 QString flowingText(const QString &text)
 {
+    if (!text.contains(u'\n'))
+        return text;
     const QChar lineBreak(QChar::LineSeparator);
     return QString(text).replace(QStringLiteral("\r\n"), lineBreak).replace(u'\n', lineBreak);
+}
+
+// A text's lines joined by blanks.
+QString oneLineOf(const QString &flowing)
+{
+    const QChar lineBreak(QChar::LineSeparator);
+    return flowing.contains(lineBreak) ? QString(flowing).replace(lineBreak, u' ') : flowing;
 }
 
 QString withoutTrailingSpace(QString text)
@@ -64,8 +79,7 @@ class Setting
 {
 public:
     Setting(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device)
-        : m_flowing(flowingText(text)), m_oneLine(QString(m_flowing).replace(QChar(QChar::LineSeparator), u' ')), m_font(font),
-          m_box(box), m_device(device)
+        : m_flowing(flowingText(text)), m_oneLine(oneLineOf(m_flowing)), m_font(font), m_box(box), m_device(device)
     { }
 
     double designedPoints() const { return m_font.pointSizeF(); }
@@ -87,10 +101,10 @@ public:
         return linesThatFit(metrics) >= lines.size();
     }
 
-    SetText oneLine(double points) const { return {sized(m_font, points), {m_oneLine}}; }
+    SetText oneLine(double points) const { return {sized(m_font, points), {m_oneLine}, 0, 0}; }
     SetText wrapped(double points) const
     {
-        SetText set{sized(m_font, points), {}};
+        SetText set{sized(m_font, points), {}, 0, 0};
         for (const WrappedLine &line : wrapText(m_flowing, set.font, m_box.width(), m_device))
             set.lines.append(line.text);
         return set;
@@ -98,7 +112,7 @@ public:
     // At `points`, the lines the box holds, the last ending in "…"; one line when the text may not wrap.
     SetText cutShort(double points, Wrapping wrapping) const
     {
-        SetText set{sized(m_font, points), {}};
+        SetText set{sized(m_font, points), {}, 0, 0};
         const QFontMetricsF metrics(set.font, m_device);
         const QList<WrappedLine> lines =
             wrapping == Wrapping::Never ? QList<WrappedLine>{{0, m_oneLine}} : wrapText(m_flowing, set.font, m_box.width(), m_device);
@@ -141,9 +155,16 @@ std::optional<double> largestFitting(double designed, double floor, const std::f
     return low;
 }
 
-} // namespace
+// The text's lines in their font, with that font's line height and spacing on the device.
+SetText withMetrics(SetText set, const QPaintDevice *device)
+{
+    const QFontMetricsF metrics(set.font, device);
+    set.lineHeight = metrics.height();
+    set.lineSpacing = metrics.lineSpacing();
+    return set;
+}
 
-SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+SetText setTextLines(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
 {
     const Setting setting(text, font, box, device);
     const double designed = setting.designedPoints();
@@ -161,6 +182,33 @@ SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const Q
             return setting.wrapped(*points);
     }
     return setting.cutShort(floor, wrapping);
+}
+
+} // namespace
+
+SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+{
+    return withMetrics(setTextLines(text, font, box, device, wrapping), device);
+}
+
+const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+{
+    const int dpi = device->logicalDpiY();
+    const auto sameBox = [&](const Box &kept) {
+        return kept.size == box && kept.dpi == dpi && kept.wrapping == wrapping && kept.font == font;
+    };
+    if (m_lastBox >= m_boxes.size() || !sameBox(m_boxes.at(m_lastBox))) {
+        m_lastBox = std::find_if(m_boxes.cbegin(), m_boxes.cend(), sameBox) - m_boxes.cbegin();
+        if (m_lastBox == m_boxes.size())
+            m_boxes.append(Box{font, box, dpi, wrapping, {}});
+    }
+    QHash<QString, SetText> &texts = m_boxes[m_lastBox].texts;
+    const auto found = texts.constFind(text);
+    if (found != texts.constEnd())
+        return *found;
+    if (texts.size() >= KeptTextsPerBox)
+        texts.clear();
+    return *texts.insert(text, setTextInBox(text, font, box, device, wrapping));
 }
 
 } // namespace Dovrak::Print

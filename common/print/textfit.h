@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QSizeF>
 #include <QStringList>
 
@@ -24,14 +25,39 @@ enum class Wrapping {
 };
 
 // A text as it is set in its box: the font it takes and its lines, each as wide as the box at most
-// (the last ending in "…" when the text was cut short).
+// (the last ending in "…" when the text was cut short), and in that font on the device the height of a
+// line and the distance from one line to the next.
 struct SetText
 {
     QFont font;
     QStringList lines;
+    double lineHeight = 0;
+    double lineSpacing = 0;
 };
 
 // Sets `text` in a box of `box` device units on `device`, in `font` or smaller.
 SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping);
+
+// setTextInBox for the many texts of a report, keeping what it set: a text that comes again in a box of
+// the same size and font (a column's title on every page, a bill's number on each of its lines, a unit)
+// is set once. A hundred or so texts are kept per box; when a box has that many, it starts over.
+class TextSetter
+{
+public:
+    const SetText &set(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping);
+    void clear() { m_boxes.clear(); }
+
+private:
+    struct Box
+    {
+        QFont font;
+        QSizeF size;
+        int dpi = 0;
+        Wrapping wrapping = Wrapping::Never;
+        QHash<QString, SetText> texts;
+    };
+    QList<Box> m_boxes;
+    qsizetype m_lastBox = 0;
+};
 
 } // namespace Dovrak::Print

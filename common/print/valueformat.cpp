@@ -24,14 +24,14 @@ QString formatDateTime(const QDateTime &dt, const QString &format)
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString formatText(const QString &text, const QString &format)
+QString formatText(const QString &text, const QString &format, bool numberPattern, bool datePattern)
 {
-    if (isNumberPattern(format)) {
+    if (numberPattern) {
         bool ok = false;
         const double d = QString(text).remove(u',').trimmed().toDouble(&ok);
         if (ok)
             return formatNumber(d, format);
-    } else if (isDatePattern(format)) {
+    } else if (datePattern) {
         QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
         if (!dt.isValid()) {
             const QDate d = Db::parseDate(text.trimmed());
@@ -65,21 +65,30 @@ bool isDatePattern(const QString &format)
 
 QString formatValue(const QVariant &value, const QString &format)
 {
+    return ValueFormat(format).text(value);
+}
+
+ValueFormat::ValueFormat(const QString &format)
+    : m_format(format), m_number(isNumberPattern(format)), m_date(!m_number && isDatePattern(format))
+{ }
+
+QString ValueFormat::text(const QVariant &value) const
+{
     if (!value.isValid() || value.isNull())
         return {};
     if (holdsNumber(value)) {
         const double d = value.toDouble();
-        return isNumberPattern(format) ? formatNumber(d, format) : plainNumber(d);
+        return m_number ? formatNumber(d, m_format) : plainNumber(d);
     }
     switch (value.metaType().id()) {
     case QMetaType::QDateTime:
-        return formatDateTime(value.toDateTime(), format);
+        return formatDateTime(value.toDateTime(), m_format);
     case QMetaType::QDate:
-        return formatDateTime(value.toDate().startOfDay(), format);
+        return formatDateTime(value.toDate().startOfDay(), m_format);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     default:
-        return formatText(value.toString(), format);
+        return formatText(value.toString(), m_format, m_number, m_date);
     }
 }
 

@@ -12,6 +12,19 @@ namespace Dovrak::Print {
 // and booleans as 是 / 否. Unset values print empty.
 QString formatValue(const QVariant &value, const QString &format);
 
+// A format read once for the many values of one column, each formatted as formatValue formats it.
+class ValueFormat
+{
+public:
+    explicit ValueFormat(const QString &format = QString());
+    QString text(const QVariant &value) const;
+
+private:
+    QString m_format;
+    bool m_number = false;
+    bool m_date = false;
+};
+
 // The number pattern of a figure with exactly `decimals` decimals, its thousands grouped as on every
 // printed figure: "#,###0.00" for 2, "#,###0" for 0.
 QString fixedDecimalsFormat(int decimals);

@@ -83,10 +83,10 @@ std::unique_ptr<Print::Report> newGridReport(const StockGridView &grid, int repo
         Report::initializeResultReport(*raw, timeStockBrowserDefinition(), run, at.snapshot, moduleState().gLoginUserName,
                                        storedBrowserTemplate(reportKind));
     };
-    report->onFetchRecord = [raw, view] {
-        const BrowserPrintSnapshot at(*view);
-        Report::fetchResultRecords(*raw, timeStockBrowserDefinition(), at.snapshot);
-    };
+    Report::fetchRecordsFromGrid(*report, timeStockBrowserDefinition(), [view] {
+        const auto at = std::make_shared<const BrowserPrintSnapshot>(*view);
+        return std::shared_ptr<const Report::GridSnapshot>(at, &at->snapshot);
+    });
     return report;
 }
 

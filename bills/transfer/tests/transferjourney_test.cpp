@@ -10,6 +10,7 @@
 #include "bills/windows/frmtip.h"
 #include "bills/windows/lookupwidgets.h"
 #include "bills/windows/tests/fakereceipt.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/print/report.h"
 #include "common/ui/listgrid.h"
 #include "main/core/login.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -195,7 +195,7 @@ TEST_F(TransferJourney, ItemsFromThePickerAndLinesFromAReceiptPrintedToPdf)
             EXPECT_EQ(bill.save(), QStringList{u"数据保存成功！"_s});
 
             bool previewed = false;
-            Testing::whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+            Testing::whenOpen<Print::PrintPreviewWindow>([&](Print::PrintPreviewWindow *dialog) {
                 previewed = true;
                 dialog->reject();
             });

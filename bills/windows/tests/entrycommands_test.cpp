@@ -9,6 +9,7 @@
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/db/query.h"
 #include "common/platform/profile.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/session/session.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
@@ -23,7 +24,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -531,7 +531,7 @@ TEST_F(EntryCommands, PrintingNeedsTheRightAndASavedBill)
     save();
     Dovrak::Testing::messages().clear();
     bool previewed = false;
-    whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+    whenOpen<Print::PrintPreviewWindow>([&](Print::PrintPreviewWindow *preview) {
         previewed = true;
         preview->reject();
     });

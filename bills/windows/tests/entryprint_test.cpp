@@ -7,6 +7,7 @@
 #include "common/print/defaulttemplates.h"
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/designer/templatedesigner.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/print/report.h"
 #include "common/print/templatestore.h"
 #include "common/session/session.h"
@@ -15,7 +16,6 @@
 
 #include <QAction>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -159,7 +159,7 @@ TEST_F(EntryPrint, PreviewAndPrintShowTheBillThroughTheirDialogs)
     storeTemplate(Print::billTemplate(9), u"vDB"_s);
     openTransfer();
     bool previewed = false;
-    whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+    whenOpen<Print::PrintPreviewWindow>([&](Print::PrintPreviewWindow *dialog) {
         previewed = true;
         dialog->reject();
     });

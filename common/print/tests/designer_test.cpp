@@ -7,6 +7,7 @@
 #include "common/print/designer/pagesetupdialog.h"
 #include "common/print/designer/propertypanel.h"
 #include "common/print/designer/templatedesigner.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/print/report.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -234,7 +234,7 @@ TEST_F(Designer, PreviewWithoutRecordsAndSaveAsFile)
 {
     auto window = openDesigner();
     bool previewed = false;
-    whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+    whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *dialog) {
         previewed = true;
         dialog->reject();
     });

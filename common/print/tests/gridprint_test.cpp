@@ -1,5 +1,6 @@
 #include "common/print/gridprint.h"
 #include "common/print/gridprintpreview.h"
+#include "common/print/pageview.h"
 
 #include "common/print/tests/pdftext.h"
 #include "common/ui/listgrid.h"
@@ -7,9 +8,9 @@
 #include "testsupport/modal.h"
 #include <QApplication>
 #include <QDialog>
-#include <QPrintPreviewWidget>
 #include <QSignalSpy>
 
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -251,11 +252,12 @@ TEST(GridPrintPreview, ShowsTheDocumentWithItsTitle)
     const GridPrinter document(gridPrintData(grid), QStringLiteral("货品"));
     preview.setDocument(document);
     preview.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.view()->isReady(); })) << "the rows are read off the window's thread";
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("货品"));
     EXPECT_EQ(preview.pageCount(), document.pageCount(pdf));
-    EXPECT_TRUE(preview.findChild<QPrintPreviewWidget *>(QStringLiteral("vp1")));
+    EXPECT_EQ(preview.findChild<Print::PageView *>(QStringLiteral("vp1")), preview.view());
     EXPECT_FALSE(preview.findChild<QAction *>(QStringLiteral("MenuPageSetup"))->isVisible());
 }
 
@@ -311,6 +313,7 @@ TEST(GridPrintPreview, PageSetupComesBackInTwipsAndRedoesTheDocument)
     setup.leftTwips = 1440;
     setup.orientation = QPageLayout::Landscape;
     preview.setDocument(GridPrinter(gridPrintData(grid), QStringLiteral("即时库存"), setup));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.view()->isReady(); }));
     const int landscapePages = preview.pageCount();
     QSignalSpy changed(&preview, &GridPrintPreview::pageSetupChanged);
     // The page set-up dialog is accepted as it opens, unchanged.
@@ -324,7 +327,53 @@ TEST(GridPrintPreview, PageSetupComesBackInTwipsAndRedoesTheDocument)
     EXPECT_NEAR(back.bottomTwips, 600, 1);
     EXPECT_EQ(back.orientation, QPageLayout::Landscape);
     EXPECT_EQ(preview.document().pageSetup(), back);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.view()->isReady(); }));
     EXPECT_EQ(preview.pageCount(), landscapePages);
+}
+
+// A text that comes again (an item's name on each of its rows) is measured once per column and type,
+// and cut short to the width of its own column only.
+TEST_F(GridPrintTest, ATextThatComesAgainIsCutShortToEachColumnsOwnWidth)
+{
+    const QString name = QStringLiteral("南京宁钢物资贸易有限公司");
+    GridPrintData data;
+    data.columns = {{QStringLiteral("简称"), 60}, {QStringLiteral("全称"), 400}};
+    for (int row = 0; row < 6; ++row)
+        data.rows.append({{name, name}, row == 5, {1, 1}});
+    const QString path = dir.filePath(QStringLiteral("names.pdf"));
+    ASSERT_TRUE(GridPrinter(data, QStringLiteral("供应商")).printToPdf(path).ok());
+    const QString text = PdfText::pdfPages(path).join(u'\n');
+    EXPECT_EQ(text.count(name), 6) << text.toStdString();
+    EXPECT_EQ(text.count(u'…'), 6) << text.toStdString();
+}
+
+// 打印 opens the print dialog, and the pages chosen there go to the PDF chosen there; a preview whose
+// rows are still being read reads them first, with its progress.
+TEST_F(GridPrintTest, ThePreviewPrintsThePagesChosenInThePrintDialog)
+{
+    ListGrid grid;
+    fillList(grid, 120);
+    for (const bool shownFirst : {true, false}) {
+        GridPrintPreview preview;
+        preview.setDocument(GridPrinter(gridPrintData(grid), QStringLiteral("货品")));
+        if (shownFirst) {
+            preview.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return preview.view()->isReady(); }));
+        }
+        const QString path = dir.filePath(QStringLiteral("chosen%1.pdf").arg(shownFirst));
+        Dovrak::Testing::whenOpen<QPrintDialog>([path](QPrintDialog *dialog) {
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(path);
+            dialog->printer()->setFromTo(2, 3);
+            // What the dialog's fields hold is not taken over: the printer stays as set here.
+            dialog->done(QDialog::Accepted);
+        });
+        EXPECT_TRUE(preview.printWithDialog()) << "shown first " << shownFirst;
+        const QStringList pages = PdfText::pdfPages(path);
+        ASSERT_EQ(pages.size(), 2) << "shown first " << shownFirst;
+        EXPECT_TRUE(pages.first().contains(QRegularExpression(footerPattern(2, preview.pageCount()))))
+            << pages.first().toStdString();
+    }
 }
 
 TEST(GridPrintFooter, ReadsAsTheListPrintsIt)

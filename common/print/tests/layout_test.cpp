@@ -138,7 +138,7 @@ TEST(ItemContent, KindsPrintTheirValues)
     records.addRow({2.0, QStringLiteral("B1")});
     records.addRow({3.0, QStringLiteral("B1")});
     records.addRow({5.0, QStringLiteral("B1")});
-    ItemContext c{&t, &records, 1, 1, 2, 2, 3, QDate(2026, 12, 13)};
+    ItemContext c{&t, &records, 1, 1, 2, 2, 3, QDate(2026, 12, 13), {}};
 
     auto content = [&](ItemKind kind, const QString &text, const QString &name = {}) {
         Item item;

@@ -115,6 +115,33 @@ TEST(GridFeed, NumericTypesCanBeNarrowed)
     EXPECT_EQ(records.value(0, 1), QVariant(QStringLiteral("7")));
 }
 
+// A grid's rows fed through one feed, which finds each column's field once: every row takes its
+// values as appendGridRecord gives them, rows shorter or longer than the fields included, and fields
+// declared in another order than f1 … fN.
+TEST(GridFeed, ManyRowsTakeTheirValuesAsOneRowDoes)
+{
+    const QList<FieldDef> fields = {{QStringLiteral("F3"), 3}, {QStringLiteral("f1"), 1}, {QStringLiteral("f2"), 8}};
+    const QList<QStringList> rows = {
+        {QStringLiteral("A01"), QStringLiteral("2026-01-05"), QStringLiteral("12.5")},
+        {QStringLiteral("A02"), QStringLiteral("无日期"), QString()},
+        {QStringLiteral("A03")},
+        {QStringLiteral("A04"), QStringLiteral("2026-02-01"), QStringLiteral("3"), QStringLiteral("多余")}};
+    RecordSet fed(fields);
+    RecordSet oneByOne(fields);
+    GridRecordFeed feed(fed);
+    for (const QStringList &row : rows) {
+        feed.append(row);
+        appendGridRecord(oneByOne, row);
+    }
+    ASSERT_EQ(fed.count(), int(rows.size()));
+    for (int row = 0; row < fed.count(); ++row)
+        EXPECT_EQ(fed.row(row), oneByOne.row(row)) << row;
+    EXPECT_EQ(fed.value(0, 0), QVariant(QStringLiteral("12.5")));
+    EXPECT_EQ(fed.value(0, 1), QVariant(QStringLiteral("A01")));
+    EXPECT_EQ(fed.value(3, 2).toDate(), QDate(2026, 2, 1));
+    EXPECT_FALSE(fed.value(1, 2).isValid());
+}
+
 struct Scaling
 {
     const char *name;

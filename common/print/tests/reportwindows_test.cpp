@@ -2,7 +2,9 @@
 // dialog run the report's hooks first, and a printer gets the same pages as the core's PDF.
 
 #include "common/print/defaulttemplates.h"
-#include "common/print/printpreview.h"
+#include "common/print/printpreviewwindow.h"
+#include "common/print/printrun.h"
+#include "common/print/renderer.h"
 #include "common/print/report.h"
 #include "common/print/reportwindows.h"
 #include "common/print/tests/billrows.h"
@@ -10,7 +12,6 @@
 #include "testsupport/modal.h"
 
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,7 +49,7 @@ TEST(ReportWindows, ThePreviewRunsTheHooksAndShowsTheRecordsUnderTheTitle)
     hooked.report.setTitle(QStringLiteral("采购入库单"));
     QString caption;
     QString name;
-    Dovrak::Testing::whenOpen<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+    Dovrak::Testing::whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *dialog) {
         caption = dialog->windowTitle();
         name = dialog->objectName();
         dialog->reject();
@@ -87,7 +88,8 @@ TEST(ReportWindows, APrinterGetsTheSamePagesAsThePdfOfTheCore)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString fromPrinter = dir.filePath(QStringLiteral("printer.pdf"));
     printer.setOutputFileName(fromPrinter);
-    ASSERT_TRUE(printOnPrinter(hooked.report.layout(), hooked.report.records(), printer).ok());
+    Renderer renderer(hooked.report.layout(), hooked.report.records());
+    ASSERT_TRUE(printDocument(renderer, printer, nullptr).ok());
 
     const QStringList corePages = pdfPages(fromCore);
     const QStringList printerPages = pdfPages(fromPrinter);

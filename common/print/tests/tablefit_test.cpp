@@ -1,13 +1,20 @@
 // The detail table as it prints: its columns fitted to the paper, painted on a recording device so
 // that each text is checked against the cell it is drawn in.
 
+#include "common/print/itempainter.h"
 #include "common/print/recordfeed.h"
 #include "common/print/renderer.h"
 #include "common/print/tests/paintrecorder.h"
 
+#include <QDate>
+#include <QImage>
+#include <QLineF>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
 
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
@@ -128,6 +135,94 @@ TEST(TableFit, ATextTooLongForAFullPageEndsInAnEllipsisWithinItsCell)
         elided = elided || text.text.endsWith(u'…');
     }
     EXPECT_TRUE(elided);
+}
+
+// Each column finds its field once, whatever the order of the fields and the case of the names: the
+// row's texts are the column's own, formatted by its format, a column of no field empty, and the total
+// row sums its summed column and shows the caption in the first column that prints.
+TEST(RowTexts, EachColumnTakesItsOwnFieldAndFormat)
+{
+    Table table;
+    table.columns = {Column{u"FQTY"_s, u"数量"_s, 20, HAlign::Right, u"#,###0.00"_s, true, true},
+                     Column{u"fdate"_s, u"日期"_s, 20, HAlign::Left, u"yyyy年MM月dd日"_s},
+                     Column{u"missing"_s, u"无此字段"_s, 20}, Column{u"fname"_s, u"名称"_s}};
+    table.totalRow = true;
+    RecordSet records({FieldDef{u"fname"_s, 1}, FieldDef{u"fdate"_s, 6}, FieldDef{u"fqty"_s, 3}});
+    records.addRow({u"水泥"_s, QDate(2024, 3, 5), 1234.5});
+    records.addRow({u"钢筋"_s, QVariant(), 0.25});
+    const RowTexts rows(table, records);
+    EXPECT_EQ(rows.record(0), (QStringList{u"1,234.50"_s, u"2024年03月05日"_s, QString(), u"水泥"_s}));
+    EXPECT_EQ(rows.record(1), (QStringList{u"0.25"_s, QString(), QString(), u"钢筋"_s}));
+    EXPECT_EQ(rows.totals(), (QStringList{u"1,234.75"_s, u"合计"_s, QString(), QString()}));
+    EXPECT_EQ(recordRowTexts(table, records, 1), rows.record(1));
+}
+
+// A large report is read in pieces at once: the widest text of every piece is found, and the reading
+// stops when its progress says so.
+TEST(WidestColumnTexts, ALargeReportReadInPiecesFindsTheWidestOfEveryPiece)
+{
+    // 170,000 records of 5 columns: read in four pieces.
+    Table table;
+    table.columns = {Column{u"f1"_s, u"名称"_s}, Column{u"f2"_s, u"金额"_s, 20, HAlign::Right, u"#,###0.00"_s},
+                     Column{u"f3"_s, u"单位"_s}, Column{u"f4"_s, u"仓库"_s}, Column{u"f5"_s, u"备注"_s}};
+    RecordSet records(
+        {FieldDef{u"f1"_s, 1}, FieldDef{u"f2"_s, 3}, FieldDef{u"f3"_s, 1}, FieldDef{u"f4"_s, 1}, FieldDef{u"f5"_s, 1}});
+    constexpr int Count = 170000;
+    for (int record = 0; record < Count; ++record) {
+        const QString name = record == 160000 ? u"最长的一个货品名称"_s : u"A%1"_s.arg(record, 6, 10, QLatin1Char('0'));
+        records.addRow({name, record == 90000 ? 123456789.5 : double(record % 1000), u"个"_s, u"一号库"_s, QString()});
+    }
+    qint64 lastDone = -1;
+    const std::optional<QList<Dovrak::WidestTexts>> widest = widestColumnTexts(table, records, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, Count);
+        lastDone = done;
+        return true;
+    });
+    ASSERT_TRUE(widest.has_value());
+    EXPECT_EQ(lastDone, Count);
+    const auto texts = [&](int column) {
+        QStringList found;
+        for (const Dovrak::WidestTexts::Candidate &candidate : widest->at(column).candidates())
+            found.append(candidate.text);
+        return found;
+    };
+    EXPECT_TRUE(texts(0).contains(u"最长的一个货品名称"_s)) << texts(0).join(u' ').toStdString();
+    EXPECT_TRUE(texts(1).contains(u"123,456,789.50"_s)) << texts(1).join(u' ').toStdString();
+    EXPECT_EQ(texts(2), QStringList{u"个"_s});
+    EXPECT_TRUE(texts(4).isEmpty());
+
+    int calls = 0;
+    EXPECT_FALSE(widestColumnTexts(table, records, [&](qint64, qint64) { return ++calls < 3; }).has_value());
+}
+
+TEST(TableRow, DrawsEachRuleOfItsGridOnce)
+{
+    // Three shown columns of 10, 20 and 30 mm with a hidden one between them, at one unit a millimetre.
+    Table table;
+    for (const auto &[field, width, visible] : {std::tuple{u"f1"_s, 10.0, true}, std::tuple{u"f2"_s, 20.0, true},
+                                                std::tuple{u"f3"_s, 15.0, false}, std::tuple{u"f4"_s, 30.0, true}}) {
+        Column column;
+        column.field = field;
+        column.width = width;
+        column.visible = visible;
+        table.columns.append(column);
+    }
+    const QImage device = resolutionDevice(Dpi);
+    const PaintedPart row = tableRowPainting(&device, table, QPointF(5, 100), 6, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, QFont(), false,
+                                             {});
+
+    QList<QLineF> expected{QLineF(5, 100, 5, 106),   QLineF(15, 100, 15, 106), QLineF(35, 100, 35, 106),
+                           QLineF(65, 100, 65, 106), QLineF(5, 100, 65, 100),  QLineF(5, 106, 65, 106)};
+    const auto order = [](const QLineF &a, const QLineF &b) {
+        return std::tuple(a.x1(), a.y1(), a.x2(), a.y2()) < std::tuple(b.x1(), b.y1(), b.x2(), b.y2());
+    };
+    QList<QLineF> rules = row.rules;
+    std::sort(rules.begin(), rules.end(), order);
+    std::sort(expected.begin(), expected.end(), order);
+    EXPECT_EQ(rules, expected);
+
+    table.gridLines = false;
+    EXPECT_TRUE(tableRowPainting(&device, table, QPointF(5, 100), 6, {u"a"_s}, QFont(), false, {}).rules.isEmpty());
 }
 
 } // namespace

@@ -74,6 +74,8 @@ TEST_P(TextFit, SetsTheTextWithinItsBox)
     ASSERT_FALSE(set.lines.isEmpty());
     const double points = set.font.pointSizeF();
     const QFontMetricsF metrics(set.font, &m_device);
+    EXPECT_DOUBLE_EQ(set.lineHeight, metrics.height());
+    EXPECT_DOUBLE_EQ(set.lineSpacing, metrics.lineSpacing());
     for (const QString &line : set.lines)
         EXPECT_LE(metrics.horizontalAdvance(line), box.width()) << line.toStdString();
     EXPECT_GE(points, ReadableFloorPoints);
@@ -111,6 +113,61 @@ TEST_P(TextFit, SetsTheTextWithinItsBox)
             EXPECT_EQ(set.lines.size(), 1);
         break;
     }
+}
+
+// A report sets the same texts again and again (a column's title on every page, a bill's number on
+// each of its lines): what it set is kept, and a text kept for one box or type is never taken for
+// another.
+class TextSetting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFontDatabase::hasFamily(FallbackFontFamily))
+            GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    }
+    PaintRecorder m_device{210, 297, 300};
+};
+
+TEST_F(TextSetting, TheSetterKeepsWhatItSetForEachBoxApart)
+{
+    const QFont designed = resolveFont(FontSpec{u"宋体"_s, 10.5}, true);
+    const QFont bold = resolveFont(FontSpec{u"宋体"_s, 10.5, true}, true);
+    const double mm = m_device.dotsPerMm();
+    const QString name = u"南京宁钢物资贸易有限公司"_s;
+    struct Setting
+    {
+        QString text;
+        QFont font;
+        QSizeF box;
+        Wrapping wrapping;
+    };
+    const QList<Setting> settings = {
+        {name, designed, QSizeF(50 * mm, 6 * mm), Wrapping::AfterShrinking},
+        {name, designed, QSizeF(40 * mm, 6 * mm), Wrapping::AfterShrinking},
+        {name, bold, QSizeF(40 * mm, 6 * mm), Wrapping::AfterShrinking},
+        {name, designed, QSizeF(20 * mm, 12 * mm), Wrapping::AfterShrinking},
+        {name, designed, QSizeF(20 * mm, 12 * mm), Wrapping::Never},
+        {u"1,234,567,890.25"_s, designed, QSizeF(12 * mm, 12 * mm), Wrapping::Never},
+    };
+    TextSetter setter;
+    // Twice over, the second time from what was kept; and past what a box keeps.
+    for (int round = 0; round < 2; ++round) {
+        for (const Setting &s : settings) {
+            const SetText kept = setter.set(s.text, s.font, s.box, &m_device, s.wrapping);
+            const SetText fresh = setTextInBox(s.text, s.font, s.box, &m_device, s.wrapping);
+            EXPECT_EQ(kept.lines, fresh.lines) << s.box.width() / mm << " mm, round " << round;
+            EXPECT_EQ(kept.font, fresh.font) << s.box.width() / mm << " mm, round " << round;
+            EXPECT_DOUBLE_EQ(kept.lineHeight, fresh.lineHeight);
+        }
+        for (int k = 0; k < 600; ++k)
+            setter.set(QString::number(k), designed, settings.first().box, &m_device, Wrapping::AfterShrinking);
+    }
+    // On a device of another resolution the same text in a box of the same size is set anew.
+    PaintRecorder coarse{210, 297, 72};
+    const Setting &first = settings.at(1);
+    EXPECT_EQ(setter.set(first.text, first.font, first.box, &coarse, first.wrapping).font,
+              setTextInBox(first.text, first.font, first.box, &coarse, first.wrapping).font);
 }
 
 } // namespace

@@ -252,7 +252,7 @@ std::unique_ptr<Print::Report> frmReportResult::newReport()
     report->onInitialize = [this, raw] {
         initializeResultReport(*raw, m_definition, m_run, snapshot(), m_context.loginUserName, storedTemplate());
     };
-    report->onFetchRecord = [this, raw] { fetchResultRecords(*raw, m_definition, snapshot()); };
+    fetchRecordsFromGrid(*report, m_definition, [this] { return std::make_shared<const GridSnapshot>(snapshot()); });
     return report;
 }
 

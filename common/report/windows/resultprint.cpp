@@ -3,7 +3,10 @@
 #include "common/db/numbers.h"
 #include "common/platform/messages.h"
 #include "common/print/defaulttemplates.h"
+#include "common/print/pieces.h"
 #include "common/print/recordfeed.h"
+
+#include <cmath>
 
 namespace Dovrak::Report {
 
@@ -24,7 +27,10 @@ int widthOf(const GridSnapshot &grid, int column)
 // shows what the window shows.
 QString printedCellText(const TableSource &table, int r, int c)
 {
-    if (table.figure(r, c) && table.displayText(r, c).isEmpty())
+    // Only a figure that rounds to nothing can show nothing: the shown text of the others is not
+    // worked out for every cell of a long list.
+    if (const std::optional<double> figure = table.figure(r, c);
+        figure && std::abs(*figure) < 1 && table.displayText(r, c).isEmpty())
         return {};
     return table.cellText(r, c);
 }
@@ -123,7 +129,7 @@ void initializeResultReport(Print::Report &report, const Definition &definition,
     report.setTitle(definition.title);
 }
 
-void fetchResultRecords(Print::Report &report, const Definition &definition, const GridSnapshot &grid)
+void scaleResultColumns(Print::Report &report, const Definition &definition, const GridSnapshot &grid)
 {
     if (!grid.table)
         return;
@@ -141,16 +147,63 @@ void fetchResultRecords(Print::Report &report, const Definition &definition, con
     const double ratio = gridTotal != 0 ? Round(reportTotal / double(gridTotal), 8) : 0.0;
     for (int k = 1; k <= columns.size() && k <= report.detailColumnCount(); ++k)
         report.setDetailColumnWidth(k, ratio * widthOf(grid, columns.at(k - 1)));
+}
 
-    for (int r = 0; r < table.rowCount(); ++r) {
-        if (!definition.printHiddenRows && table.rowHidden(r))
-            continue;
+bool appendResultRecords(Print::RecordSet &records, const Definition &definition, const GridSnapshot &grid,
+                         const Print::StepProgress &progress)
+{
+    if (!grid.table)
+        return true;
+    const TableSource &table = *grid.table;
+    const QList<int> columns = printedColumns(definition, grid);
+    // A long list is read in pieces at once, each into records of its own, joined in order after.
+    struct Piece
+    {
+        Piece(const QList<Print::FieldDef> &fields, const QList<int> &numericTypes) : records(fields), feed(records, numericTypes)
+        { }
+        Print::RecordSet records;
+        Print::GridRecordFeed feed;
         QStringList texts;
-        texts.reserve(columns.size());
+    };
+    const int pieceCount = Print::piecesFor(table.rowCount(), columns.size());
+    std::vector<std::unique_ptr<Piece>> pieces;
+    for (int k = 0; k < pieceCount; ++k)
+        pieces.push_back(std::make_unique<Piece>(records.fields(), definition.numberFieldTypes));
+    const bool read = Print::readInPieces(table.rowCount(), pieceCount, progress, [&](int k, qint64 row) {
+        const int r = int(row);
+        if (!definition.printHiddenRows && table.rowHidden(r))
+            return;
+        Piece &piece = *pieces[size_t(k)];
+        piece.texts.clear();
         for (int c : columns)
-            texts.append(printedCellText(table, r, c));
-        Print::appendGridRecord(report.records(), texts, definition.numberFieldTypes);
-    }
+            piece.texts.append(printedCellText(table, r, c));
+        piece.feed.append(piece.texts);
+    });
+    if (!read)
+        return false;
+    for (const std::unique_ptr<Piece> &piece : pieces)
+        records.appendRecords(std::move(piece->records));
+    return true;
+}
+
+void fetchResultRecords(Print::Report &report, const Definition &definition, const GridSnapshot &grid)
+{
+    scaleResultColumns(report, definition, grid);
+    appendResultRecords(report.records(), definition, grid);
+}
+
+void fetchRecordsFromGrid(Print::Report &report, const Definition &definition,
+                          std::function<std::shared_ptr<const GridSnapshot>()> takeGrid)
+{
+    auto taken = std::make_shared<std::shared_ptr<const GridSnapshot>>();
+    Print::Report *printed = &report;
+    report.onFetchRecord = [printed, &definition, takeGrid = std::move(takeGrid), taken] {
+        *taken = takeGrid();
+        scaleResultColumns(*printed, definition, **taken);
+    };
+    report.onFetchRecordsInSteps = [&definition, taken](Print::RecordSet &records, const Print::StepProgress &progress) {
+        return !*taken || appendResultRecords(records, definition, **taken, progress);
+    };
 }
 
 } // namespace Dovrak::Report

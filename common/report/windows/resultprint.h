@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,21 @@ void initializeResultReport(Print::Report &report, const Definition &definition,
 // grid shows empty (an empty cell, or a figure its format leaves out) leaves its field unset, so that
 // it prints empty as the window shows it.
 void fetchResultRecords(Print::Report &report, const Definition &definition, const GridSnapshot &grid);
+
+// fetchResultRecords in its two parts: the detail columns scaled to the grid, and the records appended
+// from the grid's rows. The second reads nothing but the grid's table, and so may run off the window's
+// thread while nothing changes the table; it tells `progress` the rows done and stops when told to
+// (false).
+void scaleResultColumns(Print::Report &report, const Definition &definition, const GridSnapshot &grid);
+bool appendResultRecords(Print::RecordSet &records, const Definition &definition, const GridSnapshot &grid,
+                         const Print::StepProgress &progress = {});
+
+// Hooks a report to a grid for every output: onFetchRecord takes the grid as `takeGrid` gives it at
+// that moment and scales the detail columns (on the window's thread); onFetchRecordsInSteps appends
+// the records from the rows (off it, in the preview's and the print's preparation). The grid taken
+// is kept, with whatever owns its table, until the next output.
+void fetchRecordsFromGrid(Print::Report &report, const Definition &definition,
+                          std::function<std::shared_ptr<const GridSnapshot>()> takeGrid);
 
 // The design target of the run's template row, starting from the default layout.
 class ResultPrintTarget : public Print::ReportPrintTarget

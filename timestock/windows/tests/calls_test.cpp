@@ -10,12 +10,12 @@
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/itimestock.h"
 #include "common/print/defaulttemplates.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/print/report.h"
 #include "common/print/templatestore.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -57,7 +57,7 @@ protected:
     // The first detail column of what the window's 打印预览 printed (the preview is closed at once).
     template<typename Window> static QString previewedFirstColumn(Window *window)
     {
-        whenOpen<QPrintPreviewDialog>([](QPrintPreviewDialog *preview) { preview->reject(); });
+        whenOpen<Print::PrintPreviewWindow>([](Print::PrintPreviewWindow *preview) { preview->reject(); });
         window->MenuPreview_Click();
         if (!window->report() || window->report()->layout().table.columns.isEmpty())
             return QString();

@@ -12,12 +12,14 @@
 #include "common/print/defaulttemplates.h"
 #include "common/print/designer/frmuserdesign.h"
 #include "common/print/designer/templatedesigner.h"
+#include "common/print/pageview.h"
 #include "common/print/templateformat.h"
 #include "common/print/templatestore.h"
 #include "common/session/session.h"
 #include "testsupport/pdftext.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace Dovrak;
 using namespace Dovrak::TimeStock;
@@ -165,6 +167,7 @@ TEST_F(Printing, TheGridPrintWindowUsesAndStoresThePageSetUpOfTheKind)
     ASSERT_TRUE(printGridPages(*browser->grid(), u"即时库存"_s, browser->call()));
     frmReportPrint *window = reportPrintWindow();
     EXPECT_EQ(window->windowTitle(), u"即时库存"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->view()->isReady(); })) << "the grid's rows are read off the window's thread";
     EXPECT_GE(window->pageCount(), 1);
     EXPECT_EQ(window->document().pageSetup().topTwips, 1440) << "the stored set-up of the kind";
     EXPECT_EQ(window->document().pageSetup().orientation, QPageLayout::Landscape);

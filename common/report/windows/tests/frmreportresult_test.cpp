@@ -21,7 +21,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QTest>
 #include <QToolBar>
@@ -336,6 +335,8 @@ TEST_F(ResultWindow, PrintsWithTheStoredTemplateOfItsKindAndTheIssueSummariesSha
     frmReportResult *w = open(u"frmResult5"_s, issues, run);
     std::unique_ptr<Print::Report> report = w->newReport();
     report->prepare();
+    // The rows become records in steps, as the preview's preparation fills them off the window's thread.
+    ASSERT_TRUE(report->fetchRecordsInSteps());
     EXPECT_EQ(report->layout().table.columns.size(), 9);
     EXPECT_EQ(report->layout().table.columns.at(1).title, u"列2"_s);
     EXPECT_FALSE(report->layout().table.columns.at(0).visible); // kind 201: no project column

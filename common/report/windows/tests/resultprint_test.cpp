@@ -4,6 +4,7 @@
 #include "common/report/windows/resultprint.h"
 #include "common/report/windows/tests/resultfixture.h"
 
+#include "common/print/pagination.h"
 #include "common/print/renderer.h"
 #include "common/print/tests/paintrecorder.h"
 
@@ -102,17 +103,89 @@ TEST(ResultPrint, AFigureTheGridLeavesOutPrintsEmpty)
     table.appendRow();
     table.setNumber(1, 1, 1234);
     table.setNumber(1, 2, 0.5);
+    // Below one: left out where it rounds to nothing, shown where it does not.
+    table.appendRow();
+    table.setNumber(2, 1, 0.4);
+    table.setNumber(2, 2, 0.004);
+    table.appendRow();
+    table.setNumber(3, 1, 0.6);
+    table.setNumber(3, 2, -0.75);
     ASSERT_EQ(table.displayText(0, 1), QString());
     ASSERT_EQ(table.displayText(0, 2), u"0.00"_s);
+    ASSERT_EQ(table.displayText(2, 1), QString());
+    ASSERT_EQ(table.displayText(3, 1), u"1"_s);
     const Definition &member = *definition(u"frmResult1"_s);
     Print::Report report;
     report.setTemplate(handMade({4, 4}, {3, 3}));
     fetchResultRecords(report, member, snapshotOf(table, {0, 1200, 1200}, {true, false, false}));
-    ASSERT_EQ(report.records().count(), 2);
+    ASSERT_EQ(report.records().count(), 4);
     EXPECT_FALSE(report.records().value(0, u"f1"_s).isValid());
     EXPECT_EQ(field(report, 0, 2), u"0"_s);
     EXPECT_EQ(field(report, 1, 1), u"1234"_s);
     EXPECT_EQ(field(report, 1, 2), u"0.5"_s);
+    EXPECT_FALSE(report.records().value(2, u"f1"_s).isValid());
+    EXPECT_EQ(field(report, 2, 2), u"0.004"_s);
+    EXPECT_EQ(field(report, 3, 1), u"0.6"_s);
+    EXPECT_EQ(field(report, 3, 2), u"-0.75"_s);
+}
+
+// A window's report takes the grid and scales its columns as every output starts, and fills its
+// records in steps afterwards (off the window's thread in the preview and the print): told its
+// progress, stopped when told so, with nothing left of a stopped fill; a renderer given the fill lays
+// its pages out once the records are there.
+TEST(ResultPrint, TheRecordsComeInStepsAfterTheGridIsTakenAndStopWhenTold)
+{
+    // 100,000 rows of four printed columns: read in two pieces at once, joined in order.
+    Table table({textColumn({u"k"_s}), textColumn({u"名称"_s}), textColumn({u"规格"_s}), textColumn({u"单位"_s}),
+                 numberColumn({u"数量"_s}, u"#,###"_s)});
+    constexpr int Rows = 100000;
+    for (int r = 0; r < Rows; ++r) {
+        table.appendRow();
+        table.setText(r, 1, u"水泥%1号"_s.arg(r));
+        table.setText(r, 2, u"P.O 42.5"_s);
+        table.setText(r, 3, u"吨"_s);
+        table.setNumber(r, 4, r + 1);
+    }
+    const Definition &member = *definition(u"frmResult1"_s);
+    Print::Template layout = handMade({4, 4, 4, 4}, {1, 1, 1, 3});
+    layout.ensureBand(Print::BandKind::Detail).height = 6;
+    Print::Report report;
+    report.setTemplate(layout);
+    int taken = 0;
+    fetchRecordsFromGrid(report, member, [&] {
+        ++taken;
+        return std::make_shared<const GridSnapshot>(
+            snapshotOf(table, {0, 1200, 1200, 1200, 1200}, {true, false, false, false, false}));
+    });
+    report.prepare();
+    EXPECT_EQ(taken, 1);
+    EXPECT_NEAR(report.detailColumnWidth(1), 4.0, 1e-5) << "the columns are scaled as the output starts";
+    EXPECT_EQ(report.records().count(), 0) << "the records come in steps";
+
+    int calls = 0;
+    EXPECT_FALSE(report.fetchRecordsInSteps([&](qint64, qint64) { return ++calls < 2; }));
+    EXPECT_EQ(report.records().count(), 0);
+    qint64 lastDone = -1;
+    EXPECT_TRUE(report.fetchRecordsInSteps([&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, Rows);
+        lastDone = done;
+        return true;
+    }));
+    EXPECT_EQ(lastDone, Rows);
+    ASSERT_EQ(report.records().count(), Rows);
+    for (int r : {0, Rows / 2 - 1, Rows / 2, Rows - 1}) {
+        EXPECT_EQ(field(report, r, 1), u"水泥%1号"_s.arg(r));
+        EXPECT_EQ(field(report, r, 4), QString::number(r + 1));
+    }
+
+    report.prepare();
+    Print::Renderer renderer(report.layout(), report.records(),
+                             [&](const Print::StepProgress &progress) { return report.fetchRecordsInSteps(progress); });
+    EXPECT_FALSE(renderer.isPrepared());
+    ASSERT_TRUE(renderer.prepare({}));
+    EXPECT_TRUE(renderer.isPrepared());
+    EXPECT_EQ(renderer.pageCount(), Print::paginate(report.layout(), Rows).size());
+    EXPECT_GT(renderer.pageCount(), 1);
 }
 
 TEST(ResultPrint, RatioIsRoundedToEightDecimalsAndAZeroGridGivesZeroWidths)

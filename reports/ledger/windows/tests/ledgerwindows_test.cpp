@@ -421,6 +421,8 @@ TEST_F(LedgerWindowsTest, TheLedgerPrintsItsDatesAndItemLineWithTheShippedTempla
     std::unique_ptr<Dovrak::Print::Report> report = ledger->newReport();
     ASSERT_NE(report, nullptr);
     report->prepare();
+    // The rows become records in steps, as the preview's preparation fills them off the window's thread.
+    ASSERT_TRUE(report->fetchRecordsInSteps());
     const auto header = [&report](int control) {
         const Dovrak::Result<QString> text = report->controlText(Dovrak::Print::BandKind::ReportHeader, control);
         return text ? *text : QStringLiteral("(no control: ") + text.error() + u')';

@@ -1,0 +1,441 @@
+#include "bench/plainreportpages.h"
+
+#include "bench/benchtiming.h"
+#include "common/db/numbers.h"
+
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QLineF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <QTextLayout>
+
+#include <algorithm>
+
+#include <cmath>
+
+namespace Dovrak::Bench {
+
+namespace {
+
+constexpr double PlainInnerMarginMm = 0.6;
+constexpr double PlainFloorPoints = 7;
+
+// A number pattern such as "#,###0.00": its most and least decimals, and whether thousands are grouped.
+struct PlainNumberPattern
+{
+    bool valid = false;
+    int mostDecimals = 0;
+    int leastDecimals = 0;
+    bool grouped = false;
+};
+
+PlainNumberPattern plainNumberPattern(const QString &format)
+{
+    PlainNumberPattern pattern;
+    if (format.isEmpty())
+        return pattern;
+    for (const QChar c : format) {
+        if (c != u'#' && c != u',' && c != u'0' && c != u'.')
+            return pattern;
+    }
+    const qsizetype point = format.indexOf(u'.');
+    const QString decimals = point < 0 ? QString() : format.mid(point + 1);
+    pattern.valid = true;
+    pattern.mostDecimals = int(decimals.size());
+    pattern.leastDecimals = int(decimals.count(u'0'));
+    pattern.grouped = format.left(point < 0 ? format.size() : point).contains(u',');
+    return pattern;
+}
+
+QString plainPatternedNumber(double value, const PlainNumberPattern &pattern)
+{
+    QString text = QString::number(value, 'f', pattern.mostDecimals);
+    if (pattern.mostDecimals > pattern.leastDecimals) {
+        qsizetype end = text.size();
+        const qsizetype least = text.indexOf(u'.') + 1 + pattern.leastDecimals;
+        while (end > least && text.at(end - 1) == u'0')
+            --end;
+        if (end > 0 && text.at(end - 1) == u'.')
+            --end;
+        text.truncate(end);
+    }
+    // No minus before a figure that rounds to nought.
+    if (text.startsWith(u'-') && text.toDouble() == 0)
+        text.remove(0, 1);
+    if (pattern.grouped) {
+        const qsizetype digitsStart = text.startsWith(u'-') ? 1 : 0;
+        qsizetype point = text.indexOf(u'.');
+        if (point < 0)
+            point = text.size();
+        for (qsizetype at = point - 3; at > digitsStart; at -= 3)
+            text.insert(at, u',');
+    }
+    return text;
+}
+
+// The text a value prints as in a column of `format`.
+QString plainValueText(const QVariant &value, const QString &format, const PlainNumberPattern &pattern)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (holdsNumber(value))
+        return pattern.valid ? plainPatternedNumber(value.toDouble(), pattern)
+                             : QString::number(value.toDouble() == 0 ? 0.0 : value.toDouble(), 'g', 15);
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+    QString text = value.toString();
+    if (pattern.valid) {
+        bool isNumber = false;
+        const double number = QString(text).remove(u',').trimmed().toDouble(&isNumber);
+        if (isNumber)
+            return plainPatternedNumber(number, pattern);
+    }
+    return text;
+}
+
+int plainAlignment(Print::HAlign align)
+{
+    switch (align) {
+    case Print::HAlign::Left:
+        return Qt::AlignLeft;
+    case Print::HAlign::Center:
+        return Qt::AlignHCenter;
+    case Print::HAlign::Right:
+        return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+// Where a page goes: drawn on a painter, or its texts kept.
+struct PlainReportPages::PageOut
+{
+    const QPaintDevice *device = nullptr;
+    double unitsPerMm = 1;
+    QPainter *painter = nullptr;
+    PlainPage *kept = nullptr;
+    QPen rulePen;
+    // The fonts of other sizes, made once: a painter given the very font it had need not look it up.
+    mutable QHash<std::pair<QString, int>, QFont> sizedFonts;
+
+    QFont sizedFont(const QFont &font, double points) const
+    {
+        const std::pair<QString, int> key(font.key(), qRound(points * 100));
+        auto found = sizedFonts.find(key);
+        if (found == sizedFonts.end()) {
+            QFont sized = font;
+            sized.setPointSizeF(points);
+            found = sizedFonts.insert(key, sized);
+        }
+        return *found;
+    }
+
+    double mm(double millimetres) const { return millimetres * unitsPerMm; }
+
+    void line(const QRectF &box, int flags, const QString &text, const QFont &font) const
+    {
+        if (kept) {
+            kept->lines.append({box, flags, text, font});
+            return;
+        }
+        if (painter->font() != font)
+            painter->setFont(font);
+        painter->drawText(box, flags, text);
+    }
+
+    // The text in its cell less the inner margins: on one line as it is when it fits, else smaller down
+    // to the floor; a text with letters may then go over lines, at the largest size (in quarter points)
+    // whose lines the cell holds; the last line the cell holds at the floor is cut short.
+    void fittedText(const QRectF &cell, int align, const QString &text, const QFont &font) const
+    {
+        if (text.isEmpty())
+            return;
+        const double margin = mm(PlainInnerMarginMm);
+        const QRectF inner = cell.adjusted(margin, 0, -margin, 0);
+        const int flags = align | Qt::AlignVCenter | Qt::TextSingleLine;
+        const QFontMetricsF metrics(font, device);
+        const double advance = metrics.horizontalAdvance(text);
+        if (advance <= inner.width()) {
+            line(inner, flags, text, font);
+            return;
+        }
+        const double floor = std::min(PlainFloorPoints, font.pointSizeF());
+        const QFont smaller = sizedFont(font, std::max(floor, std::floor(font.pointSizeF() * inner.width() / advance * 20) / 20));
+        const QFontMetricsF smallerMetrics(smaller, device);
+        if (smallerMetrics.horizontalAdvance(text) <= inner.width()) {
+            line(inner, flags, text, smaller);
+            return;
+        }
+        const bool figure = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+        for (double points = font.pointSizeF(); !figure; points = std::max(floor, points - 0.25)) {
+            const QFont sized = sizedFont(font, points);
+            const QFontMetricsF sizedMetrics(sized, device);
+            const qsizetype room = 1
+                + qsizetype(std::max(0.0, inner.height() - sizedMetrics.height()) / sizedMetrics.lineSpacing());
+            QStringList lines;
+            bool fits = true;
+            QTextLayout layout(text, sized, device);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine wrapped = layout.createLine(); wrapped.isValid(); wrapped = layout.createLine()) {
+                wrapped.setLineWidth(inner.width());
+                if (lines.size() + 1 == room && points == floor) {
+                    // The last line the cell holds takes the rest of the text, cut short.
+                    lines.append(sizedMetrics.elidedText(text.mid(wrapped.textStart()), Qt::ElideRight, inner.width()));
+                    break;
+                }
+                lines.append(text.mid(wrapped.textStart(), wrapped.textLength()).trimmed());
+                fits = fits && sizedMetrics.horizontalAdvance(lines.back()) <= inner.width();
+            }
+            layout.endLayout();
+            if (points == floor || (fits && lines.size() <= room)) {
+                double top = inner.top()
+                    + (inner.height() - sizedMetrics.height() - (lines.size() - 1) * sizedMetrics.lineSpacing()) / 2;
+                for (const QString &lineText : std::as_const(lines)) {
+                    line(QRectF(inner.left(), top, inner.width(), sizedMetrics.height()), flags, lineText, sized);
+                    top += sizedMetrics.lineSpacing();
+                }
+                return;
+            }
+        }
+        line(inner, flags, smallerMetrics.elidedText(text, Qt::ElideRight, inner.width()), smaller);
+    }
+
+    void rules(const QList<QLineF> &lines) const
+    {
+        if (kept) {
+            kept->grids.append(lines);
+            return;
+        }
+        painter->setPen(rulePen);
+        painter->drawLines(lines);
+        painter->setPen(Qt::black);
+    }
+};
+
+PlainReportPages::PlainReportPages(const Print::Template &layout, const Print::RecordSet &records, QList<double> columnWidthsMm,
+                                   QFont titleFont, QFont contentFont, QString itemFamily, QDate today)
+    : m_layout(layout), m_records(records), m_widthsMm(std::move(columnWidthsMm)), m_titleFont(std::move(titleFont)),
+      m_contentFont(std::move(contentFont)), m_itemFamily(std::move(itemFamily)), m_today(today)
+{
+    for (const Print::Column &column : m_layout.table.columns) {
+        int found = -1;
+        for (int field = 0; field < records.fieldCount(); ++field) {
+            if (records.fields().at(field).name.compare(column.field, Qt::CaseInsensitive) == 0) {
+                found = field;
+                break;
+            }
+        }
+        m_fields.append(found);
+    }
+    // The rows that fill each page: the first below the title, the rest below the column titles alone;
+    // the report's footer goes on a page of its own when the last has no room for it.
+    const Print::PageSetup &page = m_layout.page;
+    const double room = page.pageHeight() - page.marginTop - page.marginBottom - m_layout.bandHeight(Print::BandKind::PageHeader)
+        - m_layout.bandHeight(Print::BandKind::ColumnHeader) - m_layout.bandHeight(Print::BandKind::PageFooter);
+    const double row = m_layout.bandHeight(Print::BandKind::Detail);
+    const double reportHeader = m_layout.bandHeight(Print::BandKind::ReportHeader);
+    int next = 0;
+    double left = 0;
+    do {
+        const double here = room - (m_pageRecords.isEmpty() ? reportHeader : 0);
+        const int rows = std::min(records.count() - next, int(std::floor(here / row + 1e-6)));
+        m_pageRecords.append({next, rows});
+        next += rows;
+        left = here - rows * row;
+    } while (next < records.count());
+    if (left + 1e-6 < m_layout.bandHeight(Print::BandKind::ReportFooter))
+        m_pageRecords.append({next, -1});
+}
+
+void PlainReportPages::workOutPage(PageOut &out, int index) const
+{
+    const Print::PageSetup &page = m_layout.page;
+    const Print::Table &table = m_layout.table;
+    const auto [firstRecord, recordCount] = m_pageRecords.at(index);
+    const double left = out.mm(page.marginLeft);
+    double top = page.marginTop;
+
+    const auto bandItems = [&](Print::BandKind kind, double bandTop) {
+        const Print::Band *band = m_layout.band(kind);
+        if (!band)
+            return;
+        for (const Print::Item &item : band->items) {
+            QString text;
+            switch (item.kind) {
+            case Print::ItemKind::Text:
+                text = item.text;
+                break;
+            case Print::ItemKind::Parameter:
+                text = item.text
+                    + (item.parameter.compare(Print::TitleParameter, Qt::CaseInsensitive) == 0 ? m_layout.title : QString());
+                break;
+            case Print::ItemKind::PageNumber:
+                text = QString(item.text)
+                           .replace(QStringLiteral("{pages}"), QString::number(pageCount()))
+                           .replace(QStringLiteral("{page}"), QString::number(index + 1));
+                break;
+            case Print::ItemKind::PrintDate:
+                text = item.text + m_today.toString(item.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : item.format);
+                break;
+            default:
+                continue;
+            }
+            QFont font(m_itemFamily);
+            font.setPointSizeF(item.font.pointSize);
+            font.setBold(item.font.bold);
+            out.fittedText(QRectF(left + out.mm(item.x), out.mm(bandTop + item.y), out.mm(item.width), out.mm(item.height)),
+                           plainAlignment(item.align), text, font);
+        }
+    };
+    // A row of the table: each visible column's text in its cell, and the grid round the cells.
+    const auto tableRow = [&](double rowTop, double height, const auto &textOf, const QFont &font, bool titles) {
+        QList<QLineF> grid;
+        const double y = out.mm(rowTop);
+        const double bottom = out.mm(rowTop + height);
+        double x = left;
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
+            const Print::Column &column = table.columns.at(c);
+            const double width = out.mm(m_widthsMm.value(c));
+            if (!column.visible || width <= 0)
+                continue;
+            out.fittedText(QRectF(x, y, width, bottom - y), titles ? int(Qt::AlignHCenter) : plainAlignment(column.align),
+                           textOf(c), font);
+            grid.append(QLineF(x, y, x, bottom));
+            x += width;
+        }
+        if (!table.gridLines || x <= left)
+            return;
+        grid.append({QLineF(x, y, x, bottom), QLineF(left, y, x, y), QLineF(left, bottom, x, bottom)});
+        out.rules(grid);
+    };
+
+    bandItems(Print::BandKind::PageHeader, top);
+    top += m_layout.bandHeight(Print::BandKind::PageHeader);
+    if (index == 0) {
+        bandItems(Print::BandKind::ReportHeader, top);
+        top += m_layout.bandHeight(Print::BandKind::ReportHeader);
+    }
+    if (recordCount >= 0) {
+        const double height = m_layout.bandHeight(Print::BandKind::ColumnHeader);
+        tableRow(
+            top, height, [&](qsizetype c) { return table.columns.at(c).title; }, m_titleFont, true);
+        bandItems(Print::BandKind::ColumnHeader, top);
+        top += height;
+    }
+    const double rowHeight = m_layout.bandHeight(Print::BandKind::Detail);
+    QList<QString> formats;
+    QList<PlainNumberPattern> patterns;
+    for (const Print::Column &column : table.columns) {
+        formats.append(column.format);
+        patterns.append(plainNumberPattern(column.format));
+    }
+    for (int record = firstRecord; record < firstRecord + recordCount; ++record) {
+        const QVector<QVariant> &values = m_records.row(record);
+        tableRow(
+            top, rowHeight,
+            [&](qsizetype c) {
+                const int field = m_fields.at(c);
+                return field < 0 ? QString() : plainValueText(values.at(field), formats.at(c), patterns.at(c));
+            },
+            m_contentFont, false);
+        top += rowHeight;
+    }
+    if (index == pageCount() - 1)
+        bandItems(Print::BandKind::ReportFooter, top);
+    bandItems(Print::BandKind::PageFooter,
+              page.pageHeight() - page.marginBottom - m_layout.bandHeight(Print::BandKind::PageFooter));
+}
+
+QPen PlainReportPages::rulePen(double unitsPerMm) const
+{
+    QPen pen(Qt::black);
+    pen.setWidthF(m_layout.table.lineWidth * unitsPerMm);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+bool PlainReportPages::beginOn(QPagedPaintDevice &device, QPainter &painter) const
+{
+    const Print::PageSetup &page = m_layout.page;
+    device.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                    page.orientation == Print::Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    return true;
+}
+
+bool PlainReportPages::draw(QPagedPaintDevice &device) const
+{
+    QPainter painter;
+    if (!beginOn(device, painter))
+        return false;
+    PageOut out;
+    out.device = &device;
+    out.unitsPerMm = device.logicalDpiX() / 25.4;
+    out.painter = &painter;
+    out.rulePen = rulePen(out.unitsPerMm);
+    for (int index = 0; index < pageCount(); ++index) {
+        if (index > 0 && !device.newPage())
+            return false;
+        workOutPage(out, index);
+    }
+    return painter.end();
+}
+
+std::optional<PlainReportPages::Drawing> PlainReportPages::drawWorkedOut(QPagedPaintDevice &device) const
+{
+    QPainter painter;
+    if (!beginOn(device, painter))
+        return std::nullopt;
+    const QPen pen = rulePen(device.logicalDpiX() / 25.4);
+    Drawing drawing;
+    QElapsedTimer clock;
+    for (int index = 0; index < pageCount(); ++index) {
+        const PlainPage page = workedOutPage(device, index);
+        clock.start();
+        const double processorStart = Bench::processorMs();
+        if (index > 0 && !device.newPage())
+            return std::nullopt;
+        for (const PlainLine &line : page.lines) {
+            if (painter.font() != line.font)
+                painter.setFont(line.font);
+            painter.drawText(line.box, line.flags, line.text);
+        }
+        painter.setPen(pen);
+        for (const QList<QLineF> &grid : page.grids)
+            painter.drawLines(grid);
+        painter.setPen(Qt::black);
+        drawing.wallMs += clock.nsecsElapsed() / 1e6;
+        drawing.processorMs += Bench::processorMs() - processorStart;
+    }
+    clock.start();
+    const double processorStart = Bench::processorMs();
+    if (!painter.end())
+        return std::nullopt;
+    drawing.wallMs += clock.nsecsElapsed() / 1e6;
+    drawing.processorMs += Bench::processorMs() - processorStart;
+    return drawing;
+}
+
+PlainPage PlainReportPages::workedOutPage(const QPaintDevice &device, int index) const
+{
+    PlainPage page;
+    PageOut out;
+    out.device = &device;
+    out.unitsPerMm = device.logicalDpiX() / 25.4;
+    out.kept = &page;
+    workOutPage(out, index);
+    return page;
+}
+
+} // namespace Dovrak::Bench

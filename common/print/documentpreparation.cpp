@@ -1,0 +1,53 @@
+#include "common/print/documentpreparation.h"
+
+namespace Dovrak::Print {
+
+DocumentPreparation::DocumentPreparation(PagedDocument &document, QObject *parent) : QObject(parent), m_document(document) { }
+
+DocumentPreparation::~DocumentPreparation()
+{
+    stop();
+    join();
+}
+
+void DocumentPreparation::start()
+{
+    if (m_running)
+        return;
+    join();
+    m_stop = false;
+    m_done = 0;
+    m_total = 0;
+    m_running = true;
+    m_thread = std::thread([this] {
+        const bool prepared = m_document.prepare([this](qint64 done, qint64 total) {
+            m_done = done;
+            m_total = total;
+            return !m_stop.load();
+        });
+        // Delivered on the window's thread; dropped when this object is gone by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, prepared] {
+                join();
+                m_running = false;
+                Q_EMIT finished(prepared);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DocumentPreparation::stop()
+{
+    m_stop = true;
+}
+
+void DocumentPreparation::join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+} // namespace Dovrak::Print
+
+#include "moc_documentpreparation.cpp"

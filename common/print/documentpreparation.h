@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/print/pageddocument.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <thread>
+
+namespace Dovrak::Print {
+
+// The progress sign of a long step of printing shows once the step has taken this long (a step that
+// ends sooner goes by without it), and is brought up to date this often.
+inline constexpr int ProgressDelayMs = 500;
+inline constexpr int ProgressUpdateMs = 100;
+
+// Runs a document's preparation (PagedDocument::prepare: every row read once) off the window's thread,
+// so that the window keeps repainting and answering while the rows of a large report are read.
+// finished() comes on the window's thread. Nothing may touch the document until then. stop() (取消)
+// ends the reading within a few thousand rows; the destructor stops it and waits for the thread.
+//
+//   auto *preparation = new DocumentPreparation(renderer, this);
+//   connect(preparation, &DocumentPreparation::finished, this, [this](bool prepared) { … });
+//   preparation->start();
+class DocumentPreparation : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DocumentPreparation(PagedDocument &document, QObject *parent = nullptr);
+    ~DocumentPreparation() override;
+
+    void start();
+    void stop();
+    bool isRunning() const { return m_running; }
+    // The rows read so far and their number, as the thread last told them.
+    qint64 rowsDone() const { return m_done.load(); }
+    qint64 rowsTotal() const { return m_total.load(); }
+
+Q_SIGNALS:
+    // The preparation ended: done, or stopped.
+    void finished(bool prepared);
+
+private:
+    void join();
+
+    PagedDocument &m_document;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_done{0};
+    std::atomic<qint64> m_total{0};
+    bool m_running = false;
+};
+
+} // namespace Dovrak::Print

@@ -1,0 +1,391 @@
+#include "common/print/pageview.h"
+
+#include "common/print/documentpreparation.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Dovrak::Print {
+
+namespace {
+
+// Pixels between two pages and around them.
+constexpr int PageGap = 12;
+// The pages drawn are kept while they take no more than this (those in view always are) …
+constexpr qsizetype KeptBytes = 24 * 1024 * 1024;
+// … and no more than this many.
+constexpr int KeptPageCount = 8;
+constexpr double MinZoom = 0.1;
+constexpr double MaxZoom = 10;
+
+} // namespace
+
+PageView::PageView(QWidget *parent)
+    : QAbstractScrollArea(parent), m_progress(new QWidget(viewport())),
+      m_progressText(new QLabel(QStringLiteral("正在分页…"), m_progress)), m_progressBar(new QProgressBar(m_progress)),
+      m_cancel(new QPushButton(QStringLiteral("取消"), m_progress)), m_progressShow(new QTimer(this)),
+      m_progressUpdate(new QTimer(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(40);
+    horizontalScrollBar()->setSingleStep(40);
+
+    m_progress->setObjectName(QStringLiteral("preparationProgress"));
+    m_progress->setAutoFillBackground(true);
+    m_progressBar->setObjectName(QStringLiteral("preparationBar"));
+    m_progressBar->setMinimumWidth(240);
+    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *layout = new QVBoxLayout(m_progress);
+    layout->addWidget(m_progressText);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_progressBar, 1);
+    row->addWidget(m_cancel);
+    layout->addLayout(row);
+    m_progress->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &PageView::cancelPreparation);
+
+    m_progressShow->setSingleShot(true);
+    m_progressShow->setInterval(ProgressDelayMs);
+    connect(m_progressShow, &QTimer::timeout, this, &PageView::showProgress);
+    m_progressUpdate->setInterval(ProgressUpdateMs);
+    connect(m_progressUpdate, &QTimer::timeout, this, &PageView::updateProgress);
+}
+
+PageView::~PageView()
+{
+    // The thread that reads the document ends before the view does.
+    delete m_preparation;
+}
+
+void PageView::setDocument(PagedDocument *document)
+{
+    delete m_preparation;
+    m_preparation = nullptr;
+    m_progressShow->stop();
+    m_progressUpdate->stop();
+    m_progress->hide();
+    m_document = document;
+    m_ready = false;
+    m_pageCount = 0;
+    m_lastCurrentPage = 0;
+    m_kept.clear();
+    updateScrollBars();
+    viewport()->update();
+    if (!document)
+        return;
+    if (document->isPrepared()) {
+        layOutPages();
+        return;
+    }
+    m_preparation = new DocumentPreparation(*document, this);
+    connect(m_preparation, &DocumentPreparation::finished, this, &PageView::prepared);
+    m_preparation->start();
+    m_progressShow->start();
+}
+
+bool PageView::isPreparing() const
+{
+    return m_preparation && m_preparation->isRunning();
+}
+
+void PageView::cancelPreparation()
+{
+    if (isPreparing())
+        m_preparation->stop();
+}
+
+void PageView::prepared(bool done)
+{
+    m_progressShow->stop();
+    m_progressUpdate->stop();
+    m_progress->hide();
+    if (!done) {
+        Q_EMIT preparationCancelled();
+        return;
+    }
+    layOutPages();
+}
+
+void PageView::showProgress()
+{
+    if (!isPreparing())
+        return;
+    updateProgress();
+    m_progress->adjustSize();
+    m_progress->move((viewport()->width() - m_progress->width()) / 2, (viewport()->height() - m_progress->height()) / 3);
+    m_progress->show();
+    m_progressUpdate->start();
+}
+
+void PageView::updateProgress()
+{
+    if (!m_preparation)
+        return;
+    const qint64 total = m_preparation->rowsTotal();
+    // A bar of whole numbers: the rows in thousands where they are many.
+    const qint64 unit = total > 1000000 ? 1000 : 1;
+    m_progressBar->setRange(0, int(std::max<qint64>(1, total / unit)));
+    m_progressBar->setValue(int(m_preparation->rowsDone() / unit));
+}
+
+void PageView::layOutPages()
+{
+    m_pageCount = m_document->pageCount(LayoutDpi);
+    m_kept.clear();
+    m_ready = true;
+    applyFitZoom();
+    updateScrollBars();
+    viewport()->update();
+    Q_EMIT ready();
+    noteCurrentPage();
+}
+
+void PageView::relayout()
+{
+    if (!m_ready)
+        return;
+    const int current = currentPage();
+    layOutPages();
+    setCurrentPage(std::min(current, m_pageCount));
+}
+
+QSizeF PageView::paperPixels() const
+{
+    if (!m_document)
+        return {};
+    const QSizeF millimetres = m_document->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    return millimetres * (logicalDpiX() / 25.4);
+}
+
+QSize PageView::pageSize() const
+{
+    const QSizeF paper = paperPixels() * m_zoom;
+    return QSize(std::max(1, qRound(paper.width())), std::max(1, qRound(paper.height())));
+}
+
+int PageView::pageStep() const
+{
+    return pageSize().height() + PageGap;
+}
+
+QRect PageView::pageRect(int index) const
+{
+    const QSize size = pageSize();
+    const int left = std::max(PageGap, (viewport()->width() - size.width()) / 2);
+    return QRect(QPoint(left, PageGap + index * pageStep()), size);
+}
+
+void PageView::updateScrollBars()
+{
+    if (!m_ready) {
+        verticalScrollBar()->setRange(0, 0);
+        horizontalScrollBar()->setRange(0, 0);
+        return;
+    }
+    const QSize size = pageSize();
+    const qint64 height = qint64(m_pageCount) * pageStep() + PageGap;
+    const int width = size.width() + 2 * PageGap;
+    verticalScrollBar()->setRange(0, int(std::clamp<qint64>(height - viewport()->height(), 0, INT_MAX)));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+void PageView::applyFitZoom()
+{
+    if (m_zoomMode == ZoomMode::Custom || !m_document)
+        return;
+    const QSizeF paper = paperPixels();
+    if (paper.isEmpty())
+        return;
+    // Room for the page and its gaps, and for a vertical scroll bar that may come.
+    const double width = viewport()->width() - 2.0 * PageGap;
+    const double height = viewport()->height() - 2.0 * PageGap;
+    double zoom = width / paper.width();
+    if (m_zoomMode == ZoomMode::FitPage)
+        zoom = std::min(zoom, height / paper.height());
+    zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    if (std::abs(zoom - m_zoom) < 1e-4)
+        return;
+    const int current = currentPage();
+    m_zoom = zoom;
+    m_kept.clear();
+    updateScrollBars();
+    if (current > 0)
+        setCurrentPage(current);
+    viewport()->update();
+    Q_EMIT zoomChanged(m_zoom);
+}
+
+void PageView::setZoomMode(ZoomMode mode)
+{
+    m_zoomMode = mode;
+    applyFitZoom();
+}
+
+void PageView::setZoomFactor(double factor)
+{
+    m_zoomMode = ZoomMode::Custom;
+    factor = std::clamp(factor, MinZoom, MaxZoom);
+    if (std::abs(factor - m_zoom) < 1e-6)
+        return;
+    // The point in the middle of the view stays where it is on its page.
+    const int middle = verticalScrollBar()->value() + viewport()->height() / 2;
+    const double onPage = m_ready ? double(middle - PageGap) / pageStep() : 0;
+    m_zoom = factor;
+    m_kept.clear();
+    updateScrollBars();
+    if (m_ready)
+        verticalScrollBar()->setValue(int(onPage * pageStep()) + PageGap - viewport()->height() / 2);
+    viewport()->update();
+    Q_EMIT zoomChanged(m_zoom);
+}
+
+int PageView::currentPage() const
+{
+    if (!m_ready || m_pageCount == 0)
+        return 0;
+    const int middle = verticalScrollBar()->value() + viewport()->height() / 2;
+    return std::clamp(std::max(0, middle - PageGap / 2) / pageStep() + 1, 1, m_pageCount);
+}
+
+void PageView::setCurrentPage(int page)
+{
+    if (!m_ready || m_pageCount == 0)
+        return;
+    page = std::clamp(page, 1, m_pageCount);
+    verticalScrollBar()->setValue(pageRect(page - 1).top() - PageGap);
+    noteCurrentPage();
+}
+
+void PageView::noteCurrentPage()
+{
+    const int page = currentPage();
+    if (page == m_lastCurrentPage)
+        return;
+    m_lastCurrentPage = page;
+    Q_EMIT currentPageChanged(page);
+}
+
+const QImage &PageView::pageImage(int index)
+{
+    for (qsizetype k = 0; k < m_kept.size(); ++k) {
+        if (m_kept.at(k).index == index) {
+            m_kept.move(k, m_kept.size() - 1);
+            return m_kept.last().image;
+        }
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = pageSize() * ratio;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    // Drawn at the layout's resolution and scaled to the screen: type is measured as it prints.
+    const int dotsPerMetre = qRound(LayoutDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        const QSizeF paper = m_document->pageLayout().fullRectPixels(LayoutDpi).size();
+        painter.scale(size.width() / paper.width(), size.height() / paper.height());
+        m_document->paintPage(painter, index);
+    }
+    image.setDevicePixelRatio(ratio);
+    m_kept.append({index, std::move(image)});
+    Q_EMIT pageDrawn(index);
+    return m_kept.last().image;
+}
+
+void PageView::dropPagesOutOfView(int firstInView, int lastInView)
+{
+    qsizetype bytes = 0;
+    for (const KeptPage &kept : std::as_const(m_kept))
+        bytes += kept.image.sizeInBytes();
+    for (qsizetype k = 0; k < m_kept.size() && (bytes > KeptBytes || m_kept.size() > KeptPageCount);) {
+        const KeptPage &kept = m_kept.at(k);
+        if (kept.index >= firstInView && kept.index <= lastInView) {
+            ++k;
+            continue;
+        }
+        bytes -= kept.image.sizeInBytes();
+        m_kept.removeAt(k);
+    }
+}
+
+QRect PageView::pageOnViewport(int index) const
+{
+    return pageRect(index).translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+QList<int> PageView::keptPages() const
+{
+    QList<int> pages;
+    for (const KeptPage &kept : m_kept)
+        pages.append(kept.index);
+    return pages;
+}
+
+void PageView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().color(QPalette::Dark));
+    if (!m_ready || m_pageCount == 0)
+        return;
+    const int top = verticalScrollBar()->value();
+    const int step = pageStep();
+    const int first = std::clamp((top - PageGap) / step, 0, m_pageCount - 1);
+    const int last = std::clamp((top + viewport()->height()) / step, 0, m_pageCount - 1);
+    for (int index = first; index <= last; ++index) {
+        const QRect page = pageOnViewport(index);
+        if (!page.adjusted(0, 0, 3, 3).intersects(event->rect()))
+            continue;
+        painter.fillRect(page.translated(3, 3), palette().color(QPalette::Shadow));
+        painter.drawImage(page, pageImage(index));
+    }
+    dropPagesOutOfView(first, last);
+}
+
+void PageView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    applyFitZoom();
+    updateScrollBars();
+    if (m_progress->isVisible())
+        m_progress->move((viewport()->width() - m_progress->width()) / 2, (viewport()->height() - m_progress->height()) / 3);
+    noteCurrentPage();
+}
+
+void PageView::scrollContentsBy(int dx, int dy)
+{
+    viewport()->scroll(dx, dy);
+    noteCurrentPage();
+}
+
+void PageView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Home:
+        setCurrentPage(1);
+        return;
+    case Qt::Key_End:
+        setCurrentPage(m_pageCount);
+        return;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+} // namespace Dovrak::Print
+
+#include "moc_pageview.cpp"

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "common/print/pageddocument.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QList>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace Dovrak::Print {
+
+class DocumentPreparation;
+
+// The pages of a document, one under another, as a print preview shows them. The document is prepared
+// off the window's thread first (PagedDocument::prepare), with "正在分页" and 取消 once that takes half a
+// second; then a page is drawn only when it comes into view, and only the pages in view and the last
+// few seen are kept, so that the first page shows at once and the memory stays the same whatever the
+// number of pages. Pages are laid out and drawn at a printer's resolution (LayoutDpi) and scaled to
+// the screen, so that they show what prints.
+//
+//   auto *view = new PageView(this);
+//   view->setDocument(&renderer);   // the document outlives the view, or is replaced first
+//   connect(view, &PageView::ready, …);
+class PageView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum class ZoomMode { FitWidth, FitPage, Custom };
+
+    // The resolution pages are laid out and drawn at: the printer's of a print preview.
+    static constexpr int LayoutDpi = 1200;
+
+    explicit PageView(QWidget *parent = nullptr);
+    ~PageView() override;
+
+    // Shows `document`, prepared here first unless it is already; null shows nothing. A preparation
+    // under way for the document before is stopped.
+    void setDocument(PagedDocument *document);
+    PagedDocument *document() const { return m_document; }
+    // The document's pages changed (orientation, paper, fonts): they are laid out and drawn again.
+    void relayout();
+
+    // Prepared and laid out: the pages show.
+    bool isReady() const { return m_ready; }
+    bool isPreparing() const;
+    // Stops the preparation (取消); preparationCancelled follows.
+    void cancelPreparation();
+
+    int pageCount() const { return m_pageCount; }
+    // The page in the middle of the view, from 1 (0 while nothing shows).
+    int currentPage() const;
+    void setCurrentPage(int page);
+
+    // 1 shows the paper at its own size on the screen.
+    double zoomFactor() const { return m_zoom; }
+    void setZoomFactor(double factor);
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    void setZoomMode(ZoomMode mode);
+
+    // The pages kept drawn, from 0 (those in view and the last few seen).
+    QList<int> keptPages() const;
+    // Where page `index` (from 0) shows in the viewport, as it is scrolled now.
+    QRect pageOnViewport(int index) const;
+
+Q_SIGNALS:
+    void ready();
+    void preparationCancelled();
+    void currentPageChanged(int page);
+    void zoomChanged(double factor);
+    // A page (from 0) was drawn for the screen.
+    void pageDrawn(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct KeptPage
+    {
+        int index = 0;
+        QImage image;
+    };
+
+    void prepared(bool done);
+    void showProgress();
+    void updateProgress();
+    void layOutPages();
+    void updateScrollBars();
+    void applyFitZoom();
+    // The paper's size on the screen at 100 per cent, in pixels.
+    QSizeF paperPixels() const;
+    QSize pageSize() const;
+    int pageStep() const;
+    QRect pageRect(int index) const;
+    const QImage &pageImage(int index);
+    void dropPagesOutOfView(int firstInView, int lastInView);
+    void noteCurrentPage();
+
+    PagedDocument *m_document = nullptr;
+    DocumentPreparation *m_preparation = nullptr;
+    bool m_ready = false;
+    int m_pageCount = 0;
+    double m_zoom = 1;
+    ZoomMode m_zoomMode = ZoomMode::Custom;
+    int m_lastCurrentPage = 0;
+    QList<KeptPage> m_kept; // the most recently seen last
+
+    QWidget *m_progress;
+    QLabel *m_progressText;
+    QProgressBar *m_progressBar;
+    QPushButton *m_cancel;
+    QTimer *m_progressShow;
+    QTimer *m_progressUpdate;
+};
+
+} // namespace Dovrak::Print

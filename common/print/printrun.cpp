@@ -1,0 +1,142 @@
+#include "common/print/printrun.h"
+
+#include "common/print/documentpreparation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace Dovrak::Print {
+
+namespace {
+
+// Lets the window's events through between two steps of a print: paints and timers always, and the
+// user's input once the progress window (which is modal) shows, so that nothing else is touched
+// meanwhile.
+class PrintPacing
+{
+public:
+    explicit PrintPacing(PrintProgressWindow &window) : m_window(window) { m_clock.start(); }
+
+    void letEventsThrough(QEventLoop::ProcessEventsFlags wait = QEventLoop::AllEvents)
+    {
+        if (!m_window.isVisible() && m_clock.elapsed() >= ProgressDelayMs)
+            m_window.show();
+        QCoreApplication::processEvents(wait
+                                        | (m_window.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
+    }
+
+private:
+    PrintProgressWindow &m_window;
+    QElapsedTimer m_clock;
+};
+
+bool prepareShowing(PagedDocument &document, PrintProgressWindow &window, PrintPacing &pacing)
+{
+    if (document.isPrepared())
+        return true;
+    DocumentPreparation preparation(document);
+    bool prepared = false;
+    QObject::connect(&preparation, &DocumentPreparation::finished, &preparation, [&prepared](bool done) { prepared = done; });
+    QObject::connect(&window, &PrintProgressWindow::cancelled, &preparation, &DocumentPreparation::stop);
+    // Wakes the wait below for the progress and the window's delay.
+    QTimer tick;
+    tick.start(ProgressUpdateMs);
+    preparation.start();
+    while (preparation.isRunning()) {
+        window.setProgress(MsgPaginating, preparation.rowsDone(), preparation.rowsTotal());
+        pacing.letEventsThrough(QEventLoop::WaitForMoreEvents);
+    }
+    return prepared;
+}
+
+// A print stopped half-way: the job is aborted where the printer can, and a PDF that would look
+// complete with only some of the pages is removed.
+void abandon(QPrinter &printer, PageWriter &writer)
+{
+    printer.abort();
+    writer.end();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+}
+
+} // namespace
+
+PrintProgressWindow::PrintProgressWindow(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint), m_text(new QLabel(this)),
+      m_bar(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("frmPrintProgress"));
+    setWindowTitle(QStringLiteral("打印"));
+    setWindowModality(Qt::ApplicationModal);
+    m_text->setObjectName(QStringLiteral("lblProgress"));
+    m_bar->setMinimumWidth(280);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_text);
+    layout->addWidget(m_bar);
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    connect(cancel, &QPushButton::clicked, this, &PrintProgressWindow::reject);
+}
+
+void PrintProgressWindow::setProgress(const QString &text, qint64 done, qint64 total)
+{
+    m_text->setText(text);
+    // A bar of whole numbers: large counts in thousands.
+    const qint64 unit = total > 1000000 ? 1000 : 1;
+    m_bar->setRange(0, int(std::max<qint64>(1, total / unit)));
+    m_bar->setValue(int(done / unit));
+}
+
+void PrintProgressWindow::reject()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    Q_EMIT cancelled();
+}
+
+bool prepareWithProgress(PagedDocument &document, QWidget *parent)
+{
+    PrintProgressWindow window(parent);
+    PrintPacing pacing(window);
+    return prepareShowing(document, window, pacing);
+}
+
+Status printDocument(PagedDocument &document, QPrinter &printer, QWidget *parent)
+{
+    PrintProgressWindow window(parent);
+    PrintPacing pacing(window);
+    if (!prepareShowing(document, window, pacing))
+        return Status::cancelled();
+    printer.setFullPage(true);
+    document.setPdfOutput(printer.outputFormat() == QPrinter::PdfFormat);
+    PageWriter writer(document, printer, printer.fromPage(), printer.toPage());
+    if (const Status began = writer.begin(); !began)
+        return began;
+    Status written;
+    while (written && !writer.atEnd()) {
+        window.setProgress(MsgPrintedPage.arg(writer.pagesWritten() + 1).arg(writer.pagesToWrite()), writer.pagesWritten(),
+                           writer.pagesToWrite());
+        pacing.letEventsThrough();
+        if (window.isCancelled())
+            break;
+        written = writer.writePage();
+    }
+    if (window.isCancelled() || !written) {
+        abandon(printer, writer);
+        return written ? Status::cancelled() : written;
+    }
+    return writer.end();
+}
+
+} // namespace Dovrak::Print
+
+#include "moc_printrun.cpp"

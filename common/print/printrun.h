@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/platform/result.h"
+#include "common/print/pageddocument.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPrinter;
+class QProgressBar;
+
+namespace Dovrak::Print {
+
+// How far a print has come — "正在分页…", then "正在打印第 n 页，共 N 页" — with 取消 (also Esc and the
+// close box). It is modal: nothing else is touched while a print runs.
+class PrintProgressWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PrintProgressWindow(QWidget *parent = nullptr);
+
+    void setProgress(const QString &text, qint64 done, qint64 total);
+    bool isCancelled() const { return m_cancelled; }
+
+    void reject() override;
+
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    QLabel *m_text;
+    QProgressBar *m_bar;
+    bool m_cancelled = false;
+};
+
+inline const QString MsgPrintedPage = QStringLiteral("正在打印第 %1 页，共 %2 页");
+inline const QString MsgPaginating = QStringLiteral("正在分页…");
+
+// Prepares the document (PagedDocument::prepare) off the window's thread, if it is not yet, with the
+// progress window once that takes half a second; false when 取消 stopped it.
+bool prepareWithProgress(PagedDocument &document, QWidget *parent);
+
+// Prints the document on `printer` (the pages of its range; all when it has none), one page at a time
+// between the window's events, with the progress window once it takes half a second; a document not
+// yet prepared is prepared off the window's thread first (PagedDocument::prepare). 取消 stops after the
+// page being written: the print job is aborted, and a PDF being written is removed. Returns cancelled
+// then, and the failure when the printer or the file cannot be used.
+Status printDocument(PagedDocument &document, QPrinter &printer, QWidget *parent);
+
+} // namespace Dovrak::Print

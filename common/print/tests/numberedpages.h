@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/print/pageddocument.h"
+
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace Dovrak::Print::Testing {
+
+// Pages that print their number. Its preparation can be made to go on until it is stopped, and a
+// step can be hooked to the painting of a page.
+class NumberedPages : public PagedDocument
+{
+public:
+    explicit NumberedPages(int pages, bool endlessPreparation = false) : m_pages(pages), m_endless(endlessPreparation) { }
+
+    bool prepare(const StepProgress &progress) override
+    {
+        if (m_prepared)
+            return true;
+        for (qint64 done = 0; m_endless || done < 10; ++done) {
+            if (progress && !progress(done, 10))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_prepared = true;
+        return true;
+    }
+    bool isPrepared() const override { return m_prepared; }
+    QPageLayout pageLayout() const override
+    {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    }
+    void setOrientation(QPageLayout::Orientation) override { }
+    void fitDevice(QPagedPaintDevice &device) override { device.setPageLayout(pageLayout()); }
+    int pageCount(int) override { return m_pages; }
+    void paintPage(QPainter &painter, int index) override
+    {
+        painter.drawText(QPointF(200, 200), QStringLiteral("第 %1 页").arg(index + 1));
+        ++painted;
+        if (onPage)
+            onPage(index);
+    }
+
+    int painted = 0;
+    std::function<void(int index)> onPage;
+
+private:
+    int m_pages;
+    bool m_endless;
+    bool m_prepared = false;
+};
+
+} // namespace Dovrak::Print::Testing

@@ -1,0 +1,132 @@
+// What a real screen shows (run under Xvfb) as the preview of a long report opens: its first page is on
+// the screen before the other pages are drawn, since a page is drawn only when it comes into view; and
+// while a long PDF is written: the windows are repainted between its pages.
+
+#include "common/print/printpreviewwindow.h"
+#include "common/print/printrun.h"
+#include "common/print/renderer.h"
+#include "common/print/tests/longreport.h"
+#include "common/print/tests/numberedpages.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Dovrak::Print;
+using namespace Dovrak::Print::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// What the screen shows of a page: the share of its pixels that are paper white and of those that are
+// type or rules (dark).
+struct PageOnScreen
+{
+    double white = 0;
+    double dark = 0;
+};
+
+PageOnScreen shownOnScreen(QWidget *viewport, const QRect &page)
+{
+    const QPoint topLeft = viewport->mapToGlobal(page.topLeft());
+    const QImage shot = viewport->screen()->grabWindow(0, topLeft.x(), topLeft.y(), page.width(), page.height()).toImage();
+    qint64 white = 0;
+    qint64 dark = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const int grey = qGray(shot.pixel(x, y));
+            white += grey > 245 ? 1 : 0;
+            dark += grey < 100 ? 1 : 0;
+        }
+    }
+    const double pixels = std::max<qint64>(1, qint64(shot.width()) * shot.height());
+    return {white / pixels, dark / pixels};
+}
+
+TEST(PreviewScreen, TheFirstPageOfThousandsIsOnTheScreenBeforeTheRestAreDrawn)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        GTEST_SKIP() << "needs an X server (xvfb-run), as CTest runs it";
+    const LongReport report = longStockList(3000);
+    Renderer renderer(report.layout, report.records);
+    PrintPreviewWindow window(renderer);
+    QList<int> drawn;
+    QObject::connect(window.view(), &PageView::pageDrawn, &window, [&](int index) { drawn.append(index); });
+    window.resize(1000, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.contains(0); }, 30000)) << "the first page is drawn";
+    ASSERT_GE(renderer.pageCount(), 3000);
+
+    QWidget *viewport = window.view()->viewport();
+    const QRect page = window.view()->pageOnViewport(0).intersected(viewport->rect());
+    ASSERT_FALSE(page.isEmpty());
+    // The screen shows the paper with its type once the window's picture reaches the X server.
+    PageOnScreen shown;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        shown = shownOnScreen(viewport, page);
+        return shown.white > 0.5 && shown.dark > 0.001;
+    })) << "white "
+        << shown.white << ", dark " << shown.dark;
+    for (int index : std::as_const(drawn))
+        EXPECT_LT(index, 2) << "only the pages in view are drawn, of " << renderer.pageCount();
+    // Beside the page, the screen shows the preview's background, not paper.
+    const QRect gap(0, 0, page.left(), page.height());
+    if (gap.width() > 4)
+        EXPECT_LT(shownOnScreen(viewport, gap).white, 0.1);
+}
+
+// A window that shows one colour, which a step of the print changes.
+class ColourPatch : public QWidget
+{
+public:
+    QColor colour = Qt::red;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), colour); }
+};
+
+TEST(PreviewScreen, WindowsAreRepaintedOnTheScreenWhileALongPdfIsWritten)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        GTEST_SKIP() << "needs an X server (xvfb-run), as CTest runs it";
+    ColourPatch patch;
+    patch.resize(200, 120);
+    patch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&patch));
+    const auto shownColour = [&patch] {
+        const QPoint middle = patch.mapToGlobal(patch.rect().center());
+        return patch.screen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownColour() == QColor(Qt::red); }));
+
+    QTemporaryDir dir;
+    NumberedPages document(3000);
+    QColor shownWhileWriting;
+    document.onPage = [&](int index) {
+        if (index == 2) {
+            patch.colour = Qt::green;
+            patch.update();
+        }
+        // Some pages on, what the screen shows is taken; then the print is stopped.
+        if (index == 40) {
+            shownWhileWriting = shownColour();
+            patch.findChild<PrintProgressWindow *>()->findChild<QPushButton *>(u"cmdCancel"_s)->click();
+        }
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"长报表.pdf"_s));
+    EXPECT_TRUE(printDocument(document, printer, &patch).wasCancelled());
+    EXPECT_EQ(shownWhileWriting, QColor(Qt::green)) << "the window's new picture reached the screen between two pages";
+}
+
+} // namespace
