@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -35,6 +36,9 @@ PrintPreviewWindow::PrintPreviewWindow(PagedDocument &document, QWidget *parent)
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    // Shown maximized; this is the size it comes back to, with room for a page and the whole tool bar.
+    if (const QScreen *shownOn = screen())
+        resize(shownOn->availableSize() * 3 / 4);
     m_view->setObjectName(QStringLiteral("pageView"));
 
     auto *bar = new QToolBar(this);
