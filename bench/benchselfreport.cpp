@@ -4,7 +4,9 @@
 // - the report's whole run as the window makes it (keys put in, the statement checked and run on a
 //   thread of its own, on its own read-only connection with the authorizer and the bounds, while
 //   this thread waits on its events; the records filled into the report) beside the same statement
-//   run bare on the SQLite C API, every column of every row read (the ratio: target <= 1.5);
+//   run bare on the SQLite C API, every column of every row read (the ratio: target <= 1.5), and beside
+//   a truer floor: the report's own program started and ended (given nothing to run, it exits at once),
+//   which a run that 取消 can end at any moment cannot go without, and then the same bare statement;
 // - how long a runaway statement takes to end once 取消 is pressed (target < 1 s), and the same for
 //   each statement known to have held the window, 取消 pressed at 1.5 s (target: ended within 2 s
 //   of it, or refused at a limit before);
@@ -25,6 +27,7 @@
 #include "common/report/table.h"
 #include "selfreport/core/backgroundreportrun.h"
 #include "selfreport/core/keysubstitution.h"
+#include "selfreport/core/reportchildrun.h"
 #include "selfreport/core/reportrun.h"
 #include "selfreport/windows/reportfill.h"
 
@@ -35,6 +38,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -42,9 +46,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -93,6 +98,21 @@ bool bareRun(const QString &path, qint64 *rows)
     sqlite3_close(db);
     *rows = count;
     return ok;
+}
+
+// The report's own program started and ended with no request (it then exits at once), and then the
+// statement run bare: the start of the program in which a run ends at once on 取消, and the run.
+bool bareRunAfterRunnerStart(const QString &path, qint64 *rows)
+{
+    QProcess runner;
+    runner.setStandardErrorFile(QProcess::nullDevice());
+    runner.start(SelfReport::reportRunnerPath(), {});
+    if (!runner.waitForStarted())
+        return false;
+    runner.closeWriteChannel();
+    if (!runner.waitForFinished() || runner.exitStatus() != QProcess::NormalExit)
+        return false;
+    return bareRun(path, rows);
 }
 
 // Runs `statement` as the report window does: on a thread of its own, this thread waiting on its
@@ -270,29 +290,45 @@ int main(int argc, char **argv)
 
     QList<double> bare;
     QList<double> full;
+    QList<double> startedThenBare;
     qint64 bareRows = 0;
     qint64 reportRows = 0;
-    Bench::timed([&] { return bareRun(*path, &bareRows); });
-    Bench::timed([&] { return reportRun(*path, &reportRows); });
-    // The two take turns going first.
+    qint64 floorRows = 0;
+    const std::function<bool()> kinds[] = {[&] { return bareRun(*path, &bareRows); },
+                                           [&] { return reportRun(*path, &reportRows); },
+                                           [&] { return bareRunAfterRunnerStart(*path, &floorRows); }};
+    QList<double> *const times[] = {&bare, &full, &startedThenBare};
+    for (const std::function<bool()> &kind : kinds)
+        Bench::timed(kind);
+    // The three take turns going first.
     for (int i = 0; i < runs; ++i) {
-        const auto bareOnce = [&] { bare.append(Bench::timed([&] { return bareRun(*path, &bareRows); })); };
-        const auto reportOnce = [&] { full.append(Bench::timed([&] { return reportRun(*path, &reportRows); })); };
-        if (i % 2 == 0) {
-            bareOnce();
-            reportOnce();
-        } else {
-            reportOnce();
-            bareOnce();
+        for (int k = 0; k < 3; ++k) {
+            const int kind = (i + k) % 3;
+            times[kind]->append(Bench::timed(kinds[kind]));
+        }
+    }
+    // A run that failed is timed as -1, which no median may take in.
+    for (const QList<double> *kind : times) {
+        if (kind->contains(-1)) {
+            std::fprintf(stderr, "a timed run failed\n");
+            return 1;
         }
     }
     printTimes("bare statement (C API)", bare);
     printTimes("user report (checks, run, records)", full);
-    std::printf("rows: bare %lld, report %lld\n", bareRows, reportRows);
+    printTimes("report's program started, then bare", startedThenBare);
+    std::printf("rows: bare %lld, report %lld, after the program's start %lld\n", bareRows, reportRows, floorRows);
     Bench::printReference(QStringLiteral("the user report"),
                           QStringLiteral("the report's statement with its keys written in, run bare on its own read-only "
-                                         "connection on the SQLite C API, every value read; the two take turns going first"));
+                                         "connection on the SQLite C API, every value read; it, the report and the truer "
+                                         "floor take turns going first"));
     Bench::printRatio(QStringLiteral("the user report"), Bench::median(full), Bench::median(bare), 1.5);
+    Bench::printReference(QStringLiteral("the user report, beside a truer floor"),
+                          QStringLiteral("the report's own program started with no request and waited for (it exits at "
+                                         "once), as a run that 取消 ends at any moment must start it, then the same bare "
+                                         "statement"));
+    Bench::printRatio(QStringLiteral("the user report, to the truer floor"), Bench::median(full), Bench::median(startedThenBare),
+                      1.5);
 
     // A runaway statement: 取消 after 300 ms, how long until the run returns.
     QElapsedTimer sinceCancel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
+#include "selfreport/core/boundstatement.h"
 #include "selfreport/core/reportkeys.h"
 
 #include <QList>
@@ -28,12 +29,6 @@ struct KeyValue
     QString caption; // for the message on a bad value
     int fieldType = 3;
     QString value; // as typed or picked; a date as YYYY-MM-DD
-};
-
-struct BoundStatement
-{
-    QString sql;
-    QVariantList values; // one per "?" of sql, in order
 };
 
 enum class SubstitutionProblem { NotANumber = 1, NotADate };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/platform/result.h"
-#include "selfreport/core/keysubstitution.h"
+#include "selfreport/core/boundstatement.h"
 #include "selfreport/core/reportrows.h"
 
 #include <QString>
