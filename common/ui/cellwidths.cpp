@@ -128,42 +128,74 @@ int wholeTextWidth(const QTableView &view, int column, const QList<int> &rows)
     return wholeTextWidths(view, {column}, rows, cellAt).value(0);
 }
 
+namespace {
+
+// The texts of some columns' cells offered a cell at a time, the few as wide as the widest of each
+// column kept, and the widths they need. A text's tag: twice the index of its font among those met,
+// plus 1 for a figure.
+class TextWeighing
+{
+public:
+    TextWeighing(const QTableView &view, const QList<int> &columns, const MeasuredCellAt &cellAt)
+        : m_view(view), m_columns(columns), m_cellAt(cellAt), m_widest(size_t(columns.size()))
+    {
+        m_columnCount = view.model() ? view.model()->columnCount() : 0;
+    }
+
+    // Offers the cell of `row` in the `k`th of the columns.
+    void offer(int row, qsizetype k)
+    {
+        const int column = m_columns.at(k);
+        if (column < 0 || column >= m_columnCount)
+            return;
+        const std::optional<MeasuredCell> cell = m_cellAt(row, column);
+        if (!cell || cell->text.isEmpty())
+            return;
+        const QFont font = drawnFont(m_view, m_view.model()->index(row, column));
+        qsizetype fontIndex = m_fonts.indexOf(font);
+        if (fontIndex < 0) {
+            fontIndex = m_fonts.size();
+            m_fonts.append(font);
+        }
+        // Numbers, and texts without letters (dates, codes, times), are read whole or not at all.
+        m_widest[size_t(k)].offer(cell->text, int(fontIndex) * 2 + (cell->number || isFigureText(cell->text) ? 1 : 0));
+    }
+
+    // The width each column needs, in the order of the columns.
+    QList<int> widths() const
+    {
+        QList<int> widths;
+        for (const WidestTexts &texts : m_widest) {
+            double width = 0;
+            for (const WidestTexts::Candidate &candidate : texts.candidates()) {
+                const double drawn = QFontMetricsF(m_fonts.at(candidate.tag / 2)).horizontalAdvance(candidate.text);
+                width = std::max(width, candidate.tag % 2 == 1 ? drawn : std::min(drawn, double(MaxWordsWidth)));
+            }
+            widths.append(columnWidthFor(m_view, width));
+        }
+        return widths;
+    }
+
+private:
+    const QTableView &m_view;
+    const QList<int> &m_columns;
+    const MeasuredCellAt &m_cellAt;
+    int m_columnCount = 0;
+    QList<QFont> m_fonts;
+    std::vector<WidestTexts> m_widest;
+};
+
+} // namespace
+
 QList<int> wholeTextWidths(const QTableView &view, const QList<int> &columns, const QList<int> &rows,
                            const MeasuredCellAt &cellAt)
 {
-    const QAbstractItemModel *model = view.model();
-    const int columnCount = model ? model->columnCount() : 0;
-    // A text's tag: twice the index of its font among those met, plus 1 for a figure.
-    QList<QFont> fonts;
-    std::vector<WidestTexts> widest(size_t(columns.size()));
+    TextWeighing texts(view, columns, cellAt);
     for (const int row : rows) {
-        for (qsizetype k = 0; k < columns.size(); ++k) {
-            const int column = columns.at(k);
-            if (column < 0 || column >= columnCount)
-                continue;
-            const std::optional<MeasuredCell> cell = cellAt(row, column);
-            if (!cell || cell->text.isEmpty())
-                continue;
-            const QFont font = drawnFont(view, model->index(row, column));
-            qsizetype fontIndex = fonts.indexOf(font);
-            if (fontIndex < 0) {
-                fontIndex = fonts.size();
-                fonts.append(font);
-            }
-            // Numbers, and texts without letters (dates, codes, times), are read whole or not at all.
-            widest[size_t(k)].offer(cell->text, int(fontIndex) * 2 + (cell->number || isFigureText(cell->text) ? 1 : 0));
-        }
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            texts.offer(row, k);
     }
-    QList<int> widths;
-    for (const WidestTexts &texts : widest) {
-        double width = 0;
-        for (const WidestTexts::Candidate &candidate : texts.candidates()) {
-            const double drawn = QFontMetricsF(fonts.at(candidate.tag / 2)).horizontalAdvance(candidate.text);
-            width = std::max(width, candidate.tag % 2 == 1 ? drawn : std::min(drawn, double(MaxWordsWidth)));
-        }
-        widths.append(columnWidthFor(view, width));
-    }
-    return widths;
+    return texts.widths();
 }
 
 bool isCellTextCut(const QTableView &view, const QModelIndex &index)
@@ -190,41 +222,59 @@ void modelFigures(const QTableView &view, int column, int first, std::span<doubl
     }
 }
 
-QList<int> wholeFigureWidths(const QTableView &view, const QList<int> &columns, const FigureFill &fill,
-                             const std::vector<std::uint8_t> &summaryRows)
+WholeCellWidths wholeCellWidths(const QTableView &view, const QList<int> &textColumns, const QList<int> &textRows,
+                                const MeasuredCellAt &cellAt, const QList<int> &figureColumns, const FigureFill &fill,
+                                const std::vector<std::uint8_t> &summaryRows)
 {
     const QAbstractItemModel *model = view.model();
     const int rows = model ? model->rowCount() : 0;
     Q_ASSERT(summaryRows.size() >= size_t(rows));
-    // Per column: the figures kept (tag 1 for summary rows, 0 for the others), and a row of each tag,
-    // which tells the font they are drawn in; nothing for a column without a pattern.
+    Q_ASSERT(std::is_sorted(textRows.cbegin(), textRows.cend()));
+    // Per figure column: the figures kept (tag 1 for summary rows, 0 for the others), and a row of each
+    // tag, which tells the font they are drawn in; nothing for a column without a pattern. And where it
+    // stands among the text columns, -1 for none.
     struct Weighed
     {
         std::optional<WidestFigures> widest;
         int fontRow[2] = {-1, -1};
+        qsizetype textIndex = -1;
     };
-    std::vector<Weighed> weighed(size_t(columns.size()));
-    for (qsizetype k = 0; k < columns.size(); ++k) {
-        const int column = columns.at(k);
+    std::vector<Weighed> weighed(size_t(figureColumns.size()));
+    for (qsizetype k = 0; k < figureColumns.size(); ++k) {
+        const int column = figureColumns.at(k);
         const QString pattern = model && column >= 0 && column < model->columnCount() ? columnNumberPattern(view, column) : QString();
         if (!pattern.isEmpty())
             weighed[size_t(k)].widest.emplace(pattern);
+        weighed[size_t(k)].textIndex = textColumns.indexOf(column);
     }
     std::vector<int> summaries;
     for (int row = 0; row < rows; ++row) {
         if (summaryRows[size_t(row)] != 0)
             summaries.push_back(row);
     }
+    TextWeighing texts(view, textColumns, cellAt);
+    const auto textColumnCount = size_t(textColumns.size());
+    // Per text row of a block and text column: whether the cell is asked for its text. A cell the pass
+    // read a figure from is not: its column measures only cells that hold no number.
+    std::vector<std::uint8_t> asked;
     std::array<double, FigureBlockRows> block{};
     auto summary = summaries.cbegin();
+    auto textRow = textRows.cbegin();
     for (int first = 0; first < rows; first += FigureBlockRows) {
         const std::span<double> values(block.data(), size_t(std::min(FigureBlockRows, rows - first)));
-        const auto blockEnd = std::lower_bound(summary, summaries.cend(), first + int(values.size()));
-        for (qsizetype k = 0; k < columns.size(); ++k) {
+        const int blockEnd = first + int(values.size());
+        const auto summaryEnd = std::lower_bound(summary, summaries.cend(), blockEnd);
+        const auto textRowEnd = std::lower_bound(textRow, textRows.cend(), blockEnd);
+        asked.assign(size_t(textRowEnd - textRow) * textColumnCount, 1);
+        for (qsizetype k = 0; k < figureColumns.size(); ++k) {
             Weighed &column = weighed[size_t(k)];
             if (!column.widest)
                 continue;
-            fill(columns.at(k), first, values);
+            fill(figureColumns.at(k), first, values);
+            for (auto row = textRow; column.textIndex >= 0 && row != textRowEnd; ++row) {
+                const size_t at = size_t(row - textRow) * textColumnCount + size_t(column.textIndex);
+                asked[at] = std::isnan(values[size_t(*row - first)]) ? 1 : 0;
+            }
             const auto offer = [&](int row, int tag) {
                 column.widest->offer(values[size_t(row - first)], tag);
                 if (column.fontRow[tag] < 0)
@@ -233,7 +283,7 @@ QList<int> wholeFigureWidths(const QTableView &view, const QList<int> &columns, 
             // Most blocks of a long list hold no figure wider than those kept: they are passed over
             // whole, but for their summary rows, which are weighed apart in their own font.
             if (column.widest->passesOverAll(values)) {
-                for (auto row = summary; row != blockEnd; ++row)
+                for (auto row = summary; row != summaryEnd; ++row)
                     offer(*row, 1);
                 continue;
             }
@@ -244,19 +294,27 @@ QList<int> wholeFigureWidths(const QTableView &view, const QList<int> &columns, 
                     offer(row, tag);
             }
         }
-        summary = blockEnd;
+        // The texts of the block's rows while its rows are at hand, row by row.
+        for (auto row = textRow; row != textRowEnd; ++row) {
+            for (size_t k = 0; k < textColumnCount; ++k) {
+                if (asked[size_t(row - textRow) * textColumnCount + k] != 0)
+                    texts.offer(*row, qsizetype(k));
+            }
+        }
+        summary = summaryEnd;
+        textRow = textRowEnd;
     }
-    QList<int> widths;
-    for (qsizetype k = 0; k < columns.size(); ++k) {
+    WholeCellWidths widths{texts.widths(), {}};
+    for (qsizetype k = 0; k < figureColumns.size(); ++k) {
         const Weighed &column = weighed[size_t(k)];
         double width = 0;
         if (column.widest) {
             for (const WidestTexts::Candidate &candidate : column.widest->candidates()) {
-                const QFontMetricsF metrics(drawnFont(view, model->index(column.fontRow[candidate.tag], columns.at(k))));
+                const QFontMetricsF metrics(drawnFont(view, model->index(column.fontRow[candidate.tag], figureColumns.at(k))));
                 width = std::max(width, metrics.horizontalAdvance(inWidestDigit(candidate.text, metrics)));
             }
         }
-        widths.append(columnWidthFor(view, width));
+        widths.figures.append(columnWidthFor(view, width));
     }
     return widths;
 }

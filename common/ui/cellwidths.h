@@ -44,7 +44,7 @@ int cellTextPadding(const QTableView &view);
 QString columnNumberPattern(const QTableView &view, int column);
 
 // Which cells wholeTextWidths measures: all, or those that hold no number, in a column whose figures
-// are weighed apart among all its rows (wholeFigureWidths).
+// are weighed apart among all its rows (wholeCellWidths).
 enum class MeasuredCells { All, NotNumbers };
 
 // A cell as its column's width is measured: the text it shows, and whether it holds a number.
@@ -81,15 +81,29 @@ using FigureFill = std::function<void(int column, int first, std::span<double> i
 // The rows of a block of figures.
 inline constexpr int FigureBlockRows = 512;
 
-// The widths in pixels at which `view` shows every figure of each of `columns` whole, in whichever row
-// it stands, padding included, in the order of `columns`: for a column whose model gives the pattern it
-// shows numbers with (ColumnNumberFormatRole, see formatNumber), the figures as wide as the widest are
-// found from the values of all rows, which `fill` gives (WidestFigures), and measured, each in the font
-// of its rows; 0 for a column without a pattern. The rows are read a block at a time for all the
-// columns, so that rows kept one after another are read once, not once a column. `summaryRows` holds 1
-// for a summary row, weighed apart as it is drawn bold, and 0 for another, for every row of the model.
-QList<int> wholeFigureWidths(const QTableView &view, const QList<int> &columns, const FigureFill &fill,
-                             const std::vector<std::uint8_t> &summaryRows);
+// The widths in pixels a grid's columns need to show their cells whole, found in one pass over the rows
+// of `view` a block at a time (FrozenTableView::fitColumnsToContents):
+//   - `texts`, for each of `textColumns` in their order, as wholeTextWidths gives it for the texts of
+//     `textRows` (ascending) in the cells `cellAt` gives. A row's cells are read with its block's
+//     figures, while its memory is at hand, not apart from them far off in it. A column of both lists
+//     measures only cells that hold no number (cellAt gives none for a number, MeasuredCells::NotNumbers):
+//     a cell the pass read a figure from is not asked for its text;
+//   - `figures`, for each of `figureColumns` in their order, the width at which every figure of the
+//     column shows whole, in whichever row it stands, padding included: for a column whose model gives
+//     the pattern it shows numbers with (ColumnNumberFormatRole, see formatNumber), the figures as wide
+//     as the widest are found from the values of all rows, which `fill` gives (WidestFigures), and
+//     measured, each in the font of its rows; 0 for a column without a pattern. The rows are read a
+//     block at a time for all the columns, so that rows kept one after another are read once, not once
+//     a column. `summaryRows` holds 1 for a summary row, weighed apart as it is drawn bold, and 0 for
+//     another, for every row of the model.
+struct WholeCellWidths
+{
+    QList<int> texts;
+    QList<int> figures;
+};
+WholeCellWidths wholeCellWidths(const QTableView &view, const QList<int> &textColumns, const QList<int> &textRows,
+                                const MeasuredCellAt &cellAt, const QList<int> &figureColumns, const FigureFill &fill,
+                                const std::vector<std::uint8_t> &summaryRows);
 // The values of `column` the model of `view` gives (Qt::EditRole) in rows `first`, `first` + 1, … into
 // `into`, NaN for a value that is not a number: a FigureFill of any model.
 void modelFigures(const QTableView &view, int column, int first, std::span<double> into);

@@ -4,10 +4,12 @@
 #include "common/ui/formlayout.h"
 #include "common/ui/twips.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <vector>
@@ -45,8 +47,28 @@ private:
     const QObject *m_pressed = nullptr;
 };
 
+// Turns a wheel over the frozen columns into a wheel over the main view, which leads the scrolling.
+class FrozenTableView::WheelToMain : public QObject
+{
+public:
+    explicit WheelToMain(FrozenTableView *view) : QObject(view), m_view(view) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return QObject::eventFilter(watched, event);
+        QCoreApplication::sendEvent(m_view->viewport(), event);
+        return true;
+    }
+
+private:
+    FrozenTableView *m_view;
+};
+
 FrozenTableView::FrozenTableView(QWidget *parent)
-    : QTableView(parent), m_frozenView(new QTableView(this)), m_headerPress(new HeaderPress(this))
+    : QTableView(parent), m_frozenView(new QTableView(this)), m_headerPress(new HeaderPress(this)),
+      m_wheelToMain(new WheelToMain(this))
 {
     setHorizontalScrollMode(ScrollPerPixel);
     m_frozenView->setObjectName(QStringLiteral("qt_frozenColumns"));
@@ -64,17 +86,56 @@ FrozenTableView::FrozenTableView(QWidget *parent)
     viewport()->stackUnder(m_frozenView);
 
     watchHeaders();
-    connect(verticalHeader(), &QHeaderView::sectionResized, this,
-            [this](int row, int, int height) { m_frozenView->setRowHeight(row, height); });
-    connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int oldHeight, int height) {
+        m_frozenView->setRowHeight(row, height);
+        // Hiding a row or showing it again resizes it to or from 0 before the row counts as hidden or
+        // shown: the frozen row follows once it does. A hidden row, unlike one 0 high, is passed over
+        // when the view scrolls a row at a time.
+        if (height == 0 || oldHeight == 0) {
+            QMetaObject::invokeMethod(
+                this, [this, row] { m_frozenView->setRowHidden(row, isRowHidden(row)); }, Qt::QueuedConnection);
+        }
+    });
+    // The main view leads the scrolling: the frozen view takes its place among the rows whenever it
+    // moves, and again when its own range or place changes as it lays its rows out. A wheel turned over
+    // the frozen columns scrolls the main view.
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozenView->verticalScrollBar(), &QAbstractSlider::setValue);
+    const auto takeMainPlace = [this] { m_frozenView->verticalScrollBar()->setValue(verticalScrollBar()->value()); };
+    connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, takeMainPlace);
+    connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, this, takeMainPlace);
+    m_frozenView->viewport()->installEventFilter(m_wheelToMain);
+}
+
+void FrozenTableView::followRows()
+{
+    // The frozen view holds the rows only while it shows columns: a long list's rows are then laid out
+    // in the main view alone (a header section a row), not twice.
+    QAbstractItemModel *rows = m_frozenCount > 0 ? model() : nullptr;
+    if (m_frozenView->model() == rows)
+        return;
+    m_frozenView->setModel(rows);
+    if (!rows)
+        return;
+    m_frozenView->setSelectionModel(selectionModel());
+    // The rows take the main view's heights and hidden rows, as they follow them from now on.
+    QHeaderView *frozenRows = m_frozenView->verticalHeader();
+    frozenRows->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    const int rowCount = std::min(verticalHeader()->count(), frozenRows->count());
+    for (int row = 0; row < rowCount; ++row) {
+        if (verticalHeader()->isSectionHidden(row)) {
+            frozenRows->hideSection(row);
+            continue;
+        }
+        const int height = verticalHeader()->sectionSize(row);
+        if (height != frozenRows->defaultSectionSize())
+            frozenRows->resizeSection(row, height);
+    }
+    m_frozenView->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
 void FrozenTableView::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
-    m_frozenView->setModel(model);
-    m_frozenView->setSelectionModel(selectionModel());
     watchHeaders();
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &FrozenTableView::syncColumns);
@@ -131,6 +192,7 @@ void FrozenTableView::syncColumns()
         m_ownWidths.clear();
     if (m_userWidths.size() != columns)
         m_userWidths.clear();
+    followRows();
     for (int column = 0; column < columns; ++column) {
         const bool frozen = column < m_frozenCount;
         m_frozenView->setColumnHidden(column, !frozen || isColumnHidden(column));
@@ -338,18 +400,18 @@ void FrozenTableView::fitColumnsToContents()
             figuresApart[size_t(column)] = true;
         }
     }
-    // The texts of the sample a row at a time, the figures of every row a block of rows at a time, each
-    // for all the columns at once: a row is read from memory once, not once a column.
-    const QList<int> needed = wholeTextWidths(*this, fitted, rows, [&](int row, int column) {
-        return measuredCell(row, column, figuresApart[size_t(column)] ? MeasuredCells::NotNumbers : MeasuredCells::All);
-    });
-    const QList<int> figureWidths = wholeFigureWidths(
-        *this, figureColumns, [this](int column, int first, std::span<double> into) { figures(column, first, into); },
-        summaryRows);
+    // The texts of the sample and the figures of every row in one pass, a block of rows at a time for
+    // all the columns at once: a row is read from memory once, not once a column.
+    const WholeCellWidths needed = wholeCellWidths(
+        *this, fitted, rows,
+        [&](int row, int column) {
+            return measuredCell(row, column, figuresApart[size_t(column)] ? MeasuredCells::NotNumbers : MeasuredCells::All);
+        },
+        figureColumns, [this](int column, int first, std::span<double> into) { figures(column, first, into); }, summaryRows);
     for (qsizetype k = 0; k < fitted.size(); ++k) {
         const int column = fitted.at(k);
         const qsizetype figureIndex = figureColumns.indexOf(column);
-        const int width = qMax(needed.at(k), figureIndex < 0 ? 0 : figureWidths.at(figureIndex));
+        const int width = qMax(needed.texts.at(k), figureIndex < 0 ? 0 : needed.figures.at(figureIndex));
         setOwnColumnWidth(column, qMax(columnWidth(column), width));
     }
 }

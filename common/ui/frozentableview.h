@@ -10,7 +10,8 @@ namespace Dovrak {
 
 // A table view whose first columns can stay in place while the others scroll sideways (the grids'
 // frozen or locked columns). A second view over the same model and selection lies over the frozen
-// columns; it follows the main view's widths, row heights, hidden columns and vertical scrolling.
+// columns; it follows the main view's widths, row heights, hidden columns and vertical scrolling. It holds
+// the rows only while it shows columns.
 // The two grid widgets derive from it; a window only calls setFrozenColumns.
 class FrozenTableView : public QTableView
 {
@@ -80,6 +81,8 @@ protected:
 
 private:
     void syncColumns();
+    // Gives the frozen view the model and selection while it shows columns, none else.
+    void followRows();
     void updateFrozenGeometry();
     int frozenWidth() const;
     // Follows the headers the view and its frozen columns have now (a subclass may have put its own in).
@@ -95,6 +98,8 @@ private:
     // The header viewport in which a mouse button is down (a drag of a column's edge), or nullptr.
     class HeaderPress;
     HeaderPress *m_headerPress = nullptr;
+    class WheelToMain;
+    WheelToMain *m_wheelToMain = nullptr;
 };
 
 } // namespace Dovrak

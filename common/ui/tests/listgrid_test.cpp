@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,71 @@ TEST_F(ListGridTest, FrozenColumnsCoverTheVisibleOnesOfThem)
     EXPECT_FALSE(frozen->isColumnHidden(1));
     grid.setFrozenColumns(0);
     EXPECT_FALSE(frozen->isVisible());
+}
+
+// Rows of the main view and of the frozen columns stand side by side: frozen after the list was
+// scrolled down past a hidden and a taller row, while it scrolls (a wheel over the frozen columns
+// too), and the list stays where it was when the columns are let go.
+TEST(FrozenListRows, StandBesideTheMainRowsWhenFrozenAfterScrollingAndWhileScrolling)
+{
+    ListGrid grid;
+    grid.setColumns({{QStringLiteral("代码")}, {QStringLiteral("名称")}, {QStringLiteral("数量")}});
+    std::vector<ListGridRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        ListGridRow row;
+        row.values = {QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("货品%1").arg(i), i};
+        rows.push_back(row);
+    }
+    grid.listModel()->setRows(std::move(rows));
+    grid.resize(500, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setRowHidden(20, true);
+    grid.setRowHeight(30, 3 * grid.rowHeight(31));
+    grid.verticalScrollBar()->setValue(100);
+    QApplication::processEvents();
+    const int scrolled = grid.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    grid.setFrozenColumns(2);
+    QApplication::processEvents();
+    auto *frozen = grid.findChild<QTableView *>(QStringLiteral("qt_frozenColumns"));
+    ASSERT_TRUE(frozen);
+    ASSERT_TRUE(frozen->isVisible());
+    const auto expectSideBySide = [&](const char *when) {
+        EXPECT_EQ(grid.verticalScrollBar()->value(), frozen->verticalScrollBar()->value()) << when;
+        const int top = grid.rowAt(0);
+        ASSERT_GE(top, 0) << when;
+        for (int row = top; row < top + 10; ++row) {
+            EXPECT_EQ(frozen->rowViewportPosition(row), grid.rowViewportPosition(row)) << when << ", row " << row;
+            EXPECT_EQ(frozen->rowHeight(row), grid.rowHeight(row)) << when << ", row " << row;
+        }
+        for (const int row : {20, 30})
+            EXPECT_EQ(frozen->rowHeight(row), grid.rowHeight(row)) << when << ", row " << row;
+    };
+    EXPECT_EQ(grid.verticalScrollBar()->value(), scrolled) << "freezing does not move the list";
+    expectSideBySide("frozen after scrolling");
+    grid.verticalScrollBar()->setValue(10);
+    QApplication::processEvents();
+    expectSideBySide("scrolled up past the hidden and the taller row");
+    grid.scrollToBottom();
+    QApplication::processEvents();
+    expectSideBySide("scrolled to the bottom");
+    grid.verticalScrollBar()->setValue(150);
+    QApplication::processEvents();
+    // A wheel turned over the frozen columns scrolls both.
+    QWheelEvent wheel(QPointF(10, 50), frozen->viewport()->mapToGlobal(QPointF(10, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(frozen->viewport(), &wheel);
+    QApplication::processEvents();
+    EXPECT_GT(grid.verticalScrollBar()->value(), 150);
+    expectSideBySide("wheeled over the frozen columns");
+    grid.verticalScrollBar()->setValue(150);
+    QApplication::processEvents();
+    grid.setFrozenColumns(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(frozen->isVisible());
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 150) << "letting the columns go does not move the list";
 }
 
 TEST_F(ListGridTest, ExportsTheVisibleColumnsAsShown)
