@@ -47,28 +47,40 @@ private:
     const QObject *m_pressed = nullptr;
 };
 
-// Turns a wheel over the frozen columns into a wheel over the main view, which leads the scrolling.
-class FrozenTableView::WheelToMain : public QObject
+// The pointer over the frozen columns: a wheel turned there goes to the main view, which leads the
+// scrolling, and a mouse button held there (a selection being dragged) is noted.
+class FrozenTableView::FrozenPointer : public QObject
 {
 public:
-    explicit WheelToMain(FrozenTableView *view) : QObject(view), m_view(view) { }
+    explicit FrozenPointer(FrozenTableView *view) : QObject(view), m_view(view) { }
+
+    bool buttonHeld() const { return m_buttonHeld; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Wheel)
-            return QObject::eventFilter(watched, event);
-        QCoreApplication::sendEvent(m_view->viewport(), event);
-        return true;
+        switch (event->type()) {
+        case QEvent::Wheel:
+            QCoreApplication::sendEvent(m_view->viewport(), event);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            m_buttonHeld = static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
     }
 
 private:
     FrozenTableView *m_view;
+    bool m_buttonHeld = false;
 };
 
 FrozenTableView::FrozenTableView(QWidget *parent)
     : QTableView(parent), m_frozenView(new QTableView(this)), m_headerPress(new HeaderPress(this)),
-      m_wheelToMain(new WheelToMain(this))
+      m_frozenPointer(new FrozenPointer(this))
 {
     setHorizontalScrollMode(ScrollPerPixel);
     m_frozenView->setObjectName(QStringLiteral("qt_frozenColumns"));
@@ -98,12 +110,17 @@ FrozenTableView::FrozenTableView(QWidget *parent)
     });
     // The main view leads the scrolling: the frozen view takes its place among the rows whenever it
     // moves, and again when its own range or place changes as it lays its rows out. A wheel turned over
-    // the frozen columns scrolls the main view.
+    // the frozen columns scrolls the main view; a selection dragged past their edge scrolls the frozen
+    // view itself, and the main view follows it then.
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozenView->verticalScrollBar(), &QAbstractSlider::setValue);
     const auto takeMainPlace = [this] { m_frozenView->verticalScrollBar()->setValue(verticalScrollBar()->value()); };
     connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::rangeChanged, this, takeMainPlace);
-    connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, this, takeMainPlace);
-    m_frozenView->viewport()->installEventFilter(m_wheelToMain);
+    connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this, takeMainPlace](int value) {
+        if (m_frozenPointer->buttonHeld())
+            verticalScrollBar()->setValue(value);
+        takeMainPlace();
+    });
+    m_frozenView->viewport()->installEventFilter(m_frozenPointer);
 }
 
 void FrozenTableView::followRows()

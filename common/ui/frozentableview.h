@@ -98,8 +98,8 @@ private:
     // The header viewport in which a mouse button is down (a drag of a column's edge), or nullptr.
     class HeaderPress;
     HeaderPress *m_headerPress = nullptr;
-    class WheelToMain;
-    WheelToMain *m_wheelToMain = nullptr;
+    class FrozenPointer;
+    FrozenPointer *m_frozenPointer = nullptr;
 };
 
 } // namespace Dovrak

@@ -186,6 +186,14 @@ TEST(FrozenListRows, StandBesideTheMainRowsWhenFrozenAfterScrollingAndWhileScrol
     QApplication::processEvents();
     EXPECT_GT(grid.verticalScrollBar()->value(), 150);
     expectSideBySide("wheeled over the frozen columns");
+    // A selection dragged past the frozen columns' edge scrolls the frozen view itself: the list follows.
+    QTest::mousePress(frozen->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    const int dragged = frozen->verticalScrollBar()->value() + 5;
+    frozen->verticalScrollBar()->setValue(dragged);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.verticalScrollBar()->value(), dragged);
+    QTest::mouseRelease(frozen->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    expectSideBySide("dragged over the frozen columns");
     grid.verticalScrollBar()->setValue(150);
     QApplication::processEvents();
     grid.setFrozenColumns(0);
