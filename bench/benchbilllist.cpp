@@ -120,7 +120,8 @@ bool listSameCells(const QSqlDatabase &db, const PlainListCase &listCase, Bills:
     sqlite3 *handle = Bench::sqliteHandle(db);
     // The list's columns: the bill's id, the line's and the bill number, then the definition's rows.
     Bench::Plain::Statement definition(
-        handle, "SELECT fFieldName, ifnull(fIsSum, 0), ifnull(fIsMerge, 0) FROM tblFindInfoEntry WHERE ftypeid = 9 ORDER BY fEntryId");
+        handle,
+        "SELECT fFieldName, ifnull(fIsSum, 0), ifnull(fIsMerge, 0) FROM tblFindInfoEntry WHERE ftypeid = 9 ORDER BY fEntryId");
     std::string select = "SELECT \"finterid\", \"fentryid\", \"fbillno\"";
     std::vector<bool> billLevel(Bills::FixedListColumns, false);
     std::vector<bool> summed(Bills::FixedListColumns, false);

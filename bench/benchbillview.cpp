@@ -154,10 +154,15 @@ bool viewerSameCells(const QSqlDatabase &db, int billId)
     std::vector<PlainBillColumn> columns;
     std::string fields = "SELECT i.fnumber, i.fname, i.fmodel, i.funit";
     while (definition.next()) {
-        PlainBillColumn column{int(definition.integer(0)), std::string(definition.text(1)), int(definition.integer(2)),
-                               definition.integer(3) == 1, definition.integer(4) == 1, definition.integer(5) != 0, {}};
+        PlainBillColumn column{int(definition.integer(0)),
+                               std::string(definition.text(1)),
+                               int(definition.integer(2)),
+                               definition.integer(3) == 1,
+                               definition.integer(4) == 1,
+                               definition.integer(5) != 0,
+                               {}};
         const int kind = int(definition.integer(6));
-        column.decimals = kind == 1 ? Bench::ShownDecimals(0)
+        column.decimals = kind == 1  ? Bench::ShownDecimals(0)
             : kind == 2 || kind == 4 ? Bench::ShownDecimals(int(definition.integer(7)))
                                      : std::nullopt;
         if (column.lookUp && column.role != ItemCodeRole && column.inView) {

@@ -266,8 +266,7 @@ bool itemListSameCells()
             shown.cells.push_back(Bench::variantCell(model->value(int(r), c)));
         const Bench::ShownRow expected{Report::RowKind::Data,
                                        size_t(r) < plain->rows.size() ? plain->rows[size_t(r)] : Bench::CellRow{}};
-        comparison.compare(r + 1, r < model->rowCount() ? &shown : nullptr,
-                           size_t(r) < plain->rows.size() ? &expected : nullptr);
+        comparison.compare(r + 1, r < model->rowCount() ? &shown : nullptr, size_t(r) < plain->rows.size() ? &expected : nullptr);
     }
     return comparison.finish(model->rowCount(), qint64(plain->rows.size()));
 }

@@ -23,8 +23,8 @@
 
 #include "bench/benchsupport.h"
 #include "bench/benchtiming.h"
-#include "bench/detailcells.h"
 #include "bench/cellcomparison.h"
+#include "bench/detailcells.h"
 #include "bench/plaindetail.h"
 #include "bench/plainledger.h"
 #include "bench/plainreading.h"
@@ -415,7 +415,7 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
             Dovrak::Ledger::LedgerPage{Dovrak::Ledger::ledgerTable({}), QString()});
         if (p < ids->size()) {
             Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = Dovrak::Ledger::computeLedger(db, ids->at(p), from, to, {},
-                                                                                              names);
+                                                                                                names);
             if (!computed) {
                 std::fprintf(stderr, "ledger: %s\n", qPrintable(computed.error()));
                 return false;
@@ -564,8 +564,7 @@ bool timeDetailList(const QSqlDatabase &db, const QString &what, const QDate &fr
                 "%.2f and %.2f (%s)\n",
                 qPrintable(what), plain.rows, lineRows, plain.rows == lineRows ? "the same" : "NOT the same", plain.inQty,
                 plain.outQty, inQty, outQty,
-                std::fabs(plain.inQty - inQty) < 0.005 && std::fabs(plain.outQty - outQty) < 0.005 ? "the same"
-                                                                                                    : "NOT the same");
+                std::fabs(plain.inQty - inQty) < 0.005 && std::fabs(plain.outQty - outQty) < 0.005 ? "the same" : "NOT the same");
     Dovrak::Bench::printRatio(QStringLiteral("detail list, %1").arg(what), Dovrak::Bench::median(times.measured),
                               Dovrak::Bench::median(times.reference), 1.5);
     Dovrak::Bench::printRatio(QStringLiteral("detail list, %1, to the plain SQL").arg(what),

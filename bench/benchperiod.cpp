@@ -139,10 +139,10 @@ bool unCheckedSameCells(const QSqlDatabase &db, const QDate &day)
     Bench::Plain::Statement types(handle, "SELECT ftypeid, fNewBillName FROM tblMaxBillNo");
     bool read = true;
     const std::unordered_map<sqlite3_int64, std::string> names = Bench::Plain::readNames(types, &read);
-    Bench::Plain::Statement rows(handle, "SELECT finterid, ftrantype, fbillno, fdate FROM icstockbill WHERE fdate >= ? AND fdate < ?"
-                                         " AND fcancellation = 0 AND fstatus = 0 AND ftrantype <> 0");
-    if (!read || !rows.bind(1, Db::isoDate(first).toStdString())
-        || !rows.bind(2, Db::isoDate(first.addMonths(1)).toStdString()))
+    Bench::Plain::Statement rows(handle,
+                                 "SELECT finterid, ftrantype, fbillno, fdate FROM icstockbill WHERE fdate >= ? AND fdate < ?"
+                                 " AND fcancellation = 0 AND fstatus = 0 AND ftrantype <> 0");
+    if (!read || !rows.bind(1, Db::isoDate(first).toStdString()) || !rows.bind(2, Db::isoDate(first.addMonths(1)).toStdString()))
         return Bench::Plain::failed(handle, "unaudited bills");
     struct Listed
     {
@@ -346,7 +346,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(fresh.error()));
         return 1;
     }
-    bool same = check(Stock::updateStock(fresh->db), "updateStock") && Bench::currentStockSameCells(Bench::sqliteHandle(fresh->db), QStringLiteral("the stock 调整即时库存 leaves"));
+    bool same = check(Stock::updateStock(fresh->db), "updateStock")
+        && Bench::currentStockSameCells(Bench::sqliteHandle(fresh->db), QStringLiteral("the stock 调整即时库存 leaves"));
     same = unCheckedSameCells(fresh->db, QDate(year, 9, 15)) && same;
     fresh->db = QSqlDatabase();
     Db::closeConnection(u"check"_s);

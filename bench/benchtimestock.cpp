@@ -196,8 +196,9 @@ bool stockSameCells(sqlite3 *db, const char *what, const PlainStockCase &stockCa
         return Bench::Plain::failed(db, "current stock");
 
     // The rows of each group added up; groups whose quantity is none are not listed.
-    std::sort(stock.begin(), stock.end(),
-              [](const PlainStockGroup &a, const PlainStockGroup &b) { return std::tie(a.item, a.stock) < std::tie(b.item, b.stock); });
+    std::sort(stock.begin(), stock.end(), [](const PlainStockGroup &a, const PlainStockGroup &b) {
+        return std::tie(a.item, a.stock) < std::tie(b.item, b.stock);
+    });
     std::vector<PlainStockGroup> groups;
     for (const PlainStockGroup &row : stock) {
         if (!groups.empty() && groups.back().item == row.item && groups.back().stock == row.stock) {

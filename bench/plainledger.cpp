@@ -176,8 +176,8 @@ bool LedgerReading::rows(sqlite3_int64 itemId, const std::function<void(const Le
         const Bill &bill = m_bills[m_lines.integer(0)];
         if (bill.type == 0)
             continue;
-        SideLine line{m_lines.integer(0), m_lines.integer(1), bill.type, bill.stock1, m_lines.number(2), m_lines.number(3),
-                      std::string(m_lines.text(4))};
+        SideLine line{m_lines.integer(0), m_lines.integer(1),          bill.type, bill.stock1, m_lines.number(2),
+                      m_lines.number(3),  std::string(m_lines.text(4))};
         const auto sides = [&](auto &&take) {
             take(line);
             if (bill.type == 9) {

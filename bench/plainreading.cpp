@@ -91,8 +91,12 @@ std::unordered_map<sqlite3_int64, ItemTexts> readItems(Statement &items, bool *o
 {
     std::unordered_map<sqlite3_int64, ItemTexts> texts;
     while (items.next()) {
-        texts[items.integer(0)] = {std::string(items.text(1)), std::string(items.text(2)), std::string(items.text(3)),
-                                   std::string(items.text(4)), items.integer(5),            items.number(6),
+        texts[items.integer(0)] = {std::string(items.text(1)),
+                                   std::string(items.text(2)),
+                                   std::string(items.text(3)),
+                                   std::string(items.text(4)),
+                                   items.integer(5),
+                                   items.number(6),
                                    items.number(7)};
     }
     *ok = items.finished() && *ok;

@@ -235,7 +235,7 @@ bool forEachItem(Statement &openings, Statement &lines, ItemVisits<Begin, Openin
     bool moreLines = lines.next();
     while (moreOpenings || moreLines) {
         const sqlite3_int64 item = !moreLines || (moreOpenings && openings.integer(0) < lines.integer(0)) ? openings.integer(0)
-                                                                                                           : lines.integer(0);
+                                                                                                          : lines.integer(0);
         visits.begin(item);
         for (; moreOpenings && openings.integer(0) == item; moreOpenings = openings.next())
             visits.opening(item, openings);
@@ -279,7 +279,8 @@ struct ItemTexts
 };
 
 // The statement of readItems.
-inline constexpr const char *ItemTextsSql = "SELECT fitemid, fnumber, fname, fmodel, funit, funitid, fMinQty, fMaxQty FROM icitem";
+inline constexpr const char *ItemTextsSql =
+    "SELECT fitemid, fnumber, fname, fmodel, funit, funitid, fMinQty, fMaxQty FROM icitem";
 
 // Reads `items` (ItemTextsSql) to the end into a table by id; false in `*ok` on an error.
 std::unordered_map<sqlite3_int64, ItemTexts> readItems(Statement &items, bool *ok);

@@ -27,12 +27,15 @@ struct PlainGroup
 // in a short list and written before the next item is read.
 bool plainRebuild(sqlite3 *db)
 {
-    Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
-                                  " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
-    Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal"
-                                  " WHERE ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY fitemid");
-    Plain::Statement lines(db, "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry"
-                               " ORDER BY fitemid, finterid, fentryid");
+    Plain::Statement billRows(db,
+                              "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
+                              " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
+    Plain::Statement openings(db,
+                              "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal"
+                              " WHERE ifnull(ftypeid, 0) NOT IN (1, 2) ORDER BY fitemid");
+    Plain::Statement lines(db,
+                           "SELECT fitemid, finterid, fqty, famount FROM icstockbillentry"
+                           " ORDER BY fitemid, finterid, fentryid");
     Plain::Statement insert(db, "INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)");
     if (!billRows.ok() || !openings.ok() || !lines.ok() || !insert.ok()
         || sqlite3_exec(db, "DELETE FROM tblTimeStock", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -46,30 +49,30 @@ bool plainRebuild(sqlite3 *db)
         group.amount += sign * amount;
     };
     const bool done = bills.read(billRows)
-        && Plain::forEachItem(
-                          openings, lines,
-                          Plain::ItemVisits{
-                              [&](sqlite3_int64) { groups.clear(); },
-                              [&](sqlite3_int64, const Plain::Statement &row) {
-                                  add(row.integer(1), 1, row.number(2), row.number(3));
-                              },
-                              [&](sqlite3_int64, const Plain::Statement &line) {
-                                  const double qty = line.number(2);
-                                  const double amount = line.number(3);
-                                  Plain::forEachSide(bills[line.integer(1)], [&](sqlite3_int64 stock, int, double sign) {
-                                      add(stock, sign, qty, amount);
-                                  });
-                              },
-                              [&](sqlite3_int64 item) {
-                                  groups.sort();
-                                  for (const auto &[stock, group] : groups) {
-                                      // Two quantity decimals, as the synthetic set has.
-                                      if (!written || (std::fabs(group.qty) < 0.005 && std::fabs(group.amount) < 0.005))
-                                          continue;
-                                      written = insert.bind(1, item) && insert.bind(2, stock)
-                                          && insert.bindNumber(3, group.qty) && insert.bindNumber(4, group.amount) && insert.run();
-                                  }
-                              }});
+        && Plain::forEachItem(openings, lines,
+                              Plain::ItemVisits{
+                                  [&](sqlite3_int64) { groups.clear(); },
+                                  [&](sqlite3_int64, const Plain::Statement &row) {
+                                      add(row.integer(1), 1, row.number(2), row.number(3));
+                                  },
+                                  [&](sqlite3_int64, const Plain::Statement &line) {
+                                      const double qty = line.number(2);
+                                      const double amount = line.number(3);
+                                      Plain::forEachSide(bills[line.integer(1)], [&](sqlite3_int64 stock, int, double sign) {
+                                          add(stock, sign, qty, amount);
+                                      });
+                                  },
+                                  [&](sqlite3_int64 item) {
+                                      groups.sort();
+                                      for (const auto &[stock, group] : groups) {
+                                          // Two quantity decimals, as the synthetic set has.
+                                          if (!written || (std::fabs(group.qty) < 0.005 && std::fabs(group.amount) < 0.005))
+                                              continue;
+                                          written = insert.bind(1, item) && insert.bind(2, stock)
+                                              && insert.bindNumber(3, group.qty) && insert.bindNumber(4, group.amount)
+                                              && insert.run();
+                                      }
+                                  }});
     return (done && written) || failed(db, "rebuild");
 }
 

@@ -140,8 +140,7 @@ bool SavePrototype::readZeroRule(double *quantityBound, double *amountBound, QSt
     const int rc = sqlite3_step(m_decimals);
     if (rc == SQLITE_ROW) {
         bool ok = false;
-        const QString text =
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_decimals, 0))).trimmed();
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_decimals, 0))).trimmed();
         decimals = text.isEmpty() ? 0 : text.toInt(&ok);
         if (!text.isEmpty() && !ok)
             *error = QStringLiteral("quantity decimals are no number");

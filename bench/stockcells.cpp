@@ -28,14 +28,16 @@ int plainQuantityDecimals(sqlite3 *db)
 bool currentStockSameCells(sqlite3 *db, const QString &what)
 {
     std::map<std::pair<sqlite3_int64, sqlite3_int64>, std::pair<double, double>> sums;
-    Plain::Statement openings(db, "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
+    Plain::Statement openings(db,
+                              "SELECT fitemid, fstockid, fqty, famount FROM tblStockbal WHERE ifnull(ftypeid, 0) NOT IN (1, 2)");
     while (openings.next()) {
         auto &sum = sums[{openings.integer(0), openings.integer(1)}];
         sum.first += openings.number(2);
         sum.second += openings.number(3);
     }
-    Plain::Statement billRows(db, "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
-                                         " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
+    Plain::Statement billRows(db,
+                              "SELECT finterid, ftrantype, fstockid1, fstockid2 FROM icstockbill"
+                              " WHERE fcancellation = 0 AND ftrantype IN (1, 3, 5, 9)");
     Plain::Bills bills;
     Plain::Statement lines(db, "SELECT finterid, fitemid, fqty, famount FROM icstockbillentry");
     if (!bills.read(billRows))
@@ -51,22 +53,20 @@ bool currentStockSameCells(sqlite3 *db, const QString &what)
         return Plain::failed(db, "plain rebuild");
     const int decimals = plainQuantityDecimals(db);
     Plain::Statement stock(db, "SELECT fitemid, fstockid, fqty, famount FROM tblTimeStock ORDER BY fitemid, fstockid");
-    RowComparison comparison({.what = what, .keyColumns = 2},
-                                    {std::nullopt, std::nullopt, decimals, 2});
+    RowComparison comparison({.what = what, .keyColumns = 2}, {std::nullopt, std::nullopt, decimals, 2});
     qint64 expectedRows = 0;
     qint64 shownRows = 0;
     bool more = stock.next();
     const auto stored = [&] {
-        return ShownRow{Report::RowKind::Data,
-                               {Cell(double(stock.integer(0))), Cell(double(stock.integer(1))),
-                                Cell(stock.number(2)), Cell(stock.number(3))}};
+        return ShownRow{
+            Report::RowKind::Data,
+            {Cell(double(stock.integer(0))), Cell(double(stock.integer(1))), Cell(stock.number(2)), Cell(stock.number(3))}};
     };
     for (const auto &[key, sum] : sums) {
         if (Plain::roundsToZero(sum.first, decimals) && Plain::roundsToZero(sum.second, 2))
             continue;
         const ShownRow expected{Report::RowKind::Data,
-                                       {Cell(double(key.first)), Cell(double(key.second)), Cell(sum.first),
-                                        Cell(sum.second)}};
+                                {Cell(double(key.first)), Cell(double(key.second)), Cell(sum.first), Cell(sum.second)}};
         ++expectedRows;
         // Rows of current stock before this group are rows the plain rebuild lacks.
         for (; more && std::pair(stock.integer(0), stock.integer(1)) < key; more = stock.next()) {

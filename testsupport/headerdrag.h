@@ -15,8 +15,8 @@ inline void dragColumnEdge(QHeaderView &header, int column, int width)
     const QPoint edge(header.sectionViewportPosition(column) + header.sectionSize(column) - 1, header.height() / 2);
     const QPoint to = edge + QPoint(width - header.sectionSize(column), 0);
     const auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
         QApplication::sendEvent(viewport, &event);
     };
     send(QEvent::MouseButtonPress, edge, Qt::LeftButton);

@@ -32,24 +32,24 @@ int main(int argc, char **argv)
 {
     return Testing::runOtherProgram(argc, argv, 2, QStringLiteral("write_lock_holder <set> write|whole-set"),
                                     QStringLiteral("write-lock-holder"), [](QSqlDatabase &db, const QStringList &arguments) {
-        const bool wholeSet = arguments.at(2) == u"whole-set";
-        std::optional<Db::Transaction> writing;
-        Status held;
-        if (wholeSet) {
-            held = holdWholeSet(db);
-        } else {
-            writing.emplace(db);
-            if (!writing->isActive())
-                held = Status::failure(writing->error());
-        }
-        if (!held) {
-            Testing::answerLine(QStringLiteral("failed ") + held.error());
-            return 1;
-        }
-        Testing::answerLine(QStringLiteral("ready"));
-        Testing::answerEachCommand([](const QString &) { return QStringLiteral("holding"); });
-        if (wholeSet)
-            Db::execute(db, QStringLiteral("ROLLBACK"));
-        return 0;
-    });
+                                        const bool wholeSet = arguments.at(2) == u"whole-set";
+                                        std::optional<Db::Transaction> writing;
+                                        Status held;
+                                        if (wholeSet) {
+                                            held = holdWholeSet(db);
+                                        } else {
+                                            writing.emplace(db);
+                                            if (!writing->isActive())
+                                                held = Status::failure(writing->error());
+                                        }
+                                        if (!held) {
+                                            Testing::answerLine(QStringLiteral("failed ") + held.error());
+                                            return 1;
+                                        }
+                                        Testing::answerLine(QStringLiteral("ready"));
+                                        Testing::answerEachCommand([](const QString &) { return QStringLiteral("holding"); });
+                                        if (wholeSet)
+                                            Db::execute(db, QStringLiteral("ROLLBACK"));
+                                        return 0;
+                                    });
 }

@@ -34,7 +34,8 @@ QMap<int, double> xlsxColumnWidths(const QString &path)
         const QXmlStreamAttributes attributes = sheet.attributes();
         const double width = attributes.value(QLatin1String("width")).toDouble();
         // "min" and "max" count columns from 1.
-        for (int column = attributes.value(QLatin1String("min")).toInt(); column <= attributes.value(QLatin1String("max")).toInt(); ++column)
+        for (int column = attributes.value(QLatin1String("min")).toInt();
+             column <= attributes.value(QLatin1String("max")).toInt(); ++column)
             widths.insert(column - 1, width);
     }
     return widths;

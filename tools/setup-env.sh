@@ -5,9 +5,10 @@ DOVRAK_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libb
 libqt6sql6-sqlite qt6-svg-dev qt6-l10n-tools qt6-translations-l10n libsqlite3-dev sqlite3 libxlsxwriter-dev
 libminizip-dev libfreexl-dev xvfb xauth fonts-wqy-microhei poppler-utils ccache"
 
+# Installs the packages named (the build's set when none are named) that are not installed yet.
 dovrak_install_packages() {
-    local missing=""
-    for p in $DOVRAK_PACKAGES; do
+    local missing="" wanted="${*:-$DOVRAK_PACKAGES}"
+    for p in $wanted; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0

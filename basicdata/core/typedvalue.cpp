@@ -23,8 +23,8 @@ Result<QVariant> storedNumber(const QString &caption, const QString &typed, cons
     if (!isStorableNumber(*number))
         return Result<QVariant>::refused(caption + numberOutOfRangeMessage(typed.trimmed()));
     if (bounds.applies() && (*number < bounds.minimum || *number > bounds.maximum)) {
-        return Result<QVariant>::refused(QStringLiteral("%1的值必须在%2和%3之间!")
-                                             .arg(caption, decimalText(bounds.minimum), decimalText(bounds.maximum)));
+        return Result<QVariant>::refused(
+            QStringLiteral("%1的值必须在%2和%3之间!").arg(caption, decimalText(bounds.minimum), decimalText(bounds.maximum)));
     }
     return QVariant(*number);
 }

@@ -567,9 +567,8 @@ Result<SavedBill> BillEngine::insertBill(const BillDraft &draft, const SaveOptio
     const QString typedNo = options.typedNumbers ? draft.billNo.trimmed() : QString();
     if (options.typedNumbers && typedNo.isEmpty())
         return Result<SavedBill>::refused(BillRefusal::NoBillNumber, MsgNoBillNumber);
-    return d->saveAsking(
-        [&] { return d->writeNew(draft, *kind, checked->headerColumns, checked->lineSql, typedNo, options); }, options,
-        handler);
+    return d->saveAsking([&] { return d->writeNew(draft, *kind, checked->headerColumns, checked->lineSql, typedNo, options); },
+                         options, handler);
 }
 
 Result<SavedBill> BillEngine::updateBill(int interId, const BillDraft &draft, const SaveOptions &options,

@@ -191,8 +191,8 @@ void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pri
     const int price = m_layout.roleColumn(Role::Price);
     if (!newItem || price <= 0)
         return;
-    const std::optional<double> value =
-        kind().pricesAtBookCost ? std::optional<double>(item.bookCost) : pricing.enteredItem(item, cell(row, price).text);
+    const std::optional<double> value = kind().pricesAtBookCost ? std::optional<double>(item.bookCost)
+                                                                : pricing.enteredItem(item, cell(row, price).text);
     if (value)
         m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
     amountFromPrice(row);
@@ -606,7 +606,8 @@ Result<BillDraft> BillModel::makeDraft() const
                     return numberCellRefused(column, row, c, value.text);
                 if (column.nonNegative && *number < 0)
                     return cellRefused(BillRefusal::InvalidCell,
-                                       cellRefusalMessage(row + 1, column.caption, belowBoundMessage(QStringLiteral("0"))), row, c);
+                                       cellRefusalMessage(row + 1, column.caption, belowBoundMessage(QStringLiteral("0"))), row,
+                                       c);
                 double stored = isPercent(column) ? *number / 100 : *number;
                 if (m_red && column.red)
                     stored = -stored;

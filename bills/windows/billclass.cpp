@@ -5,7 +5,6 @@
 #include "bills/windows/querywindow.h"
 #include "common/ui/dialogowner.h"
 
-
 namespace Dovrak::Bills {
 
 void RememberedSelections::initialise() const

@@ -17,7 +17,7 @@ class QWidget;
 namespace Dovrak {
 class DateBox;
 class Sheet;
-}
+} // namespace Dovrak
 
 namespace Dovrak::Bills {
 

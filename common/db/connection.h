@@ -28,8 +28,7 @@ Problem openProblem(const QString &cause);
 // that shares a code with it is not taken for one.
 template<typename Self> bool failedToOpen(const Failable<Self> &outcome)
 {
-    return outcome.kind() == Failure::Error
-        && (outcome.is(ConnectionProblem::CannotOpen) || outcome.is(ConnectionProblem::Busy));
+    return outcome.kind() == Failure::Error && (outcome.is(ConnectionProblem::CannotOpen) || outcome.is(ConnectionProblem::Busy));
 }
 
 // A check of a file before the program changes anything in it.

@@ -26,8 +26,8 @@ Result<int> nextId(Statements &statements, const QString &key)
         return Result<int>::failure(raised.error());
     if (*raised == 0) {
         const int first = firstId(key);
-        const Status inserted = statements.execute(
-            QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?)"), {key, first});
+        const Status inserted = statements.execute(QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?)"),
+                                                   {key, first});
         if (!inserted)
             return Result<int>::failure(inserted.error());
         return first;
@@ -40,8 +40,8 @@ Result<int> nextId(Statements &statements, const QString &key)
 
 Status CounterIds::read()
 {
-    const Result<QVariant> stored =
-        m_statements.scalar(QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = ?"), {m_key});
+    const Result<QVariant> stored = m_statements.scalar(QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = ?"),
+                                                        {m_key});
     if (!stored)
         return stored.status();
     m_stored = stored->isValid() ? stored->toInt() : firstId(m_key) - 1;
@@ -53,9 +53,10 @@ Status CounterIds::store()
 {
     if (m_last == m_stored)
         return {};
-    const Status stored = m_statements.execute(QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?) "
-                                                              "ON CONFLICT (ftablename) DO UPDATE SET fmaxnum = excluded.fmaxnum"),
-                                               {m_key, m_last});
+    const Status stored = m_statements.execute(
+        QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES (?, ?) "
+                       "ON CONFLICT (ftablename) DO UPDATE SET fmaxnum = excluded.fmaxnum"),
+        {m_key, m_last});
     if (stored)
         m_stored = m_last;
     return stored;

@@ -90,7 +90,7 @@ QByteArray numberFormatFor(const NumberPattern &p, const QString &shown)
 bool isWideCharacter(char32_t c)
 {
     static constexpr std::pair<char32_t, char32_t> WideRanges[] = {
-        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},  {0xA000, 0xA4CF},
+        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xA000, 0xA4CF},
         {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
     };
     return std::any_of(std::begin(WideRanges), std::end(WideRanges),
@@ -162,7 +162,8 @@ public:
     {
         for (qsizetype column = 0; column < m_widths.size(); ++column) {
             if (m_widths[column] > 0)
-                worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), std::min(m_widths[column], MaxColumnWidth), nullptr);
+                worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), std::min(m_widths[column], MaxColumnWidth),
+                                     nullptr);
         }
     }
 
@@ -251,7 +252,8 @@ Status writeWorkbook(const QString &path, int rowCount, const SpreadsheetRowSour
     widths.setOn(sheet);
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR)
-        return Status::failure(QStringLiteral("文件写入失败"), path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(closed)));
+        return Status::failure(QStringLiteral("文件写入失败"),
+                               path + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(closed)));
     return {};
 }
 
@@ -264,7 +266,8 @@ public:
     explicit SheetWorkFile(const QDir &folder)
     {
         for (int attempt = 0; attempt < 10 && m_path.isEmpty(); ++attempt) {
-            const QString name = QStringLiteral(".export-%1.xlsx").arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0'));
+            const QString name = QStringLiteral(".export-%1.xlsx")
+                                     .arg(qulonglong(QRandomGenerator::global()->generate()), 8, 16, QLatin1Char('0'));
             QFile file(folder.filePath(name));
             if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 m_path = file.fileName();

@@ -112,8 +112,8 @@ Status readChildFrames(QProcess &process, FrameChannel::Reader &frames, const Ch
         case FrameChannel::Reader::Step::More:
             break;
         }
-        if (process.bytesAvailable() == 0 && !process.waitForReadyRead(reading.pollMs)
-            && process.state() == QProcess::NotRunning && process.bytesAvailable() == 0)
+        if (process.bytesAvailable() == 0 && !process.waitForReadyRead(reading.pollMs) && process.state() == QProcess::NotRunning
+            && process.bytesAvailable() == 0)
             return reading.lost(ChildOutputLoss::EndedEarly, process);
         frames.append(process.readAll());
     }

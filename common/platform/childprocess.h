@@ -23,8 +23,8 @@ namespace Dovrak {
 
 struct ChildLimits
 {
-    qint64 memoryBytes = 0; // address space; 0 for no bound
-    int cpuSeconds = 0;     // processor time; 0 for no bound
+    qint64 memoryBytes = 0;   // address space; 0 for no bound
+    int cpuSeconds = 0;       // processor time; 0 for no bound
     bool writesFiles = false; // false: no file may grow (its temporary files come through other bounds)
 };
 

@@ -150,9 +150,10 @@ Band billPageHeader(const BillKind &kind, double width)
     band.items.append(titleItem(width, 18));
     band.items.append(lineItem(width / 2 - 32, 10.5, 64, 0.4));
     band.items.append(lineItem(width / 2 - 32, 11.4, 64, 0.4));
-    const QList<QList<HeaderField>> rows{
-        {{QStringLiteral("单据编号:"), QStringLiteral("fbillno")}, {}, {QStringLiteral("日期:"), QStringLiteral("fdate"), DateFormat}},
-        kind.header};
+    const QList<QList<HeaderField>> rows{{{QStringLiteral("单据编号:"), QStringLiteral("fbillno")},
+                                          {},
+                                          {QStringLiteral("日期:"), QStringLiteral("fdate"), DateFormat}},
+                                         kind.header};
     const double slot = width / 3;
     QList<double> labelWidths(3, 0.0);
     for (const QList<HeaderField> &row : rows) {

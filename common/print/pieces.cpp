@@ -21,7 +21,8 @@ int piecesFor(qint64 rows, qint64 columns)
     return int(std::clamp(rows * std::max<qint64>(1, columns) / CellsPerPiece, qint64(1), MostPieces));
 }
 
-bool readInPieces(qint64 rows, int pieces, const StepProgress &progress, const std::function<void(int piece, qint64 row)> &readRow)
+bool readInPieces(qint64 rows, int pieces, const StepProgress &progress,
+                  const std::function<void(int piece, qint64 row)> &readRow)
 {
     pieces = std::max(1, pieces);
     std::atomic<qint64> done{0};

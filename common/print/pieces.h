@@ -17,6 +17,7 @@ int piecesFor(qint64 rows, qint64 columns);
 // what belongs to its piece, and read what nothing changes meanwhile. The first piece tells `progress`
 // the rows read (of all pieces) now and then; once it says to stop, every piece stops soon. False when
 // stopped.
-bool readInPieces(qint64 rows, int pieces, const StepProgress &progress, const std::function<void(int piece, qint64 row)> &readRow);
+bool readInPieces(qint64 rows, int pieces, const StepProgress &progress,
+                  const std::function<void(int piece, qint64 row)> &readRow);
 
 } // namespace Dovrak::Print

@@ -114,8 +114,8 @@ public:
     {
         SetText set{sized(m_font, points), {}, 0, 0};
         const QFontMetricsF metrics(set.font, m_device);
-        const QList<WrappedLine> lines =
-            wrapping == Wrapping::Never ? QList<WrappedLine>{{0, m_oneLine}} : wrapText(m_flowing, set.font, m_box.width(), m_device);
+        const QList<WrappedLine> lines = wrapping == Wrapping::Never ? QList<WrappedLine>{{0, m_oneLine}}
+                                                                     : wrapText(m_flowing, set.font, m_box.width(), m_device);
         const qsizetype kept = std::min(lines.size(), linesThatFit(metrics));
         for (qsizetype k = 0; k + 1 < kept; ++k)
             set.lines.append(lines.at(k).text);

@@ -19,11 +19,11 @@ namespace Dovrak::Report {
 
 struct ItemRecord
 {
-    qint64 id = 0;    // fitemid
-    QString code;     // fnumber
-    QString name;     // fname
-    QString model;    // fmodel
-    QString unit;     // funit: the item's own text of its unit
+    qint64 id = 0;     // fitemid
+    QString code;      // fnumber
+    QString name;      // fname
+    QString model;     // fmodel
+    QString unit;      // funit: the item's own text of its unit
     qint64 unitId = 0; // funitid
     double minQty = 0; // fMinQty
     double maxQty = 0; // fMaxQty

@@ -22,8 +22,8 @@ const QString UpdateSql = QStringLiteral(
     "UPDATE tblTimeStock SET fqty = ifnull(fqty, 0) + ?, famount = ifnull(famount, 0) + ? WHERE fitemid = ? AND fstockid IS ?");
 const QString InsertSql = QStringLiteral("INSERT INTO tblTimeStock (fitemid, fqty, famount, fstockid) VALUES (?, ?, ?, ?)");
 const QString StockOfSql = QStringLiteral("SELECT sum(fqty) FROM tblTimeStock WHERE fitemid = ? AND fstockid IS ?");
-const QString ItemSql =
-    QStringLiteral("SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?");
+const QString ItemSql = QStringLiteral(
+    "SELECT fnumber, fname, ifnull(fmodel, ''), ifnull(funit, '') FROM icitem WHERE fitemid = ?");
 
 // The key of an item and warehouse; a row without warehouse sorts first.
 using StockKey = std::pair<int, std::pair<bool, qint64>>;
@@ -79,8 +79,8 @@ Status StockPoster::post(const QList<StockMovement> &movements)
         if (!updated)
             return updated.status();
         if (*updated == 0) {
-            const Status inserted = m_statements.execute(
-                InsertSql, {movement.itemId, movement.qty, movement.amount, movement.stockId});
+            const Status inserted = m_statements.execute(InsertSql,
+                                                         {movement.itemId, movement.qty, movement.amount, movement.stockId});
             if (!inserted)
                 return inserted;
         }

@@ -308,7 +308,7 @@ struct ItemStockRebuild::Statements
     QVariantList balanceValues;
     Db::SqliteStatement remove;
     Db::SqliteStatement openingRows; // the item's opening rows, as forEachStockRow reads every item's
-    ItemLines lines;               // the item's lines of the bills that count, each with its bill
+    ItemLines lines;                 // the item's lines of the bills that count, each with its bill
     StockRowWriter writer;
     RebuildItem stock;
 };

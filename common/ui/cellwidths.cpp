@@ -242,7 +242,8 @@ WholeCellWidths wholeCellWidths(const QTableView &view, const QList<int> &textCo
     std::vector<Weighed> weighed(size_t(figureColumns.size()));
     for (qsizetype k = 0; k < figureColumns.size(); ++k) {
         const int column = figureColumns.at(k);
-        const QString pattern = model && column >= 0 && column < model->columnCount() ? columnNumberPattern(view, column) : QString();
+        const QString pattern = model && column >= 0 && column < model->columnCount() ? columnNumberPattern(view, column)
+                                                                                      : QString();
         if (!pattern.isEmpty())
             weighed[size_t(k)].widest.emplace(pattern);
         weighed[size_t(k)].textIndex = textColumns.indexOf(column);

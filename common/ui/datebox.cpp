@@ -4,8 +4,8 @@
 #include "common/platform/messages.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace Dovrak {
@@ -133,8 +133,8 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Any other key leaves the typing first (Enter, an arrow, Up and Down); a modifier alone does not.
-    const bool modifierAlone = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control
-        || event->key() == Qt::Key_Alt || event->key() == Qt::Key_AltGr || event->key() == Qt::Key_Meta;
+    const bool modifierAlone = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt
+        || event->key() == Qt::Key_AltGr || event->key() == Qt::Key_Meta;
     if (!modifierAlone && !take()) {
         event->accept();
         return;

@@ -60,9 +60,9 @@ private:
     // Ends the typing with `date`, shown in the box's format.
     void endTyping(const QDate &date);
 
-    bool m_typing = false;        // a date is being typed whole
-    QString m_typed;              // what was typed
-    QDate m_before;               // the date the box had when the typing began
+    bool m_typing = false; // a date is being typed whole
+    QString m_typed;       // what was typed
+    QDate m_before;        // the date the box had when the typing began
     bool m_refusesOnLeaving = true;
     bool m_hadFocus = false;
 };

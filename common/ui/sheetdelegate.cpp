@@ -71,10 +71,7 @@ public:
 
     // An entry was chosen (from the list, or by a key that steps through the entries) and not yet
     // stored, or a text was typed that differs from the cell's.
-    bool changedCell() const
-    {
-        return m_chosen || (m_index.isValid() && currentText() != m_index.data(Qt::EditRole).toString());
-    }
+    bool changedCell() const { return m_chosen || (m_index.isValid() && currentText() != m_index.data(Qt::EditRole).toString()); }
     void choiceStored() { m_chosen = false; }
 
     void showPopup() override
@@ -182,8 +179,7 @@ void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
         model->setData(index, combo->currentText());
         if (sheetCombo)
             sheetCombo->choiceStored();
-    }
-    else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         // A number cell whose editor was only passed through keeps its value: the editor shows it
         // to the cell's decimals, and a figure the window set meanwhile is not replaced by that text.
         if (typeOf(index).kind == CellKind::Number && !edit->isModified())

@@ -23,7 +23,8 @@ QSize neededSize(const Window &window)
     if (window.sizeHint.isValid())
         needed = needed.expandedTo(window.sizeHint);
     if (!window.controls.isNull())
-        needed = needed.expandedTo(QSize(window.controls.x() + window.controls.width(), window.controls.y() + window.controls.height()));
+        needed = needed.expandedTo(
+            QSize(window.controls.x() + window.controls.width(), window.controls.y() + window.controls.height()));
     return needed;
 }
 
@@ -93,8 +94,7 @@ QRect openingGeometry(const Window &window, const QRect &available)
     const QRect area = available.marginsRemoved(window.frame);
     if (window.maximized)
         return area;
-    const QSize size =
-        neededSize(window).boundedTo(window.maximum).boundedTo(area.size()).expandedTo(window.minimum);
+    const QSize size = neededSize(window).boundedTo(window.maximum).boundedTo(area.size()).expandedTo(window.minimum);
     if (window.centredByQt)
         return QRect(window.geometry.topLeft(), size);
     return QRect(keptWithin(window.geometry.x(), size.width(), area.left(), area.right()),

@@ -18,13 +18,13 @@ namespace Dovrak::WindowFit {
 // What the fit reads of a window, in pixels.
 struct Window
 {
-    QRect geometry;          // the client area, in screen coordinates
-    QMargins frame;          // the frame around it (nothing where the frame is not known yet)
-    QSize sizeHint;          // invalid when the window has none
-    QSize minimum;           // its minimum and maximum size
+    QRect geometry; // the client area, in screen coordinates
+    QMargins frame; // the frame around it (nothing where the frame is not known yet)
+    QSize sizeHint; // invalid when the window has none
+    QSize minimum;  // its minimum and maximum size
     QSize maximum;
-    QRect controls;          // the visible controls it places itself, in client coordinates; null when none
-    bool maximized = false;  // shown maximised (or full screen)
+    QRect controls;           // the visible controls it places itself, in client coordinates; null when none
+    bool maximized = false;   // shown maximised (or full screen)
     bool centredByQt = false; // a dialog that Qt centres over its parent, within the screen, as it shows
 };
 

@@ -2,9 +2,9 @@
 
 #include "common/db/numbers.h"
 #include "common/db/query.h"
+#include "common/db/sqlitestatement.h"
 #include "common/query/condition.h"
 #include "common/report/columnformats.h"
-#include "common/db/sqlitestatement.h"
 #include "common/stock/stocklevel.h"
 
 #include <QSet>

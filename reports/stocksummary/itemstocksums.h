@@ -126,7 +126,7 @@ private:
     }
 
     std::vector<Item> m_items;
-    std::vector<size_t> m_direct;                 // item id → place in m_items, for ids below DirectIds
+    std::vector<size_t> m_direct;                // item id → place in m_items, for ids below DirectIds
     std::unordered_map<qint64, size_t> m_places; // the same for other ids
     qsizetype m_size = 0;
     size_t m_last = NoItem;

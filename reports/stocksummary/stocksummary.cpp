@@ -70,8 +70,9 @@ Result<QHash<qint64, StockSummaryItem>> readSummaryItems(const QSqlDatabase &db)
 {
     QHash<qint64, StockSummaryItem> items;
     const Status read = Report::forEachItemRecord(db, [&](const Report::ItemRecord &record) {
-        items.insert(record.id, {record.code, Report::nocaseFolded(record.code), record.name, record.model, record.unit,
-                                 record.minQty, record.maxQty});
+        items.insert(record.id,
+                     {record.code, Report::nocaseFolded(record.code), record.name, record.model, record.unit, record.minQty,
+                      record.maxQty});
     });
     if (!read)
         return Result<QHash<qint64, StockSummaryItem>>(read.problem());
@@ -216,8 +217,8 @@ QList<Report::Column> summaryColumns(const SummaryCriteria &criteria, const Summ
 struct ListedRecord
 {
     int level = ItemLevel;
-    const StockSummaryItem *item = nullptr;         // item rows
-    const StockSummaryCategory *category = nullptr; // subtotal rows
+    const StockSummaryItem *item = nullptr;           // item rows
+    const StockSummaryCategory *category = nullptr;   // subtotal rows
     const StockSummaryWarehouse *warehouse = nullptr; // null: none (per item, or not found)
     double numbers[10] = {};
 };
@@ -329,7 +330,8 @@ private:
                 m_rows.push_back({items[k].texts, &entry.sums, warehouse, warehouse ? warehouse->rank : m_noWarehouseRank});
             }
         }
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const ListedRow &a, const ListedRow &b) { return a.stockRank < b.stockRank; });
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const ListedRow &a, const ListedRow &b) { return a.stockRank < b.stockRank; });
         bool listed = false;
         for (const ListedRow &row : m_rows)
             listed = listRow(row) || listed;
@@ -612,15 +614,15 @@ template<typename Raw> std::optional<double> summaryFigure(int c, const Raw &raw
 
 SummaryRows::SummaryRows(const QList<SummaryRecord> &records, const SummaryCriteria &criteria, const SummarySettings &settings)
     : SummaryRows(
-          [&records](const std::function<void(const RecordView &)> &visit) {
-              for (const SummaryRecord &record : records) {
-                  const double numbers[10] = {record.qty1,    record.amount1, record.qty2,    record.amount2, record.qty3,
-                                              record.amount3, record.qty4,    record.amount4, record.minQty,  record.maxQty};
-                  visit({record.level, record.code, record.name, record.model, record.unit, record.stockCode, record.stockName,
-                         numbers});
-              }
-          },
-          records.size(), criteria, settings)
+        [&records](const std::function<void(const RecordView &)> &visit) {
+            for (const SummaryRecord &record : records) {
+                const double numbers[10] = {record.qty1,    record.amount1, record.qty2,    record.amount2, record.qty3,
+                                            record.amount3, record.qty4,    record.amount4, record.minQty,  record.maxQty};
+                visit({record.level, record.code, record.name, record.model, record.unit, record.stockCode, record.stockName,
+                       numbers});
+            }
+        },
+        records.size(), criteria, settings)
 { }
 
 SummaryRows::SummaryRows(const RecordSource &records, qsizetype count, const SummaryCriteria &criteria,

@@ -21,8 +21,7 @@ ChildLimits runnerLimits(const ResultLimits &limits)
 
 // How the program's output failed the run. A frame beyond the bound is a row or the columns of a
 // result too large to hold, or a broken stream (runnerrecords.h).
-Status runnerLost(ChildOutputLoss loss, const QProcess &process, const RunnerRecords &records,
-                  const FrameChannel::Reader &frames)
+Status runnerLost(ChildOutputLoss loss, const QProcess &process, const RunnerRecords &records, const FrameChannel::Reader &frames)
 {
     switch (loss) {
     case ChildOutputLoss::TooLong:
@@ -66,9 +65,8 @@ Result<QueryResult> runReportInChild(const QString &accountSetPath, const BoundS
         process, frames,
         {.keepGoing = [&stop] { return stop.isStopped() ? Status::cancelled() : Status(); },
          .take = [&records](const QByteArray &frame) { return records.take(frame); },
-         .lost = [&records, &frames](ChildOutputLoss loss, const QProcess &ended) {
-             return runnerLost(loss, ended, records, frames);
-         }});
+         .lost = [&records, &frames](ChildOutputLoss loss,
+                                     const QProcess &ended) { return runnerLost(loss, ended, records, frames); }});
     if (!read)
         return read.problem();
     return records.result();

@@ -69,9 +69,10 @@ void ReportStatementGuard::findPasswordColumn()
     m_passwordColumn = columns.first();
     // An index holds the column when it names it, or an expression of it.
     const QList<int> indexes = readNumbers(
-        m_handle, "SELECT s.rootpage FROM main.sqlite_schema s WHERE s.type = 'index' AND s.tbl_name = 'tblUser' COLLATE NOCASE "
-                  "AND (s.sql LIKE '%fPassword%' OR EXISTS (SELECT 1 FROM pragma_index_xinfo(s.name, 'main') x "
-                  "WHERE x.name = 'fPassword' COLLATE NOCASE))");
+        m_handle,
+        "SELECT s.rootpage FROM main.sqlite_schema s WHERE s.type = 'index' AND s.tbl_name = 'tblUser' COLLATE NOCASE "
+        "AND (s.sql LIKE '%fPassword%' OR EXISTS (SELECT 1 FROM pragma_index_xinfo(s.name, 'main') x "
+        "WHERE x.name = 'fPassword' COLLATE NOCASE))");
     m_passwordIndexRoots = QSet<int>(indexes.cbegin(), indexes.cend());
 }
 
@@ -139,7 +140,8 @@ bool ReportStatementGuard::programReadsPasswords(sqlite3_stmt *explain) const
     for (const GuardInstruction &op : program) {
         if (!userCursors.contains(op.cursor))
             continue;
-        if (op.kind == GuardInstruction::ReadsRecord || (op.kind == GuardInstruction::ReadsColumn && op.operand == m_passwordColumn))
+        if (op.kind == GuardInstruction::ReadsRecord
+            || (op.kind == GuardInstruction::ReadsColumn && op.operand == m_passwordColumn))
             return true;
     }
     return false;

@@ -45,9 +45,9 @@ private:
 
     sqlite3 *m_handle;
     GuardRefusal m_refusal = GuardRefusal::None;
-    int m_userTableRoot = 0;         // root page of the users' table in the main database; 0 when none
-    int m_passwordColumn = -1;       // the password column's place in that table's records
-    QSet<int> m_passwordIndexRoots;  // root pages of the indexes that hold the column
+    int m_userTableRoot = 0;        // root page of the users' table in the main database; 0 when none
+    int m_passwordColumn = -1;      // the password column's place in that table's records
+    QSet<int> m_passwordIndexRoots; // root pages of the indexes that hold the column
 };
 
 } // namespace Dovrak::SelfReport

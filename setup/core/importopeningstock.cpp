@@ -6,8 +6,7 @@
 
 namespace Dovrak::Setup {
 
-ImportOpeningStock::ImportOpeningStock(Db::Statements &statements)
-    : m_statements(statements), m_itemStock(statements.database())
+ImportOpeningStock::ImportOpeningStock(Db::Statements &statements) : m_statements(statements), m_itemStock(statements.database())
 { }
 
 Status ImportOpeningStock::prepare()
@@ -20,8 +19,9 @@ Status ImportOpeningStock::prepare()
         return rule.status();
     m_zeroRule = *rule;
     const Query::Condition balances = opening->balanceCondition(QStringLiteral("tblStockbal"));
-    m_openingSumSql =
-        QStringLiteral("SELECT ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal WHERE fitemid = ? AND ") + balances.sql();
+    m_openingSumSql = QStringLiteral(
+                          "SELECT ifnull(sum(fqty), 0), ifnull(sum(famount), 0) FROM tblStockbal WHERE fitemid = ? AND ")
+        + balances.sql();
     m_openingDeleteSql = QStringLiteral("DELETE FROM tblStockbal WHERE fitemid = ? AND ") + balances.sql();
     m_openingValues = balances.values();
     return m_itemStock.prepare();

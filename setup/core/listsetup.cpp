@@ -232,9 +232,8 @@ Status saveListColumnRows(const QSqlDatabase &db, int typeId, const QList<ListCo
             // No format is an empty text, never NULL.
             const QString format = row.format.trimmed().isEmpty() ? QStringLiteral("") : row.format.trimmed();
             if (Status inserted = Db::execute(db, insert,
-                                              {typeId, int(i + 1), row.fieldName.trimmed(), row.title.trimmed(), align,
-                                               format, row.shown ? 1 : 0, row.summed ? 1 : 0, row.merged ? 1 : 0,
-                                               width});
+                                              {typeId, int(i + 1), row.fieldName.trimmed(), row.title.trimmed(), align, format,
+                                               row.shown ? 1 : 0, row.summed ? 1 : 0, row.merged ? 1 : 0, width});
                 !inserted)
                 return inserted;
         }

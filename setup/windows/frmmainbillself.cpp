@@ -31,7 +31,7 @@ namespace {
 
 constexpr int DesignGridRows = 10; // the shown rows of the design grid; the last shows the letters
 constexpr int ResizeEdgePixels = 6;
-constexpr int BoxHeight = 495; // twips: the template box's height, which every header box starts with
+constexpr int BoxHeight = 495;     // twips: the template box's height, which every header box starts with
 constexpr int DesignGridLeft = 60; // twips
 constexpr int DesignGridTop = 1950 - 555;
 constexpr int DesignGridWidth = 11205;

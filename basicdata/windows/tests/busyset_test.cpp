@@ -143,13 +143,15 @@ TEST_F(BasicDataBusySet, OpeningTheItemsListOfASetAnotherProgramKeepsToItselfSay
     const ItemClass items = itemClass(ItemClassId);
     closeDatabase();
     ListContext opened;
-    Dovrak::Testing::expectBusyNotMissing(
-        m_path, {[&](const QString &path) { opened = ListContext{{path}, items}; },
-                 [&] {
-                     listWindow = std::make_unique<frmBasicInfoList>(opened);
-                     listWindow->load();
-                 },
-                 Db::MsgCannotOpen});
+    Dovrak::Testing::expectBusyNotMissing(m_path,
+                                          {[&](const QString &path) {
+                                               opened = ListContext{{path}, items};
+                                           },
+                                           [&] {
+                                               listWindow = std::make_unique<frmBasicInfoList>(opened);
+                                               listWindow->load();
+                                           },
+                                           Db::MsgCannotOpen});
 }
 
 } // namespace

@@ -385,8 +385,9 @@ TEST_F(EntryWindow, SmallFiguresAreSavedAsTheCellsHoldThem)
         EXPECT_EQ(value(u"SELECT fSix FROM icitem WHERE fitemid = ?"_s, {id}).toDouble(), c.stored);
     }
     EXPECT_EQ(Dovrak::Testing::typedFiguresGoneWrong(
-                  sheet, {{rowOf(u"小数六"_s), RecordEntryGrid::Value, u"0.0000001"_s, u"小数位数超出范围：最多 6 位"_s},
-                          {rowOf(u"规格型号"_s), RecordEntryGrid::Value, u"M8"_s, {}}}),
+                  sheet,
+                  {{rowOf(u"小数六"_s), RecordEntryGrid::Value, u"0.0000001"_s, u"小数位数超出范围：最多 6 位"_s},
+                   {rowOf(u"规格型号"_s), RecordEntryGrid::Value, u"M8"_s, {}}}),
               QStringList());
     Dovrak::Testing::messages().clear();
     press(window.get(), u"Save"_s);

@@ -202,11 +202,11 @@ TEST_F(Picker, AGatheredQuantityIsTakenAsABillLineTakesIt)
         Dovrak::Testing::activate(window);
         enterOn(window, u"G21"_s);
         Sheet &rows = *control<ItemSelectionPanel>(window, u"Frame3"_s)->grid();
-        wrong = Dovrak::Testing::typedFiguresGoneWrong(
-            rows, {{0, ItemSelectionPanel::Quantity, u"-1,234"_s, u"数值超出范围：最小 0"_s},
-                   {0, ItemSelectionPanel::Quantity, u"-5"_s, u"数值超出范围：最小 0"_s},
-                   {0, ItemSelectionPanel::Quantity, u"0,75"_s, u"请录入数字!"_s},
-                   {0, ItemSelectionPanel::Quantity, u"1,234"_s, {}}});
+        wrong = Dovrak::Testing::typedFiguresGoneWrong(rows,
+                                                       {{0, ItemSelectionPanel::Quantity, u"-1,234"_s, u"数值超出范围：最小 0"_s},
+                                                        {0, ItemSelectionPanel::Quantity, u"-5"_s, u"数值超出范围：最小 0"_s},
+                                                        {0, ItemSelectionPanel::Quantity, u"0,75"_s, u"请录入数字!"_s},
+                                                        {0, ItemSelectionPanel::Quantity, u"1,234"_s, {}}});
         control<QPushButton>(window, u"cmdAddItem"_s)->click();
     });
     call(3, QString(), 1, 1);

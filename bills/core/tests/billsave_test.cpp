@@ -188,7 +188,8 @@ TEST_F(SavingBills, NumbersOutOfBoundsAreRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(Testing::refusalOf(added), Bills::BillRefusal::InvalidCell) << c.what;
         EXPECT_EQ(added.error(), u"数值超出范围: \"%1\""_s.arg(c.shown)) << c.what;
         EXPECT_EQ(added.place().row, c.column == Header ? -1 : 1) << c.what;
-        const Result<Bills::SavedBill> changed = m_engine->updateBill(stored, draft, Testing::saveOptions(), Testing::keepTheBill);
+        const Result<Bills::SavedBill> changed = m_engine->updateBill(stored, draft, Testing::saveOptions(),
+                                                                      Testing::keepTheBill);
         EXPECT_EQ(changed.error(), added.error()) << c.what;
         EXPECT_EQ(snapshot(), before) << c.what;
     }

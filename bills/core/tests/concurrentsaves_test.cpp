@@ -9,7 +9,6 @@
 #include "common/db/connection.h"
 #include "testsupport/otherprocess.h"
 
-
 #include <memory>
 
 using namespace Dovrak;

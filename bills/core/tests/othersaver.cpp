@@ -41,15 +41,15 @@ Result<Bills::SavedBill> saveBill(Bills::BillEngine &engine, const QStringList &
 
 int main(int argc, char **argv)
 {
-    return Testing::runOtherProgram(argc, argv, 1, QStringLiteral("bill_other_saver <set>"), ConnectionName,
-                                    [](QSqlDatabase &db, const QStringList &) {
-        Bills::BillEngine engine(db);
-        Testing::answerLine(QStringLiteral("ready"));
-        Testing::answerEachCommand([&](const QString &line) -> QString {
-            const Result<Bills::SavedBill> saved = saveBill(engine, line.split(u' ', Qt::SkipEmptyParts));
-            return saved ? QStringLiteral("saved %1 %2").arg(saved->interId).arg(saved->billNo)
-                         : QStringLiteral("failed ") + saved.error();
+    return Testing::runOtherProgram(
+        argc, argv, 1, QStringLiteral("bill_other_saver <set>"), ConnectionName, [](QSqlDatabase &db, const QStringList &) {
+            Bills::BillEngine engine(db);
+            Testing::answerLine(QStringLiteral("ready"));
+            Testing::answerEachCommand([&](const QString &line) -> QString {
+                const Result<Bills::SavedBill> saved = saveBill(engine, line.split(u' ', Qt::SkipEmptyParts));
+                return saved ? QStringLiteral("saved %1 %2").arg(saved->interId).arg(saved->billNo)
+                             : QStringLiteral("failed ") + saved.error();
+            });
+            return 0;
         });
-        return 0;
-    });
 }

@@ -84,15 +84,16 @@ TEST_F(ReceiptClass, OpeningOnASetAnotherProgramKeepsToItselfSaysItIsBusyNotMiss
     Db::setBusyTimeout(150);
     const auto restore = qScopeGuard([] { Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds); });
     closeDatabase();
-    Testing::expectBusyNotMissing(m_path, {[](const QString &path) { session().connectionString = path; },
-                                           [this] {
-                                               const Testing::ModalCloser closer;
-                                               const Component<ICGIn> receipt = create();
-                                               ASSERT_TRUE(receipt);
-                                               receipt->newInfo(CallerToken::Receipt_newInfo);
-                                               EXPECT_EQ(closer.closed(), 1) << "the entry window was shown";
-                                           },
-                                           Db::MsgCannotOpen});
+    Testing::expectBusyNotMissing(m_path,
+                                  {[](const QString &path) { session().connectionString = path; },
+                                   [this] {
+                                       const Testing::ModalCloser closer;
+                                       const Component<ICGIn> receipt = create();
+                                       ASSERT_TRUE(receipt);
+                                       receipt->newInfo(CallerToken::Receipt_newInfo);
+                                       EXPECT_EQ(closer.closed(), 1) << "the entry window was shown";
+                                   },
+                                   Db::MsgCannotOpen});
 }
 
 } // namespace

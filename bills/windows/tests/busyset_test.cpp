@@ -17,8 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCursor>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -138,35 +138,43 @@ TEST_F(BusySet, EveryWriteCommandOfTheBillWindowsSaysTheSetIsBusyAndKeepsTheWind
     };
     // A command of the list on a stored bill in `state`, which the list keeps showing when refused.
     const auto inTheList = [&](const char *name, Stored state, std::function<void()> click, const QString &done) {
-        return Dovrak::Testing::WriteCommand{name, [&, state] {
+        return Dovrak::Testing::WriteCommand{name,
+                                             [&, state] {
                                                  storedBill(state);
                                                  openListOn(id);
                                              },
                                              std::move(click), [&] { EXPECT_TRUE(listed(id)); }, done};
     };
     const Dovrak::Testing::WriteCommand commands[] = {
-        {"保存 of a new bill", [&] { openNew(); fillTransfer(2, 12); }, [&] { trigger(u"Save"_s); },
-         [&] { entryKept(u"新增仓库调拨单"_s, u"2.00"_s, true); },
-         u"数据保存成功！"_s},
+        {"保存 of a new bill",
+         [&] {
+             openNew();
+             fillTransfer(2, 12);
+         },
+         [&] { trigger(u"Save"_s); }, [&] { entryKept(u"新增仓库调拨单"_s, u"2.00"_s, true); }, u"数据保存成功！"_s},
         {"保存 of a changed bill",
          [&] {
              openStoredBill();
              typeCell(0, 5, u"3"_s);
          },
-         [&] { trigger(u"Save"_s); },
-         [&] { entryKept(u"修改仓库调拨单"_s, u"3.00"_s, true); },
-         u"数据修改成功！"_s},
-        {"审核 in the entry window", openStoredBill, [&] { trigger(u"Check"_s); }, [&] { entryKept(u"修改仓库调拨单"_s, u"2.00"_s, false); }, u"审核成功!"_s},
-        inTheList("删除 in the list", Stored::Plain,
-                  [&] {
-                      Dovrak::Testing::messages().answerNext(MessageAnswer::Yes); // 确定要删除所选定的单据吗?
-                      m_list->MenuEditDelete_Click();
-                  },
-                  u"删除成功!"_s),
-        inTheList("审核 in the list", Stored::Plain, [&] { m_list->MenuEditCheck_Click(); }, u"审核成功!"_s),
-        inTheList("反审核 in the list", Stored::Checked, [&] { m_list->MenuEditUnCheck_Click(); }, u"反审核成功!"_s),
-        inTheList("作废 in the list", Stored::Plain, [&] { m_list->MenuEditCancel_Click(); }, u"作废成功!"_s),
-        inTheList("反作废 in the list", Stored::Cancelled, [&] { m_list->MenuEditUnCancel_Click(); }, u"反作废成功!"_s),
+         [&] { trigger(u"Save"_s); }, [&] { entryKept(u"修改仓库调拨单"_s, u"3.00"_s, true); }, u"数据修改成功！"_s},
+        {"审核 in the entry window", openStoredBill, [&] { trigger(u"Check"_s); },
+         [&] { entryKept(u"修改仓库调拨单"_s, u"2.00"_s, false); }, u"审核成功!"_s},
+        inTheList(
+            "删除 in the list", Stored::Plain,
+            [&] {
+                Dovrak::Testing::messages().answerNext(MessageAnswer::Yes); // 确定要删除所选定的单据吗?
+                m_list->MenuEditDelete_Click();
+            },
+            u"删除成功!"_s),
+        inTheList(
+            "审核 in the list", Stored::Plain, [&] { m_list->MenuEditCheck_Click(); }, u"审核成功!"_s),
+        inTheList(
+            "反审核 in the list", Stored::Checked, [&] { m_list->MenuEditUnCheck_Click(); }, u"反审核成功!"_s),
+        inTheList(
+            "作废 in the list", Stored::Plain, [&] { m_list->MenuEditCancel_Click(); }, u"作废成功!"_s),
+        inTheList(
+            "反作废 in the list", Stored::Cancelled, [&] { m_list->MenuEditUnCancel_Click(); }, u"反作废成功!"_s),
     };
     for (const Dovrak::Testing::WriteCommand &command : commands) {
         SCOPED_TRACE(command.name);

@@ -83,7 +83,8 @@ protected:
     void clickCell(int row, int column)
     {
         Sheet *sheet = grid();
-        QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, sheet->visualRect(sheet->sheetModel()->index(row, column)).center());
+        QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {},
+                          sheet->visualRect(sheet->sheetModel()->index(row, column)).center());
         QCoreApplication::processEvents();
     }
 

@@ -269,7 +269,8 @@ TEST_F(ViewerWindow, AHeaderFieldFurtherRightLeavesTheOthersInPlaceAndShowsWhenS
         auto *strip = qobject_cast<QScrollArea *>(control<QWidget>(viewer.get(), u"picHead"_s)->parentWidget()->parentWidget());
         ASSERT_NE(strip, nullptr);
         strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
-        for (QWidget *shown : {static_cast<QWidget *>(control<QLabel>(viewer.get(), u"lblB(3)"_s)), static_cast<QWidget *>(number)})
+        for (QWidget *shown :
+             {static_cast<QWidget *>(control<QLabel>(viewer.get(), u"lblB(3)"_s)), static_cast<QWidget *>(number)})
             EXPECT_EQ(Testing::shownOnScreen(shown).size(), shown->size()) << qPrintable(shown->objectName());
     }
 }

@@ -43,7 +43,10 @@ TEST_F(Counters, IdsTakenInMemoryFollowTheCounterAndAreStoredAtTheEnd)
         QVariant stored; // the counter afterwards; invalid: no row
     };
     const QList<Case> cases{
-        {u"icstockbill"_s, 2, 42, 43}, {Db::CounterItems, 1, 1, 1}, {Db::CounterUsers, 3, 2, 4}, {Db::CounterListEntries, 0, 1, {}},
+        {u"icstockbill"_s, 2, 42, 43},
+        {Db::CounterItems, 1, 1, 1},
+        {Db::CounterUsers, 3, 2, 4},
+        {Db::CounterListEntries, 0, 1, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.key));

@@ -14,12 +14,18 @@ TEST(ColumnAffinity, FollowsTheRulesOfTheDeclaredType)
         QString type;
         Db::Affinity affinity;
     } cases[] = {
-        {u"INTEGER"_s, Db::Affinity::Integer},      {u"BIGINT"_s, Db::Affinity::Integer},
-        {u"TEXT"_s, Db::Affinity::Text},            {u"varchar(200)"_s, Db::Affinity::Text},
-        {u"NCHAR(10)"_s, Db::Affinity::Text},       {u"CLOB"_s, Db::Affinity::Text},
-        {u""_s, Db::Affinity::Blob},                {u"BLOB"_s, Db::Affinity::Blob},
-        {u"REAL"_s, Db::Affinity::Real},            {u"DOUBLE PRECISION"_s, Db::Affinity::Real},
-        {u"DATETIME"_s, Db::Affinity::Numeric},     {u"DECIMAL(10,2)"_s, Db::Affinity::Numeric},
+        {u"INTEGER"_s, Db::Affinity::Integer},
+        {u"BIGINT"_s, Db::Affinity::Integer},
+        {u"TEXT"_s, Db::Affinity::Text},
+        {u"varchar(200)"_s, Db::Affinity::Text},
+        {u"NCHAR(10)"_s, Db::Affinity::Text},
+        {u"CLOB"_s, Db::Affinity::Text},
+        {u""_s, Db::Affinity::Blob},
+        {u"BLOB"_s, Db::Affinity::Blob},
+        {u"REAL"_s, Db::Affinity::Real},
+        {u"DOUBLE PRECISION"_s, Db::Affinity::Real},
+        {u"DATETIME"_s, Db::Affinity::Numeric},
+        {u"DECIMAL(10,2)"_s, Db::Affinity::Numeric},
         {u"CHARINT"_s, Db::Affinity::Integer}, // INT is looked for first
     };
     for (const auto &c : cases)
@@ -35,12 +41,9 @@ TEST(TextPlaceholders, AreThePlaceholdersThatAreTheWholeValueOfATextColumn)
     const Db::ColumnsOf columnsOf = [](const QString &table) -> Result<QList<Db::TableColumn>> {
         if (table.compare(u"tblNote"_s, Qt::CaseInsensitive) != 0)
             return QList<Db::TableColumn>();
-        return QList<Db::TableColumn>{{u"fid"_s, Db::Affinity::Integer},
-                                      {u"fnote"_s, Db::Affinity::Text},
-                                      {u"fmemo"_s, Db::Affinity::Text},
-                                      {u"fdate"_s, Db::Affinity::Numeric},
-                                      {u"fqty"_s, Db::Affinity::Real},
-                                      {u"fcode"_s, Db::Affinity::Text, true}};
+        return QList<Db::TableColumn>{{u"fid"_s, Db::Affinity::Integer}, {u"fnote"_s, Db::Affinity::Text},
+                                      {u"fmemo"_s, Db::Affinity::Text},  {u"fdate"_s, Db::Affinity::Numeric},
+                                      {u"fqty"_s, Db::Affinity::Real},   {u"fcode"_s, Db::Affinity::Text, true}};
     };
     const struct
     {

@@ -317,11 +317,8 @@ TEST(Numbers, ComputedTiesRoundAsTheTie)
         const char16_t *shown;
     };
     const Case cases[] = {
-        {3 * 0.335, 2, 1.0, u"1.01"},
-        {2.5 * 1.07, 2, 2.68, u"2.68"},
-        {0.7 * 1.5, 1, 1.0, u"1.1"},
-        {1.15 * 3, 1, 3.4, u"3.5"},
-        {-(1.15 * 3), 1, -3.4, u"-3.5"},
+        {3 * 0.335, 2, 1.0, u"1.01"}, {2.5 * 1.07, 2, 2.68, u"2.68"},  {0.7 * 1.5, 1, 1.0, u"1.1"},
+        {1.15 * 3, 1, 3.4, u"3.5"},   {-(1.15 * 3), 1, -3.4, u"-3.5"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Round(c.value, c.decimals), c.rounded) << c.value;

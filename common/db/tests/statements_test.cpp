@@ -92,8 +92,14 @@ TEST_F(CachedStatements, ValuesReadAndWrittenOnSqlitesInterfaceAreTheDriversOwn)
     Db::Statements statements(db);
     ASSERT_TRUE(statements.execute(u"CREATE TABLE tblValue (fid INTEGER, fany)"_s));
     const QString insert = u"INSERT INTO tblValue VALUES (?, ?)"_s;
-    const QVariantList values = {QVariant(2.5), QVariant(qint64(1) << 40), QVariant(true), QVariant(QDate(2024, 3, 5)),
-                                 QVariant(QByteArray("\x01\x02", 2)), QVariant(u"钢"_s), QVariant(), QVariant(QString())};
+    const QVariantList values = {QVariant(2.5),
+                                 QVariant(qint64(1) << 40),
+                                 QVariant(true),
+                                 QVariant(QDate(2024, 3, 5)),
+                                 QVariant(QByteArray("\x01\x02", 2)),
+                                 QVariant(u"钢"_s),
+                                 QVariant(),
+                                 QVariant(QString())};
     for (int i = 0; i < values.size(); ++i)
         ASSERT_TRUE(statements.execute(insert, {i, values.at(i)}));
     const QString read = u"SELECT fany FROM tblValue WHERE fid = ?"_s;
@@ -105,7 +111,8 @@ TEST_F(CachedStatements, ValuesReadAndWrittenOnSqlitesInterfaceAreTheDriversOwn)
         EXPECT_EQ(own, driver.value(0)) << i;
         EXPECT_EQ(own.isNull(), driver.value(0).isNull()) << i;
     }
-    EXPECT_EQ(*statements.scalar(u"SELECT typeof(fany) || ':' || fany FROM tblValue WHERE fid = 3"_s), QVariant(u"text:2024-03-05"_s));
+    EXPECT_EQ(*statements.scalar(u"SELECT typeof(fany) || ':' || fany FROM tblValue WHERE fid = 3"_s),
+              QVariant(u"text:2024-03-05"_s));
 
     EXPECT_FALSE(statements.execute(u"DELETE FROM tblValue; DROP TABLE tblItem"_s).ok()) << "never a second statement";
     EXPECT_FALSE(statements.execute(insert, {1}).ok()) << "a value short";
@@ -123,7 +130,8 @@ protected:
     {
         CachedStatements::SetUp();
         ASSERT_TRUE(Db::execute(
-            db, u"CREATE TABLE tblNote (fid INTEGER, fnote TEXT DEFAULT '', fdate DATETIME, fqty REAL, fcode TEXT NOT NULL DEFAULT 'x')"_s));
+            db,
+            u"CREATE TABLE tblNote (fid INTEGER, fnote TEXT DEFAULT '', fdate DATETIME, fqty REAL, fcode TEXT NOT NULL DEFAULT 'x')"_s));
     }
 
     // The row of `id`: each value quoted as SQL writes it, but the figure written by storedText, which

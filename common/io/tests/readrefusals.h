@@ -20,7 +20,8 @@ template<typename Read> void expectNoPath(const Read &read, const QString &path)
 template<typename Read> void expectBadFormat(const Read &read, const QString &path)
 {
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error(), QStringLiteral("文件格式不正确")) << read.error().toStdString() << " / " << read.details().toStdString();
+    EXPECT_EQ(read.error(), QStringLiteral("文件格式不正确"))
+        << read.error().toStdString() << " / " << read.details().toStdString();
     EXPECT_FALSE(read.details().isEmpty());
     expectNoPath(read, path);
 }

@@ -111,7 +111,8 @@ TEST(SheetChoice, SheetsAreReadByTheirPlaceWhateverTheirNames)
          {{QStringLiteral("第一页")}, {QStringLiteral("无名页"), QStringLiteral("B")}}},
         {"hostile/two-sheets-one-name.xls",
          {QStringLiteral("货品"), QStringLiteral("货品")},
-         {{QStringLiteral("代码"), QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}, {QStringLiteral("不读")}}},
+         {{QStringLiteral("代码"), QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")},
+          {QStringLiteral("不读")}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);

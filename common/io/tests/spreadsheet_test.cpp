@@ -435,7 +435,8 @@ TEST(Spreadsheet, ColumnsOpenAsWideAsTheirWidestCellAndTheWindowsWidth)
     const QList<QVariantList> rows = {
         {QStringLiteral("代码"), QStringLiteral("供应商"), QStringLiteral("金额"), QStringLiteral("数量"), QStringLiteral("备注"),
          QStringLiteral("编号")},
-        {QStringLiteral("001"), QStringLiteral("南京宁钢物资贸易有限公司"), 1834834.53, 12.5, QString(300, u'长'), 1234567890123.0},
+        {QStringLiteral("001"), QStringLiteral("南京宁钢物资贸易有限公司"), 1834834.53, 12.5, QString(300, u'长'),
+         1234567890123.0},
         {QStringLiteral("002"), QStringLiteral("华北建材"), -1234567.891, 0.125, QVariant(), 7},
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QDate(2024, 3, 1)},
     };

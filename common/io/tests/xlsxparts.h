@@ -35,7 +35,7 @@ inline Parts oneSheet(const QByteArray &sheetData, const Parts &more = {})
                 "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData
                     + "</sheetData></worksheet>"},
            }
-        + more;
+    + more;
 }
 
 // Writes the parts as a zip archive, compressed at the highest level.

@@ -73,8 +73,10 @@ TEST(DatabaseProblem, EveryWayOfShowingAMessagePutsItIntoWords)
         QString details;
     } cases[] = {
         {"the service, without an icon",
-         [&] { messageService().show(Message{QString(), busy, MessageIcon::None, MessageButtons::Ok, {}}); }, MsgDatabaseBusy,
-         busy},
+         [&] {
+             messageService().show(Message{QString(), busy, MessageIcon::None, MessageButtons::Ok, {}});
+         },
+         MsgDatabaseBusy, busy},
         {"information", [&] { information(busy); }, MsgDatabaseBusy, busy},
         {"a failure", [&] { showFailure(Status::failure(busy).problem()); }, MsgDatabaseBusy, busy},
         {"a refusal shown with the information icon",

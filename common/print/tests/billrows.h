@@ -41,20 +41,22 @@ inline BillRows receiptBill(int lines)
 inline BillRows longNamesReceipt()
 {
     BillRows bill;
-    bill.columns = {QStringLiteral("fbillno"),       QStringLiteral("fdate"),         QStringLiteral("fstockid1Name"),
+    bill.columns = {QStringLiteral("fbillno"),       QStringLiteral("fdate"),          QStringLiteral("fstockid1Name"),
                     QStringLiteral("fsupplyidName"), QStringLiteral("fProjectIdName"), QStringLiteral("fitemidNumber"),
-                    QStringLiteral("fitemidName"),   QStringLiteral("fmodel"),        QStringLiteral("fUnit"),
-                    QStringLiteral("fqty"),          QStringLiteral("fprice"),        QStringLiteral("famount"),
-                    QStringLiteral("fmemory"),       QStringLiteral("foperatorName"), QStringLiteral("fcheckerName"),
+                    QStringLiteral("fitemidName"),   QStringLiteral("fmodel"),         QStringLiteral("fUnit"),
+                    QStringLiteral("fqty"),          QStringLiteral("fprice"),         QStringLiteral("famount"),
+                    QStringLiteral("fmemory"),       QStringLiteral("foperatorName"),  QStringLiteral("fcheckerName"),
                     QStringLiteral("femperidName")};
     const QVariantList head{QStringLiteral("RK26100001"), QStringLiteral("2026-10-03"), QStringLiteral("总仓库"),
                             QStringLiteral("南京宁钢物资贸易有限公司"), QStringLiteral("滨江花园二期住宅楼")};
     const QVariantList people{QStringLiteral("管理员"), QStringLiteral("管理员"), QStringLiteral("张伟")};
-    bill.rows.append(head + QVariantList{QStringLiteral("01.001"), QStringLiteral("螺纹钢"), QStringLiteral("HRB400 Φ12"),
-                                         QStringLiteral("吨"), 20.0, 3950.0, 79000.0, QStringLiteral("附质保书")}
+    bill.rows.append(head
+                     + QVariantList{QStringLiteral("01.001"), QStringLiteral("螺纹钢"), QStringLiteral("HRB400 Φ12"),
+                                    QStringLiteral("吨"), 20.0, 3950.0, 79000.0, QStringLiteral("附质保书")}
                      + people);
-    bill.rows.append(head + QVariantList{QStringLiteral("01.006"), QStringLiteral("H型钢"), QStringLiteral("HW200×200×8×12"),
-                                         QStringLiteral("立方米"), 20.0, 4300.0, 86000.0, QString()}
+    bill.rows.append(head
+                     + QVariantList{QStringLiteral("01.006"), QStringLiteral("H型钢"), QStringLiteral("HW200×200×8×12"),
+                                    QStringLiteral("立方米"), 20.0, 4300.0, 86000.0, QString()}
                      + people);
     bill.totalQuantity = 40;
     bill.totalAmount = 165000;

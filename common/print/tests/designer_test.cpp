@@ -1,6 +1,6 @@
 #include "common/db/connection.h"
-#include "common/print/defaulttemplates.h"
 #include "common/platform/databaseerrors.h"
+#include "common/print/defaulttemplates.h"
 #include "common/print/designer/designcanvas.h"
 #include "common/print/designer/designgraphics.h"
 #include "common/print/designer/frmuserdesign.h"

@@ -5,10 +5,10 @@
 #include "common/print/fontresolver.h"
 #include "common/print/renderer.h"
 #include "common/print/report.h"
-#include "common/print/textfit.h"
 #include "common/print/tests/billrows.h"
 #include "common/print/tests/paintrecorder.h"
 #include "common/print/tests/pdftext.h"
+#include "common/print/textfit.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -55,14 +55,15 @@ protected:
 //   10 × 4 mm   holds 4 characters a line at 7 pt, and one line only.
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFit,
-    ::testing::Values(FitCase{"fits", u"南京宁钢物资贸易有限公司"_s, 50, 6, Wrapping::AfterShrinking, Outcome::AsDesigned},
-                      FitCase{"shrinks", u"南京宁钢物资贸易有限公司"_s, 40, 6, Wrapping::AfterShrinking, Outcome::Smaller},
-                      FitCase{"wrapsWhatTheFloorCannotHold", u"南京宁钢物资贸易有限公司"_s, 20, 12, Wrapping::AfterShrinking, Outcome::Wrapped},
-                      FitCase{"wrapsAWordWithoutBreaks", u"HW200×200×8×12"_s, 12, 12, Wrapping::AfterShrinking, Outcome::Wrapped},
-                      FitCase{"designedToWrap", u"南京宁钢物资贸易有限公司"_s, 25, 12, Wrapping::First, Outcome::WrappedAsDesigned},
-                      FitCase{"shrinksBeforeItWraps", u"南京宁钢物资贸易有限公司"_s, 40, 12, Wrapping::AfterShrinking, Outcome::Smaller},
-                      FitCase{"endsInAnEllipsis", u"南京宁钢物资贸易有限公司"_s, 10, 4, Wrapping::AfterShrinking, Outcome::CutShort},
-                      FitCase{"aFigureIsNeverSplit", u"1,234,567,890.25"_s, 12, 12, Wrapping::Never, Outcome::CutShort}),
+    ::testing::Values(
+        FitCase{"fits", u"南京宁钢物资贸易有限公司"_s, 50, 6, Wrapping::AfterShrinking, Outcome::AsDesigned},
+        FitCase{"shrinks", u"南京宁钢物资贸易有限公司"_s, 40, 6, Wrapping::AfterShrinking, Outcome::Smaller},
+        FitCase{"wrapsWhatTheFloorCannotHold", u"南京宁钢物资贸易有限公司"_s, 20, 12, Wrapping::AfterShrinking, Outcome::Wrapped},
+        FitCase{"wrapsAWordWithoutBreaks", u"HW200×200×8×12"_s, 12, 12, Wrapping::AfterShrinking, Outcome::Wrapped},
+        FitCase{"designedToWrap", u"南京宁钢物资贸易有限公司"_s, 25, 12, Wrapping::First, Outcome::WrappedAsDesigned},
+        FitCase{"shrinksBeforeItWraps", u"南京宁钢物资贸易有限公司"_s, 40, 12, Wrapping::AfterShrinking, Outcome::Smaller},
+        FitCase{"endsInAnEllipsis", u"南京宁钢物资贸易有限公司"_s, 10, 4, Wrapping::AfterShrinking, Outcome::CutShort},
+        FitCase{"aFigureIsNeverSplit", u"1,234,567,890.25"_s, 12, 12, Wrapping::Never, Outcome::CutShort}),
     [](const ::testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
 
 TEST_P(TextFit, SetsTheTextWithinItsBox)

@@ -52,9 +52,12 @@ TEST(ParseNumber, OnlyPlainFiniteDecimals)
 // cell holds turns into a text it refuses.
 TEST(ParseNumber, ReadsEveryFigureAsACellPassesItOn)
 {
-    const std::pair<double, double> figures[] = {{0.00001, 0.00001}, {-0.000001, -0.000001}, {1e15, 1e15},
-                                                  {123456789012.3456, 123456789012.3456},
-                                                  {999999999999.99, 999999999999.99}, {0.1 + 0.2, 0.3}};
+    const std::pair<double, double> figures[] = {{0.00001, 0.00001},
+                                                 {-0.000001, -0.000001},
+                                                 {1e15, 1e15},
+                                                 {123456789012.3456, 123456789012.3456},
+                                                 {999999999999.99, 999999999999.99},
+                                                 {0.1 + 0.2, 0.3}};
     for (const auto &[figure, read] : figures)
         EXPECT_EQ(parseNumber(decimalText(figure)), read) << figure;
 }

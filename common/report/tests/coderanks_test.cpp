@@ -28,14 +28,15 @@ TEST(CodeRanks, CodesRankRegardlessOfTheCaseOfAsciiLettersAndNoneRanksAsAnEmptyC
     // '_' (0x5F) stands before the lower-case letters but after the capitals, so it tells folded codes
     // from codes compared as they are.
     QHash<qint64, CodeRanksTestRecord> records;
-    const QString codes[] = {u"b1"_qs, u"A"_qs, u"01A"_qs, u""_qs, u"01"_qs, u"B"_qs, u"_"_qs, u"ab"_qs, u"a"_qs, u"1"_qs, u"01a"_qs};
+    const QString codes[] = {u"b1"_qs, u"A"_qs,  u"01A"_qs, u""_qs,  u"01"_qs, u"B"_qs,
+                             u"_"_qs,  u"ab"_qs, u"a"_qs,   u"1"_qs, u"01a"_qs};
     for (qint64 id = 0; id < qint64(std::size(codes)); ++id)
         records.insert(id, {codes[id], 99});
     const quint32 noneRank = R::rankAllByCode(records);
     EXPECT_EQ(noneRank, 0u);
-    const QHash<QString, quint32> expected{{u"b1"_qs, 8},  {u"A"_qs, 5}, {u"01A"_qs, 2}, {u""_qs, 0},
-                                           {u"01"_qs, 1},  {u"B"_qs, 7}, {u"_"_qs, 4},   {u"ab"_qs, 6},
-                                           {u"a"_qs, 5},   {u"1"_qs, 3}, {u"01a"_qs, 2}};
+    const QHash<QString, quint32> expected{{u"b1"_qs, 8}, {u"A"_qs, 5}, {u"01A"_qs, 2}, {u""_qs, 0},
+                                           {u"01"_qs, 1}, {u"B"_qs, 7}, {u"_"_qs, 4},   {u"ab"_qs, 6},
+                                           {u"a"_qs, 5},  {u"1"_qs, 3}, {u"01a"_qs, 2}};
     for (const CodeRanksTestRecord &record : std::as_const(records))
         EXPECT_EQ(record.rank, expected.value(record.code)) << qPrintable(record.code);
 }

@@ -209,8 +209,9 @@ TEST_F(DetailQueryList, WithinABillLinesGoByItemCodeRegardlessOfCase)
         exec(u"INSERT INTO icitem (fitemid, fnumber, fname, funit) VALUES (?, ?, ?, '个')"_s, {id, code, code});
         line(1, 8 - id, id, 1, 1); // the lines stored against the order they are listed in
     }
-    EXPECT_EQ(rows(march()), (QStringList{u"1 采购入库单 a01"_s, u"1 采购入库单 A02"_s, u"1 采购入库单 b01"_s, u"1 采购入库单 x1"_s,
-                                          u"1 采购入库单 X1"_s, u"1 采购入库单 Ä01"_s, u"1 采购入库单 ä02"_s, u"合计"_s}));
+    EXPECT_EQ(rows(march()),
+              (QStringList{u"1 采购入库单 a01"_s, u"1 采购入库单 A02"_s, u"1 采购入库单 b01"_s, u"1 采购入库单 x1"_s,
+                           u"1 采购入库单 X1"_s, u"1 采购入库单 Ä01"_s, u"1 采购入库单 ä02"_s, u"合计"_s}));
 }
 
 TEST_F(DetailQueryList, KindsStatusWarehousesAndProjectsNarrowTheLines)

@@ -14,8 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 class ItemRecords : public Testing::AccountSetTest
-{
-};
+{ };
 
 TEST_F(ItemRecords, EveryItemWithItsTextsUnitAndLimits)
 {

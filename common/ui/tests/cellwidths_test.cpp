@@ -101,8 +101,7 @@ struct FigureCase
 };
 
 class WidestFigureShapes : public ::testing::TestWithParam<FigureCase>
-{
-};
+{ };
 
 // A figure's shape: its characters with every digit a "9" (digits are all one width).
 QString figureShape(QString figure)

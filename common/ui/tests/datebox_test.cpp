@@ -68,8 +68,8 @@ struct TypedDateCase
     DateEntry entry;
     QString typed;
     Leave leave;
-    QDate kept;       // invalid: refused
-    QString shown;    // the box's text afterwards
+    QDate kept;    // invalid: refused
+    QString shown; // the box's text afterwards
 };
 
 void PrintTo(const TypedDateCase &c, std::ostream *out)

@@ -247,7 +247,8 @@ private:
             const FifoPrice key{line.billId, line.entryId, 0};
             const auto after = std::upper_bound(m_itemPrices.cbegin(), m_itemPrices.cend(), key, fifoLineOrder);
             if (after != m_itemPrices.cbegin() && !fifoLineOrder(*(after - 1), key))
-                m_changes.add(m_item.itemId, m_item.issues.at(k).stockId, m_item.issues.at(k).amount, line.qty * (after - 1)->price);
+                m_changes.add(m_item.itemId, m_item.issues.at(k).stockId, m_item.issues.at(k).amount,
+                              line.qty * (after - 1)->price);
         }
         m_pending += pricing.prices;
         return m_pending.size() >= PriceBatch ? writeBatch() : Status();
@@ -337,7 +338,8 @@ Result<QList<IssuedItem>> issuedItems(const QSqlDatabase &db, const DateRange &r
         // the table's key, where a list of thousands of ids would be a statement for SQLite to parse and
         // sort first.
         Result<QSqlQuery> rows = Db::select(
-            db, QStringLiteral("SELECT fitemid, fnumber, fname, fmodel FROM icitem WHERE fitemid BETWEEN ? AND ? ORDER BY fitemid"),
+            db,
+            QStringLiteral("SELECT fitemid, fnumber, fname, fmodel FROM icitem WHERE fitemid BETWEEN ? AND ? ORDER BY fitemid"),
             {ids.first(), ids.last()});
         if (!rows)
             return rows.problem();

@@ -96,7 +96,7 @@ TEST(MainCommands, RightsDecideWhetherTheCommandRuns)
         {u"王五"_s, u"MenuStockBackup"_s, NotInstalled},     // no right needed
         {u"管理员"_s, u"MenuSelfReport"_s, QString(), true}, // administrators pass every check: the catalogue opens
         {u"管理员"_s, u"MenuStockRestore"_s, NotInstalled},
-        {u"王五"_s, u"MenuBillModule"_s, NoRight},      // W02: print templates
+        {u"王五"_s, u"MenuBillModule"_s, NoRight}, // W02: print templates
         {u"赵六"_s, u"MenuBillModule"_s, NotInstalled},
         {u"赵六"_s, u"MenuOtherJCZL"_s, NoRight}, // the simple code lists open under Y20, not Z20
     };
@@ -207,8 +207,8 @@ TEST(MainWindow, NoMenuCommandReachesThePeriodWorkOrTheHiddenReports)
         ProgramWindows::install(name, [&ran, name](QWidget *) { ran.append(name); });
     frmMain main;
     main.show();
-    for (const QString &entry : periodWork + QStringList{u"MenuInOutDaily"_s, u"MenuInOutDateReport"_s, u"MenuReport7"_s,
-                                                         u"MenuReport9"_s}) {
+    for (const QString &entry :
+         periodWork + QStringList{u"MenuInOutDaily"_s, u"MenuInOutDateReport"_s, u"MenuReport7"_s, u"MenuReport9"_s}) {
         QAction *action = main.action(entry);
         ASSERT_NE(action, nullptr) << entry.toStdString();
         EXPECT_FALSE(action->isVisible()) << entry.toStdString();

@@ -3,12 +3,12 @@
 // what it holds and lies within the screen, also where no window manager maximises the windows that
 // ask for it.
 
+#include "main/windows/accountsetwindows.h"
+#include "main/windows/admin/adminwindows.h"
 #include "main/windows/frmmain.h"
 #include "main/windows/mainmenus.h"
 #include "main/windows/mdimain.h"
 #include "main/windows/mdlmain.h"
-#include "main/windows/accountsetwindows.h"
-#include "main/windows/admin/adminwindows.h"
 #include "main/windows/period/periodwindows.h"
 #include "main/windows/programwindows.h"
 #include "testsupport/modal.h"
@@ -42,12 +42,12 @@ struct OpenedWindow
 {
     QString name;
     QString title;
-    QRect normal;        // its client area, or the one it is restored to when it opened maximised
+    QRect normal; // its client area, or the one it is restored to when it opened maximised
     QMargins frame;
     QSize sizeHint;
     QSize minimumSizeHint;
-    QRect controls;      // its visible controls, in client coordinates
-    QRect available;     // the available area of its screen
+    QRect controls;  // its visible controls, in client coordinates
+    QRect available; // the available area of its screen
     bool maximized = false;
     bool fixedSize = false;
 };
@@ -259,8 +259,8 @@ TEST_F(WindowSizes, EveryWindowOpensShowingItsContentsWithinTheScreen)
     QStringList names;
     for (const OpenedWindow &w : census.opened)
         names.append(w.name);
-    for (const QString &reached : {u"frmFIFO"_s, u"frmResultInfoSetup"_s, u"frmSetupFind1"_s, u"frmPrintPreview"_s,
-                                   u"frmPrint"_s, u"frmUserDesign"_s, u"frmReportKeyPro"_s, u"frmMainBillResult"_s})
+    for (const QString &reached : {u"frmFIFO"_s, u"frmResultInfoSetup"_s, u"frmSetupFind1"_s, u"frmPrintPreview"_s, u"frmPrint"_s,
+                                   u"frmUserDesign"_s, u"frmReportKeyPro"_s, u"frmMainBillResult"_s})
         EXPECT_TRUE(names.contains(reached)) << reached.toStdString() << " was not reached";
     for (const OpenedWindow &w : census.opened) {
         const QStringList faults = faultsOf(w);

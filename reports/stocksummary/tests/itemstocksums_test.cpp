@@ -26,7 +26,8 @@ QStringList itemStockSumsListed(SS::ItemStockSums<ItemStockSumsTestSums> &sums)
     QStringList listed;
     for (const auto &item : sums.items()) {
         for (const auto &entry : item.entries)
-            listed.append(QStringLiteral("%1@%2 %3/%4").arg(item.itemId).arg(entry.stockId).arg(entry.sums.lines).arg(entry.sums.qty));
+            listed.append(
+                QStringLiteral("%1@%2 %3/%4").arg(item.itemId).arg(entry.stockId).arg(entry.sums.lines).arg(entry.sums.qty));
     }
     return listed;
 }
@@ -49,10 +50,10 @@ TEST(ItemStockSums, EachKeyHasOneEntryByItemInTheOrderOfTheIdsThenAsFirstMet)
     }
     ASSERT_EQ(sums.size(), 6);
     // Three rounds of the item's last digit (of -3: -3; of the largest id: 7), plus 1 + 2 + 3.
-    EXPECT_EQ(itemStockSumsListed(sums), (QStringList{QStringLiteral("-3@2 3/-3"), QStringLiteral("0@0 3/6"),
-                                                      QStringLiteral("2@7 3/12"), QStringLiteral("7@2 3/27"),
-                                                      QStringLiteral("7@0 3/27"),
-                                                      QStringLiteral("%1@%2 3/27").arg(big).arg(-big)}));
+    EXPECT_EQ(
+        itemStockSumsListed(sums),
+        (QStringList{QStringLiteral("-3@2 3/-3"), QStringLiteral("0@0 3/6"), QStringLiteral("2@7 3/12"),
+                     QStringLiteral("7@2 3/27"), QStringLiteral("7@0 3/27"), QStringLiteral("%1@%2 3/27").arg(big).arg(-big)}));
     for (const ItemStock &key : keys) {
         ASSERT_NE(sums.find(key), nullptr);
         EXPECT_EQ(sums.find(key)->lines, 3);

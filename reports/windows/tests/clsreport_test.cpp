@@ -126,9 +126,8 @@ TEST_F(ClsReportTest, EveryEntryHasItsWindowsAndAWrongTokenOpensNothing)
 {
     for (const ReportEntry entry :
          {ReportEntry::InOutDaily, ReportEntry::InOutDateReport, ReportEntry::InOutSum, ReportEntry::GoodsBillInOutSum,
-          ReportEntry::GoodsNotice, ReportEntry::GoodsNotice2, ReportEntry::GoodsInOutDetail,
-          ReportEntry::GoodsDetailByItem, ReportEntry::Report1, ReportEntry::Report3, ReportEntry::Report5,
-          ReportEntry::Report7, ReportEntry::Report9})
+          ReportEntry::GoodsNotice, ReportEntry::GoodsNotice2, ReportEntry::GoodsInOutDetail, ReportEntry::GoodsDetailByItem,
+          ReportEntry::Report1, ReportEntry::Report3, ReportEntry::Report5, ReportEntry::Report7, ReportEntry::Report9})
         EXPECT_TRUE(builtInOpener(entry)) << int(entry);
     installOpener(ReportEntry::InOutDaily, {}); // the library's own opener
     clsReport report;

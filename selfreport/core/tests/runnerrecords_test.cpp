@@ -262,7 +262,11 @@ QList<Problem> problemsTheRunnerSends(const ResultLimits &limits)
         resultTooLarge(limits),
         refused(RunProblem::ResultTooLarge, MsgValueTooLarge.arg(limits.valueBytes / (1024 * 1024))),
         refused(RunProblem::ResultTooLarge, MsgTempTooLarge.arg(limits.tempBytes / (1024 * 1024))),
-        {Failure::Error, MsgStatementError, u"near \"frm\": syntax error\n\tno such table: 货品"_s, int(RunProblem::StatementError), {}},
+        {Failure::Error,
+         MsgStatementError,
+         u"near \"frm\": syntax error\n\tno such table: 货品"_s,
+         int(RunProblem::StatementError),
+         {}},
         {Failure::Error, MsgDatabaseBusy, u"database is locked"_s, 0, {}},
         {Failure::Error, MsgDatabaseDamaged, u"file is not a database"_s, 0, {}},
         {Failure::Error, MsgDatabaseCannotOpen, u"out of memory"_s, 0, {}},
@@ -293,8 +297,7 @@ TEST_F(SelfReportRunnerRecords, AProblemTheProgramDoesNotSendOrACancelNoOneAsked
         Problem problem;
     } cases[] = {
         {"a code the program has not", {Failure::Refused, MsgOnlyOneQuery, {}, 99, {}}},
-        {"the rows' refusal, which only the window's side makes",
-         resultTooLarge(limits, RunProblem::TooManyRows)},
+        {"the rows' refusal, which only the window's side makes", resultTooLarge(limits, RunProblem::TooManyRows)},
         {"an empty text", {Failure::Error, QString(), u"no such table: t"_s, int(RunProblem::StatementError), {}}},
         {"garbled words", {Failure::Error, garbled, u"no such table: t"_s, int(RunProblem::StatementError), {}}},
         {"the words of another code", {Failure::Refused, MsgReadsPasswords, {}, int(RunProblem::NotOneQuery), {}}},
@@ -348,10 +351,8 @@ TEST_F(SelfReportRunnerRecords, AStreamThatBreaksItsFramingDidNotEndNormallyWhil
          u"送来的记录长度 2147483647 不是记录的长度"_s},
         {"a long row of another length", oneColumn + lengthWord(100'000'000) + head(2, 3) + someBytes,
          u"一行有 3 个值,结果有 1 列"_s},
-        {"a long row before the columns", opening + lengthWord(100'000'000) + head(2, 3) + someBytes,
-         u"结果的行在列之前送来"_s},
-        {"long columns after the columns", oneColumn + lengthWord(100'000'000) + head(1, 1) + someBytes,
-         u"结果的列送来了两次"_s},
+        {"a long row before the columns", opening + lengthWord(100'000'000) + head(2, 3) + someBytes, u"结果的行在列之前送来"_s},
+        {"long columns after the columns", oneColumn + lengthWord(100'000'000) + head(1, 1) + someBytes, u"结果的列送来了两次"_s},
         {"a long frame that ends before its head", oneColumn + lengthWord(100'000'000) + QByteArray::fromHex("0200"),
          u"查询程序的退出码 0"_s},
     };
@@ -378,7 +379,8 @@ TEST_F(SelfReportRunnerRecords, AStreamThatBreaksItsFramingDidNotEndNormallyWhil
 
 TEST_F(SelfReportRunnerRecords, AProgramThatHasEndedItsStreamIsGivenAShortWhileToExitAndIsThenEnded)
 {
-    const QByteArray stream = channelStream({ReportChannel::columnsFrame({u"a"_s}), rowFrameOf("select 1"), ReportChannel::endFrame()});
+    const QByteArray stream = channelStream(
+        {ReportChannel::columnsFrame({u"a"_s}), rowFrameOf("select 1"), ReportChannel::endFrame()});
     const Result<QueryResult> result = runStandInStream(stream, {}, true);
     expectRunnerFailed(result, u"查询程序送完结果后没有退出"_s);
     QFile noted(pidFile());

@@ -45,8 +45,7 @@ protected:
     void contextOn(const QString &path)
     {
         m_window.reset();
-        m_opened = std::make_unique<SelfReportContext>(path, SelfReport::Testing::TestTitle,
-                                                       Dovrak::Testing::programFolder());
+        m_opened = std::make_unique<SelfReportContext>(path, SelfReport::Testing::TestTitle, Dovrak::Testing::programFolder());
     }
 
     std::unique_ptr<SelfReportContext> m_opened;

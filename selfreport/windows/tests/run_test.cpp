@@ -514,8 +514,8 @@ TEST_F(SelfReportRunWindow, AColumnHoldingAnyTextShowsEachValueAsItIsOnScreenAnd
         EXPECT_TRUE(report.exportPdf(pdf).ok());
     };
     ASSERT_TRUE(window.cmdXPOK_Click()) << recorder().lastText().toStdString();
-    EXPECT_EQ(seen.printed, (QList<QStringList>{{u"2"_s, u"2"_s, u"2001"_s, u"2,001"_s},
-                                                {u"3"_s, u"n/a"_s, u"无价"_s, u"3,001.5"_s}}));
+    EXPECT_EQ(seen.printed,
+              (QList<QStringList>{{u"2"_s, u"2"_s, u"2001"_s, u"2,001"_s}, {u"3"_s, u"n/a"_s, u"无价"_s, u"3,001.5"_s}}));
     // On paper: the texts are printed, not left blank.
     const QString text = pdfLayoutText(pdf);
     EXPECT_TRUE(text.contains(u"n/a"_s)) << text.toStdString();

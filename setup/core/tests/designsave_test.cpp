@@ -97,9 +97,9 @@ TEST_F(DesignSave, AddedFieldsBecomeColumnsDefinitionRowsAndViewColumns)
               u"备注|1200.0"_s);
     EXPECT_EQ(value(u"SELECT count(*) FROM tblBillInfoEntry WHERE ftypeid = 9"_s).toInt(), 11);
     // A column added without a formula keeps empty text there, not NULL.
-    EXPECT_EQ(value(u"SELECT quote(fFormula) FROM tblBillInfoEntry WHERE ftypeid = 9 AND fFieldName = 'fEntrySelfBD11'"_s)
-                  .toString(),
-              u"''"_s);
+    EXPECT_EQ(
+        value(u"SELECT quote(fFormula) FROM tblBillInfoEntry WHERE ftypeid = 9 AND fFieldName = 'fEntrySelfBD11'"_s).toString(),
+        u"''"_s);
 
     exec(u"INSERT INTO tblGC (fitemid, fnumber, fname) VALUES (70, 'G01', '滨江花园')"_s);
     exec(

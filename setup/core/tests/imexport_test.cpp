@@ -592,7 +592,8 @@ TEST_F(ImExportFixture, AnItemsFiguresComeInByTheRecordWindowsRule)
                 continue;
             }
             EXPECT_EQ(outcome->counts.correct, 1) << qPrintable(outcome->log.join(u';'));
-            const QString stored = u"SELECT i.%1 FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid WHERE a.fnumber = ?"_s;
+            const QString stored =
+                u"SELECT i.%1 FROM icitem AS i JOIN tblItem AS a ON a.fitemid = i.fitemid WHERE a.fnumber = ?"_s;
             EXPECT_EQ(value(stored.arg(u"fInPrice"_s), {row[1]}).toDouble(), c.inPrice);
             EXPECT_EQ(value(stored.arg(u"fMinQty"_s), {row[1]}).toDouble(), c.minQty);
         }

@@ -28,24 +28,25 @@ QString saveAnswer(const Status &saved)
 
 int main(int argc, char **argv)
 {
-    return Testing::runOtherProgram(argc, argv, 3, QStringLiteral("designer_other_saver <set> <type> <prefix>"),
-                                    OtherDesignerConnection, [](QSqlDatabase &db, const QStringList &arguments) {
-        Setup::BillDesign design({arguments.at(2).toInt(), QString(), QString(), arguments.at(3)});
-        if (const Status loaded = Setup::loadDesign(db, design); !loaded) {
-            Testing::answerLine(QStringLiteral("failed ") + loaded.error());
-            return 1;
-        }
-        Testing::answerLine(QStringLiteral("loaded"));
-        Testing::answerEachCommand([&](const QString &line) -> QString {
-            const QString command = line.trimmed();
-            if (command == u"header") {
-                design.addHeaderField();
-                return QStringLiteral("added ") + design.header().last().fieldName;
+    return Testing::runOtherProgram(
+        argc, argv, 3, QStringLiteral("designer_other_saver <set> <type> <prefix>"), OtherDesignerConnection,
+        [](QSqlDatabase &db, const QStringList &arguments) {
+            Setup::BillDesign design({arguments.at(2).toInt(), QString(), QString(), arguments.at(3)});
+            if (const Status loaded = Setup::loadDesign(db, design); !loaded) {
+                Testing::answerLine(QStringLiteral("failed ") + loaded.error());
+                return 1;
             }
-            if (command == u"save")
-                return saveAnswer(Setup::saveDesign(db, design));
-            return QStringLiteral("failed unknown command: ") + command;
+            Testing::answerLine(QStringLiteral("loaded"));
+            Testing::answerEachCommand([&](const QString &line) -> QString {
+                const QString command = line.trimmed();
+                if (command == u"header") {
+                    design.addHeaderField();
+                    return QStringLiteral("added ") + design.header().last().fieldName;
+                }
+                if (command == u"save")
+                    return saveAnswer(Setup::saveDesign(db, design));
+                return QStringLiteral("failed unknown command: ") + command;
+            });
+            return 0;
         });
-        return 0;
-    });
 }

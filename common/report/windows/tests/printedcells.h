@@ -35,8 +35,8 @@ inline int expectPrintedAsShown(const Definition &definition, const TableSource 
             const Print::Column &printed = layout.table.columns.at(k - 1);
             const QString shown = table.displayText(r, c);
             const QString text = Print::fieldText(report.records(), record, printed.field, printed.format);
-            EXPECT_EQ(text.isEmpty(), shown.isEmpty())
-                << "row " << r << ", column " << c << ": shown \"" << qPrintable(shown) << "\", printed \"" << qPrintable(text) << '"';
+            EXPECT_EQ(text.isEmpty(), shown.isEmpty()) << "row " << r << ", column " << c << ": shown \"" << qPrintable(shown)
+                                                       << "\", printed \"" << qPrintable(text) << '"';
             if (shown.isEmpty() && table.column(c).printType == PrintType::Number)
                 ++emptyFigures;
         }

@@ -348,7 +348,8 @@ Table stockSummaryGrid()
         columns.append(Column{{u"c"_s + QString::number(c)}, 800, u"#,###0.00"_s, right, false, PrintType::Number});
     Table table(columns);
     int r = table.appendRow();
-    for (const auto &[c, text] : {std::pair{1, u"滨江花园工程"_s}, {2, u"0101"_s}, {3, u"螺纹钢"_s}, {4, u"HRB400 Φ12"_s}, {7, u"吨"_s}})
+    for (const auto &[c, text] :
+         {std::pair{1, u"滨江花园工程"_s}, {2, u"0101"_s}, {3, u"螺纹钢"_s}, {4, u"HRB400 Φ12"_s}, {7, u"吨"_s}})
         table.setText(r, c, text);
     for (int c = 8; c < 20; ++c)
         table.setNumber(r, c, 1250.5);
@@ -362,7 +363,7 @@ Table stockSummaryGrid()
 // The summary's shipped layout: 17 detail columns over the 277 mm of a landscape page, in 8 points.
 Print::Template stockSummaryTemplate()
 {
-    const QList<double> widths{17.728, 19.944, 24.376, 17.728, 11.08, 15.512, 13.296, 17.728, 15.512,
+    const QList<double> widths{17.728, 19.944, 24.376, 17.728, 11.08,  15.512, 13.296, 17.728, 15.512,
                                13.296, 17.728, 15.512, 13.296, 17.728, 15.512, 13.296, 17.728};
     Print::Template t = handMade(widths);
     t.page.orientation = Print::Orientation::Landscape;

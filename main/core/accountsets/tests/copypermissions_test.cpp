@@ -44,8 +44,9 @@ TEST(AccountSetCopies, ANewSetIsMaskedByTheUmaskWhichTheCopyReadsWithoutSettingI
 {
     const QString templateFile = Testing::copyDemoAccountSet(u"open.kx"_s);
     ASSERT_FALSE(templateFile.isEmpty());
-    ASSERT_TRUE(QFile::setPermissions(templateFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                         | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(templateFile,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                          | QFile::ReadOther | QFile::WriteOther));
     const QString target = Testing::programFolder() + u"/new.kx"_s;
     // The template's 0666 less the mask, and always readable and writable by its owner.
     const struct

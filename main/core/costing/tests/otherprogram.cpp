@@ -65,17 +65,17 @@ Status carryOut(const QSqlDatabase &db, Bills::BillEngine &engine, const QString
 
 int main(int argc, char **argv)
 {
-    return Testing::runOtherProgram(argc, argv, 1, QStringLiteral("costrun_other_program <set>"), ConnectionName,
-                                    [](QSqlDatabase &db, const QStringList &) {
-        bool told = false;
-        sqlite3_busy_handler(*static_cast<sqlite3 *const *>(db.driver()->handle().constData()), waitSayingBusy, &told);
-        Bills::BillEngine engine(db);
-        Testing::answerLine(QStringLiteral("ready"));
-        Testing::answerEachCommand([&](const QString &line) -> QString {
-            told = false;
-            const Status done = carryOut(db, engine, line.split(u' ', Qt::SkipEmptyParts));
-            return done ? QStringLiteral("done") : QStringLiteral("failed ") + done.error();
+    return Testing::runOtherProgram(
+        argc, argv, 1, QStringLiteral("costrun_other_program <set>"), ConnectionName, [](QSqlDatabase &db, const QStringList &) {
+            bool told = false;
+            sqlite3_busy_handler(*static_cast<sqlite3 *const *>(db.driver()->handle().constData()), waitSayingBusy, &told);
+            Bills::BillEngine engine(db);
+            Testing::answerLine(QStringLiteral("ready"));
+            Testing::answerEachCommand([&](const QString &line) -> QString {
+                told = false;
+                const Status done = carryOut(db, engine, line.split(u' ', Qt::SkipEmptyParts));
+                return done ? QStringLiteral("done") : QStringLiteral("failed ") + done.error();
+            });
+            return 0;
         });
-        return 0;
-    });
 }

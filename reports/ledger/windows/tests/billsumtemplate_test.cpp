@@ -103,8 +103,8 @@ TEST_F(BillSumShippedTemplate, TheHeaderTakesTheDatesAndTheItemRangeAndTheFooter
 TEST_F(BillSumShippedTemplate, PrintsEmptyWhereTheWindowShowsNothing)
 {
     const Dovrak::Ledger::LedgerSettings settings;
-    const Dovrak::Result<Dovrak::Ledger::BillSumRows> rows =
-        Dovrak::Ledger::billSumRows(m_db, {.from = QDate(2000, 1, 1), .to = QDate(2099, 12, 31)}, settings);
+    const Dovrak::Result<Dovrak::Ledger::BillSumRows> rows = Dovrak::Ledger::billSumRows(
+        m_db, {.from = QDate(2000, 1, 1), .to = QDate(2099, 12, 31)}, settings);
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error());
     ASSERT_GT(rows->rowCount(), 1);
     EXPECT_GT(Dovrak::Report::Testing::expectPrintedAsShown(Dovrak::Ledger::billSumDefinition(), *rows, shipped()), 0)
