@@ -1,5 +1,6 @@
 #include "schema/accountset.h"
 
+#include "common/db/connection.h"
 #include "common/db/query.h"
 #include "common/db/transaction.h"
 #include "schema/sqlscript.h"
@@ -55,26 +56,18 @@ Status runUpgradeStep(const QSqlDatabase &db, int version)
     });
 }
 
-// A connection of its own that creates the file, removed again however the creation ends.
+// A connection of its own that creates the file (or a database in memory), removed again however the
+// creation ends.
 class NewFileConnection
 {
 public:
     explicit NewFileConnection(const QString &path)
         : m_name(QStringLiteral("dovrak-new-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        if (!db.open())
+        if (const QSqlDatabase db = Db::openConnection(m_name, path, Db::busyTimeout()); !db.isOpen())
             m_error = db.lastError().text();
     }
-    ~NewFileConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
+    ~NewFileConnection() { Db::closeConnection(m_name); }
     NewFileConnection(const NewFileConnection &) = delete;
     NewFileConnection &operator=(const NewFileConnection &) = delete;
 

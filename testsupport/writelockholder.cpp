@@ -77,4 +77,23 @@ void expectBusyNotMissing(const QString &path, const SetOpening &opening)
     EXPECT_TRUE(recorder.messages().isEmpty()) << qPrintable(recorder.lastText());
 }
 
+void expectBusyNotOpened(const QString &path, const std::function<bool()> &open, const std::function<void()> &prepare)
+{
+    MessageRecorder &recorder = messages();
+    if (prepare)
+        prepare();
+    {
+        const WriteLockHolder other(path, HeldLock::WholeSet);
+        ASSERT_TRUE(other.isHolding());
+        recorder.clear();
+        EXPECT_FALSE(open()) << "a window opened on a set it could not read";
+        EXPECT_EQ(recorder.texts(), QStringList{MsgDatabaseBusy});
+    }
+    if (prepare)
+        prepare();
+    recorder.clear();
+    EXPECT_TRUE(open()) << "the window opens on the free set";
+    EXPECT_TRUE(recorder.messages().isEmpty()) << qPrintable(recorder.lastText());
+}
+
 } // namespace Dovrak::Testing

@@ -70,4 +70,18 @@ struct SetOpening
 // open on the set meanwhile (SQLite gives no program the whole set beside an open one).
 void expectBusyNotMissing(const QString &path, const SetOpening &opening);
 
+// A window that could not read its set does not open empty. `open` runs the command that opens the
+// window and returns whether a window opened (a ModalCloser of the caller's closes it); `prepare`, when
+// given, makes ready on the free set what the command starts from, before each run. It runs while
+// another program holds the whole set at `path`: no window may open, and its one message must say that
+// the set is busy (MsgDatabaseBusy). Then, the other program done, it runs again: the window opens,
+// without a message. No connection of this process may be open on the set meanwhile.
+//
+//     expectBusyNotOpened(m_path, [&] {
+//         const ModalCloser closer;
+//         stock->timeStock3(CallerToken::TimeStock_timeStock3);
+//         return closer.closed() > 0;
+//     });
+void expectBusyNotOpened(const QString &path, const std::function<bool()> &open, const std::function<void()> &prepare = {});
+
 } // namespace Dovrak::Testing

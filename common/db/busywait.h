@@ -9,33 +9,32 @@
 
 struct sqlite3;
 
-// How a statement waits for another program's lock on the account set. SQLite's own busy timeout
-// sleeps inside the statement, and on the window's thread the windows then neither paint nor show
-// that anything is happening. Every connection that openAccountSet and openDatabaseFile open waits
-// through waitForLocks instead: it sleeps in short steps, as SQLite's timeout does, for as long as
-// busyTimeout() said when the connection opened, and on the thread of the application object it tells
-// the busy-wait sign when a wait begins and every BusyWaitSignMilliseconds while it lasts, so that the
-// windows can show the wait (common/ui/busywaitsigns.h). Nothing else runs meanwhile: the statement
-// that waits is in the middle of its command, and SQLite forbids its busy handler to use the connection.
-// A sign therefore must not touch a database nor let the user's input, a timer or any other work of
-// the windows through; it may paint.
+// How a statement waits for another program's lock on the account set. SQLite's own busy timeout sleeps
+// inside the statement, and on the window's thread the windows then neither paint nor show that anything
+// is happening. Every connection of the program opens through Db::openConnection (connection.h) and waits
+// through waitForLocks instead: it sleeps in short steps, as SQLite's timeout does, for as long as its
+// opening said (busyTimeout() unless the opening names its own), and on the thread of the application
+// object it tells the busy-wait sign when a wait begins and every BusyWaitSignMilliseconds while it lasts,
+// so that the windows can show the wait (common/ui/busywaitsigns.h). Nothing else runs meanwhile: the
+// statement that waits is in the middle of its command, and SQLite forbids its busy handler to use the
+// connection. A sign therefore must not touch a database nor let the user's input, a timer or any other
+// work of the windows through; it may paint.
 //
 // That a sign touches no database is kept, not only asked for: while it runs, every statement of the
 // thread is refused (refusedWhileWaiting), whatever it goes through and whenever it was prepared. The
 // helpers of this layer (query.h, sqlitestatement.h) refuse it before it reaches SQLite, at every step
-// too. For statements that Qt runs, every connection of the thread opened by openAccountSet or
-// openDatabaseFile is guarded at SQLite's level for as long as the sign runs, and only then: an
-// authorizer refuses every statement prepared, and every statement prepared earlier and started now,
-// which SQLite prepares again since a new authorizer makes its statements stale (SQLite's error "not
-// authorized"); a progress handler stops a statement that was already running at its next step
-// ("interrupted"). A statement of the waiting connection is thus refused before it touches the
-// connection's locks, and the statement that waits goes on once the other program lets go. Outside a
-// sign neither is set, and a statement pays nothing for the guard; the statements of a connection that
-// a sign found prepared are prepared again at their next run.
+// too. For statements that Qt runs, every connection of the thread opened through openConnection is
+// guarded at SQLite's level for as long as the sign runs, and only then: an authorizer refuses every
+// statement prepared, and every statement prepared earlier and started now, which SQLite prepares again
+// since a new authorizer makes its statements stale (SQLite's error "not authorized"); a progress handler
+// stops a statement that was already running at its next step ("interrupted"). A statement of the waiting
+// connection is thus refused before it touches the connection's locks, and the statement that waits goes
+// on once the other program lets go. Outside a sign neither is set, and a statement pays nothing for the
+// guard; the statements of a connection that a sign found prepared are prepared again at their next run.
 //
-// Each refusal is logged as critical under the category busyWaitLog, which the tests take for a failure:
-// a delegate or a model that looks something up while it paints fails the test that shows it. A sign
-// that throws is caught and logged too: nothing thrown may pass through SQLite, which is C.
+// Each refusal is logged as critical under the category busyWaitLog, which the tests take for a failure: a
+// delegate or a model that looks something up while it paints fails the test that shows it. A sign that
+// throws is caught and logged too: nothing thrown may pass through SQLite, which is C.
 namespace Dovrak::Db {
 
 enum class BusyWait {

@@ -37,16 +37,9 @@ Result<QSqlDatabase> openFile(const QString &path, const QString &connectionName
     if (path.trimmed().isEmpty() || !info.isFile() || !info.isReadable())
         return Result<QSqlDatabase>::failure(QStringLiteral("%1: file not found").arg(path));
 
-    closeConnection(connectionName);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    // The URI form with mode=rw (or ro) opens the file as it is and never creates it.
-    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
-    url.setQuery(access == FileAccess::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
-    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout()));
-    if (!db.open())
+    QSqlDatabase db = openConnection(connectionName, existingFileName(path, access), busyTimeout());
+    if (!db.isOpen())
         return failed(db, connectionName, db.lastError().text());
-    waitForLocks(db, busyTimeout());
     // A file that is not an SQLite database opens lazily: touch the schema to find out now.
     QString reason;
     {
@@ -96,6 +89,27 @@ Result<QSqlDatabase> openDatabaseFile(const QString &path, const QString &connec
 {
     int tables = 0;
     return openFile(path, connectionName, access, &tables);
+}
+
+QString existingFileName(const QString &path, FileAccess access)
+{
+    // The URI form with mode=rw (or ro) opens the file as it is and never creates it.
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    url.setQuery(access == FileAccess::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QSqlDatabase openConnection(const QString &connectionName, const QString &databaseName, int busyMilliseconds)
+{
+    closeConnection(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(databaseName);
+    // Only a name that is a URI is read as one: a path is taken as it is, whatever it holds.
+    const QString uri = databaseName.startsWith(QLatin1String("file:")) ? QStringLiteral("QSQLITE_OPEN_URI;") : QString();
+    db.setConnectOptions(uri + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, busyMilliseconds)));
+    if (db.open())
+        waitForLocks(db, busyMilliseconds);
+    return db;
 }
 
 Problem openProblem(const QString &cause)

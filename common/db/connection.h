@@ -47,6 +47,22 @@ Result<QSqlDatabase> openAccountSet(const QString &path, const QString &connecti
 enum class FileAccess { ReadOnly, ReadWrite };
 Result<QSqlDatabase> openDatabaseFile(const QString &path, const QString &connectionName, FileAccess access);
 
+// The name under which openConnection opens the existing file at `path` as it is, for reading only or
+// for reading and writing, never creating it.
+QString existingFileName(const QString &path, FileAccess access);
+
+// The one opening of every connection of the program; openAccountSet and openDatabaseFile go through
+// it too. Opens the connection `connectionName` (closing one of that name first) on `databaseName`: a
+// file's path, which SQLite creates when it is missing, ":memory:", or existingFileName(). The
+// connection waits for other programs' locks for `busyMilliseconds` as busywait.h says, and so is
+// guarded with every other while a busy-wait sign of its thread runs: a connection opened any other
+// way would run a statement there unrefused. Returns the connection, open, or not open with
+// lastError() saying why; closeConnection closes and forgets it either way.
+//
+//     const QSqlDatabase db = Db::openConnection(name, Db::existingFileName(path, Db::FileAccess::ReadWrite), 2000);
+//     if (!db.isOpen()) ... db.lastError() ...
+QSqlDatabase openConnection(const QString &connectionName, const QString &databaseName, int busyMilliseconds);
+
 // How long a statement of a connection opened by openAccountSet or openDatabaseFile waits for
 // another program's lock before it fails as busy: 5 s unless set. Connections opened afterwards take
 // it (tests shorten it, so that a refusal beside another program does not take 5 s each time). They

@@ -58,8 +58,11 @@ Reader::Step Reader::next(QByteArray &frame)
     if (!readable(4))
         return Step::More;
     const quint32 length = bigEndian();
-    if (length > m_maxFrameBytes)
+    if (length > m_maxFrameBytes) {
+        if (m_longestFrameBytes >= 0 && length > m_longestFrameBytes)
+            return Step::TooLong;
         return readable(4 + std::min(qsizetype(length), m_longFrameHeadBytes)) ? Step::TooLong : Step::More;
+    }
     if (!readable(4 + qsizetype(length)))
         return Step::More;
     frame = QByteArray::fromRawData(m_buffer.constData() + m_taken + 4, qsizetype(length));

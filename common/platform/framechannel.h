@@ -43,6 +43,10 @@ public:
     // by default): its head, from which the reader's owner tells a record too large to take from a
     // length that is no record's.
     void setLongFrameHeadBytes(qsizetype bytes) { m_longFrameHeadBytes = bytes; }
+    // The longest frame the other side can send at all (no bound by default): a frame that gives a
+    // longer length is TooLong as soon as the length is read, its head not waited for, since the other
+    // side may send nothing more.
+    void setLongestFrameBytes(qint64 bytes) { m_longestFrameBytes = bytes; }
     // After TooLong: the length the frame gives, and its head (shorter when the frame is).
     qint64 longFrameLength() const;
     QByteArray longFrameHead() const;
@@ -57,6 +61,7 @@ private:
     quint32 m_tag;
     qint64 m_maxFrameBytes;
     qsizetype m_longFrameHeadBytes = 0;
+    qint64 m_longestFrameBytes = -1; // -1: no bound
     QByteArray m_buffer;
     qsizetype m_taken = 0; // bytes of the buffer already handed out
     qint64 m_frameBytes = 0;

@@ -18,8 +18,6 @@ constexpr QDataStream::Version ChannelVersion = QDataStream::Qt_6_4;
 constexpr quint32 MaxValues = 250'000;
 // The length a stream gives a null text or blob.
 constexpr quint32 NullSpan = 0xffffffff;
-// The characters a problem's text and its details keep each: two bytes a character in the frame.
-constexpr qsizetype MaxProblemChars = 200'000;
 
 enum ValueType : quint8 { NullValue = 0, IntegerValue = 1, RealValue = 2, TextValue = 3, BlobValue = 4 };
 
@@ -256,7 +254,9 @@ bool decodeRecord(const QByteArray &frame, Record &record)
         quint8 failure = 0;
         qint32 code = 0;
         in >> failure >> code >> record.problem.text >> record.problem.details;
-        if (failure > quint8(Failure::Cancelled))
+        // The program cuts its texts to MaxProblemChars: a longer one is no problem it sends.
+        if (failure > quint8(Failure::Cancelled) || record.problem.text.size() > MaxProblemChars
+            || record.problem.details.size() > MaxProblemChars)
             return false;
         record.problem.kind = Failure(failure);
         record.problem.code = code;

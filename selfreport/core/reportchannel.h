@@ -45,13 +45,16 @@ QByteArray columnsFrame(const QStringList &columns);
 // The current row of `stmt`, its values as SQLite holds them.
 QByteArray rowFrame(sqlite3_stmt *stmt, int columns);
 QByteArray endFrame();
-// The problem's texts are cut to a length that keeps the frame within MaxProblemFrameBytes.
+// The problem's texts are cut to MaxProblemChars each, which keeps the frame within MaxProblemFrameBytes.
 QByteArray problemFrame(const Dovrak::Problem &problem);
+// The characters a problem's text and its details keep each: two bytes a character in the frame.
+inline constexpr qsizetype MaxProblemChars = 200'000;
 // The longest frame of a problem: the window's side takes one this long whatever its budget of rows.
 inline constexpr qint64 MaxProblemFrameBytes = qint64(1) << 20;
 
-// Decodes the record of one whole frame; false when the frame is no record or holds more. A text is
-// decoded from the frame's bytes without a copy of them on the way.
+// Decodes the record of one whole frame; false when the frame is no record or holds more, or is a
+// problem whose texts are longer than problemFrame leaves them. A text is decoded from the frame's
+// bytes without a copy of them on the way.
 bool decodeRecord(const QByteArray &frame, Record &record);
 
 // What a frame too long to be taken would have held, told from the length it gives and its first

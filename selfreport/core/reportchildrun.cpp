@@ -12,12 +12,6 @@ namespace {
 
 // The wait for the program to start.
 constexpr int RunnerStartMs = 30'000;
-// The program's address space: the values it makes on the way (each within the run's value bound)
-// and the row it writes, besides its code and the database's pages.
-ChildLimits runnerLimits(const ResultLimits &limits)
-{
-    return ChildLimits{.memoryBytes = limits.bytes + 8 * limits.valueBytes + (qint64(512) << 20), .writesFiles = true};
-}
 
 // How the program's output failed the run. A frame beyond the bound is a row or the columns of a
 // result too large to hold, or a broken stream (runnerrecords.h).
@@ -46,12 +40,17 @@ QString reportRunnerPath()
     return programInstallPath() + QStringLiteral("/dovrak_reportrunner");
 }
 
+qint64 runnerMemoryBytes(const ResultLimits &limits)
+{
+    return limits.bytes + 8 * limits.valueBytes + (qint64(512) << 20);
+}
+
 Result<QueryResult> runReportInChild(const QString &accountSetPath, const BoundStatement &statement, ReportRunStop &stop,
                                      const ResultLimits &limits, const QString &runnerPath)
 {
     if (stop.isStopped())
         return Result<QueryResult>::cancelled();
-    ChildProcess runner(runnerPath, {}, runnerLimits(limits));
+    ChildProcess runner(runnerPath, {}, ChildLimits{.memoryBytes = runnerMemoryBytes(limits), .writesFiles = true});
     if (!runner.start(RunnerStartMs, true))
         return Result<QueryResult>::failure(MsgRunnerMissing, runner.process().errorString());
     QProcess &process = runner.process();

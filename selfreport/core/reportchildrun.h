@@ -35,6 +35,11 @@ private:
 
 QString reportRunnerPath();
 
+// The address space the report's program is given for a run with `limits`: the values it makes on the
+// way (each within the run's value bound) and the row it writes, besides its code and the database's
+// pages. No frame it writes can be longer.
+qint64 runnerMemoryBytes(const ResultLimits &limits);
+
 // Runs `statement` in the report's program at `runnerPath`, with the checks and answers of
 // runReportInto; the rows are held here within `limits`. `stop` ends the program within a few
 // milliseconds, whatever the statement does, and the run fails as cancelled; `stop` says when the

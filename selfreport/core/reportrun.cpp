@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace Dovrak::SelfReport {
 
@@ -98,6 +99,22 @@ Problem tempTooLarge(const ResultLimits &limits)
         .problem();
 }
 
+// The run's answer to what the guard refused; nothing when it refused nothing.
+std::optional<Problem> guardRefusalProblem(const ReportStatementGuard &guard)
+{
+    switch (guard.refusal()) {
+    case GuardRefusal::None:
+        return std::nullopt;
+    case GuardRefusal::ReadsPasswords:
+        return Status::refused(RunProblem::ReadsPasswords, MsgReadsPasswords).problem();
+    case GuardRefusal::Unguarded:
+        return accountSetProblem(guard.readFailure());
+    case GuardRefusal::Forbidden:
+        break;
+    }
+    return Status::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery).problem();
+}
+
 // Prepares `sql` on the guarded handle; a refusal of the guard becomes the run's refusal.
 Result<sqlite3_stmt *> prepareGuarded(sqlite3 *handle, const QByteArray &sql, const ReportStatementGuard &guard,
                                       const ResultLimits &limits, const char **tail)
@@ -109,9 +126,9 @@ Result<sqlite3_stmt *> prepareGuarded(sqlite3 *handle, const QByteArray &sql, co
         return stmt;
     const QString reason = reportSqliteError(handle);
     sqlite3_finalize(stmt);
-    if (guard.refusal() == GuardRefusal::ReadsPasswords)
-        return R::refused(RunProblem::ReadsPasswords, MsgReadsPasswords);
-    if (prepared == SQLITE_AUTH || guard.refusal() != GuardRefusal::None)
+    if (const std::optional<Problem> refused = guardRefusalProblem(guard))
+        return *refused;
+    if (prepared == SQLITE_AUTH)
         return R::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
     if (prepared == SQLITE_TOOBIG)
         return valueTooLarge(limits);
@@ -153,10 +170,8 @@ Result<bool> readsPasswords(sqlite3 *handle, const BoundStatement &statement, co
 Status reportStepFailure(const ReportConnection &connection, const ReportStatementGuard &guard, int step,
                          const ResultLimits &limits)
 {
-    if (guard.refusal() == GuardRefusal::ReadsPasswords)
-        return Status::refused(RunProblem::ReadsPasswords, MsgReadsPasswords);
-    if (guard.refusal() != GuardRefusal::None)
-        return Status::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
+    if (const std::optional<Problem> refused = guardRefusalProblem(guard))
+        return *refused;
     if (connection.tempSpaceExceeded())
         return tempTooLarge(limits);
     if (step == SQLITE_TOOBIG)
@@ -194,6 +209,10 @@ Status runReportOnConnection(const ReportConnection &connection, const BoundStat
     using R = Status;
     sqlite3 *handle = connection.handle();
     const ReportStatementGuard guard(handle);
+    // A guard that could not read what it guards would refuse every statement: the run ends at once as
+    // the account set's failure, after the one wait of that read.
+    if (!guard.readFailure().isEmpty())
+        return accountSetProblem(guard.readFailure());
     const QByteArray sql = statement.sql.toUtf8();
     const char *tail = nullptr;
     const Result<sqlite3_stmt *> prepared = prepareGuarded(handle, sql, guard, limits, &tail);
@@ -230,9 +249,17 @@ Status runReportInto(const QString &accountSetPath, const BoundStatement &statem
                                                                                         limits.tempBytes);
     if (!connection)
         return connection.problem();
+    return runReportOn(**connection, statement, limits, sink);
+}
+
+Status runReportOn(const ReportConnection &connection, const BoundStatement &statement, const ResultLimits &limits,
+                   ReportRowSink &sink)
+{
+    if (!beginsAsQuery(statement.sql))
+        return Status::refused(RunProblem::NotOneQuery, MsgOnlyOneQuery);
     // Memory that runs out while a value or a row is made ends the run, not the program.
     try {
-        return runReportOnConnection(**connection, statement, limits, sink);
+        return runReportOnConnection(connection, statement, limits, sink);
     } catch (const std::bad_alloc &) {
         return resultTooLarge(limits);
     }

@@ -62,6 +62,13 @@ public:
 Status runReportInto(const QString &accountSetPath, const BoundStatement &statement, const ResultLimits &limits,
                      ReportRowSink &sink);
 
+class ReportConnection;
+// runReportInto on a report connection already open (reportconnection.h). A run whose guard cannot
+// read where the users' passwords live (another program holds the set for the whole wait) ends at
+// once as the account set's failure, without preparing the statement.
+Status runReportOn(const ReportConnection &connection, const BoundStatement &statement, const ResultLimits &limits,
+                   ReportRowSink &sink);
+
 // The refusal of a result beyond `limits`, in rows or in bytes.
 Problem resultTooLarge(const ResultLimits &limits, RunProblem code = RunProblem::ResultTooLarge);
 

@@ -27,6 +27,9 @@ RunnerRecords::RunnerRecords(ReportRunStop &stop, const ResultLimits &limits, Fr
     : m_stop(stop), m_limits(limits), m_frames(frames), m_rows(limits)
 {
     m_frames.setLongFrameHeadBytes(ReportChannel::RecordHeadBytes);
+    // A length the program cannot write ends the run as soon as it is read: a program that sends one
+    // may send nothing more.
+    m_frames.setLongestFrameBytes(runnerMemoryBytes(m_limits));
     boundFrames();
 }
 
@@ -70,7 +73,7 @@ Result<FrameTaken> RunnerRecords::takeColumns(QStringList columns)
 Problem RunnerRecords::frameBeyondBound(qint64 length, const QByteArray &head) const
 {
     const std::optional<ReportChannel::LongRecord> record = ReportChannel::longRecord(length, head, m_limits.valueBytes);
-    if (!record)
+    if (!record || length > runnerMemoryBytes(m_limits))
         return runnerStreamBroken(QStringLiteral("送来的记录长度 %1 不是记录的长度").arg(length));
     if (record->kind == ReportChannel::Record::Columns)
         return m_hasColumns ? runnerStreamBroken(ColumnsTwice) : refusal(HeldReportRows::Refusal::TooManyBytes);

@@ -21,8 +21,9 @@ class ReportRunStop;
 class RunnerRecords
 {
 public:
-    // Bounds `frames` by the limits at once, and lowers the bound as rows are kept. `stop` is told
-    // when the columns come: the statement then runs.
+    // Bounds `frames` by the limits at once, and lowers the bound as rows are kept; a length longer
+    // than the program's whole memory (runnerMemoryBytes) ends the stream as soon as it is read. `stop`
+    // is told when the columns come: the statement then runs.
     RunnerRecords(ReportRunStop &stop, const ResultLimits &limits, FrameChannel::Reader &frames);
 
     // Takes one whole frame: More while rows may follow, Last at the end; the problem that ended the

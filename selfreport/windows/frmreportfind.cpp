@@ -140,7 +140,14 @@ frmReportFind::frmReportFind(SelfReportContext &context, int reportId, QWidget *
     m_cmdXPClose->installEventFilter(this);
 
     showPreview = [](Print::Report &report, QWidget *owner) { Print::printPreview(report, owner); };
-    loadReportParameters();
+    m_loaded = loadReportParameters();
+}
+
+int frmReportFind::exec()
+{
+    if (!m_loaded)
+        return Rejected;
+    return QDialog::exec();
 }
 
 QString frmReportFind::statement() const

@@ -39,6 +39,10 @@ public:
     frmReportFind(SelfReportContext &context, int reportId, QWidget *parent = nullptr);
 
     bool loadReportParameters();
+    // Whether the report's keys were read as the window was made; when not, the window said why, and
+    // exec() shows nothing and returns Rejected.
+    bool isLoaded() const { return m_loaded; }
+    int exec() override;
     void pickKeyValue(int row);
     // 确定: true when the preview was shown.
     bool cmdXPOK_Click();
@@ -79,6 +83,7 @@ private:
     QPushButton *m_cmdXPOK;
     QPushButton *m_cmdXPClose;
     QLabel *m_status;
+    bool m_loaded = false;
     bool m_running = false;
     bool m_leaving = false; // the window was asked to close while a run went
     BackgroundReportRun *m_run = nullptr;

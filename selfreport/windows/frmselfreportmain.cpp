@@ -54,7 +54,14 @@ frmSelfReportMain::frmSelfReportMain(SelfReportContext &context, QWidget *parent
     layout->addLayout(buttons);
 
     connect(m_vsf1, &ListGrid::rowActivated, this, [this](int) { cmdXPOK_Click(); });
-    getReport();
+    m_loaded = getReport();
+}
+
+int frmSelfReportMain::exec()
+{
+    if (!m_loaded)
+        return Rejected;
+    return QDialog::exec();
 }
 
 bool frmSelfReportMain::getReport()

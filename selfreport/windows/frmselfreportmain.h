@@ -21,6 +21,10 @@ public:
 
     // Refills the list from the account set; false (the list as it was) when that failed.
     bool getReport();
+    // Whether the list was read as the window was made. A catalogue that could not read it said why,
+    // and exec() then shows nothing and returns Rejected.
+    bool isLoaded() const { return m_loaded; }
+    int exec() override;
     // The number of the current row's report; 0 when no report row is current.
     int selectedReportId() const;
 
@@ -38,6 +42,7 @@ private:
 
     SelfReportContext &m_context;
     ListGrid *m_vsf1;
+    bool m_loaded = false;
 };
 
 } // namespace Dovrak::SelfReport

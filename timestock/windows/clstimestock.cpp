@@ -30,8 +30,9 @@ bool clsTimeStock::timeStock3(QStringView strSerial)
         return false;
     setIniPath();
     frmTimeStock2 browser{TimeStockCall{}};
-    browser.load();
-    browser.exec();
+    // A browser that could not read the set said why, and does not open empty.
+    if (browser.load())
+        browser.exec();
     return false;
 }
 
@@ -39,8 +40,9 @@ bool clsTimeStock::timeStock()
 {
     setIniPath();
     // The component's find dialog, browsing: one that an earlier call left loaded comes back with its
-    // criteria and its result window.
-    findDialog()->exec();
+    // criteria and its result window. One that could not read the set said why, and does not open.
+    if (frmTimeStockFind *find = findDialog())
+        find->exec();
     return false;
 }
 

@@ -158,16 +158,17 @@ void frmTimeStock2::buildWindow()
     connect(m_tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tv1_NodeClick(node); });
 }
 
-void frmTimeStock2::load()
+bool frmTimeStock2::load()
 {
     m_picker = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
-    getListInfo();
-    cFind(Query::Condition(), 0);
+    // A set that cannot be read is told once, not once for the tree and again for the stock.
+    const bool loaded = getListInfo() && cFind(Query::Condition(), 0);
     setWindowState(windowState() | Qt::WindowMaximized);
     m_call.reportKind = ReportKindByItem;
+    return loaded;
 }
 
-void frmTimeStock2::getListInfo()
+bool frmTimeStock2::getListInfo()
 {
     m_tv1->clear();
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
@@ -179,12 +180,12 @@ void frmTimeStock2::getListInfo()
         DbScope scope;
         if (!scope.ok()) {
             showFailure(scope.status().problem());
-            return;
+            return false;
         }
         const Result<QList<Category>> read = readCategories(scope.db());
         if (!read) {
             error(read.error());
-            return;
+            return false;
         }
         categories = *read;
     }
@@ -200,6 +201,7 @@ void frmTimeStock2::getListInfo()
             nodes.insert(category.id, node);
     }
     m_tv1->expandAll();
+    return true;
 }
 
 bool frmTimeStock2::runQuery(Member member, const Query::Condition &condition, qint64 parentId)

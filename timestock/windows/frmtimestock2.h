@@ -35,8 +35,10 @@ public:
     explicit frmTimeStock2(const TimeStockCall &call, QWidget *parent = nullptr);
     ~frmTimeStock2() override;
 
-    // Form_Load: the picker, the category tree, all current stock, the report kind 60.
-    void load();
+    // Form_Load: the picker, the category tree, all current stock, the report kind 60. False when the
+    // tree or the stock could not be read (the window said why, reading nothing more after a tree it
+    // could not read): the window is then not to be shown.
+    bool load();
 
     const TimeStockCall &call() const { return m_call; }
 
@@ -67,7 +69,8 @@ protected:
 
 private:
     void buildWindow();
-    void getListInfo();
+    // False after a failure was shown.
+    bool getListInfo();
     bool runQuery(Member member, const Query::Condition &condition, qint64 parentId);
 
     TimeStockCall m_call;

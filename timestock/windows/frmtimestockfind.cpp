@@ -148,14 +148,15 @@ void frmTimeStockFind::buildWindow()
     connect(cmdXPClose, &QPushButton::clicked, this, &frmTimeStockFind::cmdXPClose_Click);
 }
 
-void frmTimeStockFind::load()
+bool frmTimeStockFind::load()
 {
     m_picker = createObject(ClassIds::DovrakJCZL::clsBasicInfo);
-    addToFps();
+    const bool loaded = addToFps();
     IntType = 0;
     m_option4->setChecked(GetIniS(IniSection, QStringLiteral("F05"), QStringLiteral("0")).toDouble() == 1);
     m_option3->setChecked(!m_option4->isChecked());
     m_chkBatchno->setChecked(GetIniS(IniSection, QStringLiteral("F06"), QStringLiteral("0")).toDouble() == 1);
+    return loaded;
 }
 
 void frmTimeStockFind::unload()

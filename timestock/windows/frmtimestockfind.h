@@ -61,8 +61,10 @@ public:
     // Releases the result window (after its own unload ran, or without showing it).
     void unloadResultWindow();
 
-    // Form_Load: the picker, the criteria grid (addToFps), IntType 0, the hidden options from the INI file.
-    void load();
+    // Form_Load: the picker, the criteria grid (addToFps), IntType 0, the hidden options from the INI
+    // file. False when the fields of the grid could not be read (the dialog said why): the dialog is
+    // then not to be shown.
+    bool load();
     // Form_Unload: the hidden options written back, the picker released.
     void unload();
 

@@ -21,7 +21,11 @@ frmTimeStockFind *findDialog()
 {
     if (!findSlot()) {
         findSlot() = new frmTimeStockFind(TimeStockCall{});
-        findSlot()->load();
+        // A dialog whose fields could not be read is not kept: the next call reads them again.
+        if (!findSlot()->load()) {
+            unloadFindDialog();
+            return nullptr;
+        }
     }
     return findSlot();
 }

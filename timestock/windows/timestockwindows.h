@@ -11,7 +11,8 @@ class frmTimeStockResult;
 // they outlive the call that opened them. timeStock2 does not use them: its pick has a find dialog
 // and result window of its own.
 
-// The component's find dialog, loaded (Form_Load, with a browsing call) on first use.
+// The component's find dialog, loaded (Form_Load, with a browsing call) on first use; null when the
+// fields of its grid could not be read (it said why, and is not kept).
 frmTimeStockFind *findDialog();
 // The component's find dialog, or null.
 frmTimeStockFind *loadedFindDialog();

@@ -8,6 +8,7 @@
 #include "common/db/transaction.h"
 #include "testsupport/qtwarnings.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -268,6 +269,57 @@ TEST_F(BusyWaitTest, NoStatementRunsInsideTheSign)
     const Result<QVariant> saved = Db::scalar(*waiter, u"SELECT count(*) FROM tblItem WHERE fitemid = 4"_s);
     ASSERT_TRUE(saved.ok());
     EXPECT_EQ(saved->toInt(), 1);
+}
+
+// Every kind of connection the program opens goes through the one opening and is guarded inside the
+// sign: a statement of Qt's own on it is refused there and logged, and runs once the sign is done.
+TEST_F(BusyWaitTest, EveryKindOfConnectionTheProgramOpensRefusesAStatementInsideTheSign)
+{
+    const Result<QSqlDatabase> waiter = Db::openAccountSet(m_path, u"busy-waiter"_s);
+    ASSERT_TRUE(waiter.ok());
+    const auto opened = [](const Result<QSqlDatabase> &db) { return db ? *db : QSqlDatabase(); };
+    const struct
+    {
+        const char *kind;
+        std::function<QSqlDatabase()> open;
+    } kinds[] = {
+        {"an account set", [&] { return opened(Db::openAccountSet(m_path, u"busy-other"_s)); }},
+        {"a database file to read",
+         [&] { return opened(Db::openDatabaseFile(m_path, u"busy-other"_s, Db::FileAccess::ReadOnly)); }},
+        {"a database file to write",
+         [&] { return opened(Db::openDatabaseFile(m_path, u"busy-other"_s, Db::FileAccess::ReadWrite)); }},
+        {"a new file", [&] { return Db::openConnection(u"busy-other"_s, m_dir.filePath(u"new.kx"_s), Db::busyTimeout()); }},
+        {"a database in memory", [] { return Db::openConnection(u"busy-other"_s, u":memory:"_s, Db::busyTimeout()); }},
+        {"an existing file by its name, with a wait of its own",
+         [&] { return Db::openConnection(u"busy-other"_s, Db::existingFileName(m_path, Db::FileAccess::ReadWrite), 2000); }},
+    };
+    const auto refusedInside = [&](const QSqlDatabase &other) {
+        std::optional<QString> inside;
+        Db::setBusyWaitSign([&](Db::BusyWait) {
+            if (inside)
+                return;
+            QSqlQuery query(other);
+            inside = failureOf(query, query.exec(u"SELECT 1"_s));
+        });
+        const Testing::QtWarnings log;
+        EXPECT_FALSE(Db::Transaction(*waiter).isActive());
+        Db::setBusyWaitSign({});
+        ASSERT_TRUE(inside.has_value()) << "the sign ran";
+        EXPECT_TRUE(inside->contains(u"not authorized"_s)) << qPrintable(*inside);
+        EXPECT_TRUE(log.contain(u"a statement was prepared or started inside the busy-wait sign"_s));
+    };
+    for (const auto &c : kinds) {
+        SCOPED_TRACE(c.kind);
+        {
+            const QSqlDatabase other = c.open();
+            ASSERT_TRUE(other.isOpen());
+            refusedInside(other);
+            QSqlQuery after(other);
+            EXPECT_TRUE(after.exec(u"SELECT 1"_s)) << qPrintable(after.lastError().text());
+        }
+        Db::closeConnection(u"busy-other"_s);
+    }
+    EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(u"new.kx"_s))) << "the new file was made";
 }
 
 // A progress handler that the connection's owner set through setProgressHandler (as the period work does,

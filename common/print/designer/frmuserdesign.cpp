@@ -99,9 +99,17 @@ void frmUserDesign::buildMenus()
     layout()->addWidget(toolbar);
 }
 
+int frmUserDesign::exec()
+{
+    if (!m_loaded)
+        return Rejected;
+    return QDialog::exec();
+}
+
 void frmUserDesign::loadTemplate()
 {
     Result<QByteArray> stored = m_target->load();
+    m_loaded = stored.ok();
     if (!stored) {
         showMessage(stored.error(), MessageIcon::Warning);
         m_designer->setTemplate(m_target->startingTemplate());

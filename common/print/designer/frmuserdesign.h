@@ -36,6 +36,12 @@ public:
     void MenuFieldDescription_Click();
 
     Print::TemplateDesigner *designer() const { return m_designer; }
+    // Whether the stored template could be read (an empty store or one not ours reads as the starting
+    // layout). A designer that could not read it said why as it was made, and exec() then shows
+    // nothing and returns Rejected: a design begun from an empty page would be saved over what it
+    // could not read.
+    bool isLoaded() const { return m_loaded; }
+    int exec() override;
 
     // Asks for the file of 另存为文件; tests replace it. Empty means cancelled.
     std::function<QString(QWidget *parent, const QString &filter)> chooseSaveFile;
@@ -57,6 +63,7 @@ private:
     QAction *m_normalView = nullptr;
     QAction *m_pageView = nullptr;
     bool m_closing = false;
+    bool m_loaded = false;
 };
 
 inline const QString MsgTemplateChanged = QStringLiteral("单据模板已经更改,是否保存?");

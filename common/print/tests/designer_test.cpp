@@ -360,6 +360,31 @@ TEST(DesignerConnection, ASetHeldByAnotherProgramIsSaidBusyAnyOtherFailureAFaile
     }
 }
 
+// A designer that could not read the stored template said why and does not open: a design begun on an
+// empty page would be saved over the template it could not read. One that read it opens.
+TEST_F(Designer, ADesignerThatCouldNotReadItsTemplateSaysWhyAndDoesNotOpen)
+{
+    Db::Connection missing(QStringLiteral("designer-missing-set"));
+    missing.setConnectionString(m_dir.filePath(QStringLiteral("不在这里.kx")));
+    recorder().clear();
+    frmUserDesign unread(std::make_unique<BillPrintTarget>(missing, 1, QStringLiteral("单据打印格式设计器")));
+    EXPECT_FALSE(unread.isLoaded());
+    ASSERT_EQ(recorder().messages().size(), 1);
+    EXPECT_TRUE(recorder().lastText().startsWith(MsgConnectionFailed)) << qPrintable(recorder().lastText());
+    {
+        const Dovrak::Testing::ModalCloser closer;
+        EXPECT_EQ(unread.exec(), QDialog::Rejected);
+        EXPECT_EQ(closer.closed(), 0) << "the designer opened";
+    }
+    recorder().clear();
+    frmUserDesign read(std::make_unique<BillPrintTarget>(m_connection, 1, QStringLiteral("单据打印格式设计器")));
+    EXPECT_TRUE(read.isLoaded());
+    const Dovrak::Testing::ModalCloser closer;
+    read.exec();
+    EXPECT_EQ(closer.closed(), 1);
+    EXPECT_TRUE(recorder().messages().isEmpty()) << qPrintable(recorder().lastText());
+}
+
 // A field's type typed into the record-set fields is a figure from 0 to 255: anything else is refused
 // naming the bound when the cell is left, and a save while the cell holds such a text saves nothing.
 TEST_F(Designer, AFieldTypeOutOfItsBoundIsRefusedNamingIt)

@@ -13,7 +13,6 @@
 #include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -153,14 +152,10 @@ private:
 
     FileStatus endLog()
     {
-        Db::closeConnection(TargetConnection);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), TargetConnection);
-        QUrl url = QUrl::fromLocalFile(QFileInfo(m_target).absoluteFilePath());
-        url.setQuery(QStringLiteral("mode=rw"));
-        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(TargetBusyMilliseconds));
+        QSqlDatabase db = Db::openConnection(TargetConnection, Db::existingFileName(m_target, Db::FileAccess::ReadWrite),
+                                             TargetBusyMilliseconds);
         m_open = true;
-        if (!db.open())
+        if (!db.isOpen())
             return failure(db.lastError());
         QSqlQuery query(db);
         // The first read recovers the log (or rolls back a journal left by a killed program).

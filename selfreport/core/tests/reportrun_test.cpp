@@ -5,8 +5,11 @@
 
 #include "selfreport/core/backgroundreportrun.h"
 #include "selfreport/core/reportchildrun.h"
+#include "selfreport/core/reportconnection.h"
+#include "selfreport/core/reportguard.h"
 #include "selfreport/core/reportrun.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/writelockholder.h"
 
 #include "common/platform/databaseerrors.h"
 
@@ -20,12 +23,14 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace selfreport_run_test {
@@ -137,7 +142,8 @@ TEST_F(SelfReportQueryRun, KeyValuesCannotInjectSql)
 
 TEST_F(SelfReportQueryRun, NothingOfThePasswordsCanBeLearnt)
 {
-    exec(u"INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (2, '仓管', 'salted-hash', 0)"_s);
+    exec(u"INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (2, '仓管', 'salted-hash', 0), "
+         "(77, '试用', 'pw-77', 0)"_s);
     // A view over the users' table, as an account set may hold one.
     exec(u"CREATE VIEW vUserList AS SELECT * FROM tblUser"_s);
     const QString statements[] = {
@@ -166,6 +172,10 @@ TEST_F(SelfReportQueryRun, NothingOfThePasswordsCanBeLearnt)
         u"with blank(fPassword) as (select '') select fUserName from tblUser natural join blank"_s,
         u"select fusertype from tblUser where fuserid in (select fuserid from tblUser natural join (select '' as fPassword))"_s,
         u"select exists (select 1 from tblUser natural join (select ? as fPassword))"_s,
+        // A guess at one user's password, and a list of guesses that would give back the one that is stored.
+        u"select u.fuserid from tblUser as u join (select 'pw-77' as fPassword) using (fPassword)"_s,
+        u"select fPassword from (select 'pw-1' as fPassword union all select 'pw-77' union all select 'salted-hash') "
+        "join tblUser using (fPassword)"_s,
     };
     for (const QString &sql : statements) {
         SCOPED_TRACE(sql.toStdString());
@@ -174,6 +184,138 @@ TEST_F(SelfReportQueryRun, NothingOfThePasswordsCanBeLearnt)
         EXPECT_TRUE(result.is(RunProblem::ReadsPasswords)) << result.error().toStdString();
         EXPECT_EQ(result.error(), u"报表SQL语句不能读取用户密码!"_s);
     }
+}
+
+namespace {
+
+// What a run on a report connection gave its rows' sink.
+class CollectedReportRows : public ReportRowSink
+{
+public:
+    Status begin(const QStringList &columns) override
+    {
+        m_columns = columns;
+        return {};
+    }
+    Status row(sqlite3_stmt *, int) override
+    {
+        ++m_rows;
+        return {};
+    }
+    bool began() const { return !m_columns.isEmpty(); }
+    int rows() const { return m_rows; }
+
+private:
+    QStringList m_columns;
+    int m_rows = 0;
+};
+
+// Another program that holds the whole account set as a report connection's first read comes, and,
+// when asked, lets go of it at the end of that read's wait: the wait is the connection's busy handler,
+// which counts the waits and gives each up at once, as the connection's own gives up after its time.
+class SetHeldAtTheFirstRead
+{
+public:
+    SetHeldAtTheFirstRead(const QString &path, bool letGoAfterTheFirstWait)
+        : m_holder(std::in_place, path, Testing::HeldLock::WholeSet), m_letGo(letGoAfterTheFirstWait)
+    { }
+    bool isHolding() const { return m_holder && m_holder->isHolding(); }
+    // A report connection on the set at `path` that waits through this holder; null, failing the test,
+    // when it does not open.
+    std::unique_ptr<ReportConnection> open(const QString &path)
+    {
+        const ResultLimits limits;
+        Result<std::unique_ptr<ReportConnection>> connection = ReportConnection::open(path, limits.valueBytes, limits.tempBytes);
+        if (!connection) {
+            ADD_FAILURE() << connection.error().toStdString();
+            return nullptr;
+        }
+        sqlite3_busy_handler((*connection)->handle(), &SetHeldAtTheFirstRead::onBusy, this);
+        return std::move(connection.value());
+    }
+    int waits() const { return m_waits; }
+
+private:
+    static int onBusy(void *self, int attempt)
+    {
+        auto *held = static_cast<SetHeldAtTheFirstRead *>(self);
+        if (attempt == 0)
+            ++held->m_waits;
+        if (held->m_letGo)
+            held->m_holder.reset();
+        return 0;
+    }
+
+    std::optional<Testing::WriteLockHolder> m_holder;
+    bool m_letGo;
+    int m_waits = 0;
+};
+
+} // namespace
+
+// A user whose password is a plain text, on a set that this process has closed, so that another
+// program can hold it whole.
+class SelfReportGuardOfAHeldSet : public SelfReportQueryRun
+{
+protected:
+    void SetUp() override
+    {
+        SelfReportQueryRun::SetUp();
+        exec(u"INSERT INTO tblUser (fuserid, fUserName, fPassword, fusertype) VALUES (77, '试用', 'pw-77', 0)"_s);
+        closeDatabase();
+    }
+};
+
+// The guard finds where the passwords live as the run starts. A set that another program holds then
+// is busy, told after the one wait of that read; a run never goes on without the guard, also when the
+// other program lets go of the set right after that read, and then no statement at all is prepared on
+// what the guard could not read.
+TEST_F(SelfReportGuardOfAHeldSet, ARunWhoseGuardCannotReadTheSetEndsBusyAfterOneWaitAndRunsNothing)
+{
+    const QString statements[] = {
+        u"select u.fuserid from tblUser as u join (select 'pw-77' as fPassword) using (fPassword)"_s,
+        u"select fPassword from (select 'pw-1' as fPassword union all select 'pw-77') join tblUser using (fPassword)"_s,
+    };
+    for (const bool letGo : {false, true}) {
+        for (const QString &sql : statements) {
+            SCOPED_TRACE((letGo ? "let go after the first wait: " : "held: ") + sql.toStdString());
+            SetHeldAtTheFirstRead held(m_path, letGo);
+            ASSERT_TRUE(held.isHolding());
+            const std::unique_ptr<ReportConnection> connection = held.open(m_path);
+            ASSERT_TRUE(connection);
+            CollectedReportRows rows;
+            const Status run = runReportOn(*connection, {sql, {}}, ResultLimits(), rows);
+            ASSERT_FALSE(run.ok()) << rows.rows() << " rows";
+            EXPECT_EQ(run.error(), MsgDatabaseBusy);
+            EXPECT_TRUE(run.details().contains(u"locked"_s)) << run.details().toStdString();
+            EXPECT_FALSE(rows.began());
+            EXPECT_EQ(held.waits(), 1);
+        }
+    }
+}
+
+// The guard itself, made while another program holds the set, refuses every statement prepared on its
+// handle once the set is free again, whatever it reads.
+TEST_F(SelfReportGuardOfAHeldSet, AGuardThatCouldNotReadTheSetRefusesEveryStatement)
+{
+    SetHeldAtTheFirstRead held(m_path, true);
+    ASSERT_TRUE(held.isHolding());
+    const std::unique_ptr<ReportConnection> connection = held.open(m_path);
+    ASSERT_TRUE(connection);
+    sqlite3 *handle = connection->handle();
+    const ReportStatementGuard guard(handle);
+    EXPECT_EQ(held.waits(), 1);
+    EXPECT_TRUE(guard.readFailure().contains(u"locked"_s)) << guard.readFailure().toStdString();
+    ASSERT_FALSE(held.isHolding());
+    for (const char *sql : {"select u.fuserid from tblUser as u join (select 'pw-77' as fPassword) using (fPassword)",
+                            "explain select u.fuserid from tblUser as u join (select 'pw-77' as fPassword) using (fPassword)",
+                            "select count(*) from tblSelfReport", "select 1"}) {
+        SCOPED_TRACE(sql);
+        sqlite3_stmt *stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr), SQLITE_AUTH);
+        sqlite3_finalize(stmt);
+    }
+    EXPECT_EQ(guard.refusal(), GuardRefusal::Unguarded);
 }
 
 TEST_F(SelfReportQueryRun, TheUsersOtherColumnsAndTheBillViewsReadAsTheyAre)

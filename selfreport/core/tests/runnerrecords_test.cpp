@@ -13,6 +13,7 @@
 #include "common/platform/framechannel.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -355,11 +356,37 @@ TEST_F(SelfReportRunnerRecords, AStreamThatBreaksItsFramingDidNotEndNormallyWhil
         {"long columns after the columns", oneColumn + lengthWord(100'000'000) + head(1, 1) + someBytes, u"结果的列送来了两次"_s},
         {"a long frame that ends before its head", oneColumn + lengthWord(100'000'000) + QByteArray::fromHex("0200"),
          u"查询程序的退出码 0"_s},
+        // Longer than the whole memory the program is given, whatever its head says it holds.
+        {"a row of many values longer than the program can write", oneColumn + lengthWord(0xffffffff) + head(2, 1000) + someBytes,
+         u"送来的记录长度 4294967295 不是记录的长度"_s},
     };
     for (const auto &c : broken) {
         SCOPED_TRACE(c.what);
         expectRunnerFailed(runStandInStream(c.stream), c.details);
     }
+
+    // A length that no frame of the program can have ends the run as soon as it is read, also when
+    // the program then sends nothing more and stays.
+    for (const QByteArray &stream :
+         {QByteArray(opening + lengthWord(0xffffffff)), QByteArray(oneColumn + lengthWord(0xffffffff))}) {
+        SCOPED_TRACE(stream.toHex().toStdString());
+        ReportRunStop stop;
+        FrameChannel::Reader frames(ReportChannel::channelTag(), 0);
+        RunnerRecords records(stop, {}, frames);
+        frames.append(stream);
+        QByteArray frame;
+        FrameChannel::Reader::Step step = frames.next(frame);
+        if (step == FrameChannel::Reader::Step::Frame) {
+            ASSERT_TRUE(records.take(frame).ok());
+            step = frames.next(frame);
+        }
+        ASSERT_EQ(step, FrameChannel::Reader::Step::TooLong);
+        const Problem problem = records.frameBeyondBound(frames.longFrameLength(), frames.longFrameHead());
+        EXPECT_EQ(problem.text, u"报表查询没有正常结束,请修改报表SQL语句后再试!"_s);
+        EXPECT_EQ(problem.details, u"送来的记录长度 4294967295 不是记录的长度"_s);
+    }
+    expectRunnerFailed(runStandInStream(oneColumn + lengthWord(0xffffffff), {}, true),
+                       u"送来的记录长度 4294967295 不是记录的长度"_s);
 
     // A row or the columns' names beyond the bytes a run keeps are a result too large, whatever
     // comes after them.
@@ -374,6 +401,45 @@ TEST_F(SelfReportRunnerRecords, AStreamThatBreaksItsFramingDidNotEndNormallyWhil
         const Result<QueryResult> result = runStandIn(frames, limits);
         EXPECT_TRUE(result.is(RunProblem::ResultTooLarge)) << result.error().toStdString() << result.details().toStdString();
         EXPECT_EQ(result.error(), u"报表查询结果太大(最多1000行、1MB),请加上条件缩小查询范围后再试!"_s);
+    }
+}
+
+// A problem record whose texts are longer than the program ever sends them (it cuts each to
+// MaxProblemChars) is bounded like every other record: no answer of the program, whatever its words.
+TEST_F(SelfReportRunnerRecords, AProblemLongerThanTheProgramSendsDidNotEndNormally)
+{
+    // A problem's frame as the channel writes it, its texts as long as they are.
+    const auto uncutProblemFrame = [](const Problem &problem) {
+        QByteArray frame;
+        QDataStream out(&frame, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << quint8(ReportChannel::Record::Problem) << quint8(problem.kind) << qint32(problem.code) << problem.text
+            << problem.details;
+        return frame;
+    };
+    const auto statementError = [](const QString &details) {
+        return Problem{Failure::Error, MsgStatementError, details, int(RunProblem::StatementError), {}};
+    };
+    const QString reason = u"no such table: "_s;
+    const QString longest = reason + QString(ReportChannel::MaxProblemChars - reason.size(), u'x');
+    // As the program sends it, the longest is its answer.
+    const Result<QueryResult> answered = runStandIn({uncutProblemFrame(statementError(longest))});
+    EXPECT_TRUE(answered.is(RunProblem::StatementError)) << answered.error().toStdString();
+    EXPECT_EQ(answered.details(), longest);
+    const struct
+    {
+        const char *what;
+        Problem problem;
+    } cases[] = {
+        {"details one character longer", statementError(longest + u'x')},
+        {"details of 600,000 characters", statementError(reason + QString(600'000, u'x'))},
+        {"a set's failure with long details",
+         {Failure::Error, MsgDatabaseBusy, u"database is locked"_s + QString(300'000, u' '), 0, {}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QList<QByteArray> &frames : {QList<QByteArray>{}, QList<QByteArray>{ReportChannel::columnsFrame({u"a"_s})}})
+            expectRunnerFailed(runStandIn(frames + QList<QByteArray>{uncutProblemFrame(c.problem)}), u"送来的不是记录"_s);
     }
 }
 

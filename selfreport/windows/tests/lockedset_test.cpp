@@ -2,12 +2,16 @@
 // says that the set is busy, never that it does not exist, which each still says of a set that is
 // not there.
 
+#include "selfreport/windows/clsselfreport.h"
 #include "selfreport/windows/frmreportfind.h"
 #include "selfreport/windows/frmselfreportmain.h"
 #include "selfreport/windows/tests/selfreportwindowtest.h"
 
 #include "common/db/connection.h"
+#include "common/platform/callertokens.h"
 #include "common/print/report.h"
+#include "common/session/session.h"
+#include "testsupport/modal.h"
 #include "testsupport/writelockholder.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +79,49 @@ TEST_F(SelfReportLockedSet, TheCatalogueTheRunWindowAndItsOkSayTheSetIsBusyNotMi
     for (const Opening &opening : openings) {
         SCOPED_TRACE(opening.name);
         Dovrak::Testing::expectBusyNotMissing(m_path, {opening.prepare, opening.open, MsgCannotOpenAccountSet});
+    }
+}
+
+// A window that could not read the set said why and does not open empty: the catalogue as the
+// component opens it, and the run window as the catalogue's 打开 opens it. Once the other program is
+// done, each opens.
+TEST_F(SelfReportLockedSet, AWindowThatCouldNotReadTheSetDoesNotOpenEmpty)
+{
+    session().userType = 1; // the administrator, who has every right
+    std::unique_ptr<frmSelfReportMain> catalogue;
+    const struct
+    {
+        const char *name;
+        std::function<void()> prepare; // on the free set
+        std::function<void()> open;
+    } openings[] = {
+        {"自定义报表, the catalogue",
+         {},
+         [this] {
+             clsSelfReport component;
+             component.selfReport(m_path, SelfReport::Testing::TestTitle, CallerToken::SelfReport_selfReport,
+                                  Dovrak::Testing::programFolder());
+         }},
+        {"打开 in the catalogue",
+         [this, &catalogue] {
+             catalogue.reset();
+             contextOn(m_path);
+             catalogue = std::make_unique<frmSelfReportMain>(*m_opened);
+             catalogue->list()->setCurrentRow(0);
+             ASSERT_EQ(catalogue->selectedReportId(), 1);
+         },
+         [&catalogue] { catalogue->cmdXPOK_Click(); }},
+    };
+    for (const auto &opening : openings) {
+        SCOPED_TRACE(opening.name);
+        Dovrak::Testing::expectBusyNotOpened(
+            m_path,
+            [&] {
+                const Dovrak::Testing::ModalCloser closer;
+                opening.open();
+                return closer.closed() > 0;
+            },
+            opening.prepare);
     }
 }
 

@@ -4,10 +4,15 @@
 #include "timestock/windows/tests/windowfixture.h"
 
 #include "common/db/connection.h"
+#include "common/platform/callertokens.h"
+#include "common/platform/componentregistry.h"
+#include "common/platform/interfaces/itimestock.h"
+#include "testsupport/modal.h"
 #include "testsupport/writelockholder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Dovrak;
@@ -50,6 +55,32 @@ TEST_F(TimeStockBusySet, TheStockBrowserOfASetAnotherProgramKeepsToItselfSaysItI
                                                browser->load();
                                            },
                                            Db::MsgCannotOpen});
+}
+
+// 即时库存 and 即时库存查询 on a set that another program keeps to itself: each says once that the set
+// is busy and does not open empty. Once the other program is done, each opens.
+TEST_F(TimeStockBusySet, TheBrowserAndTheFindDialogOfABusySetSayItOnceAndDoNotOpenEmpty)
+{
+    closeDatabase();
+    Component<ITimeStock> stock = createObject<ITimeStock>(QStringLiteral("DovrakTimeStock.clsTimeStock"));
+    ASSERT_TRUE(stock);
+    const struct
+    {
+        const char *name;
+        std::function<void()> open;
+    } openings[] = {
+        {"即时库存", [&] { stock->timeStock3(CallerToken::TimeStock_timeStock3); }},
+        {"即时库存查询", [&] { stock->timeStock(); }},
+    };
+    for (const auto &opening : openings) {
+        SCOPED_TRACE(opening.name);
+        Dovrak::Testing::expectBusyNotOpened(m_path, [&] {
+            const Dovrak::Testing::ModalCloser closer;
+            opening.open();
+            return closer.closed() > 0;
+        });
+        unloadFindDialog();
+    }
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "main/core/accountsets/newaccountset.h"
 #include "main/core/accountsets/tests/testfiles.h"
 
+#include "common/db/busywait.h"
 #include "common/db/connection.h"
 #include "common/db/setlock.h"
 #include "common/db/workfile.h"
 #include "common/platform/databaseerrors.h"
 #include "testsupport/qstringprinting.h"
+#include "testsupport/qtwarnings.h"
 #include "testsupport/testenvironment.h"
 #include "testsupport/writelockholder.h"
 
@@ -20,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -302,6 +306,37 @@ TEST_F(TwoProgramsTest, AFileThatReplacesASetNeverTakesTheLogOfAKilledProgram)
         EXPECT_EQ(countIn(target, u"SELECT count(*) FROM icstockbill"_s), c.bills);
         EXPECT_EQ(countIn(target, u"SELECT count(*) FROM icstockbillentry WHERE fmemory = 'unfinished'"_s), 0);
     }
+}
+
+// A replacement waits for the writer of its target as every connection of the program waits: the wait
+// is told to the busy-wait sign, and inside the sign no statement runs on the target's connection nor
+// on any other that the copy has open; each is refused and logged.
+TEST_F(TwoProgramsTest, TheWaitForATargetsWriterIsToldAndNoConnectionRunsAStatementInsideIt)
+{
+    const QString target = Testing::copyDemoAccountSet(u"other.kx"_s);
+    Testing::OtherProcess other;
+    ASSERT_EQ(Testing::startSetHolder(other, {u"write"_s, target}), u"ready"_s);
+    int told = 0;
+    QStringList refused;
+    QStringList ran;
+    Db::setBusyWaitSign([&](Db::BusyWait) {
+        if (told++ > 0)
+            return;
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (!db.isOpen())
+                continue;
+            QSqlQuery query(db);
+            (query.exec(u"SELECT 1"_s) ? ran : refused).append(name);
+        }
+    });
+    const auto noSign = qScopeGuard([] { Db::setBusyWaitSign({}); });
+    const Testing::QtWarnings log;
+    EXPECT_EQ(backupAccountSet(path, target).kind, FileStatus::InUse);
+    EXPECT_GT(told, 0) << "the wait was told";
+    EXPECT_TRUE(refused.contains(u"Dovrak.copyTarget"_s)) << qPrintable(refused.join(u", "_s));
+    EXPECT_TRUE(ran.isEmpty()) << qPrintable(ran.join(u", "_s));
+    EXPECT_TRUE(log.contain(u"a statement was prepared or started inside the busy-wait sign"_s));
 }
 
 // Any connection that writes to the file, not only a program that holds the set lock, keeps a
