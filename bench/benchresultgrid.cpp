@@ -8,6 +8,8 @@
 //     shown and painted the same way (target within 1.5x), and beside a truer floor: the same plain view
 //     and every figure of the table read once, the least a grid reads that fits each number column
 //     exactly to its widest figure,
+//   - scrolled sideways from one end to the other with its first columns locked, beside the plain
+//     view scrolled the same steps,
 //   - exported through 导出到Excel's writer (exportTable, row by row from the table): target within
 //     1.5x of writeSpreadsheet alone on the same rows made ready beforehand,
 // and the peak memory of the process after showing and exporting (target <= 200 MiB) is printed
@@ -32,6 +34,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -235,6 +238,18 @@ bool showPlainly(const Report::Table &table, const QSize &size)
     return model.rowCount() == table.rowCount();
 }
 
+// Walks `view`'s sideways scroll bar from one end to the other in `steps` steps, the view painted at
+// each place.
+bool scrollSideways(QTableView &view, int steps)
+{
+    QScrollBar *bar = view.horizontalScrollBar();
+    for (int step = 0; step <= steps; ++step) {
+        bar->setValue(bar->maximum() * step / steps);
+        QApplication::processEvents();
+    }
+    return bar->maximum() > 0 && bar->value() == bar->maximum();
+}
+
 // Every figure of the number columns read once, a block of rows at a time for all the columns as a
 // grid's fit reads them, with the largest magnitude and whether one is below zero kept for each column:
 // the least a fit reads that makes each number column as wide as its widest figure, whichever row it
@@ -345,6 +360,42 @@ int main(int argc, char **argv)
                                          "view and this floor take turns"));
     Bench::printRatio(QStringLiteral("shown in the result window, to the truer floor"), show, Bench::median(floorShows), 1.5);
 
+    // The list scrolled sideways, with its first columns locked, beside a plain view of the same size
+    // scrolled the same steps; the two take turns.
+    constexpr int SidewaysSteps = 100;
+    constexpr int LockedColumns = 3; // as the texts below say
+    QList<double> sidewaysScrolls;
+    QList<double> plainScrolls;
+    {
+        Report::frmReportResult window(member, Report::Context{});
+        window.fill(buildResultGridTable(rows), Report::Run{});
+        window.show();
+        QApplication::processEvents();
+        window.grid()->setFrozenColumns(LockedColumns);
+        window.grid()->verticalScrollBar()->setValue(window.grid()->verticalScrollBar()->maximum() / 2);
+        const Report::Table table = buildResultGridTable(rows);
+        PlainResultModel model(table);
+        QTableView plain;
+        plain.resize(window.grid()->size());
+        plain.setModel(&model);
+        plain.show();
+        plain.verticalScrollBar()->setValue(plain.verticalScrollBar()->maximum() / 2);
+        QApplication::processEvents();
+        for (int run = 0; run < runs; ++run) {
+            sidewaysScrolls.append(timed([&] { return scrollSideways(*window.grid(), SidewaysSteps); }));
+            plainScrolls.append(timed([&] { return scrollSideways(plain, SidewaysSteps); }));
+        }
+    }
+    const double sideways = Bench::median(sidewaysScrolls);
+    const double plainSideways = Bench::median(plainScrolls);
+    std::printf("%-40s %9.1f ms\n", "scrolled sideways, 3 columns locked", sideways);
+    std::printf("%-40s %9.1f ms\n", "scrolled sideways plainly (QTableView)", plainSideways);
+    Bench::printReference(QStringLiteral("scrolling sideways"),
+                          QStringLiteral("the same table in a plain QTableView of the grid's size, halfway down, its sideways "
+                                         "scroll bar walked from one end to the other in 100 steps and painted at each, as the "
+                                         "result window's with its first 3 columns locked; the two take turns"));
+    Bench::printRatio(QStringLiteral("scrolled sideways in the result window"), sideways, plainSideways);
+
     // writeSpreadsheet alone, on the same sheet rows made ready beforehand (not timed).
     const Report::Table table = buildResultGridTable(rows);
     const QList<QVariantList> sheetRows = Report::exportRows(table);
@@ -359,7 +410,7 @@ int main(int argc, char **argv)
                           QStringLiteral("writeSpreadsheet alone on the same sheet rows, made ready beforehand (not timed)"));
     Bench::printRatio(QStringLiteral("exported through 导出到Excel's writer"), exported, write, 1.5);
     Bench::printPeakMemory(QStringLiteral("the rows were made ready for writeSpreadsheet alone"));
-    const bool ok = build > 0 && show > 0 && exported > 0 && write > 0;
+    const bool ok = build > 0 && show > 0 && sideways > 0 && plainSideways > 0 && exported > 0 && write > 0;
 
     // The cells, once all is timed: the window filled once more, and the last export read back.
     Report::frmReportResult window(member, Report::Context{});

@@ -153,12 +153,21 @@ void FrozenTableView::followRows()
 void FrozenTableView::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
-    watchHeaders();
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &FrozenTableView::syncColumns);
         connect(model, &QAbstractItemModel::columnsInserted, this, &FrozenTableView::syncColumns);
         connect(model, &QAbstractItemModel::columnsRemoved, this, &FrozenTableView::syncColumns);
     }
+    syncColumns();
+}
+
+void FrozenTableView::setHorizontalHeaders(QHeaderView *header, QHeaderView *frozenHeader)
+{
+    setHorizontalHeader(header);
+    m_frozenView->setHorizontalHeader(frozenHeader);
+    // A header put in now would lie over the frozen columns, as the view's children made last do.
+    horizontalHeader()->stackUnder(m_frozenView);
+    watchHeaders();
     syncColumns();
 }
 
@@ -221,6 +230,9 @@ void FrozenTableView::syncColumns()
     m_frozenView->horizontalHeader()->setHidden(horizontalHeader()->isHidden());
     m_frozenView->setVisible(m_frozenCount > 0 && frozenWidth() > 0);
     updateFrozenGeometry();
+    // The part of the header the frozen columns cover changed: a header may set its titles in the part
+    // that shows.
+    horizontalHeader()->viewport()->update();
 }
 
 int FrozenTableView::frozenWidth() const

@@ -22,6 +22,9 @@ public:
     // Columns 0 … count − 1 stay in place; 0 freezes none.
     void setFrozenColumns(int count);
     int frozenColumns() const { return m_frozenCount; }
+    // The width the frozen columns cover at the left of the viewport (and of its header), 0 when none
+    // show.
+    int frozenWidth() const;
 
     void setModel(QAbstractItemModel *model) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -61,6 +64,10 @@ protected:
     // owner's. Called after setModel.
     void setUpReadOnlyRows();
     QTableView *frozenView() const { return m_frozenView; }
+    // Puts headers of the subclass's own in place of the view's and of its frozen columns'. The frozen
+    // columns stay over the view's header as over its rows: the titles of the columns scrolled under
+    // them are covered with their figures.
+    void setHorizontalHeaders(QHeaderView *header, QHeaderView *frozenHeader);
     // The frozen columns draw through a delegate of their own: a delegate's editor signals reach
     // every view it serves, and only the main view edits.
     void setFrozenItemDelegate(QAbstractItemDelegate *delegate) { m_frozenView->setItemDelegate(delegate); }
@@ -84,8 +91,7 @@ private:
     // Gives the frozen view the model and selection while it shows columns, none else.
     void followRows();
     void updateFrozenGeometry();
-    int frozenWidth() const;
-    // Follows the headers the view and its frozen columns have now (a subclass may have put its own in).
+    // Follows the headers the view and its frozen columns have now.
     void watchHeaders();
     void sectionResized(int column, int oldWidth, int width);
     void frozenSectionResized(int column, int oldWidth, int width);

@@ -163,26 +163,42 @@ void ResultHeaderView::paintSection(QPainter *painter, const QRect &rect, int lo
             continue;
         const QRect cell = cellRect(row, logicalIndex, rect);
         painter->fillRect(cell, FixedCellColor);
-        painter->setPen(BorderColor);
-        painter->drawRect(cell.adjusted(0, 0, -1, -1));
+        // The border as four lines of whole pixels: an outline drawn with a pen loses a corner pixel or
+        // not as the part of the header being painted is clipped, and would change as the list scrolls.
+        painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), 1), BorderColor);
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), BorderColor);
+        painter->fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), BorderColor);
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), BorderColor);
         painter->setPen(palette().color(QPalette::WindowText));
-        painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, t->column(titleColumn).title(titleRow));
+        const QString title = t->column(titleColumn).title(titleRow);
+        painter->drawText(titleRect(cell.adjusted(2, 0, -2, 0), title, painter->fontMetrics()), TitleFlags, title);
     }
     painter->restore();
+}
+
+int ResultHeaderView::coveredWidth() const
+{
+    const auto *view = qobject_cast<const FrozenTableView *>(parentWidget());
+    return view && view->horizontalHeader() == this ? view->frozenWidth() : 0;
+}
+
+QRect ResultHeaderView::titleRect(const QRect &room, const QString &title, const QFontMetrics &metrics) const
+{
+    const int shownLeft = qMax(room.left(), coveredWidth() + 2);
+    const int shownRight = qMin(room.right(), viewport()->width() - 3);
+    if ((shownLeft <= room.left() && shownRight >= room.right()) || shownLeft > shownRight)
+        return room;
+    // Centred in the part that shows where it fits there, else as near to it as the cell allows.
+    const int needed = qMin(room.width(), metrics.boundingRect(room, TitleFlags, title).width());
+    const int left = qBound(room.left(), (shownLeft + shownRight + 1 - needed) / 2, room.right() + 1 - needed);
+    return QRect(left, room.top(), needed, room.height());
 }
 
 ResultGridView::ResultGridView(QWidget *parent)
     : FrozenTableView(parent), m_model(new ResultModel(this)), m_header(new ResultHeaderView(this))
 {
-    setHorizontalHeader(m_header);
-    // The frozen columns show the same fixed rows, and follow the widths the user drags in the header
-    // that took the place of the view's own.
-    auto *frozenHeader = new ResultHeaderView(frozenView());
-    frozenView()->setHorizontalHeader(frozenHeader);
-    connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int) {
-        if (column < frozenColumns())
-            setFrozenColumns(frozenColumns());
-    });
+    // The frozen columns show the same fixed rows.
+    setHorizontalHeaders(m_header, new ResultHeaderView(frozenView()));
     setModel(m_model);
     setItemDelegate(new FigureDelegate(this));
     setFrozenItemDelegate(new FigureDelegate(this));
@@ -317,6 +333,15 @@ QList<int> ResultGridView::shownColumns() const
 int ResultGridView::currentDataRow() const
 {
     return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void ResultGridView::scrollContentsBy(int dx, int dy)
+{
+    FrozenTableView::scrollContentsBy(dx, dy);
+    // The header moved its picture along: the titles of the cells that now show more or less of
+    // themselves take their places again.
+    if (dx != 0)
+        m_header->viewport()->update();
 }
 
 void ResultGridView::keyPressEvent(QKeyEvent *event)

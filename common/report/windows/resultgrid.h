@@ -45,7 +45,9 @@ private:
 
 // The fixed rows of a result grid above its rows: one or two header rows on the fixed-cell colour,
 // the first one `firstRowHeight` pixels high, merged cells across their span (a group title over its
-// columns, a single column's title down both rows).
+// columns, a single column's title down both rows). A cell partly out of sight, under the frozen
+// columns of the grid or past the viewport's edge, sets its title in the part that shows, or as near
+// to it as the cell allows: a title stays over its own columns' figures at any scroll.
 class ResultHeaderView : public QHeaderView
 {
     Q_OBJECT
@@ -65,6 +67,12 @@ private:
     const TableSource *table() const;
     // The rectangle of header cell (row, column) with its span, in viewport coordinates.
     QRect cellRect(int row, int column, const QRect &sectionRect) const;
+    // The width of the viewport's left part under the frozen columns of the grid the header heads.
+    int coveredWidth() const;
+    // Where a title is set within `room`, its cell less the margins.
+    QRect titleRect(const QRect &room, const QString &title, const QFontMetrics &metrics) const;
+
+    static constexpr int TitleFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
     int m_firstRowHeight = 27;
     int m_rowHeight = 22;
@@ -113,6 +121,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     bool isSummaryRow(int row) const override;
     // The figures and the cells to measure straight from the source (TableSource::figures, figure and
     // displayText), without a model index and a variant a cell.
