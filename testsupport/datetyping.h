@@ -3,8 +3,11 @@
 #include "common/ui/sheet.h"
 #include "testsupport/modal.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTest>
 
 // Types a date into a date box as a person does: for the tests of the date box and of the windows
@@ -51,6 +54,33 @@ inline void typeIntoDateBox(QDateEdit *box, DateEntry entry, const QString &text
         break;
     }
     QTest::keyClicks(box, text);
+}
+
+// Picks `date` in the calendar of `box` as a person does: a click on the box's arrow opens the
+// calendar, the day is found there (the keys would), and a click on it picks it. True when the
+// calendar opened and the day was clicked.
+inline bool pickInCalendar(QDateEdit *box, const QDate &date)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    QCalendarWidget *calendar = box->calendarWidget();
+    if (!calendar || !calendar->isVisible())
+        return false;
+    auto *days = calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    if (!days)
+        return false;
+    // The day selected is the calendar's current cell, which the click then picks.
+    calendar->setSelectedDate(date);
+    const QRect day = days->visualRect(days->currentIndex());
+    if (calendar->selectedDate() != date || !day.isValid())
+        return false;
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, day.center());
+    QCoreApplication::processEvents();
+    return true;
 }
 
 // The same for a date cell of a sheet: a click on the cell and the keys (the first opens the cell's

@@ -568,6 +568,9 @@ bool frmMainBillFind::find(frmMainBillResult &list, const Query::Condition &crit
 
 void frmMainBillFind::cmdXPOK_Click()
 {
+    // A value still being typed into the grid is the criterion's, or refused in words before anything runs.
+    if (m_check1->isChecked() && !m_fps1->commitEditing())
+        return;
     // The criteria are read and the list filled under the wait cursor; criteria refused are told once
     // the cursor is back.
     const Result<bool> filled = [this]() -> Result<bool> {

@@ -3,12 +3,37 @@
 #include "common/db/dates.h"
 #include "common/platform/messages.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace Dovrak {
+
+namespace {
+
+bool typesText(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint()
+        && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool isModifierAlone(const QKeyEvent &event)
+{
+    const int key = event.key();
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_Meta;
+}
+
+// A key of a shortcut (a button's Alt+letter, a command's Ctrl+key); Tab, Enter and the arrows leave the
+// box as keys of its own.
+bool isShortcutKey(const QKeyEvent &event)
+{
+    return (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !isModifierAlone(event);
+}
+
+} // namespace
 
 DateBox::DateBox(QWidget *parent) : QDateEdit(parent)
 {
@@ -22,7 +47,7 @@ DateBox::DateBox(const QDate &date, QWidget *parent) : QDateEdit(date, parent)
 
 Status DateBox::checkTyped() const
 {
-    if (!m_typing || lineEdit()->text() != m_typed || typedDate().isValid())
+    if (!m_typing || lineEdit()->text() != m_typed || typedDate().isValid() || (m_acceptsEmpty && typedEmpty()))
         return {};
     return Status::refused(MsgNoDate);
 }
@@ -36,6 +61,10 @@ bool DateBox::take()
         endTyping();
         return true;
     }
+    if (m_acceptsEmpty && typedEmpty()) {
+        endTyping(QDate());
+        return true;
+    }
     const QDate typed = typedDate();
     if (!typed.isValid()) {
         warning(MsgNoDate);
@@ -45,6 +74,24 @@ bool DateBox::take()
     }
     endTyping(typed);
     return true;
+}
+
+void DateBox::setHeldDate(const QDate &date)
+{
+    endTyping(date);
+}
+
+QDate DateBox::heldDate() const
+{
+    return m_empty ? QDate() : date();
+}
+
+QString DateBox::textFromDateTime(const QDateTime &dateTime) const
+{
+    // A box that holds no date shows nothing; the bounds it measures its width by still show.
+    if (m_empty && dateTime == this->dateTime())
+        return QString();
+    return QDateEdit::textFromDateTime(dateTime);
 }
 
 QValidator::State DateBox::validate(QString &input, int &pos) const
@@ -62,6 +109,11 @@ bool DateBox::wholeDateSelected() const
     return edit->hasSelectedText() && edit->selectedText() == edit->text();
 }
 
+bool DateBox::typedEmpty() const
+{
+    return m_typed.trimmed().isEmpty();
+}
+
 QDate DateBox::typedDate() const
 {
     const QDate date = Db::parseTypedDate(m_typed, displayFormat());
@@ -71,6 +123,9 @@ QDate DateBox::typedDate() const
 void DateBox::showTyped()
 {
     const QDate typed = typedDate();
+    // The box holds the date typed, no date for a text emptied where that is allowed, or else what it
+    // held before.
+    m_empty = typed.isValid() ? false : (m_acceptsEmpty && typedEmpty()) || m_beforeEmpty;
     setDate(typed.isValid() ? typed : m_before);
     showText(m_typed);
     lineEdit()->setCursorPosition(int(m_typed.size()));
@@ -92,9 +147,33 @@ void DateBox::endTyping()
 void DateBox::endTyping(const QDate &date)
 {
     endTyping();
-    setDate(date);
+    m_empty = !date.isValid();
+    if (date.isValid())
+        setDate(date);
     // The same date set again leaves the text as it is: show it in the box's format.
-    showText(textFromDateTime(dateTime()));
+    showText(m_empty ? QString() : textFromDateTime(dateTime()));
+}
+
+void DateBox::startTyping()
+{
+    m_before = date();
+    m_beforeEmpty = m_empty;
+    m_typing = true;
+    m_typed.clear();
+}
+
+bool DateBox::event(QEvent *event)
+{
+    // A shortcut (a button's Alt+letter, a command's Ctrl+key) acts before the box sees its key: the
+    // date typed is taken first, so that the command reads it, or refused, and the shortcut then does
+    // not act; the key that follows is the shortcut's, not the box's.
+    if (event->type() == QEvent::ShortcutOverride && m_typing && !isReadOnly() && isShortcutKey(*static_cast<QKeyEvent *>(event))
+        && !take()) {
+        m_shortcutRefused = true;
+        event->accept();
+        return true;
+    }
+    return QDateEdit::event(event);
 }
 
 void DateBox::keyPressEvent(QKeyEvent *event)
@@ -103,39 +182,75 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         QDateEdit::keyPressEvent(event);
         return;
     }
+    if (m_shortcutRefused) {
+        // Refused already, as a shortcut.
+        m_shortcutRefused = false;
+        event->accept();
+        return;
+    }
     // A date the window set meanwhile ended what was being typed.
     if (m_typing && lineEdit()->text() != m_typed)
         endTyping();
+    const bool printable = typesText(*event);
     const QString text = event->text();
-    const bool printable = !text.isEmpty() && text.at(0).isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (printable && (m_typing || wholeDateSelected())) {
+    // The whole text selected (a click, a refusal) is replaced by what is typed, or removed.
+    const bool whole = wholeDateSelected();
+    if (printable && (m_typing || m_empty || whole)) {
         if (!m_typing)
-            m_before = date();
-        if (!m_typing || wholeDateSelected())
+            startTyping();
+        else if (whole)
             m_typed.clear();
-        m_typing = true;
         m_typed += text;
         showTyped();
         event->accept();
         return;
     }
-    if (m_typing && event->key() == Qt::Key_Backspace) {
-        m_typed.chop(1);
-        showTyped();
+    const bool erase = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    if (erase && (m_typing || m_empty || whole)) {
+        if (!m_typing && !m_empty)
+            startTyping();
+        if (whole)
+            m_typed.clear();
+        else if (event->key() == Qt::Key_Backspace)
+            m_typed.chop(1);
+        if (m_typing)
+            showTyped();
         event->accept();
         return;
     }
     if (m_typing && event->key() == Qt::Key_Escape) {
-        endTyping(m_before);
+        setDate(m_before);
+        endTyping(m_beforeEmpty ? QDate() : m_before);
         lineEdit()->selectAll();
         event->accept();
         return;
     }
+    if (m_empty && !m_typing) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Ends the editing as a date does, with no date to give.
+            event->ignore();
+            Q_EMIT editingFinished();
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // No date to step or to move within.
+            event->accept();
+            return;
+        default:
+            QDateEdit::keyPressEvent(event);
+            return;
+        }
+    }
     // Any other key leaves the typing first (Enter, an arrow, Up and Down); a modifier alone does not.
-    const bool modifierAlone = event->key() == Qt::Key_Shift || event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt
-        || event->key() == Qt::Key_AltGr || event->key() == Qt::Key_Meta;
-    if (!modifierAlone && !take()) {
+    if (!isModifierAlone(*event) && !take()) {
         event->accept();
         return;
     }
@@ -144,7 +259,17 @@ void DateBox::keyPressEvent(QKeyEvent *event)
 
 void DateBox::focusInEvent(QFocusEvent *event)
 {
-    QDateEdit::focusInEvent(event);
+    // An empty box has no part of a date to select.
+    if (m_empty)
+        QAbstractSpinBox::focusInEvent(event);
+    else
+        QDateEdit::focusInEvent(event);
+    if (m_picked && event->reason() == Qt::PopupFocusReason) {
+        // Back from the calendar with a date picked: selected whole, so that a date typed next replaces it.
+        m_picked = false;
+        lineEdit()->selectAll();
+        return;
+    }
     if (m_typing) {
         // Back after a refusal: the text typed stays, selected, so that typing again replaces it.
         showText(m_typed);
@@ -181,6 +306,9 @@ void DateBox::focusOutEvent(QFocusEvent *event)
 
 bool DateBox::focusNextPrevChild(bool next)
 {
+    // An empty box has no parts to go through.
+    if (m_empty && !m_typing)
+        return QWidget::focusNextPrevChild(next);
     if (!m_typing)
         return QDateEdit::focusNextPrevChild(next);
     // Tab after a date typed whole goes on to the next control, not to the next part of the date.
@@ -195,16 +323,41 @@ void DateBox::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    // The press may open the calendar.
+    watchCalendar();
     QDateEdit::mousePressEvent(event);
 }
 
 void DateBox::wheelEvent(QWheelEvent *event)
 {
-    if (!take()) {
+    // No date to step from.
+    if (!take() || m_empty) {
         event->accept();
         return;
     }
     QDateEdit::wheelEvent(event);
+}
+
+void DateBox::watchCalendar()
+{
+    if (m_watchesCalendar || !calendarPopup())
+        return;
+    QCalendarWidget *calendar = calendarWidget();
+    if (!calendar)
+        return;
+    m_watchesCalendar = true;
+    // After the box's own handling of the pick, which sets the date and closes the calendar.
+    connect(calendar, &QCalendarWidget::clicked, this, &DateBox::takePicked);
+    connect(calendar, &QCalendarWidget::activated, this, &DateBox::takePicked);
+}
+
+void DateBox::takePicked(const QDate &date)
+{
+    if (!date.isValid() || date < minimumDate() || date > maximumDate())
+        return;
+    endTyping(date);
+    m_picked = !hasFocus();
+    lineEdit()->selectAll();
 }
 
 bool DateBox::eventFilter(QObject *watched, QEvent *event)

@@ -215,6 +215,16 @@ void Sheet::keyPressEvent(QKeyEvent *event)
         moveOn(false);
         event->accept();
         return;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        // A date cell takes them as its date box does: they empty it (a view passes them over).
+        if (!m_readOnly && currentIndex().isValid() && m_model->cellType(currentRow(), currentColumn()).kind == CellKind::Date
+            && edit(currentIndex(), AnyKeyPressed, event)) {
+            event->accept();
+            return;
+        }
+        FrozenTableView::keyPressEvent(event);
+        return;
     default:
         FrozenTableView::keyPressEvent(event);
     }

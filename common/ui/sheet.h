@@ -32,6 +32,10 @@ struct CellMove
 // decimals, beyond its bounds) is refused in words when the cell is left by a key, a click or
 // setCurrentCell, or committed by commitEditing, and the cell stays open on what was typed.
 //
+// A date cell is typed into through a DateBox that accepts an empty text: a cell visited and left as
+// it was keeps its value (an empty one stays empty) and raises no change, and Backspace or Delete on
+// it (in its box, or on the cell itself) empties it.
+//
 // Before the active cell moves — by keys, a click, or setCurrentCell — the leave-cell handler is
 // asked with the cell being left (its typed value already stored) and the cell being entered;
 // returning false keeps the active cell where it is (the grid's LeaveCell event with Cancel). Every

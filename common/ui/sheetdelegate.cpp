@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -121,6 +120,8 @@ QWidget *SheetDelegate::createTypedEditor(QWidget *parent, const QModelIndex &in
     case CellKind::Date: {
         auto *edit = new DateBox(parent);
         edit->setRefusesOnLeaving(false);
+        // A date cell may be empty, and may be emptied again.
+        edit->setAcceptsEmpty(true);
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setFrame(false);
@@ -153,8 +154,11 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
 {
     const CellType type = typeOf(index);
     const QVariant value = index.data(Qt::EditRole);
-    if (auto *date = qobject_cast<QDateEdit *>(editor)) {
-        date->setDate(value.toDate().isValid() ? value.toDate() : Clock::today());
+    if (auto *date = qobject_cast<DateBox *>(editor)) {
+        // An empty cell shows no date; its calendar opens on today.
+        if (!value.toDate().isValid())
+            date->setDate(Clock::today());
+        date->setHeldDate(value.toDate());
     } else if (auto *combo = dynamic_cast<SheetComboBox *>(editor)) {
         combo->showValue(value.toString());
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
@@ -168,9 +172,13 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
 
 void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    if (auto *date = qobject_cast<QDateEdit *>(editor))
-        model->setData(index, date->date());
-    else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+    if (auto *date = qobject_cast<DateBox *>(editor)) {
+        // A cell visited and left as it was is not written, and raises no change.
+        const QDate held = date->heldDate();
+        if (held == index.data(Qt::EditRole).toDate())
+            return;
+        model->setData(index, held.isValid() ? QVariant(held) : QVariant());
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         // A list cell passed through (Enter, Tab, a click elsewhere) keeps its value and raises no
         // change: only a choice is the list's close-up, on which windows set other cells.
         auto *sheetCombo = dynamic_cast<SheetComboBox *>(combo);

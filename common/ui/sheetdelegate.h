@@ -12,10 +12,11 @@ class Sheet;
 
 // Edits the cells of the sheet by their kind: text and numbers in a line edit (a number cell takes
 // every key; what was typed is checked against the cell's decimals and bounds when the cell is left,
-// and a refused text stays in its editor), dates in a date edit with a calendar,
-// combos in a drop-down; draws button cells as buttons and reports their clicks. Check boxes need no
-// editor. Keys pressed in an editor go to the sheet's key handler first, so that a window can take
-// its picker keys while a cell is being typed into.
+// and a refused text stays in its editor), dates in a DateBox with a calendar (an empty cell shows no
+// date, and a date may be emptied; a cell left as it was is not written), combos in a drop-down;
+// draws button cells as buttons and reports their clicks. Check boxes need no editor. Keys pressed in
+// an editor go to the sheet's key handler first, so that a window can take its picker keys while a
+// cell is being typed into.
 class SheetDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

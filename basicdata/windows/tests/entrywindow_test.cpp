@@ -175,6 +175,54 @@ TEST_F(EntryWindow, ClosingWithUnsavedTypingAsksFirst)
     EXPECT_FALSE(window->isVisible());
 }
 
+// A date field visited (F2, then Tab) keeps what it held, an empty one too: 竣工日期 of a project not
+// yet finished is not given today's date, and closing asks nothing. Backspace on a date empties it,
+// saved as the empty date the set stores for a blank date field.
+TEST_F(EntryWindow, ADateFieldVisitedIsLeftAsItIsAndCanBeEmptied)
+{
+    // 滨江花园二期住宅楼 (220): started, not finished.
+    const QString started = value(u"SELECT fStartDate FROM tblGC WHERE fitemid = 220"_s).toString();
+    ASSERT_TRUE(QDate::fromString(started, Qt::ISODate).isValid()) << qPrintable(started);
+    ASSERT_TRUE(value(u"SELECT fEndDate FROM tblGC WHERE fitemid = 220"_s).isNull());
+    auto window = open(8, EditMode::Edit, 220);
+    Dovrak::Testing::activate(window.get());
+    Sheet &sheet = *control<Sheet>(window.get(), u"fps1"_s);
+    const auto visit = [&](const QString &caption, const QList<Qt::Key> &keys) {
+        ASSERT_TRUE(sheet.setCurrentCell(rowOf(caption), RecordEntryGrid::Value));
+        sheet.setFocus();
+        QTest::keyClick(&sheet, Qt::Key_F2);
+        for (const Qt::Key key : keys)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    visit(u"竣工日期"_s, {});
+    visit(u"开工日期"_s, {});
+    EXPECT_EQ(shown(u"竣工日期"_s), QString());
+    EXPECT_EQ(shown(u"开工日期"_s), started);
+    window->reject();
+    EXPECT_FALSE(window->isVisible()) << "nothing was changed";
+    EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
+
+    window = open(8, EditMode::Edit, 220);
+    Dovrak::Testing::activate(window.get());
+    Sheet &again = *control<Sheet>(window.get(), u"fps1"_s);
+    ASSERT_TRUE(again.setCurrentCell(rowOf(u"开工日期"_s), RecordEntryGrid::Value));
+    again.setFocus();
+    QTest::keyClick(&again, Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(u"开工日期"_s), QString());
+    ASSERT_TRUE(again.setCurrentCell(rowOf(u"竣工日期"_s), RecordEntryGrid::Value));
+    again.setFocus();
+    QTest::keyClick(&again, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    press(window.get(), u"Save"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"数据修改成功!"_s});
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fStartDate, fEndDate FROM tblGC WHERE fitemid = 220"_s),
+              u"1900-01-01|1900-01-01"_s);
+}
+
 TEST_F(EntryWindow, ALookUpFieldOffersItsValuesAndStoresTheChosenId)
 {
     const int parentDept = addCategory(5, 0, u"DP"_s, u"机关"_s);

@@ -7,7 +7,9 @@
 #include "bills/windows/tests/entrywindowtesting.h"
 #include "common/stock/tests/stockcheck.h"
 #include "common/ui/sheet.h"
+#include "schema/billviews.h"
 #include "testsupport/sheettyping.h"
+#include "testsupport/storedtext.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
@@ -156,6 +158,74 @@ TEST_P(LineVisit, AVisitedItemCellChangesNoFigureAndAnotherItemPricesTheLineAgai
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LineVisit, ::testing::ValuesIn(visitCases()),
                          [](const ::testing::TestParamInfo<VisitCase> &info) { return std::string(info.param.name); });
+
+// A receipt whose lines have a date column, 到期日 (column 10), on the main warehouse.
+class LineDateVisit : public EntryWindowTest
+{
+protected:
+    static constexpr int DueColumn = 10;
+
+    void SetUp() override
+    {
+        EntryWindowTest::SetUp();
+        // The fixture's stock as its opening, so that current stock is a rebuild from the start.
+        exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+             "SELECT 2024, 1, 0, fstockid, fitemid, fqty, famount FROM tblTimeStock"_s);
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
+        exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert, fIsVisible, fWidth) "
+             "VALUES (1, 10, '到期日', 'fdue', 6, 1, 1, 1200)"_s);
+        ASSERT_TRUE(Schema::rebuildBillView(m_db, 1).ok());
+        exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+        BillComponent::of(1).initialise();
+        openNew(1);
+        typeCombo(1, u"001"_s);
+    }
+
+    QStringList save()
+    {
+        Dovrak::Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        return messageTexts();
+    }
+    QString storedDue() { return Dovrak::Testing::rowsText(m_db, u"SELECT ifnull(fdue, 'NULL') FROM icstockbillentry"_s); }
+    // The date cell opened with F2, the keys pressed in it, and left with Tab.
+    void visitDue(const QList<Qt::Key> &keys = {})
+    {
+        moveTo(0, DueColumn);
+        press(Qt::Key_F2);
+        for (const Qt::Key key : keys)
+            press(key);
+        press(Qt::Key_Tab);
+    }
+};
+
+// An empty date cell visited and left is saved as the set's empty date, not as today; a date typed
+// into it is saved, and Backspace on it empties it again.
+TEST_F(LineDateVisit, AnEmptyDateCellVisitedIsSavedEmptyAndADateCanBeEmptiedAgain)
+{
+    typeCell(0, VisitItemColumn, u"01.007"_s);
+    typeCell(0, VisitQtyColumn, u"2"_s);
+    typeCell(0, VisitQtyColumn + 1, u"12"_s);
+    visitDue();
+    EXPECT_EQ(cellText(0, DueColumn), QString());
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(storedDue(), u"1900-01-01"_s);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+
+    typeCell(0, DueColumn, u"2024-4-1"_s);
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+    EXPECT_EQ(storedDue(), u"2024-04-01"_s);
+    visitDue();
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+    EXPECT_EQ(storedDue(), u"2024-04-01"_s) << "a date visited stays";
+
+    visitDue({Qt::Key_Backspace});
+    EXPECT_EQ(cellText(0, DueColumn), QString());
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+    EXPECT_EQ(storedDue(), u"1900-01-01"_s);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fqty, famount FROM icstockbillentry"_s), u"2.0|24.0"_s);
+}
 
 TEST(LineVisitKinds, EveryKindOfBillIsVisited)
 {

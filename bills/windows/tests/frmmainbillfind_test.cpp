@@ -7,6 +7,7 @@
 #include "common/ui/sheet.h"
 #include "testsupport/qtwarnings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -338,6 +339,87 @@ TEST_F(QueryWindow, OkShowsTheListAndClosingTheListEndsTheQuery)
     EXPECT_TRUE(listShown);
     EXPECT_EQ(GetIniS(u"LockCols"_s, u"A2"_s, u"missing"_s), u"0"_s);
     EXPECT_GT(value(u"SELECT count(*) FROM t_QV_tableInfo WHERE ftablename = 'frmMainBillResult9CC' AND ftype = 1"_s).toInt(), 0);
+}
+
+// 确定 takes the value still being typed into the grid's value cell, or refuses it with the cell's
+// message and runs nothing: it never runs with the value the cell held before.
+TEST_F(QueryWindow, OkTakesTheValueBeingTypedIntoTheGridOrRefusesIt)
+{
+    const struct
+    {
+        const char *name;
+        QString field;
+        QString comparison;
+        QString typed;
+        QString refusal; // empty: taken, and bill A found with this many lines
+        int lines;
+    } cases[] = {
+        {"a_day_february_lacks", u"单据日期"_s, u"等于"_s, u"2026-02-30"_s, u"日期格式不正确!"_s, 0},
+        {"a_comma_for_the_point", u"数量"_s, u"大于"_s, u"0,75"_s, u"请录入数字!"_s, 0},
+        // Bill A of 5 March, with lines of 10 and 2; B of 20 March (today) of 5; C of 28 February of 1.
+        {"a_date", u"单据日期"_s, u"等于"_s, u"2024-3-5"_s, {}, 2},
+        {"a_quantity", u"数量"_s, u"大于"_s, u"5"_s, {}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
+        window.show();
+        Dovrak::Testing::activate(&window);
+        control<QCheckBox>(&window, u"Check1"_s)->setChecked(true);
+        choose(&window, 1, 2, c.field);
+        choose(&window, 1, 5, c.comparison);
+        const QVariant before = grid(&window)->value(0, 7);
+        auto *sheet = control<Sheet>(&window, u"fps1"_s);
+        ASSERT_TRUE(sheet->setCurrentCell(0, 7));
+        sheet->setFocus();
+        QTest::keyClick(sheet, Qt::Key_F2);
+        ASSERT_TRUE(sheet->isEditing());
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        Dovrak::Testing::messages().clear();
+
+        if (!c.refusal.isEmpty()) {
+            // A list that came up all the same is closed, and counted.
+            const Dovrak::Testing::ModalCloser lists(u"frmMainBillResult"_s);
+            click(&window, u"cmdXPOK"_s);
+            EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{c.refusal});
+            EXPECT_EQ(lists.closed(), 0) << "nothing ran";
+            EXPECT_FALSE(window.listWindow()) << "nothing ran";
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(sheet->isEditing()) << "the cell stays open on what was typed";
+            EXPECT_EQ(grid(&window)->value(0, 7), before);
+            continue;
+        }
+        bool listShown = false;
+        Dovrak::Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
+            listShown = true;
+            EXPECT_EQ(list->billIds().size(), 1);
+            EXPECT_EQ(list->billIds().value(0), m_a);
+            EXPECT_EQ(list->lineRows(), c.lines);
+            list->MenuFileExit_Click();
+        });
+        click(&window, u"cmdXPOK"_s);
+        EXPECT_TRUE(listShown);
+        EXPECT_TRUE(Dovrak::Testing::messages().texts().isEmpty()) << qPrintable(Dovrak::Testing::messages().texts().join(u'|'));
+    }
+
+    // A date emptied with Backspace is taken as no date, which the criteria refuse in words.
+    frmMainBillFind window(Bills::QueryContext(Dovrak::Testing::Transfer));
+    window.show();
+    Dovrak::Testing::activate(&window);
+    control<QCheckBox>(&window, u"Check1"_s)->setChecked(true);
+    choose(&window, 1, 2, u"单据日期"_s);
+    choose(&window, 1, 5, u"等于"_s);
+    auto *sheet = control<Sheet>(&window, u"fps1"_s);
+    ASSERT_TRUE(sheet->setCurrentCell(0, 7));
+    sheet->setFocus();
+    QTest::keyClick(sheet, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    Dovrak::Testing::messages().clear();
+    const Dovrak::Testing::ModalCloser lists(u"frmMainBillResult"_s);
+    click(&window, u"cmdXPOK"_s);
+    EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{u"第1行查询条件的日期不正确: "_s});
+    EXPECT_EQ(lists.closed(), 0) << "nothing ran";
+    EXPECT_TRUE(grid(&window)->value(0, 7).isNull());
 }
 
 TEST_F(QueryWindow, CloseWithoutAListEndsTheQuery)

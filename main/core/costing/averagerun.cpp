@@ -98,10 +98,17 @@ Status writePrices(const QSqlDatabase &db, const QHash<qint64, Pool> &pools, QLi
 
 } // namespace
 
-Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range)
+Status checkAverageRange(const DateRange &range)
 {
     if (!range.end.isValid())
         return Status::refused(MsgNoEndDate);
+    return {};
+}
+
+Status calcAverageOutPrice(const QSqlDatabase &db, const DateRange &range)
+{
+    if (const Status taken = checkAverageRange(range); !taken)
+        return taken;
     const RunPageCache cache(db);
     return Db::inTransaction(db, [&]() -> Status {
         // Everything the run prices by is read inside its write transaction, so that no other

@@ -89,12 +89,14 @@ bool frmHSOutPrice::loadLastCalcDate()
     return true;
 }
 
-bool frmHSOutPrice::calcAverageOutPrice()
+Costing::DateRange frmHSOutPrice::runRange() const
 {
-    if (!m_fps1->commitEditing())
-        return false;
     const SheetModel &sheet = *m_fps1->sheetModel();
-    const Costing::DateRange range{sheet.value(StartRow, 1).toDate(), sheet.value(EndRow, 1).toDate()};
+    return {sheet.value(StartRow, 1).toDate(), sheet.value(EndRow, 1).toDate()};
+}
+
+bool frmHSOutPrice::calcAverageOutPrice(const Costing::DateRange &range)
+{
     const Status done = withProgramDB([&](const QSqlDatabase &db) { return Costing::calcAverageOutPrice(db, range); });
     if (!done) {
         showFailure(done.problem());
@@ -105,9 +107,18 @@ bool frmHSOutPrice::calcAverageOutPrice()
 
 void frmHSOutPrice::cmdXPOK_Click()
 {
+    // The dates come before the question: a date still being typed is taken or refused, and a range
+    // the run refuses is refused here.
+    if (!m_fps1->commitEditing())
+        return;
+    const Costing::DateRange range = runRange();
+    if (const Status taken = Costing::checkAverageRange(range); !taken) {
+        showFailure(taken.problem());
+        return;
+    }
     if (!ask(MsgAskRun))
         return;
-    if (calcAverageOutPrice())
+    if (calcAverageOutPrice(range))
         information(MsgDone);
 }
 

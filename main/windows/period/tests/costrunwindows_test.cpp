@@ -155,7 +155,8 @@ TEST_F(CostRunWindows, DatesTypedWholeAreTheRunsDates)
     }
 }
 
-// A text that is no date is refused in words where it was typed, and no run starts on it.
+// A text that is no date is refused in words where it was typed, and no run starts on it: 核算 refuses
+// it before it asks whether to run.
 TEST_F(CostRunWindows, ATypedTextThatIsNoDateIsRefused)
 {
     frmHSOutPrice window;
@@ -173,7 +174,8 @@ TEST_F(CostRunWindows, ATypedTextThatIsNoDateIsRefused)
     messages().clear();
     messages().answerNext(MessageAnswer::Yes);
     click(&window, u"cmdXPOK"_s);
-    EXPECT_EQ(messages().texts(), (QStringList{u"确定要核算吗？"_s, u"日期格式不正确!"_s}));
+    EXPECT_EQ(messages().texts(), QStringList{u"日期格式不正确!"_s});
+    EXPECT_TRUE(sheet.isEditing()) << "the cell stays open on what was typed";
     EXPECT_EQ(text(u"SELECT ifnull(max(fvalue), '') FROM tblSystemInfo WHERE ftypeid = 45"_s), lastRun);
 
     frmHSDate dates;
@@ -187,6 +189,41 @@ TEST_F(CostRunWindows, ATypedTextThatIsNoDateIsRefused)
     EXPECT_EQ(dates.result(), int(QDialog::Rejected)) << "the dialog stays";
     EXPECT_EQ(end->date(), Clock::today());
     EXPECT_EQ(QApplication::focusWidget(), end);
+    // 确定(&O) by its shortcut, the text still typed: refused the same, and the dialog stays.
+    messages().clear();
+    key(Qt::Key_O, Qt::AltModifier);
+    QTest::qWait(200); // a shortcut clicks its button after a short animation
+    EXPECT_EQ(messages().texts(), QStringList{u"日期格式不正确!"_s});
+    EXPECT_TRUE(dates.isVisible());
+    EXPECT_EQ(dates.result(), int(QDialog::Rejected));
+    EXPECT_EQ(QApplication::focusWidget(), end);
+}
+
+// The end of the range emptied (Backspace in its cell) is refused before the question, whether the
+// cell was left or is still being typed into; the start may be empty (the run then prices from the
+// first bill).
+TEST_F(CostRunWindows, AnEmptiedEndIsRefusedBeforeTheQuestion)
+{
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "the cell left" : "the cell still open");
+        frmHSOutPrice window;
+        window.show();
+        activate(&window);
+        Sheet &sheet = *window.findChild<Sheet *>(u"fps1"_s);
+        ASSERT_TRUE(sheet.setCurrentCell(2, 1));
+        sheet.setFocus();
+        key(Qt::Key_F2);
+        key(Qt::Key_Backspace);
+        if (left)
+            key(Qt::Key_Return);
+        EXPECT_TRUE(sheet.sheetModel()->value(1, 1).isNull()) << "no run yet: no start";
+        messages().clear();
+        messages().answerNext(MessageAnswer::Yes);
+        click(&window, u"cmdXPOK"_s);
+        EXPECT_EQ(messages().texts(), QStringList{u"请输入核算截止日期!"_s});
+        EXPECT_TRUE(sheet.sheetModel()->value(2, 1).isNull());
+        EXPECT_EQ(text(u"SELECT ifnull(max(fvalue), '') FROM tblSystemInfo WHERE ftypeid = 45"_s), QString()) << "nothing ran";
+    }
 }
 
 TEST_F(CostRunWindows, TheRunPricesTheTickedItemsAndSumsUpInRed)
