@@ -357,7 +357,7 @@ void frmMainBill::moveInList(int position)
     // Unsaved changes are not dropped without a question.
     if (!changeNotice())
         return;
-    const int shown = m_context.billId;
+    const qint64 shown = m_context.billId;
     m_context.moveTo(position);
     if (!getBillInfo())
         m_context.billId = shown;

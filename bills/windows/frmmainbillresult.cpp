@@ -337,7 +337,7 @@ void frmMainBillResult::refresh(const Query::Condition &main, const QStringList 
     restorePositions();
 }
 
-bool frmMainBillResult::chooseBills(QList<int> &ids)
+bool frmMainBillResult::chooseBills(QList<qint64> &ids)
 {
     if (lineRows() <= 0 || m_vsf1->currentRow() < 0)
         return false;
@@ -345,7 +345,7 @@ bool frmMainBillResult::chooseBills(QList<int> &ids)
     for (int row : m_vsf1->selectedRows()) {
         if (row >= lineRows())
             continue;
-        const int id = model->value(row, 0).toInt();
+        const qint64 id = model->value(row, 0).toLongLong();
         if (!ids.contains(id))
             ids.append(id);
     }
@@ -373,7 +373,7 @@ void frmMainBillResult::runStateChange(StateChange change)
     const Query::Condition main = m_find.buildMainSQL();
     const QStringList order = m_find.buildOrderSQL();
     m_listTopRow = topRow();
-    QList<int> ids;
+    QList<qint64> ids;
     if (!chooseBills(ids))
         return;
 
@@ -445,13 +445,13 @@ void frmMainBillResult::MenuEditUnCancel_Click()
     runStateChange(StateChange::UnCancel);
 }
 
-bool frmMainBillResult::update(int &billId)
+bool frmMainBillResult::update(qint64 &billId)
 {
     const int row = m_vsf1->currentRow();
     if (lineRows() <= 0 || row < 0 || row >= lineRows())
         return false;
     rememberPositions();
-    billId = m_vsf1->listModel()->value(row, 0).toInt();
+    billId = m_vsf1->listModel()->value(row, 0).toLongLong();
     return true;
 }
 
@@ -518,7 +518,7 @@ void frmMainBillResult::MenuEditDown_Click()
     for (int row : m_vsf1->selectedRows()) {
         if (row >= lineRows())
             continue;
-        chosen.billIds.append(model->value(row, 0).toInt());
+        chosen.billIds.append(model->value(row, 0).toLongLong());
         chosen.entryIds.append(model->value(row, 1).toInt());
     }
     if (chosen.isEmpty())
@@ -531,7 +531,7 @@ void frmMainBillResult::MenuEditDown_Click()
 // list stays empty.
 void frmMainBillResult::MenuEditAppend_Click()
 {
-    QList<int> ids;
+    QList<qint64> ids;
     if (m_mode != ListMode::Append || !chooseBills(ids))
         return;
     m_selection = Selection{ids, {}};
