@@ -343,7 +343,8 @@ struct BillEngine::Private
         return poster.post(*movements);
     }
 
-    Result<QList<StoredBill>> readBills(const QList<qint64> &interIds)
+    // The stored bills of `interIds` in id order, each once; the ids without a bill go to `missing`.
+    Result<QList<StoredBill>> readBills(const QList<qint64> &interIds, QList<qint64> &missing)
     {
         QList<qint64> ids = interIds;
         std::sort(ids.begin(), ids.end());
@@ -360,15 +361,19 @@ struct BillEngine::Private
             if (row.next())
                 bills.append({interId, row.value(0).toInt(), row.value(1).toString(), row.value(2).toString().trimmed(),
                               row.value(3).toInt() == 1, row.value(4).toInt() != 0});
+            else
+                missing.append(interId);
             row.finish();
         }
         return bills;
     }
 
-    Status changeStates(const QList<qint64> &interIds, StateChange change, int checkerId)
+    Status changeStates(const QList<qint64> &interIds, StateChange change, int checkerId, QList<qint64> *missing)
     {
-        return Db::inTransaction(db, [&]() -> Status {
-            const Result<QList<StoredBill>> bills = readBills(interIds);
+        QList<qint64> gone;
+        const Status changed = Db::inTransaction(db, [&]() -> Status {
+            gone.clear();
+            const Result<QList<StoredBill>> bills = readBills(interIds, gone);
             if (!bills)
                 return bills.problem();
             if (bills->isEmpty())
@@ -386,6 +391,9 @@ struct BillEngine::Private
                 return poster.removeZeroRows();
             return {};
         });
+        if (changed && missing)
+            *missing = gone;
+        return changed;
     }
 
     Status changeState(const StoredBill &bill, StateChange change, int checkerId)
@@ -585,29 +593,29 @@ Result<SavedBill> BillEngine::updateBill(qint64 interId, const BillDraft &draft,
         handler);
 }
 
-Status BillEngine::checkBill(const QList<qint64> &interIds, int checkerId)
+Status BillEngine::checkBill(const QList<qint64> &interIds, int checkerId, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::Check, checkerId);
+    return d->changeStates(interIds, StateChange::Check, checkerId, missing);
 }
 
-Status BillEngine::unCheckBill(const QList<qint64> &interIds)
+Status BillEngine::unCheckBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::UnCheck, 0);
+    return d->changeStates(interIds, StateChange::UnCheck, 0, missing);
 }
 
-Status BillEngine::deleteBill(const QList<qint64> &interIds)
+Status BillEngine::deleteBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::Delete, 0);
+    return d->changeStates(interIds, StateChange::Delete, 0, missing);
 }
 
-Status BillEngine::cancelBill(const QList<qint64> &interIds)
+Status BillEngine::cancelBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::Cancel, 0);
+    return d->changeStates(interIds, StateChange::Cancel, 0, missing);
 }
 
-Status BillEngine::unCancelBill(const QList<qint64> &interIds)
+Status BillEngine::unCancelBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::UnCancel, 0);
+    return d->changeStates(interIds, StateChange::UnCancel, 0, missing);
 }
 
 Result<BillNumber> BillEngine::getBillNo(int billType, const QDate &date, bool reuseFreedSerials,

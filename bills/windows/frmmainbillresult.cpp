@@ -2,6 +2,7 @@
 
 #include "bills/core/billcomponent.h"
 #include "bills/core/billengine.h"
+#include "bills/core/billmessages.h"
 #include "bills/windows/billlistgrid.h"
 #include "bills/windows/billwindowsupport.h"
 #include "bills/windows/entrywindow.h"
@@ -378,6 +379,7 @@ void frmMainBillResult::runStateChange(StateChange change)
         return;
 
     Status outcome;
+    QList<qint64> missing;
     QString success;
     {
         ComponentConnection connection(m_component);
@@ -386,23 +388,23 @@ void frmMainBillResult::runStateChange(StateChange change)
         BillEngine &engine = m_component.engine();
         switch (change) {
         case StateChange::Delete:
-            outcome = engine.deleteBill(ids);
+            outcome = engine.deleteBill(ids, &missing);
             success = QStringLiteral("删除成功!");
             break;
         case StateChange::Check:
-            outcome = engine.checkBill(ids, m_component.settings().loginUserId.toInt());
+            outcome = engine.checkBill(ids, m_component.settings().loginUserId.toInt(), &missing);
             success = QStringLiteral("审核成功!");
             break;
         case StateChange::UnCheck:
-            outcome = engine.unCheckBill(ids);
+            outcome = engine.unCheckBill(ids, &missing);
             success = QStringLiteral("反审核成功!");
             break;
         case StateChange::Cancel:
-            outcome = engine.cancelBill(ids);
+            outcome = engine.cancelBill(ids, &missing);
             success = QStringLiteral("作废成功!");
             break;
         case StateChange::UnCancel:
-            outcome = engine.unCancelBill(ids);
+            outcome = engine.unCancelBill(ids, &missing);
             success = QStringLiteral("反作废成功!");
             break;
         }
@@ -416,8 +418,30 @@ void frmMainBillResult::runStateChange(StateChange change)
         showFailure(outcome.problem(), icon);
         return;
     }
-    information(success);
+    if (missing.isEmpty()) {
+        information(success);
+    } else {
+        // Bills another program deleted since the list was filled: the rest were changed, these not.
+        warning(success + u'\n' + billsGoneMessage(billNumbers(missing)));
+    }
     refresh(main, order);
+}
+
+QStringList frmMainBillResult::billNumbers(const QList<qint64> &ids) const
+{
+    const ListGridModel *model = m_vsf1->listModel();
+    QStringList numbers;
+    for (const qint64 id : ids) {
+        QString number = QString::number(id);
+        for (int row = 0; row < lineRows(); ++row) {
+            if (model->value(row, 0).toLongLong() == id) {
+                number = model->text(row, 2);
+                break;
+            }
+        }
+        numbers.append(number);
+    }
+    return numbers;
 }
 
 void frmMainBillResult::MenuEditDelete_Click()

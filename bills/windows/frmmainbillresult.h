@@ -89,6 +89,8 @@ private:
     void firstActivation();
     void runStateChange(StateChange change);
     bool chooseBills(QList<qint64> &ids);
+    // The numbers the list shows for the bills `ids` (a bill it does not list by its id).
+    QStringList billNumbers(const QList<qint64> &ids) const;
     void openBill(bool add);
     bool update(qint64 &billId);
     void refresh(const Query::Condition &main, const QStringList &order);

@@ -150,6 +150,17 @@ TEST_F(BillStates, IdsThatAreGoneArePassedOverUnlessNoneExists)
     EXPECT_EQ(none.error(), u"数据读取错误！"_s);
     EXPECT_TRUE(m_engine->cancelBill({999, bill}).ok());
     EXPECT_EQ(state(bill), 1);
+
+    // The ids passed over are handed back, each once and in id order, so that a window can name them.
+    QList<qint64> missing{1};
+    ASSERT_TRUE(m_engine->unCancelBill({999, bill, 998, 999}, &missing).ok());
+    EXPECT_EQ(state(bill), 0);
+    EXPECT_EQ(missing, (QList<qint64>{998, 999}));
+    ASSERT_TRUE(m_engine->checkBill({bill}, 1, &missing).ok());
+    EXPECT_TRUE(missing.isEmpty()) << "a set that is all there misses nothing";
+    missing = {1};
+    EXPECT_FALSE(m_engine->checkBill({bill, 999}, 1, &missing).ok());
+    EXPECT_EQ(missing, QList<qint64>{1}) << "a refusal hands nothing back";
 }
 
 // An account set whose bill ids have passed 2^32: the bill 4,294,967,338 (2^32 + 42) beside the

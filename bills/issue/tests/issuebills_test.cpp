@@ -474,9 +474,9 @@ TEST_F(IssueChanges, AChangeClosedAtTheNegativeStockListChangesNothing)
 class IssueListOperations : public IssueBills
 {
 protected:
-    Status run(Status (Bills::BillEngine::*operation)(const QList<qint64> &), const QList<qint64> &ids)
+    Status run(Status (Bills::BillEngine::*operation)(const QList<qint64> &, QList<qint64> *), const QList<qint64> &ids)
     {
-        return (m_engine.get()->*operation)(ids);
+        return (m_engine.get()->*operation)(ids, nullptr);
     }
 };
 

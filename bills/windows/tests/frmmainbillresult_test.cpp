@@ -178,6 +178,79 @@ TEST_F(ListWindow, CancellingAndRestoringGoThroughTheEngine)
     EXPECT_EQ(stock(8, Testing::SiteWarehouse).first, 7.0);
 }
 
+// Another program deletes one of the selected bills, C, between the selection and the command
+// (through the test's own connection, not the list's): the command changes the rest, B, and says
+// which bill was no longer there.
+struct GoneCase
+{
+    const char *name;
+    void (frmMainBillResult::*command)();
+    void (*prepare)(Bills::BillEngine &engine, const QList<qint64> &bills); // the state the command starts from
+    QString success;
+    int expectedState; // B afterwards: fstatus * 10 + fcancellation, or -1 when deleted
+};
+
+void PrintTo(const GoneCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ListGoneMeanwhile : public ListWindow, public ::testing::WithParamInterface<GoneCase>
+{
+protected:
+    // As another program deletes a bill in any state.
+    void deleteElsewhere(qint64 id)
+    {
+        if (fstatus(id) == 1)
+            ASSERT_TRUE(m_engine->unCheckBill({id}).ok());
+        if (fcancellation(id) == 1)
+            ASSERT_TRUE(m_engine->unCancelBill({id}).ok());
+        ASSERT_TRUE(m_engine->deleteBill({id}).ok());
+    }
+};
+
+TEST_P(ListGoneMeanwhile, TheRestIsChangedAndTheMessageNamesTheBillThatWasGone)
+{
+    const GoneCase &c = GetParam();
+    if (c.prepare)
+        c.prepare(*m_engine, {m_b, m_c});
+    OpenList open = openList();
+    // 全部 of the cancelled list, so that cancelled bills are listed too.
+    open.find->findChild<QComboBox *>(u"PC(3)"_s)->setCurrentIndex(2);
+    open.list->Refresh_Click();
+    ASSERT_EQ(rowNames(open.grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"C1"_s, u"合计"_s}));
+    select(open.grid(), 2, {3});
+    const QString goneNo = billNo(m_c);
+    ASSERT_NO_FATAL_FAILURE(deleteElsewhere(m_c));
+
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    (open.list.get()->*c.command)();
+    const QString said = c.success + u"\n编号为:"_s + goneNo + u"的单据已经不存在!"_s;
+    ASSERT_FALSE(Testing::messages().messages().isEmpty());
+    EXPECT_EQ(Testing::messages().lastText(), said);
+    EXPECT_EQ(Testing::messages().messages().last().icon, MessageIcon::Warning);
+    if (c.expectedState < 0)
+        EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid = ?"_s, {m_b}).toInt(), 0);
+    else
+        EXPECT_EQ(fstatus(m_b) * 10 + fcancellation(m_b), c.expectedState);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    EXPECT_FALSE(rowNames(open.grid()).contains(u"C1"_s)) << "the list was filled again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ListGoneMeanwhile,
+    ::testing::Values(
+        GoneCase{"Check", &frmMainBillResult::MenuEditCheck_Click, nullptr, u"审核成功!"_s, 10},
+        GoneCase{"UnCheck", &frmMainBillResult::MenuEditUnCheck_Click,
+                 [](Bills::BillEngine &engine, const QList<qint64> &bills) { ASSERT_TRUE(engine.checkBill(bills, 1).ok()); },
+                 u"反审核成功!"_s, 0},
+        GoneCase{"Delete", &frmMainBillResult::MenuEditDelete_Click, nullptr, u"删除成功!"_s, -1},
+        GoneCase{"Cancel", &frmMainBillResult::MenuEditCancel_Click, nullptr, u"作废成功!"_s, 1},
+        GoneCase{"UnCancel", &frmMainBillResult::MenuEditUnCancel_Click,
+                 [](Bills::BillEngine &engine, const QList<qint64> &bills) { ASSERT_TRUE(engine.cancelBill(bills).ok()); },
+                 u"反作废成功!"_s, 0}),
+    [](const ::testing::TestParamInfo<GoneCase> &info) { return std::string(info.param.name); });
+
 TEST_F(ListWindow, DeleteAsksFirstAndLeavesTheTotalsRowAlone)
 {
     OpenList open = openList();
