@@ -68,10 +68,9 @@ public:
     // number + why), or "数据读取错误！" when none of the ids exists. Ids that no longer exist (another
     // program deleted their bills after they were chosen) are passed over; `missing`, when given,
     // receives them in id order on success, so that the window can say which bills were not
-    // changed. An open bill can be checked,
-    // deleted or cancelled; a checked bill only unchecked; a cancelled bill only uncancelled. Delete
-    // and cancel take the bills out of current stock and uncancel posts them again, each by its own
-    // type's signs; delete frees each bill's serial.
+    // changed. An open bill can be checked, deleted or cancelled; a checked bill only unchecked; a
+    // cancelled bill only uncancelled. Delete and cancel take the bills out of current stock and
+    // uncancel posts them again, each by its own type's signs; delete frees each bill's serial.
     Status checkBill(const QList<qint64> &interIds, int checkerId, QList<qint64> *missing = nullptr);
     Status unCheckBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
     Status deleteBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
