@@ -19,15 +19,15 @@ enum class BillMode { New = 0, Modify = 1, Split = 2, View = 3 };
 struct BillContext
 {
     BillContext() = default;
-    explicit BillContext(int type, BillMode openMode = BillMode::New, int id = 0, QList<int> ids = {},
+    explicit BillContext(int type, BillMode openMode = BillMode::New, qint64 id = 0, QList<qint64> ids = {},
                          bool openedFromList = false)
         : billType(type), mode(openMode), billId(id), listIds(std::move(ids)), fromList(openedFromList)
     { }
 
     int billType = 0;
     BillMode mode = BillMode::New;
-    int billId = 0;        // finterid of the bill shown; 0 for a new bill not saved yet
-    QList<int> listIds;    // the bills of the list window it was opened from, in list order
+    qint64 billId = 0;     // finterid of the bill shown; 0 for a new bill not saved yet
+    QList<qint64> listIds; // the bills of the list window it was opened from, in list order
     bool fromList = false; // opened from the list window (which queries again when it closes)
     QString viewName;      // the bill view; empty: the kind's (the print set-up may name another)
 

@@ -45,7 +45,7 @@ struct BillDraft
 // bill's change stamp, the one a later change of it must name.
 struct SavedBill
 {
-    int interId = 0;
+    qint64 interId = 0;
     QString billNo;
     QString serial;
     QList<int> entryIds;

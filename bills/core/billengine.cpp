@@ -105,7 +105,7 @@ enum class StateChange { Check, UnCheck, Delete, Cancel, UnCancel };
 
 struct StoredBill
 {
-    int interId = 0;
+    qint64 interId = 0;
     int billType = 0;
     QString billNo;
     QString serial;
@@ -236,7 +236,7 @@ struct BillEngine::Private
     }
 
     // The next id of the 'ICStockBill' counter, raised inside the transaction.
-    Result<int> nextBillId()
+    Result<qint64> nextBillId()
     {
         const Result<int> raised = statements.executeCounted(
             QStringLiteral("UPDATE tblMaxNum SET fmaxnum = fmaxnum + 1 WHERE ftablename = 'ICStockBill'"));
@@ -253,13 +253,13 @@ struct BillEngine::Private
             QStringLiteral("SELECT fmaxnum FROM tblMaxNum WHERE ftablename = 'ICStockBill'"));
         if (!id)
             return id.problem();
-        return id->toInt();
+        return id->toLongLong();
     }
 
     // Inserts the lines of `draft` (forderid 1, 2, …) and returns the line ids they took: a loaded
     // line keeps its stored id when `storedIds` holds it (each id once), every other line takes the
     // next id from `nextId`.
-    Result<QList<int>> insertLines(const QString &sql, int interId, const BillDraft &draft, const QSet<int> &storedIds,
+    Result<QList<int>> insertLines(const QString &sql, qint64 interId, const BillDraft &draft, const QSet<int> &storedIds,
                                    int nextId)
     {
         QList<int> entryIds;
@@ -280,7 +280,7 @@ struct BillEngine::Private
 
     // Applies the stored lines of a bill to current stock and removes the zero rows; the movements
     // it made.
-    Result<QList<Stock::StockMovement>> postSaved(int interId)
+    Result<QList<Stock::StockMovement>> postSaved(qint64 interId)
     {
         const Result<QList<Stock::StockMovement>> movements = poster.billMovements(interId, Stock::Posting::Apply);
         if (!movements)
@@ -335,7 +335,7 @@ struct BillEngine::Private
         }
     }
 
-    Status postStored(int interId, Stock::Posting posting)
+    Status postStored(qint64 interId, Stock::Posting posting)
     {
         const Result<QList<Stock::StockMovement>> movements = poster.billMovements(interId, posting);
         if (!movements)
@@ -343,13 +343,14 @@ struct BillEngine::Private
         return poster.post(*movements);
     }
 
-    Result<QList<StoredBill>> readBills(const QList<int> &interIds)
+    // The stored bills of `interIds` in id order, each once; the ids without a bill go to `missing`.
+    Result<QList<StoredBill>> readBills(const QList<qint64> &interIds, QList<qint64> &missing)
     {
-        QList<int> ids = interIds;
+        QList<qint64> ids = interIds;
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         QList<StoredBill> bills;
-        for (const int interId : std::as_const(ids)) {
+        for (const qint64 interId : std::as_const(ids)) {
             Result<QSqlQuery *> query = statements.select(
                 QStringLiteral("SELECT ftrantype, fbillno, fBillNumber, ifnull(fstatus, 0), ifnull(fcancellation, 0) "
                                "FROM icstockbill WHERE finterid = ?"),
@@ -360,15 +361,19 @@ struct BillEngine::Private
             if (row.next())
                 bills.append({interId, row.value(0).toInt(), row.value(1).toString(), row.value(2).toString().trimmed(),
                               row.value(3).toInt() == 1, row.value(4).toInt() != 0});
+            else
+                missing.append(interId);
             row.finish();
         }
         return bills;
     }
 
-    Status changeStates(const QList<int> &interIds, StateChange change, int checkerId)
+    Status changeStates(const QList<qint64> &interIds, StateChange change, int checkerId, QList<qint64> *missing)
     {
-        return Db::inTransaction(db, [&]() -> Status {
-            const Result<QList<StoredBill>> bills = readBills(interIds);
+        QList<qint64> gone;
+        const Status changed = Db::inTransaction(db, [&]() -> Status {
+            gone.clear();
+            const Result<QList<StoredBill>> bills = readBills(interIds, gone);
             if (!bills)
                 return bills.problem();
             if (bills->isEmpty())
@@ -386,6 +391,9 @@ struct BillEngine::Private
                 return poster.removeZeroRows();
             return {};
         });
+        if (changed && missing)
+            *missing = gone;
+        return changed;
     }
 
     Status changeState(const StoredBill &bill, StateChange change, int checkerId)
@@ -436,7 +444,7 @@ struct BillEngine::Private
             if (*taken)
                 return Result<Written>::refused(BillRefusal::DuplicateNumber, MsgNewNumberTaken);
         }
-        const Result<int> interId = nextBillId();
+        const Result<qint64> interId = nextBillId();
         if (!interId)
             return interId.problem();
         const Result<std::optional<BillNumber>> number = takeBillNumber(statements, draft.billType, draft.date,
@@ -472,7 +480,7 @@ struct BillEngine::Private
     }
 
     // One attempt at saving a change of bill `interId`, inside the caller's transaction.
-    Result<Written> writeChange(int interId, const BillDraft &draft, const QStringList &columns, const QString &lineSql,
+    Result<Written> writeChange(qint64 interId, const BillDraft &draft, const QStringList &columns, const QString &lineSql,
                                 const QString &billNo, const SaveOptions &options)
     {
         Result<QSqlQuery *> stored = statements.select(
@@ -571,7 +579,7 @@ Result<SavedBill> BillEngine::insertBill(const BillDraft &draft, const SaveOptio
                          options, handler);
 }
 
-Result<SavedBill> BillEngine::updateBill(int interId, const BillDraft &draft, const SaveOptions &options,
+Result<SavedBill> BillEngine::updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                          const NegativeStockHandler &handler)
 {
     const Result<Private::CheckedDraft> checked = d->checkDraft(draft);
@@ -585,29 +593,29 @@ Result<SavedBill> BillEngine::updateBill(int interId, const BillDraft &draft, co
         handler);
 }
 
-Status BillEngine::checkBill(const QList<int> &interIds, int checkerId)
+Status BillEngine::checkBill(const QList<qint64> &interIds, int checkerId, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::Check, checkerId);
+    return d->changeStates(interIds, StateChange::Check, checkerId, missing);
 }
 
-Status BillEngine::unCheckBill(const QList<int> &interIds)
+Status BillEngine::unCheckBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::UnCheck, 0);
+    return d->changeStates(interIds, StateChange::UnCheck, 0, missing);
 }
 
-Status BillEngine::deleteBill(const QList<int> &interIds)
+Status BillEngine::deleteBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::Delete, 0);
+    return d->changeStates(interIds, StateChange::Delete, 0, missing);
 }
 
-Status BillEngine::cancelBill(const QList<int> &interIds)
+Status BillEngine::cancelBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::Cancel, 0);
+    return d->changeStates(interIds, StateChange::Cancel, 0, missing);
 }
 
-Status BillEngine::unCancelBill(const QList<int> &interIds)
+Status BillEngine::unCancelBill(const QList<qint64> &interIds, QList<qint64> *missing)
 {
-    return d->changeStates(interIds, StateChange::UnCancel, 0);
+    return d->changeStates(interIds, StateChange::UnCancel, 0, missing);
 }
 
 Result<BillNumber> BillEngine::getBillNo(int billType, const QDate &date, bool reuseFreedSerials,

@@ -60,20 +60,22 @@ public:
     // change stamp, replaces the lines (loaded lines keep their ids, new ones continue after the
     // highest stored id; forderid runs 1, 2, …), posts the new lines and checks negative stock as a
     // new bill does. The year, period, type, red flag and serial stay.
-    Result<SavedBill> updateBill(int interId, const BillDraft &draft, const SaveOptions &options,
+    Result<SavedBill> updateBill(qint64 interId, const BillDraft &draft, const SaveOptions &options,
                                  const NegativeStockHandler &handler = {});
 
     // The state changes of a set of bills, all or nothing: every bill is read first and the whole
     // set is refused, naming the first bill in id order that is in the wrong state ("编号为:" + its
-    // number + why), or "数据读取错误！" when none of the ids exists (ids that no longer exist are
-    // passed over). An open bill can be checked, deleted or cancelled; a checked bill only unchecked;
-    // a cancelled bill only uncancelled. Delete and cancel take the bills out of current stock and
+    // number + why), or "数据读取错误！" when none of the ids exists. Ids that no longer exist (another
+    // program deleted their bills after they were chosen) are passed over; `missing`, when given,
+    // receives them in id order on success, so that the window can say which bills were not
+    // changed. An open bill can be checked, deleted or cancelled; a checked bill only unchecked; a
+    // cancelled bill only uncancelled. Delete and cancel take the bills out of current stock and
     // uncancel posts them again, each by its own type's signs; delete frees each bill's serial.
-    Status checkBill(const QList<int> &interIds, int checkerId);
-    Status unCheckBill(const QList<int> &interIds);
-    Status deleteBill(const QList<int> &interIds);
-    Status cancelBill(const QList<int> &interIds);
-    Status unCancelBill(const QList<int> &interIds);
+    Status checkBill(const QList<qint64> &interIds, int checkerId, QList<qint64> *missing = nullptr);
+    Status unCheckBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
+    Status deleteBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
+    Status cancelBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
+    Status unCancelBill(const QList<qint64> &interIds, QList<qint64> *missing = nullptr);
 
     // The number a new bill would get now (getBillNo), on this engine's statements.
     Result<BillNumber> getBillNo(int billType, const QDate &date, bool reuseFreedSerials,

@@ -146,7 +146,7 @@ Result<BillList> queryBillList(const QSqlDatabase &db, const ListQuery &query)
         row.startsBill = first || billId.toString() != previousBill.toString();
         first = false;
         previousBill = billId;
-        row.billId = billId.toInt();
+        row.billId = billId.toLongLong();
         row.entryId = rows->value(1).toInt();
         row.checked = rows->value(StatusField).toInt() == 1;
         row.values.reserve(columnCount);
@@ -187,11 +187,11 @@ QString countLine(int bills, int lines, qint64 milliseconds)
     return QStringLiteral("共计:%1张单据,%2条信息(取数时间%3秒)").arg(bills).arg(lines).arg(QString::number(seconds, 'f', 3));
 }
 
-QString joinIds(const QList<int> &ids)
+QString joinIds(const QList<qint64> &ids)
 {
     QStringList texts;
     texts.reserve(ids.size());
-    for (int id : ids)
+    for (const qint64 id : ids)
         texts.append(QString::number(id));
     return texts.join(u',');
 }

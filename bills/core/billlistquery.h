@@ -60,7 +60,7 @@ struct ListQuery
 struct BillListRow
 {
     QVariantList values;
-    int billId = 0;
+    qint64 billId = 0;
     int entryId = 0;
     bool startsBill = false; // the first line of its bill in the list
     bool checked = false;    // the bill's fstatus is 1
@@ -70,7 +70,7 @@ struct BillList
 {
     QList<ListColumn> columns;
     std::vector<BillListRow> rows;
-    QList<int> billIds; // each listed bill once, in list order (the id box and the navigation list)
+    QList<qint64> billIds; // each listed bill once, in list order (the id box and the navigation list)
     int billCount = 0;
     // The totals row: "合计" in the first list column and the sums of the summed columns (a cell
     // that is empty or holds text counts as 0); empty when no line was found.
@@ -91,6 +91,6 @@ inline const QString TotalsCaption = QStringLiteral("合计");
 QString countLine(int bills, int lines, qint64 milliseconds);
 
 // Ids joined by commas, without a comma at either end ("12,15").
-QString joinIds(const QList<int> &ids);
+QString joinIds(const QList<qint64> &ids);
 
 } // namespace Dovrak::Bills

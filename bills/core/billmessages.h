@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Dovrak::Bills {
 
@@ -25,6 +26,14 @@ inline const QString MsgNotChecked = QStringLiteral("的单据未审核!操作�
 inline const QString MsgIsCancelled = QStringLiteral("的单据已经作废!操作不成功");
 inline const QString MsgDeleteCancelled = QStringLiteral("的单据作废!操作不成功");
 inline const QString MsgNotCancelled = QStringLiteral("的单据未作废!操作不成功");
+
+// A state change applied to the rest of a selection: "编号为:" + the numbers of the bills that
+// another program deleted meanwhile, joined by commas, + the ending.
+inline const QString MsgBillsGone = QStringLiteral("的单据已经不存在!");
+inline QString billsGoneMessage(const QStringList &billNos)
+{
+    return MsgBillPrefix + billNos.join(u',') + MsgBillsGone;
+}
 
 // "第3行第5列不能为空！": a line without quantity.
 inline QString emptyQuantityMessage(int row, int column)

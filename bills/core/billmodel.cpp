@@ -181,6 +181,17 @@ void BillModel::copyRow(int row)
     m_rows.insert(row, copy);
 }
 
+QVariant BillModel::outgoingWarehouse() const
+{
+    const Stock::BillType &posting = kind().billType;
+    const int red = m_red ? -1 : 1;
+    const QString field = red * posting.signStock2 < 0 ? QStringLiteral("fstockid2") : QStringLiteral("fstockid1");
+    const int index = m_layout.headerFieldIndex(field);
+    if (index < 0 || m_header.at(index).id.isEmpty())
+        return QVariant();
+    return m_header.at(index).id.toInt();
+}
+
 void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pricing)
 {
     // The item the line held: a visit to a cell left as it was changes none of the line's figures.

@@ -86,6 +86,12 @@ public:
     void setChecked(const QString &checkerName);
 
     const HeaderValue &headerValue(int field) const { return m_header.at(field); }
+    // The warehouse the goods of the lines leave, whose book cost prices an item put into a line:
+    // the warehouse the kind's posting takes from under the bill's red or blue (a red bill's lines
+    // are stored negated, so a red transfer takes from its receiving warehouse fstockid1 and puts
+    // into its sending one fstockid2), else the bill's one warehouse fstockid1. Nothing while that
+    // header field holds no record.
+    QVariant outgoingWarehouse() const;
     void setHeaderText(int field, const QString &text);
     void setHeaderRecord(int field, const QString &id, const QString &code, const QString &name);
     void clearHeaderValue(int field);

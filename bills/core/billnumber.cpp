@@ -115,7 +115,7 @@ Result<BillNumber> getBillNo(const QSqlDatabase &db, int billType, const QDate &
     return getBillNo(statements, billType, date, reuseFreedSerials, keptSerial);
 }
 
-Result<bool> billNumberExists(Db::Statements &statements, const QString &billNo, int exceptInterId)
+Result<bool> billNumberExists(Db::Statements &statements, const QString &billNo, qint64 exceptInterId)
 {
     const Result<QVariant> found = statements.scalar(
         QStringLiteral("SELECT 1 FROM icstockbill WHERE fbillno = ? AND finterid <> ? LIMIT 1"), {billNo, exceptInterId});
@@ -124,7 +124,7 @@ Result<bool> billNumberExists(Db::Statements &statements, const QString &billNo,
     return found->isValid();
 }
 
-Result<bool> billNumberExists(const QSqlDatabase &db, const QString &billNo, int exceptInterId)
+Result<bool> billNumberExists(const QSqlDatabase &db, const QString &billNo, qint64 exceptInterId)
 {
     Db::Statements statements(db);
     return billNumberExists(statements, billNo, exceptInterId);

@@ -75,8 +75,8 @@ Result<std::optional<BillNumber>> takeBillNumber(Db::Statements &statements, int
 
 // Whether a bill other than `exceptInterId` already has the number (any bill type; the comparison
 // ignores letter case, as the number column does).
-Result<bool> billNumberExists(const QSqlDatabase &db, const QString &billNo, int exceptInterId = 0);
-Result<bool> billNumberExists(Db::Statements &statements, const QString &billNo, int exceptInterId = 0);
+Result<bool> billNumberExists(const QSqlDatabase &db, const QString &billNo, qint64 exceptInterId = 0);
+Result<bool> billNumberExists(Db::Statements &statements, const QString &billNo, qint64 exceptInterId = 0);
 
 } // namespace Dovrak::Bills
 

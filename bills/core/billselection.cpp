@@ -11,7 +11,7 @@ QString Selection::billIdList() const
 
 QString Selection::entryIdList() const
 {
-    return joinIds(entryIds);
+    return joinIds(QList<qint64>(entryIds.cbegin(), entryIds.cend()));
 }
 
 } // namespace Dovrak::Bills

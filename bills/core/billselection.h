@@ -19,7 +19,7 @@ enum class ListMode {
 // 追加: each chosen bill once, in the order of its first chosen line, and no line ids.
 struct Selection
 {
-    QList<int> billIds;
+    QList<qint64> billIds;
     QList<int> entryIds;
 
     bool isEmpty() const { return billIds.isEmpty() && entryIds.isEmpty(); }

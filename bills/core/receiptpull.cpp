@@ -63,7 +63,7 @@ Result<QList<ReceiptLine>> receiptSelection(const QString &billIds, const QStrin
     for (qsizetype k = 0; k < bills.size(); ++k) {
         bool billOk = false;
         bool entryOk = false;
-        const int bill = bills.at(k).trimmed().toInt(&billOk);
+        const qint64 bill = bills.at(k).trimmed().toLongLong(&billOk);
         const int entry = entries.at(k).trimmed().toInt(&entryOk);
         if (!billOk || !entryOk)
             return Chosen::failure(QStringLiteral("选择的单据号“%1”无效").arg(bills.at(k) + u',' + entries.at(k)));

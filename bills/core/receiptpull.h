@@ -25,7 +25,7 @@ class BillModel;
 // Nothing refers back to the receipt: the pulled lines are ordinary unsaved input of the bill.
 
 // One receipt line: its bill id (finterid) and line id (fentryid).
-using ReceiptLine = std::pair<int, int>;
+using ReceiptLine = std::pair<qint64, int>;
 
 // The chosen lines of two comma lists; each line once. A list entry that is no whole number, or lists
 // of different lengths, are refused: what the receipt component hands back is ids only.

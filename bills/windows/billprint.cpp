@@ -45,7 +45,7 @@ struct Lines
     QList<QVariantList> rows;
 };
 
-Result<Lines> readLines(const QSqlDatabase &db, const QString &view, int billId)
+Result<Lines> readLines(const QSqlDatabase &db, const QString &view, qint64 billId)
 {
     Result<QSqlQuery> query = Db::select(
         db, QStringLiteral("SELECT * FROM %1 WHERE finterid = ? ORDER BY forderid").arg(Db::quoteIdentifier(view)), {billId});

@@ -29,7 +29,7 @@ struct BillPrintRequest
     int billType = 0;
     QString billName;
     QString viewName; // the kind's bill view
-    int billId = 0;
+    qint64 billId = 0;
 };
 
 struct BillReport

@@ -273,18 +273,6 @@ ItemPricing frmMainBill::itemPricing() const
     return {m_model->kind().itemPrice, m_component.settings().fPrice1 == 1};
 }
 
-QVariant frmMainBill::outgoingWarehouse() const
-{
-    // The book cost of an item is its cost where the bill takes it from: the sending warehouse of
-    // a transfer, the one warehouse of the other kinds.
-    const BillKind &kind = m_model->kind();
-    const QString field = kind.billType.signStock2 < 0 ? QStringLiteral("fstockid2") : QStringLiteral("fstockid1");
-    const int index = m_model->layout().headerFieldIndex(field);
-    if (index < 0 || m_model->headerValue(index).id.isEmpty())
-        return QVariant();
-    return m_model->headerValue(index).id.toInt();
-}
-
 // Loading (getBillInfo)
 
 bool frmMainBill::getBillInfo()
@@ -369,7 +357,7 @@ void frmMainBill::moveInList(int position)
     // Unsaved changes are not dropped without a question.
     if (!changeNotice())
         return;
-    const int shown = m_context.billId;
+    const qint64 shown = m_context.billId;
     m_context.moveTo(position);
     if (!getBillInfo())
         m_context.billId = shown;

@@ -211,7 +211,6 @@ private:
     SaveOptions saveOptions() const;
     // How items entered into the lines are priced: the kind's rule with the session's parameter.
     ItemPricing itemPricing() const;
-    QVariant outgoingWarehouse() const;
 
     BillContext &m_context;
     BillComponent &m_component;

@@ -109,7 +109,7 @@ bool frmMainBill::checkCell(int row, int column)
     const QString text = m_fps1->sheetModel()->text(row, column);
     Result<std::optional<CodeRecord>> found = Result<std::optional<CodeRecord>>::failure(QString());
     const bool connected = withConnection([&](const QSqlDatabase &db) {
-        found = checkItemNumber(db, int(definition.fieldKind), definition.classId, text, outgoingWarehouse());
+        found = checkItemNumber(db, int(definition.fieldKind), definition.classId, text, m_model->outgoingWarehouse());
     });
     if (!connected) {
         m_cellAccepted = false;

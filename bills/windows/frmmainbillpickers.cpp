@@ -162,7 +162,7 @@ void frmMainBill::addItemToBill()
     if (!withConnection([&](const QSqlDatabase &db) {
             handed = readItemInput(db, m_component.settings().loginUserId);
             if (handed && m_model->kind().pricesAtBookCost) {
-                const Status costed = addBookCosts(db, *handed, outgoingWarehouse());
+                const Status costed = addBookCosts(db, *handed, m_model->outgoingWarehouse());
                 if (!costed)
                     handed = Result<QList<ItemInput>>::failure(costed.error());
             }

@@ -2,6 +2,7 @@
 
 #include "bills/core/billcomponent.h"
 #include "bills/core/billengine.h"
+#include "bills/core/billmessages.h"
 #include "bills/windows/billlistgrid.h"
 #include "bills/windows/billwindowsupport.h"
 #include "bills/windows/entrywindow.h"
@@ -337,7 +338,7 @@ void frmMainBillResult::refresh(const Query::Condition &main, const QStringList 
     restorePositions();
 }
 
-bool frmMainBillResult::chooseBills(QList<int> &ids)
+bool frmMainBillResult::chooseBills(QList<qint64> &ids)
 {
     if (lineRows() <= 0 || m_vsf1->currentRow() < 0)
         return false;
@@ -345,7 +346,7 @@ bool frmMainBillResult::chooseBills(QList<int> &ids)
     for (int row : m_vsf1->selectedRows()) {
         if (row >= lineRows())
             continue;
-        const int id = model->value(row, 0).toInt();
+        const qint64 id = model->value(row, 0).toLongLong();
         if (!ids.contains(id))
             ids.append(id);
     }
@@ -373,11 +374,12 @@ void frmMainBillResult::runStateChange(StateChange change)
     const Query::Condition main = m_find.buildMainSQL();
     const QStringList order = m_find.buildOrderSQL();
     m_listTopRow = topRow();
-    QList<int> ids;
+    QList<qint64> ids;
     if (!chooseBills(ids))
         return;
 
     Status outcome;
+    QList<qint64> missing;
     QString success;
     {
         ComponentConnection connection(m_component);
@@ -386,23 +388,23 @@ void frmMainBillResult::runStateChange(StateChange change)
         BillEngine &engine = m_component.engine();
         switch (change) {
         case StateChange::Delete:
-            outcome = engine.deleteBill(ids);
+            outcome = engine.deleteBill(ids, &missing);
             success = QStringLiteral("删除成功!");
             break;
         case StateChange::Check:
-            outcome = engine.checkBill(ids, m_component.settings().loginUserId.toInt());
+            outcome = engine.checkBill(ids, m_component.settings().loginUserId.toInt(), &missing);
             success = QStringLiteral("审核成功!");
             break;
         case StateChange::UnCheck:
-            outcome = engine.unCheckBill(ids);
+            outcome = engine.unCheckBill(ids, &missing);
             success = QStringLiteral("反审核成功!");
             break;
         case StateChange::Cancel:
-            outcome = engine.cancelBill(ids);
+            outcome = engine.cancelBill(ids, &missing);
             success = QStringLiteral("作废成功!");
             break;
         case StateChange::UnCancel:
-            outcome = engine.unCancelBill(ids);
+            outcome = engine.unCancelBill(ids, &missing);
             success = QStringLiteral("反作废成功!");
             break;
         }
@@ -416,8 +418,30 @@ void frmMainBillResult::runStateChange(StateChange change)
         showFailure(outcome.problem(), icon);
         return;
     }
-    information(success);
+    if (missing.isEmpty()) {
+        information(success);
+    } else {
+        // Bills another program deleted since the list was filled: the rest were changed, these not.
+        warning(success + u'\n' + billsGoneMessage(billNumbers(missing)));
+    }
     refresh(main, order);
+}
+
+QStringList frmMainBillResult::billNumbers(const QList<qint64> &ids) const
+{
+    const ListGridModel *model = m_vsf1->listModel();
+    QStringList numbers;
+    for (const qint64 id : ids) {
+        QString number = QString::number(id);
+        for (int row = 0; row < lineRows(); ++row) {
+            if (model->value(row, 0).toLongLong() == id) {
+                number = model->text(row, 2);
+                break;
+            }
+        }
+        numbers.append(number);
+    }
+    return numbers;
 }
 
 void frmMainBillResult::MenuEditDelete_Click()
@@ -445,13 +469,13 @@ void frmMainBillResult::MenuEditUnCancel_Click()
     runStateChange(StateChange::UnCancel);
 }
 
-bool frmMainBillResult::update(int &billId)
+bool frmMainBillResult::update(qint64 &billId)
 {
     const int row = m_vsf1->currentRow();
     if (lineRows() <= 0 || row < 0 || row >= lineRows())
         return false;
     rememberPositions();
-    billId = m_vsf1->listModel()->value(row, 0).toInt();
+    billId = m_vsf1->listModel()->value(row, 0).toLongLong();
     return true;
 }
 
@@ -518,7 +542,7 @@ void frmMainBillResult::MenuEditDown_Click()
     for (int row : m_vsf1->selectedRows()) {
         if (row >= lineRows())
             continue;
-        chosen.billIds.append(model->value(row, 0).toInt());
+        chosen.billIds.append(model->value(row, 0).toLongLong());
         chosen.entryIds.append(model->value(row, 1).toInt());
     }
     if (chosen.isEmpty())
@@ -531,7 +555,7 @@ void frmMainBillResult::MenuEditDown_Click()
 // list stays empty.
 void frmMainBillResult::MenuEditAppend_Click()
 {
-    QList<int> ids;
+    QList<qint64> ids;
     if (m_mode != ListMode::Append || !chooseBills(ids))
         return;
     m_selection = Selection{ids, {}};

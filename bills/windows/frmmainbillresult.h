@@ -42,14 +42,14 @@ public:
     void setCountLine(const QString &text);
 
     BillListGrid *grid() const { return m_vsf1; }
-    const QList<int> &billIds() const { return m_billIds; }
+    const QList<qint64> &billIds() const { return m_billIds; }
     // Rows of bill lines, the totals row not counted.
     int lineRows() const;
     // What a selection chose: empty until 下推 or 追加 (and always in normal use).
     const Selection &selection() const { return m_selection; }
     // The bills the last state change or 追加 was given: each bill of the selected lines once, in row
     // order.
-    const QList<int> &chosenBills() const { return m_chosenBills; }
+    const QList<qint64> &chosenBills() const { return m_chosenBills; }
 
     // The commands.
     void MenuEditAdd_Click();
@@ -88,9 +88,11 @@ private:
     void buildWindow();
     void firstActivation();
     void runStateChange(StateChange change);
-    bool chooseBills(QList<int> &ids);
+    bool chooseBills(QList<qint64> &ids);
+    // The numbers the list shows for the bills `ids` (a bill it does not list by its id).
+    QStringList billNumbers(const QList<qint64> &ids) const;
     void openBill(bool add);
-    bool update(int &billId);
+    bool update(qint64 &billId);
     void refresh(const Query::Condition &main, const QStringList &order);
     void rememberPositions();
     void restorePositions();
@@ -102,13 +104,13 @@ private:
     BillComponent &m_component;
     ListMode m_mode;
     Selection m_selection;
-    QList<int> m_chosenBills;
+    QList<qint64> m_chosenBills;
     bool m_activated = false;
     bool m_closed = false;
     QString m_lockCols;
     int m_listRow = -1;
     int m_listTopRow = -1;
-    QList<int> m_billIds;
+    QList<qint64> m_billIds;
     bool m_hasTotals = false;
     EntryOpener m_entryOpener;
 

@@ -133,6 +133,13 @@ Result<BillIdentity> findBill(const QSqlDatabase &db, qint64 billId)
     return bill;
 }
 
+bool showsSignedFigures(int billType)
+{
+    // A stocktake's lines are signed counts, a loss below zero, whatever its red flag: the entry
+    // window loads them so too. Every other kind stores its red lines negated and shows them positive.
+    return billType == Stock::BillTypeId::Stocktake;
+}
+
 LayoutRules viewerLayoutRules()
 {
     return {.spareColumns = 4,
@@ -176,6 +183,7 @@ Result<ViewedBill> fillBill(const BillLayout &layout, const QList<QSqlRecord> &r
     const int itemColumn = layout.roleColumn(Role::ItemCode);
     const int notFilled = layout.roleColumn(NotFilledRole);
     const int rateColumn = layout.roleColumn(Role::Rate);
+    const bool signedFigures = showsSignedFigures(layout.billType());
     const std::pair<int, const char16_t *> itemFields[] = {
         {Role::ItemCode, u"fitemIdNumber"}, {Role::ItemName, u"fItemIdname"}, {Role::Model, u"fModel"}, {Role::Unit, u"funit"}};
     for (const QSqlRecord &row : rows) {
@@ -212,7 +220,7 @@ Result<ViewedBill> fillBill(const BillLayout &layout, const QList<QSqlRecord> &r
                 line[c - 1] = cellValue(*value);
             else if (c == rateColumn)
                 line[c - 1] = absolute(*value, 100);
-            else if (isAbsoluteRole(layout, c))
+            else if (isAbsoluteRole(layout, c) && !signedFigures)
                 line[c - 1] = absolute(*value, 1);
             else
                 line[c - 1] = cellValue(*value);

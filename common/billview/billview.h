@@ -57,6 +57,10 @@ std::optional<KindNames> kindNames(int billType);
 // a failure when the view is no table or view of the account set or the database fails.
 Result<BillIdentity> findBill(const QSqlDatabase &db, qint64 billId);
 
+// Whether the bill type's quantities, prices and amounts show with the sign they are stored with
+// (a stocktake's gains and losses) rather than as absolute values (the red lines of the other kinds).
+bool showsSignedFigures(int billType);
+
 // The viewer's layout rules: four spare columns, roles 5 to 10 bounded by 0, every column with its
 // own formula.
 Bills::LayoutRules viewerLayoutRules();
@@ -81,10 +85,11 @@ struct ViewedBill
 // row, one line per row, the flags from the last row. The item code, name, model and unit go to the
 // columns of roles 1 to 4 where the layout has them; every other defined column whose in-view flag
 // is 1 and that has a field name F takes F + "Name" (a column of a class) or F: the absolute value
-// for roles 5, 6, 7, 9 and 10, the absolute value × 100 for role 8 (a fraction shown as per cent),
-// the value as it is for the others; the column of role 20 stays empty, and so does a column whose
-// field holds two names (two definitions of one column). Fails when the rows lack a column it
-// must read (the roles 1 to 4 excepted).
+// for roles 5, 6, 7, 9 and 10 (the value as it is for a type that shows signed figures), the
+// absolute value × 100 for role 8 (a fraction shown as per cent), the value as it is for the
+// others; the column of role 20 stays empty, and so does a column whose field holds two names (two
+// definitions of one column). Fails when the rows lack a column it must read (the roles 1 to 4
+// excepted).
 Result<ViewedBill> fillBill(const BillLayout &layout, const QList<QSqlRecord> &rows);
 
 // Reads the view rows of `bill` (the id bound, the view quoted) and fills them. Refused with

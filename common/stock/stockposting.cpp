@@ -43,7 +43,7 @@ Query::Condition emptyStockRows(const ZeroRule &rule)
 
 StockPoster::StockPoster(const QSqlDatabase &db) : m_statements(db) { }
 
-Result<QList<StockMovement>> StockPoster::billMovements(int interId, Posting posting)
+Result<QList<StockMovement>> StockPoster::billMovements(qint64 interId, Posting posting)
 {
     const double sign = posting == Posting::Apply ? 1.0 : -1.0;
     // Summed per item and warehouse: a transfer into its own sending warehouse moves nothing.
@@ -133,7 +133,7 @@ Result<QList<NegativeStockRow>> StockPoster::negativeStock(const QList<StockMove
     return rows;
 }
 
-Status postBill(const QSqlDatabase &db, int interId, Posting posting)
+Status postBill(const QSqlDatabase &db, qint64 interId, Posting posting)
 {
     StockPoster poster(db);
     const Result<QList<StockMovement>> movements = poster.billMovements(interId, posting);
@@ -160,7 +160,7 @@ Status removeZeroStockRows(const QSqlDatabase &db)
     return Db::execute(db, QStringLiteral("DELETE FROM tblTimeStock") + empty.where(), empty.values());
 }
 
-Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, int interId)
+Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, qint64 interId)
 {
     StockPoster poster(db);
     const Result<QList<StockMovement>> movements = poster.billMovements(interId, Posting::Apply);

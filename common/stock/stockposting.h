@@ -70,7 +70,7 @@ public:
     // The movements of the stored lines of bill `interId` by its type's posting signs (billtypes.h),
     // summed per item and warehouse, in the order of item and warehouse; negated for Reverse.
     // Whether the bill is cancelled is the caller's to judge.
-    Result<QList<StockMovement>> billMovements(int interId, Posting posting);
+    Result<QList<StockMovement>> billMovements(qint64 interId, Posting posting);
 
     // Adds each movement to the current-stock row of its item and warehouse, inserting the row when
     // there is none.
@@ -93,7 +93,7 @@ private:
 
 // Posts the stored lines of bill `interId` (applied on save and uncancel, reversed on delete and
 // cancel), then removes the rows left at zero.
-Status postBill(const QSqlDatabase &db, int interId, Posting posting);
+Status postBill(const QSqlDatabase &db, qint64 interId, Posting posting);
 
 // Adds `qty` and `amount` to the current-stock row of an item and warehouse, inserting it when missing.
 Status postStockChange(const QSqlDatabase &db, int itemId, const QVariant &stockId, double qty, double amount);
@@ -103,6 +103,6 @@ Status removeZeroStockRows(const QSqlDatabase &db);
 
 // The negative-stock check of a posted bill: every (item, warehouse) that the bill's posting lowers
 // and whose current stock is now below zero, in the order of the item code.
-Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, int interId);
+Result<QList<NegativeStockRow>> negativeStockAfterPosting(const QSqlDatabase &db, qint64 interId);
 
 } // namespace Dovrak::Stock

@@ -104,11 +104,17 @@ protected:
         return Bills::BillModel(layout.ok() ? *layout : Bills::BillLayout::empty(type));
     }
     // Saves a new bill that must be accepted (negative stock kept) and returns its id.
-    int save(const Bills::BillDraft &draft, const Bills::SaveOptions &options = saveOptions())
+    qint64 save(const Bills::BillDraft &draft, const Bills::SaveOptions &options = saveOptions())
     {
         const Result<Bills::SavedBill> saved = m_engine->insertBill(draft, options, keepTheBill);
         EXPECT_TRUE(saved.ok()) << qPrintable(saved.error());
         return saved->interId;
+    }
+    // Makes `id` the internal id the next saved bill takes.
+    void setNextBillId(qint64 id)
+    {
+        exec(QStringLiteral("DELETE FROM tblMaxNum WHERE ftablename = 'ICStockBill'"));
+        exec(QStringLiteral("INSERT INTO tblMaxNum (ftablename, fmaxnum) VALUES ('ICStockBill', ?)"), {id - 1});
     }
     // Quantity and amount of a stock row; NaN when there is no row.
     std::pair<double, double> stock(int item, int warehouse)

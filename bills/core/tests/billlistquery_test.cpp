@@ -48,7 +48,7 @@ TEST_F(BillListQuery, OneRowPerLineWithTheBillColumnsOnItsFirstLine)
 
     EXPECT_EQ(l.lineCount(), 4);
     EXPECT_EQ(l.billCount, 3);
-    EXPECT_EQ(l.billIds, (QList<int>{m_a, m_b, m_c}));
+    EXPECT_EQ(l.billIds, (QList<qint64>{m_a, m_b, m_c}));
     QStringList order;
     for (const Bills::BillListRow &row : l.rows)
         order.append(billName(row.billId) + QString::number(row.entryId) + (row.startsBill ? u"*"_s : QString()));
@@ -121,7 +121,7 @@ TEST_F(BillListQuery, AtMostTheLimitOfLinesInListOrder)
     ASSERT_TRUE(found.ok());
     ASSERT_EQ(found->lineCount(), 3);
     EXPECT_EQ(found->rows.back().billId, m_b);
-    EXPECT_EQ(found->billIds, (QList<int>{m_a, m_b}));
+    EXPECT_EQ(found->billIds, (QList<qint64>{m_a, m_b}));
 }
 
 TEST_F(BillListQuery, FormatsAlignmentsAndManyColumnsComeFromTheDefinition)

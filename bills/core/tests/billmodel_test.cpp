@@ -212,6 +212,49 @@ TEST_F(BillModelTest, ATransferIntoTheWarehouseItComesFromIsRefused)
     EXPECT_EQ(value(u"SELECT fstockid2 || '>' || fstockid1 FROM icstockbill"_s).toString(), u"200>201"_s);
 }
 
+// The warehouse whose book cost prices an item is the one the goods leave: a red bill's lines are
+// stored negated, so a red transfer takes from its receiving warehouse.
+struct OutgoingCase
+{
+    const char *name;
+    int billType;
+    bool red;
+    int warehouse; // 200: the warehouse in fstockid1, 201: the one in fstockid2
+};
+
+void PrintTo(const OutgoingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OutgoingWarehouse : public BillModelTest, public ::testing::WithParamInterface<OutgoingCase>
+{ };
+
+TEST_P(OutgoingWarehouse, IsTheOneTheGoodsLeave)
+{
+    const OutgoingCase &c = GetParam();
+    Bills::BillModel bill = entryModel(c.billType);
+    bill.setRed(c.red);
+    const int stock1 = bill.layout().headerFieldIndex(u"fstockid1"_s);
+    const int stock2 = bill.layout().headerFieldIndex(u"fstockid2"_s);
+    ASSERT_GE(stock1, 0);
+    EXPECT_FALSE(bill.outgoingWarehouse().isValid()) << "no warehouse chosen yet";
+    bill.setHeaderRecord(stock1, u"200"_s, u"001"_s, u"主仓库"_s);
+    if (stock2 >= 0)
+        bill.setHeaderRecord(stock2, u"201"_s, u"002"_s, u"工地仓库"_s);
+    EXPECT_EQ(bill.outgoingWarehouse(), QVariant(c.warehouse));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutgoingWarehouse,
+                         ::testing::Values(OutgoingCase{"BlueTransferFromTheSending", Testing::Transfer, false, 201},
+                                           OutgoingCase{"RedTransferFromTheReceiving", Testing::Transfer, true, 200},
+                                           OutgoingCase{"BlueIssue", Testing::Issue, false, 200},
+                                           OutgoingCase{"RedIssueItsOneWarehouse", Testing::Issue, true, 200},
+                                           OutgoingCase{"Receipt", Testing::Receipt, false, 200},
+                                           OutgoingCase{"RedReceipt", Testing::Receipt, true, 200},
+                                           OutgoingCase{"Stocktake", Testing::Stocktake, false, 200}),
+                         [](const ::testing::TestParamInfo<OutgoingCase> &info) { return std::string(info.param.name); });
+
 TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
 {
     Bills::BillModel bill = receipt({{7, u"5"_s, u"十"_s}});

@@ -45,7 +45,7 @@ protected:
         QString memo;
         QString batch;
     };
-    int saveTransfer(const QDate &date, int stock1, int stock2, const QList<MemoLine> &lines)
+    qint64 saveTransfer(const QDate &date, int stock1, int stock2, const QList<MemoLine> &lines)
     {
         Bills::BillDraft draft;
         draft.billType = Transfer;
@@ -75,7 +75,7 @@ protected:
             lines.insert(billName(row.billId) + QString::number(row.entryId));
         return lines;
     }
-    QString billName(int id) const
+    QString billName(qint64 id) const
     {
         return id == m_a ? QStringLiteral("A")
             : id == m_b  ? QStringLiteral("B")
@@ -83,9 +83,9 @@ protected:
                          : QStringLiteral("?");
     }
 
-    int m_a = 0;
-    int m_b = 0;
-    int m_c = 0;
+    qint64 m_a = 0;
+    qint64 m_b = 0;
+    qint64 m_c = 0;
 };
 
 inline QSet<QString> lines(std::initializer_list<const char *> names)

@@ -1,5 +1,6 @@
 #include "bills/core/billengine.h"
 #include "bills/core/tests/billfixtures.h"
+#include "common/stock/tests/stockcheck.h"
 
 #include <functional>
 
@@ -18,7 +19,7 @@ using Testing::Transfer;
 class BillStates : public Testing::EngineTest
 {
 protected:
-    int state(int interId)
+    int state(qint64 interId)
     {
         return value(u"SELECT fstatus * 10 + fcancellation FROM icstockbill WHERE finterid = ?"_s, {interId}).toInt();
     }
@@ -75,7 +76,7 @@ struct StateCase
 {
     const char *name;
     int storedState; // fstatus * 10 + fcancellation
-    std::function<Status(Bills::BillEngine &, const QList<int> &)> command;
+    std::function<Status(Bills::BillEngine &, const QList<qint64> &)> command;
     int expectedState; // -1: deleted
     QString refusal;   // empty: accepted
 };
@@ -104,11 +105,11 @@ TEST_P(StateTable, AcceptsOrRefusesByState)
     }
 }
 
-const auto check = [](Bills::BillEngine &engine, const QList<int> &ids) { return engine.checkBill(ids, 1); };
-const auto uncheck = [](Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCheckBill(ids); };
-const auto remove = [](Bills::BillEngine &engine, const QList<int> &ids) { return engine.deleteBill(ids); };
-const auto cancel = [](Bills::BillEngine &engine, const QList<int> &ids) { return engine.cancelBill(ids); };
-const auto uncancel = [](Bills::BillEngine &engine, const QList<int> &ids) { return engine.unCancelBill(ids); };
+const auto check = [](Bills::BillEngine &engine, const QList<qint64> &ids) { return engine.checkBill(ids, 1); };
+const auto uncheck = [](Bills::BillEngine &engine, const QList<qint64> &ids) { return engine.unCheckBill(ids); };
+const auto remove = [](Bills::BillEngine &engine, const QList<qint64> &ids) { return engine.deleteBill(ids); };
+const auto cancel = [](Bills::BillEngine &engine, const QList<qint64> &ids) { return engine.cancelBill(ids); };
+const auto uncancel = [](Bills::BillEngine &engine, const QList<qint64> &ids) { return engine.unCancelBill(ids); };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StateTable,
                          ::testing::Values(StateCase{"check_open", 0, check, 10, {}},
@@ -149,6 +150,68 @@ TEST_F(BillStates, IdsThatAreGoneArePassedOverUnlessNoneExists)
     EXPECT_EQ(none.error(), u"数据读取错误！"_s);
     EXPECT_TRUE(m_engine->cancelBill({999, bill}).ok());
     EXPECT_EQ(state(bill), 1);
+
+    // The ids passed over are handed back, each once and in id order, so that a window can name them.
+    QList<qint64> missing{1};
+    ASSERT_TRUE(m_engine->unCancelBill({999, bill, 998, 999}, &missing).ok());
+    EXPECT_EQ(state(bill), 0);
+    EXPECT_EQ(missing, (QList<qint64>{998, 999}));
+    ASSERT_TRUE(m_engine->checkBill({bill}, 1, &missing).ok());
+    EXPECT_TRUE(missing.isEmpty()) << "a set that is all there misses nothing";
+    missing = {1};
+    EXPECT_FALSE(m_engine->checkBill({bill, 999}, 1, &missing).ok());
+    EXPECT_EQ(missing, QList<qint64>{1}) << "a refusal hands nothing back";
+}
+
+// An account set whose bill ids have passed 2^32: the bill 4,294,967,338 (2^32 + 42) beside the
+// receipt 42 that its lower 32 bits name. Each write acts on the bill named, whole.
+TEST_F(BillStates, BillIdsBeyond32BitsAreKeptWhole)
+{
+    constexpr qint64 Far = (qint64(1) << 32) + 42;
+    setNextBillId(42);
+    const qint64 receipt = save(Testing::billDraft(Receipt, MainWarehouse, 0, {{7, 10, 100}}));
+    setNextBillId(Far);
+    const qint64 issue = save(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 3, 30}}));
+    const qint64 next = save(Testing::billDraft(Issue, MainWarehouse, 0, {{7, 1, 10}}));
+    ASSERT_EQ(receipt, 42);
+    ASSERT_EQ(issue, Far) << "the id counter gives the whole id";
+    ASSERT_EQ(next, Far + 1);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {Far}).toInt(), 1);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+
+    const auto receiptUntouched = [&] {
+        EXPECT_EQ(state(receipt), 0);
+        EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = 42"_s).toInt(), 1);
+        EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    };
+    ASSERT_TRUE(m_engine->checkBill({issue}, 1).ok());
+    EXPECT_EQ(state(issue), 10);
+    receiptUntouched();
+    ASSERT_TRUE(m_engine->unCheckBill({issue}).ok());
+    EXPECT_EQ(state(issue), 0);
+    ASSERT_TRUE(m_engine->cancelBill({issue}).ok());
+    EXPECT_EQ(state(issue), 1);
+    EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(9.0, 90.0));
+    receiptUntouched();
+    ASSERT_TRUE(m_engine->unCancelBill({issue}).ok());
+    EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(6.0, 60.0));
+
+    // A change of the far bill, its number checked against every other bill but itself.
+    Bills::BillDraft changed = Testing::billDraft(Issue, MainWarehouse, 0, {{7, 4, 40}});
+    changed.billNo = value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {issue}).toString();
+    const Result<Bills::SavedBill> saved = m_engine->updateBill(issue, changed, Testing::saveOptions(true, true),
+                                                                Testing::keepTheBill);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
+    EXPECT_EQ(saved->interId, Far);
+    EXPECT_EQ(value(u"SELECT fqty FROM icstockbillentry WHERE finterid = ?"_s, {issue}).toDouble(), 4);
+    EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(5.0, 50.0));
+    receiptUntouched();
+
+    ASSERT_TRUE(m_engine->deleteBill({issue}).ok());
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid = ?"_s, {issue}).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {issue}).toInt(), 0);
+    EXPECT_EQ(stock(7, MainWarehouse), std::make_pair(9.0, 90.0));
+    receiptUntouched();
 }
 
 TEST_F(BillStates, ABillWithoutSerialFreesNothing)

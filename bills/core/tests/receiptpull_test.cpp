@@ -83,6 +83,10 @@ TEST_F(ReceiptPull, TheSelectionIsTwoAlignedListsOfIdsEachLineOnce)
     EXPECT_TRUE(Bills::receiptSelection(QString(), QString())->isEmpty());
     EXPECT_FALSE(Bills::receiptSelection(u"5,3"_s, u"11"_s).ok()) << "lists that do not pair";
     EXPECT_FALSE(Bills::receiptSelection(u"5) or (1=1"_s, u"11"_s).ok()) << "ids only";
+    // A bill id beyond 32 bits is taken whole, not as the receipt its lower bits name.
+    const auto far = Bills::receiptSelection(u"4294967338,42"_s, u"1,1"_s);
+    ASSERT_TRUE(far.ok()) << qPrintable(far.error());
+    EXPECT_EQ(*far, (QList<Bills::ReceiptLine>{{(qint64(1) << 32) + 42, 1}, {42, 1}}));
 }
 
 TEST_F(ReceiptPull, LinesArriveByReceiptAndLineOrderWithPositiveValuesAndTheLastHeader)

@@ -44,10 +44,10 @@ protected:
         static const int types[] = {Testing::Receipt, Testing::Issue, Testing::Stocktake, Testing::Transfer};
         return types[pick(4)];
     }
-    QList<int> someBills()
+    QList<qint64> someBills()
     {
-        QList<int> chosen;
-        for (const int id : std::as_const(m_bills)) {
+        QList<qint64> chosen;
+        for (const qint64 id : std::as_const(m_bills)) {
             if (pick(3) == 0)
                 chosen.append(id);
         }
@@ -102,7 +102,7 @@ protected:
             break;
         }
         case 1: {
-            const int id = m_bills.at(pick(int(m_bills.size())));
+            const qint64 id = m_bills.at(pick(int(m_bills.size())));
             const int type = value(u"SELECT ftrantype FROM icstockbill WHERE finterid = ?"_s, {id}).toInt();
             bool typed = false;
             const Bills::SaveOptions options = randomOptions(&typed);
@@ -157,7 +157,7 @@ protected:
     }
 
     QRandomGenerator m_random{GetParam()};
-    QList<int> m_bills;
+    QList<qint64> m_bills;
     int m_typed = 0;
     int m_refused = 0;
 };

@@ -474,9 +474,9 @@ TEST_F(IssueChanges, AChangeClosedAtTheNegativeStockListChangesNothing)
 class IssueListOperations : public IssueBills
 {
 protected:
-    Status run(Status (Bills::BillEngine::*operation)(const QList<int> &), const QList<int> &ids)
+    Status run(Status (Bills::BillEngine::*operation)(const QList<qint64> &, QList<qint64> *), const QList<qint64> &ids)
     {
-        return (m_engine.get()->*operation)(ids);
+        return (m_engine.get()->*operation)(ids, nullptr);
     }
 };
 
@@ -546,23 +546,23 @@ TEST_F(IssueListOperations, ABillOfAnEarlierPeriodIsTreatedLikeAnyOther)
 }
 
 // The list window's operations as the refusal table calls them.
-Status deleteBills(Bills::BillEngine &engine, const QList<int> &ids)
+Status deleteBills(Bills::BillEngine &engine, const QList<qint64> &ids)
 {
     return engine.deleteBill(ids);
 }
-Status cancelBills(Bills::BillEngine &engine, const QList<int> &ids)
+Status cancelBills(Bills::BillEngine &engine, const QList<qint64> &ids)
 {
     return engine.cancelBill(ids);
 }
-Status unCancelBills(Bills::BillEngine &engine, const QList<int> &ids)
+Status unCancelBills(Bills::BillEngine &engine, const QList<qint64> &ids)
 {
     return engine.unCancelBill(ids);
 }
-Status checkBills(Bills::BillEngine &engine, const QList<int> &ids)
+Status checkBills(Bills::BillEngine &engine, const QList<qint64> &ids)
 {
     return engine.checkBill(ids, 4);
 }
-Status unCheckBills(Bills::BillEngine &engine, const QList<int> &ids)
+Status unCheckBills(Bills::BillEngine &engine, const QList<qint64> &ids)
 {
     return engine.unCheckBill(ids);
 }
@@ -573,7 +573,7 @@ struct RefusalCase
     const char *name;
     const char16_t *allStates;   // the state of every selected bill in which the operation may run (empty: as saved)
     const char16_t *secondState; // the state of the second bill that refuses it
-    Status (*operation)(Bills::BillEngine &, const QList<int> &);
+    Status (*operation)(Bills::BillEngine &, const QList<qint64> &);
     const char16_t *ending;
 };
 

@@ -66,12 +66,12 @@ protected:
     }
 
     Component<ICGIn> m_receipt;
-    int m_r1 = 0;
-    int m_r2 = 0;
-    int m_unchecked = 0;
-    int m_cancelled = 0;
+    qint64 m_r1 = 0;
+    qint64 m_r2 = 0;
+    qint64 m_unchecked = 0;
+    qint64 m_cancelled = 0;
     QString m_caption;
-    QList<int> m_listed;
+    QList<qint64> m_listed;
 };
 
 TEST_F(ReceiptSelection, PushDownHandsBackEveryChosenLineWithItsBill)
@@ -85,7 +85,7 @@ TEST_F(ReceiptSelection, PushDownHandsBackEveryChosenLineWithItsBill)
     });
     EXPECT_TRUE(m_receipt->findInfo2(QString()).isEmpty()) << "the result comes in the properties";
     EXPECT_EQ(m_caption, u"采购入库单查询"_s);
-    EXPECT_EQ(m_listed, (QList<int>{m_r1, m_r2})) << "only checked receipts that are not cancelled";
+    EXPECT_EQ(m_listed, (QList<qint64>{m_r1, m_r2})) << "only checked receipts that are not cancelled";
     EXPECT_EQ(m_receipt->ReturnString(), u"%1,%1,%2"_s.arg(m_r1).arg(m_r2));
     EXPECT_EQ(m_receipt->ReturnString1(), u"1,2,1"_s);
     EXPECT_TRUE(Testing::messages().messages().isEmpty());
@@ -149,7 +149,7 @@ TEST_F(ReceiptSelection, FindInfoAfterASelectionListsEveryReceiptWithItsEditMenu
         control<QDateEdit>(find, u"dtp(0)"_s)->setDate(QDate(2024, 1, 1));
         Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
             shown = true;
-            EXPECT_EQ(list->billIds(), (QList<int>{m_r1, m_r2, m_unchecked, m_cancelled}));
+            EXPECT_EQ(list->billIds(), (QList<qint64>{m_r1, m_r2, m_unchecked, m_cancelled}));
             EXPECT_TRUE(list->findChild<QMenu *>(u"MenuEdit"_s)->menuAction()->isVisible());
             EXPECT_FALSE(list->findChild<QMenu *>(u"MenuEdit1"_s)->menuAction()->isVisible());
             list->MenuFileExit_Click();

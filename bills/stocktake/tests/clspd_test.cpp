@@ -160,7 +160,7 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
 
     // As the account set comes: no project field, so no project box; the other boxes close up.
     bool looked = false;
-    QList<int> found;
+    QList<qint64> found;
     Testing::whenOpen<Bills::frmMainBillFind>([&](Bills::frmMainBillFind *window) {
         EXPECT_FALSE(window->isBoxOffered(0));
         EXPECT_TRUE(window->findChild<QLineEdit *>(u"txt(0)"_s)->isHidden());
@@ -180,7 +180,7 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
     pd->findInfo(CallerToken::Stocktake_findInfo);
     ASSERT_TRUE(looked);
     EXPECT_TRUE(Testing::messages().messages().isEmpty()) << qPrintable(Testing::messages().lastText());
-    EXPECT_EQ(found, (QList<int>{12, 13}));
+    EXPECT_EQ(found, (QList<qint64>{12, 13}));
 
     // A project field in the layout, the view rebuilt from it: the box is offered and works.
     exec(
@@ -205,7 +205,7 @@ TEST_F(StocktakeClass, TheProjectBoxIsOfferedOnlyWhenStocktakesHaveAProject)
     pd->findInfo(CallerToken::Stocktake_findInfo);
     ASSERT_TRUE(looked);
     EXPECT_TRUE(Testing::messages().messages().isEmpty()) << qPrintable(Testing::messages().lastText());
-    EXPECT_EQ(found, QList<int>{12});
+    EXPECT_EQ(found, QList<qint64>{12});
 }
 
 TEST_F(StocktakeClass, TheSelectionsHandBackTheChosenLinesAndStayInSelectionMode)

@@ -100,8 +100,8 @@ protected:
             QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    int fstatus(int id) { return value(QStringLiteral("SELECT fstatus FROM icstockbill WHERE finterid = ?"), {id}).toInt(); }
-    int fcancellation(int id)
+    int fstatus(qint64 id) { return value(QStringLiteral("SELECT fstatus FROM icstockbill WHERE finterid = ?"), {id}).toInt(); }
+    int fcancellation(qint64 id)
     {
         return value(QStringLiteral("SELECT fcancellation FROM icstockbill WHERE finterid = ?"), {id}).toInt();
     }

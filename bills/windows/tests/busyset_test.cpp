@@ -51,9 +51,9 @@ protected:
         Db::setBusyTimeout(Db::DefaultBusyTimeoutMilliseconds);
     }
 
-    void openStored(int id)
+    void openStored(qint64 id)
     {
-        m_context = std::make_unique<BillContext>(9, BillMode::Modify, id, QList<int>{id}, true);
+        m_context = std::make_unique<BillContext>(9, BillMode::Modify, id, QList<qint64>{id}, true);
         open(*m_context);
     }
     // The list of every transfer, cancelled ones too, with bill `id` the current and only selected row.

@@ -62,9 +62,9 @@ protected:
         return value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = ? AND fstockid = ?"_s, {item, warehouse}).toDouble();
     }
     // Opens stored bill `id` from a list of bills.
-    void openStored(int id, const QList<int> &list = {})
+    void openStored(qint64 id, const QList<qint64> &list = {})
     {
-        m_context = std::make_unique<BillContext>(9, BillMode::Modify, id, list.isEmpty() ? QList<int>{id} : list, true);
+        m_context = std::make_unique<BillContext>(9, BillMode::Modify, id, list.isEmpty() ? QList<qint64>{id} : list, true);
         open(*m_context);
     }
     // Reads the component's session values again (as creating its class does).
@@ -810,7 +810,7 @@ TEST_P(NumberClash, IsRefusedWithTheIconOfItsCase)
     const int second = storedBill(u"NO-2"_s);
     const QString before = snapshot();
 
-    m_context = std::make_unique<BillContext>(type, BillMode::Modify, second, QList<int>{second}, true);
+    m_context = std::make_unique<BillContext>(type, BillMode::Modify, second, QList<qint64>{second}, true);
     open(*m_context);
     typeNumber(u"NO-1"_s);
     save();

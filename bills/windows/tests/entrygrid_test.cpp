@@ -3,6 +3,7 @@
 #include "bills/core/billcomponent.h"
 #include "bills/windows/lookupwidgets.h"
 #include "bills/windows/tests/entrywindowtesting.h"
+#include "common/stock/tests/stockcheck.h"
 #include "common/ui/listgrid.h"
 #include "common/ui/sheet.h"
 #include "testsupport/sheettyping.h"
@@ -49,6 +50,43 @@ TEST_F(GridEntry, AnItemCodeTypedFillsNameModelUnitAndTheBookCost)
     exec(u"DELETE FROM tblTimeStock WHERE fitemid = 8"_s);
     typeCell(1, 1, u"01.008"_s);
     EXPECT_EQ(cellText(1, 6), u"0.00"_s);
+}
+
+// A red transfer (退库) takes the goods back out of its receiving warehouse: an item typed into it
+// is priced at the book cost there, so that taking back all the site holds leaves it nothing. The
+// site holds 5 steel worth 350 (70 each); the main warehouse 20 worth 5,000 (250 each).
+TEST_F(GridEntry, ARedTransferPricesAtTheCostOfTheWarehouseTheGoodsLeave)
+{
+    exec(u"DELETE FROM tblTimeStock"_s);
+    exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+         "VALUES (2024, 1, 0, 200, 7, 20, 5000), (2024, 1, 0, 201, 7, 5, 350)"_s);
+    exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (7, 200, 20, 5000), (7, 201, 5, 350)"_s);
+    exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+    openNew();
+    action(u"Red"_s)->trigger();
+    typeCombo(1, u"001"_s); // 调出仓库 fstockid2: where the goods go back to
+    typeCombo(2, u"002"_s); // 调入仓库 fstockid1: where they leave
+    typeCell(0, 1, u"01.007"_s);
+    typeCell(0, 5, u"5"_s);
+    EXPECT_EQ(cellText(0, 6), u"70.00"_s) << "the site's cost, not the main warehouse's 250";
+    EXPECT_EQ(cellText(0, 7), u"350.00"_s);
+
+    Dovrak::Testing::messages().clear();
+    action(u"Save"_s)->trigger();
+    ASSERT_EQ(messageTexts(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(value(u"SELECT count(*) FROM tblTimeStock WHERE fstockid = 201"_s).toInt(), 0)
+        << "the site is left with neither quantity nor amount";
+    EXPECT_DOUBLE_EQ(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 7 AND fstockid = 200"_s).toDouble(), 25);
+    EXPECT_DOUBLE_EQ(value(u"SELECT famount FROM tblTimeStock WHERE fitemid = 7 AND fstockid = 200"_s).toDouble(), 5350);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+
+    // A blue transfer still takes the sending warehouse's cost.
+    Dovrak::Testing::messages().answerNext(MessageAnswer::No);
+    action(u"New"_s)->trigger();
+    typeCombo(1, u"001"_s);
+    typeCombo(2, u"002"_s);
+    typeCell(0, 1, u"01.007"_s);
+    EXPECT_EQ(cellText(0, 6), u"214.00"_s) << "5,350 / 25 in the main warehouse";
 }
 
 // A line priced at book cost keeps the whole cost: the price cell shows it to the price decimals,

@@ -119,7 +119,7 @@ protected:
 TEST_F(EntryPickers, ItemsHandedOverFillTheActiveRowAndPushTheRowsBelowDown)
 {
     const int stored = storedTransfer({{Steel, 1}, {Cement, 2}, {Steel, 3}, {Cement, 4}, {Steel, 5}});
-    m_context = std::make_unique<BillContext>(9, BillMode::Modify, stored, QList<int>{stored}, true);
+    m_context = std::make_unique<BillContext>(9, BillMode::Modify, stored, QList<qint64>{stored}, true);
     open(*m_context);
     ASSERT_EQ(cellText(4, 5), u"5.00"_s);
 
@@ -260,7 +260,7 @@ TEST_F(EntryPickers, PullingTakesWhatTheReceiptSelectionHandsBackAndNothingWhenI
     Dovrak::Testing::messages().answerNext(MessageAnswer::No);
     m_window->reject();
     m_window.reset();
-    m_context = std::make_unique<BillContext>(9, BillMode::Modify, checked, QList<int>{checked}, true);
+    m_context = std::make_unique<BillContext>(9, BillMode::Modify, checked, QList<qint64>{checked}, true);
     open(*m_context);
     action(u"MenuCGIn"_s)->trigger();
     EXPECT_EQ(m_window->model().lineCount(), 1);

@@ -34,7 +34,7 @@ protected:
     void openTransfer()
     {
         m_billId = storedTransfer({{Steel, 2}, {Cement, 3}});
-        m_context = std::make_unique<BillContext>(9, BillMode::Modify, m_billId, QList<int>{m_billId}, true);
+        m_context = std::make_unique<BillContext>(9, BillMode::Modify, m_billId, QList<qint64>{m_billId}, true);
         open(*m_context);
     }
     void storeTemplate(const Print::Template &tmpl, const QString &viewName)

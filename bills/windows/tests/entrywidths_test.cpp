@@ -58,9 +58,9 @@ protected:
         typeKeys(text);
         press(Qt::Key_Return);
     }
-    void openStored(int id)
+    void openStored(qint64 id)
     {
-        m_context = std::make_unique<BillContext>(Transfer, BillMode::Modify, id, QList<int>{id}, true);
+        m_context = std::make_unique<BillContext>(Transfer, BillMode::Modify, id, QList<qint64>{id}, true);
         open(*m_context);
     }
     int save()

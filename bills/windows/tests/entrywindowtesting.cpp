@@ -157,7 +157,7 @@ void EntryWindowTest::fillTransfer(double qty, double price)
     press(Qt::Key_Tab);
 }
 
-int EntryWindowTest::storedTransfer(const QList<std::pair<int, double>> &lines, bool red, bool checked)
+qint64 EntryWindowTest::storedTransfer(const QList<std::pair<int, double>> &lines, bool red, bool checked)
 {
     BillEngine engine(m_db);
     BillDraft draft;

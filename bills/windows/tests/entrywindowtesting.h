@@ -65,7 +65,7 @@ protected:
     void fillTransfer(double qty = 2, double price = 12);
 
     // A stored transfer made through the engine (blue, unchecked unless said), returning its id.
-    int storedTransfer(const QList<std::pair<int, double>> &lines, bool red = false, bool checked = false);
+    qint64 storedTransfer(const QList<std::pair<int, double>> &lines, bool red = false, bool checked = false);
 
     QStringList messageTexts() const;
 

@@ -328,7 +328,7 @@ TEST_F(QueryWindow, OkShowsTheListAndClosingTheListEndsTheQuery)
             EXPECT_TRUE(window->isHidden()) << "the query window waits hidden";
             EXPECT_EQ(list->windowTitle(), component().billName());
             EXPECT_EQ(list->lineRows(), 2);
-            EXPECT_EQ(list->billIds(), (QList<int>{m_a, m_b}));
+            EXPECT_EQ(list->billIds(), (QList<qint64>{m_a, m_b}));
             EXPECT_TRUE(control<QLabel>(list, u"lblTitle"_s)->text().startsWith(u"共计:2张单据,2条信息(取数时间"_s));
             EXPECT_EQ(control<QLineEdit>(list, u"txt"_s)->text(), u"%1,%2"_s.arg(m_a).arg(m_b));
             list->MenuFileExit_Click();

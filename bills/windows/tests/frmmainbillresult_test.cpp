@@ -2,14 +2,17 @@
 // rights, questions and messages, the refills that keep the criteria and the positions, the entry
 // window, the selection, the export, the locked columns and the column widths.
 
+#include "bills/windows/frmmainbill.h"
 #include "bills/windows/tests/billwindowsfixture.h"
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/profile.h"
+#include "common/stock/tests/stockcheck.h"
 #include "common/ui/filedialogs.h"
 #include "common/ui/sheet.h"
 #include "testsupport/cellfit.h"
 #include "testsupport/exportwidths.h"
 #include "testsupport/headerdrag.h"
+#include "testsupport/sheettyping.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +31,7 @@
 using namespace Dovrak;
 using namespace Qt::Literals::StringLiterals;
 using Bills::BillListGrid;
+using Bills::frmMainBill;
 using Bills::frmMainBillFind;
 using Bills::frmMainBillResult;
 
@@ -41,7 +45,7 @@ protected:
         FileDialogs::setChooser({});
         Testing::BillWindowsTest::TearDown();
     }
-    QString billNo(int id) { return value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id}).toString(); }
+    QString billNo(qint64 id) { return value(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {id}).toString(); }
     // Rows named by bill and line ("A1"), the totals row as "合计".
     QStringList rowNames(const BillListGrid *grid) const
     {
@@ -84,7 +88,7 @@ TEST_F(ListWindow, ShowsOneRowPerLineInBillBlocksWithTotals)
     EXPECT_EQ(grid->rowBackground(4), BillListGrid::totalsColor());
     EXPECT_EQ(grid->currentRow(), 3) << "the last line is the current row";
 
-    EXPECT_EQ(open.list->billIds(), (QList<int>{m_a, m_b, m_c}));
+    EXPECT_EQ(open.list->billIds(), (QList<qint64>{m_a, m_b, m_c}));
     EXPECT_EQ(control<QLineEdit>(open.list.get(), u"txt"_s)->text(), u"%1,%2,%3"_s.arg(m_a).arg(m_b).arg(m_c));
     const QString count = control<QLabel>(open.list.get(), u"lblTitle"_s)->text();
     EXPECT_TRUE(count.startsWith(u"共计:3张单据,4条信息(取数时间0."_s)) << qPrintable(count);
@@ -118,7 +122,7 @@ TEST_F(ListWindow, CheckingSelectedLinesChecksEachBillOnceAndRefills)
     EXPECT_EQ(fstatus(m_b), 1);
     EXPECT_EQ(fstatus(m_c), 0);
     EXPECT_EQ(value(u"SELECT fchecker FROM icstockbill WHERE finterid = ?"_s, {m_a}).toInt(), 1);
-    EXPECT_EQ(open.list->chosenBills(), (QList<int>{m_a, m_b})) << "each bill once, in row order";
+    EXPECT_EQ(open.list->chosenBills(), (QList<qint64>{m_a, m_b})) << "each bill once, in row order";
     EXPECT_TRUE(open.list->selection().isEmpty()) << "a normal list hands nothing back";
     BillListGrid *grid = open.grid();
     EXPECT_EQ(grid->rowBackground(1), BillListGrid::checkedColor()) << "the list was filled again";
@@ -173,6 +177,79 @@ TEST_F(ListWindow, CancellingAndRestoringGoThroughTheEngine)
     EXPECT_EQ(fcancellation(m_b), 0);
     EXPECT_EQ(stock(8, Testing::SiteWarehouse).first, 7.0);
 }
+
+// Another program deletes one of the selected bills, C, between the selection and the command
+// (through the test's own connection, not the list's): the command changes the rest, B, and says
+// which bill was no longer there.
+struct GoneCase
+{
+    const char *name;
+    void (frmMainBillResult::*command)();
+    void (*prepare)(Bills::BillEngine &engine, const QList<qint64> &bills); // the state the command starts from
+    QString success;
+    int expectedState; // B afterwards: fstatus * 10 + fcancellation, or -1 when deleted
+};
+
+void PrintTo(const GoneCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ListGoneMeanwhile : public ListWindow, public ::testing::WithParamInterface<GoneCase>
+{
+protected:
+    // As another program deletes a bill in any state.
+    void deleteElsewhere(qint64 id)
+    {
+        if (fstatus(id) == 1)
+            ASSERT_TRUE(m_engine->unCheckBill({id}).ok());
+        if (fcancellation(id) == 1)
+            ASSERT_TRUE(m_engine->unCancelBill({id}).ok());
+        ASSERT_TRUE(m_engine->deleteBill({id}).ok());
+    }
+};
+
+TEST_P(ListGoneMeanwhile, TheRestIsChangedAndTheMessageNamesTheBillThatWasGone)
+{
+    const GoneCase &c = GetParam();
+    if (c.prepare)
+        c.prepare(*m_engine, {m_b, m_c});
+    OpenList open = openList();
+    // 全部 of the cancelled list, so that cancelled bills are listed too.
+    open.find->findChild<QComboBox *>(u"PC(3)"_s)->setCurrentIndex(2);
+    open.list->Refresh_Click();
+    ASSERT_EQ(rowNames(open.grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"C1"_s, u"合计"_s}));
+    select(open.grid(), 2, {3});
+    const QString goneNo = billNo(m_c);
+    ASSERT_NO_FATAL_FAILURE(deleteElsewhere(m_c));
+
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    (open.list.get()->*c.command)();
+    const QString said = c.success + u"\n编号为:"_s + goneNo + u"的单据已经不存在!"_s;
+    ASSERT_FALSE(Testing::messages().messages().isEmpty());
+    EXPECT_EQ(Testing::messages().lastText(), said);
+    EXPECT_EQ(Testing::messages().messages().last().icon, MessageIcon::Warning);
+    if (c.expectedState < 0)
+        EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid = ?"_s, {m_b}).toInt(), 0);
+    else
+        EXPECT_EQ(fstatus(m_b) * 10 + fcancellation(m_b), c.expectedState);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    EXPECT_FALSE(rowNames(open.grid()).contains(u"C1"_s)) << "the list was filled again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ListGoneMeanwhile,
+    ::testing::Values(
+        GoneCase{"Check", &frmMainBillResult::MenuEditCheck_Click, nullptr, u"审核成功!"_s, 10},
+        GoneCase{"UnCheck", &frmMainBillResult::MenuEditUnCheck_Click,
+                 [](Bills::BillEngine &engine, const QList<qint64> &bills) { ASSERT_TRUE(engine.checkBill(bills, 1).ok()); },
+                 u"反审核成功!"_s, 0},
+        GoneCase{"Delete", &frmMainBillResult::MenuEditDelete_Click, nullptr, u"删除成功!"_s, -1},
+        GoneCase{"Cancel", &frmMainBillResult::MenuEditCancel_Click, nullptr, u"作废成功!"_s, 1},
+        GoneCase{"UnCancel", &frmMainBillResult::MenuEditUnCancel_Click,
+                 [](Bills::BillEngine &engine, const QList<qint64> &bills) { ASSERT_TRUE(engine.cancelBill(bills).ok()); },
+                 u"反作废成功!"_s, 0}),
+    [](const ::testing::TestParamInfo<GoneCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ListWindow, DeleteAsksFirstAndLeavesTheTotalsRowAlone)
 {
@@ -288,7 +365,7 @@ TEST_F(ListWindow, NewAndModifiedBillsOpenTheEntryWindowAndShowAfterwards)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[1].mode, Bills::BillMode::Modify);
     EXPECT_EQ(opened[1].billId, m_b);
-    EXPECT_EQ(opened[1].listIds, (QList<int>{m_a, m_b, m_c, saved}));
+    EXPECT_EQ(opened[1].listIds, (QList<qint64>{m_a, m_b, m_c, saved}));
     EXPECT_TRUE(opened[1].fromList);
     EXPECT_EQ(opened[1].listIndex(), 1);
 
@@ -349,7 +426,7 @@ TEST_F(ListWindow, ASelectionHandsBackTheChosenLinesAligned)
 
     select(open.grid(), 0, {1, 3, 4});
     open.list->MenuEditDown_Click();
-    EXPECT_EQ(open.list->selection().billIds, (QList<int>{m_a, m_a, m_c})) << "one entry per line, in row order";
+    EXPECT_EQ(open.list->selection().billIds, (QList<qint64>{m_a, m_a, m_c})) << "one entry per line, in row order";
     EXPECT_EQ(open.list->selection().entryIds, (QList<int>{1, 2, 1}));
     EXPECT_EQ(open.list->selection().billIdList(), u"%1,%1,%2"_s.arg(m_a).arg(m_c));
     EXPECT_EQ(open.list->selection().entryIdList(), u"1,2,1"_s);
@@ -379,7 +456,7 @@ TEST_F(ListWindow, AnAppendSelectionHandsBackEachChosenBillOnce)
     // Two lines of one bill and one of another: each bill once, in the order of its first line.
     select(open.grid(), 3, {3, 0, 1});
     open.list->MenuEditAppend_Click();
-    EXPECT_EQ(open.list->selection().billIds, (QList<int>{m_a, m_c}));
+    EXPECT_EQ(open.list->selection().billIds, (QList<qint64>{m_a, m_c}));
     EXPECT_EQ(open.list->selection().billIdList(), u"%1,%2"_s.arg(m_a).arg(m_c));
     EXPECT_TRUE(open.list->selection().entryIds.isEmpty()) << "追加 hands back no lines";
     EXPECT_TRUE(open.list->selection().entryIdList().isEmpty());
@@ -427,7 +504,7 @@ TEST_F(ListWindow, TheQueryWindowAnswersWithWhatItsListChose)
     });
     const std::optional<Bills::Selection> pushed = Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::PushDown});
     ASSERT_TRUE(pushed.has_value());
-    EXPECT_EQ(pushed->billIds, (QList<int>{m_a, m_a, m_b}));
+    EXPECT_EQ(pushed->billIds, (QList<qint64>{m_a, m_a, m_b}));
     EXPECT_EQ(pushed->entryIds, (QList<int>{1, 2, 1}));
 
     onList([](frmMainBillResult *list) {
@@ -436,7 +513,7 @@ TEST_F(ListWindow, TheQueryWindowAnswersWithWhatItsListChose)
     });
     const std::optional<Bills::Selection> appended = Bills::showQueryWindow({Testing::Transfer, Bills::ListMode::Append});
     ASSERT_TRUE(appended.has_value());
-    EXPECT_EQ(appended->billIds, (QList<int>{m_a, m_b}));
+    EXPECT_EQ(appended->billIds, (QList<qint64>{m_a, m_b}));
     EXPECT_TRUE(appended->entryIds.isEmpty());
 
     onList([](frmMainBillResult *list) { list->MenuFileExit_Click(); });
@@ -716,13 +793,13 @@ TEST_F(ListWindow, AStoreKeepersWayThroughTheTransferList)
         grid->setData(grid->index(0, 7), u"1"_s);
         Testing::whenOpen<frmMainBillResult>([&](frmMainBillResult *list) {
             ASSERT_EQ(rowNames(list->grid()), (QStringList{u"A1"_s, u"A2"_s, u"B1"_s, u"?1"_s, u"合计"_s}));
-            ASSERT_EQ(list->billIds(), (QList<int>{m_a, m_b, d}));
+            ASSERT_EQ(list->billIds(), (QList<qint64>{m_a, m_b, d}));
             select(list->grid(), 2, {0});
             list->MenuEditCheck_Click();
             EXPECT_EQ(Testing::messages().lastText(), u"审核成功!"_s);
             EXPECT_EQ(rowNames(list->grid()), (QStringList{u"?1"_s, u"合计"_s})) << "checked bills are no longer unchecked";
             list->Refresh_Click();
-            EXPECT_EQ(list->billIds(), QList<int>{d});
+            EXPECT_EQ(list->billIds(), QList<qint64>{d});
             list->MenuExcel_Click();
             EXPECT_EQ(Testing::messages().lastText(), u"导出成功!"_s);
             done = true;
@@ -740,6 +817,123 @@ TEST_F(ListWindow, AStoreKeepersWayThroughTheTransferList)
     EXPECT_EQ(rows->at(1).at(2).toString(), u"2024-03-10"_s);
     EXPECT_EQ(rows->at(2).at(2).toString(), u"合计"_s);
     EXPECT_EQ(GetIniS(u"DovrakStock"_s, u"A3"_s, QString()), u"1"_s) << "本月 is kept for the next query";
+}
+
+// A set whose bill ids have passed 2^32: the transfers F (4,294,967,338, that is 2^32 + 42) and G
+// (2^32 + 43) listed beside A, B and C, and the receipt 42 that F's lower 32 bits name. Every
+// command acts on the bill of its row, whole.
+class FarIdList : public ListWindow
+{
+protected:
+    static constexpr qint64 Far = (qint64(1) << 32) + 42;
+
+    void SetUp() override
+    {
+        ListWindow::SetUp();
+        setNextBillId(42);
+        m_receipt = save(Testing::billDraft(Testing::Receipt, Testing::SiteWarehouse, 0, {{8, 10, 50}}));
+        setNextBillId(Far);
+        m_f = saveTransfer(QDate(2024, 3, 8), Testing::SiteWarehouse, Testing::MainWarehouse, {{7, 2, 20, {}, {}}});
+        m_g = saveTransfer(QDate(2024, 3, 9), Testing::SiteWarehouse, Testing::MainWarehouse, {{8, 3, 15, {}, {}}});
+        ASSERT_EQ(m_receipt, 42);
+        ASSERT_EQ(m_f, Far);
+        ASSERT_EQ(m_g, Far + 1);
+    }
+    // The receipt 42 with its line, as one text.
+    QString receipt42()
+    {
+        return value(u"SELECT fstatus || '|' || fcancellation || '|' || (SELECT group_concat(fitemid || ':' || fqty) "
+                     "FROM icstockbillentry WHERE finterid = 42) FROM icstockbill WHERE finterid = 42"_s)
+            .toString();
+    }
+    static QString shownBillNo(frmMainBill *window) { return control<QLineEdit>(window, u"txtBillNo"_s)->text(); }
+
+    qint64 m_receipt = 0;
+    qint64 m_f = 0;
+    qint64 m_g = 0;
+};
+
+TEST_F(FarIdList, ChecksDeletesAndOpensTheBillOfTheRow)
+{
+    const QString receipt = receipt42();
+    OpenList open = openList();
+    ASSERT_EQ(open.list->billIds(), (QList<qint64>{m_a, m_b, m_c, m_f, m_g}));
+    EXPECT_EQ(control<QLineEdit>(open.list.get(), u"txt"_s)->text(),
+              u"%1,%2,%3,4294967338,4294967339"_s.arg(m_a).arg(m_b).arg(m_c));
+
+    // 审核 on F's row (row 4: A1, A2, B1, C1, F1, G1).
+    select(open.grid(), 4, {});
+    open.list->MenuEditCheck_Click();
+    EXPECT_EQ(Testing::messages().texts(), QStringList{u"审核成功!"_s});
+    EXPECT_EQ(open.list->chosenBills(), QList<qint64>{m_f});
+    EXPECT_EQ(fstatus(m_f), 1);
+    EXPECT_EQ(receipt42(), receipt);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+
+    // 修改 on G's row opens G, in the list it came from.
+    QList<Bills::BillContext> opened;
+    open.list->setEntryOpener([&](Bills::BillContext &context, QWidget *) { opened.append(context); });
+    select(open.grid(), 5, {});
+    open.list->MenuEditUpdate_Click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].billId, m_g);
+    EXPECT_EQ(opened[0].listIds, (QList<qint64>{m_a, m_b, m_c, m_f, m_g}));
+    EXPECT_EQ(opened[0].listIndex(), 4);
+
+    // 删除 on G's row deletes G, its line and its stock, and nothing of the receipt.
+    Testing::messages().clear();
+    Testing::messages().answerNext(MessageAnswer::Yes);
+    select(open.grid(), 5, {});
+    open.list->MenuEditDelete_Click();
+    EXPECT_EQ(Testing::messages().lastText(), u"删除成功!"_s);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill WHERE finterid = ?"_s, {m_g}).toInt(), 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM icstockbillentry WHERE finterid = ?"_s, {m_g}).toInt(), 0);
+    EXPECT_EQ(receipt42(), receipt);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
+    EXPECT_EQ(open.list->billIds(), (QList<qint64>{m_a, m_b, m_c, m_f}));
+}
+
+// The entry window opened from the list steps through the list's bills (后一个, 后退, 末页, 首页) and
+// saves a change of the bill it shows.
+TEST_F(FarIdList, TheEntryWindowStepsThroughTheListAndSavesTheBillItShows)
+{
+    const QString receipt = receipt42();
+    OpenList open = openList();
+    bool done = false;
+    Testing::whenOpen<frmMainBill>([&](frmMainBill *window) {
+        const auto step = [&](const char16_t *key, qint64 expected) {
+            window->findChild<QAction *>(QString::fromUtf16(key))->trigger();
+            EXPECT_EQ(window->context().billId, expected) << QString::fromUtf16(key).toStdString();
+            EXPECT_EQ(shownBillNo(window), billNo(expected)) << QString::fromUtf16(key).toStdString();
+            return window->context().billId == expected;
+        };
+        EXPECT_EQ(shownBillNo(window), billNo(m_c));
+        const bool stepped = step(u"Next", m_f) && step(u"Next", m_g) && step(u"Back", m_f) && step(u"End", m_g)
+            && step(u"First", m_a) && step(u"End", m_g) && step(u"Back", m_f);
+        if (!stepped) {
+            window->reject();
+            return;
+        }
+
+        // F's quantity 2 becomes 5, saved on F.
+        QApplication::setActiveWindow(window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        Sheet *lines = window->findChild<Sheet *>(u"fps1"_s);
+        EXPECT_EQ(Testing::typeIntoCell(*lines, 0, 5, u"5"_s).messages, QStringList());
+        EXPECT_EQ(lines->sheetModel()->text(0, 5), u"5.00"_s);
+        Testing::messages().clear();
+        window->findChild<QAction *>(u"Save"_s)->trigger();
+        EXPECT_EQ(Testing::messages().texts(), QStringList{u"数据修改成功！"_s});
+        EXPECT_EQ(window->context().billId, m_f);
+        done = true;
+        window->reject();
+    });
+    select(open.grid(), 3, {});
+    open.list->MenuEditUpdate_Click();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(value(u"SELECT fqty FROM icstockbillentry WHERE finterid = ?"_s, {m_f}).toDouble(), 5);
+    EXPECT_EQ(receipt42(), receipt);
+    EXPECT_TRUE(Testing::stockIsARebuild(m_db));
 }
 
 } // namespace

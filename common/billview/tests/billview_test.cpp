@@ -73,6 +73,8 @@ TEST(KindNames, AreTheKindTablesNamesAndViews)
         ASSERT_TRUE(names.has_value()) << kind.type;
         EXPECT_EQ(names->name, kind.defaultName) << kind.type;
         EXPECT_EQ(names->view, kind.viewName) << kind.type;
+        // The viewer shows signs where the entry window loads them.
+        EXPECT_EQ(showsSignedFigures(kind.type), !kind.loadsAbsoluteValues) << kind.type;
     }
     for (const int type : {0, 2, 4, 6, 7, 8, 10, 42})
         EXPECT_FALSE(kindNames(type).has_value()) << type;

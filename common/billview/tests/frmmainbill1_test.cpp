@@ -117,6 +117,27 @@ TEST_F(ViewerWindow, ACheckedRedReceiptShowsBothStampsAndRedPositiveFigures)
     EXPECT_FALSE(viewer->findChild<QAction *>(u"Red"_s)->isEnabled());
 }
 
+// A stocktake's loss shows as a loss, in the lines and in the totals, in the report's viewer as in
+// the program's: stocktake 27 counts 12 short at 7.40 and 200 over at 0.62.
+TEST_F(ViewerWindow, AStocktakeShowsItsLossesAndTotalsWithTheirSigns)
+{
+    for (const ViewerVariant variant : {ViewerVariant::Program, ViewerVariant::Report}) {
+        const auto viewer = open(27, variant);
+        ASSERT_TRUE(viewer->isLoaded());
+        SheetModel *fps1 = lines(viewer.get());
+        EXPECT_EQ(fps1->text(0, 5), u"-12.00"_s);
+        EXPECT_EQ(fps1->cellType(0, 5).kind, CellKind::Number) << "a figure, not a text put in its place";
+        EXPECT_EQ(fps1->text(0, 6), u"7.40"_s);
+        EXPECT_EQ(fps1->text(0, 7), u"-88.80"_s);
+        EXPECT_EQ(fps1->text(1, 5), u"200.00"_s);
+        EXPECT_EQ(fps1->text(1, 7), u"124.00"_s);
+        // -12 + 200 and -88.80 + 124
+        EXPECT_EQ(totals(viewer.get())->text(0, 5), u"188.00"_s);
+        EXPECT_EQ(totals(viewer.get())->text(0, 7), u"35.20"_s);
+        EXPECT_FALSE(control<QLabel>(viewer.get(), u"ImgRed"_s)->isVisible());
+    }
+}
+
 TEST_F(ViewerWindow, ShowsATransferAndAnIssueAsEntered)
 {
     const auto transfer = open(23);
