@@ -235,21 +235,6 @@ std::optional<double> roundedFarFromAHalf(double value, int decimals)
 
 } // namespace
 
-std::partial_ordering compareFigures(double a, double b)
-{
-    if (a == b)
-        return std::partial_ordering::equivalent;
-    const double difference = a - b;
-    if (std::isnan(difference))
-        return std::partial_ordering::unordered;
-    // Near zero the units in the last place are far smaller than the error of a sum whose terms
-    // cancel (0.1 + 0.2 - 0.3), so there the zero rule decides; values of opposite signs lie further
-    // apart than a few units unless both are that close to zero.
-    if (isZero(difference) || (std::signbit(a) == std::signbit(b) && ulpsApart(a, b) <= HeldDecimalUlps))
-        return std::partial_ordering::equivalent;
-    return difference < 0 ? std::partial_ordering::less : std::partial_ordering::greater;
-}
-
 double Round(double value, int decimals)
 {
     if (!std::isfinite(value))

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <compare>
 #include <optional>
 
 namespace Dovrak {
@@ -49,16 +48,6 @@ inline double cleanZero(double value)
 {
     return isZero(value) ? 0.0 : value;
 }
-
-// Two figures compared as a person reads them, where stock is judged against a level: a difference
-// that is only a double's own error is none. They are equal when they lie within a few units in the
-// last place of each other (the error a sum, product or quotient of typed figures carries: stock of
-// 0.1 + 0.2 + 0.3 is held as 0.6000000000000001) or when their difference counts as zero; else
-// they are ordered as the doubles are. The tolerance is never a share of the value, so every real
-// difference keeps its order. Unordered when either is NaN.
-//   compareFigures(0.1 + 0.2 + 0.3, 0.6) == 0    // at the level, neither over nor short
-//   compareFigures(10.4, 10) > 0                 // over by 0.4
-std::partial_ordering compareFigures(double a, double b);
 
 // Round and formatNumber decide on the decimal a double stands for, digit by digit: its shortest
 // form that reads back as the same double, or, when that needs 16 or 17 digits, the decimal of 15
