@@ -169,6 +169,16 @@ Dovrak::Bench::CellRow levelRowCells(const PlainLevelRow &row)
             textCell(row.unit)};
 }
 
+// The decimals the comparison window shows each column with, the reference's own: texts none, the
+// levels, the stock, 超出 and 缺少 the quantity decimals.
+std::vector<Dovrak::Bench::ShownDecimals> levelsColumnDecimals()
+{
+    std::vector<Dovrak::Bench::ShownDecimals> decimals(11);
+    for (int c = LevelsQtyColumn - 2; c <= LevelsQtyColumn + 2; ++c)
+        decimals[size_t(c)] = LevelsDecimals;
+    return decimals;
+}
+
 // The comparison's rows beside the plain reading's laid out as the window lays them out, and its total
 // row beside the sums of them. True when every cell is the same.
 bool levelsSameCells(const QSqlDatabase &db)
@@ -181,7 +191,8 @@ bool levelsSameCells(const QSqlDatabase &db)
         std::fprintf(stderr, "comparison: %s\n", qPrintable(notice.error()));
         return false;
     }
-    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the stock-level comparison")}, *notice);
+    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the stock-level comparison")}, *notice,
+                                               levelsColumnDecimals());
     double stock = 0;
     double over = 0;
     double shortBy = 0;
