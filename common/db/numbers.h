@@ -33,8 +33,9 @@ QString numberOutOfRangeMessage(const QString &shown);
 // of stored numbers, the bound written as the windows write figures.
 QString aboveBoundMessage(const QString &bound);
 QString belowBoundMessage(const QString &bound);
-// The largest figure below the bound of stored numbers at `decimals`: "999,999,999,999.99" for two.
-// Written out, since at many decimals no double holds it.
+// The largest figure below the bound of stored numbers at `decimals` that a number cell takes:
+// "999,999,999,999.99" for two. A double holds 15 significant digits, so past three decimals it stays
+// "999,999,999,999.999", the largest of them: with a fourth the figure is no longer one a double holds.
 QString largestStorableText(int decimals);
 // Why a figure no stored row may hold is refused, naming the bound it passes at `decimals`:
 //   unstorableNumberMessage(3.2e13, 2)  -> "数值超出范围：最大 999,999,999,999.99"
