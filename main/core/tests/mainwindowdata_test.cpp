@@ -46,6 +46,15 @@ void addStock(const QString &path, int itemId, int stockId, double qty)
     run(path, u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, 0)"_s, {itemId, stockId, qty});
 }
 
+// The demonstration set without its items and their stock.
+QString accountSetWithoutItems()
+{
+    const QString path = makeAccountSet();
+    run(path, u"DELETE FROM icitem"_s);
+    run(path, u"DELETE FROM tblTimeStock"_s);
+    return path;
+}
+
 QString describe(const StockWarning &w)
 {
     auto text = [](const std::optional<double> &v) { return v ? QString::number(*v) : u"-"_s; };
@@ -87,9 +96,7 @@ TEST(UserClasses, TreeClassesWithoutTheirOwnEntry)
 
 TEST(StockWarnings, RowsOutsideTheLevels)
 {
-    const QString path = makeAccountSet();
-    run(path, u"DELETE FROM icitem"_s);
-    run(path, u"DELETE FROM tblTimeStock"_s);
+    const QString path = accountSetWithoutItems();
     addItem(path, 1, u"01"_s, 5, QVariant()); // two warehouses, each below the minimum
     addStock(path, 1, 1, 3);
     addStock(path, 1, 2, 4);
@@ -117,9 +124,7 @@ TEST(StockWarnings, RowsOutsideTheLevels)
 // own error is at the level and not listed; one a real amount beyond it is.
 TEST(StockWarnings, RowsAtALevelButForADoublesErrorAreNotListed)
 {
-    const QString path = makeAccountSet();
-    run(path, u"DELETE FROM icitem"_s);
-    run(path, u"DELETE FROM tblTimeStock"_s);
+    const QString path = accountSetWithoutItems();
     const struct
     {
         QString number;
@@ -153,9 +158,7 @@ TEST(StockWarnings, RowsAtALevelButForADoublesErrorAreNotListed)
 // and one a unit of the last decimal beyond it is listed with that unit.
 TEST(StockWarnings, RowsAreJudgedOnTheFiguresTheListShows)
 {
-    const QString path = makeAccountSet();
-    run(path, u"DELETE FROM icitem"_s);
-    run(path, u"DELETE FROM tblTimeStock"_s);
+    const QString path = accountSetWithoutItems();
     const struct
     {
         QString number;
@@ -205,9 +208,7 @@ TEST(StockWarnings, RowsAreJudgedOnTheFiguresTheListShows)
 // 12,345,678. One receipt of 0.0001 more is a real amount over.
 TEST(StockWarnings, StockOfTenThousandReceiptsAtBothLevelsIsNotListed)
 {
-    const QString path = makeAccountSet();
-    run(path, u"DELETE FROM icitem"_s);
-    run(path, u"DELETE FROM tblTimeStock"_s);
+    const QString path = accountSetWithoutItems();
     addItem(path, 1, u"01"_s, 12345678, 12345678);
     addItem(path, 2, u"02"_s, 12345678, 12345678);
     const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) {
@@ -231,9 +232,7 @@ TEST(StockWarnings, StockOfTenThousandReceiptsAtBothLevelsIsNotListed)
 // does, and triggers nothing.
 TEST(StockWarnings, ALevelStoredAsATextIsTheFigureItReadsOrNone)
 {
-    const QString path = makeAccountSet();
-    run(path, u"DELETE FROM icitem"_s);
-    run(path, u"DELETE FROM tblTimeStock"_s);
+    const QString path = accountSetWithoutItems();
     addItem(path, 1, u"01"_s, u"1,000"_s, QVariant()); // 400 is 600 short
     addStock(path, 1, 1, 400);
     addItem(path, 2, u"02"_s, u"x"_s, 100); // no minimum: 40 is within the levels

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace Dovrak;
 using namespace Dovrak::Testing;
 using namespace Qt::StringLiterals;
@@ -75,6 +77,21 @@ protected:
     QTemporaryDir m_lockFolder;
     int m_ended = 0;
 };
+
+// The rows the warning list shows, each the texts of `columns` between blanks; then its OK.
+QStringList shownWarningsThenOK(frmNotice *notice, std::initializer_list<int> columns)
+{
+    const QAbstractItemModel *model = notice->findChild<QTableView *>(u"fps1"_s)->model();
+    QStringList listed;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (const int column : columns)
+            cells.append(model->index(row, column).data().toString());
+        listed.append(cells.join(u' '));
+    }
+    QTest::mouseClick(notice->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    return listed;
+}
 
 // An account set whose stock-level warning list is empty.
 QString accountSetWithoutWarnings()
@@ -162,11 +179,7 @@ TEST_F(Startup, WarningListLeavesOutStockAtALevelButForADoublesError)
     QStringList listed;
     loginToSetWhenShown(path, u"管理员"_s);
     whenOpen<frmNotice>([&](frmNotice *notice) {
-        const QAbstractItemModel *model = notice->findChild<QTableView *>(u"fps1"_s)->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            listed.append(model->index(row, StockWarningModel::Number).data().toString() + u' '
-                          + model->index(row, StockWarningModel::Excess).data().toString());
-        QTest::mouseClick(notice->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+        listed = shownWarningsThenOK(notice, {StockWarningModel::Number, StockWarningModel::Excess});
     });
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(listed, QStringList{u"Z03 0.40"_s});
@@ -192,12 +205,7 @@ TEST_F(Startup, WarningListJudgesRowsAtTheSetsQuantityDecimals)
     QStringList listed;
     loginToSetWhenShown(path, u"管理员"_s);
     whenOpen<frmNotice>([&](frmNotice *notice) {
-        const QAbstractItemModel *model = notice->findChild<QTableView *>(u"fps1"_s)->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            listed.append(model->index(row, StockWarningModel::Number).data().toString() + u' '
-                          + model->index(row, StockWarningModel::Quantity).data().toString() + u' '
-                          + model->index(row, StockWarningModel::Excess).data().toString());
-        QTest::mouseClick(notice->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+        listed = shownWarningsThenOK(notice, {StockWarningModel::Number, StockWarningModel::Quantity, StockWarningModel::Excess});
     });
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(listed, QStringList{u"Z05 10.0060 0.0060"_s});

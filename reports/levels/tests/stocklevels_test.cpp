@@ -38,6 +38,33 @@ QStringList levelsGridText(const Dovrak::Report::Table &table)
     return lines;
 }
 
+// The criteria the tests query with: every state, each state alone, and 只显示不足与超出物料.
+struct StateCriteria
+{
+    NoticeCriteria all;
+    NoticeCriteria overOnly;
+    NoticeCriteria shortOnly;
+    NoticeCriteria normalOnly;
+    NoticeCriteria outOfLevels;
+
+    StateCriteria()
+    {
+        overOnly.shortage = overOnly.normal = false;
+        shortOnly.excess = shortOnly.normal = false;
+        normalOnly.shortage = normalOnly.excess = false;
+        outOfLevels.onlyOutOfLevels = true;
+    }
+};
+
+// A query of the comparison and the lines of the grid it is expected to show.
+struct QueryCase
+{
+    const char *what;
+    NoticeLayout layout;
+    NoticeCriteria criteria;
+    QStringList expected;
+};
+
 class StockLevels : public Dovrak::Testing::AccountSetTest
 {
 protected:
@@ -339,26 +366,12 @@ protected:
 
 TEST_F(SummedStockLevels, StockAtALevelButForADoublesErrorIsNormalInEveryQueryAndTotal)
 {
-    NoticeCriteria all;
-    NoticeCriteria overOnly;
-    overOnly.shortage = overOnly.normal = false;
-    NoticeCriteria shortOnly;
-    shortOnly.excess = shortOnly.normal = false;
-    NoticeCriteria normalOnly;
-    normalOnly.shortage = normalOnly.excess = false;
-    NoticeCriteria outOfLevels;
-    outOfLevels.onlyOutOfLevels = true;
+    const auto [all, overOnly, shortOnly, normalOnly, outOfLevels] = StateCriteria();
     // Rows a line with the code first, the totals last; the stock total adds the stock cells shown at
     // one decimal, 超出 and 缺少 add the differences (the window's own query only).
     const QString perItemTitles = u"kind|货品代码|货品名称|规格型号|最低库存|最高库存|实存数量|超出|缺少|计量单位"_qs;
     const QString perBatchTitles = u"kind|货品代码|货品名称|规格型号|批次|最低库存|最高库存|实存数量|超出|缺少|计量单位"_qs;
-    const struct
-    {
-        const char *what;
-        NoticeLayout layout;
-        NoticeCriteria criteria;
-        QStringList expected;
-    } cases[] = {
+    const QueryCase cases[] = {
         // 07 has no minimum: in no state of it, so in none the window lists.
         {"window, every state",
          NoticeLayout::Window,
@@ -409,12 +422,9 @@ TEST_F(SummedStockLevels, StockThatShowsTheMaximumAtNoDecimalsIsAtIt)
 {
     // 10.1 + 0.3 against 10 shows 10 at no decimals: a person reads 10 beside 10, at the maximum, and
     // the comparison says the same; 0.1 + 0.2 + 0.3 against 1 shows 1 and is not short.
-    NoticeCriteria overOnly;
-    overOnly.shortage = overOnly.normal = false;
-    EXPECT_EQ(grid(NoticeLayout::Window, overOnly), QStringList{windowTitles()});
-    NoticeCriteria normalOnly;
-    normalOnly.shortage = normalOnly.excess = false;
-    EXPECT_EQ(grid(NoticeLayout::Window, normalOnly),
+    const StateCriteria by;
+    EXPECT_EQ(grid(NoticeLayout::Window, by.overOnly), QStringList{windowTitles()});
+    EXPECT_EQ(grid(NoticeLayout::Window, by.normalOnly),
               (QStringList{windowTitles(), u"row|01|名01|M||1|1|||个"_qs, u"row|02|名02|M||1|1|||个"_qs,
                            u"row|03|名03|M|1|5|1|||个"_qs, u"row|04|名04|M||||||个"_qs, u"row|05|名05|M||10|10|||个"_qs,
                            u"row|06|名06|M|1|5|1|||个"_qs, u"total|合计|||||14|||"_qs}));
@@ -478,22 +488,8 @@ TEST_F(StockLevels, StockOfTenThousandReceiptsAtBothLevelsIsNormalInEveryQuery)
     const QString over = u"row|02|名02|M|12,345,678|12,345,678|12,345,678.0001|0.0001||个"_qs;
     const QString batchAt = u"row|01|名01|M||12,345,678|12,345,678|12,345,678|||个"_qs;
     const QString batchOver = u"row|02|名02|M||12,345,678|12,345,678|12,345,678.0001|0.0001||个"_qs;
-    NoticeCriteria all;
-    NoticeCriteria normalOnly;
-    normalOnly.shortage = normalOnly.excess = false;
-    NoticeCriteria overOnly;
-    overOnly.shortage = overOnly.normal = false;
-    NoticeCriteria shortOnly;
-    shortOnly.excess = shortOnly.normal = false;
-    NoticeCriteria outOfLevels;
-    outOfLevels.onlyOutOfLevels = true;
-    const struct
-    {
-        const char *what;
-        NoticeLayout layout;
-        NoticeCriteria criteria;
-        QStringList expected;
-    } cases[] = {
+    const auto [all, overOnly, shortOnly, normalOnly, outOfLevels] = StateCriteria();
+    const QueryCase cases[] = {
         {"window, every state", NoticeLayout::Window, all, {at, over, u"total|合计|||||24,691,356.0001|0.0001||"_qs}},
         {"window, 正常", NoticeLayout::Window, normalOnly, {at, u"total|合计|||||12,345,678|||"_qs}},
         {"window, 超出", NoticeLayout::Window, overOnly, {over, u"total|合计|||||12,345,678.0001|0.0001||"_qs}},
