@@ -118,13 +118,15 @@ struct PlainListCase
 bool listSameCells(const QSqlDatabase &db, const PlainListCase &listCase, Bills::frmMainBillResult &list)
 {
     sqlite3 *handle = Bench::sqliteHandle(db);
-    // The list's columns: the bill's id, the line's and the bill number, then the definition's rows.
-    Bench::Plain::Statement definition(
-        handle,
-        "SELECT fFieldName, ifnull(fIsSum, 0), ifnull(fIsMerge, 0) FROM tblFindInfoEntry WHERE ftypeid = 9 ORDER BY fEntryId");
+    // The list's columns: the bill's id, the line's and the bill number, then the definition's rows,
+    // each figure to the decimals of the definition's format.
+    Bench::Plain::Statement definition(handle,
+                                       "SELECT fFieldName, ifnull(fIsSum, 0), ifnull(fIsMerge, 0), ifnull(fDataFormat, '') "
+                                       "FROM tblFindInfoEntry WHERE ftypeid = 9 ORDER BY fEntryId");
     std::string select = "SELECT \"finterid\", \"fentryid\", \"fbillno\"";
     std::vector<bool> billLevel(Bills::FixedListColumns, false);
     std::vector<bool> summed(Bills::FixedListColumns, false);
+    std::vector<Bench::ShownDecimals> decimals(Bills::FixedListColumns);
     while (definition.next()) {
         const std::string_view field = definition.text(0);
         if (field.empty())
@@ -132,6 +134,8 @@ bool listSameCells(const QSqlDatabase &db, const PlainListCase &listCase, Bills:
         select += ", \"" + std::string(field) + "\"";
         summed.push_back(definition.integer(1) == 1);
         billLevel.push_back(definition.integer(2) == 1);
+        decimals.push_back(
+            Bench::shownDecimals(QString::fromUtf8(definition.text(3).data(), qsizetype(definition.text(3).size()))));
     }
     if (!definition.finished())
         return Bench::Plain::failed(handle, "list definition");
@@ -140,11 +144,12 @@ bool listSameCells(const QSqlDatabase &db, const PlainListCase &listCase, Bills:
     Bench::Plain::Statement rows(handle, sql.c_str());
 
     const ListGridModel *model = list.grid()->listModel();
-    std::vector<Bench::ShownDecimals> decimals;
-    for (int c = 0; c < model->columnCount(); ++c)
-        decimals.push_back(Bench::shownDecimals(model->column(c).format));
     const QString what = QStringLiteral("the list window, %1").arg(QString::fromUtf8(listCase.what));
     Bench::RowComparison comparison({.what = what, .keyColumns = 3}, decimals);
+    std::vector<Bench::ShownDecimals> shownDecimals;
+    for (int c = 0; c < model->columnCount(); ++c)
+        shownDecimals.push_back(Bench::shownDecimals(model->column(c).format));
+    comparison.compareDecimals(shownDecimals);
     const auto shownRow = [&](int r) {
         const ListGridRow &row = model->row(r);
         Bench::ShownRow shown{row.kind == ListRowKind::Total ? Report::RowKind::Total : Report::RowKind::Data};

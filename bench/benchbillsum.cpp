@@ -320,6 +320,20 @@ PlainBillSumSums billSumShown(const PlainBillSumSums &sums)
             sums.outAmount};
 }
 
+// The decimals the summary shows each column with, the reference's own: each side's quantity and price
+// to their decimals, its amount to cents, the texts none.
+std::vector<Dovrak::Bench::ShownDecimals> billSumDecimals()
+{
+    using namespace Dovrak::Ledger::BillSumCol;
+    std::vector<Dovrak::Bench::ShownDecimals> decimals(Count);
+    for (const int first : {int(InQty), int(OutQty)}) {
+        decimals[size_t(first)] = BillSumQtyDecimals;
+        decimals[size_t(first) + 1] = BillSumPriceDecimals;
+        decimals[size_t(first) + 2] = 2;
+    }
+    return decimals;
+}
+
 // A row of the summary as it shows a row of the plain reading: the item's code (the drill-down's key),
 // the warehouse's and the project's name, the item's code, name, model and unit, and the figures.
 Dovrak::Bench::CellRow billSumCells(const PlainBillSumRow &row)
@@ -350,7 +364,8 @@ bool billSumSameCells(const QSqlDatabase &db, const QString &what, const QDate &
         std::fprintf(stderr, "summary: %s\n", qPrintable(table.error()));
         return false;
     }
-    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the bill summary, %1").arg(what)}, *table);
+    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the bill summary, %1").arg(what)}, *table,
+                                               billSumDecimals());
     PlainBillSumSums total;
     Dovrak::Bench::Plain::RowFigures figures;
     if (!plainBillSum(Dovrak::Bench::sqliteHandle(db), from, to, &figures, [&](const PlainBillSumRow &row) {

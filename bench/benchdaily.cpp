@@ -232,6 +232,16 @@ Bench::CellRow dailyTotalCells(const PlainDailySums &sums, double qty4)
     return cells;
 }
 
+// The decimals a report by warehouse shows each column with, the reference's own: the four quantities
+// and the stock limits to the quantity decimals, the texts none.
+std::vector<Bench::ShownDecimals> dailyColumnDecimals(int quantityDecimals)
+{
+    std::vector<Bench::ShownDecimals> decimals(13);
+    for (const int c : {DailyQty1Column, DailyQty1Column + 1, DailyQty1Column + 2, DailyQty1Column + 3, 11, 12})
+        decimals[size_t(c)] = std::max(0, quantityDecimals);
+    return decimals;
+}
+
 // The report's rows beside the plain reading's laid out as the report lays them out, the total row
 // added up from them. True when every cell is the same.
 bool dailySameCells(const QSqlDatabase &db, const StockSummary::DailyCriteria &criteria,
@@ -243,7 +253,7 @@ bool dailySameCells(const QSqlDatabase &db, const StockSummary::DailyCriteria &c
         return false;
     }
     const QString day = criteria.report == StockSummary::DailyReport::Daily ? Query::dateText(criteria.from) : QString();
-    Bench::ReportComparison comparison({.what = what}, *table);
+    Bench::ReportComparison comparison({.what = what}, *table, dailyColumnDecimals(settings.quantityDecimals));
     PlainDailySums total;
     double totalQty4 = 0;
     Bench::Plain::ClosingFigures figures;

@@ -123,7 +123,7 @@ bool drillDownSameCells(const QSqlDatabase &db, const QString &what, const QStri
                                    .toExclusive = Db::dayAfter(to).toStdString(),
                                    .codePrefix = prefix.toStdString(),
                                    .byBillNumber = true},
-                                  settings.priceDecimals);
+                                  {.quantity = settings.quantityDecimals, .price = settings.priceDecimals});
 }
 
 // Sums the year's movements twice on a new connection, with SQLite's default page cache and with the

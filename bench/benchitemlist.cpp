@@ -177,6 +177,8 @@ Result<double> openList(int *rows, double *shown)
 struct PlainItemList
 {
     std::vector<std::vector<Bench::Cell>> rows;
+    // The decimals of each column, as the list definition's formats give them.
+    std::vector<Bench::ShownDecimals> decimals;
     bool ok = false;
 };
 
@@ -204,15 +206,22 @@ PlainItemList plainItemList(sqlite3 *db)
             viewColumns.push_back(folded(sqlite3_column_name(columns.handle(), c)));
     }
     std::vector<std::string> fields{"fitemid"};
-    Bench::Plain::Statement setUp(db, "SELECT trim(fFieldName) FROM tblFindInfoEntry WHERE ftypeid = 6003 ORDER BY fEntryId");
+    list.decimals.resize(1);
+    Bench::Plain::Statement setUp(
+        db, "SELECT trim(fFieldName), ifnull(fDataFormat, '') FROM tblFindInfoEntry WHERE ftypeid = 6003 ORDER BY fEntryId");
     while (setUp.next()) {
         const std::string field(setUp.text(0));
-        if (std::find(viewColumns.begin(), viewColumns.end(), folded(field)) != viewColumns.end())
+        if (std::find(viewColumns.begin(), viewColumns.end(), folded(field)) != viewColumns.end()) {
             fields.push_back(field);
+            list.decimals.push_back(
+                Bench::shownDecimals(QString::fromUtf8(setUp.text(1).data(), qsizetype(setUp.text(1).size()))));
+        }
     }
     for (const char *kept : {"fnumber", "fname"}) {
-        if (std::none_of(fields.begin() + 1, fields.end(), [&](const std::string &f) { return folded(f) == kept; }))
+        if (std::none_of(fields.begin() + 1, fields.end(), [&](const std::string &f) { return folded(f) == kept; })) {
             fields.emplace_back(kept);
+            list.decimals.emplace_back();
+        }
     }
     std::string sql = "SELECT \"fnumber\"";
     for (const std::string &field : fields)
@@ -255,10 +264,11 @@ bool itemListSameCells()
         return false;
     }
     const ListGridModel *model = window.grid()->listModel();
-    std::vector<Bench::ShownDecimals> decimals;
+    Bench::RowComparison comparison({.what = QStringLiteral("the item list"), .keyColumns = 2}, plain->decimals);
+    std::vector<Bench::ShownDecimals> shownDecimals;
     for (int c = 0; c < model->columnCount(); ++c)
-        decimals.push_back(Bench::shownDecimals(model->column(c).format));
-    Bench::RowComparison comparison({.what = QStringLiteral("the item list"), .keyColumns = 2}, decimals);
+        shownDecimals.push_back(Bench::shownDecimals(model->column(c).format));
+    comparison.compareDecimals(shownDecimals);
     const qint64 rows = std::max<qint64>(model->rowCount(), qint64(plain->rows.size()));
     for (qint64 r = 0; r < rows; ++r) {
         Bench::ShownRow shown{Report::RowKind::Data};

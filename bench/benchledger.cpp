@@ -330,7 +330,31 @@ enum : int {
     Count
 };
 } // namespace PlainLedgerColumn
+constexpr int PlainLedgerQtyDecimals = 0;
 constexpr int PlainLedgerPriceDecimals = 2;
+
+// The settings the ledger is computed with: the decimals above.
+Dovrak::Ledger::LedgerSettings plainLedgerSettings()
+{
+    Dovrak::Ledger::LedgerSettings settings;
+    settings.quantityDecimals = PlainLedgerQtyDecimals;
+    settings.priceDecimals = PlainLedgerPriceDecimals;
+    return settings;
+}
+
+// The decimals the ledger shows each column with, the reference's own: on each side the quantity and
+// the price to theirs, the amount to cents; the ids and the texts none.
+std::vector<Dovrak::Bench::ShownDecimals> plainLedgerDecimals()
+{
+    using namespace PlainLedgerColumn;
+    std::vector<Dovrak::Bench::ShownDecimals> decimals(Count);
+    for (const int first : {int(InQty), int(OutQty), int(BalanceQty)}) {
+        decimals[size_t(first)] = PlainLedgerQtyDecimals;
+        decimals[size_t(first) + 1] = PlainLedgerPriceDecimals;
+        decimals[size_t(first) + 2] = 2;
+    }
+    return decimals;
+}
 
 // A quantity, price and amount from `first` on as the ledger shows them: each figure empty where it is
 // none, the price the amount over the quantity to the price decimals where both are some.
@@ -412,10 +436,10 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
     for (qsizetype p = 0; read && p < pages; ++p) {
         // A page one side lacks is an empty page there: its rows differ as rows the other side lacks.
         auto page = std::make_unique<Dovrak::Ledger::LedgerPage>(
-            Dovrak::Ledger::LedgerPage{Dovrak::Ledger::ledgerTable({}), QString()});
+            Dovrak::Ledger::LedgerPage{Dovrak::Ledger::ledgerTable(plainLedgerSettings()), QString()});
         if (p < ids->size()) {
-            Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = Dovrak::Ledger::computeLedger(db, ids->at(p), from, to, {},
-                                                                                                names);
+            Dovrak::Result<Dovrak::Ledger::LedgerPage> computed = Dovrak::Ledger::computeLedger(db, ids->at(p), from, to,
+                                                                                                plainLedgerSettings(), names);
             if (!computed) {
                 std::fprintf(stderr, "ledger: %s\n", qPrintable(computed.error()));
                 return false;
@@ -425,7 +449,7 @@ bool ledgerSameCells(const QSqlDatabase &db, const QString &what, const QDate &f
         if (cells)
             cells->nextPage(page->table);
         else
-            cells.emplace(how, page->table);
+            cells.emplace(how, page->table, plainLedgerDecimals());
         shown = std::move(page);
         const Dovrak::Bench::ShownRow checkedLine{Dovrak::Report::RowKind::Data, {Dovrak::Bench::textCell(shown->itemLine)}};
         if (size_t(p) < plainIds.size()) {
@@ -488,7 +512,8 @@ bool detailListSameCells(const QSqlDatabase &db, const QString &what, const QDat
         return false;
     }
     return Dovrak::Bench::detailSameCells(QStringLiteral("the detail list, %1").arg(what), *list, Dovrak::Bench::sqliteHandle(db),
-                                          detailSelection(from, to), settings.priceDecimals);
+                                          detailSelection(from, to),
+                                          {.quantity = settings.quantityDecimals, .price = settings.priceDecimals});
 }
 
 // The medians of a detail list's runs and its peak.

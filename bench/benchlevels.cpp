@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <compare>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -44,7 +43,8 @@ bool bareNotice(const QSqlDatabase &db, qint64 *rows)
     return *rows >= 0;
 }
 
-// One item's row of the comparison: its texts, its levels where set and its stock on hand.
+// One item's row of the comparison: its texts, and its levels where set (NaN where not) and its stock
+// on hand as shown, rounded half to even to the quantity decimals.
 struct PlainLevelRow
 {
     std::string code;
@@ -65,9 +65,10 @@ double plainLevel(const Dovrak::Bench::Plain::Statement &row, int column)
 
 // The fastest plain way to the comparison's rows on the SQLite C API: current stock read once as stored
 // and summed in a table by item id, then every item once with its texts and levels, those in one of the
-// three states kept (an item with no level set is in none) and sorted by code in memory. The figures
-// are the rows and the sum of their stock as the total shows it, of quantities rounded to `decimals`;
-// `listed`, where given, is shown every row kept in order.
+// three states kept (an item with no level set is in none) and sorted by code in memory. An item is
+// judged as a person compares the figures shown: the stock and the levels rounded to `decimals`. The
+// figures are the rows and the sum of their stock as the total shows it; `listed`, where given, is shown
+// every row kept in order.
 bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *figures,
                  const std::function<void(const PlainLevelRow &)> &listed = {})
 {
@@ -81,13 +82,11 @@ bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *fi
         return Plain::failed(db, "stock levels");
     std::vector<PlainLevelRow> rows;
     while (itemRows.next()) {
-        const double minQty = plainLevel(itemRows, 5);
-        const double maxQty = plainLevel(itemRows, 6);
-        const double qty = stock[itemRows.integer(0)];
-        // As the comparison judges a level: a difference that is only a double's own error is none.
-        const std::partial_ordering toMin = Dovrak::compareFigures(qty, minQty);
-        const std::partial_ordering toMax = Dovrak::compareFigures(qty, maxQty);
-        if (!(toMin < 0 || toMax > 0 || (toMin >= 0 && toMax <= 0)))
+        // Rounding leaves NaN, a level not set, as it is: every comparison with it is false.
+        const double minQty = Dovrak::Round(plainLevel(itemRows, 5), decimals);
+        const double maxQty = Dovrak::Round(plainLevel(itemRows, 6), decimals);
+        const double qty = Dovrak::Round(stock[itemRows.integer(0)], decimals);
+        if (!(qty < minQty || qty > maxQty || (qty >= minQty && qty <= maxQty)))
             continue;
         rows.push_back({std::string(itemRows.text(1)), std::string(itemRows.text(2)), std::string(itemRows.text(3)),
                         std::string(itemRows.text(4)), minQty, maxQty, qty});
@@ -99,7 +98,7 @@ bool plainLevels(sqlite3 *db, int decimals, Dovrak::Bench::Plain::RowFigures *fi
     figures->rows = static_cast<long long>(rows.size());
     figures->qty = 0;
     for (const PlainLevelRow &row : rows)
-        figures->qty += Dovrak::Round(row.qty, decimals);
+        figures->qty += row.qty;
     if (listed) {
         for (const PlainLevelRow &row : rows)
             listed(row);
@@ -133,23 +132,30 @@ bool levelsFill(const QSqlDatabase &db, Dovrak::Report::ResultGridView &grid, bo
     return true;
 }
 
-// A level or the stock as the comparison shows it: rounded to the quantity decimals, empty where it is
-// not set (NaN) or rounds to 0.
+// A level or the stock as the comparison shows it: empty where it is not set (NaN) or is 0.
 Dovrak::Bench::Cell levelCell(double value)
 {
-    if (std::isnan(value))
-        return {};
-    const double rounded = Dovrak::Round(value, LevelsDecimals);
-    return Dovrak::isZero(rounded) ? Dovrak::Bench::Cell() : Dovrak::Bench::Cell(rounded);
+    return std::isnan(value) || Dovrak::isZero(value) ? Dovrak::Bench::Cell() : Dovrak::Bench::Cell(value);
+}
+
+// How far the stock shown lies above the maximum shown, where it does.
+double plainOver(const PlainLevelRow &row)
+{
+    return row.qty > row.maxQty ? row.qty - row.maxQty : 0;
+}
+
+// How far it lies below the minimum shown, where it does.
+double plainShort(const PlainLevelRow &row)
+{
+    return row.qty < row.minQty ? row.minQty - row.qty : 0;
 }
 
 // A row of the comparison window as it shows a row of the plain reading: the hidden first column, the
-// item's code, name and model, the hidden batch, the levels and the stock, 超出 and 缺少 unrounded
-// where the stock is above the maximum or below the minimum, and the unit.
+// item's code, name and model, the hidden batch, the levels and the stock, 超出 and 缺少 where the stock
+// shown is above the maximum shown or below the minimum, and the unit.
 Dovrak::Bench::CellRow levelRowCells(const PlainLevelRow &row)
 {
     using Dovrak::Bench::textCell;
-    const auto difference = [](bool beyond, double by) { return beyond ? Dovrak::Bench::Cell(by) : Dovrak::Bench::Cell(); };
     return {Dovrak::Bench::Cell(),
             textCell(row.code),
             textCell(row.name),
@@ -158,14 +164,23 @@ Dovrak::Bench::CellRow levelRowCells(const PlainLevelRow &row)
             levelCell(row.minQty),
             levelCell(row.maxQty),
             levelCell(row.qty),
-            difference(Dovrak::compareFigures(row.qty, row.maxQty) > 0, row.qty - row.maxQty),
-            difference(Dovrak::compareFigures(row.qty, row.minQty) < 0, row.minQty - row.qty),
+            Dovrak::Bench::shownFigure(plainOver(row)),
+            Dovrak::Bench::shownFigure(plainShort(row)),
             textCell(row.unit)};
 }
 
+// The decimals the comparison window shows each column with, the reference's own: texts none, the
+// levels, the stock, 超出 and 缺少 the quantity decimals.
+std::vector<Dovrak::Bench::ShownDecimals> levelsColumnDecimals()
+{
+    std::vector<Dovrak::Bench::ShownDecimals> decimals(11);
+    for (int c = LevelsQtyColumn - 2; c <= LevelsQtyColumn + 2; ++c)
+        decimals[size_t(c)] = LevelsDecimals;
+    return decimals;
+}
+
 // The comparison's rows beside the plain reading's laid out as the window lays them out, and its total
-// row beside the sums of them: the stock as the rows show it, 超出 and 缺少 unrounded. True when every
-// cell is the same.
+// row beside the sums of them. True when every cell is the same.
 bool levelsSameCells(const QSqlDatabase &db)
 {
     Dovrak::Levels::NoticeSettings settings;
@@ -176,16 +191,17 @@ bool levelsSameCells(const QSqlDatabase &db)
         std::fprintf(stderr, "comparison: %s\n", qPrintable(notice.error()));
         return false;
     }
-    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the stock-level comparison")}, *notice);
+    Dovrak::Bench::ReportComparison comparison({.what = QStringLiteral("the stock-level comparison")}, *notice,
+                                               levelsColumnDecimals());
     double stock = 0;
     double over = 0;
     double shortBy = 0;
     Dovrak::Bench::Plain::RowFigures figures;
     if (!plainLevels(Dovrak::Bench::sqliteHandle(db), LevelsDecimals, &figures, [&](const PlainLevelRow &row) {
             comparison.expect({Dovrak::Report::RowKind::Data, levelRowCells(row)});
-            stock += Dovrak::Round(row.qty, LevelsDecimals);
-            over += row.qty > row.maxQty ? row.qty - row.maxQty : 0;
-            shortBy += row.qty < row.minQty ? row.minQty - row.qty : 0;
+            stock += row.qty;
+            over += plainOver(row);
+            shortBy += plainShort(row);
         }))
         return false;
     if (figures.rows > 0) {

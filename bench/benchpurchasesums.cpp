@@ -167,7 +167,8 @@ bool timeSummary(const PurchaseSumsCase &summary, const QSqlDatabase &db, int ru
 constexpr int PurchaseQtyColumn = 5;
 constexpr int IssueQtyColumn = 7;
 
-// The price decimals of the summaries measured.
+// The quantity and price decimals of the summaries measured.
+constexpr int PurchaseSumsQtyDecimals = 2;
 constexpr int PurchaseSumsPriceDecimals = 2;
 
 using PurchaseSumsRowOf = Dovrak::Bench::Plain::GroupedSummaryRow;
@@ -218,10 +219,19 @@ Dovrak::Bench::CellRow purchaseSumsTotal(const PurchaseSumsRowOf &sums, int qtyC
     return purchaseSumsRow(QStringLiteral("合计"), sums, qtyColumn, false);
 }
 
+// The decimals the summary shows each column with, the reference's own: the texts before `qtyColumn`
+// none, the quantity and the price two, the amount cents.
+std::vector<Dovrak::Bench::ShownDecimals> purchaseSumsDecimals(int qtyColumn)
+{
+    std::vector<Dovrak::Bench::ShownDecimals> decimals(static_cast<size_t>(qtyColumn));
+    decimals.insert(decimals.end(), {PurchaseSumsQtyDecimals, PurchaseSumsPriceDecimals, 2});
+    return decimals;
+}
+
 QList<PurchaseSumsCase> purchaseSumsCases()
 {
     Dovrak::Summaries::SummarySettings settings;
-    settings.quantityDecimals = 2;
+    settings.quantityDecimals = PurchaseSumsQtyDecimals;
     settings.priceDecimals = PurchaseSumsPriceDecimals;
     Dovrak::Summaries::SupplierPurchaseCriteria purchase;
     purchase.from = PurchaseSumsFrom;
@@ -261,6 +271,7 @@ bool purchaseSumsSameCells(const PurchaseSumsCase &summary, const QSqlDatabase &
         return false;
     }
     return Dovrak::Bench::groupedSameCells({.what = summary.what,
+                                            .decimals = purchaseSumsDecimals(summary.qtyColumn),
                                             .plain = purchaseSumsPlain(summary, db),
                                             .layout = summary.layout,
                                             .subtotal = summary.subtotal,

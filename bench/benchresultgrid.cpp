@@ -147,7 +147,7 @@ std::vector<Bench::ShownDecimals> resultGridDecimals()
 bool sameShownRows(const Report::frmReportResult &window, int rows)
 {
     Bench::ReportComparison comparison({.what = QStringLiteral("the result window's rows"), .keyColumns = 2},
-                                       window.grid()->source());
+                                       window.grid()->source(), resultGridDecimals());
     for (int r = 0; r < rows; ++r)
         comparison.expect(expectedResultRow(r, rows));
     return comparison.finish();

@@ -202,13 +202,19 @@ bool reportSameCells(const QString &path)
     if (!read)
         return false;
 
-    // The report's columns, each with the decimals its format prints.
+    // The report's columns: the code and the name texts, the quantity and the amount figures that the
+    // default layout of a user report prints to two decimals.
     const QList<Print::Column> &columns = report.layout().table.columns;
     std::vector<Bench::ShownDecimals> decimals;
-    for (const Print::Column &column : columns)
-        decimals.push_back(Bench::shownDecimals(column.format));
+    std::vector<Bench::ShownDecimals> printedDecimals;
+    for (const Print::Column &column : columns) {
+        const bool figure = column.field == QStringLiteral("数量") || column.field == QStringLiteral("金额");
+        decimals.push_back(figure ? Bench::ShownDecimals(2) : std::nullopt);
+        printedDecimals.push_back(Bench::shownDecimals(column.format));
+    }
     const Print::RecordSet &records = report.records();
     Bench::RowComparison comparison({.what = QStringLiteral("the user report"), .keyColumns = 1}, decimals);
+    comparison.compareDecimals(printedDecimals);
     const auto printed = [&](int r) {
         Bench::ShownRow row{Report::RowKind::Data};
         for (const Print::Column &column : columns)

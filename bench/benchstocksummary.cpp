@@ -337,6 +337,22 @@ void summaryLayOut(const std::vector<PlainSummaryRow> &rows, const std::vector<P
     visit({Report::RowKind::Total, std::move(cells)});
 }
 
+// The decimals the summary shows each column with, the reference's own: the quantities and the stock
+// limits to the quantity decimals, the prices to the price decimals (two where none), the amounts to
+// cents, the level and the texts none.
+std::vector<Bench::ShownDecimals> summaryColumnDecimals(const StockSummary::SummarySettings &settings)
+{
+    std::vector<Bench::ShownDecimals> decimals(SummaryColumns);
+    for (int k = 0; k < 4; ++k) {
+        const size_t at = size_t(SummaryQty1Column + 3 * k);
+        decimals[at] = std::max(0, settings.quantityDecimals);
+        decimals[at + 1] = settings.priceDecimals > 0 ? settings.priceDecimals : 2;
+        decimals[at + 2] = 2;
+    }
+    decimals[SummaryLimitsColumn] = decimals[SummaryLimitsColumn + 1] = std::max(0, settings.quantityDecimals);
+    return decimals;
+}
+
 // Every row of the summary beside the plain reading's rows laid out as the summary lays them out, with
 // the subtotals and the total added up from them. True when every cell is the same.
 bool summarySameCells(const QSqlDatabase &db, const StockSummary::SummaryCriteria &criteria,
@@ -351,7 +367,8 @@ bool summarySameCells(const QSqlDatabase &db, const StockSummary::SummaryCriteri
     if (!plainSummaryCategories(Bench::sqliteHandle(db), &categories))
         return false;
     const QString dates = Query::dateText(criteria.from) + u',' + Query::dateText(criteria.to);
-    Bench::ReportComparison comparison({.what = QStringLiteral("the stock summary of the year")}, *table);
+    Bench::ReportComparison comparison({.what = QStringLiteral("the stock summary of the year")}, *table,
+                                       summaryColumnDecimals(settings));
     Bench::Plain::ClosingFigures figures;
     if (!plainSummary(Bench::sqliteHandle(db), criteria.from, criteria.to, settings.quantityDecimals, &figures,
                       [&](const std::vector<PlainSummaryRow> &rows) {

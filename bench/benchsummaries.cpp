@@ -70,6 +70,8 @@ using SumsLayout = Dovrak::Bench::GroupedSumsLayout;
 struct SummaryMeasure
 {
     QString what;
+    // The decimals the summary shows each column with, the reference's own.
+    std::vector<Dovrak::Bench::ShownDecimals> decimals;
     double target = 0;
     std::function<SummaryRows()> compute;
     PlainSummary plain;
@@ -89,6 +91,7 @@ bool summariesSameCells(const SummaryMeasure &summary)
         return false;
     }
     return Dovrak::Bench::groupedSameCells({.what = summary.what,
+                                            .decimals = summary.decimals,
                                             .plain = summary.plain,
                                             .layout = summary.layout,
                                             .subtotal = summary.subtotal,
@@ -296,7 +299,8 @@ Dovrak::Bench::Cell summariesOnFirst(bool first, const std::string &text)
     return first ? Dovrak::Bench::textCell(text) : Dovrak::Bench::Cell();
 }
 
-// The price decimals of the summaries measured.
+// The quantity and price decimals of the summaries measured.
+constexpr int SummariesQtyDecimals = 2;
 constexpr int SummariesPriceDecimals = 2;
 
 // The item's code, name and model, each empty where not `shown`.
@@ -397,6 +401,18 @@ Dovrak::Bench::CellRow salesTotalRow(const SummaryRowOf &sums)
             shownFigure(sums.tax - sums.amount)};
 }
 
+// The decimals the receipt summaries (9 columns) or the sales summaries (11) show each column with, the
+// reference's own: the texts none; the quantity and the price to their decimals; the amount, and in
+// the sales summaries the sales price, sales amount and profit, to cents.
+std::vector<Dovrak::Bench::ShownDecimals> summariesDecimals(bool sales)
+{
+    std::vector<Dovrak::Bench::ShownDecimals> decimals(size_t(sales ? 5 : ReceiptQtyColumn));
+    decimals.insert(decimals.end(), {SummariesQtyDecimals, SummariesPriceDecimals, 2});
+    if (sales)
+        decimals.insert(decimals.end(), {2, 2, 2});
+    return decimals;
+}
+
 // The ratios to their plain readings the receipt and the sales summaries keep within.
 constexpr double ReceiptTarget = 1.3;
 constexpr double SalesTarget = 1.5;
@@ -409,7 +425,8 @@ QList<SummariesCase> summariesCases()
     Dovrak::Reports::SummaryQuery year{.dates = {from, to}};
     for (int i = 0; i < 4; ++i)
         year.ranges.append(Dovrak::Query::CodeRange{});
-    const Dovrak::Summaries::SummarySettings settings{.quantityDecimals = 2, .priceDecimals = SummariesPriceDecimals};
+    const Dovrak::Summaries::SummarySettings settings{.quantityDecimals = SummariesQtyDecimals,
+                                                      .priceDecimals = SummariesPriceDecimals};
     using Dovrak::Summaries::ReceiptGrouping;
     using Dovrak::Summaries::SalesGrouping;
     const auto bareOf = [dates](const QString &sql) {
@@ -497,6 +514,7 @@ bool summariesRun(const QSqlDatabase &db, const QString &path, int runs, bool sa
                                                         figures, listed);
         };
         const SummaryMeasure measure{.what = summary.what,
+                                     .decimals = summariesDecimals(summary.sales),
                                      .target = summary.sales ? SalesTarget : ReceiptTarget,
                                      .compute = [&] { return summary.compute(db); },
                                      .plain = plain,

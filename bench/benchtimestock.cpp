@@ -176,8 +176,10 @@ Bench::Cell plainText(const std::string &text, bool blankZero = false)
 
 // Every row of `shown` beside the plain reading of the current stock laid out as the browser (or, for
 // the find member, the result window) lays it out: the groups, then the total row "合计" of their
-// quantities and amounts. True when every cell is the same.
-bool stockSameCells(sqlite3 *db, const char *what, const PlainStockCase &stockCase, const Report::TableSource &shown)
+// quantities and amounts, the quantities and levels to `query`'s quantity decimals, the prices to its
+// price decimals (two where it has none), the amounts to cents. True when every cell is the same.
+bool stockSameCells(sqlite3 *db, const char *what, const PlainStockCase &stockCase, const StockQuery &query,
+                    const Report::TableSource &shown)
 {
     Bench::Plain::Statement itemRows(db, Bench::Plain::ItemTextsSql);
     Bench::Plain::Statement stockRows(db, "SELECT fitemid, fname FROM tblStock");
@@ -239,12 +241,19 @@ bool stockSameCells(sqlite3 *db, const char *what, const PlainStockCase &stockCa
         return std::tie(a.item, a.stock) < std::tie(b.item, b.stock);
     });
 
-    Bench::ReportComparison comparison({.what = QString::fromUtf8(what).remove(u':'), .keyColumns = 3}, shown);
-    double totalQty = 0;
-    double totalAmount = 0;
     const int qtyColumn = stockCase.perItem ? int(RQty) : int(BQty);
     const int amountColumn = stockCase.perItem ? int(RAmount) : int(BAmount);
     const size_t columns = stockCase.perItem ? size_t(ResultColumnCount) : size_t(BrowserColumnCount);
+    std::vector<Bench::ShownDecimals> decimals(columns);
+    const int quantityColumns[2][3] = {{BQty, BMinQty, BMaxQty}, {RQty, RMinQty, RMaxQty}};
+    for (const int c : quantityColumns[stockCase.perItem ? 1 : 0])
+        decimals[size_t(c)] = std::max(0, query.intZeroNumber);
+    decimals[size_t(stockCase.perItem ? int(RPrice) : int(BPrice))] = query.intPriceNumber > 0 ? query.intPriceNumber : 2;
+    decimals[size_t(amountColumn)] = 2;
+    Bench::ReportComparison comparison({.what = QString::fromUtf8(what).remove(u':'), .keyColumns = 3}, shown,
+                                       std::move(decimals));
+    double totalQty = 0;
+    double totalAmount = 0;
     for (const PlainStockGroup &group : groups) {
         const Bench::Plain::ItemTexts &item = itemOf(group.item);
         Bench::CellRow cells(columns);
@@ -304,11 +313,11 @@ bool allSameCells(const QSqlDatabase &db, const QList<StockMeasure> &measures, S
         }
         if (measure.query.member == Member::Find) {
             const StockTableSource shown(std::move(*grid));
-            same = stockSameCells(Bench::sqliteHandle(db), measure.label, measure.plain, shown) && same;
+            same = stockSameCells(Bench::sqliteHandle(db), measure.label, measure.plain, measure.query, shown) && same;
         } else {
             view.fill(std::move(*grid));
             const StockTableSource shown(&view.stockModel()->grid());
-            same = stockSameCells(Bench::sqliteHandle(db), measure.label, measure.plain, shown) && same;
+            same = stockSameCells(Bench::sqliteHandle(db), measure.label, measure.plain, measure.query, shown) && same;
         }
     }
     return same;

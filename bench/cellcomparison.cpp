@@ -155,6 +155,23 @@ void RowComparison::compareCell(qint64 place, const ShownRow &named, int column,
                 qPrintable(shownCell(checked)), qPrintable(shownCell(expected)));
 }
 
+void RowComparison::compareDecimals(const std::vector<ShownDecimals> &checked)
+{
+    const auto text = [](ShownDecimals decimals) {
+        return decimals ? QStringLiteral("%1 decimals").arg(*decimals) : QStringLiteral("15 significant digits");
+    };
+    const size_t columns = std::max(checked.size(), m_decimals.size());
+    for (size_t c = 0; c < columns; ++c) {
+        ++m_cells;
+        const ShownDecimals shown = c < checked.size() ? checked[c] : std::nullopt;
+        const ShownDecimals expected = c < m_decimals.size() ? m_decimals[c] : std::nullopt;
+        if (shown == expected || ++m_differences > m_how.shown)
+            continue;
+        std::printf("  %s differs at column %d's format: the report shows %s, the reference %s\n", qPrintable(m_how.what), int(c),
+                    qPrintable(text(shown)), qPrintable(text(expected)));
+    }
+}
+
 bool RowComparison::finish(qint64 checkedRows, qint64 expectedRows) const
 {
     std::printf("every cell beside the reference, %s: %lld rows beside %lld, %lld cells compared, %lld differ (%s)\n",
@@ -165,7 +182,7 @@ bool RowComparison::finish(qint64 checkedRows, qint64 expectedRows) const
 
 namespace {
 
-// The decimals each column of `report` shows its figures with.
+// The decimals each column of `report` shows its figures with, as its formats say.
 std::vector<ShownDecimals> decimalsOf(const Report::TableSource &report)
 {
     std::vector<ShownDecimals> decimals;
@@ -176,9 +193,11 @@ std::vector<ShownDecimals> decimalsOf(const Report::TableSource &report)
 
 } // namespace
 
-ReportComparison::ReportComparison(CellComparison how, const Report::TableSource &report)
-    : m_report(&report), m_rows(std::move(how), decimalsOf(report))
-{ }
+ReportComparison::ReportComparison(CellComparison how, const Report::TableSource &report, std::vector<ShownDecimals> decimals)
+    : m_report(&report), m_rows(std::move(how), std::move(decimals))
+{
+    m_rows.compareDecimals(decimalsOf(report));
+}
 
 ShownRow ReportComparison::shownRow(int r) const
 {

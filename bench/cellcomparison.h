@@ -18,11 +18,14 @@ enum class RowKind : std::uint8_t;
 
 // How a benchmark shows that a report and its reference did the same work: every row the report shows
 // — data, subtotal and total rows — set beside the reference's as the reference lays it out, cell by
-// cell, each figure to the decimals its column shows, the differences printed where they stand. The
-// rows are compared as the reference hands them on and the report's are read one at a time, so that
-// neither side's rows are held as cells.
+// cell, each figure to the decimals the reference says its column shows, the differences printed where
+// they stand. The decimals are the reference's own, never read from the report under test: a report
+// that dropped an amount column's decimals would otherwise be compared to whole units and hide a cent.
+// The rows are compared as the reference hands them on and the report's are read one at a time, so
+// that neither side's rows are held as cells.
 //
-//   Bench::ReportComparison comparison({.what = u"receipts by item"_s}, *rows); // the report's rows
+//   Bench::ReportComparison comparison({.what = u"receipts by item"_s}, *rows,   // the report's rows
+//                                      {std::nullopt, std::nullopt, 2, 4, 2});    // its columns' decimals
 //   plainReading([&](const PlainRow &row) { comparison.expect({RowKind::Data, cellsOf(row)}); });
 //   comparison.expect({RowKind::Total, totalCells});
 //   return comparison.finish() ? 0 : 1;
@@ -89,6 +92,10 @@ public:
     // lacks. `place` counts the rows from 1 in the lines printed.
     void compare(qint64 place, const ShownRow *checked, const ShownRow *expected);
 
+    // Sets the decimals the program's columns show, by their place, beside the reference's: each column
+    // that shows other decimals than the reference says is a difference.
+    void compareDecimals(const std::vector<ShownDecimals> &checked);
+
     // Prints the line of what was compared, `checkedRows` beside `expectedRows`; true when none differs.
     bool finish(qint64 checkedRows, qint64 expectedRows) const;
 
@@ -102,11 +109,14 @@ private:
 };
 
 // The rows of a report set beside a reference's, the report's read a row at a time in their order as the
-// reference's come, each column to the decimals its format shows.
+// reference's come, each column to the decimals the reference gives it. The decimals the report's own
+// formats show are set beside the reference's first (RowComparison::compareDecimals).
 class ReportComparison
 {
 public:
-    ReportComparison(CellComparison how, const Report::TableSource &report);
+    // `decimals`: those of each column of the reference, by its place; a column past the list shows 15
+    // significant digits.
+    ReportComparison(CellComparison how, const Report::TableSource &report, std::vector<ShownDecimals> decimals);
 
     // Sets the report's next row beside `expected`.
     void expect(const ShownRow &expected);

@@ -4,7 +4,9 @@
 #include "common/db/numbers.h"
 #include "common/report/table.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Dovrak::Bench {
 
@@ -46,12 +48,26 @@ CellRow detailRowCells(const Plain::DetailRow &row)
     return cells;
 }
 
+// The decimals the list shows each column with, the reference's own: on each side the quantity and the
+// price to theirs, the amount to cents; the texts none.
+std::vector<ShownDecimals> detailColumnDecimals(DetailDecimals decimals)
+{
+    std::vector<ShownDecimals> columns(DetailColumns);
+    for (const size_t side : {size_t(DetailReceivedColumn), size_t(DetailIssuedColumn)}) {
+        columns[side + 1] = std::max(0, decimals.quantity);
+        columns[side + 2] = decimals.price > 0 ? decimals.price : 2;
+        columns[side + 3] = 2;
+    }
+    return columns;
+}
+
 } // namespace
 
 bool detailSameCells(const QString &what, const Report::TableSource &list, sqlite3 *db, const Plain::DetailSelection &selection,
-                     int priceDecimals)
+                     DetailDecimals decimals)
 {
-    ReportComparison comparison({.what = what, .keyColumns = 3}, list);
+    const int priceDecimals = decimals.price;
+    ReportComparison comparison({.what = what, .keyColumns = 3}, list, detailColumnDecimals(decimals));
     double sums[2][2] = {}; // received, issued: quantity, amount
     Plain::DetailFigures figures;
     if (!Plain::detailList(db, selection, &figures, [&](const Plain::DetailRow &row) {

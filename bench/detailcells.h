@@ -15,13 +15,22 @@ class TableSource;
 // (ReportComparison).
 //
 //   const bool same = Bench::detailSameCells(u"the detail list of March"_s, *rows, handle,
-//                                            {.from = "2024-03-01", .toExclusive = "2024-04-01"}, 2);
+//                                            {.from = "2024-03-01", .toExclusive = "2024-04-01"},
+//                                            {.quantity = 2, .price = 2});
 namespace Dovrak::Bench {
 
+// The decimals the list is asked to show its quantities and prices with (intZeroNumber, intPriceNumber).
+struct DetailDecimals
+{
+    int quantity = 0;
+    int price = 2;
+};
+
 // Every row of `list` beside the rows of `selection` read plainly on `db`, laid out as the list lays
-// them out; its total row prices each side to `priceDecimals`. Each difference printed, then the line
+// them out: quantities to `decimals.quantity`, prices to `decimals.price` (two where none), amounts to
+// cents; its total row prices each side to the price decimals. Each difference printed, then the line
 // of the comparison. True when none differs; false as well where the plain reading fails.
 bool detailSameCells(const QString &what, const Report::TableSource &list, sqlite3 *db, const Plain::DetailSelection &selection,
-                     int priceDecimals);
+                     DetailDecimals decimals);
 
 } // namespace Dovrak::Bench

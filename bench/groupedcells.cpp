@@ -63,7 +63,7 @@ private:
 
 bool groupedSameCells(const GroupedCells &how, const Report::TableSource &report)
 {
-    ReportComparison comparison({.what = how.what}, report);
+    ReportComparison comparison({.what = how.what}, report, how.decimals);
     GroupedLayingOut layingOut(how, comparison);
     Plain::RowFigures figures;
     if (!how.plain(&figures, [&](const Plain::GroupedSummaryRow &row) { layingOut.add(row); }))

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace Dovrak::Report {
 class TableSource;
@@ -17,8 +18,9 @@ class TableSource;
 // rows of one first record where the summary lists them, and the total row of the sums of every row;
 // each row compared as it is laid out (ReportComparison).
 //
-//   const bool same = Bench::groupedSameCells({.what = u"supplier purchases"_s, .plain = plain, .layout = purchaseRow,
-//                                              .subtotal = purchaseSubtotal, .total = purchaseTotal},
+//   const bool same = Bench::groupedSameCells({.what = u"supplier purchases"_s, .decimals = {…}, .plain = plain,
+//                                              .layout = purchaseRow, .subtotal = purchaseSubtotal,
+//                                              .total = purchaseTotal},
 //                                             *rows);
 namespace Dovrak::Bench {
 
@@ -37,6 +39,8 @@ using GroupedSumsLayout = std::function<CellRow(const Plain::GroupedSummaryRow &
 struct GroupedCells
 {
     QString what; // named in the lines printed
+    // The decimals the summary shows each column with, the reference's own (ReportComparison).
+    std::vector<ShownDecimals> decimals;
     GroupedReading plain;
     GroupedRowLayout layout;
     // Where the summary lists a subtotal row after each group, how it lays it out; none: it lists none.

@@ -55,8 +55,14 @@ QString belowBoundMessage(const QString &bound)
 
 QString largestStorableText(int decimals)
 {
-    const QString whole = formatNumber(std::floor(StoredNumberLimit - 1), QStringLiteral("#,###"));
-    return decimals > 0 ? whole + u'.' + QString(decimals, u'9') : whole;
+    const double whole = std::floor(StoredNumberLimit - 1);
+    // A figure of more significant digits than a double holds is no figure a cell takes: the double
+    // nearest 999,999,999,999.9999 holds its 15 digits only as 1,000,000,000,000, so a cell cannot
+    // keep it as typed and refuses it. So the decimals end where the digits a double holds do.
+    const int wholeDigits = int(std::floor(std::log10(whole))) + 1;
+    const int places = std::clamp(decimals, 0, DBL_DIG - wholeDigits);
+    const QString text = formatNumber(whole, QStringLiteral("#,###"));
+    return places > 0 ? text + u'.' + QString(places, u'9') : text;
 }
 
 QString unstorableNumberMessage(double value, int decimals)
@@ -234,21 +240,6 @@ std::optional<double> roundedFarFromAHalf(double value, int decimals)
 }
 
 } // namespace
-
-std::partial_ordering compareFigures(double a, double b)
-{
-    if (a == b)
-        return std::partial_ordering::equivalent;
-    const double difference = a - b;
-    if (std::isnan(difference))
-        return std::partial_ordering::unordered;
-    // Near zero the units in the last place are far smaller than the error of a sum whose terms
-    // cancel (0.1 + 0.2 - 0.3), so there the zero rule decides; values of opposite signs lie further
-    // apart than a few units unless both are that close to zero.
-    if (isZero(difference) || (std::signbit(a) == std::signbit(b) && ulpsApart(a, b) <= HeldDecimalUlps))
-        return std::partial_ordering::equivalent;
-    return difference < 0 ? std::partial_ordering::less : std::partial_ordering::greater;
-}
 
 double Round(double value, int decimals)
 {

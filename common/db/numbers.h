@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <compare>
 #include <optional>
 
 namespace Dovrak {
@@ -34,8 +33,9 @@ QString numberOutOfRangeMessage(const QString &shown);
 // of stored numbers, the bound written as the windows write figures.
 QString aboveBoundMessage(const QString &bound);
 QString belowBoundMessage(const QString &bound);
-// The largest figure below the bound of stored numbers at `decimals`: "999,999,999,999.99" for two.
-// Written out, since at many decimals no double holds it.
+// The largest figure below the bound of stored numbers at `decimals` that a number cell takes:
+// "999,999,999,999.99" for two. A double holds 15 significant digits, so past three decimals it stays
+// "999,999,999,999.999", the largest of them: with a fourth the figure is no longer one a double holds.
 QString largestStorableText(int decimals);
 // Why a figure no stored row may hold is refused, naming the bound it passes at `decimals`:
 //   unstorableNumberMessage(3.2e13, 2)  -> "数值超出范围：最大 999,999,999,999.99"
@@ -49,16 +49,6 @@ inline double cleanZero(double value)
 {
     return isZero(value) ? 0.0 : value;
 }
-
-// Two figures compared as a person reads them, where stock is judged against a level: a difference
-// that is only a double's own error is none. They are equal when they lie within a few units in the
-// last place of each other (the error a sum, product or quotient of typed figures carries: stock of
-// 0.1 + 0.2 + 0.3 is held as 0.6000000000000001) or when their difference counts as zero; else
-// they are ordered as the doubles are. The tolerance is never a share of the value, so every real
-// difference keeps its order. Unordered when either is NaN.
-//   compareFigures(0.1 + 0.2 + 0.3, 0.6) == 0    // at the level, neither over nor short
-//   compareFigures(10.4, 10) > 0                 // over by 0.4
-std::partial_ordering compareFigures(double a, double b);
 
 // Round and formatNumber decide on the decimal a double stands for, digit by digit: its shortest
 // form that reads back as the same double, or, when that needs 16 or 17 digits, the decimal of 15

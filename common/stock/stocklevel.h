@@ -1,42 +1,52 @@
 #pragma once
 
-#include "common/db/numbers.h"
-
 #include <QVariant>
+
+#include <optional>
 
 namespace Dovrak::Stock {
 
-// An item's minimum or maximum stock level (icitem.fMinQty, fMaxQty) as stock is judged against it,
-// wherever levels are compared: the stock-level comparison and the warning list at start-up. A level
-// not set (NULL) lies below and above nothing; a number is compared as a person reads the figures,
-// so that a stock that differs from it only by a double's own error is at the level (0.1 + 0.2 + 0.3,
-// held as 0.6000000000000001, is at a maximum of 0.6); a text or blob (a level no number could be
-// read from, found only in a damaged set) lies above every number, as SQLite orders it.
-//
-//   const StockLevel max = StockLevel::of(query.value(5));
-//   if (max.below(qty)) …     // above the maximum by a real amount
+// An item's minimum or maximum stock level (icitem.fMinQty, fMaxQty) as read from its column.
 struct StockLevel
 {
-    enum class Kind { Unset, Number, Text } kind = Kind::Unset;
-    double value = 0; // the number; for a text, the number read from it
+    std::optional<double> value; // none: not set
 
-    // The level as a QSqlQuery reads it.
-    static StockLevel of(const QVariant &stored)
-    {
-        if (stored.isNull())
-            return {};
-        const bool text = stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray;
-        return {text ? Kind::Text : Kind::Number, stored.toDouble()};
-    }
-
-    bool isSet() const { return kind != Kind::Unset; }
-    // The stock `qty` lies below the level (the level is above it) ...
-    bool above(double qty) const { return kind == Kind::Text || (kind == Kind::Number && compareFigures(qty, value) < 0); }
-    // ... above it (the level is below it) ...
-    bool below(double qty) const { return kind == Kind::Number && compareFigures(qty, value) > 0; }
-    // ... at it or above, at it or below.
-    bool notAbove(double qty) const { return kind == Kind::Number && compareFigures(qty, value) >= 0; }
-    bool notBelow(double qty) const { return kind == Kind::Text || (kind == Kind::Number && compareFigures(qty, value) <= 0); }
+    // The level a stored value gives: none for NULL; a number as it is; a text (or blob), which only
+    // a damaged set holds in the numeric column, as the figure it reads as a typed figure ("30",
+    // " 1,234.5 "), or none where it is no figure ("x", "30件"). The level cell shows that figure and
+    // stock is judged against it, so that what is shown and what is judged are one reading.
+    static StockLevel of(const QVariant &stored);
 };
+
+// Stock judged against an item's levels as a person compares the figures on the screen: the stock and
+// each level rounded half to even to the quantity decimals (the decimals every level and stock cell
+// shows), and the state and the differences worked from those figures alone. A stock row is a running
+// sum whose error grows with every posting (10,000 receipts of 1,234.5678 leave 12,345,678.000001833);
+// rounded to the quantity decimals it is the figure the postings add up to, so such a stock is at a
+// level of 12,345,678 and neither over nor short. A level not set shows empty and is compared with
+// nothing. Every place that compares stock with a level (the stock-level comparison in each of its
+// queries and totals, the warning list at start-up) takes its state and its figures from here.
+//
+//   const LevelJudgement judged = judgeLevels(qty, StockLevel::of(row.value(4)),
+//                                             StockLevel::of(row.value(5)), session().intZeroNumber);
+//   if (judged.isOver()) …   // *judged.overBy is 超出, *judged.qty and *judged.max the figures shown
+struct LevelJudgement
+{
+    std::optional<double> qty; // the stock as shown; none where there is no stock figure
+    std::optional<double> min; // the levels as shown; none where not set
+    std::optional<double> max;
+    std::optional<double> shortBy{}; // 缺少: min − qty, where the stock shown lies below the minimum shown
+    std::optional<double> overBy{};  // 超出: qty − max, where it lies above the maximum shown
+
+    bool isShort() const { return shortBy.has_value(); }
+    bool isOver() const { return overBy.has_value(); }
+    // 正常: from the minimum to the maximum, both included; an item without either level is not.
+    bool isNormal() const { return qty && min && max && !isShort() && !isOver(); }
+};
+
+// `qty` (none: no stock figure, which is in no state) against `min` and `max` at `decimals` (fewer
+// than none count as none, as the cells show them). The differences are those of the figures shown,
+// to the same decimals: 10.3 over a maximum of 10.1 is 0.2, not 0.20000000000000107.
+LevelJudgement judgeLevels(std::optional<double> qty, const StockLevel &min, const StockLevel &max, int decimals);
 
 } // namespace Dovrak::Stock

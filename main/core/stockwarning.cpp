@@ -7,47 +7,47 @@
 
 namespace Dovrak {
 
-// The row's warning, or nothing where its quantity lies outside a level only by a double's own
-// error: a current-stock row is itself a running sum (0.1 + 0.2 is held as 0.30000000000000004),
-// and such a row is at a maximum of 0.3, not above it.
-static std::optional<StockWarning> warningOf(const QSqlQuery &row)
+// The row's warning, or nothing where its quantity lies within the levels as the list shows them.
+static std::optional<StockWarning> warningOf(const QSqlQuery &row, int quantityDecimals)
 {
-    const Stock::StockLevel min = Stock::StockLevel::of(row.value(4));
-    const Stock::StockLevel max = Stock::StockLevel::of(row.value(5));
-    StockWarning w;
-    w.quantity = row.value(6).toDouble();
-    const bool excess = max.below(w.quantity);
-    if (!excess && !min.above(w.quantity))
+    const Stock::LevelJudgement judged = Stock::judgeLevels(row.value(6).toDouble(), Stock::StockLevel::of(row.value(4)),
+                                                            Stock::StockLevel::of(row.value(5)), quantityDecimals);
+    if (!judged.isOver() && !judged.isShort())
         return std::nullopt;
+    StockWarning w;
     w.number = row.value(0).toString();
     w.name = row.value(1).toString();
     w.model = row.value(2).toString();
     w.unit = row.value(3).toString();
-    w.minQty = min.value;
-    w.maxQty = max.value;
-    if (excess)
-        w.excess = w.quantity - w.maxQty;
+    w.quantity = judged.qty.value_or(0.0);
+    w.minQty = judged.min.value_or(0.0);
+    w.maxQty = judged.max.value_or(0.0);
+    if (judged.isOver())
+        w.excess = judged.overBy;
     else
-        w.shortage = w.minQty - w.quantity;
+        w.shortage = judged.shortBy;
     return w;
 }
 
-Result<QList<StockWarning>> loadStockWarnings(const QSqlDatabase &db)
+Result<QList<StockWarning>> loadStockWarnings(const QSqlDatabase &db, int quantityDecimals)
 {
-    // SQLite's comparison keeps every row outside a level and some that lie outside it only by a
-    // double's own error; warningOf judges them again.
+    // SQLite's comparison keeps every row that lies outside a level as shown: rounding keeps the order
+    // of two figures or makes them equal, never reverses it. warningOf judges the rows kept again. A
+    // level stored as a text (a damaged set) is read as StockLevel reads it, not as SQLite orders it
+    // (above every number), so its rows are kept and judged there too.
     Result<QSqlQuery> rows = Db::select(
         db,
         QStringLiteral("SELECT a.fnumber, a.fname, a.fmodel, a.funit, a.fMinQty, a.fMaxQty, "
                        "COALESCE(b.fqty, 0) AS fTimeQty "
                        "FROM icitem AS a LEFT OUTER JOIN tblTimeStock AS b ON a.fitemid = b.fitemid "
                        "WHERE COALESCE(b.fqty, 0) > a.fMaxQty OR COALESCE(b.fqty, 0) < a.fMinQty "
+                       "OR typeof(a.fMinQty) IN ('text', 'blob') OR typeof(a.fMaxQty) IN ('text', 'blob') "
                        "ORDER BY a.fnumber, b.fstockid"));
     if (!rows)
         return Result<QList<StockWarning>>::failure(rows.error());
     QList<StockWarning> warnings;
     while (rows->next()) {
-        if (std::optional<StockWarning> warning = warningOf(*rows))
+        if (std::optional<StockWarning> warning = warningOf(*rows, quantityDecimals))
             warnings.append(std::move(*warning));
     }
     return warnings;

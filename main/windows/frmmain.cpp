@@ -108,7 +108,9 @@ bool frmMain::getTitleCaption()
     if (!showIfFailed(classes))
         return false;
     addUserClassEntries(*classes);
-    const Result<QList<StockWarning>> warnings = withProgramDB(&loadStockWarnings);
+    const int quantityDecimals = session().intZeroNumber;
+    const Result<QList<StockWarning>> warnings = withProgramDB(
+        [quantityDecimals](const QSqlDatabase &db) { return loadStockWarnings(db, quantityDecimals); });
     if (!showIfFailed(warnings))
         return false;
     m_noticeCount = int(warnings->size());

@@ -20,6 +20,7 @@ namespace Dovrak::Levels {
 
 namespace {
 
+using Stock::LevelJudgement;
 using Stock::StockLevel;
 
 // The grid columns of a layout: the per-item layout of the query window has no 批次 column, so its
@@ -50,10 +51,6 @@ struct NoticeColumns
     }
 };
 
-// 超出 and 缺少 show the difference as it is: never rounded to the quantity decimals (0.4 above the
-// maximum is not "" nor 2.5 short "3"), to the nine decimals below which a value counts as zero.
-constexpr int DifferenceDecimals = 9;
-
 QList<Report::Column> noticeColumns(NoticeLayout layout, const NoticeSettings &settings)
 {
     const auto text = [](const QString &title) { return Report::textColumn({title}); };
@@ -73,10 +70,9 @@ QList<Report::Column> noticeColumns(NoticeLayout layout, const NoticeSettings &s
         columns.append(text(QStringLiteral("批次")));
         columns.last().hidden = layout == NoticeLayout::Window;
     }
-    for (const QString &title : {QStringLiteral("最低库存"), QStringLiteral("最高库存"), QStringLiteral("实存数量")})
+    for (const QString &title : {QStringLiteral("最低库存"), QStringLiteral("最高库存"), QStringLiteral("实存数量"),
+                                 QStringLiteral("超出"), QStringLiteral("缺少")})
         columns.append(number(title));
-    for (const QString &title : {QStringLiteral("超出"), QStringLiteral("缺少")})
-        columns.append(Report::numberColumn({title}, decimalsPattern(DifferenceDecimals)));
     columns.append(text(QStringLiteral("计量单位")));
     return columns;
 }
@@ -103,7 +99,7 @@ Query::Condition noticeCodeCondition(NoticeLayout layout, const NoticeCriteria &
     return condition;
 }
 
-// A level as the statement reads it.
+// A level as the statement reads it: a number as it is, a text (a damaged set) as StockLevel reads it.
 StockLevel storedLevel(const Db::SqliteStatement &row, int column)
 {
     switch (row.type(column)) {
@@ -111,23 +107,21 @@ StockLevel storedLevel(const Db::SqliteStatement &row, int column)
         return {};
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return {StockLevel::Kind::Number, row.number(column)};
+        return {row.number(column)};
     default:
-        return {StockLevel::Kind::Text, row.number(column)};
+        return StockLevel::of(row.textOf(column));
     }
 }
 
-// Whether the stock `qty` against the levels is in a state the criteria keep in `layout`: the
-// window's ticked states (an item with a level not set is in no state of that level), or every row,
-// or with 只显示不足与超出物料 those below the minimum or above the maximum.
-bool keptState(NoticeLayout layout, const NoticeCriteria &criteria, double qty, const StockLevel &min, const StockLevel &max)
+// Whether a row judged so is in a state the criteria keep in `layout`: the window's ticked states
+// (an item with a level not set is in no state of that level), or every row, or with 只显示不足与超出物料
+// those below the minimum or above the maximum.
+bool keptState(NoticeLayout layout, const NoticeCriteria &criteria, const LevelJudgement &judged)
 {
-    const bool shortage = min.above(qty);
-    const bool excess = max.below(qty);
     if (layout == NoticeLayout::Window)
-        return (criteria.shortage && shortage) || (criteria.excess && excess)
-            || (criteria.normal && min.notAbove(qty) && max.notBelow(qty));
-    return !criteria.onlyOutOfLevels || shortage || excess;
+        return (criteria.shortage && judged.isShort()) || (criteria.excess && judged.isOver())
+            || (criteria.normal && judged.isNormal());
+    return !criteria.onlyOutOfLevels || judged.isShort() || judged.isOver();
 }
 
 using StockSums = std::vector<std::pair<qint64, double>>;
@@ -216,7 +210,7 @@ Report::Table emptyNoticeTable(NoticeLayout layout, const NoticeSettings &settin
 // The comparison as read: the layout's columns, a record per view row and the sums of the total row.
 struct NoticeRows::Data
 {
-    // One view row as read: the texts and the unrounded levels and stock (NULL: not set).
+    // One view row as read: the texts, and the levels and the stock as judged and shown.
     struct Record
     {
         QString code;
@@ -224,33 +218,32 @@ struct NoticeRows::Data
         QString model;
         QString unit;
         QString batch;
-        StockLevel min;
-        StockLevel max;
-        double qty = 0;
-        bool hasQty = false;
+        LevelJudgement judged;
     };
 
     Data(NoticeLayout layout, const NoticeSettings &settings)
-        : header(noticeColumns(layout, settings)), layout(layout), decimals(settings.quantityDecimals)
+        : header(noticeColumns(layout, settings)), layout(layout), decimals(std::max(0, settings.quantityDecimals))
     { }
 
     // The rows of vGNotice (the window and the query window per item) or of vGNoticeBatchno that the
     // criteria keep, in code order (and batch order), added to the rows.
     Status readItems(const QSqlDatabase &db, const NoticeCriteria &criteria);
     Status readBatches(const QSqlDatabase &db, const NoticeCriteria &criteria);
+    // The stock and the levels of a row read, judged at the quantity decimals.
+    LevelJudgement judge(std::optional<double> qty, const StockLevel &min, const StockLevel &max) const
+    {
+        return Stock::judgeLevels(qty, min, max, decimals);
+    }
     // Adds a row read, to the totals too.
     void add(Record &&record);
-    // How far the stock lies above the maximum or below the minimum, where it does by more than a
-    // double's own error; nothing where it does not or the level is not set.
-    static std::optional<double> overBy(const Record &record);
-    static std::optional<double> shortBy(const Record &record);
 
     Report::Table header;
     NoticeLayout layout;
     int decimals = 0;
     std::vector<Record> rows;
-    double stockSum = 0; // the rounded stock cells
-    double overSum = 0;  // the unrounded differences
+    // The sums of the stock, 超出 and 缺少 cells, each a figure of the quantity decimals.
+    double stockSum = 0;
+    double overSum = 0;
     double shortSum = 0;
 };
 
@@ -293,20 +286,15 @@ Status NoticeRows::Data::readItems(const QSqlDatabase &db, const NoticeCriteria 
     SharedColumn units(4);
     int stepped = SQLITE_ROW;
     while ((stepped = items.step()) == SQLITE_ROW) {
-        const double qty = stockOf(*stock, items.integer(0));
-        const StockLevel min = storedLevel(items, 5);
-        const StockLevel max = storedLevel(items, 6);
-        if (!keptState(layout, criteria, qty, min, max))
+        LevelJudgement judged = judge(stockOf(*stock, items.integer(0)), storedLevel(items, 5), storedLevel(items, 6));
+        if (!keptState(layout, criteria, judged))
             continue;
         add({.code = items.textOf(1),
              .name = items.textOf(2),
              .model = models.text(items),
              .unit = units.text(items),
              .batch = QString(),
-             .min = min,
-             .max = max,
-             .qty = qty,
-             .hasQty = true});
+             .judged = std::move(judged)});
     }
     return stepped == SQLITE_DONE ? Status() : items.failure();
 }
@@ -324,20 +312,17 @@ Status NoticeRows::Data::readBatches(const QSqlDatabase &db, const NoticeCriteri
     // rows that hold it.
     QSet<QString> texts;
     while (query->next()) {
-        const StockLevel min = StockLevel::of(query->value(3));
-        const StockLevel max = StockLevel::of(query->value(4));
         const QVariant qty = query->value(5);
-        if (!keptState(layout, criteria, qty.toDouble(), min, max))
+        LevelJudgement judged = judge(qty.isNull() ? std::nullopt : std::optional<double>(qty.toDouble()),
+                                      StockLevel::of(query->value(3)), StockLevel::of(query->value(4)));
+        if (!keptState(layout, criteria, judged))
             continue;
         add({.code = query->value(0).toString(),
              .name = query->value(1).toString(),
              .model = *texts.insert(query->value(2).toString()),
              .unit = *texts.insert(query->value(6).toString()),
              .batch = query->value(7).toString(),
-             .min = min,
-             .max = max,
-             .qty = qty.toDouble(),
-             .hasQty = !qty.isNull()});
+             .judged = std::move(judged)});
     }
     if (query->lastError().isValid())
         return Status::failure(query->lastError().text());
@@ -346,27 +331,11 @@ Status NoticeRows::Data::readBatches(const QSqlDatabase &db, const NoticeCriteri
 
 void NoticeRows::Data::add(Record &&record)
 {
-    // The total adds the rounded stock cells, and 超出 and 缺少 unrounded.
-    if (record.hasQty)
-        stockSum += Round(record.qty, decimals);
-    overSum += overBy(record).value_or(0.0);
-    shortSum += shortBy(record).value_or(0.0);
+    // The totals add the cells as they are shown.
+    stockSum += record.judged.qty.value_or(0.0);
+    overSum += record.judged.overBy.value_or(0.0);
+    shortSum += record.judged.shortBy.value_or(0.0);
     rows.push_back(std::move(record));
-}
-
-// A level set as a text takes part with the number read from it.
-std::optional<double> NoticeRows::Data::overBy(const Record &record)
-{
-    if (record.hasQty && record.max.isSet() && compareFigures(record.qty, record.max.value) > 0)
-        return record.qty - record.max.value;
-    return std::nullopt;
-}
-
-std::optional<double> NoticeRows::Data::shortBy(const Record &record)
-{
-    if (record.hasQty && record.min.isSet() && compareFigures(record.qty, record.min.value) < 0)
-        return record.min.value - record.qty;
-    return std::nullopt;
 }
 
 Report::DrillKeys NoticeRows::dataKeys(int r) const
@@ -379,29 +348,29 @@ std::optional<double> NoticeRows::number(int r, int c) const
 {
     const NoticeColumns at(m_data->layout);
     // Levels and stock that are 0 show empty, in the total row too, and so do totals of nothing over or
-    // short.
-    const auto shown = [](double value) { return isZero(value) ? std::nullopt : std::optional<double>(value); };
+    // short. A total of figures of the quantity decimals is one too, without the error of its additions.
+    const auto shown = [](std::optional<double> value) { return value && !isZero(*value) ? value : std::nullopt; };
     if (isTotal(r)) {
+        const auto total = [this, &shown](double sum) { return shown(Round(sum, m_data->decimals)); };
         if (c == at.qty)
-            return shown(m_data->stockSum);
+            return total(m_data->stockSum);
         if (m_data->layout == NoticeLayout::Window && c == at.over)
-            return shown(m_data->overSum);
+            return total(m_data->overSum);
         if (m_data->layout == NoticeLayout::Window && c == at.shortBy)
-            return shown(m_data->shortSum);
+            return total(m_data->shortSum);
         return std::nullopt;
     }
-    const Data::Record &record = m_data->rows[size_t(r)];
+    const LevelJudgement &judged = m_data->rows[size_t(r)].judged;
     if (c == at.minQty)
-        return record.min.isSet() ? shown(Round(record.min.value, m_data->decimals)) : std::nullopt;
+        return shown(judged.min);
     if (c == at.maxQty)
-        return record.max.isSet() ? shown(Round(record.max.value, m_data->decimals)) : std::nullopt;
+        return shown(judged.max);
     if (c == at.qty)
-        return record.hasQty ? shown(Round(record.qty, m_data->decimals)) : std::nullopt;
-    // Over and short from the unrounded figures; a level not set compares with nothing.
+        return shown(judged.qty);
     if (c == at.over)
-        return Data::overBy(record);
+        return judged.overBy;
     if (c == at.shortBy)
-        return Data::shortBy(record);
+        return judged.shortBy;
     return std::nullopt;
 }
 

@@ -23,13 +23,14 @@
 //   criteria.excess = criteria.normal = false;
 //   const Result<Report::Table> table = Levels::compareLevels(db, Levels::NoticeLayout::Window, criteria, settings);
 //
-// Levels, stock, 超出 and 缺少: the levels and the stock are shown rounded half to even to the quantity
-// decimals; 超出 (stock − maximum where the stock is above it) and 缺少 (minimum − stock where it is
-// below) are taken from the unrounded values and shown unrounded (0.4 over shows 0.4, whatever the
-// quantity decimals). A stock that differs from a level only by a double's own error is at the
-// level, neither over nor short (compareFigures): 0.1 + 0.2 + 0.3 in three warehouses against a
-// maximum of 0.6 is normal, whatever order the stock rows are added in. A level that is not set
-// (NULL) shows empty and takes part in no comparison.
+// Levels, stock, 超出 and 缺少 are the figures a person compares on the screen: the levels and the
+// stock rounded half to even to the quantity decimals, the state (缺少, 超出, 正常) and the differences
+// worked from them by the one rule of Stock::judgeLevels, so that a state and its figures never
+// disagree. A stock whose running sum misses a level only by the error of its additions shows the
+// level and is at it (0.1 + 0.2 + 0.3 in three warehouses against a maximum of 0.6; 10,000 receipts
+// of 1,234.5678 against 12,345,678); at no decimals 10.4 against a maximum of 10 shows 10 and is at
+// it too. A level that is not set (NULL, or a text no figure is read from) shows empty and takes part
+// in no comparison.
 // Zero levels, stock and totals show empty.
 namespace Dovrak::Levels {
 

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <compare>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -117,45 +116,6 @@ TEST(Zero, TinyValuesCountAsZero)
     EXPECT_FALSE(isZero(0.001));
     EXPECT_EQ(cleanZero(-1e-12), 0.0);
     EXPECT_FALSE(std::signbit(cleanZero(-1e-12)));
-}
-
-// Figures compared as a person reads them: a difference that is only a double's own error is none,
-// at any size of figure; a real difference keeps its order, however small a share of the value.
-TEST(CompareFigures, ADoublesOwnErrorIsNoDifference)
-{
-    struct Case
-    {
-        const char *what;
-        double a;
-        double b;
-        std::partial_ordering expected;
-    };
-    constexpr auto equal = std::partial_ordering::equivalent;
-    constexpr auto above = std::partial_ordering::greater;
-    constexpr auto below = std::partial_ordering::less;
-    const double infinity = std::numeric_limits<double>::infinity();
-    const Case cases[] = {
-        {"0.1 + 0.2 + 0.3 (0.6000000000000001) against 0.6", 0.1 + 0.2 + 0.3, 0.6, equal},
-        {"0.3 + 0.2 + 0.1 against 0.6", 0.3 + 0.2 + 0.1, 0.6, equal},
-        {"0.1 + 0.7 (0.7999999999999999) against 0.8", 0.1 + 0.7, 0.8, equal},
-        {"0.8 against 0.1 + 0.7", 0.8, 0.1 + 0.7, equal},
-        {"0.1 + 0.2 (0.30000000000000004) against 0.3", 0.1 + 0.2, 0.3, equal},
-        {"-0.1 - 0.2 against -0.3", -0.1 - 0.2, -0.3, equal},
-        {"1.1 - 0.5 (0.6000000000000001) against 0.6", 1.1 - 0.5, 0.6, equal},
-        {"0.1 + 0.2 - 0.3 (5.6e-17) against 0", 0.1 + 0.2 - 0.3, 0.0, equal},
-        {"33554432.1 + 0.1 + 0.1, a unit in the last place (7.5e-9) from 33554432.3", 33554432.1 + 0.1 + 0.1, 33554432.3, equal},
-        {"10.4 against 10", 10.4, 10, above},
-        {"10 against 10.4", 10, 10.4, below},
-        {"0.000001 above 1", 1.000001, 1, above},
-        {"0.1 above 1e11, a millionth of a millionth of it", 1e11 + 0.1, 1e11, above},
-        {"2e-9 against 0", 2e-9, 0.0, above},
-        {"-0.000001 against 0.000001", -0.000001, 0.000001, below},
-        {"infinity against itself", infinity, infinity, equal},
-        {"infinity against a number", infinity, 1e11, above},
-        {"NaN against a number", std::numeric_limits<double>::quiet_NaN(), 1, std::partial_ordering::unordered},
-    };
-    for (const Case &c : cases)
-        EXPECT_TRUE(compareFigures(c.a, c.b) == c.expected) << c.what;
 }
 
 namespace {

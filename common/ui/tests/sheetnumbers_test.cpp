@@ -1,6 +1,7 @@
 #include "common/db/numbers.h"
 #include "common/ui/sheetmodel.h"
 #include "common/ui/sheetnumbers.h"
+#include "testsupport/qstringprinting.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"below_the_stored_bound", SignedCell, u"-1e13"_s, std::nullopt, u"数值超出范围：最小 -999,999,999,999.99"_s},
         TypedCase{"stored_bound_of_whole_numbers", WholeCell, u"1e12"_s, std::nullopt, u"数值超出范围：最大 999,999,999,999"_s},
         TypedCase{"stored_bound_at_six_decimals", FineCell, u"-1e12"_s, std::nullopt,
-                  u"数值超出范围：最小 -999,999,999,999.999999"_s},
+                  u"数值超出范围：最小 -999,999,999,999.999"_s},
         TypedCase{"six_decimals_kept", FineCell, u"0.000001"_s, 0.000001, {}},
         TypedCase{"comma_for_a_point", QuantityCell, u"0,75"_s, std::nullopt, u"请录入数字!"_s},
         TypedCase{"comma_before_two_digits", QuantityCell, u"1,00"_s, std::nullopt, u"请录入数字!"_s},
@@ -154,8 +155,40 @@ TEST(UnstorableNumbers, AreThoseNoRowMayHold)
     EXPECT_EQ(unstorableMessage(u"1,2,3"_s, CellType::number(2)), MsgEnterNumber);
     EXPECT_EQ(cellRefusalMessage(3, u"金额"_s, unstorableNumberMessage(3.2e13, 2)),
               u"第3行金额数值超出范围：最大 999,999,999,999.99"_s);
-    EXPECT_EQ(unstorableNumberMessage(-std::numeric_limits<double>::infinity(), 6),
-              u"数值超出范围：最小 -999,999,999,999.999999"_s);
+    EXPECT_EQ(unstorableNumberMessage(-std::numeric_limits<double>::infinity(), 6), u"数值超出范围：最小 -999,999,999,999.999"_s);
+}
+
+// The bound a cell names when it refuses a figure beyond the stored numbers is a figure the same cell
+// takes: typed as the message writes it, it is kept as the figure it reads as, at every number of
+// decimals a cell shows. Past three decimals the bound has 15 significant digits, all a double holds.
+TEST(UnstorableNumbers, TheBoundACellNamesIsAFigureItTakes)
+{
+    const struct
+    {
+        CellType cell;
+        QString largest;
+    } cases[] = {
+        {CellType::number(0), u"999,999,999,999"_s},      {CellType::number(1), u"999,999,999,999.9"_s},
+        {CellType::number(2), u"999,999,999,999.99"_s},   {CellType::number(3), u"999,999,999,999.999"_s},
+        {CellType::number(4), u"999,999,999,999.999"_s},  {CellType::number(5), u"999,999,999,999.999"_s},
+        {CellType::number(6), u"999,999,999,999.999"_s},  {CellType::fullNumber(6), u"999,999,999,999.999"_s},
+        {CellType::number(15), u"999,999,999,999.999"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell.decimals);
+        const Result<QVariant> above = typedNumber(u"1000000000000"_s, c.cell);
+        ASSERT_FALSE(above.ok());
+        EXPECT_EQ(above.error(), aboveBoundMessage(c.largest));
+        const Result<QVariant> below = typedNumber(u"-1e13"_s, c.cell);
+        ASSERT_FALSE(below.ok());
+        EXPECT_EQ(below.error(), belowBoundMessage(u'-' + c.largest));
+        EXPECT_EQ(unstorableMessage(1e12, c.cell), aboveBoundMessage(c.largest));
+        for (const QString &typed : {c.largest, QString(u'-' + c.largest)}) {
+            const Result<QVariant> kept = typedNumber(typed, c.cell);
+            ASSERT_TRUE(kept.ok()) << typed.toStdString() << ": " << kept.error().toStdString();
+            EXPECT_EQ(kept->toDouble(), readFigure(typed)) << typed.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 #include "main/core/stockwarning.h"
 #include "main/core/stockwarningmodel.h"
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/qstringprinting.h"
+#include "testsupport/receiptpostings.h"
 
 #include "common/db/connection.h"
+#include "common/db/numbers.h"
+#include "common/db/query.h"
 
 #include "testsupport/testenvironment.h"
 
@@ -40,6 +44,15 @@ void addItem(const QString &path, int id, const QString &number, const QVariant 
 void addStock(const QString &path, int itemId, int stockId, double qty)
 {
     run(path, u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, 0)"_s, {itemId, stockId, qty});
+}
+
+// The demonstration set without its items and their stock.
+QString accountSetWithoutItems()
+{
+    const QString path = makeAccountSet();
+    run(path, u"DELETE FROM icitem"_s);
+    run(path, u"DELETE FROM tblTimeStock"_s);
+    return path;
 }
 
 QString describe(const StockWarning &w)
@@ -83,9 +96,7 @@ TEST(UserClasses, TreeClassesWithoutTheirOwnEntry)
 
 TEST(StockWarnings, RowsOutsideTheLevels)
 {
-    const QString path = makeAccountSet();
-    run(path, u"DELETE FROM icitem"_s);
-    run(path, u"DELETE FROM tblTimeStock"_s);
+    const QString path = accountSetWithoutItems();
     addItem(path, 1, u"01"_s, 5, QVariant()); // two warehouses, each below the minimum
     addStock(path, 1, 1, 3);
     addStock(path, 1, 2, 4);
@@ -100,7 +111,7 @@ TEST(StockWarnings, RowsOutsideTheLevels)
     addItem(path, 6, u"06"_s, QVariant(), QVariant()); // no levels
     addStock(path, 6, 1, -4);
 
-    const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db).value(); });
+    const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db, 2).value(); });
     QStringList seen;
     for (const StockWarning &w : rows)
         seen.append(describe(w));
@@ -113,9 +124,7 @@ TEST(StockWarnings, RowsOutsideTheLevels)
 // own error is at the level and not listed; one a real amount beyond it is.
 TEST(StockWarnings, RowsAtALevelButForADoublesErrorAreNotListed)
 {
-    const QString path = makeAccountSet();
-    run(path, u"DELETE FROM icitem"_s);
-    run(path, u"DELETE FROM tblTimeStock"_s);
+    const QString path = accountSetWithoutItems();
     const struct
     {
         QString number;
@@ -137,11 +146,112 @@ TEST(StockWarnings, RowsAtALevelButForADoublesErrorAreNotListed)
             addStock(path, id, warehouse, item.rows.at(warehouse - 1));
     }
 
-    const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db).value(); });
+    const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db, 2).value(); });
     QStringList seen;
     for (const StockWarning &w : rows)
         seen.append(describe(w));
     EXPECT_EQ(seen, (QStringList{u"05 10.4 short - over 0.4"_s, u"06 0.6 short 0.4 over -"_s, u"06 0.8 short 0.2 over -"_s}));
+}
+
+// The list judges a row on the figures it shows, the quantity and the levels rounded half to even to
+// the quantity decimals: a stock that shows the level is at it, however its double misses the level,
+// and one a unit of the last decimal beyond it is listed with that unit.
+TEST(StockWarnings, RowsAreJudgedOnTheFiguresTheListShows)
+{
+    const QString path = accountSetWithoutItems();
+    const struct
+    {
+        QString number;
+        double minQty;
+        double maxQty;
+        double stock;
+    } items[] = {
+        {u"01"_s, 0, 10, 10.4},    // shows 10 at no decimals, 10.4 at one
+        {u"02"_s, 0, 10, 10.6},    // shows 11 at no decimals
+        {u"03"_s, 13, 20, 12.5},   // shows 12 (half to even) at no decimals, 12.5 at one
+        {u"04"_s, 13, 20, 13.5},   // shows 14 at no decimals, 13.5 at one
+        {u"05"_s, 0, 10, 10.004},  // shows 10.00 at two decimals
+        {u"06"_s, 0, 10, 10.006},  // shows 10.01 at two decimals
+        {u"07"_s, 5, 10, 4.99999}, // shows 5.0000 at four decimals, 4.99999 at five
+    };
+    int id = 0;
+    for (const auto &item : items) {
+        addItem(path, ++id, item.number, item.minQty, item.maxQty);
+        addStock(path, id, 1, item.stock);
+    }
+    const auto listed = [&path](int decimals) {
+        const QList<StockWarning> rows = withDatabase(
+            path, [decimals](const QSqlDatabase &db) { return loadStockWarnings(db, decimals).value(); });
+        QStringList seen;
+        for (const StockWarning &w : rows)
+            seen.append(w.number + u' ' + decimalText(w.quantity) + u" short " + (w.shortage ? decimalText(*w.shortage) : u"-"_s)
+                        + u" over " + (w.excess ? decimalText(*w.excess) : u"-"_s));
+        return seen;
+    };
+    EXPECT_EQ(listed(0), (QStringList{u"02 11 short - over 1"_s, u"03 12 short 1 over -"_s}));
+    EXPECT_EQ(listed(1),
+              (QStringList{u"01 10.4 short - over 0.4"_s, u"02 10.6 short - over 0.6"_s, u"03 12.5 short 0.5 over -"_s}));
+    EXPECT_EQ(listed(2),
+              (QStringList{u"01 10.4 short - over 0.4"_s, u"02 10.6 short - over 0.6"_s, u"03 12.5 short 0.5 over -"_s,
+                           u"06 10.01 short - over 0.01"_s}));
+    EXPECT_EQ(listed(4),
+              (QStringList{u"01 10.4 short - over 0.4"_s, u"02 10.6 short - over 0.6"_s, u"03 12.5 short 0.5 over -"_s,
+                           u"05 10.004 short - over 0.004"_s, u"06 10.006 short - over 0.006"_s}));
+    EXPECT_EQ(listed(5),
+              (QStringList{u"01 10.4 short - over 0.4"_s, u"02 10.6 short - over 0.6"_s, u"03 12.5 short 0.5 over -"_s,
+                           u"05 10.004 short - over 0.004"_s, u"06 10.006 short - over 0.006"_s,
+                           u"07 4.99999 short 0.00001 over -"_s}));
+}
+
+// A current-stock row written by 10,000 receipts of 1,234.5678 holds 12,345,678 with the error of its
+// 10,000 additions; at four decimals it shows 12,345,678.0000 and is at a minimum and maximum of
+// 12,345,678. One receipt of 0.0001 more is a real amount over.
+TEST(StockWarnings, StockOfTenThousandReceiptsAtBothLevelsIsNotListed)
+{
+    const QString path = accountSetWithoutItems();
+    addItem(path, 1, u"01"_s, 12345678, 12345678);
+    addItem(path, 2, u"02"_s, 12345678, 12345678);
+    const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) {
+        postReceipts(db, 1, 1, 1234.5678, 10000);
+        postReceipts(db, 2, 1, 1234.5678, 10000);
+        postReceipts(db, 2, 1, 0.0001, 1);
+        // The row holds the sum's error, which the list must not take for a figure.
+        EXPECT_NE(Db::scalar(db, u"SELECT fqty FROM tblTimeStock WHERE fitemid = 1"_s)->toDouble(), 12345678.0);
+        return loadStockWarnings(db, 4).value();
+    });
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).number, u"02"_s);
+    EXPECT_EQ(rows.at(0).quantity, 12345678.0001);
+    EXPECT_EQ(rows.at(0).maxQty, 12345678.0);
+    EXPECT_EQ(rows.at(0).excess, 0.0001);
+    EXPECT_FALSE(rows.at(0).shortage.has_value());
+}
+
+// A level stored as a text (only a damaged set holds one) is the figure the text reads as, shown and
+// judged alike; a text that reads as no figure is a level not set: it shows 0, as an empty level
+// does, and triggers nothing.
+TEST(StockWarnings, ALevelStoredAsATextIsTheFigureItReadsOrNone)
+{
+    const QString path = accountSetWithoutItems();
+    addItem(path, 1, u"01"_s, u"1,000"_s, QVariant()); // 400 is 600 short
+    addStock(path, 1, 1, 400);
+    addItem(path, 2, u"02"_s, u"x"_s, 100); // no minimum: 40 is within the levels
+    addStock(path, 2, 1, 40);
+    addItem(path, 3, u"03"_s, 0, u"1,000"_s); // 1,500 is 500 over
+    addStock(path, 3, 1, 1500);
+    addItem(path, 4, u"04"_s, u"x"_s, 10); // 40 is 30 over the maximum, and short of nothing
+    addStock(path, 4, 1, 40);
+    // The texts stay texts in the numeric columns: none reads as a number to SQLite.
+    ASSERT_EQ(queryText(path, u"SELECT group_concat(fnumber, ' ') FROM icitem WHERE typeof(fMinQty) = 'text'"_s), u"01 02 04"_s);
+    ASSERT_EQ(queryText(path, u"SELECT group_concat(fnumber, ' ') FROM icitem WHERE typeof(fMaxQty) = 'text'"_s), u"03"_s);
+
+    const QList<StockWarning> rows = withDatabase(path, [](const QSqlDatabase &db) { return loadStockWarnings(db, 2).value(); });
+    QStringList seen;
+    for (const StockWarning &w : rows)
+        seen.append(describe(w) + u" levels " + QString::number(w.minQty) + u'/' + QString::number(w.maxQty));
+    EXPECT_EQ(seen,
+              (QStringList{u"01 400 short 600 over - levels 1000/0"_s, u"03 1500 short - over 500 levels 0/1000"_s,
+                           u"04 40 short - over 30 levels 0/10"_s}));
 }
 
 TEST(StockWarningModel, ShowsTheGridOfTheWarningList)

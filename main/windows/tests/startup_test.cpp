@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 using namespace Dovrak;
 using namespace Dovrak::Testing;
 using namespace Qt::StringLiterals;
@@ -75,6 +77,21 @@ protected:
     QTemporaryDir m_lockFolder;
     int m_ended = 0;
 };
+
+// The rows the warning list shows, each the texts of `columns` between blanks; then its OK.
+QStringList shownWarningsThenOK(frmNotice *notice, std::initializer_list<int> columns)
+{
+    const QAbstractItemModel *model = notice->findChild<QTableView *>(u"fps1"_s)->model();
+    QStringList listed;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (const int column : columns)
+            cells.append(model->index(row, column).data().toString());
+        listed.append(cells.join(u' '));
+    }
+    QTest::mouseClick(notice->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    return listed;
+}
 
 // An account set whose stock-level warning list is empty.
 QString accountSetWithoutWarnings()
@@ -162,15 +179,36 @@ TEST_F(Startup, WarningListLeavesOutStockAtALevelButForADoublesError)
     QStringList listed;
     loginToSetWhenShown(path, u"管理员"_s);
     whenOpen<frmNotice>([&](frmNotice *notice) {
-        const QAbstractItemModel *model = notice->findChild<QTableView *>(u"fps1"_s)->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            listed.append(model->index(row, StockWarningModel::Number).data().toString() + u' '
-                          + model->index(row, StockWarningModel::Excess).data().toString());
-        QTest::mouseClick(notice->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+        listed = shownWarningsThenOK(notice, {StockWarningModel::Number, StockWarningModel::Excess});
     });
     ASSERT_TRUE(startProgram());
     EXPECT_EQ(listed, QStringList{u"Z03 0.40"_s});
     EXPECT_EQ(mdiMain::frame()->mainWindow()->noticeCount(), 1);
+}
+
+// The list after login judges the rows at the set's quantity decimals, on the figures it shows: at
+// four decimals a row written by 10,000 receipts of 1,234.5678 shows 12,345,678.0000 beside levels of
+// 12,345,678 and is not listed; one of 10.006 is 0.0060 over a maximum of 10.
+TEST_F(Startup, WarningListJudgesRowsAtTheSetsQuantityDecimals)
+{
+    const QString path = accountSetWithoutWarnings();
+    setSystemInfo(path, 8, u"4"_s);
+    double received = 0;
+    for (int n = 0; n < 10000; ++n)
+        received += 1234.5678; // as the posting adds each receipt to the row
+    ASSERT_NE(received, 12345678.0);
+    run(path,
+        u"INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) VALUES "
+        "(9004, 'Z04', '预警丁', '', '个', 12345678, 12345678), (9005, 'Z05', '预警戊', '', '个', 0, 10)"_s);
+    run(path, u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9004, 1, ?, 0), (9005, 1, ?, 0)"_s,
+        {received, 10.006});
+    QStringList listed;
+    loginToSetWhenShown(path, u"管理员"_s);
+    whenOpen<frmNotice>([&](frmNotice *notice) {
+        listed = shownWarningsThenOK(notice, {StockWarningModel::Number, StockWarningModel::Quantity, StockWarningModel::Excess});
+    });
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(listed, QStringList{u"Z05 10.0060 0.0060"_s});
 }
 
 TEST_F(Startup, EmptyWarningSwitchGetsItsDefaultBack)

@@ -1,11 +1,14 @@
 // The stock-level comparison on small fixtures: item rows with their levels and stock rows in
 // tblTimeStock, read through the views vGNotice and vGNoticeBatchno. Each expected grid is worked out
-// from the levels by hand: 缺少 = minimum − stock below the minimum, 超出 = stock − maximum above it,
-// an unset level empty and compared with nothing, zeros of the levels and the stock shown empty.
+// from the levels by hand on the figures shown, the levels and the stock rounded half to even to the
+// quantity decimals: 缺少 = minimum − stock below the minimum, 超出 = stock − maximum above it, an unset
+// level empty and compared with nothing, zeros of the levels and the stock shown empty.
 
 #include "reports/levels/stocklevels.h"
 
 #include "testsupport/accountsetfixture.h"
+#include "testsupport/qstringprinting.h"
+#include "testsupport/receiptpostings.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,33 @@ QStringList levelsGridText(const Dovrak::Report::Table &table)
     }
     return lines;
 }
+
+// The criteria the tests query with: every state, each state alone, and 只显示不足与超出物料.
+struct StateCriteria
+{
+    NoticeCriteria all;
+    NoticeCriteria overOnly;
+    NoticeCriteria shortOnly;
+    NoticeCriteria normalOnly;
+    NoticeCriteria outOfLevels;
+
+    StateCriteria()
+    {
+        overOnly.shortage = overOnly.normal = false;
+        shortOnly.excess = shortOnly.normal = false;
+        normalOnly.shortage = normalOnly.excess = false;
+        outOfLevels.onlyOutOfLevels = true;
+    }
+};
+
+// A query of the comparison and the lines of the grid it is expected to show.
+struct QueryCase
+{
+    const char *what;
+    NoticeLayout layout;
+    NoticeCriteria criteria;
+    QStringList expected;
+};
 
 class StockLevels : public Dovrak::Testing::AccountSetTest
 {
@@ -104,11 +134,11 @@ TEST_F(StockLevels, WindowListsEachTickedStateAndSumsStockOverAndShort)
     EXPECT_EQ(grid(NoticeLayout::Window, none), QStringList{windowTitles()}) << "nothing ticked lists nothing, no total";
 }
 
-TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenButTakesDifferencesUnrounded)
+TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenAndJudgesTheFiguresShown)
 {
-    item(1, QStringLiteral("01"), 2.5, 100, 2.5); // 2.5 rounds to 2
+    item(1, QStringLiteral("01"), 2.5, 100, 2.5); // 2.5 rounds to 2, minimum and stock alike
     item(2, QStringLiteral("02"), 3.5, 10, 3.5);  // 3.5 rounds to 4
-    item(3, QStringLiteral("03"), 1, 10, 10.44);  // over by 0.44 from the unrounded stock
+    item(3, QStringLiteral("03"), 1, 10, 10.44);  // shows 10 at no decimals, 10.4 at one
     const Dovrak::Result<Dovrak::Report::Table> table = Dovrak::Levels::compareLevels(m_db, NoticeLayout::Window, {},
                                                                                       Dovrak::Levels::NoticeSettings{});
     ASSERT_TRUE(table.ok()) << qPrintable(table.error());
@@ -117,27 +147,28 @@ TEST_F(StockLevels, RoundsLevelsAndStockHalfToEvenButTakesDifferencesUnrounded)
     EXPECT_EQ(table->cellText(0, 7), u"2"_qs);
     EXPECT_EQ(table->cellText(1, 5), u"4"_qs);
     EXPECT_EQ(table->cellText(1, 7), u"4"_qs);
+    // 10 against a maximum of 10: at it, nothing over.
     EXPECT_EQ(table->cellText(2, 7), u"10"_qs);
-    EXPECT_NEAR(table->number(2, 8), 0.44, 1e-9);
+    EXPECT_TRUE(table->cell(2, 8).isEmpty());
     EXPECT_TRUE(table->cell(2, 9).isEmpty());
-    // The total adds the rounded stock cells: 2 + 4 + 10.
+    // The total adds the stock cells: 2 + 4 + 10.
     EXPECT_EQ(table->cellText(3, 7), u"16"_qs);
 
-    // With one quantity decimal the levels and the stock show to one place, 超出 as it is.
-    EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(3), u"row|03|名03|M|1|10|10.4|0.44||个"_qs);
+    // With one quantity decimal the levels and the stock show to one place: 10.4 is 0.4 over 10.
+    EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(3), u"row|03|名03|M|1|10|10.4|0.4||个"_qs);
 }
 
-TEST_F(StockLevels, ShowsOverAndShortAsTheyAreBesideTheRoundedStock)
+TEST_F(StockLevels, OverAndShortAreTheDifferencesOfTheFiguresShown)
 {
-    item(1, QStringLiteral("01"), 1, 10, 10.4); // 0.4 above the maximum
-    item(2, QStringLiteral("02"), 5, 50, 2.5);  // 2.5 short; the stock 2.5 rounds half to even to 2
+    item(1, QStringLiteral("01"), 1, 10, 10.4); // 10 at no decimals; 0.4 above the maximum at two
+    item(2, QStringLiteral("02"), 5, 50, 2.5);  // 2 (half to even) at no decimals: 3 short; 2.5 short at two
     item(3, QStringLiteral("03"), 2, 3, 4);     // 1 above
     item(4, QStringLiteral("04"), 3, 9, 2);     // 1 short
-    // 超出 0.4 + 1 = 1.4 and 缺少 2.5 + 1 = 3.5, unrounded; the stock total adds the rounded cells
-    // 10 + 2 + 4 + 2 = 18 at no decimals, the stock itself 10.4 + 2.5 + 4 + 2 = 18.9 at two.
+    // At no decimals 超出 1 and 缺少 3 + 1 = 4, the stock 10 + 2 + 4 + 2 = 18; at two 超出 0.4 + 1 = 1.4,
+    // 缺少 2.5 + 1 = 3.5, the stock 10.4 + 2.5 + 4 + 2 = 18.9.
     EXPECT_EQ(grid(NoticeLayout::Window, {}),
-              (QStringList{windowTitles(), u"row|01|名01|M|1|10|10|0.4||个"_qs, u"row|02|名02|M|5|50|2||2.5|个"_qs,
-                           u"row|03|名03|M|2|3|4|1||个"_qs, u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||18|1.4|3.5|"_qs}));
+              (QStringList{windowTitles(), u"row|01|名01|M|1|10|10|||个"_qs, u"row|02|名02|M|5|50|2||3|个"_qs,
+                           u"row|03|名03|M|2|3|4|1||个"_qs, u"row|04|名04|M|3|9|2||1|个"_qs, u"total|合计|||||18|1|4|"_qs}));
     EXPECT_EQ(
         grid(NoticeLayout::Window, {}, 2).mid(1),
         (QStringList{u"row|01|名01|M|1|10|10.4|0.4||个"_qs, u"row|02|名02|M|5|50|2.5||2.5|个"_qs, u"row|03|名03|M|2|3|4|1||个"_qs,
@@ -145,21 +176,21 @@ TEST_F(StockLevels, ShowsOverAndShortAsTheyAreBesideTheRoundedStock)
     // The query window's per-item layout shows them the same way; its total sums the stock alone.
     const QStringList perItem = grid(NoticeLayout::PerItem, {});
     ASSERT_EQ(perItem.size(), 6);
-    EXPECT_EQ(perItem.at(1), u"row|01|名01|M|1|10|10|0.4||个"_qs);
-    EXPECT_EQ(perItem.at(2), u"row|02|名02|M|5|50|2||2.5|个"_qs);
+    EXPECT_EQ(perItem.at(1), u"row|01|名01|M|1|10|10|||个"_qs);
+    EXPECT_EQ(perItem.at(2), u"row|02|名02|M|5|50|2||3|个"_qs);
     EXPECT_EQ(perItem.at(5), u"total|合计|||||18|||"_qs);
 }
 
 TEST_F(StockLevels, EmptiesLevelsStockAndTotalThatRoundToZero)
 {
-    item(1, QStringLiteral("01"), 0.4, 0.4, 3); // levels round to 0: shown empty; over by 2.6
-    item(2, QStringLiteral("02"), 1, 5, -3.4);  // stock rounds to -3; short by 4.4
+    item(1, QStringLiteral("01"), 0.4, 0.4, 3); // levels round to 0: shown empty; 3 over them
+    item(2, QStringLiteral("02"), 1, 5, -3.4);  // stock rounds to -3; short by 4
     item(3, QStringLiteral("03"), 0.2, 9, 0.3); // minimum and stock round to 0; normal
-    // The stock total adds the rounded cells, 3 − 3 + 0 = 0, and shows empty; 超出 and 缺少 add the
-    // unrounded differences, 2.6 and 4.4, shown as they are; to one decimal the stock total is 3 − 3.4 + 0.3.
+    // The stock total adds the cells, 3 − 3 + 0 = 0, and shows empty; 超出 3 and 缺少 4. To one decimal
+    // the levels of 01 show 0.4 (2.6 over), 02 is 4.4 short and the stock total is 3 − 3.4 + 0.3.
     EXPECT_EQ(grid(NoticeLayout::Window, {}),
-              (QStringList{windowTitles(), u"row|01|名01|M|||3|2.6||个"_qs, u"row|02|名02|M|1|5|-3||4.4|个"_qs,
-                           u"row|03|名03|M||9||||个"_qs, u"total|合计||||||2.6|4.4|"_qs}));
+              (QStringList{windowTitles(), u"row|01|名01|M|||3|3||个"_qs, u"row|02|名02|M|1|5|-3||4|个"_qs,
+                           u"row|03|名03|M||9||||个"_qs, u"total|合计||||||3|4|"_qs}));
     EXPECT_EQ(grid(NoticeLayout::Window, {}, 1).at(4), u"total|合计|||||-0.1|2.6|4.4|"_qs);
 }
 
@@ -335,26 +366,12 @@ protected:
 
 TEST_F(SummedStockLevels, StockAtALevelButForADoublesErrorIsNormalInEveryQueryAndTotal)
 {
-    NoticeCriteria all;
-    NoticeCriteria overOnly;
-    overOnly.shortage = overOnly.normal = false;
-    NoticeCriteria shortOnly;
-    shortOnly.excess = shortOnly.normal = false;
-    NoticeCriteria normalOnly;
-    normalOnly.shortage = normalOnly.excess = false;
-    NoticeCriteria outOfLevels;
-    outOfLevels.onlyOutOfLevels = true;
+    const auto [all, overOnly, shortOnly, normalOnly, outOfLevels] = StateCriteria();
     // Rows a line with the code first, the totals last; the stock total adds the stock cells shown at
     // one decimal, 超出 and 缺少 add the differences (the window's own query only).
     const QString perItemTitles = u"kind|货品代码|货品名称|规格型号|最低库存|最高库存|实存数量|超出|缺少|计量单位"_qs;
     const QString perBatchTitles = u"kind|货品代码|货品名称|规格型号|批次|最低库存|最高库存|实存数量|超出|缺少|计量单位"_qs;
-    const struct
-    {
-        const char *what;
-        NoticeLayout layout;
-        NoticeCriteria criteria;
-        QStringList expected;
-    } cases[] = {
+    const QueryCase cases[] = {
         // 07 has no minimum: in no state of it, so in none the window lists.
         {"window, every state",
          NoticeLayout::Window,
@@ -401,36 +418,92 @@ TEST_F(SummedStockLevels, StockAtALevelButForADoublesErrorIsNormalInEveryQueryAn
         EXPECT_EQ(grid(c.layout, c.criteria, 1), c.expected) << c.what;
 }
 
-TEST_F(SummedStockLevels, StockARealAmountOverTheMaximumStaysOverAtNoDecimals)
+TEST_F(SummedStockLevels, StockThatShowsTheMaximumAtNoDecimalsIsAtIt)
 {
-    // 10.1 + 0.3 against 10 shows 10 at no decimals, and is 0.4 over all the same.
-    NoticeCriteria overOnly;
-    overOnly.shortage = overOnly.normal = false;
-    EXPECT_EQ(grid(NoticeLayout::Window, overOnly),
-              (QStringList{windowTitles(), u"row|05|名05|M||10|10|0.4||个"_qs, u"total|合计|||||10|0.4||"_qs}));
+    // 10.1 + 0.3 against 10 shows 10 at no decimals: a person reads 10 beside 10, at the maximum, and
+    // the comparison says the same; 0.1 + 0.2 + 0.3 against 1 shows 1 and is not short.
+    const StateCriteria by;
+    EXPECT_EQ(grid(NoticeLayout::Window, by.overOnly), QStringList{windowTitles()});
+    EXPECT_EQ(grid(NoticeLayout::Window, by.normalOnly),
+              (QStringList{windowTitles(), u"row|01|名01|M||1|1|||个"_qs, u"row|02|名02|M||1|1|||个"_qs,
+                           u"row|03|名03|M|1|5|1|||个"_qs, u"row|04|名04|M||||||个"_qs, u"row|05|名05|M||10|10|||个"_qs,
+                           u"row|06|名06|M|1|5|1|||个"_qs, u"total|合计|||||14|||"_qs}));
 }
 
-// A level that is no number (a text left in a damaged set) lies above every stock, as SQLite orders
-// it: an item with such a minimum is short, never normal; with such a maximum never over.
-TEST_F(StockLevels, ALevelThatIsATextLiesAboveEveryStock)
+// A level stored as a text (only a damaged set holds one) is read once, as the figure the text reads
+// as typed ("1,000"), or as no level where it reads as none ("x"): the level cell shows that reading,
+// and the state and 超出 and 缺少 follow it, in every query and total.
+TEST_F(StockLevels, ALevelStoredAsATextIsOneReadingForTheStateAndTheCells)
 {
-    item(1, QStringLiteral("01"), QStringLiteral("x"), 10, 3);
-    item(2, QStringLiteral("02"), 1, QStringLiteral("x"), 30);
-    const auto codes = [this](bool shortage, bool excess, bool normal) {
+    item(1, QStringLiteral("01"), QStringLiteral("x"), 10, 3);                              // no minimum: in no state
+    item(2, QStringLiteral("02"), 1, QStringLiteral("x"), 30);                              // no maximum: in no state
+    item(3, QStringLiteral("03"), QStringLiteral("1,000"), QStringLiteral("2,000"), 2500);  // 500 over
+    item(4, QStringLiteral("04"), QStringLiteral("1,000"), 5000, 1000);                     // at the minimum: normal
+    item(5, QStringLiteral("05"), QStringLiteral("1,000"), QStringLiteral(" 2,000 "), 400); // 600 short
+    ASSERT_EQ(value(u"SELECT count(*) FROM icitem WHERE typeof(fMinQty) = 'text' OR typeof(fMaxQty) = 'text'"_qs).toInt(), 5);
+    const auto rows = [this](NoticeLayout layout, bool shortage, bool excess, bool normal) {
         NoticeCriteria criteria;
         criteria.shortage = shortage;
         criteria.excess = excess;
         criteria.normal = normal;
-        QStringList listed;
-        for (const QString &line : grid(NoticeLayout::Window, criteria).mid(1)) {
-            if (line.startsWith(u"row|"))
-                listed.append(line.split(u'|').at(1));
-        }
-        return listed.join(u' ');
+        return grid(layout, criteria).mid(1);
     };
-    EXPECT_EQ(codes(true, false, false), u"01"_qs);
-    EXPECT_EQ(codes(false, true, false), QString());
-    EXPECT_EQ(codes(false, false, true), u"02"_qs);
+    const QString row01 = u"row|01|名01|M||10|3|||个"_qs;
+    const QString row02 = u"row|02|名02|M|1||30|||个"_qs;
+    const QString row03 = u"row|03|名03|M|1,000|2,000|2,500|500||个"_qs;
+    const QString row04 = u"row|04|名04|M|1,000|5,000|1,000|||个"_qs;
+    const QString row05 = u"row|05|名05|M|1,000|2,000|400||600|个"_qs;
+    EXPECT_EQ(rows(NoticeLayout::Window, true, true, true),
+              (QStringList{row03, row04, row05, u"total|合计|||||3,900|500|600|"_qs}));
+    EXPECT_EQ(rows(NoticeLayout::Window, false, true, false), (QStringList{row03, u"total|合计|||||2,500|500||"_qs}));
+    EXPECT_EQ(rows(NoticeLayout::Window, true, false, false), (QStringList{row05, u"total|合计|||||400||600|"_qs}));
+    EXPECT_EQ(rows(NoticeLayout::Window, false, false, true), (QStringList{row04, u"total|合计|||||1,000|||"_qs}));
+    EXPECT_EQ(rows(NoticeLayout::PerItem, true, true, true),
+              (QStringList{row01, row02, row03, row04, row05, u"total|合计|||||3,933|||"_qs}));
+    NoticeCriteria outOfLevels;
+    outOfLevels.onlyOutOfLevels = true;
+    EXPECT_EQ(grid(NoticeLayout::PerItem, outOfLevels).mid(1), (QStringList{row03, row05, u"total|合计|||||2,900|||"_qs}));
+    EXPECT_EQ(grid(NoticeLayout::PerBatch, outOfLevels).mid(1),
+              (QStringList{u"row|03|名03|M||1,000|2,000|2,500|500||个"_qs, u"row|05|名05|M||1,000|2,000|400||600|个"_qs,
+                           u"total|合计||||||2,900|||"_qs}));
+}
+
+// 10,000 receipts of 1,234.5678 leave a stock row of 12,345,678 with the error of 10,000 additions
+// (the posting's fqty = ifnull(fqty, 0) + ?). At four quantity decimals it shows 12,345,678 beside a
+// minimum and maximum of 12,345,678 and is normal in every query; one more receipt of 0.0001 is a real
+// amount over, shown as 0.0001.
+TEST_F(StockLevels, StockOfTenThousandReceiptsAtBothLevelsIsNormalInEveryQuery)
+{
+    for (const int id : {1, 2}) {
+        exec(QStringLiteral("INSERT INTO icitem (fitemid, fnumber, fname, fmodel, funit, fMinQty, fMaxQty) "
+                            "VALUES (?, ?, ?, 'M', '个', 12345678, 12345678)"),
+             {id, QStringLiteral("0%1").arg(id), QStringLiteral("名0%1").arg(id)});
+        Dovrak::Testing::postReceipts(m_db, id, 1, 1234.5678, 10000);
+    }
+    Dovrak::Testing::postReceipts(m_db, 2, 1, 0.0001, 1);
+    // The row holds the sum's error, which no query may take for a figure.
+    ASSERT_NE(value(u"SELECT fqty FROM tblTimeStock WHERE fitemid = 1"_qs).toDouble(), 12345678.0);
+
+    const QString at = u"row|01|名01|M|12,345,678|12,345,678|12,345,678|||个"_qs;
+    const QString over = u"row|02|名02|M|12,345,678|12,345,678|12,345,678.0001|0.0001||个"_qs;
+    const QString batchAt = u"row|01|名01|M||12,345,678|12,345,678|12,345,678|||个"_qs;
+    const QString batchOver = u"row|02|名02|M||12,345,678|12,345,678|12,345,678.0001|0.0001||个"_qs;
+    const auto [all, overOnly, shortOnly, normalOnly, outOfLevels] = StateCriteria();
+    const QueryCase cases[] = {
+        {"window, every state", NoticeLayout::Window, all, {at, over, u"total|合计|||||24,691,356.0001|0.0001||"_qs}},
+        {"window, 正常", NoticeLayout::Window, normalOnly, {at, u"total|合计|||||12,345,678|||"_qs}},
+        {"window, 超出", NoticeLayout::Window, overOnly, {over, u"total|合计|||||12,345,678.0001|0.0001||"_qs}},
+        {"window, 缺少", NoticeLayout::Window, shortOnly, {}},
+        {"per item", NoticeLayout::PerItem, all, {at, over, u"total|合计|||||24,691,356.0001|||"_qs}},
+        {"per item, 只显示不足与超出物料", NoticeLayout::PerItem, outOfLevels, {over, u"total|合计|||||12,345,678.0001|||"_qs}},
+        {"per batch", NoticeLayout::PerBatch, all, {batchAt, batchOver, u"total|合计||||||24,691,356.0001|||"_qs}},
+        {"per batch, 只显示不足与超出物料",
+         NoticeLayout::PerBatch,
+         outOfLevels,
+         {batchOver, u"total|合计||||||12,345,678.0001|||"_qs}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(grid(c.layout, c.criteria, 4).mid(1), c.expected) << c.what;
 }
 
 } // namespace

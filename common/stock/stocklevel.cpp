@@ -1,0 +1,34 @@
+#include "common/stock/stocklevel.h"
+
+#include "common/db/numbers.h"
+
+#include <algorithm>
+
+namespace Dovrak::Stock {
+
+StockLevel StockLevel::of(const QVariant &stored)
+{
+    if (stored.isNull())
+        return {};
+    if (stored.typeId() == QMetaType::QByteArray)
+        return {readFigure(QString::fromUtf8(stored.toByteArray()))};
+    return {readFigure(stored)};
+}
+
+LevelJudgement judgeLevels(std::optional<double> qty, const StockLevel &min, const StockLevel &max, int decimals)
+{
+    const int places = std::max(0, decimals);
+    const auto shown = [places](std::optional<double> value) {
+        return value ? std::optional<double>(Round(*value, places)) : std::nullopt;
+    };
+    LevelJudgement judged{.qty = shown(qty), .min = shown(min.value), .max = shown(max.value)};
+    if (!judged.qty)
+        return judged;
+    if (judged.min && *judged.qty < *judged.min)
+        judged.shortBy = Round(*judged.min - *judged.qty, places);
+    if (judged.max && *judged.qty > *judged.max)
+        judged.overBy = Round(*judged.qty - *judged.max, places);
+    return judged;
+}
+
+} // namespace Dovrak::Stock
