@@ -154,7 +154,7 @@ QString userReportStatement(int rows, int columns)
             values.append(QStringLiteral("(x + %1) * 0.37 as f%1").arg(c));
     }
     return QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c limit %1) select ").arg(rows)
-           + values.join(QStringLiteral(", ")) + QStringLiteral(" from c");
+        + values.join(QStringLiteral(", ")) + QStringLiteral(" from c");
 }
 
 // The statement run alone as the run window runs it.
@@ -271,8 +271,8 @@ bool measureDetailList(const QSqlDatabase &db, const QString &path)
     context.connection = &connection;
     context.connectionString = path;
     context.loginUserName = QStringLiteral("管理员");
-    Result<Report::DetailRows> rows =
-        Report::listDetailRows(db, {.from = QDate(2024, 1, 1), .to = QDate(2024, 2, 29)}, Report::DetailSettings{});
+    Result<Report::DetailRows> rows = Report::listDetailRows(db, {.from = QDate(2024, 1, 1), .to = QDate(2024, 2, 29)},
+                                                             Report::DetailSettings{});
     if (!rows) {
         std::fprintf(stderr, "detail list: %s\n", qPrintable(rows.error()));
         return false;
@@ -316,6 +316,6 @@ int main(int argc, char **argv)
         argc, argv, QStringLiteral("benchReportPreview"),
         [](const QSqlDatabase &db, const QString &path, const QElapsedTimer &, const Bench::SyntheticSize &) {
             return measureDetailList(db, path) && measureUserReport(db, path, 9001, 13000, 100)
-                   && measureUserReport(db, path, 9002, 2800, 500);
+                && measureUserReport(db, path, 9002, 2800, 500);
         });
 }

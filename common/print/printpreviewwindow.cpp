@@ -162,6 +162,12 @@ void PrintPreviewWindow::setPageSetup(std::function<bool(QWidget *owner)> edit)
     m_pageSetup->setVisible(bool(m_editPageSetup));
 }
 
+void PrintPreviewWindow::setPageBound(int pages, const QString &message)
+{
+    m_pageBound = pages;
+    m_pageBoundMessage = message;
+}
+
 void PrintPreviewWindow::pageShown(int page)
 {
     m_pageNumber->setText(page > 0 ? QString::number(page) : QString());
@@ -197,9 +203,15 @@ void PrintPreviewWindow::pageTyped()
 
 void PrintPreviewWindow::setOrientation(QPageLayout::Orientation orientation)
 {
-    if (m_document.pageLayout().orientation() != orientation) {
+    const QPageLayout::Orientation before = m_document.pageLayout().orientation();
+    if (before != orientation) {
         m_document.setOrientation(orientation);
-        m_view->relayout();
+        if (m_pageBound > 0 && m_document.pageCount(PageView::LayoutDpi) > m_pageBound) {
+            m_document.setOrientation(before);
+            warning(m_pageBoundMessage);
+        } else {
+            m_view->relayout();
+        }
     }
     updateActions();
 }
