@@ -2,7 +2,7 @@
 // the preview is closed:
 //   dovrak_bench_reportpreview [--lines N] [--items N] [--warehouses N] [--cache FOLDER]
 // Under an X server (xvfb-run -a, QT_QPA_PLATFORM=xcb) the windows are drawn as a screen shows them;
-// offscreen otherwise. Measured, each after a warm-up run:
+// offscreen otherwise. Measured, each after a warm-up run, the medians of five runs:
 // - user reports of 13,000 rows × 100 columns and of 2,800 × 500 through their run window
 //   (frmReportFind): from 确定 to the preview's first page drawn, beside the statement run alone as the
 //   window runs it (BackgroundReportRun, on a thread of its own while this thread waits on its events);
@@ -42,6 +42,9 @@
 using namespace Dovrak;
 
 namespace {
+
+// The runs of each measurement after its warm-up; the medians are printed.
+constexpr int MeasuredRuns = 5;
 
 // What the program holds resident now, in MiB.
 double previewBenchResidentMiB()
@@ -223,17 +226,26 @@ bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int 
         return false;
     }
     SelfReport::SelfReportContext context(path, QStringLiteral("bench"), QCoreApplication::applicationDirPath());
-    // A warm-up of each, then the measured runs.
+    // A warm-up of each, then the measured runs by turns.
     runAlone(path, sql);
     userReportPreview(context, id);
     const double before = previewBenchResidentMiB();
-    const double alone = runAlone(path, sql);
-    const PreviewTimes shown = userReportPreview(context, id);
-    if (alone < 0 || shown.firstPageMs < 0)
-        return false;
-    std::printf("user report %d x %d: first page %.0f ms after 确定; the run alone %.0f ms; after the rows %.0f ms; the "
-                "window's events stood still for at most %.0f ms\n",
-                rows, columns, shown.firstPageMs, alone, shown.firstPageMs - alone, shown.longestStallMs);
+    QList<double> alone;
+    QList<double> firstPage;
+    QList<double> stalls;
+    PreviewTimes shown;
+    for (int run = 0; run < MeasuredRuns; ++run) {
+        alone.append(runAlone(path, sql));
+        shown = userReportPreview(context, id);
+        if (alone.last() < 0 || shown.firstPageMs < 0)
+            return false;
+        firstPage.append(shown.firstPageMs);
+        stalls.append(shown.longestStallMs);
+    }
+    std::printf("user report %d x %d, medians of %d runs: first page %.0f ms after 确定; the run alone %.0f ms; after the "
+                "rows %.0f ms; the window's events stood still for at most %.0f ms\n",
+                rows, columns, MeasuredRuns, Bench::median(firstPage), Bench::median(alone),
+                Bench::median(firstPage) - Bench::median(alone), Bench::median(stalls));
     std::printf("user report %d x %d: resident %.0f MiB before, %.0f MiB at the first page, %.0f MiB once closed\n", rows,
                 columns, before, shown.atFirstPageMiB, shown.afterMiB);
     return true;
@@ -291,7 +303,14 @@ bool measureDetailList(const QSqlDatabase &db, const QString &path)
     const double beforeFirst = previewBenchResidentMiB();
     const PreviewTimes first = detailListPreview(*list);
     const double before = previewBenchResidentMiB();
-    const PreviewTimes shown = detailListPreview(*list);
+    QList<double> firstPage;
+    QList<double> stalls;
+    PreviewTimes shown;
+    for (int run = 0; run < MeasuredRuns; ++run) {
+        shown = detailListPreview(*list);
+        firstPage.append(shown.firstPageMs);
+        stalls.append(shown.longestStallMs);
+    }
     list->close();
     delete list;
     if (first.firstPageMs < 0 || shown.firstPageMs < 0)
@@ -299,9 +318,9 @@ bool measureDetailList(const QSqlDatabase &db, const QString &path)
     std::printf("收发明细表 of %d lines, first preview: first page %.0f ms after 打印预览; resident %.0f MiB before, %.0f MiB "
                 "at the first page, %.0f MiB once closed\n",
                 lines, first.firstPageMs, beforeFirst, first.atFirstPageMiB, first.afterMiB);
-    std::printf("收发明细表 of %d lines: first page %.0f ms after 打印预览; the window's events stood still for at most "
-                "%.0f ms\n",
-                lines, shown.firstPageMs, shown.longestStallMs);
+    std::printf("收发明细表 of %d lines, medians of %d runs: first page %.0f ms after 打印预览; the window's events stood "
+                "still for at most %.0f ms\n",
+                lines, MeasuredRuns, Bench::median(firstPage), Bench::median(stalls));
     std::printf("收发明细表 of %d lines: resident %.0f MiB with the list shown before the preview, %.0f MiB at the first "
                 "page, %.0f MiB once closed\n",
                 lines, before, shown.atFirstPageMiB, shown.afterMiB);
