@@ -19,21 +19,26 @@ void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *p
     PrintPreviewWindow window(renderer, parent);
     window.setWindowTitle(tmpl.title.isEmpty() ? QStringLiteral("打印预览") : tmpl.title);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
-    if (pageBound > 0)
-        window.setPageBound(pageBound, MsgPreviewPageBound.arg(pageBound));
+    // The pages are laid out once the records are there, before the paper can be turned or set up.
+    Template shown = tmpl;
+    const auto pagesFit = [&shown, &records, pageBound](const PageSetup &page) {
+        shown.page = page;
+        if (pageBound > 0 && paginate(shown, records.count()).size() > pageBound)
+            return Status::failure(MsgPreviewPageBound.arg(pageBound));
+        return Status();
+    };
+    window.setTurnCheck([&renderer, &shown, &pagesFit](QPageLayout::Orientation orientation) {
+        PageSetup page = renderer.pageSetup();
+        page.orientation = orientation == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
+        shown.page = page;
+        const Status room = checkPageRoom(shown);
+        return room ? pagesFit(page) : room;
+    });
     // The paper, orientation and margins of this preview and its prints; the template keeps its own.
-    window.setPageSetup([&renderer, &tmpl, &records, pageBound](QWidget *owner) {
-        Template shown = tmpl;
+    window.setPageSetup([&renderer, &shown, &pagesFit](QWidget *owner) {
         shown.page = renderer.pageSetup();
         PageSetupDialog dialog(shown, owner);
-        if (pageBound > 0) {
-            // The pages are laid out once the records are there, before the set-up can be changed.
-            dialog.setCheck([&shown, &records, pageBound](const PageSetup &page) {
-                shown.page = page;
-                return paginate(shown, records.count()).size() > pageBound ? Status::failure(MsgPreviewPageBound.arg(pageBound))
-                                                                           : Status();
-            });
-        }
+        dialog.setCheck(pagesFit);
         if (dialog.exec() != QDialog::Accepted || dialog.pageSetup() == renderer.pageSetup())
             return false;
         renderer.setPageSetup(dialog.pageSetup());

@@ -20,8 +20,8 @@ inline const QString MsgPreviewPageBound = QStringLiteral("这样设置后报表
 // orientation and the page set-up for this preview and its prints, and print from it.
 // `fillRecords`, where given, fills the records first, off the window's thread (see Renderer).
 // A template whose margins leave no room for a page (checkPageRoom) is refused with its message and
-// shows nothing. With a `pageBound`, a page set-up or a turn of the paper that would lay out more
-// pages than it is refused, and the pages stay as they were.
+// shows nothing; so is a page set-up or a turn of the paper in the preview that leaves no room, or that
+// would lay out more pages than `pageBound` (where given): the pages stay as they were.
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
                       std::function<bool(const StepProgress &)> fillRecords = {}, int pageBound = 0);
 

@@ -162,10 +162,9 @@ void PrintPreviewWindow::setPageSetup(std::function<bool(QWidget *owner)> edit)
     m_pageSetup->setVisible(bool(m_editPageSetup));
 }
 
-void PrintPreviewWindow::setPageBound(int pages, const QString &message)
+void PrintPreviewWindow::setTurnCheck(std::function<Status(QPageLayout::Orientation)> check)
 {
-    m_pageBound = pages;
-    m_pageBoundMessage = message;
+    m_turnCheck = std::move(check);
 }
 
 void PrintPreviewWindow::pageShown(int page)
@@ -203,13 +202,11 @@ void PrintPreviewWindow::pageTyped()
 
 void PrintPreviewWindow::setOrientation(QPageLayout::Orientation orientation)
 {
-    const QPageLayout::Orientation before = m_document.pageLayout().orientation();
-    if (before != orientation) {
-        m_document.setOrientation(orientation);
-        if (m_pageBound > 0 && m_document.pageCount(PageView::LayoutDpi) > m_pageBound) {
-            m_document.setOrientation(before);
-            warning(m_pageBoundMessage);
+    if (m_document.pageLayout().orientation() != orientation) {
+        if (const Status turned = m_turnCheck ? m_turnCheck(orientation) : Status(); !turned) {
+            warning(turned.error());
         } else {
+            m_document.setOrientation(orientation);
             m_view->relayout();
         }
     }
