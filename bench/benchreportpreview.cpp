@@ -185,13 +185,11 @@ struct PreviewTimes
     double afterMiB = -1;
 };
 
-// 确定 in the run window of report `id`, the preview closed at its first page.
-PreviewTimes userReportPreview(SelfReport::SelfReportContext &context, int id)
+// `open` (a window's command that shows the print preview) run from the window's events on `window`,
+// the preview closed at its first page.
+PreviewTimes timedPreview(QWidget &window, const std::function<void()> &open)
 {
     PreviewTimes times;
-    SelfReport::frmReportFind window(context, id);
-    window.show();
-    QApplication::processEvents();
     EventTurns turns;
     QElapsedTimer clock;
     FirstPageWatch watch([&] { times.atFirstPageMiB = previewBenchResidentMiB(); });
@@ -200,7 +198,7 @@ PreviewTimes userReportPreview(SelfReport::SelfReportContext &context, int id)
         clock.start();
         turns.start();
         watch.start(clock);
-        window.cmdXPOK_Click();
+        open();
         turns.stop();
         done = true;
     });
@@ -211,6 +209,15 @@ PreviewTimes userReportPreview(SelfReport::SelfReportContext &context, int id)
     times.longestStallMs = turns.longestMs();
     times.afterMiB = previewBenchResidentMiB();
     return times;
+}
+
+// 确定 in the run window of report `id`, the preview closed at its first page.
+PreviewTimes userReportPreview(SelfReport::SelfReportContext &context, int id)
+{
+    SelfReport::frmReportFind window(context, id);
+    window.show();
+    QApplication::processEvents();
+    return timedPreview(window, [&window] { window.cmdXPOK_Click(); });
 }
 
 bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int rows, int columns)
@@ -253,26 +260,7 @@ bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int 
 
 PreviewTimes detailListPreview(Ledger::frmGoodsInOutDetailResult &list)
 {
-    PreviewTimes times;
-    EventTurns turns;
-    QElapsedTimer clock;
-    FirstPageWatch watch([&] { times.atFirstPageMiB = previewBenchResidentMiB(); });
-    bool done = false;
-    QTimer::singleShot(0, &list, [&] {
-        clock.start();
-        turns.start();
-        watch.start(clock);
-        list.MenuPreview_Click();
-        turns.stop();
-        done = true;
-    });
-    while (!done)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QApplication::processEvents();
-    times.firstPageMs = watch.firstPageMs();
-    times.longestStallMs = turns.longestMs();
-    times.afterMiB = previewBenchResidentMiB();
-    return times;
+    return timedPreview(list, [&list] { list.MenuPreview_Click(); });
 }
 
 bool measureDetailList(const QSqlDatabase &db, const QString &path)
