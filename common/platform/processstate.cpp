@@ -16,6 +16,19 @@ void setUpProgramProcess()
     // megabytes each, would be carved from the heaps, where what is freed among blocks still held
     // stays with the program. A bound that is set is never raised, and the other keeps its default.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // No fast bins: a small block freed joins its free neighbours at once, as every other does. The
+    // records of a large report are made in pieces on threads of their own, whose heaps (one per thread)
+    // the allocator trims only as blocks join at their top; small blocks kept apart in fast bins would
+    // keep what the records held in those heaps after they are freed, where releaseFreedMemory cannot
+    // reach it. The per-thread cache of small blocks still serves the blocks a thread frees and takes again.
+    mallopt(M_MXFAST, 0);
+#endif
+}
+
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
 #endif
 }
 

@@ -6,4 +6,10 @@ namespace Dovrak {
 // program's main, the tests' start-up and the benchmarks' (so that they measure the state users get).
 void setUpProgramProcess();
 
+// Gives the memory freed since back to the system: the allocator keeps freed blocks for the next
+// allocation, and a program that held a large report (its records, its preview) would otherwise keep
+// its size after letting go of it. It walks the whole heap, for some tens of milliseconds: for the moment
+// a window lets go of much, not for every small step.
+void releaseFreedMemory();
+
 } // namespace Dovrak

@@ -1,10 +1,19 @@
 #include "common/print/pagination.h"
 
+#include "common/db/numbers.h"
+
 namespace Dovrak::Print {
 
 namespace {
 
 constexpr double Epsilon = 1e-6;
+// The least room for anything printed, across and down the paper, in mm.
+constexpr double LeastRoom = 10;
+
+QString millimetresText(double mm)
+{
+    return formatNumber(mm, QStringLiteral("#,###0.##"));
+}
 
 class Paginator
 {
@@ -84,6 +93,25 @@ private:
 QList<PagePlan> paginate(const Template &tmpl, int recordCount)
 {
     return Paginator(tmpl, recordCount).run();
+}
+
+double pageHeightNeeded(const Template &tmpl)
+{
+    const double bands = tmpl.bandHeight(BandKind::PageHeader) + tmpl.bandHeight(BandKind::ColumnHeader)
+        + tmpl.bandHeight(BandKind::Detail) + tmpl.bandHeight(BandKind::PageFooter);
+    return std::max(LeastRoom, bands);
+}
+
+Status checkPageRoom(const Template &tmpl)
+{
+    if (tmpl.page.contentWidth() < LeastRoom - Epsilon)
+        return Status::failure(QStringLiteral("页边距过大，纸张上没有可打印的地方!"));
+    const double needed = pageHeightNeeded(tmpl);
+    const double left = tmpl.page.contentHeight();
+    if (left < needed - Epsilon)
+        return Status::failure(QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下页眉、一行明细和页脚所需的 %2 毫米!")
+                                   .arg(millimetresText(std::max(0.0, left)), millimetresText(needed)));
+    return {};
 }
 
 } // namespace Dovrak::Print

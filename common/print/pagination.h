@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/result.h"
 #include "common/print/printtemplate.h"
 
 #include <QList>
@@ -22,5 +23,15 @@ struct PagePlan
 // Splits the records into pages. Detail rows are as high as the detail band; a row that is higher
 // than any page can hold is still printed, one to a page, cut at the page's end.
 QList<PagePlan> paginate(const Template &tmpl, int recordCount);
+
+// The height a page of the template needs between its top and bottom margins: its page header, the
+// table's titles (the column header), one detail row and its page footer; at least 10 mm.
+double pageHeightNeeded(const Template &tmpl);
+
+// Whether the template's paper and margins leave room for its pages: 10 mm of width between the left
+// and right margins, and the height a page needs (pageHeightNeeded) between the top and bottom ones.
+// A page set-up without it would print a row a page with the footer over the table, or nothing: it is
+// refused, the message naming the room left.
+Status checkPageRoom(const Template &tmpl);
 
 } // namespace Dovrak::Print

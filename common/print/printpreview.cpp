@@ -1,21 +1,44 @@
 #include "common/print/printpreview.h"
 
+#include "common/platform/messages.h"
 #include "common/print/designer/pagesetupdialog.h"
+#include "common/print/pagination.h"
 #include "common/print/printpreviewwindow.h"
 #include "common/print/renderer.h"
 
 namespace Dovrak::Print {
 
 void showPrintPreview(const Template &tmpl, const RecordSet &records, QWidget *parent,
-                      std::function<bool(const StepProgress &)> fillRecords)
+                      std::function<bool(const StepProgress &)> fillRecords, int pageBound)
 {
+    if (const Status room = checkPageRoom(tmpl); !room) {
+        warning(room.error());
+        return;
+    }
     Renderer renderer(tmpl, records, std::move(fillRecords));
     PrintPreviewWindow window(renderer, parent);
     window.setWindowTitle(tmpl.title.isEmpty() ? QStringLiteral("打印预览") : tmpl.title);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    // The pages are laid out once the records are there, before the paper can be turned or set up.
+    Template shown = tmpl;
+    const auto pagesFit = [&shown, &records, pageBound](const PageSetup &page) {
+        shown.page = page;
+        if (pageBound > 0 && paginate(shown, records.count()).size() > pageBound)
+            return Status::failure(MsgPreviewPageBound.arg(pageBound));
+        return Status();
+    };
+    window.setTurnCheck([&renderer, &shown, &pagesFit](QPageLayout::Orientation orientation) {
+        PageSetup page = renderer.pageSetup();
+        page.orientation = orientation == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
+        shown.page = page;
+        const Status room = checkPageRoom(shown);
+        return room ? pagesFit(page) : room;
+    });
     // The paper, orientation and margins of this preview and its prints; the template keeps its own.
-    window.setPageSetup([&renderer](QWidget *owner) {
-        PageSetupDialog dialog(renderer.pageSetup(), owner);
+    window.setPageSetup([&renderer, &shown, &pagesFit](QWidget *owner) {
+        shown.page = renderer.pageSetup();
+        PageSetupDialog dialog(shown, owner);
+        dialog.setCheck(pagesFit);
         if (dialog.exec() != QDialog::Accepted || dialog.pageSetup() == renderer.pageSetup())
             return false;
         renderer.setPageSetup(dialog.pageSetup());

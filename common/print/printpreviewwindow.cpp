@@ -162,6 +162,11 @@ void PrintPreviewWindow::setPageSetup(std::function<bool(QWidget *owner)> edit)
     m_pageSetup->setVisible(bool(m_editPageSetup));
 }
 
+void PrintPreviewWindow::setTurnCheck(std::function<Status(QPageLayout::Orientation)> check)
+{
+    m_turnCheck = std::move(check);
+}
+
 void PrintPreviewWindow::pageShown(int page)
 {
     m_pageNumber->setText(page > 0 ? QString::number(page) : QString());
@@ -198,8 +203,12 @@ void PrintPreviewWindow::pageTyped()
 void PrintPreviewWindow::setOrientation(QPageLayout::Orientation orientation)
 {
     if (m_document.pageLayout().orientation() != orientation) {
-        m_document.setOrientation(orientation);
-        m_view->relayout();
+        if (const Status turned = m_turnCheck ? m_turnCheck(orientation) : Status(); !turned) {
+            warning(turned.error());
+        } else {
+            m_document.setOrientation(orientation);
+            m_view->relayout();
+        }
     }
     updateActions();
 }

@@ -38,6 +38,9 @@ public:
     // 页面设置: shown when set; `edit` asks for the set-up and gives it to the document, true when it
     // changed it (the pages are laid out again then).
     void setPageSetup(std::function<bool(QWidget *owner)> edit);
+    // 纵向 and 横向 ask `check` first: a turn it refuses is refused with its message, the paper staying
+    // as it was.
+    void setTurnCheck(std::function<Status(QPageLayout::Orientation)> check);
 
     // 打印: the print dialog, then the pages on the printer chosen; false when cancelled or failed.
     bool printWithDialog();
@@ -57,6 +60,7 @@ private:
     // The fonts the preview shows: those of the printer the print dialog offers first.
     bool m_pdfFonts = false;
     std::function<bool(QWidget *)> m_editPageSetup;
+    std::function<Status(QPageLayout::Orientation)> m_turnCheck;
     QComboBox *m_zoom;
     QLineEdit *m_pageNumber;
     QIntValidator *m_pageValidator;

@@ -2,10 +2,13 @@
 
 #include "common/db/dates.h"
 #include "common/db/numbers.h"
+#include "common/print/pieces.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <vector>
 
 namespace Dovrak::Print {
 
@@ -64,14 +67,15 @@ QDate parseCellDate(const QString &text)
 
 void appendRow(RecordSet &records, const QList<FieldPair> &pairs, const QVariantList &row)
 {
-    records.append();
+    QVector<QVariant> values(records.fieldCount());
     for (const FieldPair &pair : pairs) {
-        const QVariant &value = row.value(pair.column);
-        if (value.isNull())
+        if (pair.column >= row.size())
             continue;
-        records.setValue(pair.field, convertForField(records.fields().at(pair.field).type, value));
+        const QVariant &value = row.at(pair.column);
+        if (!value.isNull())
+            values[pair.field] = convertForField(records.fields().at(pair.field).type, value);
     }
-    records.post();
+    records.addRow(std::move(values));
 }
 
 } // namespace
@@ -132,10 +136,32 @@ int fetchRecordsFromQuery(RecordSet &records, QSqlQuery &query)
 
 int fetchRecordsFromRows(RecordSet &records, const QStringList &columns, const QList<QVariantList> &rows)
 {
-    const QList<FieldPair> pairs = pairFields(records, columns);
-    for (const QVariantList &row : rows)
-        appendRow(records, pairs, row);
+    fetchRecordsFromRows(records, columns, rows, {});
     return int(rows.size());
+}
+
+bool fetchRecordsFromRows(RecordSet &records, const QStringList &columns, const QList<QVariantList> &rows,
+                          const StepProgress &progress)
+{
+    const QList<FieldPair> pairs = pairFields(records, columns);
+    return appendRecordsInPieces(records, rows.size(), progress, [&pairs, &rows](RecordSet &piece) -> RowFeed {
+        return [&piece, &pairs, &rows](qint64 row) { appendRow(piece, pairs, rows.at(row)); };
+    });
+}
+
+bool appendRecordsInPieces(RecordSet &records, qint64 rows, const StepProgress &progress,
+                           const std::function<RowFeed(RecordSet &piece)> &feedFor)
+{
+    const int pieceCount = piecesFor(rows, records.fieldCount());
+    std::vector<RecordSet> pieces(size_t(pieceCount), RecordSet(records.fields()));
+    std::vector<RowFeed> feeds;
+    for (RecordSet &piece : pieces)
+        feeds.push_back(feedFor(piece));
+    if (!readInPieces(rows, pieceCount, progress, [&feeds](int piece, qint64 row) { feeds[size_t(piece)](row); }))
+        return false;
+    for (RecordSet &piece : pieces)
+        records.appendRecords(std::move(piece));
+    return true;
 }
 
 void appendGridRecord(RecordSet &records, const QStringList &visibleCellTexts, const QList<int> &numericTypes)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/print/pageddocument.h"
 #include "common/print/recordset.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 
 class QSqlQuery;
 
@@ -18,8 +21,23 @@ namespace Dovrak::Print {
 // convert leaves its field unset. Returns the number of records appended.
 int fetchRecordsFromQuery(RecordSet &records, QSqlQuery &query);
 
-// The same for rows held in memory, with the columns' names.
+// The same for rows held in memory, with the columns' names. Many rows are read in a few pieces at
+// once (appendRecordsInPieces): the rows may be read off the window's thread while nothing changes
+// them, `progress` is told the rows done, and when it says to stop nothing is appended (false).
 int fetchRecordsFromRows(RecordSet &records, const QStringList &columns, const QList<QVariantList> &rows);
+bool fetchRecordsFromRows(RecordSet &records, const QStringList &columns, const QList<QVariantList> &rows,
+                          const StepProgress &progress);
+
+// What appends the record of a row (from 0) to records of its own, or leaves the row out.
+using RowFeed = std::function<void(qint64 row)>;
+
+// Appends the records of `rows` rows, made in a few pieces at once, each on a thread of its own
+// (pieces.h): `feedFor(piece)` gives the feed that appends a row's record to `piece`, records of the
+// same fields as `records` that belong to that piece alone; the pieces' records are joined in the order
+// of the rows after. A feed may touch only its piece, and read what nothing changes meanwhile. It tells
+// `progress` the rows done; once that says to stop, nothing is appended (false).
+bool appendRecordsInPieces(RecordSet &records, qint64 rows, const StepProgress &progress,
+                           const std::function<RowFeed(RecordSet &piece)> &feedFor);
 
 // The value a field of the given type code takes from a database value; invalid when it does not
 // convert.

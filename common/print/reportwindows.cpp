@@ -1,6 +1,8 @@
 #include "common/print/reportwindows.h"
 
 #include "common/platform/messages.h"
+#include "common/platform/processstate.h"
+#include "common/print/pagination.h"
 #include "common/print/printpreview.h"
 #include "common/print/printrun.h"
 #include "common/print/renderer.h"
@@ -20,17 +22,32 @@ std::function<bool(const StepProgress &)> recordsInSteps(Report &report)
     return [&report](const StepProgress &progress) { return report.fetchRecordsInSteps(progress); };
 }
 
+// Once an output is done, records filled in steps go, with the memory they held: the next output fills
+// them again from the rows.
+void releaseRecordsFilledInSteps(Report &report)
+{
+    if (!report.fetchesRecordsInSteps())
+        return;
+    report.records() = RecordSet(report.records().fields());
+    releaseFreedMemory();
+}
+
 } // namespace
 
-void printPreview(Report &report, QWidget *parent)
+void printPreview(Report &report, QWidget *parent, int pageBound)
 {
     report.prepare();
-    showPrintPreview(report.layout(), report.records(), parent, recordsInSteps(report));
+    showPrintPreview(report.layout(), report.records(), parent, recordsInSteps(report), pageBound);
+    releaseRecordsFilledInSteps(report);
 }
 
 bool print(Report &report, bool showDialog, QWidget *parent)
 {
     report.prepare();
+    if (const Status room = checkPageRoom(report.layout()); !room) {
+        warning(room.error());
+        return false;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(report.pageLayout());
     if (showDialog) {
@@ -38,8 +55,12 @@ bool print(Report &report, bool showDialog, QWidget *parent)
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    Renderer renderer(report.layout(), report.records(), recordsInSteps(report));
-    const Status printed = printDocument(renderer, printer, parent);
+    Status printed;
+    {
+        Renderer renderer(report.layout(), report.records(), recordsInSteps(report));
+        printed = printDocument(renderer, printer, parent);
+    }
+    releaseRecordsFilledInSteps(report);
     if (!printed.ok() && !printed.wasCancelled())
         error(printed.error());
     return printed.ok();

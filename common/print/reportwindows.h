@@ -14,11 +14,16 @@ class QWidget;
 //   Print::printPreview(report, window);
 namespace Dovrak::Print {
 
-// Runs the report's hooks and shows its print preview modally; the user can print from it.
-void printPreview(Report &report, QWidget *parent = nullptr);
+// Runs the report's hooks and shows its print preview modally; the user can print from it. Records
+// filled in steps (Report::onFetchRecordsInSteps) are made off the window's thread as the preview
+// opens, and are let go of once it is closed.
+// With a `pageBound`, the preview lays out no more pages than that, whatever page set-up is chosen in it.
+void printPreview(Report &report, QWidget *parent = nullptr, int pageBound = 0);
 
 // Runs the report's hooks and prints it on the template's paper, through the print dialog when
-// asked. False when the user cancelled the dialog or printing failed.
+// asked; records filled in steps are let go of after. A template whose margins leave no room for a
+// page is refused with its message. False when refused, when the user cancelled the dialog or
+// printing failed.
 bool print(Report &report, bool showDialog = true, QWidget *parent = nullptr);
 
 } // namespace Dovrak::Print

@@ -644,6 +644,12 @@ QVariant DetailRows::value(int r, int c) const
     return QVariant();
 }
 
+std::optional<double> DetailRows::figure(int r, int c) const
+{
+    const CellValue value = cell(r, c);
+    return value.kind == CellValue::Kind::Number ? std::optional<double>(value.number) : std::nullopt;
+}
+
 QString DetailRows::cellText(int r, int c) const
 {
     const CellValue value = cell(r, c);

@@ -59,6 +59,8 @@ public:
     QVariant value(int r, int c) const override;
     QString cellText(int r, int c) const override;
     QString displayText(int r, int c) const override;
+    // Read from the line as it is kept, without a variant.
+    std::optional<double> figure(int r, int c) const override;
 
     // The same rows as a Report::Table.
     Table toTable() const;

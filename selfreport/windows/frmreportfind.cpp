@@ -14,6 +14,7 @@
 #include "common/platform/componentregistry.h"
 #include "common/platform/interfaces/ibasicinfo.h"
 #include "common/platform/interfaces/ijczl.h"
+#include "common/platform/processstate.h"
 #include "common/print/report.h"
 #include "common/print/reportwindows.h"
 #include "common/print/templatestore.h"
@@ -33,25 +34,7 @@
 
 #include <memory>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace Dovrak::SelfReport {
-
-namespace {
-
-// Gives the memory that a large result and its preview held back to the system: glibc keeps freed
-// blocks for the next allocation, and a process that previewed a large report would otherwise keep
-// its size.
-void releaseFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 // The window shown while a long statement runs; 取消 stops it. It is a sign beside the run window,
 // not a modal window over it, and it takes no focus: the run window stays the one that takes the
@@ -139,7 +122,7 @@ frmReportFind::frmReportFind(SelfReportContext &context, int reportId, QWidget *
     // lost. While a run goes, 取消 keeps its press until it is released.
     m_cmdXPClose->installEventFilter(this);
 
-    showPreview = [](Print::Report &report, QWidget *owner) { Print::printPreview(report, owner); };
+    showPreview = [](Print::Report &report, QWidget *owner) { Print::printPreview(report, owner, MaxPreviewPages); };
     m_loaded = loadReportParameters();
 }
 
@@ -308,13 +291,12 @@ Result<BoundStatement> frmReportFind::boundStatement()
     return substituteKeys(statement(), values);
 }
 
-bool frmReportFind::previewResult(Print::Report &report, QueryResult result)
+bool frmReportFind::previewResult(Print::Report report, QueryResult result)
 {
-    fillReport(report, result);
-    // The records share the result's texts; its rows' own blocks go before the preview is laid out.
-    result = QueryResult();
-    releaseFreedMemory();
-    if (reportPageCount(report) > MaxPreviewPages) {
+    const qsizetype records = result.rows.size();
+    // The records are made as the preview opens, off the window's thread.
+    fillReportInSteps(report, std::move(result));
+    if (reportPageCount(report, records) > MaxPreviewPages) {
         m_context.message(MsgTooManyPages.arg(MaxPreviewPages), MessageIcon::Warning);
         return false;
     }
@@ -344,6 +326,12 @@ bool frmReportFind::cmdXPOK_Click()
         }
     }
 
+    // Margins that leave no room for a page are refused before anything runs.
+    if (const Status room = checkReportPageRoom(report.layout()); !room) {
+        m_context.message(room.error(), MessageIcon::Warning);
+        return false;
+    }
+
     // A result of more pages than a preview holds is refused as it comes, not held.
     ResultLimits limits;
     const qsizetype previewRows = recordsWithinPages(report.layout(), MaxPreviewPages);
@@ -364,7 +352,8 @@ bool frmReportFind::cmdXPOK_Click()
     m_cmdXPOK->setEnabled(true);
     m_fps1->setEnabled(true);
     // A run refused as too large held up to its bound on the way: that goes back before any message.
-    releaseFreedMemory();
+    if (!result)
+        releaseFreedMemory();
     if (result.wasCancelled()) {
         m_status->setText(MsgRunCancelled);
         if (m_leaving)
@@ -378,9 +367,10 @@ bool frmReportFind::cmdXPOK_Click()
     if (!m_context.showIfFailed(result, MessageIcon::Warning, MessageIcon::Error))
         return false;
 
-    const bool shown = previewResult(report, std::move(*result));
+    // The report takes the rows, and its records are made from them: both go once it is shown, and
+    // the memory they held goes back.
+    const bool shown = previewResult(std::move(report), std::move(*result));
     result = Result<QueryResult>::cancelled();
-    report.records().clear();
     releaseFreedMemory();
     if (shown)
         accept();

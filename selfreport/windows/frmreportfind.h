@@ -27,8 +27,11 @@ class BackgroundReportRun;
 // after which the window closes; 取消 closes it without running anything. While a run goes, 取消, Esc
 // and the close box stop it and close the window, before the wait window shows and while it shows;
 // the wait window's 取消 stops it and the window says so on its status line; no preview follows a
-// stopped run. A result of more pages than a preview
-// holds (MaxPreviewPages) is refused with a message naming the bound, before it is laid out.
+// stopped run. A template whose margins leave no room for a page is refused with a message naming the
+// room left, before anything runs. A result of more pages than a preview holds (MaxPreviewPages) is
+// refused with a message naming the bound, before it is laid out, and the preview keeps that bound
+// whatever page set-up is chosen in it. The records are made as the preview opens, off the window's
+// thread, with its "正在分页" and 取消.
 class frmReportFind : public QDialog
 {
     Q_OBJECT
@@ -74,7 +77,7 @@ private:
     // The values typed, with the statement: the run's statement.
     Result<BoundStatement> boundStatement();
     // Fills the report with the result and previews it, unless it is more pages than a preview holds.
-    bool previewResult(Print::Report &report, QueryResult result);
+    bool previewResult(Print::Report report, QueryResult result);
 
     SelfReportContext &m_context;
     int m_reportId;
@@ -93,8 +96,7 @@ inline const QString MsgRunning = QStringLiteral("正在查询,请稍候...");
 inline const QString MsgRunCancelled = QStringLiteral("查询已取消");
 // The result makes more pages than a preview lays out (the bound is filled in).
 inline const QString MsgTooManyPages = QStringLiteral("报表超过%1页,不能预览,请加上条件缩小查询范围后再试!");
-// The pages a preview lays out at most: each is painted and held on the window's thread when the
-// preview opens (about 2 ms and 60 KB a page).
+// The pages a preview of a user report lays out at most.
 inline constexpr int MaxPreviewPages = 500;
 
 } // namespace Dovrak::SelfReport

@@ -1,9 +1,13 @@
 #include "selfreport/windows/reportfill.h"
 
+#include "common/platform/processstate.h"
 #include "common/print/defaulttemplates.h"
 #include "common/print/pagination.h"
 #include "common/print/recordfeed.h"
 #include "common/print/report.h"
+
+#include <memory>
+#include <optional>
 
 namespace Dovrak::SelfReport {
 
@@ -71,6 +75,15 @@ Print::Template printedLayout(const Print::Template &layout)
     return Print::defaultTemplateForColumns(ReportTitle, {{QStringLiteral("f1"), QStringLiteral("f1"), 20, 1, false}});
 }
 
+// The layout and the title a result prints with; no records yet.
+void layOutReport(Print::Report &report, const QueryResult &result)
+{
+    if (report.layout().table.columns.isEmpty())
+        report.setTemplate(resultLayout(result));
+    report.setTitle(ReportTitle);
+    report.records().clear();
+}
+
 } // namespace
 
 qsizetype recordsWithinPages(const Print::Template &layout, int pages)
@@ -89,18 +102,41 @@ qsizetype recordsWithinPages(const Print::Template &layout, int pages)
     return fits;
 }
 
-int reportPageCount(const Print::Report &report)
+Status checkReportPageRoom(const Print::Template &layout)
 {
-    return int(Print::paginate(report.layout(), report.records().count()).size());
+    return Print::checkPageRoom(printedLayout(layout));
+}
+
+int reportPageCount(const Print::Report &report, qsizetype records)
+{
+    return int(Print::paginate(report.layout(), int(records)).size());
 }
 
 void fillReport(Print::Report &report, const QueryResult &result)
 {
-    if (report.layout().table.columns.isEmpty())
-        report.setTemplate(resultLayout(result));
-    report.setTitle(ReportTitle);
-    report.records().clear();
+    layOutReport(report, result);
     Print::fetchRecordsFromRows(report.records(), result.columns, result.rows);
+}
+
+void fillReportInSteps(Print::Report &report, QueryResult result)
+{
+    layOutReport(report, result);
+    auto rows = std::make_shared<QueryResult>(std::move(result));
+    // The records once made: they share their values with the report's, and hold nothing more.
+    auto made = std::make_shared<std::optional<Print::RecordSet>>();
+    report.onFetchRecordsInSteps = [rows, made](Print::RecordSet &records, const Print::StepProgress &progress) {
+        if (*made) {
+            records = **made;
+            return true;
+        }
+        if (!Print::fetchRecordsFromRows(records, rows->columns, rows->rows, progress))
+            return false;
+        *made = records;
+        // The rows are as large as their records: their memory goes back while the pages are laid out.
+        *rows = QueryResult();
+        releaseFreedMemory();
+        return true;
+    };
 }
 
 } // namespace Dovrak::SelfReport

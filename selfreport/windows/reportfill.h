@@ -19,10 +19,19 @@ inline const QString ReportTitle = QStringLiteral("自定义报表");
 // The report is titled "自定义报表".
 void fillReport(Print::Report &report, const QueryResult &result);
 
+// fillReport with the records made as the report is output (Report::onFetchRecordsInSteps): its
+// preview and its print make them off the window's thread, in pieces, with their progress and 取消.
+// The layout and the title are set at once. The rows are held until their records are made and go
+// then; those records serve every later output of the report.
+void fillReportInSteps(Print::Report &report, QueryResult result);
+
 // The most records the report prints on `pages` pages: with its template's table, or with the
 // default layout of a few columns when the template has none yet.
 qsizetype recordsWithinPages(const Print::Template &layout, int pages);
-// The pages the report prints.
-int reportPageCount(const Print::Report &report);
+// Whether the pages the report prints leave room for a page (Print::checkPageRoom): with its
+// template's table, or the default layout when the template has none yet.
+Status checkReportPageRoom(const Print::Template &layout);
+// The pages the report prints with `records` records.
+int reportPageCount(const Print::Report &report, qsizetype records);
 
 } // namespace Dovrak::SelfReport

@@ -170,14 +170,10 @@ void frmUserDesign::MenuPreview_Click()
 
 void frmUserDesign::MenuPrintSetup_Click()
 {
-    PageSetupDialog dialog(m_designer->currentTemplate().page, this);
+    PageSetupDialog dialog(m_designer->currentTemplate(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const PageSetup page = dialog.pageSetup();
-    if (page.contentWidth() < 10 || page.contentHeight() < 10) {
-        warning(QStringLiteral("页边距过大，纸张上没有可打印的地方!"));
-        return;
-    }
     m_designer->edit([&page](Template &t) { t.page = page; });
 }
 

@@ -1,5 +1,7 @@
 #include "common/print/designer/pagesetupdialog.h"
 
+#include "common/platform/messages.h"
+#include "common/print/pagination.h"
 #include "common/ui/figureedit.h"
 
 #include <QComboBox>
@@ -8,8 +10,9 @@
 
 namespace Dovrak::Print {
 
-PageSetupDialog::PageSetupDialog(const PageSetup &page, QWidget *parent) : QDialog(parent)
+PageSetupDialog::PageSetupDialog(const Template &tmpl, QWidget *parent) : QDialog(parent), m_template(tmpl)
 {
+    const PageSetup &page = tmpl.page;
     setObjectName(QStringLiteral("frmPageSetup"));
     setWindowTitle(QStringLiteral("页面设置"));
     auto *form = new QFormLayout(this);
@@ -54,6 +57,14 @@ void PageSetupDialog::accept()
     for (FigureEdit *edit : {m_width, m_height, m_margins[0], m_margins[1], m_margins[2], m_margins[3]}) {
         if (!edit->take())
             return;
+    }
+    m_template.page = pageSetup();
+    Status kept = checkPageRoom(m_template);
+    if (kept && m_check)
+        kept = m_check(m_template.page);
+    if (!kept) {
+        warning(kept.error());
+        return;
     }
     QDialog::accept();
 }

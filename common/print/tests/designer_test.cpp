@@ -320,7 +320,7 @@ TEST_F(Designer, PanelToolsViewsAndPageSetupEditTheTemplate)
 TEST(PageSetupFigures, AMarginPastItsBoundKeepsTheDialogOpen)
 {
     recorder().clear();
-    PageSetupDialog dialog(PageSetup{});
+    PageSetupDialog dialog((Template()));
     auto *margin = dialog.findChild<FigureEdit *>(QStringLiteral("txtMargin0"));
     ASSERT_NE(margin, nullptr);
     margin->setText(QStringLiteral("2500"));
@@ -336,6 +336,95 @@ TEST(PageSetupFigures, AMarginPastItsBoundKeepsTheDialogOpen)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(dialog.pageSetup().marginLeft, 12.5);
     EXPECT_DOUBLE_EQ(dialog.pageSetup().marginTop, 12);
+}
+
+// A template of a page header of 30 mm, titles of 8, rows of 6 and a page footer of 11: a page needs 55
+// mm between its top and bottom margins.
+Template templateOfBands()
+{
+    Template t;
+    t.bands = {Band{BandKind::PageHeader, 30, {}}, Band{BandKind::ColumnHeader, 8, {}}, Band{BandKind::Detail, 6, {}},
+               Band{BandKind::PageFooter, 11, {}}};
+    return t;
+}
+
+// Margins are taken only where they leave room for a page of the template: its page header, one row
+// under the titles and its page footer between the top and bottom margins, and 10 mm across. Any
+// other set-up is refused with a message naming the room left, and the dialog stays open on it.
+TEST(PageSetupFigures, MarginsThatLeaveNoRoomForAPageAreRefusedNamingTheRoomLeft)
+{
+    const struct
+    {
+        const char *what;
+        double left, top, right, bottom;
+        bool landscape;
+        QString refusal; // none: taken
+    } cases[] = {
+        // A4 is 297 mm high: 150 + 150 leave nothing.
+        {"both 150", 15, 150, 15, 150, false,
+         QStringLiteral("页边距过大，上下边距之间只剩 0 毫米，放不下页眉、一行明细和页脚所需的 55 毫米!")},
+        // 297 - 120 - 125 = 52.
+        {"52 mm left", 15, 120, 15, 125, false,
+         QStringLiteral("页边距过大，上下边距之间只剩 52 毫米，放不下页眉、一行明细和页脚所需的 55 毫米!")},
+        // 297 - 121 - 121 = 55: just room.
+        {"55 mm left", 15, 121, 15, 121, false, QString()},
+        // Turned, the page is 210 mm high: 210 - 80 - 80 = 50.
+        {"landscape", 15, 80, 15, 80, true,
+         QStringLiteral("页边距过大，上下边距之间只剩 50 毫米，放不下页眉、一行明细和页脚所需的 55 毫米!")},
+        // 210 - 100 - 100 = 10 across: just room; 210 - 101 - 100 = 9: none.
+        {"10 mm across", 100, 12, 100, 12, false, QString()},
+        {"9 mm across", 101, 12, 100, 12, false, QStringLiteral("页边距过大，纸张上没有可打印的地方!")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        recorder().clear();
+        PageSetupDialog dialog(templateOfBands());
+        dialog.findChild<QComboBox *>(QStringLiteral("cboOrientation"))->setCurrentIndex(c.landscape ? 1 : 0);
+        const double margins[4] = {c.left, c.top, c.right, c.bottom};
+        for (int i = 0; i < 4; ++i) {
+            auto *margin = dialog.findChild<FigureEdit *>(QStringLiteral("txtMargin%1").arg(i));
+            ASSERT_NE(margin, nullptr);
+            margin->setText(QString::number(margins[i]));
+            margin->setModified(true);
+        }
+        dialog.accept();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(recorder().texts().isEmpty()) << recorder().texts().join(u'\n').toStdString();
+            EXPECT_DOUBLE_EQ(dialog.pageSetup().marginTop, c.top);
+        } else {
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(recorder().texts(), QStringList{c.refusal});
+        }
+    }
+}
+
+// The designer's 页面设置 keeps to the same rule with the template's own bands: margins that leave a
+// millimetre less than its page header, a row under the titles and its page footer need are refused,
+// and the template keeps its page.
+TEST_F(Designer, PageSetUpWithoutRoomForAPageIsRefusedAndTheTemplateKeepsItsPage)
+{
+    auto window = openDesigner();
+    const Template before = window->designer()->currentTemplate();
+    const double needed = before.bandHeight(BandKind::PageHeader) + before.bandHeight(BandKind::ColumnHeader)
+        + before.bandHeight(BandKind::Detail) + before.bandHeight(BandKind::PageFooter);
+    ASSERT_GT(needed, 11) << "room for more than the least a page has";
+    const double top = before.page.pageHeight() - before.page.marginBottom - (needed - 1);
+    recorder().clear();
+    QStringList refusals;
+    whenOpen<PageSetupDialog>([&](PageSetupDialog *dialog) {
+        auto *margin = dialog->findChild<FigureEdit *>(QStringLiteral("txtMargin1"));
+        margin->setText(QString::number(top));
+        margin->setModified(true);
+        dialog->accept();
+        refusals = recorder().texts();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    window->MenuPrintSetup_Click();
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals.first().startsWith(QStringLiteral("页边距过大，上下边距之间只剩"))) << refusals.first().toStdString();
+    EXPECT_EQ(window->designer()->currentTemplate().page, before.page);
 }
 
 // A window's check that the designer can open its account set: a set that another program holds is

@@ -12,6 +12,7 @@
 #include "common/print/tests/numberedpages.h"
 #include "common/print/tests/pdftext.h"
 #include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -324,6 +325,87 @@ TEST(PrintRun, APdfThatCannotBeWrittenIsAFailureNotASuccess)
     EXPECT_FALSE(printed.wasCancelled());
     EXPECT_EQ(printed.error(), u"打印设备无法使用!"_s);
     EXPECT_EQ(document.painted, 0);
+}
+
+// The margins typed in a page set-up dialog.
+void typeMargins(PageSetupDialog *dialog, double top, double bottom)
+{
+    const std::pair<const char *, double> margins[] = {{"txtMargin1", top}, {"txtMargin3", bottom}};
+    for (const auto &[name, value] : margins) {
+        auto *margin = dialog->findChild<QLineEdit *>(QString::fromLatin1(name));
+        ASSERT_NE(margin, nullptr);
+        margin->setText(QString::number(value));
+        margin->setModified(true);
+    }
+}
+
+// A preview keeps room for a page, and its bound on pages, whatever page set-up is chosen in it: a
+// set-up or a turn of the paper that leaves no room for the titles, a row and the page footer (21 mm in
+// the stock list's layout) is refused naming the room left; one that would lay out more pages than the
+// preview's bound, by its margins or by turning the paper, is refused naming the bound; the dialog
+// stays open on the figures typed, and the pages stay as they were.
+TEST(PrintPreview, APageSetUpWithoutRoomOrPastThePreviewsBoundIsRefusedAndThePagesStay)
+{
+    const struct
+    {
+        const char *what;
+        double templateMargin; // the template's top and bottom margins
+        int bound;
+        int pages; // what the preview lays out, before and after
+        double top;
+        double bottom;
+        bool landscape;
+        QString refusal;
+    } cases[] = {
+        // 430 lines on A4 (297 mm high) with margins of 12 mm: 39 on the first page (under the report
+        // header of 20 mm), 43 on each of the nine after, the last 4 with the total row on the eleventh.
+        {"150 and 150 mm", 12, 11, 11, 150, 150, false,
+         u"页边距过大，上下边距之间只剩 0 毫米，放不下页眉、一行明细和页脚所需的 21 毫米!"_s},
+        // 297 - 100 - 100 = 97 mm: 13 rows of 6 mm under the titles of 7 above the footer of 8, more
+        // pages than the 11 the preview holds.
+        {"100 and 100 mm", 12, 11, 11, 100, 100, false, u"这样设置后报表超过11页,不能预览,请重新设置!"_s},
+        // Turned, 210 - 24 = 186 mm: 28 rows a page.
+        {"landscape past the bound", 12, 11, 11, 0, 0, true, u"这样设置后报表超过11页,不能预览,请重新设置!"_s},
+        // Margins of 100 mm leave 97 mm upright (10 rows on the first page, 13 on the 32 after, the last
+        // 4 on the 34th) and 10 turned.
+        {"landscape without room", 100, 0, 34, 0, 0, true,
+         u"页边距过大，上下边距之间只剩 10 毫米，放不下页眉、一行明细和页脚所需的 21 毫米!"_s},
+    };
+    LongReport report = longStockList(10);
+    ASSERT_EQ(report.records.count(), 430);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        report.layout.page.marginTop = report.layout.page.marginBottom = c.templateMargin;
+        Dovrak::Testing::messages().clear();
+        int before = 0;
+        int after = 0;
+        bool dialogStayed = false;
+        bool landscape = true;
+        Dovrak::Testing::whenOpen<PrintPreviewWindow>([&](PrintPreviewWindow *window) {
+            EXPECT_TRUE(waitForPages(*window));
+            before = window->view()->pageCount();
+            if (c.landscape) {
+                action(*window, "landscape")->trigger();
+            } else {
+                Dovrak::Testing::whenOpen<PageSetupDialog>([&](PageSetupDialog *dialog) {
+                    typeMargins(dialog, c.top, c.bottom);
+                    dialog->accept();
+                    dialogStayed = dialog->isVisible();
+                    dialog->reject();
+                });
+                action(*window, "pageSetup")->trigger();
+            }
+            after = window->view()->pageCount();
+            landscape = action(*window, "landscape")->isChecked();
+            window->reject();
+        });
+        showPrintPreview(report.layout, report.records, nullptr, {}, c.bound);
+        EXPECT_EQ(Dovrak::Testing::messages().texts(), QStringList{c.refusal});
+        EXPECT_EQ(dialogStayed, !c.landscape);
+        EXPECT_EQ(before, c.pages);
+        EXPECT_EQ(after, c.pages);
+        EXPECT_FALSE(landscape);
+    }
 }
 
 // Reading the rows of a large report goes on off the window's thread, with "正在分页" and 取消 once it

@@ -85,6 +85,48 @@ TEST(RowFeed, RowsInMemoryMatchColumnsLikeAQuery)
     EXPECT_EQ(records.value(0, 1), QVariant(QStringLiteral("钢管")));
 }
 
+// Many rows are made into records in a few pieces at once: every record is its row's, converted by its
+// field's type, in the rows' order; the progress hears the rows done up to all of them, and once it says
+// to stop nothing is appended.
+TEST(RowFeed, ManyRowsAreMadeInPiecesInTheirOrderAndStopWhenTold)
+{
+    // 100,000 rows of 8 columns: four pieces of 200,000 cells.
+    constexpr int Rows = 100000;
+    QStringList columns;
+    for (int c = 0; c < 8; ++c)
+        columns.append(QStringLiteral("c%1").arg(c));
+    QList<QVariantList> rows;
+    for (int r = 0; r < Rows; ++r)
+        rows.append({r, r * 0.5, QStringLiteral("行%1").arg(r), r % 3 == 0 ? QVariant() : QVariant(r % 7), 0, 0, 0, 0});
+    const QList<FieldDef> fields = {
+        {QStringLiteral("c2"), 1}, {QStringLiteral("C0"), 1}, {QStringLiteral("c1"), 3}, {QStringLiteral("c3"), 2}};
+
+    RecordSet records(fields);
+    qint64 lastDone = -1;
+    qint64 lastTotal = -1;
+    ASSERT_TRUE(fetchRecordsFromRows(records, columns, rows, [&](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+        return true;
+    }));
+    EXPECT_EQ(lastDone, Rows);
+    EXPECT_EQ(lastTotal, Rows);
+    ASSERT_EQ(records.count(), Rows);
+    for (int r = 0; r < Rows; ++r) {
+        const QVector<QVariant> expected = {QStringLiteral("行%1").arg(r), QString::number(r), r * 0.5,
+                                            r % 3 == 0 ? QVariant() : QVariant(r % 7)};
+        if (records.row(r) != expected) {
+            ADD_FAILURE() << "record " << r << " is not its row's";
+            break;
+        }
+    }
+
+    RecordSet stopped(fields);
+    int calls = 0;
+    EXPECT_FALSE(fetchRecordsFromRows(stopped, columns, rows, [&](qint64, qint64) { return ++calls < 3; }));
+    EXPECT_EQ(stopped.count(), 0);
+}
+
 TEST(GridFeed, CellTextsGoToNumberedFieldsByType)
 {
     RecordSet records({{QStringLiteral("f1"), 1},

@@ -256,16 +256,19 @@ std::unique_ptr<Print::Report> frmReportResult::newReport()
     return report;
 }
 
+// A new report for each output, gone with its records once the output is done.
 void frmReportResult::MenuPreview_Click()
 {
     m_report = newReport();
     Print::printPreview(*m_report, this);
+    m_report.reset();
 }
 
 void frmReportResult::MenuPrint_Click()
 {
     m_report = newReport();
     Print::print(*m_report, true, this);
+    m_report.reset();
 }
 
 void frmReportResult::MenuPrintModle_Click()
@@ -404,7 +407,6 @@ void frmReportResult::done(int result)
             if (scope.ok())
                 saveWidth(scope.db(), m_definition.widthKey, *m_vsf1, ColumnWidths::User, m_vsf1->hiddenTwips());
         }
-        m_report.reset();
         if (m_activated && !m_definition.lockColsKey.isEmpty())
             SetIniS(LockColsSection, m_definition.lockColsKey, m_lockCols);
     }

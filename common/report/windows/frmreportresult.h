@@ -71,6 +71,7 @@ public:
     ResultGridView *grid() const { return m_vsf1; }
     QToolBar *toolbar() const { return m_toolbar; }
     QLabel *tipLabel() const { return m_lblTip; }
+    // The report of the preview or print under way; none once it is done.
     Print::Report *report() const { return m_report.get(); }
     const QString &lockColumns() const { return m_lockCols; }
 

@@ -3,7 +3,6 @@
 #include "common/db/numbers.h"
 #include "common/platform/messages.h"
 #include "common/print/defaulttemplates.h"
-#include "common/print/pieces.h"
 #include "common/print/recordfeed.h"
 
 #include <cmath>
@@ -156,34 +155,18 @@ bool appendResultRecords(Print::RecordSet &records, const Definition &definition
         return true;
     const TableSource &table = *grid.table;
     const QList<int> columns = printedColumns(definition, grid);
-    // A long list is read in pieces at once, each into records of its own, joined in order after.
-    struct Piece
-    {
-        Piece(const QList<Print::FieldDef> &fields, const QList<int> &numericTypes) : records(fields), feed(records, numericTypes)
-        { }
-        Print::RecordSet records;
-        Print::GridRecordFeed feed;
-        QStringList texts;
-    };
-    const int pieceCount = Print::piecesFor(table.rowCount(), columns.size());
-    std::vector<std::unique_ptr<Piece>> pieces;
-    for (int k = 0; k < pieceCount; ++k)
-        pieces.push_back(std::make_unique<Piece>(records.fields(), definition.numberFieldTypes));
-    const bool read = Print::readInPieces(table.rowCount(), pieceCount, progress, [&](int k, qint64 row) {
-        const int r = int(row);
-        if (!definition.printHiddenRows && table.rowHidden(r))
-            return;
-        Piece &piece = *pieces[size_t(k)];
-        piece.texts.clear();
-        for (int c : columns)
-            piece.texts.append(printedCellText(table, r, c));
-        piece.feed.append(piece.texts);
+    return Print::appendRecordsInPieces(records, table.rowCount(), progress, [&](Print::RecordSet &piece) -> Print::RowFeed {
+        auto feed = std::make_shared<Print::GridRecordFeed>(piece, definition.numberFieldTypes);
+        return [&, feed, texts = QStringList()](qint64 row) mutable {
+            const int r = int(row);
+            if (!definition.printHiddenRows && table.rowHidden(r))
+                return;
+            texts.clear();
+            for (int c : columns)
+                texts.append(printedCellText(table, r, c));
+            feed->append(texts);
+        };
     });
-    if (!read)
-        return false;
-    for (const std::unique_ptr<Piece> &piece : pieces)
-        records.appendRecords(std::move(piece->records));
-    return true;
 }
 
 void fetchResultRecords(Print::Report &report, const Definition &definition, const GridSnapshot &grid)

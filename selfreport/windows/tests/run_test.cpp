@@ -5,7 +5,12 @@
 #include "selfreport/windows/tests/selfreportwindowtest.h"
 
 #include "common/platform/clock.h"
+#include "common/print/designer/pagesetupdialog.h"
+#include "common/print/pageview.h"
+#include "common/print/printpreview.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/print/report.h"
+#include "common/print/reportwindows.h"
 #include "common/print/templateformat.h"
 #include "common/print/valueformat.h"
 #include "common/ui/sheet.h"
@@ -14,10 +19,17 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +94,8 @@ protected:
     {
         window.showPreview = [&seen](Print::Report &report, QWidget *) {
             ++seen.shown;
+            // The records are made as the preview makes them as it opens.
+            EXPECT_TRUE(report.fetchRecordsInSteps());
             seen.title = report.title();
             for (const Print::FieldDef &f : report.records().fields())
                 seen.fields.append(f.name);
@@ -483,6 +497,150 @@ TEST_F(SelfReportRunWindow, AResultTooLargeToLayOutIsRefusedNamingThePagesAPrevi
     EXPECT_EQ(seen.rows.size(), 300);
 }
 
+// The records of a report are made as its preview opens, on a thread of their own: the window turns its
+// events meanwhile, and the preview's 取消 stops them and closes it. (The step that makes them is held
+// until the window has turned its events three times, or until 取消 was pressed.)
+TEST_F(SelfReportRunWindow, TheRecordsAreMadeOffTheWindowsThreadWhileItTurnsItsEventsAndCancelStopsThem)
+{
+    addReport(
+        1,
+        u"with recursive c(x) as (select 1 union all select x + 1 from c limit 3000) select x as 序号, x * 0.5 as 半数 from c"_s);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "取消" : "shown");
+        recorder().clear();
+        frmReportFind window(*m_context, 1);
+        window.show();
+        std::atomic<int> turns = 0;
+        QTimer turning;
+        QObject::connect(&turning, &QTimer::timeout, [&turns] { ++turns; });
+        turning.start(0);
+        std::atomic<bool> cancelPressed = false;
+        int recordsAtTheOpening = -1;
+        bool inSteps = false;
+        std::optional<bool> onTheWindowsThread;
+        int turnsWhileMade = 0;
+        std::optional<bool> made;
+        int recordsShown = -1;
+        bool previewClosedItself = false;
+        window.showPreview = [&](Print::Report &report, QWidget *owner) {
+            recordsAtTheOpening = report.records().count();
+            inSteps = report.fetchesRecordsInSteps();
+            const auto makeRecords = report.onFetchRecordsInSteps;
+            report.onFetchRecordsInSteps = [&, makeRecords](Print::RecordSet &records, const Print::StepProgress &progress) {
+                onTheWindowsThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+                if (!*onTheWindowsThread) {
+                    const int first = turns;
+                    for (int wait = 0; wait < 60000 && (cancel ? !cancelPressed : turns < first + 3); ++wait)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    turnsWhileMade = turns - first;
+                }
+                made = makeRecords && makeRecords(records, progress);
+                return *made;
+            };
+            whenOpen<Print::PrintPreviewWindow>([&](Print::PrintPreviewWindow *preview) {
+                if (cancel) {
+                    auto *progress = preview->findChild<QWidget *>(u"preparationProgress"_s);
+                    const bool shows = progress && QTest::qWaitFor([&] { return progress->isVisible(); });
+                    EXPECT_TRUE(shows) << "正在分页 shows while the records are made";
+                    if (shows) {
+                        progress->findChild<QPushButton *>(u"cmdCancel"_s)->click();
+                        cancelPressed = true;
+                        previewClosedItself = QTest::qWaitFor([&] { return !preview->isVisible(); });
+                    }
+                } else if (QTest::qWaitFor([&] { return preview->view()->isReady(); })) {
+                    recordsShown = report.records().count();
+                }
+                if (preview->isVisible())
+                    preview->reject();
+            });
+            Print::printPreview(report, owner, MaxPreviewPages);
+        };
+        window.cmdXPOK_Click();
+        EXPECT_EQ(recordsAtTheOpening, 0) << "no record is made before the preview opens";
+        EXPECT_TRUE(inSteps);
+        EXPECT_EQ(onTheWindowsThread, std::optional<bool>(false));
+        EXPECT_TRUE(recorder().messages().isEmpty()) << recorder().lastText().toStdString();
+        if (cancel) {
+            EXPECT_EQ(made, std::optional<bool>(false));
+            EXPECT_TRUE(previewClosedItself);
+        } else {
+            EXPECT_GE(turnsWhileMade, 3);
+            EXPECT_EQ(made, std::optional<bool>(true));
+            EXPECT_EQ(recordsShown, 3000);
+        }
+    }
+}
+
+// A template whose margins leave no room for its page header, a row and its page footer is refused
+// before anything runs, the message naming the room left; a preview keeps the bound of 500 pages
+// whatever page set-up is chosen in it.
+TEST_F(SelfReportRunWindow, MarginsWithoutRoomForAPageAndPageSetUpsPastTheBoundAreRefused)
+{
+    Print::Template crowded = Print::parseTemplate(threeFieldTemplate()).value();
+    crowded.bands = {Print::Band{Print::BandKind::PageHeader, 20, {}}, Print::Band{Print::BandKind::Detail, 6, {}},
+                     Print::Band{Print::BandKind::PageFooter, 8, {}}};
+    // 297 - 140 - 140 = 17 mm, where the page header, a row and the footer take 34.
+    crowded.page.marginTop = 140;
+    crowded.page.marginBottom = 140;
+    addReport(1, u"select fnumber as FNUMBER, fname as fName, 1 as Total from icitem"_s, Print::serializeTemplate(crowded));
+    {
+        frmReportFind window(*m_context, 1);
+        PreviewSeen seen;
+        capturePreview(window, seen);
+        window.show();
+        EXPECT_FALSE(window.cmdXPOK_Click());
+        EXPECT_EQ(recorder().texts(),
+                  QStringList{u"页边距过大，上下边距之间只剩 17 毫米，放不下页眉、一行明细和页脚所需的 34 毫米!"_s});
+        EXPECT_EQ(seen.shown, 0);
+        EXPECT_FALSE(window.isStatementRunning());
+        EXPECT_TRUE(window.isVisible());
+    }
+
+    // 1,000 lines in the layout of a report without a template: 24 pages. Margins of 130 and 140 mm
+    // leave 27: the titles (7), two rows of 6 and the footer (8), and no row on the first page under
+    // the report header (20): more than 500 pages, past the bound. 50 and 50 leave 197 mm.
+    addReport(
+        2,
+        u"with recursive c(x) as (select 1 union all select x + 1 from c limit 1000) select x as 序号, x * 2 as 两倍 from c"_s);
+    frmReportFind window(*m_context, 2);
+    recorder().clear();
+    const struct
+    {
+        double top;
+        double bottom;
+        QString refusal;
+    } setUps[] = {{130, 140, u"这样设置后报表超过500页,不能预览,请重新设置!"_s}, {50, 50, QString()}};
+    QList<int> pages;
+    QStringList refusals;
+    whenOpen<Print::PrintPreviewWindow>([&](Print::PrintPreviewWindow *preview) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->view()->isReady(); }));
+        pages.append(preview->view()->pageCount());
+        for (const auto &setUp : setUps) {
+            recorder().clear();
+            whenOpen<Print::PageSetupDialog>([&](Print::PageSetupDialog *dialog) {
+                const std::pair<QString, double> margins[] = {{u"txtMargin1"_s, setUp.top}, {u"txtMargin3"_s, setUp.bottom}};
+                for (const auto &[name, value] : margins) {
+                    auto *margin = dialog->findChild<QLineEdit *>(name);
+                    margin->setText(QString::number(value));
+                    margin->setModified(true);
+                }
+                dialog->accept();
+                refusals.append(recorder().texts().join(u'|'));
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            preview->findChild<QAction *>(u"pageSetup"_s)->trigger();
+            pages.append(preview->view()->pageCount());
+        }
+        preview->reject();
+    });
+    EXPECT_TRUE(window.cmdXPOK_Click());
+    EXPECT_EQ(refusals, (QStringList{setUps[0].refusal, QString()}));
+    // 1,000 lines: 39 on the first page and 43 on each other with margins of 12 mm (273 mm high); 27 on
+    // the first and 30 on each other with margins of 50 mm (197 mm high), the last 13 with the total.
+    EXPECT_EQ(pages, (QList<int>{24, 24, 34}));
+}
+
 TEST_F(SelfReportRunWindow, AReportWithoutItsOwnTemplatePrintsWholeNumbersAsTheStatementGivesThemAndGroupsFigures)
 {
     // 金额 has a real among its values, 数量 reals only: both are figures. 编号 and id hold integers only
@@ -601,6 +759,7 @@ TEST_F(SelfReportRunWindow, AResultOfManySmallValuesJustWithinItsBoundIsPreviewe
     resetRunWindowPeakMemory();
     const qint64 before = runWindowMemoryKb("VmRSS");
     window.showPreview = [&](Print::Report &report, QWidget *) {
+        EXPECT_TRUE(report.fetchRecordsInSteps());
         records = report.records().count();
         atThePreview = runWindowMemoryKb("VmHWM");
     };

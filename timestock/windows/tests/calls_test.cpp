@@ -57,11 +57,14 @@ protected:
     // The first detail column of what the window's 打印预览 printed (the preview is closed at once).
     template<typename Window> static QString previewedFirstColumn(Window *window)
     {
-        whenOpen<Print::PrintPreviewWindow>([](Print::PrintPreviewWindow *preview) { preview->reject(); });
+        QString title;
+        whenOpen<Print::PrintPreviewWindow>([window, &title](Print::PrintPreviewWindow *preview) {
+            if (window->report() && !window->report()->layout().table.columns.isEmpty())
+                title = window->report()->layout().table.columns.first().title;
+            preview->reject();
+        });
         window->MenuPreview_Click();
-        if (!window->report() || window->report()->layout().table.columns.isEmpty())
-            return QString();
-        return window->report()->layout().table.columns.first().title;
+        return title;
     }
 
     Component<ITimeStock> browsing;

@@ -9,6 +9,8 @@
 #include "common/io/spreadsheetreader.h"
 #include "common/platform/profile.h"
 #include "common/print/designer/frmuserdesign.h"
+#include "common/print/pageview.h"
+#include "common/print/printpreviewwindow.h"
 #include "common/print/templatestore.h"
 #include "common/session/session.h"
 #include "common/ui/filedialogs.h"
@@ -21,6 +23,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QTest>
 #include <QToolBar>
@@ -342,6 +346,59 @@ TEST_F(ResultWindow, PrintsWithTheStoredTemplateOfItsKindAndTheIssueSummariesSha
     EXPECT_FALSE(report->layout().table.columns.at(0).visible); // kind 201: no project column
     EXPECT_EQ(report->records().value(0, u"f1"_s).toString(), u"一号工程"_s);
     EXPECT_EQ(report->title(), u"领料汇总表"_s);
+}
+
+// How many strings hold `text`'s characters: Qt shares them among the copies of a string and counts
+// the holders.
+int holdersOf(QString text)
+{
+    // Less the copy made for the count.
+    return text.data_ptr().d_ptr()->ref_.loadRelaxed() - 1;
+}
+
+// 打印预览 and 打印 make a record of every row of the grid, and let go of every one once they are done:
+// each of 300 rows holds one name in its records (the grid's cells share the one text), and once the
+// preview is closed or the print written, the name has as many holders as before.
+TEST_F(ResultWindow, APreviewOrAPrintHoldsNoRecordOnceItIsDone)
+{
+    // Characters of its own, whose holders Qt counts (those of a literal it does not).
+    QString name = u"共用的货品名称"_s;
+    name.detach();
+    constexpr int Lines = 300;
+    Table table = purchaseSummary();
+    const qint32 shared = table.addSharedTexts({name});
+    for (int line = 0; line < Lines; ++line) {
+        const int r = table.appendRow(RowKind::Data, {u"003"_s});
+        table.setText(r, 2, u"003"_s);
+        table.setSharedText(r, 3, shared);
+        table.setNumber(r, 5, line);
+    }
+    frmReportResult *w = open(u"frmResult1"_s, std::move(table));
+    const QString pdf = Dovrak::Testing::programFolder() + u"/明细.pdf"_s;
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "打印预览" : "打印");
+        const int before = holdersOf(name);
+        int whileShown = 0;
+        if (preview) {
+            whenOpen<Print::PrintPreviewWindow>([&](Print::PrintPreviewWindow *window) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return window->view()->isReady(); }));
+                whileShown = holdersOf(name);
+                window->reject();
+            });
+            w->MenuPreview_Click();
+            EXPECT_GE(whileShown - before, Lines) << "a record of each row holds the name while the preview shows";
+        } else {
+            whenOpen<QPrintDialog>([&](QPrintDialog *dialog) {
+                dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dialog->printer()->setOutputFileName(pdf);
+                dialog->done(QDialog::Accepted);
+            });
+            w->MenuPrint_Click();
+            EXPECT_TRUE(QFile::exists(pdf));
+        }
+        EXPECT_EQ(holdersOf(name), before) << "no record is left once it is done";
+        EXPECT_EQ(w->report(), nullptr);
+    }
 }
 
 TEST_F(ResultWindow, DesignOpensTheTemplateOfTheKindAndSavesOneRowUnderIt)
