@@ -41,6 +41,9 @@ class Renderer : public PagedDocument
 {
 public:
     Renderer(Template tmpl, const RecordSet &records, std::function<bool(const StepProgress &)> fillRecords = {});
+    // Its row texts read its own template: a copy would read the original's.
+    Renderer(const Renderer &) = delete;
+    Renderer &operator=(const Renderer &) = delete;
 
     int pageCount() const { return int(m_pages.size()); }
     const QList<PagePlan> &pages() const { return m_pages; }
