@@ -218,12 +218,7 @@ QList<PaintedPart> Renderer::pagePainting(const QPaintDevice &device, int index,
 
 Status Renderer::render(QPagedPaintDevice &device)
 {
-    PageWriter writer(*this, device);
-    Status status = writer.begin();
-    while (status && !writer.atEnd())
-        status = writer.writePage();
-    const Status ended = writer.end();
-    return status ? ended : status;
+    return writePages(*this, device);
 }
 
 } // namespace Dovrak::Print

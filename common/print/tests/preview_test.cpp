@@ -12,9 +12,12 @@
 #include "common/print/tests/numberedpages.h"
 #include "common/print/tests/pdftext.h"
 #include "testsupport/modal.h"
+#include "testsupport/otherprocess.h"
+#include "testsupport/qstringprinting.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -318,12 +324,136 @@ TEST(PrintRun, APdfThatCannotBeWrittenIsAFailureNotASuccess)
     NumberedPages document(2);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(u"missing/报表.pdf"_s));
+    const QString path = dir.filePath(u"missing/报表.pdf"_s);
+    printer.setOutputFileName(path);
     const Status printed = printDocument(document, printer, nullptr);
     EXPECT_FALSE(printed.ok());
     EXPECT_FALSE(printed.wasCancelled());
-    EXPECT_EQ(printed.error(), u"打印设备无法使用!"_s);
+    EXPECT_EQ(printed.error(), u"无法写入文件: "_s + path) << "the user is told which file could not be written";
+    EXPECT_FALSE(printed.details().isEmpty()) << "the system's reason";
     EXPECT_EQ(document.painted, 0);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names in a folder, hidden ones too.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A file as large as the process may write them for a while: every write beyond it fails as on a full
+// disk (EFBIG in place of ENOSPC, the same for the program), without a file system of its own.
+class FileSizeBound
+{
+public:
+    explicit FileSizeBound(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit bound = m_before;
+        bound.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &bound) == 0;
+    }
+    ~FileSizeBound()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+// A disk that fills up while the pages are written: the print stops, says the file could not be
+// written (not that the printer could not begin a page) and leaves the earlier file of that name.
+TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"收发明细表.pdf"_s);
+    const QByteArray earlier("an earlier file of this name");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    constexpr int Pages = 3000;
+    NumberedPages document(Pages);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    Status printed;
+    {
+        const FileSizeBound full(64 * 1024);
+        ASSERT_TRUE(full.isSet());
+        printed = printDocument(document, printer, nullptr);
+    }
+    EXPECT_FALSE(printed.ok());
+    EXPECT_FALSE(printed.wasCancelled());
+    EXPECT_EQ(printed.error(), u"无法写入文件: "_s + path);
+    EXPECT_FALSE(printed.details().isEmpty());
+    EXPECT_LT(document.painted, Pages) << "the pages stop once a write failed";
+    EXPECT_EQ(fileBytes(path), earlier);
+    EXPECT_EQ(namesIn(dir.path()), QStringList{u"收发明细表.pdf"_s});
+}
+
+// A program that stops for good while it prints a PDF — ended by a signal, killed, or cut off from its
+// X server (which ends it with exit(1)) — leaves the earlier file of that name as it was, or no file
+// where there was none; a print that goes on to its end puts the whole PDF in place.
+TEST(PrintRun, AProgramEndedWhileItPrintsLeavesTheEarlierFileOrNone)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Dovrak::Testing::OtherProcess &)> stop;
+        bool earlierFile;
+        bool printed;
+    };
+    const auto signal = [](int number) {
+        return [number](Dovrak::Testing::OtherProcess &program) { ::kill(pid_t(program.processId()), number); };
+    };
+    const QList<Case> cases = {
+        {"SIGTERM", signal(SIGTERM), true, false},
+        {"SIGTERM, no earlier file", signal(SIGTERM), false, false},
+        {"SIGKILL", signal(SIGKILL), true, false},
+        {"the X connection lost", [](Dovrak::Testing::OtherProcess &program) { program.tell(u"exit"_s); }, true, false},
+        {"printed to the end", [](Dovrak::Testing::OtherProcess &program) { EXPECT_EQ(program.tell(u"go on"_s), u"printed"_s); },
+         true, true},
+    };
+    constexpr int Pages = 400;
+    const QByteArray earlier("%PDF-1.4 an earlier report of this name");
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"即时库存.pdf"_s);
+        if (c.earlierFile) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        const QStringList before = namesIn(dir.path());
+        Dovrak::Testing::OtherProcess program;
+        ASSERT_EQ(program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, QString::number(Pages), u"200"_s}), u"page 200"_s)
+            << c.what;
+        EXPECT_EQ(namesIn(dir.path()), before) << c.what << ": half of the pages are written, under no name";
+        EXPECT_EQ(fileBytes(path), c.earlierFile ? earlier : QByteArray()) << c.what;
+        c.stop(program);
+        program.finish();
+        if (c.printed) {
+            EXPECT_EQ(namesIn(dir.path()), QStringList{u"即时库存.pdf"_s}) << c.what;
+            if (havePdfToText())
+                EXPECT_EQ(pdfPages(path).size(), Pages) << c.what;
+            continue;
+        }
+        EXPECT_EQ(namesIn(dir.path()), before) << c.what;
+        EXPECT_EQ(fileBytes(path), c.earlierFile ? earlier : QByteArray()) << c.what;
+    }
 }
 
 // Reading the rows of a large report goes on off the window's thread, with "正在分页" and 取消 once it
