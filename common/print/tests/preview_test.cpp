@@ -24,11 +24,14 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,129 @@ TEST(PrintPreview, PagesAreDrawnAsTheyComeIntoViewAndOnlyAFewAreKept)
     }
     EXPECT_TRUE(drawn.contains(199));
     EXPECT_FALSE(drawn.contains(250)) << "a page never in view is never drawn";
+}
+
+// The part `shown` of a page (in the pixels of its picture at the view's zoom) as the page paints it
+// there, drawn here on its own.
+QImage pageAsPainted(PagedDocument &document, int index, const QSize &pagePixels, const QRect &shown)
+{
+    QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const int dotsPerMetre = qRound(PageView::LayoutDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(-shown.topLeft());
+    const QSizeF paper = document.pageLayout().fullRectPixels(PageView::LayoutDpi).size();
+    painter.scale(pagePixels.width() / paper.width(), pagePixels.height() / paper.height());
+    document.paintPage(painter, index);
+    return image;
+}
+
+// The share of the pixels of two pictures of one size that differ visibly.
+double differingShare(const QImage &a, const QImage &b)
+{
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 24 ? 1 : 0;
+    }
+    return double(differing) / std::max<qint64>(1, qint64(a.width()) * a.height());
+}
+
+// At the largest zoom, reached with 放大, the preview keeps within about 50 MB whatever it shows, and a
+// repaint draws no more than what comes into view, in tiles of the view's size: the tiles that meet
+// the view (each at most TileSize wide, so the row of them at most two tiles wider than the view), and
+// after a scroll those of the strip that came into view. What shows is the page as it paints there.
+void checkTheLargestZoom()
+{
+    OpenPreview preview(40);
+    PrintPreviewWindow &window = preview.window;
+    ASSERT_TRUE(preview.show());
+    PageView *view = window.view();
+    qint64 drawn = 0;
+    QObject::connect(view, &PageView::pageDrawn, &window,
+                     [&](int, const QRect &area) { drawn += qint64(area.width()) * area.height(); });
+    for (int press = 0; press < 20; ++press)
+        action(window, "zoomIn")->trigger();
+    ASSERT_DOUBLE_EQ(view->zoomFactor(), PageView::MaxZoom);
+
+    QWidget *viewport = view->viewport();
+    const qreal ratio = view->devicePixelRatioF();
+    const qint64 width = qCeil(viewport->width() * ratio);
+    const qint64 height = qCeil(viewport->height() * ratio);
+    const qint64 tile = PageView::TileSize;
+    constexpr qsizetype AboutFiftyMegabytes = 50 * 1000 * 1000;
+    const QSize pagePixels = view->pageOnViewport(0).size() * ratio;
+    struct Place
+    {
+        int page;
+        double across; // the share of the horizontal scroll
+        double down;   // the share of the page's height above the view's top
+    };
+    for (const Place &place : {Place{1, 0, 0}, Place{1, 0.5, 0.4}, Place{7, 1, 0.9}, Place{40, 0.3, 0.5}, Place{1, 0, 0}}) {
+        view->setCurrentPage(place.page);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value()
+                                            + int(place.down * view->pageOnViewport(0).height()));
+        view->horizontalScrollBar()->setValue(int(place.across * view->horizontalScrollBar()->maximum()));
+        drawn = 0;
+        const QImage shown = viewport->grab().toImage();
+        EXPECT_LE(drawn, (width + 2 * tile) * (height + 2 * tile)) << "page " << place.page;
+        EXPECT_LE(view->keptBytes(), AboutFiftyMegabytes) << "page " << place.page;
+
+        const int index = view->currentPage() - 1;
+        const QRect page = view->pageOnViewport(index) & viewport->rect();
+        ASSERT_FALSE(page.isEmpty());
+        const QRect onScreen(page.topLeft() * ratio, page.size() * ratio);
+        const QRect onPage = onScreen.translated(-view->pageOnViewport(index).topLeft() * ratio);
+        EXPECT_LT(differingShare(shown.copy(onScreen), pageAsPainted(preview.renderer, index, pagePixels, onPage)), 0.001)
+            << "page " << place.page << " shows as it paints";
+    }
+
+    // Scrolled step by step, the view draws the strips that came into view, and the tiles already drawn
+    // are not drawn again.
+    const int step = view->verticalScrollBar()->singleStep();
+    constexpr int Steps = 20;
+    drawn = 0;
+    for (int k = 0; k < Steps; ++k) {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + step);
+        viewport->repaint();
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, (width + 2 * tile) * (qCeil(Steps * step * ratio) + 2 * tile));
+    EXPECT_LE(view->keptBytes(), AboutFiftyMegabytes);
+}
+
+TEST(PreviewMemory, TheLargestZoomKeepsLittleAndDrawsWhatComesIntoView)
+{
+    checkTheLargestZoom();
+}
+
+// The same on a screen of two pixels a point, where a page's picture takes four times the pixels: in a
+// process of its own, since a process takes its screen's scale when it starts.
+TEST(PreviewMemory, TheLargestZoomOnAScreenOfTwoPixelsAPoint)
+{
+    const char *scale = "QT_SCALE_FACTOR";
+    if (qEnvironmentVariable(scale) == u"2"_s) {
+        OpenPreview shown(1);
+        ASSERT_TRUE(shown.show());
+        ASSERT_DOUBLE_EQ(shown.window.view()->devicePixelRatioF(), 2.0);
+        checkTheLargestZoom();
+        return;
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(scale), u"2"_s);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {u"--gtest_filter=PreviewMemory.TheLargestZoomOnAScreenOfTwoPixelsAPoint"_s, u"--gtest_brief=1"_s});
+    ASSERT_TRUE(process.waitForFinished(300000));
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"1 test"_s)) << output.toStdString();
 }
 
 TEST(PrintPreview, TheToolBarGoesFromPageToPage)
