@@ -328,16 +328,17 @@ const QImage &PageView::picture(int index, const QRect &area)
 
 void PageView::dropPicturesBeyondBound()
 {
-    qsizetype bytes = keptBytes();
-    if (bytes <= KeptBytes)
-        return;
     const qreal ratio = devicePixelRatioF();
     const QRect view = viewport()->rect();
     const auto inView = [&](const KeptPicture &kept) {
         const QRectF area(QPointF(kept.area.topLeft()) / ratio, QSizeF(kept.area.size()) / ratio);
         return area.translated(pageOnViewport(kept.index).topLeft()).intersects(view);
     };
+    // Out of view, only the pages seen last are kept.
+    const QList<int> seenLast = keptPages().mid(std::max<qsizetype>(0, keptPages().size() - KeptPageCount));
+    m_kept.removeIf([&](const KeptPicture &kept) { return !seenLast.contains(kept.index) && !inView(kept); });
     // What is out of view goes first, then what was shown longest ago.
+    qsizetype bytes = keptBytes();
     for (const bool dropInView : {false, true}) {
         for (qsizetype k = 0; k < m_kept.size() && bytes > KeptBytes;) {
             if (!dropInView && inView(m_kept.at(k))) {

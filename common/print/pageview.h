@@ -25,7 +25,7 @@ class DocumentPreparation;
 // page whose picture at the zoom (and the screen's pixel ratio) would take more than WholePageBytes is
 // drawn in tiles of TileSize pixels, only those that come into view, and what is drawn is kept while
 // it takes no more than KeptBytes (what is out of view goes first), so that a page scrolled back into
-// view is not drawn again.
+// view is not drawn again; of the pages out of view only the last KeptPageCount shown are kept.
 //
 //   auto *view = new PageView(this);
 //   view->setDocument(&renderer);   // the document outlives the view, or is replaced first
@@ -42,9 +42,11 @@ public:
     static constexpr double MaxZoom = 10;
     // A page is drawn whole while its picture takes no more than this, else in square tiles of this many
     // pixels a side; the pictures drawn are kept while they take no more than KeptBytes.
-    static constexpr qsizetype WholePageBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype WholePageBytes = 1024 * 1024;
     static constexpr int TileSize = 256;
-    static constexpr qsizetype KeptBytes = 32 * 1024 * 1024;
+    static constexpr qsizetype KeptBytes = 24 * 1024 * 1024;
+    // Of the pages out of view, those shown last are kept, no more than this many.
+    static constexpr int KeptPageCount = 8;
 
     explicit PageView(QWidget *parent = nullptr);
     ~PageView() override;
