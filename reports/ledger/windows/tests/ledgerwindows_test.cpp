@@ -96,6 +96,12 @@ protected:
         }
         return shades;
     }
+    // The text of the report header's control `control` (from 1), or why there is none.
+    static QString headerText(const Dovrak::Print::Report &report, int control)
+    {
+        const Dovrak::Result<QString> text = report.controlText(Dovrak::Print::BandKind::ReportHeader, control);
+        return text ? *text : QStringLiteral("(no control: ") + text.error() + u')';
+    }
     static QAction *toolAction(QWidget *window, const QString &key)
     {
         auto *found = window->findChild<QAction *>(key);
@@ -423,10 +429,7 @@ TEST_F(LedgerWindowsTest, TheLedgerPrintsItsDatesAndItemLineWithTheShippedTempla
     report->prepare();
     // The rows become records in steps, as the preview's preparation fills them off the window's thread.
     ASSERT_TRUE(report->fetchRecordsInSteps());
-    const auto header = [&report](int control) {
-        const Dovrak::Result<QString> text = report->controlText(Dovrak::Print::BandKind::ReportHeader, control);
-        return text ? *text : QStringLiteral("(no control: ") + text.error() + u')';
-    };
+    const auto header = [&report](int control) { return headerText(*report, control); };
     EXPECT_EQ(header(2), QStringLiteral("起始日期: 2024-03-01"));
     EXPECT_EQ(header(3), QStringLiteral("截止日期: 2024-03-31"));
     EXPECT_EQ(header(4), QStringLiteral("货品代码：03，货品名称：名03，规格型号：M"));
@@ -473,10 +476,7 @@ TEST_F(LedgerWindowsTest, TheDetailListWithoutATemplatePrintsItsGroupsAndLabelle
                      QStringLiteral("备注"), QStringLiteral("入库计量单位"), QStringLiteral("入库数量"),
                      QStringLiteral("入库单价"), QStringLiteral("入库金额"), QStringLiteral("出库计量单位"),
                      QStringLiteral("出库数量"), QStringLiteral("出库单价"), QStringLiteral("出库金额")}));
-    const auto header = [&report](int control) {
-        const Dovrak::Result<QString> text = report->controlText(Dovrak::Print::BandKind::ReportHeader, control);
-        return text ? *text : QStringLiteral("(no control: ") + text.error() + u')';
-    };
+    const auto header = [&report](int control) { return headerText(*report, control); };
     // Each control: the label, the blank every appended text gets, and the criteria text as the
     // window's tip shows it (a code range's " 全部" with its own blank).
     EXPECT_EQ(header(2), QStringLiteral("起始日期: 2024-02-29"));
