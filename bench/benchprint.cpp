@@ -9,14 +9,18 @@
 //     before the clock runs) and works out and draws every page itself with QPainter: the rows of a page,
 //     each cell's text from its value, a text too wide set smaller, over lines, and then cut short, each
 //     line with one drawText, the grid of a row with one drawLines. Before the runs, the texts of three
-//     pages are set beside the renderer's and the share drawn alike is printed;
+//     pages are set beside the renderer's: the same texts in the same sizes of type, or the bench prints
+//     those only one of them draws and ends with 1;
 //   - drawn alone: the plain loop's texts and grids drawn, each page worked out before it is drawn and
 //     not timed: the fastest plain way to draw the same texts into the same boxes. Target: the renderer,
 //     which also reads, formats, fits and lays out, within 1.5x of it in processor time (the figure other
 //     programs' load on the machine sways least); the ratios on the clock are printed beside it;
 //   - shown in the print preview (frmPrintPreview, drawn offscreen unless the environment names a
-//     platform): the time from opening the window to its first page drawn, and the memory the preview
-//     adds while 60 pages all over the report are shown one after another (target about 50 MiB).
+//     platform; QT_SCALE_FACTOR=2 for a screen of two pixels a point): the time from opening the window
+//     to its first page drawn, and the memory the preview adds while 60 pages all over the report are
+//     shown one after another (target about 50 MiB); then at every zoom it offers, up to 1000 %, the
+//     repaints of the view put at places all over the report and scrolled a step at a time, on the clock
+//     (target about 100 ms), and the memory the preview adds (target about 50 MiB).
 // Prints one line per figure, and the peak memory of the process.
 
 #include "bench/benchsupport.h"
