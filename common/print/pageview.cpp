@@ -33,6 +33,9 @@ PageView::PageView(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    // The paint fills all it is asked to: a scroll moves what shows and repaints only what came into
+    // view.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
 
@@ -400,6 +403,10 @@ void PageView::paintEvent(QPaintEvent *event)
         for (const QRect &area : picturesMeeting(needed)) {
             const QRectF target(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio);
             painter.drawImage(target.translated(page.topLeft()), picture(index, area));
+            // A view larger than the bound (a large screen of two pixels a point) drops pictures as
+            // it goes: what it drew is on the screen.
+            if (keptBytes() > KeptBytes)
+                dropPicturesBeyondBound();
         }
     }
     dropPicturesBeyondBound();

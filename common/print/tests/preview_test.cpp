@@ -152,15 +152,20 @@ double differingShare(const QImage &a, const QImage &b)
 // repaint draws no more than what comes into view, in tiles of the view's size: the tiles that meet
 // the view (each at most TileSize wide, so the row of them at most two tiles wider than the view), and
 // after a scroll those of the strip that came into view. What shows is the page as it paints there.
-void checkTheLargestZoom()
+void checkTheLargestZoom(const QSize &windowSize)
 {
     OpenPreview preview(40);
     PrintPreviewWindow &window = preview.window;
+    window.resize(windowSize);
     ASSERT_TRUE(preview.show());
     PageView *view = window.view();
     qint64 drawn = 0;
-    QObject::connect(view, &PageView::pageDrawn, &window,
-                     [&](int, const QRect &area) { drawn += qint64(area.width()) * area.height(); });
+    // The most the pictures kept take at any moment, while a repaint draws too.
+    qsizetype mostKept = 0;
+    QObject::connect(view, &PageView::pageDrawn, &window, [&](int, const QRect &area) {
+        drawn += qint64(area.width()) * area.height();
+        mostKept = std::max(mostKept, view->keptBytes());
+    });
     for (int press = 0; press < 20; ++press)
         action(window, "zoomIn")->trigger();
     ASSERT_DOUBLE_EQ(view->zoomFactor(), PageView::MaxZoom);
@@ -201,19 +206,22 @@ void checkTheLargestZoom()
     // are not drawn again.
     const int step = view->verticalScrollBar()->singleStep();
     constexpr int Steps = 20;
+    // The window's own picture brought up to date first.
+    QCoreApplication::processEvents();
     drawn = 0;
     for (int k = 0; k < Steps; ++k) {
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + step);
-        viewport->repaint();
+        QCoreApplication::processEvents();
     }
     EXPECT_GT(drawn, 0);
     EXPECT_LE(drawn, (width + 2 * tile) * (qCeil(Steps * step * ratio) + 2 * tile));
     EXPECT_LE(view->keptBytes(), AboutFiftyMegabytes);
+    EXPECT_LE(mostKept, AboutFiftyMegabytes) << "while a repaint draws";
 }
 
 TEST(PreviewMemory, TheLargestZoomKeepsLittleAndDrawsWhatComesIntoView)
 {
-    checkTheLargestZoom();
+    checkTheLargestZoom(QSize(900, 700));
 }
 
 // The same on a screen of two pixels a point, where a page's picture takes four times the pixels: in a
@@ -225,7 +233,8 @@ TEST(PreviewMemory, TheLargestZoomOnAScreenOfTwoPixelsAPoint)
         OpenPreview shown(1);
         ASSERT_TRUE(shown.show());
         ASSERT_DOUBLE_EQ(shown.window.view()->devicePixelRatioF(), 2.0);
-        checkTheLargestZoom();
+        // A view whose pixels alone take more than the pictures kept.
+        checkTheLargestZoom(QSize(1600, 1200));
         return;
     }
     QProcess process;
