@@ -178,7 +178,19 @@ void paintPart(QPainter &painter, const PaintedPart &part)
     if (part.rules.isEmpty() && part.boxes.isEmpty())
         return;
     painter.setPen(part.rulePen);
-    painter.drawLines(part.rules);
+    if (painter.hasClipping()) {
+        // Only the rules that reach into the clip (a tile of the preview): each would be stroked first.
+        const QRectF clip = painter.clipBoundingRect();
+        const double reach = std::max(1.0, part.rulePen.widthF());
+        QList<QLineF> rules;
+        for (const QLineF &rule : part.rules) {
+            if (QRectF(rule.p1(), rule.p2()).normalized().adjusted(-reach, -reach, reach, reach).intersects(clip))
+                rules.append(rule);
+        }
+        painter.drawLines(rules);
+    } else {
+        painter.drawLines(part.rules);
+    }
     if (!part.boxes.isEmpty()) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRects(part.boxes);
