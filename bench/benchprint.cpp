@@ -47,6 +47,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 using namespace Dovrak;
@@ -204,8 +205,9 @@ QList<OfferedZoom> offeredZooms()
 }
 
 // At each zoom, the view is put at places all over the report and across its pages, each repainted
-// whole, then scrolled a step at a time: every repaint timed on the clock, the memory the preview holds
-// beyond what it held before it opened (the rows) taken.
+// whole, then scrolled a step at a time as the scroll bar's arrow scrolls it (the strip that comes into
+// view repainted when the window's events are let through): every repaint timed on the clock, the
+// memory the preview holds beyond what it held before it opened (the rows) taken.
 QList<ZoomFigures> zoomsShown(PrintPreviewWindow &window, double before)
 {
     PageView *view = window.view();
@@ -220,10 +222,10 @@ QList<ZoomFigures> zoomsShown(PrintPreviewWindow &window, double before)
             view->setZoomMode(zoom.mode);
         QApplication::processEvents();
         ZoomFigures shown{zoom.name, {}, 0, 0};
-        const auto repaintTimed = [&] {
+        const auto timed = [&](const std::function<void()> &repaint) {
             QElapsedTimer clock;
             clock.start();
-            view->viewport()->repaint();
+            repaint();
             shown.repaintMs.append(clock.nsecsElapsed() / 1e6);
             shown.mostKeptBytes = std::max(shown.mostKeptBytes, view->keptBytes());
         };
@@ -232,12 +234,14 @@ QList<ZoomFigures> zoomsShown(PrintPreviewWindow &window, double before)
             view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() * (k % 3) / 2);
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->value()
                                                 + view->pageOnViewport(0).height() * (k % 4) / 4);
-            repaintTimed();
-            for (int step = 0; step < Steps; ++step) {
-                view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->verticalScrollBar()->singleStep());
-                repaintTimed();
-            }
+            timed([&] { view->viewport()->repaint(); });
             QApplication::processEvents();
+            for (int step = 0; step < Steps; ++step) {
+                timed([&] {
+                    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                    QApplication::processEvents();
+                });
+            }
         }
         shown.addedMiB = Bench::peakSinceResetMiB() - before;
         figures.append(shown);
