@@ -9,14 +9,18 @@
 //     before the clock runs) and works out and draws every page itself with QPainter: the rows of a page,
 //     each cell's text from its value, a text too wide set smaller, over lines, and then cut short, each
 //     line with one drawText, the grid of a row with one drawLines. Before the runs, the texts of three
-//     pages are set beside the renderer's and the share drawn alike is printed;
+//     pages are set beside the renderer's: the same texts in the same sizes of type, or the bench prints
+//     those only one of them draws and ends with 1;
 //   - drawn alone: the plain loop's texts and grids drawn, each page worked out before it is drawn and
 //     not timed: the fastest plain way to draw the same texts into the same boxes. Target: the renderer,
 //     which also reads, formats, fits and lays out, within 1.5x of it in processor time (the figure other
 //     programs' load on the machine sways least); the ratios on the clock are printed beside it;
 //   - shown in the print preview (frmPrintPreview, drawn offscreen unless the environment names a
-//     platform): the time from opening the window to its first page drawn, and the memory the preview
-//     adds while 60 pages all over the report are shown one after another (target about 50 MiB).
+//     platform; QT_SCALE_FACTOR=2 for a screen of two pixels a point): the time from opening the window
+//     to its first page drawn, and the memory the preview adds while 60 pages all over the report are
+//     shown one after another (target about 50 MiB); then at every zoom it offers, up to 1000 %, the
+//     repaints of the view put at places all over the report and scrolled a step at a time, on the clock
+//     (target about 100 ms), and the memory the preview adds (target about 50 MiB).
 // Prints one line per figure, and the peak memory of the process.
 
 #include "bench/benchsupport.h"
@@ -36,12 +40,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 using namespace Dovrak;
@@ -107,18 +113,21 @@ PlainReportPages plainPages(const Report &report, const QPaintDevice &device)
                             QDate::currentDate());
 }
 
-// The texts of a page as the renderer and as the plain loop draw them: those alike (the same text in
-// the same size of type) and the renderer's in all.
+// The texts of a page as the renderer and as the plain loop draw them, each with its size of type: those
+// alike, the renderer's in all, and the first few that one draws and the other does not.
 struct PageAlike
 {
     qint64 alike = 0;
     qint64 rendered = 0;
+    QStringList renderedOnly;
+    QStringList plainOnly;
 };
 
 PageAlike compareTexts(const Renderer &renderer, const PlainReportPages &plain, const QPaintDevice &device, int page)
 {
+    constexpr qsizetype Shown = 5;
     const auto key = [](const QString &text, const QFont &font) -> QString {
-        return text + u'\x1f' + QString::number(qRound(font.pointSizeF() * 20));
+        return u'"' + text + QStringLiteral("\" %1 pt").arg(font.pointSizeF(), 0, 'f', 2);
     };
     QHash<QString, int> drawnPlainly;
     for (const PlainLine &line : plain.workedOutPage(device, page).lines)
@@ -127,12 +136,19 @@ PageAlike compareTexts(const Renderer &renderer, const PlainReportPages &plain, 
     for (const PaintedPart &part : renderer.pagePainting(device, page, device.logicalDpiX() / 25.4)) {
         for (const PaintedLine &line : part.lines) {
             ++alike.rendered;
-            int &left = drawnPlainly[key(line.text, line.font)];
+            const QString drawn = key(line.text, line.font);
+            int &left = drawnPlainly[drawn];
             if (left > 0) {
                 --left;
                 ++alike.alike;
+            } else if (alike.renderedOnly.size() < Shown) {
+                alike.renderedOnly.append(drawn);
             }
         }
+    }
+    for (auto left = drawnPlainly.cbegin(); left != drawnPlainly.cend() && alike.plainOnly.size() < Shown; ++left) {
+        if (left.value() > 0)
+            alike.plainOnly.append(left.key());
     }
     return alike;
 }
@@ -157,10 +173,83 @@ struct PreviewFigures
 {
     double firstPageMs = -1;
     double addedMiB = -1;
-    int pagesDrawn = 0;
+    int picturesDrawn = 0;
 };
 
-// Opens the preview of the report and shows pages all over it one after another.
+// A zoom of the preview: its repaints on the clock, the pictures it keeps, the memory it adds.
+struct ZoomFigures
+{
+    QString zoom;
+    QList<double> repaintMs;
+    qsizetype mostKeptBytes = 0;
+    double addedMiB = 0;
+};
+
+// The zooms the preview offers: its two fits, the zoom box's own sizes, and the largest, which 放大 and
+// a typed size reach.
+struct OfferedZoom
+{
+    QString name;
+    PageView::ZoomMode mode;
+    double factor;
+};
+
+QList<OfferedZoom> offeredZooms()
+{
+    QList<OfferedZoom> zooms{{QStringLiteral("适合宽度"), PageView::ZoomMode::FitWidth, 0},
+                             {QStringLiteral("整页"), PageView::ZoomMode::FitPage, 0}};
+    for (int percent : {25, 50, 75, 100, 125, 150, 200, 300, 400})
+        zooms.append({QStringLiteral("%1%").arg(percent), PageView::ZoomMode::Custom, percent / 100.0});
+    zooms.append({QStringLiteral("%1%").arg(qRound(PageView::MaxZoom * 100)), PageView::ZoomMode::Custom, PageView::MaxZoom});
+    return zooms;
+}
+
+// At each zoom, the view is put at places all over the report and across its pages, each repainted
+// whole, then scrolled a step at a time as the scroll bar's arrow scrolls it (the strip that comes into
+// view repainted when the window's events are let through): every repaint timed on the clock, the
+// memory the preview holds beyond what it held before it opened (the rows) taken.
+QList<ZoomFigures> zoomsShown(PrintPreviewWindow &window, double before)
+{
+    PageView *view = window.view();
+    QList<ZoomFigures> figures;
+    const int pages = view->pageCount();
+    constexpr int Places = 12;
+    constexpr int Steps = 10;
+    for (const OfferedZoom &zoom : offeredZooms()) {
+        if (zoom.mode == PageView::ZoomMode::Custom)
+            view->setZoomFactor(zoom.factor);
+        else
+            view->setZoomMode(zoom.mode);
+        QApplication::processEvents();
+        ZoomFigures shown{zoom.name, {}, 0, 0};
+        const auto timed = [&](const std::function<void()> &repaint) {
+            QElapsedTimer clock;
+            clock.start();
+            repaint();
+            shown.repaintMs.append(clock.nsecsElapsed() / 1e6);
+            shown.mostKeptBytes = std::max(shown.mostKeptBytes, view->keptBytes());
+        };
+        for (int k = 0; k < Places; ++k) {
+            view->setCurrentPage(1 + int(qint64(pages - 1) * k / (Places - 1)));
+            view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() * (k % 3) / 2);
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->value()
+                                                + view->pageOnViewport(0).height() * (k % 4) / 4);
+            timed([&] { view->viewport()->repaint(); });
+            QApplication::processEvents();
+            for (int step = 0; step < Steps; ++step) {
+                timed([&] {
+                    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                    QApplication::processEvents();
+                });
+            }
+        }
+        shown.addedMiB = Bench::peakSinceResetMiB() - before;
+        figures.append(shown);
+    }
+    return figures;
+}
+
+// Opens the preview of the report and shows pages all over it one after another, then at every zoom.
 PreviewFigures preview(const Report &report)
 {
     PreviewFigures figures;
@@ -174,7 +263,7 @@ PreviewFigures preview(const Report &report)
     QObject::connect(window.view(), &PageView::pageDrawn, &window, [&](int) {
         if (figures.firstPageMs < 0)
             figures.firstPageMs = clock.nsecsElapsed() / 1e6;
-        ++figures.pagesDrawn;
+        ++figures.picturesDrawn;
     });
     window.resize(1280, 900);
     window.show();
@@ -188,6 +277,19 @@ PreviewFigures preview(const Report &report)
         QApplication::processEvents();
     }
     figures.addedMiB = Bench::peakSinceResetMiB() - before;
+    std::printf("preview: first page drawn %.0f ms after the window opened; 60 pages shown, %d pictures drawn; the preview "
+                "added %.0f MiB (target about 50)\n",
+                figures.firstPageMs, figures.picturesDrawn, figures.addedMiB);
+
+    const qreal ratio = window.view()->devicePixelRatioF();
+    for (const ZoomFigures &zoom : zoomsShown(window, before)) {
+        std::printf(
+            "preview at %-8s (pixel ratio %.0f, view %dx%d): %lld repaints, median %.1f ms, slowest %.1f ms (target about "
+            "100); pictures kept at most %.1f MiB; the preview added %.0f MiB so far (target about 50)\n",
+            qPrintable(zoom.zoom), ratio, window.view()->viewport()->width(), window.view()->viewport()->height(),
+            qint64(zoom.repaintMs.size()), Bench::median(zoom.repaintMs),
+            *std::max_element(zoom.repaintMs.cbegin(), zoom.repaintMs.cend()), zoom.mostKeptBytes / 1048576.0, zoom.addedMiB);
+    }
     return figures;
 }
 
@@ -230,14 +332,24 @@ bool measure(const QSqlDatabase &db, int pages, int runs, const QString &folder)
             std::fprintf(stderr, "the plain loop draws %d pages, the renderer %d\n", plain.pageCount(), renderer.pageCount());
             return false;
         }
-        PageAlike alike;
+        bool differ = false;
         for (int page : {0, pageCount / 2, pageCount - 1}) {
             const PageAlike onPage = compareTexts(renderer, plain, *device, page);
-            alike.alike += onPage.alike;
-            alike.rendered += onPage.rendered;
+            std::printf("page %d: %lld of the renderer's %lld texts drawn alike by the plain loop (the same text in the same "
+                        "size of type)\n",
+                        page + 1, onPage.alike, onPage.rendered);
+            for (const QString &text : onPage.renderedOnly)
+                std::printf("  drawn by the renderer alone: %s\n", qPrintable(text));
+            for (const QString &text : onPage.plainOnly)
+                std::printf("  drawn by the plain loop alone: %s\n", qPrintable(text));
+            differ = differ || onPage.alike != onPage.rendered || !onPage.plainOnly.isEmpty();
         }
-        std::printf("texts drawn alike by both on pages 1, %d and %d: %lld of the renderer's %lld (%.1f%%)\n", pageCount / 2 + 1,
-                    pageCount, alike.alike, alike.rendered, alike.rendered > 0 ? 100.0 * alike.alike / alike.rendered : 0.0);
+        // A plain loop that draws other texts is no measure of the renderer's work, and a renderer that
+        // draws other texts than the rules give is wrong.
+        if (differ) {
+            std::fprintf(stderr, "the renderer and the plain loop draw different texts\n");
+            return false;
+        }
     }
     // The renderer beside drawing alone, in turn, each timed on the clock and in processor time (the
     // warm-up's dropped); then the plain loop.
@@ -303,9 +415,6 @@ bool measure(const QSqlDatabase &db, int pages, int runs, const QString &folder)
     Bench::printRuns(QStringLiteral("laid out (every record read for the widths)"), preparations, 40);
 
     const PreviewFigures shown = preview(report);
-    std::printf("preview: first page drawn %.0f ms after the window opened; 60 pages shown, %d drawn; the preview added "
-                "%.0f MiB (target about 50)\n",
-                shown.firstPageMs, shown.pagesDrawn, shown.addedMiB);
     Bench::printPeakMemory(QStringLiteral("%1 pages").arg(pageCount));
     return shown.firstPageMs >= 0;
 }

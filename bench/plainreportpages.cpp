@@ -13,8 +13,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
-
 #include <cmath>
+#include <functional>
 
 namespace Dovrak::Bench {
 
@@ -22,6 +22,8 @@ namespace {
 
 constexpr double PlainInnerMarginMm = 0.6;
 constexpr double PlainFloorPoints = 7;
+// Sizes are found to a twentieth of a point.
+constexpr double PlainSizeStep = 0.05;
 
 // A number pattern such as "#,###0.00": its most and least decimals, and whether thousands are grouped.
 struct PlainNumberPattern
@@ -147,9 +149,85 @@ struct PlainReportPages::PageOut
         painter->drawText(box, flags, text);
     }
 
-    // The text in its cell less the inner margins: on one line as it is when it fits, else smaller down
-    // to the floor; a text with letters may then go over lines, at the largest size (in quarter points)
-    // whose lines the cell holds; the last line the cell holds at the floor is cut short.
+    // The largest size from `floor` up to the font's own, to a twentieth of a point, at which `fits`
+    // holds; none when it does not hold at the floor. Halving the sizes between the floor and the
+    // font's own takes few measures and finds the same size on every device of one resolution.
+    static std::optional<double> largestSize(double own, double floor, const std::function<bool(double)> &fits)
+    {
+        if (fits(own))
+            return own;
+        if (floor >= own || !fits(floor))
+            return std::nullopt;
+        double fitting = floor;
+        double tooLarge = own;
+        while (tooLarge - fitting > PlainSizeStep) {
+            const double tried = (fitting + tooLarge) / 2;
+            if (fits(tried))
+                fitting = tried;
+            else
+                tooLarge = tried;
+        }
+        return fitting;
+    }
+
+    // The lines of `text` broken at the box's width in `font`, between words or within one, each
+    // without blanks at its end, and where each starts in the text; whether each is as wide as the box
+    // at most and the box holds them.
+    struct Wrapped
+    {
+        QStringList lines;
+        QList<qsizetype> starts;
+        qsizetype room = 1; // the lines the box holds
+        bool fits = true;
+    };
+    Wrapped wrapped(const QString &text, const QFont &font, const QRectF &box) const
+    {
+        const QFontMetricsF metrics(font, device);
+        Wrapped result;
+        QTextLayout layout(text, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine wrappedLine = layout.createLine(); wrappedLine.isValid(); wrappedLine = layout.createLine()) {
+            wrappedLine.setLineWidth(box.width());
+            QString lineText = text.mid(wrappedLine.textStart(), wrappedLine.textLength());
+            while (!lineText.isEmpty() && lineText.back().isSpace())
+                lineText.chop(1);
+            result.fits = result.fits && metrics.horizontalAdvance(lineText) <= box.width();
+            result.lines.append(lineText);
+            result.starts.append(wrappedLine.textStart());
+        }
+        layout.endLayout();
+        result.room = 1 + qsizetype(std::max(0.0, box.height() - metrics.height()) / metrics.lineSpacing());
+        result.fits = result.fits && result.lines.size() <= result.room;
+        return result;
+    }
+
+    // The lines the box holds, the last taking the rest of the text cut short.
+    QStringList cutShort(const QString &text, const QFont &font, const Wrapped &lines, double width) const
+    {
+        const qsizetype kept = std::min(lines.lines.size(), lines.room);
+        QStringList shown = lines.lines.mid(0, kept - 1);
+        shown.append(QFontMetricsF(font, device).elidedText(text.mid(lines.starts.at(kept - 1)), Qt::ElideRight, width));
+        return shown;
+    }
+
+    // Lines set one under another, the block in the middle of the box.
+    void lines(const QRectF &box, int flags, const QStringList &texts, const QFont &font) const
+    {
+        const QFontMetricsF metrics(font, device);
+        double top = box.top() + (box.height() - metrics.height() - (texts.size() - 1) * metrics.lineSpacing()) / 2;
+        for (const QString &lineText : texts) {
+            line(QRectF(box.left(), top, box.width(), metrics.height()), flags, lineText, font);
+            top += metrics.lineSpacing();
+        }
+    }
+
+    // The text in its cell less the inner margins: on one line at the largest size down to the floor at
+    // which it fits; else a text with letters over lines at the largest size down to the floor at which
+    // the cell holds them, at the floor the last line the cell holds cut short; a figure at the floor on
+    // one line, cut short.
     void fittedText(const QRectF &cell, int align, const QString &text, const QFont &font) const
     {
         if (text.isEmpty())
@@ -157,54 +235,28 @@ struct PlainReportPages::PageOut
         const double margin = mm(PlainInnerMarginMm);
         const QRectF inner = cell.adjusted(margin, 0, -margin, 0);
         const int flags = align | Qt::AlignVCenter | Qt::TextSingleLine;
-        const QFontMetricsF metrics(font, device);
-        const double advance = metrics.horizontalAdvance(text);
-        if (advance <= inner.width()) {
-            line(inner, flags, text, font);
+        const double own = font.pointSizeF();
+        const double floor = std::min(PlainFloorPoints, own);
+        const auto onOneLine = [&](double points) {
+            const QFontMetricsF metrics(sizedFont(font, points), device);
+            return metrics.horizontalAdvance(text) <= inner.width() && metrics.height() <= inner.height();
+        };
+        if (const std::optional<double> points = largestSize(own, floor, onOneLine)) {
+            line(inner, flags, text, sizedFont(font, *points));
             return;
         }
-        const double floor = std::min(PlainFloorPoints, font.pointSizeF());
-        const QFont smaller = sizedFont(font, std::max(floor, std::floor(font.pointSizeF() * inner.width() / advance * 20) / 20));
-        const QFontMetricsF smallerMetrics(smaller, device);
-        if (smallerMetrics.horizontalAdvance(text) <= inner.width()) {
-            line(inner, flags, text, smaller);
+        const QFont atFloor = sizedFont(font, floor);
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); })) {
+            const auto overLines = [&](double points) { return wrapped(text, sizedFont(font, points), inner).fits; };
+            if (const std::optional<double> points = largestSize(own, floor, overLines)) {
+                const QFont sized = sizedFont(font, *points);
+                lines(inner, flags, wrapped(text, sized, inner).lines, sized);
+            } else {
+                lines(inner, flags, cutShort(text, atFloor, wrapped(text, atFloor, inner), inner.width()), atFloor);
+            }
             return;
         }
-        const bool figure = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-        for (double points = font.pointSizeF(); !figure; points = std::max(floor, points - 0.25)) {
-            const QFont sized = sizedFont(font, points);
-            const QFontMetricsF sizedMetrics(sized, device);
-            const qsizetype room = 1
-                + qsizetype(std::max(0.0, inner.height() - sizedMetrics.height()) / sizedMetrics.lineSpacing());
-            QStringList lines;
-            bool fits = true;
-            QTextLayout layout(text, sized, device);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine wrapped = layout.createLine(); wrapped.isValid(); wrapped = layout.createLine()) {
-                wrapped.setLineWidth(inner.width());
-                if (lines.size() + 1 == room && points == floor) {
-                    // The last line the cell holds takes the rest of the text, cut short.
-                    lines.append(sizedMetrics.elidedText(text.mid(wrapped.textStart()), Qt::ElideRight, inner.width()));
-                    break;
-                }
-                lines.append(text.mid(wrapped.textStart(), wrapped.textLength()).trimmed());
-                fits = fits && sizedMetrics.horizontalAdvance(lines.back()) <= inner.width();
-            }
-            layout.endLayout();
-            if (points == floor || (fits && lines.size() <= room)) {
-                double top = inner.top()
-                    + (inner.height() - sizedMetrics.height() - (lines.size() - 1) * sizedMetrics.lineSpacing()) / 2;
-                for (const QString &lineText : std::as_const(lines)) {
-                    line(QRectF(inner.left(), top, inner.width(), sizedMetrics.height()), flags, lineText, sized);
-                    top += sizedMetrics.lineSpacing();
-                }
-                return;
-            }
-        }
-        line(inner, flags, smallerMetrics.elidedText(text, Qt::ElideRight, inner.width()), smaller);
+        line(inner, flags, QFontMetricsF(atFloor, device).elidedText(text, Qt::ElideRight, inner.width()), atFloor);
     }
 
     void rules(const QList<QLineF> &lines) const

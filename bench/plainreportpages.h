@@ -41,8 +41,9 @@ struct PlainPage
 // the report fits them to, the fonts) and works out everything else itself, every page, while it
 // draws: the rows that fill a page, each cell's text from its value (numbers by the column's number
 // pattern, dates as yyyy-MM-dd, everything else as it is), a text too wide for its cell set smaller
-// down to 7 points, then (one with letters) over lines, and only then cut short with "…", each line
-// with one QPainter::drawText, the grid of a row with one drawLines.
+// down to 7 points, then (one with letters) over lines, each at the largest size to a twentieth of a
+// point that fits, and only then cut short with "…", each line with one QPainter::drawText, the grid
+// of a row with one drawLines.
 class PlainReportPages
 {
 public:

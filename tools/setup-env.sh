@@ -31,6 +31,8 @@ dovrak_build() {
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$build" --parallel "${DOVRAK_JOBS:-$(nproc)}"
+    # DOVRAK_BUILD_TARGETS: only these targets (and what they need), not the whole tree.
+    # shellcheck disable=SC2086
+    cmake --build "$build" --parallel "${DOVRAK_JOBS:-$(nproc)}" ${DOVRAK_BUILD_TARGETS:+--target $DOVRAK_BUILD_TARGETS}
     DOVRAK_BUILD="$build"
 }

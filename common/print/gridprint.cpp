@@ -2,10 +2,11 @@
 
 #include "common/db/numbers.h"
 #include "common/platform/widesttexts.h"
+#include "common/print/pdffile.h"
 #include "common/print/printcolumns.h"
+#include "common/print/printrun.h"
 #include "common/ui/twips.h"
 
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
@@ -316,13 +317,7 @@ int GridPrinter::pageCount(QPrinter &printer) const
 bool GridPrinter::print(QPrinter &printer) const
 {
     GridPrinter printed(*this);
-    printer.setFullPage(true);
-    Print::PageWriter writer(printed, printer, printer.fromPage(), printer.toPage());
-    Status status = writer.begin();
-    while (status && !writer.atEnd())
-        status = writer.writePage();
-    const Status ended = writer.end();
-    return status && ended;
+    return Print::printPages(printed, printer).ok();
 }
 
 void GridPrinter::paintPage(QPainter &painter, int index)
@@ -406,13 +401,11 @@ void GridPrinter::paintPage(QPainter &painter, int index)
 
 Status GridPrinter::printToPdf(const QString &path) const
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setDocName(m_title);
-    if (!print(printer) || QFileInfo(path).size() == 0)
-        return Status::failure(QStringLiteral("无法写入文件: ") + path);
-    return {};
+    GridPrinter printed(*this);
+    Print::PdfSettings settings;
+    settings.layout = pageLayout();
+    settings.title = m_title;
+    return Print::writePdfFile(printed, path, settings);
 }
 
 } // namespace Dovrak

@@ -121,9 +121,7 @@ bool GridPrintPreview::printWithDialog()
     // Laid out on the paper chosen, apart from the pages in view.
     GridPrinter printed(m_document);
     const Status status = Print::printDocument(printed, printer, this);
-    if (!status.ok() && !status.wasCancelled())
-        error(status.error());
-    return status.ok();
+    return showIfFailed(status);
 }
 
 bool GridPrintPreview::editPageSetup()

@@ -82,7 +82,13 @@ QList<PaintedLine> textPainting(const QPaintDevice *device, const QRectF &rect, 
 
 void paintLines(QPainter &painter, const QList<PaintedLine> &lines)
 {
+    // A painter clipped to a part of the page (a tile of the preview) passes over the texts outside it,
+    // which would be laid out and then cut away; a text's glyphs may reach a little beyond its box.
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
     for (const PaintedLine &line : lines) {
+        const double reach = line.box.height();
+        if (!clip.isNull() && !line.box.adjusted(-reach, -reach, reach, reach).intersects(clip))
+            continue;
         // Cells of a row mostly share one font: changing the painter's font costs a device its font's
         // look-up again.
         if (painter.font() != line.font)
@@ -172,7 +178,19 @@ void paintPart(QPainter &painter, const PaintedPart &part)
     if (part.rules.isEmpty() && part.boxes.isEmpty())
         return;
     painter.setPen(part.rulePen);
-    painter.drawLines(part.rules);
+    if (painter.hasClipping()) {
+        // Only the rules that reach into the clip (a tile of the preview): each would be stroked first.
+        const QRectF clip = painter.clipBoundingRect();
+        const double reach = std::max(1.0, part.rulePen.widthF());
+        QList<QLineF> rules;
+        for (const QLineF &rule : part.rules) {
+            if (QRectF(rule.p1(), rule.p2()).normalized().adjusted(-reach, -reach, reach, reach).intersects(clip))
+                rules.append(rule);
+        }
+        painter.drawLines(rules);
+    } else {
+        painter.drawLines(part.rules);
+    }
     if (!part.boxes.isEmpty()) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRects(part.boxes);

@@ -62,7 +62,7 @@ PaintedPart itemPainting(const QPaintDevice *device, const Item &item, const QRe
 PaintedPart tableRowPainting(const QPaintDevice *device, const Table &table, QPointF topLeft, double height,
                              const QStringList &texts, const QFont &font, bool titleRow, PaintScale scale,
                              TextSetter *setter = nullptr);
-// Paints what was worked out.
+// Paints what was worked out; a painter with a clip paints only the texts that reach into it.
 void paintLines(QPainter &painter, const QList<PaintedLine> &lines);
 void paintPart(QPainter &painter, const PaintedPart &part);
 

@@ -14,49 +14,31 @@ QImage resolutionDevice(int dpi)
     return device;
 }
 
-PageWriter::PageWriter(PagedDocument &document, QPagedPaintDevice &device, int fromPage, int toPage)
-    : m_document(document), m_device(device), m_from(fromPage), m_to(toPage)
-{ }
-
-PageWriter::~PageWriter() = default;
-
-Status PageWriter::begin()
+Status writePages(PagedDocument &document, QPagedPaintDevice &device, PageRange range, const BeforePage &beforePage)
 {
-    m_document.fitDevice(m_device);
-    const int pages = m_document.pageCount(m_device.logicalDpiX());
-    m_first = m_from > 0 ? std::min(m_from, pages) : 1;
-    m_last = m_to > 0 ? std::min(m_to, pages) : pages;
-    m_next = m_first;
-    m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(&m_device)) {
-        m_painter.reset();
-        m_next = m_last + 1;
+    document.fitDevice(device);
+    const int pages = document.pageCount(device.logicalDpiX());
+    const int first = range.from > 0 ? std::min(range.from, pages) : 1;
+    const int last = range.to > 0 ? std::min(range.to, pages) : pages;
+    QPainter painter;
+    if (!painter.begin(&device))
         return Status::failure(QStringLiteral("打印设备无法使用!"));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    Status written;
+    for (int page = first; page <= last && written; ++page) {
+        if (beforePage)
+            written = beforePage(page - first, last - first + 1);
+        if (!written)
+            break;
+        if (page > first && !device.newPage())
+            written = Status::failure(QStringLiteral("打印设备无法开始新的一页!"));
+        else
+            document.paintPage(painter, page - 1);
     }
-    m_painter->setRenderHint(QPainter::Antialiasing, true);
-    return {};
-}
-
-Status PageWriter::writePage()
-{
-    if (!m_painter || atEnd())
-        return {};
-    if (m_next > m_first && !m_device.newPage())
-        return Status::failure(QStringLiteral("打印设备无法开始新的一页!"));
-    m_document.paintPage(*m_painter, m_next - 1);
-    ++m_next;
-    return {};
-}
-
-Status PageWriter::end()
-{
-    if (!m_painter)
-        return {};
-    const bool ended = m_painter->end();
-    m_painter.reset();
-    if (!ended)
+    const bool ended = painter.end();
+    if (written && !ended)
         return Status::failure(QStringLiteral("打印设备无法使用!"));
-    return {};
+    return written;
 }
 
 } // namespace Dovrak::Print

@@ -54,42 +54,23 @@ public:
 // same on every device of one resolution.
 QImage resolutionDevice(int dpi);
 
-// Writes a document's pages to a printer or PDF writer one at a time, so that a window can show how far
-// it has come and stop between two pages:
-//
-//   PageWriter writer(document, pdf);
-//   Status status = writer.begin();
-//   while (status && !writer.atEnd())
-//       status = writer.writePage();
-//   return status ? writer.end() : status;
-class PageWriter
+// The pages a print writes: `from` to `to`, counted from 1; 0 for the first and for the last page.
+struct PageRange
 {
-public:
-    // Pages `fromPage` to `toPage` (counted from 1; 0 for the first and the last page).
-    PageWriter(PagedDocument &document, QPagedPaintDevice &device, int fromPage = 0, int toPage = 0);
-    ~PageWriter();
-    PageWriter(const PageWriter &) = delete;
-    PageWriter &operator=(const PageWriter &) = delete;
-
-    // Gives the device the document's paper and starts painting on it.
-    Status begin();
-    // The pages this writer writes, and those written so far.
-    int pagesToWrite() const { return m_last - m_first + 1; }
-    int pagesWritten() const { return m_next - m_first; }
-    bool atEnd() const { return m_next > m_last; }
-    Status writePage();
-    // Ends painting: the device finishes its file or job.
-    Status end();
-
-private:
-    PagedDocument &m_document;
-    QPagedPaintDevice &m_device;
-    int m_from;
-    int m_to;
-    int m_first = 1;
-    int m_last = 0;
-    int m_next = 1;
-    std::unique_ptr<QPainter> m_painter;
+    int from = 0;
+    int to = 0;
 };
+
+// Told, before each page, the pages written and the pages to write; a failure (a cancel, a file that
+// can no longer be written) stops the writing with it.
+using BeforePage = std::function<Status(int written, int total)>;
+
+// Writes a document's pages to a printer or PDF writer: the document's paper put on the device, the
+// pages of `range` one after another, each after `beforePage` (which shows how far the writing has
+// come, lets the window's events through or stops it), and the painting ended, so that the device
+// finishes its file or job. Every print and PDF goes through this one loop. Returns what stopped it,
+// or the failure when the device could not be used; after a stop the painting is ended all the same
+// (a PDF is then written to, not left half open).
+Status writePages(PagedDocument &document, QPagedPaintDevice &device, PageRange range = {}, const BeforePage &beforePage = {});
 
 } // namespace Dovrak::Print

@@ -21,12 +21,7 @@ namespace {
 
 // Pixels between two pages and around them.
 constexpr int PageGap = 12;
-// The pages drawn are kept while they take no more than this (those in view always are) …
-constexpr qsizetype KeptBytes = 24 * 1024 * 1024;
-// … and no more than this many.
-constexpr int KeptPageCount = 8;
 constexpr double MinZoom = 0.1;
-constexpr double MaxZoom = 10;
 
 } // namespace
 
@@ -38,6 +33,9 @@ PageView::PageView(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    // The paint fills all it is asked to: a scroll moves what shows and repaints only what came into
+    // view.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
 
@@ -278,17 +276,38 @@ void PageView::noteCurrentPage()
     Q_EMIT currentPageChanged(page);
 }
 
-const QImage &PageView::pageImage(int index)
+QSize PageView::pagePixels() const
+{
+    return pageSize() * devicePixelRatioF();
+}
+
+QList<QRect> PageView::picturesMeeting(const QRect &needed) const
+{
+    const QSize pixels = pagePixels();
+    const QRect whole(QPoint(), pixels);
+    if (!needed.intersects(whole))
+        return {};
+    if (qint64(pixels.width()) * pixels.height() * 4 <= WholePageBytes)
+        return {whole};
+    const QRect shown = needed & whole;
+    QList<QRect> tiles;
+    for (int top = shown.top() / TileSize * TileSize; top <= shown.bottom(); top += TileSize) {
+        for (int left = shown.left() / TileSize * TileSize; left <= shown.right(); left += TileSize)
+            tiles.append(QRect(left, top, TileSize, TileSize) & whole);
+    }
+    return tiles;
+}
+
+const QImage &PageView::picture(int index, const QRect &area)
 {
     for (qsizetype k = 0; k < m_kept.size(); ++k) {
-        if (m_kept.at(k).index == index) {
+        if (m_kept.at(k).index == index && m_kept.at(k).area == area) {
             m_kept.move(k, m_kept.size() - 1);
             return m_kept.last().image;
         }
     }
-    const qreal ratio = devicePixelRatioF();
-    const QSize size = pageSize() * ratio;
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = pagePixels();
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     // Drawn at the layout's resolution and scaled to the screen: type is measured as it prints.
     const int dotsPerMetre = qRound(LayoutDpi / 0.0254);
@@ -297,29 +316,41 @@ const QImage &PageView::pageImage(int index)
     {
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        // The document passes over what falls outside the picture.
+        painter.setClipRect(QRect(QPoint(), area.size()));
+        painter.translate(-area.topLeft());
         const QSizeF paper = m_document->pageLayout().fullRectPixels(LayoutDpi).size();
-        painter.scale(size.width() / paper.width(), size.height() / paper.height());
+        painter.scale(pixels.width() / paper.width(), pixels.height() / paper.height());
         m_document->paintPage(painter, index);
     }
-    image.setDevicePixelRatio(ratio);
-    m_kept.append({index, std::move(image)});
-    Q_EMIT pageDrawn(index);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    m_kept.append({index, area, std::move(image)});
+    Q_EMIT pageDrawn(index, area);
     return m_kept.last().image;
 }
 
-void PageView::dropPagesOutOfView(int firstInView, int lastInView)
+void PageView::dropPicturesBeyondBound()
 {
-    qsizetype bytes = 0;
-    for (const KeptPage &kept : std::as_const(m_kept))
-        bytes += kept.image.sizeInBytes();
-    for (qsizetype k = 0; k < m_kept.size() && (bytes > KeptBytes || m_kept.size() > KeptPageCount);) {
-        const KeptPage &kept = m_kept.at(k);
-        if (kept.index >= firstInView && kept.index <= lastInView) {
-            ++k;
-            continue;
+    const qreal ratio = devicePixelRatioF();
+    const QRect view = viewport()->rect();
+    const auto inView = [&](const KeptPicture &kept) {
+        const QRectF area(QPointF(kept.area.topLeft()) / ratio, QSizeF(kept.area.size()) / ratio);
+        return area.translated(pageOnViewport(kept.index).topLeft()).intersects(view);
+    };
+    // Out of view, only the pages seen last are kept.
+    const QList<int> seenLast = keptPages().mid(std::max<qsizetype>(0, keptPages().size() - KeptPageCount));
+    m_kept.removeIf([&](const KeptPicture &kept) { return !seenLast.contains(kept.index) && !inView(kept); });
+    // What is out of view goes first, then what was shown longest ago.
+    qsizetype bytes = keptBytes();
+    for (const bool dropInView : {false, true}) {
+        for (qsizetype k = 0; k < m_kept.size() && bytes > KeptBytes;) {
+            if (!dropInView && inView(m_kept.at(k))) {
+                ++k;
+                continue;
+            }
+            bytes -= m_kept.at(k).image.sizeInBytes();
+            m_kept.removeAt(k);
         }
-        bytes -= kept.image.sizeInBytes();
-        m_kept.removeAt(k);
     }
 }
 
@@ -331,9 +362,19 @@ QRect PageView::pageOnViewport(int index) const
 QList<int> PageView::keptPages() const
 {
     QList<int> pages;
-    for (const KeptPage &kept : m_kept)
+    for (const KeptPicture &kept : m_kept) {
+        pages.removeOne(kept.index);
         pages.append(kept.index);
+    }
     return pages;
+}
+
+qsizetype PageView::keptBytes() const
+{
+    qsizetype bytes = 0;
+    for (const KeptPicture &kept : m_kept)
+        bytes += kept.image.sizeInBytes();
+    return bytes;
 }
 
 void PageView::paintEvent(QPaintEvent *event)
@@ -342,6 +383,11 @@ void PageView::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), palette().color(QPalette::Dark));
     if (!m_ready || m_pageCount == 0)
         return;
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_keptRatio) {
+        m_kept.clear();
+        m_keptRatio = ratio;
+    }
     const int top = verticalScrollBar()->value();
     const int step = pageStep();
     const int first = std::clamp((top - PageGap) / step, 0, m_pageCount - 1);
@@ -351,9 +397,19 @@ void PageView::paintEvent(QPaintEvent *event)
         if (!page.adjusted(0, 0, 3, 3).intersects(event->rect()))
             continue;
         painter.fillRect(page.translated(3, 3), palette().color(QPalette::Shadow));
-        painter.drawImage(page, pageImage(index));
+        // The part of the page the repaint shows, in the pixels of its picture.
+        const QRectF shown = QRectF(event->rect() & page).translated(-page.topLeft());
+        const QRect needed = QRectF(shown.topLeft() * ratio, shown.size() * ratio).toAlignedRect();
+        for (const QRect &area : picturesMeeting(needed)) {
+            const QRectF target(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio);
+            painter.drawImage(target.translated(page.topLeft()), picture(index, area));
+            // A view larger than the bound (a large screen of two pixels a point) drops pictures as
+            // it goes: what it drew is on the screen.
+            if (keptBytes() > KeptBytes)
+                dropPicturesBeyondBound();
+        }
     }
-    dropPagesOutOfView(first, last);
+    dropPicturesBeyondBound();
 }
 
 void PageView::resizeEvent(QResizeEvent *event)

@@ -17,10 +17,15 @@ class DocumentPreparation;
 
 // The pages of a document, one under another, as a print preview shows them. The document is prepared
 // off the window's thread first (PagedDocument::prepare), with "正在分页" and 取消 once that takes half a
-// second; then a page is drawn only when it comes into view, and only the pages in view and the last
-// few seen are kept, so that the first page shows at once and the memory stays the same whatever the
-// number of pages. Pages are laid out and drawn at a printer's resolution (LayoutDpi) and scaled to
-// the screen, so that they show what prints.
+// second; then a page is drawn only when it comes into view, so that the first page shows at once.
+// Pages are laid out and drawn at a printer's resolution (LayoutDpi) and scaled to the screen, so that
+// they show what prints.
+//
+// The memory a preview holds and the work of a repaint stay the same at any zoom, on any screen: a
+// page whose picture at the zoom (and the screen's pixel ratio) would take more than WholePageBytes is
+// drawn in tiles of TileSize pixels, only those that come into view, and what is drawn is kept while
+// it takes no more than KeptBytes (what is out of view goes first), so that a page scrolled back into
+// view is not drawn again; of the pages out of view only the last KeptPageCount shown are kept.
 //
 //   auto *view = new PageView(this);
 //   view->setDocument(&renderer);   // the document outlives the view, or is replaced first
@@ -33,6 +38,15 @@ public:
 
     // The resolution pages are laid out and drawn at: the printer's of a print preview.
     static constexpr int LayoutDpi = 1200;
+    // The largest zoom: ten times the paper's own size.
+    static constexpr double MaxZoom = 10;
+    // A page is drawn whole while its picture takes no more than this, else in square tiles of this many
+    // pixels a side; the pictures drawn are kept while they take no more than KeptBytes.
+    static constexpr qsizetype WholePageBytes = 1024 * 1024;
+    static constexpr int TileSize = 256;
+    static constexpr qsizetype KeptBytes = 24 * 1024 * 1024;
+    // Of the pages out of view, those shown last are kept, no more than this many.
+    static constexpr int KeptPageCount = 8;
 
     explicit PageView(QWidget *parent = nullptr);
     ~PageView() override;
@@ -61,8 +75,10 @@ public:
     ZoomMode zoomMode() const { return m_zoomMode; }
     void setZoomMode(ZoomMode mode);
 
-    // The pages kept drawn, from 0 (those in view and the last few seen).
+    // The pages of which something is kept drawn, from 0 (those in view and the last few seen), and the
+    // bytes of the pictures kept.
     QList<int> keptPages() const;
+    qsizetype keptBytes() const;
     // Where page `index` (from 0) shows in the viewport, as it is scrolled now.
     QRect pageOnViewport(int index) const;
 
@@ -71,8 +87,9 @@ Q_SIGNALS:
     void preparationCancelled();
     void currentPageChanged(int page);
     void zoomChanged(double factor);
-    // A page (from 0) was drawn for the screen.
-    void pageDrawn(int index);
+    // A page (from 0) was drawn for the screen: `area` of it, in the pixels of its picture at the zoom
+    // (the screen's pixel ratio counted): the whole page, or a tile.
+    void pageDrawn(int index, const QRect &area);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,9 +98,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    struct KeptPage
+    // A page drawn whole, or a tile of it.
+    struct KeptPicture
     {
         int index = 0;
+        QRect area; // in the pixels of the page's picture
         QImage image;
     };
 
@@ -98,8 +117,11 @@ private:
     QSize pageSize() const;
     int pageStep() const;
     QRect pageRect(int index) const;
-    const QImage &pageImage(int index);
-    void dropPagesOutOfView(int firstInView, int lastInView);
+    // The size of a page's picture in pixels, and the parts it is drawn in that meet `needed`.
+    QSize pagePixels() const;
+    QList<QRect> picturesMeeting(const QRect &needed) const;
+    const QImage &picture(int index, const QRect &area);
+    void dropPicturesBeyondBound();
     void noteCurrentPage();
 
     PagedDocument *m_document = nullptr;
@@ -109,7 +131,8 @@ private:
     double m_zoom = 1;
     ZoomMode m_zoomMode = ZoomMode::Custom;
     int m_lastCurrentPage = 0;
-    QList<KeptPage> m_kept; // the most recently seen last
+    QList<KeptPicture> m_kept; // the most recently shown last
+    qreal m_keptRatio = 0;     // the screen's pixel ratio they were drawn for
 
     QWidget *m_progress;
     QLabel *m_progressText;

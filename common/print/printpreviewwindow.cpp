@@ -250,9 +250,7 @@ bool PrintPreviewWindow::printWithDialog()
     const Status printed = printDocument(m_document, *m_printer, this);
     // Back to the fonts the pages in view were drawn with.
     m_document.setPdfOutput(m_pdfFonts);
-    if (!printed.ok() && !printed.wasCancelled())
-        error(printed.error());
-    return printed.ok();
+    return showIfFailed(printed);
 }
 
 } // namespace Dovrak::Print

@@ -1,10 +1,10 @@
 #include "common/print/printrun.h"
 
 #include "common/print/documentpreparation.h"
+#include "common/print/pdffile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
@@ -56,16 +56,6 @@ bool prepareShowing(PagedDocument &document, PrintProgressWindow &window, PrintP
     return prepared;
 }
 
-// A print stopped half-way: the job is aborted where the printer can, and a PDF that would look
-// complete with only some of the pages is removed.
-void abandon(QPrinter &printer, PageWriter &writer)
-{
-    printer.abort();
-    writer.end();
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
-}
-
 } // namespace
 
 PrintProgressWindow::PrintProgressWindow(QWidget *parent)
@@ -110,31 +100,39 @@ bool prepareWithProgress(PagedDocument &document, QWidget *parent)
     return prepareShowing(document, window, pacing);
 }
 
+Status printPages(PagedDocument &document, QPrinter &printer, const BeforePage &beforePage)
+{
+    const PageRange range{printer.fromPage(), printer.toPage()};
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        PdfSettings settings;
+        settings.layout = printer.pageLayout();
+        settings.resolution = printer.resolution();
+        settings.title = printer.docName();
+        if (!printer.creator().isEmpty())
+            settings.creator = printer.creator();
+        settings.version = printer.pdfVersion();
+        return writePdfFile(document, printer.outputFileName(), settings, range, beforePage);
+    }
+    printer.setFullPage(true);
+    document.setPdfOutput(printer.outputFormat() == QPrinter::PdfFormat);
+    return writePages(document, printer, range, beforePage);
+}
+
 Status printDocument(PagedDocument &document, QPrinter &printer, QWidget *parent)
 {
     PrintProgressWindow window(parent);
     PrintPacing pacing(window);
     if (!prepareShowing(document, window, pacing))
         return Status::cancelled();
-    printer.setFullPage(true);
-    document.setPdfOutput(printer.outputFormat() == QPrinter::PdfFormat);
-    PageWriter writer(document, printer, printer.fromPage(), printer.toPage());
-    if (const Status began = writer.begin(); !began)
-        return began;
-    Status written;
-    while (written && !writer.atEnd()) {
-        window.setProgress(MsgPrintedPage.arg(writer.pagesWritten() + 1).arg(writer.pagesToWrite()), writer.pagesWritten(),
-                           writer.pagesToWrite());
+    return printPages(document, printer, [&](int written, int total) -> Status {
+        window.setProgress(MsgPrintedPage.arg(written + 1).arg(total), written, total);
         pacing.letEventsThrough();
-        if (window.isCancelled())
-            break;
-        written = writer.writePage();
-    }
-    if (window.isCancelled() || !written) {
-        abandon(printer, writer);
-        return written ? Status::cancelled() : written;
-    }
-    return writer.end();
+        if (!window.isCancelled())
+            return {};
+        // A printer drops the job where it can; a PDF is never put in place.
+        printer.abort();
+        return Status::cancelled();
+    });
 }
 
 } // namespace Dovrak::Print

@@ -43,8 +43,13 @@ bool prepareWithProgress(PagedDocument &document, QWidget *parent);
 // Prints the document on `printer` (the pages of its range; all when it has none), one page at a time
 // between the window's events, with the progress window once it takes half a second; a document not
 // yet prepared is prepared off the window's thread first (PagedDocument::prepare). 取消 stops after the
-// page being written: the print job is aborted, and a PDF being written is removed. Returns cancelled
-// then, and the failure when the printer or the file cannot be used.
+// page being written: the print job is aborted, and a PDF being written never takes its name (an
+// earlier file of that name stays as it was). Returns cancelled then, and the failure when the
+// printer or the file cannot be used (a PDF that cannot be written: MsgFileNotWritten in pdffile.h).
 Status printDocument(PagedDocument &document, QPrinter &printer, QWidget *parent);
+
+// The same without a window: the pages of the printer's range written on it, or, for a PDF printer
+// with a file name, into that file whole or not at all (writePdfFile), each after `beforePage`.
+Status printPages(PagedDocument &document, QPrinter &printer, const BeforePage &beforePage = {});
 
 } // namespace Dovrak::Print

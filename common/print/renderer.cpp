@@ -45,6 +45,7 @@ Renderer::Renderer(Template tmpl, const RecordSet &records, std::function<bool(c
 
 void Renderer::setPdfFonts(bool pdf)
 {
+    m_lastPainted = {};
     m_pdfFonts = pdf;
     m_titleFont = resolveFont(m_template.table.titleFont, pdf);
     m_contentFont = resolveFont(m_template.table.contentFont, pdf);
@@ -54,6 +55,7 @@ void Renderer::setPdfFonts(bool pdf)
 
 void Renderer::setPageSetup(const PageSetup &page)
 {
+    m_lastPainted = {};
     m_template.page = page;
     m_pages = paginate(m_template, m_records.count());
     m_fitted.clear();
@@ -74,6 +76,7 @@ bool Renderer::prepare(const StepProgress &progress)
             return false;
         m_fillRecords = nullptr;
         m_pages = paginate(m_template, m_records.count());
+        m_lastPainted = {};
     }
     if (m_widest)
         return true;
@@ -167,7 +170,10 @@ void Renderer::paintPage(QPainter &painter, int index)
 
 void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
 {
-    for (const PaintedPart &part : pagePainting(*painter.device(), index, unitsPerMm))
+    const int dpi = painter.device()->logicalDpiX();
+    if (m_lastPainted.index != index || m_lastPainted.dpi != dpi || m_lastPainted.unitsPerMm != unitsPerMm)
+        m_lastPainted = {index, dpi, unitsPerMm, pagePainting(*painter.device(), index, unitsPerMm)};
+    for (const PaintedPart &part : std::as_const(m_lastPainted.parts))
         paintPart(painter, part);
 }
 
@@ -218,12 +224,7 @@ QList<PaintedPart> Renderer::pagePainting(const QPaintDevice &device, int index,
 
 Status Renderer::render(QPagedPaintDevice &device)
 {
-    PageWriter writer(*this, device);
-    Status status = writer.begin();
-    while (status && !writer.atEnd())
-        status = writer.writePage();
-    const Status ended = writer.end();
-    return status ? ended : status;
+    return writePages(*this, device);
 }
 
 } // namespace Dovrak::Print

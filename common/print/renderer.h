@@ -41,13 +41,20 @@ class Renderer : public PagedDocument
 {
 public:
     Renderer(Template tmpl, const RecordSet &records, std::function<bool(const StepProgress &)> fillRecords = {});
+    // Its row texts read its own template: a copy would read the original's.
+    Renderer(const Renderer &) = delete;
+    Renderer &operator=(const Renderer &) = delete;
 
     int pageCount() const { return int(m_pages.size()); }
     const QList<PagePlan> &pages() const { return m_pages; }
 
     // PDFs need WenQuanYi Micro Hei for every text (see fontresolver.h).
     void setPdfFonts(bool pdf);
-    void setToday(const QDate &today) { m_today = today; }
+    void setToday(const QDate &today)
+    {
+        m_today = today;
+        m_lastPainted = {};
+    }
 
     // The paper, orientation and margins the pages are laid out on; a new set-up lays them out again.
     const PageSetup &pageSetup() const { return m_template.page; }
@@ -102,6 +109,15 @@ private:
     mutable QHash<const Item *, QString> m_reportSummaries;
     // The texts set in their boxes: titles, and values that come again, are set once.
     mutable TextSetter m_textSetter;
+    // What the page painted last paints, for a preview that paints one page in several tiles.
+    struct PaintedPage
+    {
+        int index = -1;
+        int dpi = 0;
+        double unitsPerMm = 0;
+        QList<PaintedPart> parts;
+    };
+    mutable PaintedPage m_lastPainted;
 };
 
 } // namespace Dovrak::Print

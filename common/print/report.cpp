@@ -1,9 +1,8 @@
 #include "common/print/report.h"
 
+#include "common/print/pdffile.h"
 #include "common/print/renderer.h"
 #include "common/print/templateformat.h"
-
-#include <QPdfWriter>
 
 namespace Dovrak::Print {
 
@@ -151,11 +150,11 @@ Status Report::exportPdf(const QString &path)
 {
     prepare();
     fetchRecordsInSteps();
-    QPdfWriter writer(path);
-    writer.setResolution(PdfResolution);
-    writer.setCreator(QStringLiteral("Dovrak"));
-    writer.setTitle(m_template.title);
-    return renderTo(writer, true);
+    Renderer renderer(m_template, m_records);
+    PdfSettings settings;
+    settings.resolution = PdfResolution;
+    settings.title = m_template.title;
+    return writePdfFile(renderer, path, settings);
 }
 
 } // namespace Dovrak::Print

@@ -160,7 +160,12 @@ std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const Re
 {
     const RowTexts rows(table, records);
     const int pieces = piecesFor(records.count(), table.columns.size());
-    std::vector<QList<WidestTexts>> found(size_t(pieces), QList<WidestTexts>(table.columns.size()));
+    // Each piece a list of its own: copies of one list would share its data, and every thread would
+    // detach it at once.
+    std::vector<QList<WidestTexts>> found;
+    found.reserve(size_t(pieces));
+    for (int piece = 0; piece < pieces; ++piece)
+        found.emplace_back(table.columns.size());
     const bool read = readInPieces(records.count(), pieces, progress, [&](int piece, qint64 record) {
         QList<WidestTexts> &widest = found[size_t(piece)];
         for (qsizetype c = 0; c < widest.size(); ++c) {

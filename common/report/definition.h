@@ -98,12 +98,19 @@ struct Run
 {
     int kind = 0;
     std::array<QString, 6> criteriaTexts{}; // criteria texts 1–6 at index 0–5
+    // What the criteria label (the tip) shows before each criteria text ("起始日期:"), at the same
+    // index; the layout a kind prints with while it has no template puts it before the text.
+    std::array<QString, 6> criteriaLabels{};
     QDate from;
     QDate to;
     bool byWarehouse = false;
     QString tip; // the criteria label's text
 
     QString criteriaText(int number) const { return number >= 1 && number <= 6 ? criteriaTexts[size_t(number - 1)] : QString(); }
+    QString criteriaLabel(int number) const
+    {
+        return number >= 1 && number <= 6 ? criteriaLabels[size_t(number - 1)] : QString();
+    }
 };
 
 } // namespace Dovrak::Report

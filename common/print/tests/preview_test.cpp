@@ -12,23 +12,32 @@
 #include "common/print/tests/numberedpages.h"
 #include "common/print/tests/pdftext.h"
 #include "testsupport/modal.h"
+#include "testsupport/otherprocess.h"
+#include "testsupport/qstringprinting.h"
 #include "testsupport/testenvironment.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -109,6 +118,138 @@ TEST(PrintPreview, PagesAreDrawnAsTheyComeIntoViewAndOnlyAFewAreKept)
     }
     EXPECT_TRUE(drawn.contains(199));
     EXPECT_FALSE(drawn.contains(250)) << "a page never in view is never drawn";
+}
+
+// The part `shown` of a page (in the pixels of its picture at the view's zoom) as the page paints it
+// there, drawn here on its own.
+QImage pageAsPainted(PagedDocument &document, int index, const QSize &pagePixels, const QRect &shown)
+{
+    QImage image(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const int dotsPerMetre = qRound(PageView::LayoutDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(-shown.topLeft());
+    const QSizeF paper = document.pageLayout().fullRectPixels(PageView::LayoutDpi).size();
+    painter.scale(pagePixels.width() / paper.width(), pagePixels.height() / paper.height());
+    document.paintPage(painter, index);
+    return image;
+}
+
+// The share of the pixels of two pictures of one size that differ visibly.
+double differingShare(const QImage &a, const QImage &b)
+{
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 24 ? 1 : 0;
+    }
+    return double(differing) / std::max<qint64>(1, qint64(a.width()) * a.height());
+}
+
+// At the largest zoom, reached with 放大, the preview keeps within about 50 MB whatever it shows, and a
+// repaint draws no more than what comes into view, in tiles of the view's size: the tiles that meet
+// the view (each at most TileSize wide, so the row of them at most two tiles wider than the view), and
+// after a scroll those of the strip that came into view. What shows is the page as it paints there.
+void checkTheLargestZoom(const QSize &windowSize)
+{
+    OpenPreview preview(40);
+    PrintPreviewWindow &window = preview.window;
+    window.resize(windowSize);
+    ASSERT_TRUE(preview.show());
+    PageView *view = window.view();
+    qint64 drawn = 0;
+    // The most the pictures kept take at any moment, while a repaint draws too.
+    qsizetype mostKept = 0;
+    QObject::connect(view, &PageView::pageDrawn, &window, [&](int, const QRect &area) {
+        drawn += qint64(area.width()) * area.height();
+        mostKept = std::max(mostKept, view->keptBytes());
+    });
+    for (int press = 0; press < 20; ++press)
+        action(window, "zoomIn")->trigger();
+    ASSERT_DOUBLE_EQ(view->zoomFactor(), PageView::MaxZoom);
+
+    QWidget *viewport = view->viewport();
+    const qreal ratio = view->devicePixelRatioF();
+    const qint64 width = qCeil(viewport->width() * ratio);
+    const qint64 height = qCeil(viewport->height() * ratio);
+    const qint64 tile = PageView::TileSize;
+    constexpr qsizetype AboutFiftyMegabytes = 50 * 1000 * 1000;
+    const QSize pagePixels = view->pageOnViewport(0).size() * ratio;
+    struct Place
+    {
+        int page;
+        double across; // the share of the horizontal scroll
+        double down;   // the share of the page's height above the view's top
+    };
+    for (const Place &place : {Place{1, 0, 0}, Place{1, 0.5, 0.4}, Place{7, 1, 0.9}, Place{40, 0.3, 0.5}, Place{1, 0, 0}}) {
+        view->setCurrentPage(place.page);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value()
+                                            + int(place.down * view->pageOnViewport(0).height()));
+        view->horizontalScrollBar()->setValue(int(place.across * view->horizontalScrollBar()->maximum()));
+        drawn = 0;
+        const QImage shown = viewport->grab().toImage();
+        EXPECT_LE(drawn, (width + 2 * tile) * (height + 2 * tile)) << "page " << place.page;
+        EXPECT_LE(view->keptBytes(), AboutFiftyMegabytes) << "page " << place.page;
+
+        const int index = view->currentPage() - 1;
+        const QRect page = view->pageOnViewport(index) & viewport->rect();
+        ASSERT_FALSE(page.isEmpty());
+        const QRect onScreen(page.topLeft() * ratio, page.size() * ratio);
+        const QRect onPage = onScreen.translated(-view->pageOnViewport(index).topLeft() * ratio);
+        EXPECT_LT(differingShare(shown.copy(onScreen), pageAsPainted(preview.renderer, index, pagePixels, onPage)), 0.001)
+            << "page " << place.page << " shows as it paints";
+    }
+
+    // Scrolled step by step, the view draws the strips that came into view, and the tiles already drawn
+    // are not drawn again.
+    const int step = view->verticalScrollBar()->singleStep();
+    constexpr int Steps = 20;
+    // The window's own picture brought up to date first.
+    QCoreApplication::processEvents();
+    drawn = 0;
+    for (int k = 0; k < Steps; ++k) {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + step);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(drawn, (width + 2 * tile) * (qCeil(Steps * step * ratio) + 2 * tile));
+    EXPECT_LE(view->keptBytes(), AboutFiftyMegabytes);
+    EXPECT_LE(mostKept, AboutFiftyMegabytes) << "while a repaint draws";
+}
+
+TEST(PreviewMemory, TheLargestZoomKeepsLittleAndDrawsWhatComesIntoView)
+{
+    checkTheLargestZoom(QSize(900, 700));
+}
+
+// The same on a screen of two pixels a point, where a page's picture takes four times the pixels: in a
+// process of its own, since a process takes its screen's scale when it starts.
+TEST(PreviewMemory, TheLargestZoomOnAScreenOfTwoPixelsAPoint)
+{
+    const char *scale = "QT_SCALE_FACTOR";
+    if (qEnvironmentVariable(scale) == u"2"_s) {
+        OpenPreview shown(1);
+        ASSERT_TRUE(shown.show());
+        ASSERT_DOUBLE_EQ(shown.window.view()->devicePixelRatioF(), 2.0);
+        // A view whose pixels alone take more than the pictures kept.
+        checkTheLargestZoom(QSize(1600, 1200));
+        return;
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(scale), u"2"_s);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {u"--gtest_filter=PreviewMemory.TheLargestZoomOnAScreenOfTwoPixelsAPoint"_s, u"--gtest_brief=1"_s});
+    ASSERT_TRUE(process.waitForFinished(300000));
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"1 test"_s)) << output.toStdString();
 }
 
 TEST(PrintPreview, TheToolBarGoesFromPageToPage)
@@ -319,11 +460,13 @@ TEST(PrintRun, APdfThatCannotBeWrittenIsAFailureNotASuccess)
     NumberedPages document(2);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(u"missing/报表.pdf"_s));
+    const QString path = dir.filePath(u"missing/报表.pdf"_s);
+    printer.setOutputFileName(path);
     const Status printed = printDocument(document, printer, nullptr);
     EXPECT_FALSE(printed.ok());
     EXPECT_FALSE(printed.wasCancelled());
-    EXPECT_EQ(printed.error(), u"打印设备无法使用!"_s);
+    EXPECT_EQ(printed.error(), u"无法写入文件: "_s + path) << "the user is told which file could not be written";
+    EXPECT_FALSE(printed.details().isEmpty()) << "the system's reason";
     EXPECT_EQ(document.painted, 0);
 }
 
@@ -405,6 +548,128 @@ TEST(PrintPreview, APageSetUpWithoutRoomOrPastThePreviewsBoundIsRefusedAndThePag
         EXPECT_EQ(before, c.pages);
         EXPECT_EQ(after, c.pages);
         EXPECT_FALSE(landscape);
+    }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names in a folder, hidden ones too.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A file as large as the process may write them for a while: every write beyond it fails as on a full
+// disk (EFBIG in place of ENOSPC, the same for the program), without a file system of its own.
+class FileSizeBound
+{
+public:
+    explicit FileSizeBound(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit bound = m_before;
+        bound.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &bound) == 0;
+    }
+    ~FileSizeBound()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+// A disk that fills up while the pages are written: the print stops, says the file could not be
+// written (not that the printer could not begin a page) and leaves the earlier file of that name.
+TEST(PrintRun, ADiskThatFillsUpLeavesTheEarlierFileAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"收发明细表.pdf"_s);
+    const QByteArray earlier("an earlier file of this name");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+    constexpr int Pages = 3000;
+    NumberedPages document(Pages);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    Status printed;
+    {
+        const FileSizeBound full(64 * 1024);
+        ASSERT_TRUE(full.isSet());
+        printed = printDocument(document, printer, nullptr);
+    }
+    EXPECT_FALSE(printed.ok());
+    EXPECT_FALSE(printed.wasCancelled());
+    EXPECT_EQ(printed.error(), u"无法写入文件: "_s + path);
+    EXPECT_FALSE(printed.details().isEmpty());
+    EXPECT_LT(document.painted, Pages) << "the pages stop once a write failed";
+    EXPECT_EQ(fileBytes(path), earlier);
+    EXPECT_EQ(namesIn(dir.path()), QStringList{u"收发明细表.pdf"_s});
+}
+
+// A program that stops for good while it prints a PDF — ended by a signal, killed, or cut off from its
+// X server (which ends it with exit(1)) — leaves the earlier file of that name as it was, or no file
+// where there was none; a print that goes on to its end puts the whole PDF in place.
+TEST(PrintRun, AProgramEndedWhileItPrintsLeavesTheEarlierFileOrNone)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Dovrak::Testing::OtherProcess &)> stop;
+        bool earlierFile;
+        bool printed;
+    };
+    const auto signal = [](int number) {
+        return [number](Dovrak::Testing::OtherProcess &program) { ::kill(pid_t(program.processId()), number); };
+    };
+    const QList<Case> cases = {
+        {"SIGTERM", signal(SIGTERM), true, false},
+        {"SIGTERM, no earlier file", signal(SIGTERM), false, false},
+        {"SIGKILL", signal(SIGKILL), true, false},
+        {"the X connection lost", [](Dovrak::Testing::OtherProcess &program) { program.tell(u"exit"_s); }, true, false},
+        {"printed to the end", [](Dovrak::Testing::OtherProcess &program) { EXPECT_EQ(program.tell(u"go on"_s), u"printed"_s); },
+         true, true},
+    };
+    constexpr int Pages = 400;
+    const QByteArray earlier("%PDF-1.4 an earlier report of this name");
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"即时库存.pdf"_s);
+        if (c.earlierFile) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
+        const QStringList before = namesIn(dir.path());
+        Dovrak::Testing::OtherProcess program;
+        ASSERT_EQ(program.start(QStringLiteral(DOVRAK_STOPPED_PRINT), {path, QString::number(Pages), u"200"_s}), u"page 200"_s)
+            << c.what;
+        EXPECT_EQ(namesIn(dir.path()), before) << c.what << ": half of the pages are written, under no name";
+        EXPECT_EQ(fileBytes(path), c.earlierFile ? earlier : QByteArray()) << c.what;
+        c.stop(program);
+        program.finish();
+        if (c.printed) {
+            EXPECT_EQ(namesIn(dir.path()), QStringList{u"即时库存.pdf"_s}) << c.what;
+            if (havePdfToText())
+                EXPECT_EQ(pdfPages(path).size(), Pages) << c.what;
+            continue;
+        }
+        EXPECT_EQ(namesIn(dir.path()), before) << c.what;
+        EXPECT_EQ(fileBytes(path), c.earlierFile ? earlier : QByteArray()) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "common/platform/clock.h"
 #include "common/print/defaulttemplates.h"
 #include "common/print/fontresolver.h"
+#include "common/print/renderer.h"
 #include "common/print/report.h"
 #include "common/print/templateformat.h"
 #include "common/print/tests/billrows.h"
@@ -11,10 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using namespace Dovrak::Print;
 using namespace Dovrak::Print::Testing;
 
 namespace {
+
+// A renderer's row texts read the template it keeps: a copy would read the original's, which may be
+// gone or set up otherwise, so a renderer cannot be copied.
+static_assert(!std::is_copy_constructible_v<Renderer> && !std::is_copy_assignable_v<Renderer>);
 
 class Render : public ::testing::Test
 {

@@ -285,7 +285,7 @@ void frmReportResult::MenuPrintModle_Click()
     if (!m_context.connection->isOpen())
         m_context.connection->setConnectionString(m_context.connectionString);
     frmUserDesign designer(std::make_unique<ResultPrintTarget>(*m_context.connection, templateKind(m_run.kind),
-                                                               defaultResultTemplate(m_definition, snapshot())),
+                                                               defaultResultTemplate(m_definition, snapshot(), m_run)),
                            this);
     designer.exec();
 }

@@ -61,7 +61,23 @@ QList<int> printedColumns(const Definition &definition, const GridSnapshot &grid
     return columns;
 }
 
-Print::Template defaultResultTemplate(const Definition &definition, const GridSnapshot &grid)
+// A column's caption as the grid's header rows show it from the top: a group's heading over several
+// columns, then the column's own title; a title that spans the header rows counts once.
+QString groupedCaption(const TableSource &table, int c)
+{
+    const Column &column = table.column(c);
+    QString caption;
+    QString above;
+    for (int row = 0; row < table.headerRows(); ++row) {
+        const QString title = column.title(row);
+        if (!title.isEmpty() && title != above)
+            caption += title;
+        above = title;
+    }
+    return caption;
+}
+
+Print::Template defaultResultTemplate(const Definition &definition, const GridSnapshot &grid, const Run &run)
 {
     const QList<int> columns = printedColumns(definition, grid);
     QStringList captions;
@@ -69,7 +85,7 @@ Print::Template defaultResultTemplate(const Definition &definition, const GridSn
     QList<bool> numeric;
     for (int c : columns) {
         const Column &column = grid.table->column(c);
-        captions.append(column.title(grid.table->headerRows() - 1));
+        captions.append(groupedCaption(*grid.table, c));
         widths.append(widthOf(grid, c));
         numeric.append(column.printType == PrintType::Number);
     }
@@ -91,6 +107,14 @@ Print::Template defaultResultTemplate(const Definition &definition, const GridSn
         if (isHidden(grid, columns.at(k)))
             layout.table.columns[k].visible = false;
     }
+    // A criteria text comes after its label, as the window's criteria label shows it; a text that
+    // replaces its control's carries its own.
+    if (Print::Band *header = layout.band(Print::BandKind::ReportHeader)) {
+        for (const HeaderText &text : definition.headerTexts) {
+            if (!text.replace && text.control >= 1 && text.control <= header->items.size())
+                header->items[text.control - 1].text = run.criteriaLabel(text.criteriaText);
+        }
+    }
     return layout;
 }
 
@@ -105,7 +129,7 @@ void initializeResultReport(Print::Report &report, const Definition &definition,
         loaded = read.ok();
     }
     if (!loaded)
-        report.setTemplate(defaultResultTemplate(definition, grid));
+        report.setTemplate(defaultResultTemplate(definition, grid, run));
     // A template short of a control leaves that text out; it is no reason to stop the print.
     for (const HeaderText &header : definition.headerTexts) {
         const QString text = run.criteriaText(header.criteriaText);

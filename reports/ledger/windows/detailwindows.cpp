@@ -346,6 +346,9 @@ bool frmGoodsInOutDetailFind::findInfo()
     const QStringList texts = criteriaTexts();
     for (int i = 0; i < texts.size(); ++i)
         run.criteriaTexts[size_t(i)] = texts.at(i);
+    run.criteriaLabels = {QStringLiteral("起始日期:"), QStringLiteral("截止日期:"),
+                          m_context.itemAllName + QStringLiteral("代码:"), QStringLiteral("仓库代码："),
+                          QStringLiteral("工程代码：")};
     run.from = m_controls.from->date();
     run.to = m_controls.to->date();
     run.tip = tipText();

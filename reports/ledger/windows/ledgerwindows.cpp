@@ -139,6 +139,8 @@ void frmGoodsDetailByItemFind::cmdXPOK_Click()
     const QStringList texts = ledgerCriteriaTexts(chosen);
     for (int i = 0; i < texts.size() && i < 4; ++i)
         run.criteriaTexts[size_t(i)] = texts.at(i);
+    run.criteriaLabels[0] = QStringLiteral("起始日期:");
+    run.criteriaLabels[1] = QStringLiteral("截止日期:");
     run.from = chosen.from;
     run.to = chosen.to;
 

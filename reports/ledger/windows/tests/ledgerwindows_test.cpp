@@ -96,6 +96,12 @@ protected:
         }
         return shades;
     }
+    // The text of the report header's control `control` (from 1), or why there is none.
+    static QString headerText(const Dovrak::Print::Report &report, int control)
+    {
+        const Dovrak::Result<QString> text = report.controlText(Dovrak::Print::BandKind::ReportHeader, control);
+        return text ? *text : QStringLiteral("(no control: ") + text.error() + u')';
+    }
     static QAction *toolAction(QWidget *window, const QString &key)
     {
         auto *found = window->findChild<QAction *>(key);
@@ -423,10 +429,7 @@ TEST_F(LedgerWindowsTest, TheLedgerPrintsItsDatesAndItemLineWithTheShippedTempla
     report->prepare();
     // The rows become records in steps, as the preview's preparation fills them off the window's thread.
     ASSERT_TRUE(report->fetchRecordsInSteps());
-    const auto header = [&report](int control) {
-        const Dovrak::Result<QString> text = report->controlText(Dovrak::Print::BandKind::ReportHeader, control);
-        return text ? *text : QStringLiteral("(no control: ") + text.error() + u')';
-    };
+    const auto header = [&report](int control) { return headerText(*report, control); };
     EXPECT_EQ(header(2), QStringLiteral("起始日期: 2024-03-01"));
     EXPECT_EQ(header(3), QStringLiteral("截止日期: 2024-03-31"));
     EXPECT_EQ(header(4), QStringLiteral("货品代码：03，货品名称：名03，规格型号：M"));
@@ -445,6 +448,41 @@ TEST_F(LedgerWindowsTest, TheLedgerPrintsItsDatesAndItemLineWithTheShippedTempla
                                     QStringLiteral("货品代码：03，货品名称：名03"), QStringLiteral("B3")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     ledger->Toolbar2_ButtonClick(QStringLiteral("Exit"));
+}
+
+// In a set without a template of its kind, the detail list prints what its window shows: the headings
+// of its receipts' and issues' groups before their columns' titles, and its criteria with the labels of
+// its criteria label.
+TEST_F(LedgerWindowsTest, TheDetailListWithoutATemplatePrintsItsGroupsAndLabelledCriteria)
+{
+    exec(QStringLiteral("DELETE FROM tblReportPrint"));
+    auto *find = new Dovrak::Ledger::frmGoodsInOutDetailFind(m_context);
+    find->show();
+    find->cmdXPOK_Click();
+    Dovrak::Ledger::frmGoodsInOutDetailResult *list = Dovrak::Ledger::openDetailList();
+    ASSERT_NE(list, nullptr);
+    std::unique_ptr<Dovrak::Print::Report> report = list->newReport();
+    ASSERT_NE(report, nullptr);
+    report->prepare();
+    ASSERT_TRUE(report->fetchRecordsInSteps());
+
+    QStringList titles;
+    for (const Dovrak::Print::Column &column : report->layout().table.columns)
+        titles.append(column.title);
+    EXPECT_EQ(
+        titles,
+        (QStringList{QStringLiteral("日期"), QStringLiteral("单据编号"), QStringLiteral("单据类型"), QStringLiteral("仓库"),
+                     QStringLiteral("工程"), QStringLiteral("货品代码"), QStringLiteral("货品名称"), QStringLiteral("规格型号"),
+                     QStringLiteral("备注"), QStringLiteral("入库计量单位"), QStringLiteral("入库数量"),
+                     QStringLiteral("入库单价"), QStringLiteral("入库金额"), QStringLiteral("出库计量单位"),
+                     QStringLiteral("出库数量"), QStringLiteral("出库单价"), QStringLiteral("出库金额")}));
+    const auto header = [&report](int control) { return headerText(*report, control); };
+    // Each control: the label, the blank every appended text gets, and the criteria text as the
+    // window's tip shows it (a code range's " 全部" with its own blank).
+    EXPECT_EQ(header(2), QStringLiteral("起始日期: 2024-02-29"));
+    EXPECT_EQ(header(3), QStringLiteral("截止日期: 2024-03-31"));
+    EXPECT_EQ(header(4), QStringLiteral("货品代码:  全部"));
+    list->Toolbar1_ButtonClick(QStringLiteral("Exit"));
 }
 
 TEST_F(LedgerWindowsTest, ClosedAndOpenedAgainTheLedgerStartsFromItsDefaultsWithTheWidthsTheUserSet)

@@ -74,6 +74,11 @@ TEST_F(GroupFindsTest, SupplierPurchaseWindowSumsReceiptsPerSupplierIntoFrmResul
     EXPECT_EQ(result->run().kind, 100);
     EXPECT_EQ(result->tipLabel()->text(),
               QStringLiteral("起始日期：2024-03-01 截止日期：2024-03-20\r\n货品代码: 全部  供应商代码: 全部"));
+    // The labels the tip gives the criteria, which a print without a template of the kind shows too.
+    EXPECT_EQ(result->run().criteriaLabel(1), QStringLiteral("起始日期："));
+    EXPECT_EQ(result->run().criteriaLabel(2), QStringLiteral("截止日期："));
+    EXPECT_EQ(result->run().criteriaLabel(3), QStringLiteral("货品代码:"));
+    EXPECT_EQ(result->run().criteriaLabel(4), QStringLiteral("供应商代码:"));
     EXPECT_EQ(column(result, 1),
               (QStringList{QStringLiteral("华北建材"), QStringLiteral("华北建材(小计)"), QStringLiteral("西南钢铁"),
                            QStringLiteral("西南钢铁(小计)"), QStringLiteral("合计")}));
