@@ -77,6 +77,9 @@ QString cellRefusalMessage(int row, const QString &caption, const QString &why)
 
 namespace {
 
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A decimal number: ±digits × 10^power, the digits without leading or trailing zeros (none for zero).
 // Rounding and display work on it digit by digit, so that no step adds an error of its own.
 struct Decimal
@@ -205,31 +208,39 @@ Decimal roundDecimal(const Decimal &number, int decimals, Halves halves)
 }
 
 // Most values lie nowhere near a half of the last place kept; for them the scaled double rounds to
-// the same whole number as the decimal the value stands for, and the quotient is the nearest double
-// to the rounded decimal, as from the digits, at a fraction of the cost. That decimal lies within 9
-// units in the last place of the value (4 doubles and half a unit, where units may double at a power
-// of two), at most 18 of `scaled`, which is within half a unit of the exact product: a fraction more
-// than 32 units, |scaled| × 2^-47, from a half is decided by the double alone. Otherwise, or past the
-// decimals a double scales exactly, nothing. Every step is an instruction or two, without a call into
-// the maths library: reports round every row, and judge every line, by it.
-std::optional<double> roundedFarFromAHalf(double value, int decimals)
+// the same whole number as the decimal the value stands for, at a fraction of the cost: |value| ×
+// 10^decimals rounded, the digits of the rounded decimal. That decimal lies within 9 units in the
+// last place of the value (4 doubles and half a unit, where units may double at a power of two), at
+// most 18 of `scaled`, which is within half a unit of the exact product: a fraction more than 32
+// units, |scaled| × 2^-47, from a half is decided by the double alone (and a half is where halves to
+// even and away from zero part, so this serves both). Otherwise, or past the decimals a double
+// scales exactly, nothing. Every step is an instruction or two, without a call into the maths
+// library: reports round every row, and judge and show every line, by it.
+std::optional<std::uint64_t> scaledFarFromAHalf(double value, int decimals)
 {
-    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (decimals < 0 || decimals >= int(std::size(PowersOfTen)))
         return std::nullopt;
     const double scaled = std::fabs(value * PowersOfTen[decimals]);
     if (scaled >= 0x1p46)
         return std::nullopt;
     // Below 2^46 the whole part is exact in 64 bits.
-    const double whole = double(std::int64_t(scaled));
-    const double fraction = scaled - whole;
+    const auto whole = std::uint64_t(scaled);
+    const double fraction = scaled - double(whole);
     if (std::fabs(fraction - 0.5) <= scaled * 0x1p-47)
         return std::nullopt;
     // The unit added as a number, not chosen by a branch: whether a price rounds up is as good as
     // random, and a branch on it is mispredicted every other value.
-    const double up = fraction > 0.5 ? 1.0 : 0.0;
-    return std::copysign(whole + up, value) / PowersOfTen[decimals];
+    return whole + std::uint64_t(fraction > 0.5);
+}
+
+// Round's quick way: the nearest double to the rounded decimal, the quotient of the two exact
+// whole numbers.
+std::optional<double> roundedFarFromAHalf(double value, int decimals)
+{
+    const std::optional<std::uint64_t> scaled = scaledFarFromAHalf(value, decimals);
+    if (!scaled)
+        return std::nullopt;
+    return std::copysign(double(*scaled), value) / PowersOfTen[decimals];
 }
 
 // Round from the digits of the decimal the value stands for; apart, so that the quick way above needs
@@ -254,28 +265,85 @@ double Round(double value, int decimals)
 
 namespace {
 
-QString groupThousands(const QString &digits)
+// The whole part ("0" for none) and exactly `decimals` decimals of a number that has no more.
+std::pair<std::string, std::string> fixedDigits(const Decimal &number, int decimals)
 {
-    QString grouped;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            grouped.append(u',');
-        grouped.append(digits.at(i));
+    if (number.power >= 0) {
+        return {number.digits.empty() ? std::string("0") : number.digits + std::string(size_t(number.power), '0'),
+                std::string(size_t(decimals), '0')};
     }
-    return grouped;
+    const size_t places = size_t(-number.power);
+    const size_t size = number.digits.size();
+    std::string whole = size > places ? number.digits.substr(0, size - places) : std::string("0");
+    std::string fraction = size > places ? number.digits.substr(size - places) : std::string(places - size, '0') + number.digits;
+    return {std::move(whole), fraction + std::string(size_t(std::max(0, decimals - int(places))), '0')};
 }
 
-// The integer digits ("0" for none) and exactly `decimals` decimals of a number that has no more.
-std::pair<QString, QString> fixedDigits(const Decimal &number, int decimals)
+// The significant digits of |value| as to_chars writes them in scientific form (no trailing zeros
+// dropped) and the power of ten of the first: its shortest form that reads back as the same double,
+// or with `significantDigits` digits when given. Written into place, without a string on the heap.
+struct ScientificDigits
 {
-    const QString digits = QString::fromLatin1(number.digits.data(), qsizetype(number.digits.size()));
-    if (number.power >= 0)
-        return {digits.isEmpty() ? QStringLiteral("0") : digits + QString(number.power, u'0'), QString(decimals, u'0')};
-    const int places = -number.power;
-    QString integer = digits.size() > places ? digits.left(digits.size() - places) : QStringLiteral("0");
-    QString fraction = digits.size() > places ? digits.right(places) : QString(places - digits.size(), u'0') + digits;
-    return {integer, fraction + QString(decimals - places, u'0')};
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+};
+
+ScientificDigits scientificDigits(double value, int significantDigits = 0)
+{
+    char text[48];
+    const double magnitude = std::fabs(value);
+    const char *end = significantDigits > 0
+        ? std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, significantDigits - 1).ptr
+        : std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+    ScientificDigits read;
+    const char *c = text;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c != '.')
+            read.digits[read.count++] = *c;
+    }
+    if (c != end && c + 1 != end)
+        std::from_chars(c[1] == '+' ? c + 2 : c + 1, end, read.exponent);
+    return read;
+}
+
+// fifteenDigitText where that is quick to find: Qt rounds the exact binary value to 15
+// significant digits, halves up, and for some values finds them only by a slow division of large
+// numbers. The shortest form that reads back as the value has those digits when it has no more than
+// 15 (the 15-digit decimals lie further apart than doubles, so it is the nearest of them); else
+// to_chars rounds the exact value to 15 digits as Qt does, but for an exact half (which it rounds to
+// even), that is when the exact value's 16th digit is its last and a 5. Nothing for such a half,
+// for zero, for a value that is no number and for a value Qt writes with an exponent (below 1e-4, or 1e15 and above once rounded).
+std::optional<QString> quickFifteenDigitText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return std::nullopt;
+    ScientificDigits read = scientificDigits(value);
+    if (read.count > DBL_DIG) {
+        const ScientificDigits sixteen = scientificDigits(value, DBL_DIG + 1);
+        if (sixteen.digits[DBL_DIG] == '5')
+            return std::nullopt;
+        read = scientificDigits(value, DBL_DIG);
+    }
+    while (read.count > 1 && read.digits[read.count - 1] == '0')
+        --read.count;
+    if (read.exponent < -4 || read.exponent >= DBL_DIG)
+        return std::nullopt;
+    const int wholeDigits = std::max(1, read.exponent + 1);
+    const int decimals = std::max(0, read.count - read.exponent - 1);
+    const bool negative = std::signbit(value);
+    QString text(qsizetype(negative) + wholeDigits + (decimals > 0 ? 1 + decimals : 0), Qt::Uninitialized);
+    QChar *out = text.data();
+    if (negative)
+        *out++ = u'-';
+    // Digit k of the decimal stands for 10^(exponent - k).
+    for (int power = wholeDigits - 1; power >= -decimals; --power) {
+        const int k = read.exponent - power;
+        *out++ = QLatin1Char(k >= 0 && k < read.count ? read.digits[k] : '0');
+        if (power == 0 && decimals > 0)
+            *out++ = u'.';
+    }
+    return text;
 }
 
 } // namespace
@@ -285,11 +353,18 @@ QString notFiniteText(double value)
     return std::isnan(value) ? QStringLiteral("无效数值") : QStringLiteral("数值溢出");
 }
 
+QString fifteenDigitText(double value)
+{
+    if (std::optional<QString> text = quickFifteenDigitText(value))
+        return *std::move(text);
+    return QString::number(value, 'g', 15);
+}
+
 QString plainNumberText(double value)
 {
     if (!std::isfinite(value))
         return notFiniteText(value);
-    return QString::number(cleanZero(value), 'g', 15);
+    return fifteenDigitText(cleanZero(value));
 }
 
 QString decimalText(double value)
@@ -299,12 +374,11 @@ QString decimalText(double value)
     if (isZero(value))
         return QStringLiteral("0");
     const Decimal held = heldDecimal(value);
-    const auto [integerDigits, decimals] = fixedDigits(held, std::max(0, -held.power));
-    QString text = held.negative ? QStringLiteral("-") : QString();
-    text += integerDigits;
-    if (!decimals.isEmpty())
-        text += u'.' + decimals;
-    return text;
+    const auto [whole, decimals] = fixedDigits(held, std::max(0, -held.power));
+    std::string text = held.negative ? "-" + whole : whole;
+    if (!decimals.empty())
+        text += '.' + decimals;
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 std::optional<double> readFigure(const QVariant &typed)
@@ -327,33 +401,81 @@ std::optional<double> readFigure(const QVariant &typed)
     return ok && !std::isnan(number) ? std::optional<double>(number) : std::nullopt;
 }
 
-QString formatNumber(double value, const QString &pattern)
+NumberFormat::NumberFormat(const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    const QStringView whole = point < 0 ? QStringView(pattern) : QStringView(pattern).left(point);
+    const QStringView decimals = point < 0 ? QStringView() : QStringView(pattern).mid(point + 1);
+    m_decimals = int(decimals.size());
+    m_leastDecimals = int(decimals.count(u'0'));
+    m_wholeDigit = whole.contains(u'0');
+    m_grouped = whole.contains(u',');
+}
+
+QString NumberFormat::text(double value) const
 {
     if (!std::isfinite(value))
         return notFiniteText(value);
-    const qsizetype point = pattern.indexOf(u'.');
-    const QString integerPart = point < 0 ? pattern : pattern.left(point);
-    const QString decimalPart = point < 0 ? QString() : pattern.mid(point + 1);
-    const int maxDecimals = int(decimalPart.size());
-    const int minDecimals = int(decimalPart.count(u'0'));
-    const bool forceIntegerDigit = integerPart.contains(u'0');
-    const bool grouping = integerPart.contains(u',');
+    std::uint64_t scaled = 0;
+    if (!isZero(value)) {
+        const std::optional<std::uint64_t> rounded = scaledFarFromAHalf(value, m_decimals);
+        if (!rounded)
+            return textFromDigits(value);
+        scaled = *rounded;
+    }
+    // The rounded figure's digits, split at the point.
+    char digits[24];
+    const int count = int(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
+    if (count > m_decimals) {
+        return shownText(scaled != 0 && std::signbit(value), std::string_view(digits, size_t(count - m_decimals)),
+                         std::string_view(digits + count - m_decimals, size_t(m_decimals)));
+    }
+    // Scaled figures of this size come from no more than 22 decimals.
+    char decimals[24];
+    std::fill(decimals, decimals + m_decimals - count, '0');
+    std::copy(digits, digits + count, decimals + m_decimals - count);
+    return shownText(scaled != 0 && std::signbit(value), "0", std::string_view(decimals, size_t(m_decimals)));
+}
 
-    const Decimal rounded = isZero(value) ? Decimal{} : roundDecimal(heldDecimal(value), maxDecimals, Halves::AwayFromZero);
-    auto [integerDigits, decimals] = fixedDigits(rounded, maxDecimals);
-    while (decimals.size() > minDecimals && decimals.endsWith(u'0'))
-        decimals.chop(1);
-    if (integerDigits == QLatin1String("0") && !forceIntegerDigit)
-        integerDigits.clear();
-    if (grouping)
-        integerDigits = groupThousands(integerDigits);
+QString NumberFormat::textFromDigits(double value) const
+{
+    if (!std::isfinite(value))
+        return notFiniteText(value);
+    const Decimal rounded = isZero(value) ? Decimal{} : roundDecimal(heldDecimal(value), m_decimals, Halves::AwayFromZero);
+    const auto [whole, decimals] = fixedDigits(rounded, m_decimals);
+    return shownText(rounded.negative && !rounded.digits.empty(), whole, decimals);
+}
 
-    QString result = integerDigits;
-    if (!decimals.isEmpty())
-        result += u'.' + decimals;
-    if (result.isEmpty())
-        return result;
-    return rounded.negative && !rounded.digits.empty() ? u'-' + result : result;
+QString NumberFormat::shownText(bool negative, std::string_view whole, std::string_view decimals) const
+{
+    while (decimals.size() > size_t(m_leastDecimals) && decimals.back() == '0')
+        decimals.remove_suffix(1);
+    if (whole == "0" && !m_wholeDigit)
+        whole = {};
+    const size_t commas = m_grouped && !whole.empty() ? (whole.size() - 1) / 3 : 0;
+    const size_t size = whole.size() + commas + (decimals.empty() ? 0 : 1 + decimals.size());
+    if (size == 0)
+        return QString();
+    QString text(qsizetype(size + (negative ? 1 : 0)), Qt::Uninitialized);
+    QChar *out = text.data();
+    if (negative)
+        *out++ = u'-';
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (commas > 0 && i > 0 && (whole.size() - i) % 3 == 0)
+            *out++ = u',';
+        *out++ = QLatin1Char(whole[i]);
+    }
+    if (!decimals.empty()) {
+        *out++ = u'.';
+        for (const char digit : decimals)
+            *out++ = QLatin1Char(digit);
+    }
+    return text;
+}
+
+QString formatNumber(double value, const QString &pattern)
+{
+    return NumberFormat(pattern).text(value);
 }
 
 QString decimalsPattern(int decimals)

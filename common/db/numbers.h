@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <string_view>
 
 namespace Dovrak {
 
@@ -73,12 +74,41 @@ double Round(double value, int decimals = 0);
 // that is not finite gives notFiniteText.
 QString formatNumber(double value, const QString &pattern);
 
+// formatNumber's pattern read once, for the many figures of a column or a report. Most figures lie
+// nowhere near a half of the last decimal shown, and are rounded from the double scaled to a whole
+// number; the others are worked out from their decimal digits (textFromDigits), which give the same
+// text for every value, only slower.
+class NumberFormat
+{
+public:
+    explicit NumberFormat(const QString &pattern);
+
+    // formatNumber(value, pattern).
+    QString text(double value) const;
+    // The same text, always worked out from the decimal digits of the value.
+    QString textFromDigits(double value) const;
+
+private:
+    // The text of a figure from its whole part ("0" for none, without leading zeros) and exactly
+    // m_decimals decimals; `negative` for a figure below zero that does not round to zero.
+    QString shownText(bool negative, std::string_view whole, std::string_view decimals) const;
+
+    int m_decimals = 0;      // the most decimals shown
+    int m_leastDecimals = 0; // the decimals always shown ("0" after the point)
+    bool m_wholeDigit = false;
+    bool m_grouped = false;
+};
+
 // What a value that is no number shows as: "数值溢出" for an infinity (an amount divided by a zero
 // quantity, a statement's overflow), "无效数值" for a NaN. formatNumber and plainNumberText give it.
 QString notFiniteText(double value);
 // A number without a pattern: up to 15 significant digits, as the grids and prints show a figure
-// whose column has no format.
+// whose column has no format (fifteenDigitText of the value, zero for a value that counts as zero).
 QString plainNumberText(double value);
+// The text of QString::number(value, 'g', 15), for every double: the value rounded to 15 significant
+// digits (halves up), trailing zeros left off, with an exponent below 1e-4 and from 1e15 on. Most
+// values are written without Qt's slow exact division of large numbers, which some take.
+QString fifteenDigitText(double value);
 
 // A figure as text for a later step that reads it again (a record's typed values, a search value, a
 // stored record): the decimal the value stands for (as Round and formatNumber read it), never in

@@ -655,7 +655,7 @@ QString DetailRows::cellText(int r, int c) const
     const CellValue value = cell(r, c);
     switch (value.kind) {
     case CellValue::Kind::Number:
-        return QString::number(cleanZero(value.number), 'g', 15);
+        return fifteenDigitText(cleanZero(value.number));
     case CellValue::Kind::Text:
         return m_texts.at(value.text);
     case CellValue::Kind::Id:

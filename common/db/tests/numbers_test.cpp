@@ -5,9 +5,12 @@
 #include <QDate>
 #include <QStringList>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -108,6 +111,145 @@ TEST(FormatNumber, AValueThatIsNoNumberShowsInChineseWithAnyPatternOrNone)
     }
     EXPECT_EQ(plainNumberText(0.1 + 0.2), u"0.3"_s);
     EXPECT_EQ(plainNumberText(-1e-12), u"0"_s);
+}
+
+// Up to 15 significant digits, rounded from the exact value of the double with halves up, trailing
+// zeros left off, with an exponent below 1e-4 and from 1e15 on.
+TEST(PlainNumberText, FifteenSignificantDigitsHalvesUp)
+{
+    struct Case
+    {
+        double value;
+        const char16_t *shown;
+    };
+    const Case cases[] = {
+        {1234.5, u"1234.5"},
+        {-1234.5, u"-1234.5"},
+        {100, u"100"},
+        {2.675, u"2.675"},
+        {10.0 / 3.0, u"3.33333333333333"},
+        {2.0 / 3.0, u"0.666666666666667"},
+        {0.0001, u"0.0001"},
+        {0.00012345, u"0.00012345"},
+        {0.00001, u"1e-05"},
+        {1e14, u"100000000000000"},
+        {123456789012345.6, u"123456789012346"},
+        {999999999999999.4, u"999999999999999"},
+        {999999999999999.5, u"1e+15"},
+        {1e15, u"1e+15"},
+        // Exactly half of the 15th digit: up, not to the even digit.
+        {100000000000000.5, u"100000000000001"},
+        {12345678901234.25, u"12345678901234.3"},
+        {-12345678901234.25, u"-12345678901234.3"},
+        {1000000000000005.0, u"1.00000000000001e+15"},
+        // More than half: 16 and 17 digits a sum leaves.
+        {0.1 + 0.2, u"0.3"},
+        {1.0 / 7.0 * 1e5, u"14285.7142857143"},
+        {0.0, u"0"},
+        {-0.0, u"0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plainNumberText(c.value), QString::fromUtf16(c.shown)) << c.value;
+}
+
+namespace {
+
+// A large seeded set of doubles: any bit pattern, typed decimals and whole numbers, decimal ties of
+// the last decimal shown and their near misses by a few units, products of typed figures, values
+// around 2^46 and 2^53 and at the ends of the plain form, exact halves of a 15th digit, each also
+// negative.
+QList<double> seededDoubles(int count)
+{
+    std::mt19937_64 random(20261216);
+    const auto below = [&random](std::uint64_t bound) { return random() % bound; };
+    QList<double> values;
+    values.reserve(2 * count);
+    while (values.size() < 2 * count) {
+        double value = 0;
+        const int decimals = int(below(10));
+        switch (below(8)) {
+        case 0:
+            value = std::bit_cast<double>(random());
+            break;
+        case 1: // typed with up to 9 decimals
+            value = double(below(1000000000000)) / std::pow(10.0, decimals);
+            break;
+        case 2: { // a tie of the decimal after `decimals`, or a few units off it
+            value = (double(below(100000000)) + 0.5) / std::pow(10.0, decimals);
+            const int off = int(below(9)) - 4;
+            for (int step = 0; step < std::abs(off); ++step)
+                value = std::nextafter(value, off > 0 ? HUGE_VAL : 0.0);
+            break;
+        }
+        case 3: // a quantity times a price
+            value = double(below(100000)) / 100.0 * (double(below(10000000)) / 1000.0);
+            break;
+        case 4: // near 2^46 (where the quick rounding ends) and 2^53
+            value = std::ldexp(1.0, below(2) == 0 ? 46 : 53) / std::pow(10.0, decimals) + double(below(2000)) - 1000.0;
+            break;
+        case 5: // near the ends of the plain form: 1e-4 and 1e15
+            value = (below(2) == 0 ? 1e-4 : 1e15) * (1.0 + (double(below(2000)) - 1000.0) * 1e-16);
+            break;
+        case 6: // whole and half numbers of any size up to 2^60
+            value = std::ldexp(double(below(std::uint64_t(1) << 53)), int(below(8)) - 1);
+            break;
+        default: // odd numbers over a power of two: exact decimals, of 16 digits ending in 5 among them
+            value = std::ldexp(double(below(std::uint64_t(1) << 53) | 1), -int(1 + below(12)));
+            break;
+        }
+        if (!std::isfinite(value))
+            continue;
+        values.append(value);
+        values.append(-value);
+    }
+    return values;
+}
+
+} // namespace
+
+// The quick way of formatNumber gives, for every value, the text the decimal digits give.
+TEST(FormatNumber, TheQuickWayGivesTheTextOfTheDecimalDigits)
+{
+    const QList<double> values = seededDoubles(50000);
+    const QStringList patterns = {u"#,###"_s,
+                                  u"#,###.##"_s,
+                                  u"#,###0.##"_s,
+                                  u"#,###0.00"_s,
+                                  u"#,###0."_s,
+                                  u"#,###0.####"_s,
+                                  u"#,###0.000000000"_s,
+                                  u"0.00"_s,
+                                  u"###0.###"_s,
+                                  u"#,###0.##########"_s,
+                                  u"#,###0."_s + QString(22, u'#'),
+                                  u"#,###0."_s + QString(23, u'0')};
+    QStringList wrong;
+    for (const QString &pattern : patterns) {
+        const NumberFormat format(pattern);
+        for (const double value : values) {
+            const QString quick = format.text(value);
+            if (quick != format.textFromDigits(value))
+                wrong.append(
+                    QStringLiteral("%1 %2: %3 / %4").arg(value, 0, 'g', 17).arg(pattern, quick, format.textFromDigits(value)));
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " differ, first: " << wrong.mid(0, 20).join(u'\n').toStdString();
+}
+
+// fifteenDigitText gives, for every value, the text QString::number(value, 'g', 15) gives, which the
+// grids and prints showed before it found most of them the quick way.
+TEST(FifteenDigitText, GivesTheTextOfQtForEveryValue)
+{
+    QList<double> values = seededDoubles(400000);
+    values += {0.0, -0.0, HUGE_VAL, -HUGE_VAL, std::nan(""), std::numeric_limits<double>::denorm_min()};
+    QStringList wrong;
+    for (const double value : std::as_const(values)) {
+        const QString shown = fifteenDigitText(value);
+        const QString qt = QString::number(value, 'g', 15);
+        if (shown != qt)
+            wrong.append(QStringLiteral("%1: %2 / %3").arg(value, 0, 'g', 17).arg(shown, qt));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " differ, first: " << wrong.mid(0, 20).join(u'\n').toStdString();
 }
 
 TEST(Zero, TinyValuesCountAsZero)
