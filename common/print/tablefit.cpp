@@ -29,23 +29,32 @@ int tagOf(const QString &text, bool titleFont)
     return titleFont ? (figure ? TitleFigure : TitleWords) : (figure ? ContentFigure : ContentWords);
 }
 
-// The fonts of a table and the device they are measured on.
+// The fonts of a table and the device they are measured on, with their metrics, made once.
 struct TableFonts
 {
+    TableFonts(const QFont &titleFont, const QFont &contentFont, const QPaintDevice &paintDevice)
+        : title(titleFont), content(contentFont), device(&paintDevice), titleMetrics(title, const_cast<QPaintDevice *>(device)),
+          contentMetrics(content, const_cast<QPaintDevice *>(device)), unitsPerMm(device->logicalDpiX() / 25.4)
+    { }
+
     QFont title;
     QFont content;
     const QPaintDevice *device = nullptr;
+    QFontMetricsF titleMetrics;
+    QFontMetricsF contentMetrics;
+    double unitsPerMm = 1;
 
-    double millimetres(const QFont &font, const QString &text) const
+    double millimetres(const QFontMetricsF &metrics, const QString &text) const
     {
-        return QFontMetricsF(font, const_cast<QPaintDevice *>(device)).horizontalAdvance(text) / (device->logicalDpiX() / 25.4);
+        return metrics.horizontalAdvance(text) / unitsPerMm;
     }
     TableFonts scaled(double scale) const
     {
-        TableFonts fonts = *this;
-        fonts.title.setPointSizeF(title.pointSizeF() * scale);
-        fonts.content.setPointSizeF(content.pointSizeF() * scale);
-        return fonts;
+        QFont smallerTitle = title;
+        QFont smallerContent = content;
+        smallerTitle.setPointSizeF(title.pointSizeF() * scale);
+        smallerContent.setPointSizeF(content.pointSizeF() * scale);
+        return TableFonts(smallerTitle, smallerContent, *device);
     }
 };
 
@@ -56,14 +65,20 @@ struct TextWidths
     double figures = 0;
 };
 
-TextWidths measure(const WidestTexts &texts, const TableFonts &fonts)
+// The texts of a column measured: all of them, or its figures only.
+enum class Measured { All, Figures };
+
+TextWidths measure(const WidestTexts &texts, const TableFonts &fonts, Measured measured = Measured::All)
 {
     TextWidths widths;
     for (const WidestTexts::Candidate &text : texts.candidates()) {
+        const bool figure = text.tag == ContentFigure || text.tag == TitleFigure;
+        if (measured == Measured::Figures && !figure)
+            continue;
         const bool inTitleFont = text.tag == TitleWords || text.tag == TitleFigure;
-        const double width = fonts.millimetres(inTitleFont ? fonts.title : fonts.content, text.text);
+        const double width = fonts.millimetres(inTitleFont ? fonts.titleMetrics : fonts.contentMetrics, text.text);
         widths.whole = std::max(widths.whole, width);
-        if (text.tag == ContentFigure || text.tag == TitleFigure)
+        if (figure)
             widths.figures = std::max(widths.figures, width);
     }
     return widths;
@@ -73,10 +88,8 @@ TextWidths measure(const WidestTexts &texts, const TableFonts &fonts)
 PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const TableFonts &fonts)
 {
     TextWidths widths = measure(texts, fonts);
-    widths.whole = std::max(widths.whole, fonts.millimetres(fonts.title, column.title));
-    const double leastText = 2 * QFontMetricsF(fonts.content, const_cast<QPaintDevice *>(fonts.device)).averageCharWidth()
-            / (fonts.device->logicalDpiX() / 25.4)
-        + CellPaddingMm;
+    widths.whole = std::max(widths.whole, fonts.millimetres(fonts.titleMetrics, column.title));
+    const double leastText = 2 * fonts.contentMetrics.averageCharWidth() / fonts.unitsPerMm + CellPaddingMm;
     const bool holdsFigures = widths.figures > 0;
     return {column.width, widths.whole + CellPaddingMm,
             holdsFigures ? widths.figures + CellPaddingMm : std::min(column.width, leastText), holdsFigures};
@@ -91,7 +104,7 @@ double typeScaleThatFits(const QList<const WidestTexts *> &texts, const QList<do
         const TableFonts smaller = fonts.scaled(scale);
         double worst = 0;
         for (qsizetype k = 0; k < texts.size(); ++k) {
-            const double figures = measure(*texts.at(k), smaller).figures;
+            const double figures = measure(*texts.at(k), smaller, Measured::Figures).figures;
             if (figures > 0)
                 worst = std::max(worst, figures / std::max(0.01, widths.at(k) - CellPaddingMm));
         }
@@ -110,6 +123,11 @@ RowTexts::RowTexts(const Table &table, const RecordSet &records) : m_table(table
         m_fields.append(records.fieldIndex(column.field));
         m_formats.append(ValueFormat(column.format));
     }
+}
+
+const QString *RowTexts::unchangedText(int record, qsizetype column) const
+{
+    return m_formats.at(column).unchangedText(m_records.value(record, m_fields.at(column)));
 }
 
 QString RowTexts::text(int record, qsizetype column) const
@@ -166,9 +184,21 @@ std::optional<QList<WidestTexts>> widestColumnTexts(const Table &table, const Re
     found.reserve(size_t(pieces));
     for (int piece = 0; piece < pieces; ++piece)
         found.emplace_back(table.columns.size());
+    // Per piece and column, the text offered last: the lines of one bill share their texts (a date, a
+    // number, a name), and a text shared is offered once.
+    std::vector<std::vector<QStringView>> offeredLast(size_t(pieces), std::vector<QStringView>(size_t(table.columns.size())));
     const bool read = readInPieces(records.count(), pieces, progress, [&](int piece, qint64 record) {
         QList<WidestTexts> &widest = found[size_t(piece)];
+        std::vector<QStringView> &last = offeredLast[size_t(piece)];
         for (qsizetype c = 0; c < widest.size(); ++c) {
+            if (const QString *held = rows.unchangedText(int(record), c)) {
+                QStringView &before = last[size_t(c)];
+                if (held->constData() == before.data() && held->size() == before.size())
+                    continue;
+                before = *held;
+                widest[c].offer(*held, tagOf(*held, false));
+                continue;
+            }
             const QString text = rows.text(int(record), c);
             widest[c].offer(text, tagOf(text, false));
         }
@@ -201,7 +231,7 @@ FittedTable fitTable(const Template &tmpl, const QList<WidestTexts> &widest, con
                      const QPaintDevice &device)
 {
     const Table &table = tmpl.table;
-    const TableFonts fonts{titleFont, contentFont, &device};
+    const TableFonts fonts(titleFont, contentFont, device);
     QList<PrintColumnNeed> needs;
     QList<qsizetype> printed; // the columns that print, in order
     QList<const WidestTexts *> printedTexts;

@@ -38,6 +38,8 @@ public:
     // The texts a record's row prints, indexed like the table's columns; one of them.
     QStringList record(int record) const;
     QString text(int record, qsizetype column) const;
+    // The text a cell holds where it prints as it is (ValueFormat::unchangedText), without a copy.
+    const QString *unchangedText(int record, qsizetype column) const;
     // The texts of the total row: the sums of the summed columns, the caption in the first visible one.
     QStringList totals() const;
 

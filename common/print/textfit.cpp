@@ -197,11 +197,18 @@ const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF bo
     const auto sameBox = [&](const Box &kept) {
         return kept.size == box && kept.dpi == dpi && kept.wrapping == wrapping && kept.font == font;
     };
-    if (m_lastBox >= m_boxes.size() || !sameBox(m_boxes.at(m_lastBox))) {
-        m_lastBox = std::find_if(m_boxes.cbegin(), m_boxes.cend(), sameBox) - m_boxes.cbegin();
-        if (m_lastBox == m_boxes.size())
-            m_boxes.append(Box{font, box, dpi, wrapping, {}});
+    // The boxes are looked for from the one used last on: the cells of a row come in the order of
+    // their columns, so that the next cell's box is the next one, also in a table of many columns.
+    const qsizetype boxes = m_boxes.size();
+    qsizetype boxFound = boxes;
+    for (qsizetype k = 0; k < boxes && boxFound == boxes; ++k) {
+        const qsizetype at = (m_lastBox + k) % boxes;
+        if (sameBox(m_boxes.at(at)))
+            boxFound = at;
     }
+    if (boxFound == boxes)
+        m_boxes.append(Box{font, box, dpi, wrapping, {}});
+    m_lastBox = boxFound;
     QHash<QString, SetText> &texts = m_boxes[m_lastBox].texts;
     const auto found = texts.constFind(text);
     if (found != texts.constEnd())

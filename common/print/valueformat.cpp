@@ -6,14 +6,11 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <charconv>
+
 namespace Dovrak::Print {
 
 namespace {
-
-QString plainNumber(double d)
-{
-    return plainNumberText(d);
-}
 
 QString formatDateTime(const QDateTime &dt, const QString &format)
 {
@@ -24,13 +21,40 @@ QString formatDateTime(const QDateTime &dt, const QString &format)
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString formatText(const QString &text, const QString &format, bool numberPattern, bool datePattern)
+// A plain decimal of a few digits, signed or not, with decimals or not: what the grids hand over for
+// their figures, which any reader of numbers reads alike.
+constexpr qsizetype PlainDecimalLength = 40;
+
+bool isPlainDecimal(const QString &text)
+{
+    if (text.isEmpty() || text.size() > PlainDecimalLength)
+        return false;
+    const QChar *c = text.constData();
+    const QChar *end = c + text.size();
+    if (*c == u'-')
+        ++c;
+    const auto digits = [&c, end] {
+        const QChar *first = c;
+        while (c != end && c->unicode() >= u'0' && c->unicode() <= u'9')
+            ++c;
+        return c != first;
+    };
+    if (!digits())
+        return false;
+    if (c != end && *c == u'.') {
+        ++c;
+        if (!digits())
+            return false;
+    }
+    return c == end;
+}
+
+QString formatText(const QString &text, const QString &format, const NumberFormat &numberFormat, bool numberPattern,
+                   bool datePattern)
 {
     if (numberPattern) {
-        bool ok = false;
-        const double d = QString(text).remove(u',').trimmed().toDouble(&ok);
-        if (ok)
-            return formatNumber(d, format);
+        if (const std::optional<double> d = figureOfText(text))
+            return numberFormat.text(*d);
     } else if (datePattern) {
         QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODate);
         if (!dt.isValid()) {
@@ -45,6 +69,21 @@ QString formatText(const QString &text, const QString &format, bool numberPatter
 }
 
 } // namespace
+
+std::optional<double> figureOfText(const QString &text)
+{
+    if (isPlainDecimal(text)) {
+        char digits[PlainDecimalLength];
+        for (qsizetype i = 0; i < text.size(); ++i)
+            digits[i] = char(text.at(i).unicode());
+        double d = 0;
+        std::from_chars(digits, digits + text.size(), d);
+        return d;
+    }
+    bool ok = false;
+    const double d = QString(text).remove(u',').trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
 
 QString fixedDecimalsFormat(int decimals)
 {
@@ -69,8 +108,15 @@ QString formatValue(const QVariant &value, const QString &format)
 }
 
 ValueFormat::ValueFormat(const QString &format)
-    : m_format(format), m_number(isNumberPattern(format)), m_date(!m_number && isDatePattern(format))
+    : m_format(format), m_numberFormat(format), m_number(isNumberPattern(format)), m_date(!m_number && isDatePattern(format))
 { }
+
+const QString *ValueFormat::unchangedText(const QVariant &value) const
+{
+    if (m_number || m_date || value.typeId() != QMetaType::QString || value.isNull())
+        return nullptr;
+    return static_cast<const QString *>(value.constData());
+}
 
 QString ValueFormat::text(const QVariant &value) const
 {
@@ -78,9 +124,11 @@ QString ValueFormat::text(const QVariant &value) const
         return {};
     if (holdsNumber(value)) {
         const double d = value.toDouble();
-        return m_number ? formatNumber(d, m_format) : plainNumber(d);
+        return m_number ? m_numberFormat.text(d) : plainNumberText(d);
     }
-    switch (value.metaType().id()) {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return formatText(*static_cast<const QString *>(value.constData()), m_format, m_numberFormat, m_number, m_date);
     case QMetaType::QDateTime:
         return formatDateTime(value.toDateTime(), m_format);
     case QMetaType::QDate:
@@ -88,7 +136,7 @@ QString ValueFormat::text(const QVariant &value) const
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     default:
-        return formatText(value.toString(), m_format, m_number, m_date);
+        return formatText(value.toString(), m_format, m_numberFormat, m_number, m_date);
     }
 }
 

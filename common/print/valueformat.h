@@ -1,7 +1,11 @@
 #pragma once
 
+#include "common/db/numbers.h"
+
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace Dovrak::Print {
 
@@ -18,12 +22,21 @@ class ValueFormat
 public:
     explicit ValueFormat(const QString &format = QString());
     QString text(const QVariant &value) const;
+    // The text a value holds, where it prints as it is (a text under no number or date pattern):
+    // what text() gives, without a copy; null otherwise.
+    const QString *unchangedText(const QVariant &value) const;
 
 private:
     QString m_format;
+    NumberFormat m_numberFormat;
     bool m_number = false;
     bool m_date = false;
 };
+
+// The number a text prints as under a number pattern: its commas left out and the blanks around it,
+// read as QString::toDouble reads it; nothing when it reads as no number. A plain decimal ("-12.5")
+// is read without a copy of the text.
+std::optional<double> figureOfText(const QString &text);
 
 // The number pattern of a figure with exactly `decimals` decimals, its thousands grouped as on every
 // printed figure: "#,###0.00" for 2, "#,###0" for 0.

@@ -4,9 +4,17 @@
 #include "common/print/summary.h"
 #include "common/print/valueformat.h"
 
+#include "common/db/numbers.h"
+
+#include <bit>
+#include <cmath>
+#include <random>
+
 #include <gtest/gtest.h>
 
+using namespace Dovrak;
 using namespace Dovrak::Print;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -118,6 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Formatting{"AmountWithTwoDecimals", 1234.5, QStringLiteral("#,###0.00"), QStringLiteral("1,234.50")},
         Formatting{"NumberHeldAsText", QStringLiteral("1234.5"), QStringLiteral("#,###0.##"), QStringLiteral("1,234.5")},
+        Formatting{"NegativeNumberHeldAsText", QStringLiteral("-0.125"), QStringLiteral("#,###0.00"), QStringLiteral("-0.13")},
+        Formatting{"NegativeZeroHeldAsText", QStringLiteral("-0"), QStringLiteral("#,###0.00"), QStringLiteral("0.00")},
+        Formatting{"GroupedNumberHeldAsText", QStringLiteral(" 1,234.5 "), QStringLiteral("#,###0.00"),
+                   QStringLiteral("1,234.50")},
+        Formatting{"ExponentHeldAsText", QStringLiteral("1.5e+15"), QStringLiteral("#,###"),
+                   QStringLiteral("1,500,000,000,000,000")},
+        Formatting{"NumberAndWordsHeldAsText", QStringLiteral("12.5kg"), QStringLiteral("#,###0.00"), QStringLiteral("12.5kg")},
         Formatting{"TextUnderANumberFormat", QStringLiteral("期初"), QStringLiteral("#,###0.00"), QStringLiteral("期初")},
         Formatting{"UnformattedDoubleShortest", 0.1 + 0.2, QString(), QStringLiteral("0.3")},
         Formatting{"TinyNegativeIsZero", -1e-12, QString(), QStringLiteral("0")},
@@ -128,6 +143,63 @@ INSTANTIATE_TEST_SUITE_P(
         Formatting{"TruthValue", true, QString(), QStringLiteral("是")},
         Formatting{"EmptyValue", QVariant(), QStringLiteral("#,###0.00"), QString()}),
     [](const ::testing::TestParamInfo<Formatting> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// Texts a number column may hold: the figures the grids hand over, plain decimals of any length, and
+// the same with commas, blanks, signs, exponents, stray points and letters.
+QStringList seededFigureTexts(int count)
+{
+    std::mt19937_64 random(20261216);
+    const auto below = [&random](std::uint64_t bound) { return int(random() % bound); };
+    const QString oddOnes[] = {u","_s,   u" "_s, u"+"_s,      u"-"_s,      u"."_s,   u"e"_s,   u"e-7"_s,
+                               u"E+3"_s, u"x"_s, u"\u00a0"_s, u"\uff11"_s, u"inf"_s, u"nan"_s, u"\t"_s};
+    QStringList texts = {QString(), u"-"_s, u"."_s, u"-."_s, u"0"_s, u"-0"_s, u"00012.500"_s, u"1."_s, u".5"_s, u"1.2.3"_s};
+    while (texts.size() < count) {
+        QString text;
+        switch (below(3)) {
+        case 0:
+            text = fifteenDigitText(std::ldexp(double(random() >> 11), below(100) - 70) * (below(2) ? 1 : -1));
+            break;
+        case 1:
+            text = fifteenDigitText(double(below(100000000)) / std::pow(10.0, below(9)));
+            break;
+        default:
+            text = below(2) ? u"-"_s : QString();
+            for (int k = below(25); k >= 0; --k)
+                text += QChar(u'0' + below(10));
+            if (below(2)) {
+                text += u'.';
+                for (int k = below(25); k >= 0; --k)
+                    text += QChar(u'0' + below(10));
+            }
+            break;
+        }
+        // Now and then something a plain decimal does not have.
+        if (below(4) == 0)
+            text.insert(below(int(text.size()) + 1), oddOnes[below(std::size(oddOnes))]);
+        texts.append(text);
+    }
+    return texts;
+}
+
+} // namespace
+
+// A text under a number pattern is read as before: its commas and the blanks around it left out, and
+// what remains read by QString::toDouble; the quick reading of plain decimals reads each the same.
+TEST(FigureOfText, ReadsEveryTextAsQtReadsItWithoutCommas)
+{
+    QStringList wrong;
+    for (const QString &text : seededFigureTexts(300000)) {
+        bool ok = false;
+        const double qt = QString(text).remove(u',').trimmed().toDouble(&ok);
+        const std::optional<double> read = figureOfText(text);
+        const bool same = read.has_value() == ok && (!ok || std::bit_cast<quint64>(*read) == std::bit_cast<quint64>(qt));
+        if (!same)
+            wrong.append(text + u" -> "_s + (read ? QString::number(*read, 'g', 17) : u"none"_s));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " differ, first: " << wrong.mid(0, 20).join(u'\n').toStdString();
+}
 
 TEST(ItemContent, KindsPrintTheirValues)
 {
