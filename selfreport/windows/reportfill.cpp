@@ -27,23 +27,36 @@ bool isIntegerValue(const QVariant &value)
 // statement gives them. It holds whole numbers when SQLite gives every value of it that is not null
 // as an integer (a year, an id, a code, a count): such a column prints its numbers as the statement
 // gives them, without thousands separators, and figures with decimals (any real among them) print
-// grouped.
-ResultColumnKind resultColumnKind(const QueryResult &result, int column)
+// grouped. The rows are read in their order, every column of a row at once: the values of one column
+// lie a row apart in memory, and reading them column by column takes a trip to memory for each.
+QList<ResultColumnKind> resultColumnKinds(const QueryResult &result)
 {
-    bool any = false;
-    bool whole = true;
+    const qsizetype columns = result.columns.size();
+    QList<bool> any(columns, false);
+    QList<bool> text(columns, false);
+    QList<bool> whole(columns, true);
     for (const QVariantList &row : result.rows) {
-        const QVariant &value = row.at(column);
-        if (value.isNull())
-            continue;
-        if (!isIntegerValue(value) && value.metaType().id() != QMetaType::Double)
-            return ResultColumnKind::Text;
-        any = true;
-        whole = whole && isIntegerValue(value);
+        for (qsizetype c = 0; c < columns; ++c) {
+            const QVariant &value = row.at(c);
+            if (text.at(c) || value.isNull())
+                continue;
+            const bool integer = isIntegerValue(value);
+            if (!integer && value.metaType().id() != QMetaType::Double) {
+                text[c] = true;
+                continue;
+            }
+            any[c] = true;
+            whole[c] = whole.at(c) && integer;
+        }
     }
-    if (!any)
-        return ResultColumnKind::Text;
-    return whole ? ResultColumnKind::WholeNumbers : ResultColumnKind::Figures;
+    QList<ResultColumnKind> kinds;
+    for (qsizetype c = 0; c < columns; ++c) {
+        if (text.at(c) || !any.at(c))
+            kinds.append(ResultColumnKind::Text);
+        else
+            kinds.append(whole.at(c) ? ResultColumnKind::WholeNumbers : ResultColumnKind::Figures);
+    }
+    return kinds;
 }
 
 // The default layout of the result's columns: texts to the left, numbers to the right, figures
@@ -52,12 +65,11 @@ ResultColumnKind resultColumnKind(const QueryResult &result, int column)
 Print::Template resultLayout(const QueryResult &result)
 {
     QList<Print::ColumnSpec> columns;
-    QList<ResultColumnKind> kinds;
+    const QList<ResultColumnKind> kinds = resultColumnKinds(result);
     for (int c = 0; c < result.columns.size(); ++c) {
-        const ResultColumnKind kind = resultColumnKind(result, c);
+        const ResultColumnKind kind = kinds.at(c);
         const QString &name = result.columns.at(c);
         columns.append({name, name, 20, kind == ResultColumnKind::Figures ? 3 : 1, kind != ResultColumnKind::Text});
-        kinds.append(kind);
     }
     Print::Template layout = Print::defaultTemplateForColumns(ReportTitle, columns);
     for (int c = 0; c < kinds.size() && c < layout.table.columns.size(); ++c) {
