@@ -2,7 +2,9 @@
 
 namespace Dovrak::Print {
 
-DocumentPreparation::DocumentPreparation(PagedDocument &document, QObject *parent) : QObject(parent), m_document(document) { }
+DocumentPreparation::DocumentPreparation(PagedDocument &document, int readyDpi, QObject *parent)
+    : QObject(parent), m_document(document), m_readyDpi(readyDpi)
+{ }
 
 DocumentPreparation::~DocumentPreparation()
 {
@@ -20,11 +22,15 @@ void DocumentPreparation::start()
     m_total = 0;
     m_running = true;
     m_thread = std::thread([this] {
-        const bool prepared = m_document.prepare([this](qint64 done, qint64 total) {
+        bool prepared = m_document.prepare([this](qint64 done, qint64 total) {
             m_done = done;
             m_total = total;
             return !m_stop.load();
         });
+        if (prepared && m_readyDpi > 0 && !m_document.isReadyFor(m_readyDpi)) {
+            m_document.readyFor(m_readyDpi);
+            prepared = !m_stop.load();
+        }
         // Delivered on the window's thread; dropped when this object is gone by then.
         QMetaObject::invokeMethod(
             this,

@@ -15,18 +15,19 @@ inline constexpr int ProgressDelayMs = 500;
 inline constexpr int ProgressUpdateMs = 100;
 
 // Runs a document's preparation (PagedDocument::prepare: every row read once) off the window's thread,
-// so that the window keeps repainting and answering while the rows of a large report are read.
-// finished() comes on the window's thread. Nothing may touch the document until then. stop() (取消)
-// ends the reading within a few thousand rows; the destructor stops it and waits for the thread.
+// so that the window keeps repainting and answering while the rows of a large report are read; with a
+// resolution, the document is readied for it there too (PagedDocument::readyFor). finished() comes on
+// the window's thread. Nothing may touch the document until then. stop() (取消) ends the reading within
+// a few thousand rows; the destructor stops it and waits for the thread.
 //
-//   auto *preparation = new DocumentPreparation(renderer, this);
+//   auto *preparation = new DocumentPreparation(renderer, PageView::LayoutDpi, this);
 //   connect(preparation, &DocumentPreparation::finished, this, [this](bool prepared) { … });
 //   preparation->start();
 class DocumentPreparation : public QObject
 {
     Q_OBJECT
 public:
-    explicit DocumentPreparation(PagedDocument &document, QObject *parent = nullptr);
+    explicit DocumentPreparation(PagedDocument &document, int readyDpi = 0, QObject *parent = nullptr);
     ~DocumentPreparation() override;
 
     void start();
@@ -44,6 +45,7 @@ private:
     void join();
 
     PagedDocument &m_document;
+    int m_readyDpi = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_done{0};

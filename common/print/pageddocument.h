@@ -23,9 +23,12 @@ using StepProgress = std::function<bool(qint64 done, qint64 total)>;
 //
 // prepare() reads every row once for what all pages share (the widest text of each column): it takes
 // as long as the rows are many, reads nothing but the document and its rows, and may run off the
-// window's thread while nothing else touches the document. Everything else is cheap once it is done
-// (pages are laid out from the heights of rows alone) and belongs to the window's thread; a document
-// not yet prepared prepares itself when first asked for its pages.
+// window's thread while nothing else touches the document. readyFor(dpi) then works out, as aside,
+// what the pages need on a device of one resolution whatever their rows (a table's columns fitted to
+// the paper: as long as its columns are many) and the first pages' painting. Everything else is cheap
+// once they are done (pages are laid out from the heights of rows alone) and belongs to the window's
+// thread; a document not yet prepared prepares itself when first asked for its pages, and readies
+// itself when first painted.
 class PagedDocument
 {
 public:
@@ -34,6 +37,14 @@ public:
     // True once done, also when done before; false when `progress` stopped it (it may run again).
     virtual bool prepare(const StepProgress &progress) = 0;
     virtual bool isPrepared() const = 0;
+    // After prepare(): what painting pages on a device of `dpi` dots per inch needs; until the paper
+    // or the fonts change.
+    virtual void readyFor(int dpi) { Q_UNUSED(dpi) }
+    virtual bool isReadyFor(int dpi) const
+    {
+        Q_UNUSED(dpi)
+        return true;
+    }
 
     // The paper and its orientation, without margins: pages are painted from the paper's edge.
     virtual QPageLayout pageLayout() const = 0;

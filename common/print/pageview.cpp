@@ -82,11 +82,16 @@ void PageView::setDocument(PagedDocument *document)
     viewport()->update();
     if (!document)
         return;
-    if (document->isPrepared()) {
+    if (document->isPrepared() && document->isReadyFor(LayoutDpi)) {
         layOutPages();
         return;
     }
-    m_preparation = new DocumentPreparation(*document, this);
+    prepareAside();
+}
+
+void PageView::prepareAside()
+{
+    m_preparation = new DocumentPreparation(*m_document, LayoutDpi, this);
     connect(m_preparation, &DocumentPreparation::finished, this, &PageView::prepared);
     m_preparation->start();
     m_progressShow->start();
@@ -112,7 +117,13 @@ void PageView::prepared(bool done)
         Q_EMIT preparationCancelled();
         return;
     }
-    layOutPages();
+    if (!m_ready) {
+        layOutPages();
+        return;
+    }
+    // Laid out again: the pages show drawn.
+    viewport()->update();
+    Q_EMIT ready();
 }
 
 void PageView::showProgress()
@@ -145,17 +156,32 @@ void PageView::layOutPages()
     applyFitZoom();
     updateScrollBars();
     viewport()->update();
-    Q_EMIT ready();
+    updateReadiness();
     noteCurrentPage();
+}
+
+void PageView::updateReadiness()
+{
+    if (isReady())
+        Q_EMIT ready();
+    else
+        Q_EMIT busy();
 }
 
 void PageView::relayout()
 {
-    if (!m_ready)
+    if (!m_ready || isPreparing())
         return;
     const int current = currentPage();
     layOutPages();
     setCurrentPage(std::min(current, m_pageCount));
+    // The pages are laid out from the heights of their bands at once; what their painting needs on
+    // the new paper (a table's columns fitted to it) is worked out aside, the pages shown blank
+    // meanwhile.
+    if (!m_document->isReadyFor(LayoutDpi)) {
+        prepareAside();
+        updateReadiness();
+    }
 }
 
 QSizeF PageView::paperPixels() const
@@ -388,6 +414,8 @@ void PageView::paintEvent(QPaintEvent *event)
         m_kept.clear();
         m_keptRatio = ratio;
     }
+    // While the pages are readied aside, nothing touches the document: they show as blank paper.
+    const bool blank = isPreparing();
     const int top = verticalScrollBar()->value();
     const int step = pageStep();
     const int first = std::clamp((top - PageGap) / step, 0, m_pageCount - 1);
@@ -397,6 +425,10 @@ void PageView::paintEvent(QPaintEvent *event)
         if (!page.adjusted(0, 0, 3, 3).intersects(event->rect()))
             continue;
         painter.fillRect(page.translated(3, 3), palette().color(QPalette::Shadow));
+        if (blank) {
+            painter.fillRect(page, Qt::white);
+            continue;
+        }
         // The part of the page the repaint shows, in the pixels of its picture.
         const QRectF shown = QRectF(event->rect() & page).translated(-page.topLeft());
         const QRect needed = QRectF(shown.topLeft() * ratio, shown.size() * ratio).toAlignedRect();

@@ -16,8 +16,10 @@ namespace Dovrak::Print {
 class DocumentPreparation;
 
 // The pages of a document, one under another, as a print preview shows them. The document is prepared
-// off the window's thread first (PagedDocument::prepare), with "正在分页" and 取消 once that takes half a
-// second; then a page is drawn only when it comes into view, so that the first page shows at once.
+// off the window's thread first (PagedDocument::prepare, then readyFor its resolution: the table
+// fitted to the paper and its first pages' painting, and again for a new paper), with "正在分页" and 取消
+// once that takes half a second; then a page is drawn only when it comes into view, so that the first
+// page shows at once.
 // Pages are laid out and drawn at a printer's resolution (LayoutDpi) and scaled to the screen, so that
 // they show what prints.
 //
@@ -58,8 +60,9 @@ public:
     // The document's pages changed (orientation, paper, fonts): they are laid out and drawn again.
     void relayout();
 
-    // Prepared and laid out: the pages show.
-    bool isReady() const { return m_ready; }
+    // Prepared and laid out, and nothing worked out aside: the pages show, and the document may be
+    // used.
+    bool isReady() const { return m_ready && !isPreparing(); }
     bool isPreparing() const;
     // Stops the preparation (取消); preparationCancelled follows.
     void cancelPreparation();
@@ -84,6 +87,8 @@ public:
 
 Q_SIGNALS:
     void ready();
+    // The pages are laid out again, and readied aside for their new paper: isReady() is false.
+    void busy();
     void preparationCancelled();
     void currentPageChanged(int page);
     void zoomChanged(double factor);
@@ -106,7 +111,9 @@ private:
         QImage image;
     };
 
+    void prepareAside();
     void prepared(bool done);
+    void updateReadiness();
     void showProgress();
     void updateProgress();
     void layOutPages();

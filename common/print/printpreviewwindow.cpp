@@ -132,6 +132,7 @@ PrintPreviewWindow::PrintPreviewWindow(PagedDocument &document, QWidget *parent)
     connect(m_view, &PageView::currentPageChanged, this, &PrintPreviewWindow::pageShown);
     connect(m_view, &PageView::zoomChanged, this, &PrintPreviewWindow::zoomShown);
     connect(m_view, &PageView::ready, this, &PrintPreviewWindow::updateActions);
+    connect(m_view, &PageView::busy, this, &PrintPreviewWindow::updateActions);
     connect(m_view, &PageView::preparationCancelled, this, &QDialog::reject);
 
     m_pdfFonts = m_printer->outputFormat() == QPrinter::PdfFormat;

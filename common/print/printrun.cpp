@@ -37,11 +37,12 @@ private:
     QElapsedTimer m_clock;
 };
 
-bool prepareShowing(PagedDocument &document, PrintProgressWindow &window, PrintPacing &pacing)
+// Prepares the document and readies it for a device of `dpi` (none: 0).
+bool prepareShowing(PagedDocument &document, PrintProgressWindow &window, PrintPacing &pacing, int dpi)
 {
-    if (document.isPrepared())
+    if (document.isPrepared() && (dpi == 0 || document.isReadyFor(dpi)))
         return true;
-    DocumentPreparation preparation(document);
+    DocumentPreparation preparation(document, dpi);
     bool prepared = false;
     QObject::connect(&preparation, &DocumentPreparation::finished, &preparation, [&prepared](bool done) { prepared = done; });
     QObject::connect(&window, &PrintProgressWindow::cancelled, &preparation, &DocumentPreparation::stop);
@@ -97,7 +98,7 @@ bool prepareWithProgress(PagedDocument &document, QWidget *parent)
 {
     PrintProgressWindow window(parent);
     PrintPacing pacing(window);
-    return prepareShowing(document, window, pacing);
+    return prepareShowing(document, window, pacing, 0);
 }
 
 Status printPages(PagedDocument &document, QPrinter &printer, const BeforePage &beforePage)
@@ -122,7 +123,9 @@ Status printDocument(PagedDocument &document, QPrinter &printer, QWidget *parent
 {
     PrintProgressWindow window(parent);
     PrintPacing pacing(window);
-    if (!prepareShowing(document, window, pacing))
+    // The fonts of the output first: the document is readied in them.
+    document.setPdfOutput(printer.outputFormat() == QPrinter::PdfFormat);
+    if (!prepareShowing(document, window, pacing, printer.resolution()))
         return Status::cancelled();
     return printPages(document, printer, [&](int written, int total) -> Status {
         window.setProgress(MsgPrintedPage.arg(written + 1).arg(total), written, total);

@@ -11,6 +11,14 @@
 
 namespace Dovrak::Print {
 
+namespace {
+
+// The pages readied with their painting, and the pages whose painting is kept: a preview shows two
+// pages at once.
+constexpr int ReadiedPages = 2;
+
+} // namespace
+
 struct Renderer::Cursor
 {
     int page = 0;
@@ -40,12 +48,16 @@ Renderer::Renderer(Template tmpl, const RecordSet &records, std::function<bool(c
         }
         m_itemFields.append(fields);
     }
-    setPdfFonts(false);
+    m_titleFont = resolveFont(m_template.table.titleFont, m_pdfFonts);
+    m_contentFont = resolveFont(m_template.table.contentFont, m_pdfFonts);
 }
 
 void Renderer::setPdfFonts(bool pdf)
 {
-    m_lastPainted = {};
+    // Fonts set again as they are keep the table fitted in them.
+    if (pdf == m_pdfFonts)
+        return;
+    m_painted.clear();
     m_pdfFonts = pdf;
     m_titleFont = resolveFont(m_template.table.titleFont, pdf);
     m_contentFont = resolveFont(m_template.table.contentFont, pdf);
@@ -55,7 +67,7 @@ void Renderer::setPdfFonts(bool pdf)
 
 void Renderer::setPageSetup(const PageSetup &page)
 {
-    m_lastPainted = {};
+    m_painted.clear();
     m_template.page = page;
     m_pages = paginate(m_template, m_records.count());
     m_fitted.clear();
@@ -76,7 +88,7 @@ bool Renderer::prepare(const StepProgress &progress)
             return false;
         m_fillRecords = nullptr;
         m_pages = paginate(m_template, m_records.count());
-        m_lastPainted = {};
+        m_painted.clear();
     }
     if (m_widest)
         return true;
@@ -85,6 +97,16 @@ bool Renderer::prepare(const StepProgress &progress)
         return false;
     m_widest = std::move(widest);
     return true;
+}
+
+void Renderer::readyFor(int dpi)
+{
+    prepare({});
+    const QImage device = resolutionDevice(dpi);
+    fittedTable(device);
+    // The pages a preview shows first.
+    for (int index = 0; index < std::min(pageCount(), ReadiedPages); ++index)
+        paintedPage(device, index, dpi / 25.4);
 }
 
 void Renderer::fitDevice(QPagedPaintDevice &device)
@@ -170,11 +192,21 @@ void Renderer::paintPage(QPainter &painter, int index)
 
 void Renderer::paintPage(QPainter &painter, int index, double unitsPerMm) const
 {
-    const int dpi = painter.device()->logicalDpiX();
-    if (m_lastPainted.index != index || m_lastPainted.dpi != dpi || m_lastPainted.unitsPerMm != unitsPerMm)
-        m_lastPainted = {index, dpi, unitsPerMm, pagePainting(*painter.device(), index, unitsPerMm)};
-    for (const PaintedPart &part : std::as_const(m_lastPainted.parts))
+    for (const PaintedPart &part : paintedPage(*painter.device(), index, unitsPerMm).parts)
         paintPart(painter, part);
+}
+
+const Renderer::PaintedPage &Renderer::paintedPage(const QPaintDevice &device, int index, double unitsPerMm) const
+{
+    const int dpi = device.logicalDpiX();
+    for (const PaintedPage &painted : std::as_const(m_painted)) {
+        if (painted.index == index && painted.dpi == dpi && painted.unitsPerMm == unitsPerMm)
+            return painted;
+    }
+    if (m_painted.size() >= ReadiedPages)
+        m_painted.removeFirst();
+    m_painted.append({index, dpi, unitsPerMm, pagePainting(device, index, unitsPerMm)});
+    return m_painted.last();
 }
 
 QList<PaintedPart> Renderer::pagePainting(const QPaintDevice &device, int index, double unitsPerMm) const

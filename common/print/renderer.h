@@ -32,7 +32,9 @@ QPageLayout pageLayoutOf(const PageSetup &page);
 // item's box is set smaller, then over lines, and only then ends in "…" (textfit.h).
 //
 // The pages are laid out from the heights of the bands alone; the widths of the table's columns come
-// from the widest texts of all records, which prepare() reads (see PagedDocument). The renderer keeps
+// from the widest texts of all records, which prepare() reads, and are fitted to the paper for a
+// device's resolution by readyFor(), with the painting of the first two pages (see PagedDocument).
+// The renderer keeps
 // its own copy of the template, whose page set-up the preview may change; the records it only reads.
 // `fillRecords`, where given, fills the records first, in prepare(): a report whose records come in
 // steps from rows held in memory (Report::onFetchRecordsInSteps); its pages are laid out once the
@@ -53,7 +55,7 @@ public:
     void setToday(const QDate &today)
     {
         m_today = today;
-        m_lastPainted = {};
+        m_painted.clear();
     }
 
     // The paper, orientation and margins the pages are laid out on; a new set-up lays them out again.
@@ -62,6 +64,8 @@ public:
 
     bool prepare(const StepProgress &progress) override;
     bool isPrepared() const override { return !m_fillRecords && m_widest.has_value(); }
+    void readyFor(int dpi) override;
+    bool isReadyFor(int dpi) const override { return m_fitted.contains(dpi); }
     QPageLayout pageLayout() const override { return pageLayoutOf(m_template.page); }
     void setOrientation(QPageLayout::Orientation orientation) override;
     // The template's paper, whatever the device had.
@@ -109,7 +113,8 @@ private:
     mutable QHash<const Item *, QString> m_reportSummaries;
     // The texts set in their boxes: titles, and values that come again, are set once.
     mutable TextSetter m_textSetter;
-    // What the page painted last paints, for a preview that paints one page in several tiles.
+    // What the pages painted last paint, for a preview that paints a page in several tiles and shows
+    // two pages at once; the most recent last.
     struct PaintedPage
     {
         int index = -1;
@@ -117,7 +122,8 @@ private:
         double unitsPerMm = 0;
         QList<PaintedPart> parts;
     };
-    mutable PaintedPage m_lastPainted;
+    const PaintedPage &paintedPage(const QPaintDevice &device, int index, double unitsPerMm) const;
+    mutable QList<PaintedPage> m_painted;
 };
 
 } // namespace Dovrak::Print

@@ -32,12 +32,17 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QtMath>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace Dovrak;
 using namespace Dovrak::Print;
@@ -351,6 +356,8 @@ TEST(PrintPreview, LandscapeLaysThePagesOutAgain)
     EXPECT_TRUE(action(window, "landscape")->isChecked());
     EXPECT_GT(window.view()->pageCount(), portraitPages) << "a landscape page holds fewer lines";
     EXPECT_EQ(window.view()->pageCount(), preview.renderer.pageCount());
+    // The table is fitted to the new paper aside before the paper can be turned again.
+    ASSERT_TRUE(waitForPages(window));
     action(window, "portrait")->trigger();
     EXPECT_EQ(window.view()->pageCount(), portraitPages);
 }
@@ -671,6 +678,69 @@ TEST(PrintRun, AProgramEndedWhileItPrintsLeavesTheEarlierFileOrNone)
         EXPECT_EQ(namesIn(dir.path()), before) << c.what;
         EXPECT_EQ(fileBytes(path), c.earlierFile ? earlier : QByteArray()) << c.what;
     }
+}
+
+// A renderer that, readied for a resolution (its table fitted to the paper and its first pages' painting
+// worked out), first waits until the window's thread has turned its events a few times, and notes on
+// which thread it was readied and how many turns went by meanwhile.
+class WatchedReadying : public Renderer
+{
+public:
+    using Renderer::Renderer;
+
+    // Ticked by a timer of the window's thread.
+    std::atomic<int> ticks{0};
+    std::atomic<int> readyings{0};
+    std::atomic<int> ticksWhileReadying{0};
+    std::atomic<QThread *> readiedOn{nullptr};
+
+    void readyFor(int dpi) override
+    {
+        readiedOn = QThread::currentThread();
+        const int before = ticks;
+        // Readied on the window's thread, it would see no tick: it is kept from waiting for good.
+        for (int wait = 0; wait < 5000 && ticks < before + TicksAwaited; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ticksWhileReadying = ticks - before;
+        Renderer::readyFor(dpi);
+        ++readyings;
+    }
+    static constexpr int TicksAwaited = 5;
+};
+
+// What a page needs whatever its rows — the table fitted to the paper, as long as the table has columns
+// — is worked out off the window's thread with the rows, as the preview opens and again once the paper
+// is turned: the window's thread turns its events meanwhile, and every page drawn is drawn from it.
+TEST(PrintPreview, TheTableIsFittedToThePaperAsideWhileTheWindowTurnsItsEvents)
+{
+    const LongReport report = longStockList(5);
+    WatchedReadying renderer(report.layout, report.records);
+    PrintPreviewWindow window(renderer);
+    window.resize(900, 700);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++renderer.ticks; });
+    ticker.start(0);
+    QList<int> readyingsAtDrawing;
+    QObject::connect(window.view(), &PageView::pageDrawn, &window, [&] { readyingsAtDrawing.append(renderer.readyings); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readyingsAtDrawing.isEmpty(); }));
+    EXPECT_EQ(renderer.readyings, 1);
+    EXPECT_NE(renderer.readiedOn, window.thread());
+    EXPECT_GE(renderer.ticksWhileReadying, WatchedReadying::TicksAwaited);
+    EXPECT_EQ(readyingsAtDrawing.count(0), 0) << "no page is drawn before the table is fitted";
+
+    readyingsAtDrawing.clear();
+    action(window, "landscape")->trigger();
+    EXPECT_FALSE(window.view()->isReady());
+    EXPECT_FALSE(action(window, "portrait")->isEnabled()) << "the paper is not turned again while the table is fitted";
+    EXPECT_FALSE(action(window, "print")->isEnabled());
+    ASSERT_TRUE(waitForPages(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readyingsAtDrawing.isEmpty(); }));
+    EXPECT_EQ(renderer.readyings, 2);
+    EXPECT_NE(renderer.readiedOn, window.thread());
+    EXPECT_GE(renderer.ticksWhileReadying, WatchedReadying::TicksAwaited);
+    EXPECT_EQ(readyingsAtDrawing.count(1), 0) << "no page of the new paper is drawn before the table is fitted to it";
+    EXPECT_TRUE(action(window, "portrait")->isEnabled());
 }
 
 // Reading the rows of a large report goes on off the window's thread, with "正在分页" and 取消 once it

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 
 using namespace Dovrak::Print;
@@ -193,6 +194,55 @@ TEST(WidestColumnTexts, ALargeReportReadInPiecesFindsTheWidestOfEveryPiece)
 
     int calls = 0;
     EXPECT_FALSE(widestColumnTexts(table, records, [&](qint64, qint64) { return ++calls < 3; }).has_value());
+}
+
+// A renderer readied for a resolution on a thread of its own — its table fitted to the paper and its
+// first pages' painting worked out there — paints every page as a renderer that was not; a new paper
+// or other fonts want it readied again.
+TEST(Renderer, ReadiedOnAThreadOfItsOwnPaintsAsItWouldHave)
+{
+    QList<Column> columns;
+    for (int c = 1; c <= 12; ++c)
+        columns.append(Column{u"f%1"_s.arg(c), u"第%1列"_s.arg(c), 20, c % 2 ? HAlign::Left : HAlign::Right,
+                              c % 2 ? QString() : u"#,###0.00"_s});
+    const Template t = landscapeTable(columns);
+    RecordSet records(t.fields);
+    for (int record = 0; record < 200; ++record) {
+        QStringList row;
+        for (int c = 1; c <= 12; ++c)
+            row.append(c % 2 ? u"名称%1-%2"_s.arg(record).arg(c) : QString::number(record * 1234.5 / c, 'f', 3));
+        appendGridRecord(records, row);
+    }
+    Renderer readied(t, records);
+    EXPECT_FALSE(readied.isReadyFor(Dpi));
+    std::thread([&readied] {
+        readied.prepare({});
+        readied.readyFor(Dpi);
+    }).join();
+    EXPECT_TRUE(readied.isReadyFor(Dpi));
+    EXPECT_FALSE(readied.isReadyFor(2 * Dpi));
+    Renderer plain(t, records);
+    ASSERT_GT(plain.pageCount(), 3);
+    const auto painted = [](Renderer &renderer, int page) {
+        PaintRecorder device(297, 210, Dpi);
+        QPainter painter(&device);
+        renderer.paintPage(painter, page, device.dotsPerMm());
+        painter.end();
+        QStringList texts;
+        for (const PaintedText &text : device.texts())
+            texts.append(u"%1 %2 %3 %4 %5"_s.arg(text.text).arg(text.left).arg(text.right).arg(text.baseline).arg(text.points));
+        return texts;
+    };
+    for (const int page : {0, 1, 3, 0}) {
+        const QStringList texts = painted(plain, page);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(painted(readied, page), texts) << "page " << page;
+    }
+    readied.setOrientation(QPageLayout::Portrait);
+    EXPECT_FALSE(readied.isReadyFor(Dpi));
+    readied.readyFor(Dpi);
+    readied.setPdfFonts(true);
+    EXPECT_FALSE(readied.isReadyFor(Dpi));
 }
 
 TEST(TableRow, DrawsEachRuleOfItsGridOnce)
