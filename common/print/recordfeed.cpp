@@ -192,13 +192,19 @@ const GridRecordFeed::Cell &GridRecordFeed::cell(int column)
 
 void GridRecordFeed::append(const QStringList &visibleCellTexts)
 {
+    QStringList texts = visibleCellTexts;
+    append(std::move(texts));
+}
+
+void GridRecordFeed::append(QStringList &&visibleCellTexts)
+{
     m_records.append();
     for (int k = 0; k < visibleCellTexts.size(); ++k) {
         const Cell &taken = cell(k);
-        const QString &text = visibleCellTexts.at(k);
+        QString &text = visibleCellTexts[k];
         switch (taken.take) {
         case Take::Text:
-            m_records.setValue(taken.field, text);
+            m_records.setValue(taken.field, QVariant(std::move(text)));
             break;
         case Take::Date:
             if (const QDate date = parseCellDate(text); date.isValid())
@@ -206,7 +212,7 @@ void GridRecordFeed::append(const QStringList &visibleCellTexts)
             break;
         case Take::Figure:
             if (!text.isEmpty())
-                m_records.setValue(taken.field, text);
+                m_records.setValue(taken.field, QVariant(std::move(text)));
             break;
         case Take::Nothing:
             break;

@@ -57,6 +57,9 @@ class GridRecordFeed
 public:
     explicit GridRecordFeed(RecordSet &records, QList<int> numericTypes = {3, 5, 6});
     void append(const QStringList &visibleCellTexts);
+    // The same, the texts moved into the record: the list keeps its room, its texts left empty. A text
+    // that many rows share is then held once more, not copied and let go of again.
+    void append(QStringList &&visibleCellTexts);
 
 private:
     // What a column's cells become: a text, a date read from the text, a figure's text (an empty one

@@ -27,6 +27,12 @@ void RecordSet::setValue(int field, const QVariant &value)
         m_pending[field] = value;
 }
 
+void RecordSet::setValue(int field, QVariant &&value)
+{
+    if (m_editing && field >= 0 && field < m_pending.size())
+        m_pending[field] = std::move(value);
+}
+
 bool RecordSet::setValue(const QString &fieldName, const QVariant &value)
 {
     const int index = fieldIndex(fieldName);

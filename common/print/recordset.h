@@ -25,6 +25,7 @@ public:
     // Starts a new record; set its fields with setValue and keep it with post().
     void append();
     void setValue(int field, const QVariant &value);
+    void setValue(int field, QVariant &&value);
     bool setValue(const QString &fieldName, const QVariant &value);
     void post();
     // A record appended but not posted is dropped by the next append or by clear.

@@ -188,7 +188,7 @@ bool appendResultRecords(Print::RecordSet &records, const Definition &definition
             texts.clear();
             for (int c : columns)
                 texts.append(printedCellText(table, r, c));
-            feed->append(texts);
+            feed->append(std::move(texts));
         };
     });
 }
