@@ -207,14 +207,23 @@ const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF bo
             boxFound = at;
     }
     if (boxFound == boxes)
-        m_boxes.append(Box{font, box, dpi, wrapping, {}});
+        m_boxes.append(Box{font, box, dpi, wrapping, {}, {}});
     m_lastBox = boxFound;
-    QHash<QString, SetText> &texts = m_boxes[m_lastBox].texts;
+    Box &kept = m_boxes[m_lastBox];
+    QHash<QString, SetText> &texts = kept.texts;
     const auto found = texts.constFind(text);
     if (found != texts.constEnd())
         return *found;
     if (texts.size() >= KeptTextsPerBox)
         texts.clear();
+    // What setTextInBox finds first, found with the box's metrics: a text without line breaks that
+    // fits on one line at the font's own size.
+    if (!kept.metrics)
+        kept.metrics.emplace(font, device);
+    const QFontMetricsF &metrics = *kept.metrics;
+    if (!text.contains(u'\n') && !text.contains(QChar(QChar::LineSeparator)) && metrics.horizontalAdvance(text) <= box.width()
+        && metrics.height() <= box.height())
+        return *texts.insert(text, SetText{font, {text}, metrics.height(), metrics.lineSpacing()});
     return *texts.insert(text, setTextInBox(text, font, box, device, wrapping));
 }
 

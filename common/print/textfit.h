@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QSizeF>
 #include <QStringList>
+
+#include <optional>
 
 class QPaintDevice;
 
@@ -40,7 +43,9 @@ SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const Q
 
 // setTextInBox for the many texts of a report, keeping what it set: a text that comes again in a box of
 // the same size and font (a column's title on every page, a bill's number on each of its lines, a unit)
-// is set once. A hundred or so texts are kept per box; when a box has that many, it starts over.
+// is set once. A hundred or so texts are kept per box; when a box has that many, it starts over. The
+// font's metrics are made once per box, and a text of one line that fits its box at its font's size,
+// as most do, is set with one measure of its width.
 class TextSetter
 {
 public:
@@ -55,6 +60,8 @@ private:
         int dpi = 0;
         Wrapping wrapping = Wrapping::Never;
         QHash<QString, SetText> texts;
+        // The font on the box's device, once a text was set in it.
+        std::optional<QFontMetricsF> metrics;
     };
     QList<Box> m_boxes;
     qsizetype m_lastBox = 0;

@@ -150,6 +150,12 @@ TEST_F(TextSetting, TheSetterKeepsWhatItSetForEachBoxApart)
         {name, designed, QSizeF(20 * mm, 12 * mm), Wrapping::AfterShrinking},
         {name, designed, QSizeF(20 * mm, 12 * mm), Wrapping::Never},
         {u"1,234,567,890.25"_s, designed, QSizeF(12 * mm, 12 * mm), Wrapping::Never},
+        {u"1,234.25"_s, designed, QSizeF(30 * mm, 6 * mm), Wrapping::Never},
+        // Line breaks in a box wide enough for either line, and a box lower than a line.
+        {u"南京宁钢\n物资贸易"_s, designed, QSizeF(50 * mm, 12 * mm), Wrapping::AfterShrinking},
+        {u"南京宁钢"_s + QChar(QChar::LineSeparator) + u"物资贸易"_s, designed, QSizeF(50 * mm, 12 * mm),
+         Wrapping::AfterShrinking},
+        {u"南京"_s, designed, QSizeF(50 * mm, 2 * mm), Wrapping::AfterShrinking},
     };
     TextSetter setter;
     // Twice over, the second time from what was kept; and past what a box keeps.
@@ -160,6 +166,7 @@ TEST_F(TextSetting, TheSetterKeepsWhatItSetForEachBoxApart)
             EXPECT_EQ(kept.lines, fresh.lines) << s.box.width() / mm << " mm, round " << round;
             EXPECT_EQ(kept.font, fresh.font) << s.box.width() / mm << " mm, round " << round;
             EXPECT_DOUBLE_EQ(kept.lineHeight, fresh.lineHeight);
+            EXPECT_DOUBLE_EQ(kept.lineSpacing, fresh.lineSpacing);
         }
         for (int k = 0; k < 600; ++k)
             setter.set(QString::number(k), designed, settings.first().box, &m_device, Wrapping::AfterShrinking);
