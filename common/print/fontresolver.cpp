@@ -2,14 +2,18 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QMutex>
 
 namespace Dovrak::Print {
 
 namespace {
 
+// The families looked at, for every thread: pages are also laid out off the window's thread.
 bool hasChineseGlyphs(const QString &family)
 {
+    static QMutex guard;
     static QHash<QString, bool> known;
+    const QMutexLocker locked(&guard);
     const auto found = known.constFind(family);
     if (found != known.constEnd())
         return *found;

@@ -215,14 +215,10 @@ TEST(Renderer, ReadiedOnAThreadOfItsOwnPaintsAsItWouldHave)
     }
     Renderer readied(t, records);
     EXPECT_FALSE(readied.isReadyFor(Dpi));
-    std::thread([&readied] {
+    std::thread readying([&readied] {
         readied.prepare({});
         readied.readyFor(Dpi);
-    }).join();
-    EXPECT_TRUE(readied.isReadyFor(Dpi));
-    EXPECT_FALSE(readied.isReadyFor(2 * Dpi));
-    Renderer plain(t, records);
-    ASSERT_GT(plain.pageCount(), 3);
+    });
     const auto painted = [](Renderer &renderer, int page) {
         PaintRecorder device(297, 210, Dpi);
         QPainter painter(&device);
@@ -233,6 +229,14 @@ TEST(Renderer, ReadiedOnAThreadOfItsOwnPaintsAsItWouldHave)
             texts.append(u"%1 %2 %3 %4 %5"_s.arg(text.text).arg(text.left).arg(text.right).arg(text.baseline).arg(text.points));
         return texts;
     };
+    // Meanwhile this thread lays out and paints a page of its own, in the same fonts.
+    Renderer plain(t, records);
+    ASSERT_GT(plain.pageCount(), 3);
+    const QStringList firstPage = painted(plain, 0);
+    readying.join();
+    EXPECT_TRUE(readied.isReadyFor(Dpi));
+    EXPECT_FALSE(readied.isReadyFor(2 * Dpi));
+    EXPECT_EQ(painted(readied, 0), firstPage);
     for (const int page : {0, 1, 3, 0}) {
         const QStringList texts = painted(plain, page);
         ASSERT_FALSE(texts.isEmpty());
