@@ -134,6 +134,15 @@ const QList<Definition> &definitions()
     return members;
 }
 
+void Run::setCriteria(const QStringList &labels, const QStringList &texts)
+{
+    for (qsizetype i = 0; i < qsizetype(criteriaTexts.size()); ++i) {
+        const bool given = i < texts.size();
+        criteriaTexts[size_t(i)] = given ? texts.at(i) : QString();
+        criteriaLabels[size_t(i)] = given ? labels.value(i).trimmed() : QString();
+    }
+}
+
 const Definition *definition(const QString &name)
 {
     for (const Definition &d : definitions()) {

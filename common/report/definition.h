@@ -94,6 +94,8 @@ const Definition *definition(const QString &name);
 // What one query left in the result window it filled, for its prints, designs and drill-downs; each
 // result window keeps its own. The receive-issue-stock summary keeps its item-code range text as
 // criteria text 1 and its date text ("日期：…至…") as criteria text 2.
+//
+//   run.setCriteria({u"起始日期:"_s, u"截止日期:"_s, itemWord + u"代码:"_s}, {from, to, items.text()});
 struct Run
 {
     int kind = 0;
@@ -111,6 +113,11 @@ struct Run
     {
         return number >= 1 && number <= 6 ? criteriaLabels[size_t(number - 1)] : QString();
     }
+    // Criteria texts 1, 2, … from `texts`, each with the label at its index in `labels`, the label the
+    // criteria label puts before it (none for a text that carries its own words, "日期：…至…"). A label
+    // is kept without the blanks around it: the print puts a blank of its own between a label and its
+    // text. Criteria after the texts are emptied; texts beyond the sixth are dropped.
+    void setCriteria(const QStringList &labels, const QStringList &texts);
 };
 
 } // namespace Dovrak::Report

@@ -641,11 +641,16 @@ QStringList billSumCriteriaTexts(const BillSumCriteria &criteria)
     return {Query::dateText(criteria.from), Query::dateText(criteria.to), criteria.items.text()};
 }
 
+QStringList billSumCriteriaLabels(const QString &itemWord)
+{
+    return {QStringLiteral("起始日期："), QStringLiteral("截止日期： "), itemWord + QStringLiteral("代码：")};
+}
+
 QString billSumTip(const BillSumCriteria &criteria, const QString &itemWord)
 {
     const QStringList texts = billSumCriteriaTexts(criteria);
-    return QStringLiteral("起始日期：") + texts.at(0) + QStringLiteral("截止日期： ") + texts.at(1) + QStringLiteral("\r\n")
-        + itemWord + QStringLiteral("代码：") + texts.at(2);
+    const QStringList labels = billSumCriteriaLabels(itemWord);
+    return labels.at(0) + texts.at(0) + labels.at(1) + texts.at(1) + QStringLiteral("\r\n") + labels.at(2) + texts.at(2);
 }
 
 } // namespace Dovrak::Ledger

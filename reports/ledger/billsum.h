@@ -159,6 +159,9 @@ private:
 // " 小于等于"+to, " 大于等于"+from, from+"--"+to). The warehouse and project ranges have none.
 QStringList billSumCriteriaTexts(const BillSumCriteria &criteria);
 
+// The labels the tip puts before those texts: "起始日期：", "截止日期： ", the item word and "代码：".
+QStringList billSumCriteriaLabels(const QString &itemWord);
+
 // The tip the drill-down hands on: "起始日期：" start "截止日期： " end, a line break, the item word,
 // "代码：" and the item range's text.
 QString billSumTip(const BillSumCriteria &criteria, const QString &itemWord);

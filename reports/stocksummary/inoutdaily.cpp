@@ -139,18 +139,22 @@ Report::Run dailyRun(const DailyCriteria &criteria)
     run.byWarehouse = criteria.byWarehouse;
     const QString itemText = criteria.items.text();
     const QString stockText = criteria.warehouses.text();
-    const QString codes = QStringLiteral("物料代码:") + itemText + QStringLiteral("  仓库代码:") + stockText;
+    const QString itemLabel = QStringLiteral("物料代码:");
+    const QString stockLabel = QStringLiteral("仓库代码:");
+    const QString codes = itemLabel + itemText + QStringLiteral("  ") + stockLabel + stockText;
+    // Each criteria text with the label the tip gives it.
+    const QString from = Query::dateText(criteria.from);
     if (criteria.report == DailyReport::Daily) {
-        run.criteriaTexts[1] = Query::dateText(criteria.from);
-        run.tip = QStringLiteral("日期: ") + run.criteriaTexts[1] + QStringLiteral("\r\n") + codes;
+        const QString dayLabel = QStringLiteral("日期: ");
+        run.setCriteria({QString(), dayLabel, itemLabel, stockLabel}, {QString(), from, itemText, stockText});
+        run.tip = dayLabel + from + QStringLiteral("\r\n") + codes;
     } else {
-        run.criteriaTexts[0] = Query::dateText(criteria.from);
-        run.criteriaTexts[1] = Query::dateText(criteria.to);
-        run.tip = QStringLiteral("起始日期： ") + run.criteriaTexts[0] + QStringLiteral("截止日期：") + run.criteriaTexts[1]
-            + QStringLiteral("\r\n") + codes;
+        const QString to = Query::dateText(criteria.to);
+        const QString fromLabel = QStringLiteral("起始日期： ");
+        const QString toLabel = QStringLiteral("截止日期：");
+        run.setCriteria({fromLabel, toLabel, itemLabel, stockLabel}, {from, to, itemText, stockText});
+        run.tip = fromLabel + from + toLabel + to + QStringLiteral("\r\n") + codes;
     }
-    run.criteriaTexts[2] = itemText;
-    run.criteriaTexts[3] = stockText;
     return run;
 }
 

@@ -779,9 +779,14 @@ QString dateRangeText(const SummaryCriteria &criteria)
     return Query::DateRange{criteria.from, criteria.to}.text();
 }
 
+QString itemRangeLabel(const QString &itemWord)
+{
+    return itemWord + QStringLiteral("代码:");
+}
+
 QString tipText(const SummaryCriteria &criteria, const QString &itemWord)
 {
-    return itemWord + QStringLiteral("代码:") + itemRangeText(criteria) + QStringLiteral("  ") + dateRangeText(criteria);
+    return itemRangeLabel(itemWord) + itemRangeText(criteria) + QStringLiteral("  ") + dateRangeText(criteria);
 }
 
 } // namespace Dovrak::StockSummary

@@ -180,5 +180,7 @@ Result<SummaryRows> inOutSumRows(const QSqlDatabase &db, const SummaryCriteria &
 QString itemRangeText(const SummaryCriteria &criteria);
 QString dateRangeText(const SummaryCriteria &criteria);
 QString tipText(const SummaryCriteria &criteria, const QString &itemWord);
+// The label the criteria label puts before the item range: the item word and "代码:".
+QString itemRangeLabel(const QString &itemWord);
 
 } // namespace Dovrak::StockSummary

@@ -54,14 +54,15 @@ bool clsTimeStock::timeStock2(const QString &strSql, int IntType)
     // The pick has a find dialog (loaded, never shown) and a result window of its own, so that it
     // neither takes over nor is taken over by a result window that timeStock left open.
     frmTimeStockFind find(call);
-    find.load();
+    // A dialog that could not read the set has said why: no query follows, to say it again.
+    const bool loaded = find.load();
     // The caller's condition text is read, never run: a text that is not a plain condition on the
     // query's columns is refused like a condition the database would not take.
     const Result<Query::Condition> condition = parseConditionText(strSql);
     bool found = false;
-    if (!condition)
+    if (loaded && !condition)
         plainMessage(condition.error());
-    else
+    else if (loaded)
         found = find.cFind2(*condition, IntType);
     // This call's own answer: nothing pushed unless its result window pushed rows.
     int pushResult = PushedNothing;

@@ -62,7 +62,10 @@ QList<int> printedColumns(const Definition &definition, const GridSnapshot &grid
 }
 
 // A column's caption as the grid's header rows show it from the top: a group's heading over several
-// columns, then the column's own title; a title that spans the header rows counts once.
+// columns, then the column's own title; a title that spans the header rows counts once. Under a
+// heading the unit column's 计量单位 reads 单位 (入库单位), as the shipped templates print it: the
+// caption then keeps to one line beside 入库数量 in a column as narrow as its units, where
+// 入库计量单位 would wrap.
 QString groupedCaption(const TableSource &table, int c)
 {
     const Column &column = table.column(c);
@@ -71,7 +74,7 @@ QString groupedCaption(const TableSource &table, int c)
     for (int row = 0; row < table.headerRows(); ++row) {
         const QString title = column.title(row);
         if (!title.isEmpty() && title != above)
-            caption += title;
+            caption += !caption.isEmpty() && title == QStringLiteral("计量单位") ? QStringLiteral("单位") : title;
         above = title;
     }
     return caption;

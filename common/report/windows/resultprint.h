@@ -32,9 +32,10 @@ QList<int> printedColumns(const Definition &definition, const GridSnapshot &grid
 
 // The layout a kind prints with while it has no template, showing what the window shows: the member's
 // title, the printed columns with their widths (those hidden in the grid invisible) and their captions
-// as the grid's header rows read (a group's heading before the column's own, "入库数量"), the four
-// criteria controls, each that takes a criteria text labelled as the run's criteria label labels it
-// ("起始日期:"), the print date and "制表人:".
+// as the grid's header rows read (a group's heading before the column's own, "入库数量"; under a
+// heading the unit column's "计量单位" reads "单位", "入库单位"), the four criteria controls, each that
+// takes a criteria text labelled as the run's criteria label labels it ("起始日期:"), the print date
+// and "制表人:".
 Print::Template defaultResultTemplate(const Definition &definition, const GridSnapshot &grid, const Run &run = {});
 
 // Report_Initialize. `stored` is the kind's template (nothing: the default layout; bytes that are not

@@ -155,13 +155,9 @@ bool SummaryFind::find()
 
     Report::Run run;
     run.kind = reportKind();
-    const QStringList texts = criteria.criteriaTexts();
-    for (int i = 0; i < int(run.criteriaTexts.size()) && i < texts.size(); ++i)
-        run.criteriaTexts[size_t(i)] = texts.at(i);
-    // The labels the tip gives the dates and each range.
-    const QStringList labels = QStringList{QStringLiteral("起始日期："), QStringLiteral("截止日期：")} + m_setup.tipCaptions;
-    for (int i = 0; i < int(run.criteriaLabels.size()) && i < labels.size(); ++i)
-        run.criteriaLabels[size_t(i)] = labels.at(i).trimmed();
+    // The criteria texts with the labels the tip gives the dates and each range.
+    run.setCriteria(QStringList{QStringLiteral("起始日期："), QStringLiteral("截止日期：")} + m_setup.tipCaptions,
+                    criteria.criteriaTexts());
     run.from = criteria.dates.from;
     run.to = criteria.dates.to;
     run.tip = tipText(criteria);

@@ -185,11 +185,7 @@ bool frmGoodsBillSumResult::findInfo(const BillSumCriteria &criteria)
     }
     Report::Run run;
     run.kind = 62;
-    const QStringList texts = billSumCriteriaTexts(criteria);
-    for (int i = 0; i < texts.size(); ++i)
-        run.criteriaTexts[size_t(i)] = texts.at(i);
-    run.criteriaLabels = {QStringLiteral("起始日期："), QStringLiteral("截止日期："),
-                          m_billSumContext.itemAllName + QStringLiteral("代码：")};
+    run.setCriteria(billSumCriteriaLabels(m_billSumContext.itemAllName), billSumCriteriaTexts(criteria));
     run.from = criteria.from;
     run.to = criteria.to;
     run.tip = billSumTip(criteria, m_billSumContext.itemAllName);

@@ -38,6 +38,14 @@ QPointer<frmGoodsInOutDetailResult> &detailListSlot()
 constexpr int DetailBoxTypes[9] = {1, 4, 7, 8, 6, 5, 9, 3, 2};
 constexpr int DetailShownBoxes[4] = {0, 7, 5, 6};
 
+// The labels the list's tip gives its criteria: the dates, then the item, warehouse and project
+// ranges (a drill-down's code in place of the item range).
+QStringList detailListLabels(const QString &itemWord)
+{
+    return {QStringLiteral("起始日期: "), QStringLiteral("截止日期: "), itemWord + QStringLiteral("代码:"),
+            QStringLiteral("仓库代码："), QStringLiteral("工程代码：")};
+}
+
 QString detailIndexedName(const QString &stem, int index)
 {
     return stem + u'(' + QString::number(index) + u')';
@@ -197,9 +205,7 @@ frmGoodsInOutDetailResult *fillDetailListForDrillDown(const Report::Context &con
     run.kind = 63;
     run.from = query.from;
     run.to = query.to;
-    run.criteriaTexts[0] = Query::dateText(query.from);
-    run.criteriaTexts[1] = Query::dateText(query.to);
-    run.criteriaTexts[2] = query.code;
+    run.setCriteria(detailListLabels(query.itemAllName), {Query::dateText(query.from), Query::dateText(query.to), query.code});
     run.tip = tip;
     list->setRows(std::move(rows), std::move(run));
     return list;
@@ -318,9 +324,9 @@ QStringList frmGoodsInOutDetailFind::criteriaTexts() const
 QString frmGoodsInOutDetailFind::tipText() const
 {
     const QStringList t = criteriaTexts();
-    return QStringLiteral("起始日期: ") + t.at(0) + QStringLiteral("  截止日期: ") + t.at(1) + QStringLiteral("\r\n")
-        + m_context.itemAllName + QStringLiteral("代码:") + t.at(2) + QStringLiteral(" 仓库代码：") + t.at(3)
-        + QStringLiteral(" 工程代码：") + t.at(4);
+    const QStringList l = detailListLabels(m_context.itemAllName);
+    return l.at(0) + t.at(0) + QStringLiteral("  ") + l.at(1) + t.at(1) + QStringLiteral("\r\n") + l.at(2) + t.at(2) + u' '
+        + l.at(3) + t.at(3) + u' ' + l.at(4) + t.at(4);
 }
 
 bool frmGoodsInOutDetailFind::findInfo()
@@ -343,12 +349,7 @@ bool frmGoodsInOutDetailFind::findInfo()
     }
     Report::Run run;
     run.kind = 63;
-    const QStringList texts = criteriaTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        run.criteriaTexts[size_t(i)] = texts.at(i);
-    run.criteriaLabels = {QStringLiteral("起始日期:"), QStringLiteral("截止日期:"),
-                          m_context.itemAllName + QStringLiteral("代码:"), QStringLiteral("仓库代码："),
-                          QStringLiteral("工程代码：")};
+    run.setCriteria(detailListLabels(m_context.itemAllName), criteriaTexts());
     run.from = m_controls.from->date();
     run.to = m_controls.to->date();
     run.tip = tipText();

@@ -136,11 +136,8 @@ void frmGoodsDetailByItemFind::cmdXPOK_Click()
 
     Report::Run run;
     run.kind = 74;
-    const QStringList texts = ledgerCriteriaTexts(chosen);
-    for (int i = 0; i < texts.size() && i < 4; ++i)
-        run.criteriaTexts[size_t(i)] = texts.at(i);
-    run.criteriaLabels[0] = QStringLiteral("起始日期:");
-    run.criteriaLabels[1] = QStringLiteral("截止日期:");
+    // The dates print after their labels; the ranges are not printed.
+    run.setCriteria({QStringLiteral("起始日期:"), QStringLiteral("截止日期:")}, ledgerCriteriaTexts(chosen));
     run.from = chosen.from;
     run.to = chosen.to;
 

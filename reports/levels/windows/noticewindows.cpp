@@ -160,24 +160,24 @@ void frmNoticeResult::cmdXPOK_Click()
 bool frmNoticeResult::findInfo()
 {
     const NoticeCriteria criteria = this->criteria();
+    const QString label = m_context.itemAllName + QStringLiteral("代码:");
     const QString text = noticeCriteriaText(criteria);
-    const QString tip = m_context.itemAllName + QStringLiteral("代码:") + text;
     Result<NoticeRows> rows = runNotice(m_context, NoticeLayout::Window, criteria);
     if (!rows) {
-        showFailedQuery(KindPerItem, tip);
+        showFailedQuery(KindPerItem, label + text);
         error(rows.error(), rows.details());
         return false;
     }
-    showComparison(std::move(*rows), KindPerItem, text, tip);
+    showComparison(std::move(*rows), KindPerItem, label, text);
     return true;
 }
 
-void frmNoticeResult::showComparison(NoticeRows rows, int kind, const QString &criteriaText, const QString &tip)
+void frmNoticeResult::showComparison(NoticeRows rows, int kind, const QString &label, const QString &criteriaText)
 {
     Report::Run run;
     run.kind = kind;
-    run.criteriaTexts[0] = criteriaText;
-    run.tip = tip;
+    run.setCriteria({label}, {criteriaText});
+    run.tip = label + criteriaText;
     fillSource(std::make_unique<NoticeRows>(std::move(rows)), run);
 }
 
@@ -301,18 +301,18 @@ bool frmNoticeFind::findInfo1()
 bool frmNoticeFind::runComparison(NoticeLayout layout, int kind)
 {
     const NoticeCriteria criteria = this->criteria();
-    const QString text = noticeCriteriaText(criteria);
     // The query window names the codes with the fixed word 货品.
-    const QString tip = QStringLiteral("货品代码:") + text;
+    const QString label = QStringLiteral("货品代码:");
+    const QString text = noticeCriteriaText(criteria);
     Result<NoticeRows> rows = runNotice(m_context, layout, criteria);
     if (!rows) {
         if (m_result)
-            m_result->showFailedQuery(kind, tip);
+            m_result->showFailedQuery(kind, label + text);
         error(rows.error(), rows.details());
         return false;
     }
     if (m_result)
-        m_result->showComparison(std::move(*rows), kind, text, tip);
+        m_result->showComparison(std::move(*rows), kind, label, text);
     return true;
 }
 

@@ -38,9 +38,9 @@ public:
     void cmdXPOK_Click();
     // The comparison of the bar into the grid: true when filled; false after a failure it has shown.
     bool findInfo();
-    // What a query of frmNoticeFind (or goodsNotice2) leaves here: the rows, the kind, the criteria
-    // text and the tip.
-    void showComparison(NoticeRows rows, int kind, const QString &criteriaText, const QString &tip);
+    // What a query of frmNoticeFind (or goodsNotice2) leaves here: the rows, the kind, and the criteria
+    // text after the label the querying window gives it, which the tip shows and the print repeats.
+    void showComparison(NoticeRows rows, int kind, const QString &label, const QString &criteriaText);
     // A query that failed still leaves its tip and kind.
     void showFailedQuery(int kind, const QString &tip);
 

@@ -203,8 +203,8 @@ bool ItemInOutDateFind::find()
 
     Report::Run run;
     run.kind = StockSummaryKind;
-    run.criteriaTexts[0] = itemRangeText(criteria);
-    run.criteriaTexts[1] = dateRangeText(criteria);
+    // The item range after the label the tip gives it; the date text carries its own words.
+    run.setCriteria({itemRangeLabel(m_context.itemAllName)}, {itemRangeText(criteria), dateRangeText(criteria)});
     run.from = criteria.from;
     run.to = criteria.to;
     run.byWarehouse = criteria.byWarehouse;

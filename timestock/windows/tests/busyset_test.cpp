@@ -57,8 +57,9 @@ TEST_F(TimeStockBusySet, TheStockBrowserOfASetAnotherProgramKeepsToItselfSaysItI
                                            Db::MsgCannotOpen});
 }
 
-// 即时库存 and 即时库存查询 on a set that another program keeps to itself: each says once that the set
-// is busy and does not open empty. Once the other program is done, each opens.
+// 即时库存, 即时库存查询 and the pick of a bill's 即时库存 (timeStock2) on a set that another program
+// keeps to itself: each says once that the set is busy and does not open empty. Once the other program
+// is done, each opens.
 TEST_F(TimeStockBusySet, TheBrowserAndTheFindDialogOfABusySetSayItOnceAndDoNotOpenEmpty)
 {
     closeDatabase();
@@ -71,6 +72,7 @@ TEST_F(TimeStockBusySet, TheBrowserAndTheFindDialogOfABusySetSayItOnceAndDoNotOp
     } openings[] = {
         {"即时库存", [&] { stock->timeStock3(CallerToken::TimeStock_timeStock3); }},
         {"即时库存查询", [&] { stock->timeStock(); }},
+        {"即时库存 (下推)", [&] { stock->timeStock2(QString(), 0); }},
     };
     for (const auto &opening : openings) {
         SCOPED_TRACE(opening.name);

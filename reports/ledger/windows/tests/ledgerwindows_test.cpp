@@ -473,9 +473,9 @@ TEST_F(LedgerWindowsTest, TheDetailListWithoutATemplatePrintsItsGroupsAndLabelle
         titles,
         (QStringList{QStringLiteral("日期"), QStringLiteral("单据编号"), QStringLiteral("单据类型"), QStringLiteral("仓库"),
                      QStringLiteral("工程"), QStringLiteral("货品代码"), QStringLiteral("货品名称"), QStringLiteral("规格型号"),
-                     QStringLiteral("备注"), QStringLiteral("入库计量单位"), QStringLiteral("入库数量"),
-                     QStringLiteral("入库单价"), QStringLiteral("入库金额"), QStringLiteral("出库计量单位"),
-                     QStringLiteral("出库数量"), QStringLiteral("出库单价"), QStringLiteral("出库金额")}));
+                     QStringLiteral("备注"), QStringLiteral("入库单位"), QStringLiteral("入库数量"), QStringLiteral("入库单价"),
+                     QStringLiteral("入库金额"), QStringLiteral("出库单位"), QStringLiteral("出库数量"),
+                     QStringLiteral("出库单价"), QStringLiteral("出库金额")}));
     const auto header = [&report](int control) { return headerText(*report, control); };
     // Each control: the label, the blank every appended text gets, and the criteria text as the
     // window's tip shows it (a code range's " 全部" with its own blank).
