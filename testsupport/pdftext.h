@@ -8,4 +8,9 @@ namespace Dovrak::Testing {
 // missing or does not finish within 30 seconds.
 QString pdfLayoutText(const QString &path);
 
+// The text of a PDF in the order it was drawn (pdftotext's raw mode): the lines of a text set over
+// lines in its cell follow each other, and a table's cells come row by row, each cell's after the one
+// to its left. Empty as pdfLayoutText.
+QString pdfDrawnText(const QString &path);
+
 } // namespace Dovrak::Testing

@@ -266,7 +266,7 @@ static GridPrinter::Layout makeLayout(const QPageLayout &page, int dpi, const Gr
         const double screen = pixelsToTwips(data.columns.at(column).widthPixels) * t;
         const bool number = data.columns.at(column).number;
         const double whole = number ? widestWidths.at(column) + 2 * padding + 1 : screen;
-        needs.append({screen, whole, number ? whole : qMin(screen, leastText), number});
+        needs.append({screen, whole, number ? whole : qMin(screen, leastText), number, whole});
     }
     const Print::FittedColumns fitted = Print::fitColumns(needs, layout.body.width(), Print::FitRoom::KeepDesign);
     layout.columnWidths = fitted.widths;

@@ -34,16 +34,19 @@ void giveUpWidth(const QList<PrintColumnNeed> &columns, QList<double> &widths, d
     }
 }
 
-// The room columns have beyond their widest text goes to the text columns too narrow for theirs: all of
-// it when they lack more, else what they lack, each giving the same share of what it has beyond its
-// widest text. The total stays as it is.
-void lendSpareRoom(const QList<PrintColumnNeed> &columns, QList<double> &widths)
+// The room the columns `giving` takes in have beyond their `floor` goes to the text columns too narrow
+// for their widest text: all of it when they lack more, else what they lack, each giving the same share
+// of what it has beyond its floor and each given the same share of what it lacks. The total stays as
+// it is.
+template<typename Giving, typename Floor>
+void lendSpareRoom(const QList<PrintColumnNeed> &columns, QList<double> &widths, Giving giving, Floor floor)
 {
     double spare = 0;
     double lacking = 0;
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const PrintColumnNeed &column = columns.at(c);
-        spare += std::max(0.0, widths.at(c) - column.whole);
+        if (giving(column))
+            spare += std::max(0.0, widths.at(c) - floor(column));
         if (!column.number)
             lacking += std::max(0.0, column.whole - widths.at(c));
     }
@@ -52,11 +55,11 @@ void lendSpareRoom(const QList<PrintColumnNeed> &columns, QList<double> &widths)
         return;
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const PrintColumnNeed &column = columns.at(c);
-        const double beyond = widths.at(c) - column.whole;
-        if (beyond > 0)
-            widths[c] -= beyond * (lent / spare);
-        else if (!column.number)
-            widths[c] -= beyond * (lent / lacking);
+        const double width = widths.at(c);
+        if (giving(column) && width > floor(column))
+            widths[c] -= (width - floor(column)) * (lent / spare);
+        else if (!column.number && width < column.whole)
+            widths[c] += (column.whole - width) * (lent / lacking);
     }
 }
 
@@ -80,10 +83,14 @@ FittedColumns fitColumns(const QList<PrintColumnNeed> &columns, double room, Fit
     const auto numbers = [](const PrintColumnNeed &column) { return column.number; };
     const auto whole = [](const PrintColumnNeed &column) { return column.whole; };
     const auto least = [](const PrintColumnNeed &column) { return column.least; };
+    const auto compact = [](const PrintColumnNeed &column) { return std::max(column.least, column.compact); };
     // Room no text needs goes first, to what the columns lack of the room and then to the texts
-    // that would be cut; then the texts' room down to "x…", then the numbers'.
+    // that would be cut; then the room the numbers' titles take on one line beyond their numbers, the
+    // same way; then the texts' room down to "x…", then the numbers'.
     giveUpWidth(columns, fitted.widths, room, every, whole);
-    lendSpareRoom(columns, fitted.widths);
+    lendSpareRoom(columns, fitted.widths, every, whole);
+    giveUpWidth(columns, fitted.widths, room, numbers, compact);
+    lendSpareRoom(columns, fitted.widths, numbers, compact);
     giveUpWidth(columns, fitted.widths, room, texts, least);
     giveUpWidth(columns, fitted.widths, room, numbers, least);
     const double needed = totalOf(fitted.widths);

@@ -4,6 +4,7 @@
 #include "common/print/pieces.h"
 #include "common/print/printcolumns.h"
 #include "common/print/summary.h"
+#include "common/print/textfit.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -18,6 +19,8 @@ namespace {
 // What a printed cell keeps beside its text (the painter's inner margin of 0.6 mm on either side),
 // and a hair.
 constexpr double CellPaddingMm = 2 * 0.6 + 0.2;
+// The narrowest width a title is set in whole is found to a twentieth of a millimetre.
+constexpr double TitlePrecisionMm = 0.05;
 
 // The texts of a column, in the content font (records) or the title font (the total row), figures
 // apart from words.
@@ -84,15 +87,26 @@ TextWidths measure(const WidestTexts &texts, const TableFonts &fonts, Measured m
     return widths;
 }
 
-// What a printed column needs: its widest text, its title included, and its least.
-PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const TableFonts &fonts)
+// What a printed column needs: its widest text, its title included, and its least. A column of
+// figures also needs its texts with its title set as the header's cell (`headerHeight` high) sets it:
+// smaller or over lines, but not cut short.
+PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const TableFonts &fonts, double headerHeight)
 {
-    TextWidths widths = measure(texts, fonts);
-    widths.whole = std::max(widths.whole, fonts.millimetres(fonts.titleMetrics, column.title));
+    const TextWidths widths = measure(texts, fonts);
+    const double title = fonts.millimetres(fonts.titleMetrics, column.title);
+    const double whole = std::max(widths.whole, title);
     const double leastText = 2 * fonts.contentMetrics.averageCharWidth() / fonts.unitsPerMm + CellPaddingMm;
     const bool holdsFigures = widths.figures > 0;
-    return {column.width, widths.whole + CellPaddingMm,
-            holdsFigures ? widths.figures + CellPaddingMm : std::min(column.width, leastText), holdsFigures};
+    double compact = whole;
+    if (holdsFigures && title > widths.whole) {
+        const Wrapping wrapping = isFigureText(column.title) ? Wrapping::Never : Wrapping::AfterShrinking;
+        const double titleSet = narrowestWholeWidth(column.title, fonts.title, headerHeight * fonts.unitsPerMm, fonts.device,
+                                                    wrapping, TitlePrecisionMm * fonts.unitsPerMm);
+        compact = std::max(widths.whole, std::min(title, titleSet / fonts.unitsPerMm));
+    }
+    return {column.width, whole + CellPaddingMm,
+            holdsFigures ? widths.figures + CellPaddingMm : std::min(column.width, leastText), holdsFigures,
+            compact + CellPaddingMm};
 }
 
 // Set smaller, the type shrinks with the columns but the cells' margins do not, and type does not
@@ -240,7 +254,7 @@ FittedTable fitTable(const Template &tmpl, const QList<WidestTexts> &widest, con
         const Column &column = table.columns.at(c);
         if (!column.visible || column.width <= 0)
             continue;
-        needs.append(columnNeed(column, widest.at(c), fonts));
+        needs.append(columnNeed(column, widest.at(c), fonts, tmpl.bandHeight(BandKind::ColumnHeader)));
         printed.append(c);
         printedTexts.append(&widest.at(c));
         designed += column.width;

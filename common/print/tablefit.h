@@ -16,8 +16,9 @@ class QPaintDevice;
 // The detail table of a template as it prints on a device. Its columns are fitted to the paper by the
 // rule of every printed grid (printcolumns.h): a figure (a text without letters: a number, a date, a
 // code) is never cut short, the room no text (nor title) needs goes first, to the figures and then to
-// the texts that would be cut, then text columns give way, and when the figures alone are too wide the
-// type is set smaller. A table marked fitToPage spans the printable width; any other keeps its
+// the texts that would be cut, then the room a column of figures keeps for its title on one line (the
+// title is then set smaller or over the lines the header holds, never cut short), then text columns
+// give way, and when the figures alone are too wide the type is set smaller. A table marked fitToPage spans the printable width; any other keeps its
 // designed width, and its columns their designed widths where every text fits.
 namespace Dovrak::Print {
 

@@ -164,11 +164,17 @@ SetText withMetrics(SetText set, const QPaintDevice *device)
     return set;
 }
 
-SetText setTextLines(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+// The smallest size a text is set in before it is cut short.
+double floorPoints(const Setting &setting)
 {
-    const Setting setting(text, font, box, device);
+    return std::min(setting.designedPoints(), ReadableFloorPoints);
+}
+
+// The text set whole in its box: at its size, smaller, or over lines; nothing when it would be cut short.
+std::optional<SetText> setWhole(const Setting &setting, Wrapping wrapping)
+{
     const double designed = setting.designedPoints();
-    const double floor = std::min(designed, ReadableFloorPoints);
+    const double floor = floorPoints(setting);
     const auto oneLine = [&](double points) { return setting.fitsOnOneLine(points); };
     const auto wrapped = [&](double points) { return setting.fitsWrapped(points); };
     if (oneLine(designed))
@@ -181,7 +187,15 @@ SetText setTextLines(const QString &text, const QFont &font, QSizeF box, const Q
         if (const std::optional<double> points = largestFitting(designed, floor, wrapped))
             return setting.wrapped(*points);
     }
-    return setting.cutShort(floor, wrapping);
+    return std::nullopt;
+}
+
+SetText setTextLines(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
+{
+    const Setting setting(text, font, box, device);
+    if (std::optional<SetText> set = setWhole(setting, wrapping))
+        return *set;
+    return setting.cutShort(floorPoints(setting), wrapping);
 }
 
 } // namespace
@@ -189,6 +203,24 @@ SetText setTextLines(const QString &text, const QFont &font, QSizeF box, const Q
 SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)
 {
     return withMetrics(setTextLines(text, font, box, device, wrapping), device);
+}
+
+double narrowestWholeWidth(const QString &text, const QFont &font, double height, const QPaintDevice *device, Wrapping wrapping,
+                           double precision)
+{
+    const double oneLine = QFontMetricsF(font, device).horizontalAdvance(oneLineOf(flowingText(text)));
+    const auto whole = [&](double width) {
+        return setWhole(Setting(text, font, QSizeF(width, height), device), wrapping).has_value();
+    };
+    if (!whole(oneLine))
+        return oneLine;
+    double cut = 0;
+    double kept = oneLine;
+    while (kept - cut > precision) {
+        const double middle = (cut + kept) / 2;
+        (whole(middle) ? kept : cut) = middle;
+    }
+    return kept;
 }
 
 const SetText &TextSetter::set(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping)

@@ -1,7 +1,8 @@
 // Fitting printed columns into the room they have, worked by hand from the rule: numbers at least their
-// widest number, room no text needs goes to the numbers and then to the texts that would be cut, text
-// columns give way first (each the same share of what it has beyond its least), then numbers down to
-// their widest number, and only then is everything set smaller.
+// widest number, room no text needs goes to the numbers and then to the texts that would be cut, then
+// the room the numbers' titles take on one line beyond their compact need (title set smaller or over
+// lines), text columns give way next (each the same share of what it has beyond its least), then
+// numbers down to their widest number, and only then is everything set smaller.
 
 #include "common/print/printcolumns.h"
 
@@ -34,7 +35,7 @@ TEST_P(PrintColumns, FitTheRoomAndNeverCutAFigure)
     EXPECT_NEAR(fitted.scale, c.scale, 1e-9);
 }
 
-// {width, whole, least, number}
+// {width, whole, least, number, compact}
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintColumns,
     ::testing::Values(
@@ -95,7 +96,44 @@ INSTANTIATE_TEST_SUITE_P(
         // Filling: the text widens to its 30, then 30 + 20 double to fill 100.
         FitCase{"fillsTheRoomInProportion", {{10, 30, 3, false}, {20, 15, 15, true}}, 100, FitRoom::FillRoom, {60, 40}, 1},
         // Filling, but 70 + 40 = 110: the text gives back 10 of its 65 spare.
-        FitCase{"fillingTakesNoMoreThanTheRoom", {{10, 70, 5, false}, {10, 40, 40, true}}, 100, FitRoom::FillRoom, {60, 40}, 1}),
+        FitCase{"fillingTakesNoMoreThanTheRoom", {{10, 70, 5, false}, {10, 40, 40, true}}, 100, FitRoom::FillRoom, {60, 40}, 1},
+        // 60 + 20 + 30 = 110 in 80: the numbers give up their titles' room first, all of 10 + 18 = 28,
+        // and the text only the 2 still too many.
+        FitCase{"numbersGiveUpTheirTitlesRoomBeforeATextIsCut",
+                {{30, 60, 5, false}, {20, 20, 8, true, 10}, {20, 30, 8, true, 12}},
+                80,
+                FitRoom::FillRoom,
+                {58, 10, 12},
+                1},
+        // The same in 100: 10 of the 28, each number 10/28 of its title's room, and the text whole.
+        FitCase{"numbersGiveUpNoMoreTitleRoomThanTheyMust",
+                {{30, 60, 5, false}, {20, 20, 8, true, 10}, {20, 30, 8, true, 12}},
+                100,
+                FitRoom::FillRoom,
+                {60, 20 - 10 * 10.0 / 28, 30 - 18 * 10.0 / 28},
+                1},
+        // The number's title needs no more than its numbers: 60 + 20 in 60, the text gives up 20.
+        FitCase{"withoutTitleRoomTheTextGivesWayAsBefore",
+                {{30, 60, 5, false}, {20, 20, 20, true, 20}},
+                60,
+                FitRoom::FillRoom,
+                {40, 20},
+                1},
+        // The title could be set in 10, but the numbers need 15: the number gives 5, the text 15.
+        FitCase{
+            "aNumberKeepsWhatItsNumbersNeed", {{30, 60, 5, false}, {20, 20, 15, true, 10}}, 60, FitRoom::FillRoom, {45, 15}, 1},
+        // 30 + 20 = 50 fill 100: every text whole, nothing given up, 60 and 40.
+        FitCase{"whatFitsIsLeftAsItIs", {{30, 30, 5, false}, {20, 20, 8, true, 10}}, 100, FitRoom::FillRoom, {60, 40}, 1},
+        // As designed, 25 + 30 fit 100 and every text is whole: the design is kept.
+        FitCase{"aDesignThatFitsIsKept", {{30, 25, 5, false}, {25, 20, 8, true, 10}}, 100, FitRoom::KeepDesign, {30, 25}, 1},
+        // As designed, 40 + 20 + 20 fill the 80, but the text needs 60: the numbers' titles' room,
+        // 10 + 8, goes to it.
+        FitCase{"aDesignLendsTheTitlesRoomToATextItWouldCut",
+                {{40, 60, 5, false}, {20, 20, 8, true, 10}, {20, 20, 8, true, 12}},
+                80,
+                FitRoom::KeepDesign,
+                {58, 10, 12},
+                1}),
     [](const ::testing::TestParamInfo<FitCase> &info) { return std::string(info.param.name); });
 
 } // namespace

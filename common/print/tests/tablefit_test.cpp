@@ -90,6 +90,36 @@ TEST(TableFit, AReportTableSpansThePrintableWidthAndPrintsEveryTextWhole)
     EXPECT_EQ(page.find(u"HRB400 Φ12"_s).size(), 1);
 }
 
+TEST(TableFit, FiguresSetTheirTitlesOverTwoLinesBeforeATextIsCut)
+{
+    // A stock summary's warehouse and item name, and sixteen columns of small quantities under titles
+    // of six characters, at 8 pt (a character 2.79 mm, a line 3.28 mm high): with their 1.4 mm of
+    // margins the titles need 18.16 mm each on one line, the texts 23.75 and 26.55 mm, 340.9 mm in all
+    // for the 277 inside the page. Over the two lines the 7 mm header holds, a title needs three
+    // characters a line at 7 pt, 8.8 mm: the figures give up the 63.9 mm, 3.99 mm each, and keep
+    // 14.17 mm, 12.97 inside their margins. There a title is too wide for one line even at 7 pt
+    // (14.73 mm) and takes two at 8 pt, four characters and two.
+    QList<Column> columns{Column{u"f1"_s, u"仓库"_s, 20}, Column{u"f2"_s, u"材料名称"_s, 20}};
+    QStringList row{u"滨江花园工地仓库"_s, u"蒸压加气混凝土砌块"_s};
+    for (int c = 3; c <= 18; ++c) {
+        columns.append(Column{u"f"_s + QString::number(c), u"期初结存数量"_s, 15, HAlign::Right, u"#,###0.##"_s});
+        row.append(QString::number(c));
+    }
+    Template t = landscapeTable(columns);
+    t.table.fitToPage = true;
+    PaintRecorder page(297, 210, Dpi);
+    paintFirstPage(t, {row}, page);
+    EXPECT_NEAR(tableRight(page), 10 + 277, 0.2);
+    expectEveryTextWhole(page);
+    EXPECT_EQ(page.find(u"滨江花园工地仓库"_s).size(), 1);
+    EXPECT_EQ(page.find(u"蒸压加气混凝土砌块"_s).size(), 1);
+    const QList<PaintedText> firstLines = page.find(u"期初结存"_s);
+    EXPECT_EQ(firstLines.size(), 16);
+    EXPECT_EQ(page.find(u"数量"_s).size(), 16);
+    for (const PaintedText &line : firstLines)
+        EXPECT_EQ(line.points, 8);
+}
+
 TEST(TableFit, ATableOfItsOwnWidthWidensAFigureAndLetsTheTextsGiveWay)
 {
     // A bill's line table keeps its 60 mm; the amount column of 8 mm cannot hold 830,555.20.

@@ -35,7 +35,8 @@ struct FitCase
     Outcome outcome;
 };
 
-class TextFit : public ::testing::TestWithParam<FitCase>
+// Cases set on a recording device of 300 dpi, in the PDFs' font.
+template<typename Case> class SetInTheFont : public ::testing::TestWithParam<Case>
 {
 protected:
     void SetUp() override
@@ -45,6 +46,8 @@ protected:
     }
     PaintRecorder m_device{210, 297, 300};
 };
+
+using TextFit = SetInTheFont<FitCase>;
 
 // Twelve Chinese characters at 10.5 pt (an em of 3.70 mm) are 44.5 mm wide; a line of the type is
 // about 1.3 em high. 南京宁钢物资贸易有限公司 in:
@@ -176,6 +179,57 @@ TEST_F(TextSetting, TheSetterKeepsWhatItSetForEachBoxApart)
     const Setting &first = settings.at(1);
     EXPECT_EQ(setter.set(first.text, first.font, first.box, &coarse, first.wrapping).font,
               setTextInBox(first.text, first.font, first.box, &coarse, first.wrapping).font);
+}
+
+// The narrowest box a text is set whole in (not cut short), as a column's title asks it of the header:
+// one line at the floor when the box holds one line there (or is lower than a line: it holds one line
+// all the same), the lines the box holds at the floor when it holds more, a figure on one line at the
+// floor, and the figure's width as designed when it is cut short however wide the box.
+struct NarrowestCase
+{
+    const char *name;
+    QString text;
+    double heightMm;
+    Wrapping wrapping;
+    // What the narrowest box holds: this text on a line at `points`.
+    QString widestLine;
+    double points;
+};
+
+using NarrowestWhole = SetInTheFont<NarrowestCase>;
+
+// 期初结存数量 at 9 pt: a line is 3.77 mm high at 9 pt, 2.88 mm at 7 pt. A box 4 mm high holds one line
+// even at 7 pt; one 7 mm high holds two lines at 7 pt, three characters each; one 2 mm high holds one
+// line of text, and no figure: a figure is set only where its line fits.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NarrowestWhole,
+    ::testing::Values(NarrowestCase{"oneLineAtTheFloor", u"期初结存数量"_s, 4, Wrapping::AfterShrinking, u"期初结存数量"_s, 7},
+                      NarrowestCase{"overTheLinesTheBoxHolds", u"期初结存数量"_s, 7, Wrapping::AfterShrinking, u"期初结"_s, 7},
+                      NarrowestCase{"aFigureOnOneLine", u"2026.12"_s, 7, Wrapping::Never, u"2026.12"_s, 7},
+                      NarrowestCase{"aBoxLowerThanALine", u"期初结存数量"_s, 2, Wrapping::AfterShrinking, u"期初结存数量"_s, 7},
+                      NarrowestCase{"aFigureCutEvenAsDesigned", u"2026.12"_s, 2, Wrapping::Never, u"2026.12"_s, 9}),
+    [](const ::testing::TestParamInfo<NarrowestCase> &info) { return std::string(info.param.name); });
+
+TEST_P(NarrowestWhole, IsTheNarrowestBoxTheTextIsSetWholeIn)
+{
+    const NarrowestCase &c = GetParam();
+    const QFont designed = resolveFont(FontSpec{u"宋体"_s, 9}, true);
+    const double mm = m_device.dotsPerMm();
+    const double height = c.heightMm * mm;
+    const double precision = 0.05 * mm;
+    const double narrowest = narrowestWholeWidth(c.text, designed, height, &m_device, c.wrapping, precision);
+    QFont font = designed;
+    font.setPointSizeF(c.points);
+    const double line = QFontMetricsF(font, &m_device).horizontalAdvance(c.widestLine);
+    EXPECT_GE(narrowest, line - 0.5) << narrowest / mm << " mm";
+    EXPECT_LE(narrowest, line + precision + 0.5) << narrowest / mm << " mm";
+    if (c.points < designed.pointSizeF()) {
+        // Set whole there, and cut short a little narrower.
+        const SetText set = setTextInBox(c.text, designed, QSizeF(narrowest, height), &m_device, c.wrapping);
+        EXPECT_EQ(set.lines.join(QString()), c.text);
+        const SetText narrower = setTextInBox(c.text, designed, QSizeF(narrowest - 2 * precision, height), &m_device, c.wrapping);
+        EXPECT_TRUE(narrower.lines.last().endsWith(u'…')) << narrower.lines.join(u'|').toStdString();
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A report window of a set without print templates prints what it shows: each criteria text after
-// the label the window's tip gives it, and the heading of each column group before its columns' own
-// titles. Every window runs its own query on the demonstration business and is printed to a PDF, whose
-// text a reader gets back.
+// the label the window's tip gives it, the heading of each column group before its columns' own
+// titles, and its rows' texts whole. Every window runs its own query on the demonstration business and
+// is printed to a PDF, whose text is read back in the order it was drawn (a title set over two lines
+// reads on from one line to the next).
 
 #include "reports/ledger/windows/billsumwindows.h"
 #include "reports/ledger/windows/detailwindows.h"
@@ -94,7 +95,7 @@ protected:
         AccountSetTest::TearDown();
     }
 
-    // The PDF the window prints, as a reader gets its text back, without the blanks it lays out.
+    // The PDF the window prints, its text in the order it was drawn, without blanks.
     std::optional<QString> printedText(Report::frmReportResult *window, const QString &name)
     {
         const QString path = Testing::programFolder() + u'/' + name + u".pdf"_s;
@@ -104,7 +105,7 @@ protected:
             ADD_FAILURE() << qPrintable(written.error());
             return std::nullopt;
         }
-        QString text = Testing::pdfLayoutText(path);
+        QString text = Testing::pdfDrawnText(path);
         if (text.isEmpty())
             return std::nullopt;
         return text.remove(QRegularExpression(u"\\s"_s));
@@ -137,6 +138,8 @@ struct DefaultPrintCase
     QStringList criteria;
     // Grouped column headings: the group's heading, then the column's own title.
     QStringList headings{};
+    // Rows that print every text whole, the texts of their cells read from left to right.
+    QStringList rows{};
 };
 
 // A query window of the summaries: its dates set, then its OK's query.
@@ -176,7 +179,10 @@ const QList<DefaultPrintCase> DefaultPrintCases{
     {"收发存汇总表",
      runStockSummary,
      {u"材料代码:全部"_s, u"日期：2026-10-01至2026-12-31"_s},
-     {u"期初结存数量"_s, u"本期收入单价"_s, u"本期发出金额"_s, u"期末结存数量"_s}},
+     {u"期初结存数量"_s, u"本期收入单价"_s, u"本期发出金额"_s, u"期末结存数量"_s},
+     // Warehouse, item code, name, model and unit: the twelve columns of figures leave the texts room.
+     {u"总仓库01.001螺纹钢HRB400Φ12吨"_s, u"滨江花园工地仓库02.001普通硅酸盐水泥P.O42.5袋装吨"_s,
+      u"总仓库04.001蒸压加气混凝土砌块600×240×200B06立方米"_s}},
     {"收发存日报表",
      [](const Report::Context &context) -> Report::frmReportResult * {
          auto *find = new StockSummary::InOutDailyFind(StockSummary::DailyReport::Daily, context);
@@ -243,7 +249,7 @@ const QList<DefaultPrintCase> DefaultPrintCases{
      {u"起始日期：2026-10-01"_s, u"截止日期：2026-12-31"_s, u"物料代码:全部"_s, u"客户代码:全部"_s}},
 };
 
-TEST_F(DefaultPrintTest, EachWindowPrintsItsLabelledCriteriaAndGroupedHeadings)
+TEST_F(DefaultPrintTest, EachWindowPrintsItsLabelledCriteriaGroupedHeadingsAndWholeTexts)
 {
     for (const DefaultPrintCase &c : DefaultPrintCases) {
         SCOPED_TRACE(c.window);
@@ -256,6 +262,10 @@ TEST_F(DefaultPrintTest, EachWindowPrintsItsLabelledCriteriaAndGroupedHeadings)
             EXPECT_TRUE(text->contains(shown)) << qPrintable(shown) << "\n" << qPrintable(*text);
         for (const QString &heading : c.headings)
             EXPECT_TRUE(text->contains(heading)) << qPrintable(heading) << "\n" << qPrintable(*text);
+        for (const QString &row : c.rows)
+            EXPECT_TRUE(text->contains(row)) << qPrintable(row) << "\n" << qPrintable(*text);
+        // The window shows every text of the demonstration business whole, and so does the print.
+        EXPECT_FALSE(text->contains(u'…')) << qPrintable(*text);
         window->done(0);
         Testing::flushDeletes();
     }
