@@ -3,6 +3,8 @@
 #include "common/db/numbers.h"
 #include "common/ui/sheetmodel.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Dovrak {
@@ -10,6 +12,16 @@ namespace Dovrak {
 namespace {
 
 const QString MsgTooManyDecimals = QStringLiteral("小数位数超出范围：最多 %1 位");
+const QString MsgTooManyDigits = QStringLiteral("有效数字超出范围：最多 15 位");
+
+// The decimals of the shortest figure that reads back as `value`: those of the figure as typed.
+int typedDecimals(double value)
+{
+    char text[400];
+    const char *end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    const char *point = std::find(static_cast<const char *>(text), end, '.');
+    return point == end ? 0 : int(end - point - 1);
+}
 
 QString boundText(double bound, int decimals)
 {
@@ -54,8 +66,13 @@ Result<QVariant> typedNumber(const QVariant &typed, const CellType &type)
         return Result<QVariant>::refused(aboveBoundMessage(highestText(type)));
     if (*number <= -StoredNumberLimit || (type.minimum && *number < *type.minimum))
         return Result<QVariant>::refused(belowBoundMessage(lowestText(type)));
-    if (Round(*number, type.decimals) != *number)
+    if (Round(*number, type.decimals) != *number) {
+        // A figure of 16 digits may lie so near one of 15 that it reads as that one (Round): its
+        // decimals are not what is wrong with it.
+        if (typedDecimals(*number) <= type.decimals)
+            return Result<QVariant>::refused(MsgTooManyDigits);
         return Result<QVariant>::refused(type.decimals == 0 ? MsgEnterWholeNumber : MsgTooManyDecimals.arg(type.decimals));
+    }
     return QVariant(cleanZero(*number));
 }
 

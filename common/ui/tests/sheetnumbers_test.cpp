@@ -86,7 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"comma_for_a_point", QuantityCell, u"0,75"_s, std::nullopt, u"请录入数字!"_s},
         TypedCase{"comma_before_two_digits", QuantityCell, u"1,00"_s, std::nullopt, u"请录入数字!"_s},
         TypedCase{"grouped_millions", SignedCell, u"12,345,678"_s, 12345678, {}},
-        TypedCase{"grouped_loss", SignedCell, u"-1,234"_s, -1234, {}}),
+        TypedCase{"grouped_loss", SignedCell, u"-1,234"_s, -1234, {}},
+        // 16 digits that read as the 15-digit figure beside them: 1,000,000,000,000 and 999,999,999,999.999.
+        TypedCase{"sixteen_digits_at_the_bound", CellType::number(4), u"999999999999.9999"_s, std::nullopt,
+                  u"有效数字超出范围：最多 15 位"_s},
+        TypedCase{"sixteen_digits_below_the_bound", CellType::number(4), u"999,999,999,999.9994"_s, std::nullopt,
+                  u"有效数字超出范围：最多 15 位"_s},
+        TypedCase{"sixteen_digits_and_a_decimal_too_many", CellType::number(3), u"999999999999.9994"_s, std::nullopt,
+                  u"小数位数超出范围：最多 3 位"_s},
+        TypedCase{"sixteen_digits_kept_as_typed", CellType::number(4), u"123456789012.3456"_s, 123456789012.3456, {}}),
     [](const ::testing::TestParamInfo<TypedCase> &info) { return std::string(info.param.name); });
 
 // Commas stand only between groups of three digits of the whole part: every other comma makes the
