@@ -101,7 +101,8 @@ PrintColumnNeed columnNeed(const Column &column, const WidestTexts &texts, const
     if (holdsFigures && title > widths.whole) {
         const Wrapping wrapping = isFigureText(column.title) ? Wrapping::Never : Wrapping::AfterShrinking;
         const double titleSet = narrowestWholeWidth(column.title, fonts.title, headerHeight * fonts.unitsPerMm, fonts.device,
-                                                    wrapping, TitlePrecisionMm * fonts.unitsPerMm);
+                                                    wrapping, TitlePrecisionMm * fonts.unitsPerMm,
+                                                    widths.whole * fonts.unitsPerMm);
         compact = std::max(widths.whole, std::min(title, titleSet / fonts.unitsPerMm));
     }
     return {column.width, whole + CellPaddingMm,

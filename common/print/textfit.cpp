@@ -206,15 +206,19 @@ SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const Q
 }
 
 double narrowestWholeWidth(const QString &text, const QFont &font, double height, const QPaintDevice *device, Wrapping wrapping,
-                           double precision)
+                           double precision, double atLeast)
 {
-    const double oneLine = QFontMetricsF(font, device).horizontalAdvance(oneLineOf(flowingText(text)));
     const auto whole = [&](double width) {
         return setWhole(Setting(text, font, QSizeF(width, height), device), wrapping).has_value();
     };
+    // Each step sets the text at several sizes; most titles are set whole in the width their column
+    // has anyway, which one step tells.
+    if (atLeast > 0 && whole(atLeast))
+        return atLeast;
+    const double oneLine = QFontMetricsF(font, device).horizontalAdvance(oneLineOf(flowingText(text)));
     if (!whole(oneLine))
         return oneLine;
-    double cut = 0;
+    double cut = std::max(0.0, atLeast);
     double kept = oneLine;
     while (kept - cut > precision) {
         const double middle = (cut + kept) / 2;

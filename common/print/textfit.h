@@ -41,11 +41,11 @@ struct SetText
 // Sets `text` in a box of `box` device units on `device`, in `font` or smaller.
 SetText setTextInBox(const QString &text, const QFont &font, QSizeF box, const QPaintDevice *device, Wrapping wrapping);
 
-// The narrowest width (device units, to within `precision`) of a box `height` units high in which
-// setTextInBox sets `text` whole, smaller or over lines but not cut short; the text's width on one
-// line at its own size when it is cut short even there.
+// The narrowest width (device units, to within `precision`), no narrower than `atLeast`, of a box
+// `height` units high in which setTextInBox sets `text` whole, smaller or over lines but not cut short;
+// the text's width on one line at its own size when it is cut short even there.
 double narrowestWholeWidth(const QString &text, const QFont &font, double height, const QPaintDevice *device, Wrapping wrapping,
-                           double precision);
+                           double precision, double atLeast = 0);
 
 // setTextInBox for the many texts of a report, keeping what it set: a text that comes again in a box of
 // the same size and font (a column's title on every page, a bill's number on each of its lines, a unit)

@@ -230,6 +230,15 @@ TEST_P(NarrowestWhole, IsTheNarrowestBoxTheTextIsSetWholeIn)
         const SetText narrower = setTextInBox(c.text, designed, QSizeF(narrowest - 2 * precision, height), &m_device, c.wrapping);
         EXPECT_TRUE(narrower.lines.last().endsWith(u'…')) << narrower.lines.join(u'|').toStdString();
     }
+    // Asked for no narrower than a width: that width where the text is set whole in it, the same
+    // narrowest box where it is not.
+    if (narrowest < line) {
+        EXPECT_EQ(narrowestWholeWidth(c.text, designed, height, &m_device, c.wrapping, precision, narrowest + 3 * mm),
+                  narrowest + 3 * mm);
+    }
+    const double fromBelow = narrowestWholeWidth(c.text, designed, height, &m_device, c.wrapping, precision, narrowest / 2);
+    EXPECT_GE(fromBelow, line - 0.5);
+    EXPECT_LE(fromBelow, line + precision + 0.5);
 }
 
 } // namespace
