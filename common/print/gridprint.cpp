@@ -2,6 +2,7 @@
 
 #include "common/db/numbers.h"
 #include "common/platform/widesttexts.h"
+#include "common/print/pagination.h"
 #include "common/print/pdffile.h"
 #include "common/print/printcolumns.h"
 #include "common/print/printrun.h"
@@ -210,6 +211,18 @@ bool GridPrinter::prepare(const Print::StepProgress &progress)
 bool GridPrinter::isPrepared() const
 {
     return m_widest != nullptr;
+}
+
+Status GridPrinter::checkPageRoom(const PageSetup &setup) const
+{
+    const QSizeF paper = QPageLayout(m_paper, setup.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
+    const double width = paper.width() - (setup.leftTwips + setup.rightTwips) * MillimetresPerTwip;
+    const double height = paper.height() - (setup.topTwips + setup.bottomTwips) * MillimetresPerTwip;
+    // A row is as high on every device: measured at a printer's resolution, in millimetres.
+    constexpr int MeasuredDpi = 600;
+    const QImage device = Print::resolutionDevice(MeasuredDpi);
+    const double row = QFontMetricsF(printFont(false), &device).height() * 1.6 * 25.4 / MeasuredDpi;
+    return Print::checkPageRoom(width, height, 2 * row);
 }
 
 QPageLayout GridPrinter::pageLayout() const

@@ -86,6 +86,9 @@ public:
     const PageSetup &pageSetup() const { return m_setup; }
     // A new set-up lays the pages out again; the rows are not read again.
     void setPageSetup(const PageSetup &setup);
+    // Whether `setup` leaves room on this paper for the titles' row and one row of the grid between its
+    // margins (Print::checkPageRoom): without it a page would print one row over its footer.
+    Status checkPageRoom(const PageSetup &setup) const;
     void setPaper(const QPageSize &paper);
 
     bool prepare(const Print::StepProgress &progress) override;

@@ -3,6 +3,7 @@
 #include "common/platform/messages.h"
 #include "common/print/pageview.h"
 #include "common/print/printrun.h"
+#include "common/ui/twips.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -15,8 +16,6 @@
 namespace Dovrak {
 
 namespace {
-
-constexpr double MillimetresPerTwip = 25.4 / 1440.0;
 
 QAction *namedAction(QWidget *owner, const QString &name, const QString &caption)
 {
@@ -132,15 +131,22 @@ bool GridPrintPreview::editPageSetup()
     printer.setPageMargins(QMarginsF(setup.leftTwips * MillimetresPerTwip, setup.topTwips * MillimetresPerTwip,
                                      setup.rightTwips * MillimetresPerTwip, setup.bottomTwips * MillimetresPerTwip),
                            QPageLayout::Millimeter);
-    QPageSetupDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
-    setup.leftTwips = qRound(margins.left() / MillimetresPerTwip);
-    setup.topTwips = qRound(margins.top() / MillimetresPerTwip);
-    setup.rightTwips = qRound(margins.right() / MillimetresPerTwip);
-    setup.bottomTwips = qRound(margins.bottom() / MillimetresPerTwip);
-    setup.orientation = printer.pageLayout().orientation();
+    for (;;) {
+        QPageSetupDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+        setup.leftTwips = qRound(margins.left() / MillimetresPerTwip);
+        setup.topTwips = qRound(margins.top() / MillimetresPerTwip);
+        setup.rightTwips = qRound(margins.right() / MillimetresPerTwip);
+        setup.bottomTwips = qRound(margins.bottom() / MillimetresPerTwip);
+        setup.orientation = printer.pageLayout().orientation();
+        const Status room = m_document.checkPageRoom(setup);
+        if (room)
+            break;
+        // Margins without room for a row are refused, and the dialog opens again on what was chosen.
+        warning(room.error());
+    }
     m_preview->setDocument(nullptr);
     m_document.setPageSetup(setup);
     m_preview->setDocument(&m_document);

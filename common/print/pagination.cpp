@@ -104,10 +104,14 @@ double pageHeightNeeded(const Template &tmpl)
 
 Status checkPageRoom(const Template &tmpl)
 {
-    if (tmpl.page.contentWidth() < LeastRoom - Epsilon)
+    return checkPageRoom(tmpl.page.contentWidth(), tmpl.page.contentHeight(), pageHeightNeeded(tmpl));
+}
+
+Status checkPageRoom(double width, double left, double needed)
+{
+    needed = std::max(LeastRoom, needed);
+    if (width < LeastRoom - Epsilon)
         return Status::failure(QStringLiteral("页边距过大，纸张上没有可打印的地方!"));
-    const double needed = pageHeightNeeded(tmpl);
-    const double left = tmpl.page.contentHeight();
     if (left < needed - Epsilon)
         return Status::failure(QStringLiteral("页边距过大，上下边距之间只剩 %1 毫米，放不下页眉、一行明细和页脚所需的 %2 毫米!")
                                    .arg(millimetresText(std::max(0.0, left)), millimetresText(needed)));

@@ -33,5 +33,8 @@ double pageHeightNeeded(const Template &tmpl);
 // A page set-up without it would print a row a page with the footer over the table, or nothing: it is
 // refused, the message naming the room left.
 Status checkPageRoom(const Template &tmpl);
+// The same for any printed page: `width` and `height` millimetres left between the margins, of which a
+// page needs `needed` (at least 10 mm) in height and 10 mm in width.
+Status checkPageRoom(double width, double height, double needed);
 
 } // namespace Dovrak::Print

@@ -6,6 +6,7 @@
 #include "common/ui/listgrid.h"
 
 #include "testsupport/modal.h"
+#include "testsupport/testenvironment.h"
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
@@ -329,6 +330,56 @@ TEST(GridPrintPreview, PageSetupComesBackInTwipsAndRedoesTheDocument)
     EXPECT_EQ(preview.document().pageSetup(), back);
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.view()->isReady(); }));
     EXPECT_EQ(preview.pageCount(), landscapePages);
+}
+
+// Margins that leave no room on the paper for the titles' row and one row of the grid (a set-up stored
+// so, accepted as the dialog shows it) are refused with a message naming the room left: the dialog
+// opens again on them, and when it is left the pages stay as they were.
+TEST(GridPrintPreview, MarginsWithoutRoomForARowAreRefusedNamingTheRoomLeft)
+{
+    ListGrid grid;
+    fillList(grid, 120);
+    GridPrintPreview preview;
+    preview.setPageSetupVisible(true);
+    // A4 portrait is 297 mm high; margins of 145 mm (8,220 twips) above and below leave 7 mm, less than
+    // two rows of 9-point type at 1.6 lines each (about 8 mm).
+    PageSetup cramped;
+    cramped.topTwips = 8220;
+    cramped.bottomTwips = 8220;
+    preview.setDocument(GridPrinter(gridPrintData(grid), QStringLiteral("即时库存"), cramped));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.view()->isReady(); }));
+    const int pages = preview.pageCount();
+    Dovrak::Testing::messages().clear();
+    QSignalSpy changed(&preview, &GridPrintPreview::pageSetupChanged);
+    int dialogs = 0;
+    Dovrak::Testing::whenOpen<QDialog>([&dialogs](QDialog *dialog) {
+        ++dialogs;
+        dialog->accept();
+        // Refused: the dialog comes again, and is left.
+        Dovrak::Testing::whenOpen<QDialog>([&dialogs](QDialog *again) {
+            ++dialogs;
+            again->reject();
+        });
+    });
+    EXPECT_FALSE(preview.editPageSetup());
+    EXPECT_EQ(dialogs, 2);
+    const QStringList shown = Dovrak::Testing::messages().texts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^页边距过大，上下边距之间只剩 7(\\.\\d+)? 毫米，放不下页眉、一行明细和页脚所需的 "
+                                          "\\d+(\\.\\d+)? 毫米!$"))
+            .match(shown.first())
+            .hasMatch())
+        << shown.first().toStdString();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(preview.document().pageSetup(), cramped);
+    EXPECT_EQ(preview.pageCount(), pages);
+
+    // The same margins with room for two rows are taken.
+    PageSetup roomy = cramped;
+    roomy.topTwips = 6000;
+    roomy.bottomTwips = 6000;
+    EXPECT_TRUE(preview.document().checkPageRoom(roomy).ok());
 }
 
 // A text that comes again (an item's name on each of its rows) is measured once per column and type,
