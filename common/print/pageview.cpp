@@ -91,6 +91,8 @@ void PageView::setDocument(PagedDocument *document)
 
 void PageView::prepareAside()
 {
+    // The preparation before has ended.
+    delete m_preparation;
     m_preparation = new DocumentPreparation(*m_document, LayoutDpi, this);
     connect(m_preparation, &DocumentPreparation::finished, this, &PageView::prepared);
     m_preparation->start();
@@ -178,10 +180,23 @@ void PageView::relayout()
     // The pages are laid out from the heights of their bands at once; what their painting needs on
     // the new paper (a table's columns fitted to it) is worked out aside, the pages shown blank
     // meanwhile.
-    if (!m_document->isReadyFor(LayoutDpi)) {
-        prepareAside();
-        updateReadiness();
-    }
+    readyAsideWhereNeeded();
+}
+
+void PageView::readyAsideWhereNeeded()
+{
+    if (!m_ready || isPreparing() || m_document->isReadyFor(LayoutDpi))
+        return;
+    prepareAside();
+    updateReadiness();
+}
+
+void PageView::holdPainting(bool held)
+{
+    m_held = held;
+    viewport()->update();
+    if (!held)
+        readyAsideWhereNeeded();
 }
 
 QSizeF PageView::paperPixels() const
@@ -414,8 +429,9 @@ void PageView::paintEvent(QPaintEvent *event)
         m_kept.clear();
         m_keptRatio = ratio;
     }
-    // While the pages are readied aside, nothing touches the document: they show as blank paper.
-    const bool blank = isPreparing();
+    // While the pages are readied aside, or the document is printed, nothing touches the document: they
+    // show as blank paper.
+    const bool blank = isPreparing() || m_held;
     const int top = verticalScrollBar()->value();
     const int step = pageStep();
     const int first = std::clamp((top - PageGap) / step, 0, m_pageCount - 1);

@@ -59,6 +59,10 @@ public:
     PagedDocument *document() const { return m_document; }
     // The document's pages changed (orientation, paper, fonts): they are laid out and drawn again.
     void relayout();
+    // While the document is printed it is readied for the printer, aside too: held, the pages show as
+    // blank paper and nothing of the document is touched. Let go, they are drawn again, once readied
+    // aside for the screen when the print left the document in other fonts.
+    void holdPainting(bool held);
 
     // Prepared and laid out, and nothing worked out aside: the pages show, and the document may be
     // used.
@@ -112,6 +116,8 @@ private:
     };
 
     void prepareAside();
+    // Readies the document aside for the screen where it is not (a new paper, other fonts).
+    void readyAsideWhereNeeded();
     void prepared(bool done);
     void updateReadiness();
     void showProgress();
@@ -134,6 +140,7 @@ private:
     PagedDocument *m_document = nullptr;
     DocumentPreparation *m_preparation = nullptr;
     bool m_ready = false;
+    bool m_held = false;
     int m_pageCount = 0;
     double m_zoom = 1;
     ZoomMode m_zoomMode = ZoomMode::Custom;

@@ -248,9 +248,12 @@ bool PrintPreviewWindow::printWithDialog()
     dialog.setMinMax(1, m_view->pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // The document is readied for the printer aside while the window repaints: the view leaves it alone.
+    m_view->holdPainting(true);
     const Status printed = printDocument(m_document, *m_printer, this);
     // Back to the fonts the pages in view were drawn with.
     m_document.setPdfOutput(m_pdfFonts);
+    m_view->holdPainting(false);
     return showIfFailed(printed);
 }
 

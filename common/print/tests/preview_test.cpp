@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -693,10 +694,16 @@ public:
     std::atomic<int> readyings{0};
     std::atomic<int> ticksWhileReadying{0};
     std::atomic<QThread *> readiedOn{nullptr};
+    std::atomic<int> readiedDpi{0};
+    // Pages painted while the document was being readied (from another thread: a race).
+    std::atomic<bool> readying{false};
+    std::atomic<int> paintsWhileReadying{0};
 
     void readyFor(int dpi) override
     {
+        readying = true;
         readiedOn = QThread::currentThread();
+        readiedDpi = dpi;
         const int before = ticks;
         // Readied on the window's thread, it would see no tick: it is kept from waiting for good.
         for (int wait = 0; wait < 5000 && ticks < before + TicksAwaited; ++wait)
@@ -704,6 +711,13 @@ public:
         ticksWhileReadying = ticks - before;
         Renderer::readyFor(dpi);
         ++readyings;
+        readying = false;
+    }
+    void paintPage(QPainter &painter, int index) override
+    {
+        if (readying)
+            ++paintsWhileReadying;
+        Renderer::paintPage(painter, index);
     }
     static constexpr int TicksAwaited = 5;
 };
@@ -741,6 +755,58 @@ TEST(PrintPreview, TheTableIsFittedToThePaperAsideWhileTheWindowTurnsItsEvents)
     EXPECT_GE(renderer.ticksWhileReadying, WatchedReadying::TicksAwaited);
     EXPECT_EQ(readyingsAtDrawing.count(1), 0) << "no page of the new paper is drawn before the table is fitted to it";
     EXPECT_TRUE(action(window, "portrait")->isEnabled());
+}
+
+// Printed from the preview on a printer of another resolution, the document is readied for it off the
+// window's thread while the window repaints: the pages in view show blank meanwhile and are not drawn
+// from the document, and are drawn again once it is printed.
+TEST(PrintPreview, NoPageIsDrawnWhileTheDocumentIsReadiedForThePrinter)
+{
+    QTemporaryDir dir;
+    const LongReport report = longStockList(3);
+    WatchedReadying renderer(report.layout, report.records);
+    PrintPreviewWindow window(renderer);
+    window.resize(900, 700);
+    // Each tick also asks the view to repaint, and while the document is readied shows its last page,
+    // which no picture kept yet holds.
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++renderer.ticks;
+        if (renderer.readying)
+            window.view()->setCurrentPage(window.view()->pageCount());
+        window.view()->viewport()->update();
+    });
+    ticker.start(0);
+    int drawn = 0;
+    QObject::connect(window.view(), &PageView::pageDrawn, &window, [&] { ++drawn; });
+    window.show();
+    ASSERT_TRUE(waitForPages(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn > 0; }));
+    const int readyings = renderer.readyings;
+
+    const QString path = dir.filePath(u"库存清单.pdf"_s);
+    Dovrak::Testing::whenOpen<QPrintDialog>([path](QPrintDialog *dialog) {
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(path);
+        dialog->printer()->setResolution(300);
+        dialog->done(QDialog::Accepted);
+    });
+    EXPECT_TRUE(window.printWithDialog());
+    EXPECT_EQ(renderer.readyings, readyings + 1);
+    EXPECT_EQ(renderer.readiedDpi, 300);
+    EXPECT_NE(renderer.readiedOn, window.thread());
+    EXPECT_GE(renderer.ticksWhileReadying, WatchedReadying::TicksAwaited) << "the window repainted meanwhile";
+    EXPECT_EQ(renderer.paintsWhileReadying, 0);
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    // The page in view shows drawn again, not as blank paper.
+    const QImage shown = window.view()->viewport()->grab().toImage();
+    const QRect page = window.view()->pageOnViewport(window.view()->currentPage() - 1) & shown.rect();
+    int dark = 0;
+    for (int y = page.top(); y <= page.bottom(); ++y) {
+        for (int x = page.left(); x <= page.right(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 0);
 }
 
 // Reading the rows of a large report goes on off the window's thread, with "正在分页" and 取消 once it
