@@ -135,9 +135,10 @@ bool ReportStatementGuard::programReadsPasswords(sqlite3_stmt *explain) const
     QList<GuardInstruction> program;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(explain)) == SQLITE_ROW) {
+        // An instruction that cannot be read (no memory for its text) may be the one that reads.
         const char *opcode = reinterpret_cast<const char *>(sqlite3_column_text(explain, 1));
         if (!opcode)
-            continue;
+            return true;
         const int p1 = sqlite3_column_int(explain, 2);
         const int p2 = sqlite3_column_int(explain, 3);
         const int database = sqlite3_column_int(explain, 4);
