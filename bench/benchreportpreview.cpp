@@ -30,7 +30,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTimer>
@@ -45,19 +44,6 @@ namespace {
 
 // The runs of each measurement after its warm-up; the medians are printed.
 constexpr int MeasuredRuns = 5;
-
-// What the program holds resident now, in MiB.
-double previewBenchResidentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return -1;
-}
 
 // The longest time the window's thread went without turning its events while it watched.
 class EventTurns
@@ -192,7 +178,7 @@ PreviewTimes timedPreview(QWidget &window, const std::function<void()> &open)
     PreviewTimes times;
     EventTurns turns;
     QElapsedTimer clock;
-    FirstPageWatch watch([&] { times.atFirstPageMiB = previewBenchResidentMiB(); });
+    FirstPageWatch watch([&] { times.atFirstPageMiB = Bench::residentMiB(); });
     bool done = false;
     QTimer::singleShot(0, &window, [&] {
         clock.start();
@@ -207,7 +193,7 @@ PreviewTimes timedPreview(QWidget &window, const std::function<void()> &open)
     QApplication::processEvents();
     times.firstPageMs = watch.firstPageMs();
     times.longestStallMs = turns.longestMs();
-    times.afterMiB = previewBenchResidentMiB();
+    times.afterMiB = Bench::residentMiB();
     return times;
 }
 
@@ -236,7 +222,7 @@ bool measureUserReport(const QSqlDatabase &db, const QString &path, int id, int 
     // A warm-up of each, then the measured runs by turns.
     runAlone(path, sql);
     userReportPreview(context, id);
-    const double before = previewBenchResidentMiB();
+    const double before = Bench::residentMiB();
     QList<double> alone;
     QList<double> firstPage;
     QList<double> stalls;
@@ -288,9 +274,9 @@ bool measureDetailList(const QSqlDatabase &db, const QString &path)
     list->show();
     for (int turn = 0; turn < 20; ++turn)
         QApplication::processEvents();
-    const double beforeFirst = previewBenchResidentMiB();
+    const double beforeFirst = Bench::residentMiB();
     const PreviewTimes first = detailListPreview(*list);
-    const double before = previewBenchResidentMiB();
+    const double before = Bench::residentMiB();
     QList<double> firstPage;
     QList<double> stalls;
     PreviewTimes shown;

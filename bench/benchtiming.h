@@ -152,9 +152,9 @@ inline bool resetPeakMemory()
     return std::fclose(file) == 0 && written;
 }
 
-// The most memory the process has held resident since the last resetPeakMemory (since it started
-// when there was none), in MiB; -1 where it cannot be read.
-inline double peakSinceResetMiB()
+// A figure in kB of the process's status (/proc/self/status, e.g. "VmRSS: %lld kB"), in MiB; -1 where
+// it cannot be read.
+inline double processStatusMiB(const char *format)
 {
     std::FILE *file = std::fopen("/proc/self/status", "r");
     if (!file)
@@ -162,11 +162,24 @@ inline double peakSinceResetMiB()
     char line[256];
     long long kib = -1;
     while (std::fgets(line, sizeof line, file)) {
-        if (std::sscanf(line, "VmHWM: %lld kB", &kib) == 1)
+        if (std::sscanf(line, format, &kib) == 1)
             break;
     }
     std::fclose(file);
     return kib < 0 ? -1 : kib / 1024.0;
+}
+
+// The most memory the process has held resident since the last resetPeakMemory (since it started
+// when there was none), in MiB; -1 where it cannot be read.
+inline double peakSinceResetMiB()
+{
+    return processStatusMiB("VmHWM: %lld kB");
+}
+
+// The memory the process holds resident now, in MiB; -1 where it cannot be read.
+inline double residentMiB()
+{
+    return processStatusMiB("VmRSS: %lld kB");
 }
 
 // The most memory the process held during any one of a series of timed steps, each step's peak

@@ -49,7 +49,6 @@ public:
 
     // On for a date that may be empty: an empty text is taken as no date.
     void setAcceptsEmpty(bool accepts) { m_acceptsEmpty = accepts; }
-    bool acceptsEmpty() const { return m_acceptsEmpty; }
     // Shows `date`, or no date for an invalid one (a box that accepts empty), ending any typing;
     // while the box holds no date, date() stays what it was, where the calendar opens.
     void setHeldDate(const QDate &date);
