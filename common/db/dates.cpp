@@ -27,6 +27,27 @@ QString dayAfter(const QDate &date)
     return isoDate(date.addDays(1));
 }
 
+QDate blankDate()
+{
+    return QDate(1900, 1, 1);
+}
+
+QString storedBlankDate()
+{
+    return isoDate(blankDate());
+}
+
+bool isBlankDate(const QDate &date)
+{
+    return !date.isValid() || date == blankDate();
+}
+
+QString shownDate(const QString &stored, const QString &format)
+{
+    const QDate date = parseDate(stored);
+    return isBlankDate(date) ? QString() : date.toString(format);
+}
+
 QDate parseTypedDate(const QString &text, const QString &format)
 {
     // Digits and one kind of separator only: QDate would also take a sign before the year.

@@ -16,6 +16,15 @@ QDate parseDate(const QString &text);
 
 QString dayAfter(const QDate &date);
 
+// The set's "no date": a date field left empty is stored as 1900-01-01 (its columns are NOT NULL in
+// older sets, and the stored queries compare with it). It and a missing date (NULL, or text that is no
+// date) are shown empty wherever a date is shown; nobody types a date of 1900.
+QDate blankDate();
+QString storedBlankDate();
+bool isBlankDate(const QDate &date);
+// The stored text of a date as it is shown in `format`: "" for the blank date, NULL or no date.
+QString shownDate(const QString &stored, const QString &format = QStringLiteral("yyyy-MM-dd"));
+
 // A date as a person types it whole into a date box that shows dates in `format` ("yyyy-MM-dd", or
 // "yyyy-MM" for a month): as shown, with a one-digit month or day, with "/" in place of "-", or as its
 // digits alone; blanks around it allowed. Invalid for anything else, such as a day its month lacks:

@@ -66,3 +66,28 @@ TEST(Dates, ATypedDateReadsInTheBoxsFormatOrIsNone)
         EXPECT_EQ(Db::parseTypedDate(c.typed, c.format), c.date);
     }
 }
+
+// The blank date and a missing date both show empty; every other date shows in the format asked.
+TEST(Dates, TheBlankDateAndNoDateShowEmpty)
+{
+    EXPECT_EQ(Db::storedBlankDate(), u"1900-01-01"_s);
+    EXPECT_TRUE(Db::isBlankDate(Db::blankDate()));
+    EXPECT_TRUE(Db::isBlankDate(QDate()));
+    EXPECT_FALSE(Db::isBlankDate(QDate(1900, 1, 2)));
+    const struct
+    {
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {u"1900-01-01"_s, u""_s},
+        {u"1900-01-01 00:00:00"_s, u""_s},
+        {u""_s, u""_s},
+        {QString(), u""_s},
+        {u"not a date"_s, u""_s},
+        {u"1900-01-02"_s, u"1900-01-02"_s},
+        {u"2026-12-16 08:30:00"_s, u"2026-12-16"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Db::shownDate(c.stored), c.shown) << c.stored.toStdString();
+    EXPECT_EQ(Db::shownDate(u"2026-12-16"_s, u"yyyy-MM"_s), u"2026-12"_s);
+}
