@@ -242,7 +242,7 @@ Template billTemplate(int billType)
     return t;
 }
 
-Template defaultTemplateForColumns(const QString &title, const QList<ColumnSpec> &columns)
+Template defaultTemplateForColumns(const QString &title, const QList<ColumnSpec> &columns, int criteriaControls)
 {
     Template t;
     t.title = title;
@@ -262,10 +262,13 @@ Template defaultTemplateForColumns(const QString &title, const QList<ColumnSpec>
     t.table.contentFont.pointSize = 9;
     t.table.titleFont.pointSize = 9;
 
-    Band header{BandKind::ReportHeader, 20, {titleItem(width, 16)}};
-    const double slot = width / 4;
-    for (int i = 0; i < 4; ++i)
-        header.items.append(textItem({}, i * slot, 12, slot, 6));
+    // Four criteria a line, each further line 6 mm lower.
+    constexpr int PerLine = 4;
+    const int lines = std::max(1, (criteriaControls + PerLine - 1) / PerLine);
+    Band header{BandKind::ReportHeader, 20 + 6.0 * (lines - 1), {titleItem(width, 16)}};
+    const double slot = width / PerLine;
+    for (int i = 0; i < criteriaControls; ++i)
+        header.items.append(textItem({}, (i % PerLine) * slot, 12 + 6.0 * (i / PerLine), slot, 6));
     Band footer{BandKind::ReportFooter, 8, {printDateItem(0, 1, width / 2, HAlign::Left)}};
     footer.items.append(textItem(QStringLiteral("制表人:"), width / 2, 1, width / 2, 6, HAlign::Right));
     t.bands = {header, Band{BandKind::ColumnHeader, 7, {}}, Band{BandKind::Detail, 6, {}},
@@ -324,13 +327,21 @@ Template detailListTemplate()
     QList<bool> numeric(captions.size(), false);
     for (const int k : {10, 11, 12, 14, 15, 16})
         numeric[k] = true;
-    Template t = defaultTemplateForColumns(QStringLiteral("收发存明细表"), gridColumns(captions, widths, numeric));
+    Template t = defaultTemplateForColumns(QStringLiteral("收发存明细表"), gridColumns(captions, widths, numeric), 5);
     Band &header = t.ensureBand(BandKind::ReportHeader);
     header.items[1].text = QStringLiteral("起始日期:");
     header.items[2].text = QStringLiteral("截止日期:");
     header.items[3].text = QStringLiteral("货品代码:");
-    header.items[3].width *= 2;
-    header.items.removeLast();
+    // The code ranges take two slots each: the item range after the dates, the warehouse and project
+    // ranges on the next line.
+    const double rangeWidth = header.items[3].width * 2;
+    header.items[3].width = rangeWidth;
+    header.items[4] = header.items[5];
+    header.items[4].text = QStringLiteral("仓库代码:");
+    header.items[4].width = rangeWidth;
+    header.items[5].text = QStringLiteral("工程代码:");
+    header.items[5].x = rangeWidth;
+    header.items[5].width = rangeWidth;
     // Seventeen columns on one landscape page: a smaller type keeps large amounts whole.
     t.table.contentFont.pointSize = 8;
     t.table.titleFont.pointSize = 8;

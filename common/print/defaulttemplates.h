@@ -21,8 +21,8 @@ Template billTemplate(int billType);
 Template stockLedgerTemplate();
 
 // The receive–issue detail list (收发存明细表, report kind 63): fields f1 to f17 in the list's order
-// (日期 to 出库 金额); report header controls 2 to 4 take the dates and the item range, report footer
-// control 2 the user's name.
+// (日期 to 出库 金额); report header controls 2 to 6 take the dates and the item, warehouse and project
+// ranges, report footer control 2 the user's name.
 Template detailListTemplate();
 
 // A column of a default layout.
@@ -35,10 +35,10 @@ struct ColumnSpec
     bool numeric = false;
 };
 
-// A plain layout over columns: the title, four criteria controls (report header 2 to 5), the table,
-// the print date and "制表人:" (report footer 1 and 2) and the page numbers. Landscape when the
-// columns are many.
-Template defaultTemplateForColumns(const QString &title, const QList<ColumnSpec> &columns);
+// A plain layout over columns: the title, the criteria controls (report header 2 to 5 for the
+// default four, four a line), the table, the print date and "制表人:" (report footer 1 and 2) and the
+// page numbers. Landscape when the columns are many.
+Template defaultTemplateForColumns(const QString &title, const QList<ColumnSpec> &columns, int criteriaControls = 4);
 
 // The columns f1 … fN of a result grid's visible columns, with their captions and widths.
 QList<ColumnSpec> gridColumns(const QStringList &captions, const QList<int> &widths, const QList<bool> &numeric);

@@ -47,6 +47,8 @@ public:
                 totalDone = true;
                 y += m_row;
             }
+            if (next == m_records && totalDone && !fits(y, m_reportFooter, limit))
+                next = carryLastRow(page, next, totalDone);
             if (next == m_records && totalDone && (fits(y, m_reportFooter, limit) || emptyPage(page))) {
                 page.reportFooter = true;
                 footerDone = true;
@@ -59,6 +61,23 @@ public:
 private:
     static bool fits(double y, double height, double limit) { return y + height <= limit + Epsilon; }
     static bool emptyPage(const PagePlan &page) { return page.recordCount == 0 && !page.totalRow; }
+
+    // A report footer that does not fit after the last row takes that row (the total row, or else the
+    // last record) with it to the next page, so that no page holds the footer alone; not where the row
+    // leaves a page without rows, nor where the row and the footer would not fit a page together.
+    int carryLastRow(PagePlan &page, int next, bool &totalDone) const
+    {
+        if (!fits(m_pageHeader + m_columnHeader + m_row, m_reportFooter, m_height - m_pageFooter))
+            return next;
+        if (page.totalRow && page.recordCount > 0) {
+            page.totalRow = false;
+            totalDone = false;
+        } else if (!page.totalRow && page.recordCount > 1) {
+            --page.recordCount;
+            --next;
+        }
+        return next;
+    }
 
     int placeRecords(PagePlan &page, int next, double &y, double limit) const
     {

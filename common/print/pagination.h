@@ -9,7 +9,9 @@ namespace Dovrak::Print {
 
 // What one printed page holds. Every page has the page header and the page footer; the first page
 // has the report header; a page with records (or the total row, or the first page) has the column
-// header; the report footer follows the last record on the page where it still fits.
+// header; the report footer follows the last record on the page where it still fits, and where it
+// does not, it takes the last row (the total row, or else the last record) to the next page with it
+// rather than fill a page alone.
 struct PagePlan
 {
     int firstRecord = 0;

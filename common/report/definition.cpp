@@ -79,7 +79,11 @@ const QList<Definition> &definitions()
     static const QList<Definition> members = [] {
         QList<Definition> list;
         list.append(standardMember(u"frmResult1"_s, u"供应商采购汇总表"_s, {100}, u"frmFind1"_s));
-        list.append(standardMember(u"frmResult3"_s, u"入库汇总表"_s, {102, 110}, u"frmFind3"_s));
+        // The receipt summary's tip also names its warehouse and project ranges: controls 6 and 7
+        // print them.
+        Definition receipt = standardMember(u"frmResult3"_s, u"入库汇总表"_s, {102, 110}, u"frmFind3"_s);
+        receipt.headerTexts += {{6, 5, false}, {7, 6, false}};
+        list.append(receipt);
 
         // The issue summary: grid column k feeds field fk, hidden columns too; the printed project or
         // department column is made invisible by kind.

@@ -63,8 +63,10 @@ struct Definition
     int firstHeaderRowHeight = 410; // twips; 0 leaves the grid's own height
 
     // Printing.
-    QList<HeaderText> headerTexts; // header controls 2–5 get criteria texts 1–4 in the standard window
-    int footerUserControl = 2;     // first footer band control that gets a blank and the user's name
+    // Header controls 2–5 get criteria texts 1–4 in the standard window; the receipt summary's 6 and 7
+    // also get its warehouse and project ranges, 5 and 6.
+    QList<HeaderText> headerTexts;
+    int footerUserControl = 2; // first footer band control that gets a blank and the user's name
     FieldMap fieldMap = FieldMap::VisibleColumns;
     QList<int> fieldColumns;     // FieldMap::Listed: the grid column of f1, f2, …
     bool printHiddenRows = true; // false: rows hidden by a display choice never reach the report

@@ -73,6 +73,8 @@ TEST(ShippedTemplates, DetailListOffersWhatItsWindowAddresses)
     EXPECT_LT(report.layout().fieldIndex(QStringLiteral("f18")), 0);
     EXPECT_TRUE(report.appendControlText(BandKind::ReportHeader, 4, QStringLiteral("01--02")).ok());
     EXPECT_EQ(report.controlText(BandKind::ReportHeader, 4).value(), QStringLiteral("货品代码: 01--02"));
+    EXPECT_EQ(report.controlText(BandKind::ReportHeader, 5).value(), QStringLiteral("仓库代码:"));
+    EXPECT_EQ(report.controlText(BandKind::ReportHeader, 6).value(), QStringLiteral("工程代码:"));
     EXPECT_TRUE(report.appendControlText(BandKind::ReportFooter, 2, QStringLiteral("张三")).ok());
 }
 

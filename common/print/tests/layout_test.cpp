@@ -63,11 +63,66 @@ TEST(Pagination, TotalRowAndReportFooterMoveOnWhenFull)
     EXPECT_TRUE(pages[1].columnHeader);
     EXPECT_TRUE(pages[1].reportFooter);
 
-    pages = paginate(t, 5); // total fits, the 25 mm footer does not
+    pages = paginate(t, 5); // total fits, the 25 mm footer does not: the total row goes over with it
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].totalRow);
+    EXPECT_FALSE(pages[0].totalRow);
+    EXPECT_EQ(pages[0].recordCount, 5);
+    EXPECT_TRUE(pages[1].totalRow);
+    EXPECT_TRUE(pages[1].columnHeader);
     EXPECT_TRUE(pages[1].reportFooter);
-    EXPECT_FALSE(pages[1].columnHeader);
+}
+
+struct FooterCase
+{
+    const char *name;
+    int records;
+    bool totalRow;
+    double footerHeight;
+    int pages;
+    int recordsOnLastPage;
+};
+
+// Seven 10 mm rows a page; a report footer that does not fit after the last row takes that row (the
+// total row, or else the last record) over to the next page with it.
+const FooterCase FooterCases[] = {
+    {"the footer fits after the rows", 3, false, 25, 1, 3},
+    {"a full page gives its last record to the footer's page", 7, false, 25, 2, 1},
+    {"rows that leave the footer too little room", 5, false, 25, 2, 1},
+    {"the total row goes over with the footer", 5, true, 25, 2, 0},
+    {"a full page and the total row", 7, true, 25, 2, 0},
+    {"the last of several pages", 16, false, 25, 3, 2},
+    {"a single record after a full page keeps the footer", 8, false, 25, 2, 1},
+    {"no records", 0, false, 25, 1, 0},
+    // A footer that cannot share a page with a row still prints, on a page of its own.
+    {"a footer too high to go with a row", 8, false, 65, 3, 0},
+};
+
+TEST(Pagination, NoPageHoldsTheReportFooterAloneWhereARowCanGoWithIt)
+{
+    for (const FooterCase &c : FooterCases) {
+        SCOPED_TRACE(c.name);
+        Template t = tenMillimetreRows();
+        t.table.totalRow = c.totalRow;
+        t.ensureBand(BandKind::ReportFooter).height = c.footerHeight;
+        const QList<PagePlan> pages = paginate(t, c.records);
+        ASSERT_EQ(pages.size(), c.pages);
+        const PagePlan &last = pages.last();
+        EXPECT_TRUE(last.reportFooter);
+        EXPECT_EQ(last.recordCount, c.recordsOnLastPage);
+        EXPECT_EQ(last.totalRow, c.totalRow);
+        // Every record once, in order, and nothing below a page's footer.
+        int next = 0;
+        for (const PagePlan &page : pages) {
+            EXPECT_EQ(page.firstRecord, next);
+            next += page.recordCount;
+            EXPECT_EQ(page.reportFooter, &page == &last);
+            // The page header and footer, the titles, the rows and the report footer.
+            const double used = 20 + (page.columnHeader ? 10 : 0) + 10 * (page.recordCount + (page.totalRow ? 1 : 0))
+                + (page.reportFooter ? c.footerHeight : 0);
+            EXPECT_LE(used, 100) << "page " << &page - pages.data() + 1;
+        }
+        EXPECT_EQ(next, c.records);
+    }
 }
 
 TEST(Pagination, EdgeCasesEndAndKeepEveryRecord)

@@ -34,6 +34,19 @@ QString printedCellText(const TableSource &table, int r, int c)
     return table.cellText(r, c);
 }
 
+// Each printed field of a number column takes the format its grid column shows its figures in,
+// whatever format the layout gives it: the window's formats follow the account set's decimals, which
+// a template, written once for every set, cannot know.
+void useGridFormats(Print::Template &layout, const Definition &definition, const GridSnapshot &grid)
+{
+    const QList<int> columns = printedColumns(definition, grid);
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        const Column &column = grid.table->column(columns.at(k));
+        if (column.printType == PrintType::Number)
+            layout.setFieldFormat(u'f' + QString::number(k + 1), column.format);
+    }
+}
+
 } // namespace
 
 QList<int> printedColumns(const Definition &definition, const GridSnapshot &grid)
@@ -96,7 +109,11 @@ Print::Template defaultResultTemplate(const Definition &definition, const GridSn
     // Every field prints the text the row holds: an empty cell prints empty.
     for (Print::ColumnSpec &printed : printColumns)
         printed.type = 1;
-    Print::Template layout = Print::defaultTemplateForColumns(definition.title, printColumns);
+    // A criteria control for every header control the member fills (the title is control 1).
+    int criteriaControls = 4;
+    for (const HeaderText &text : definition.headerTexts)
+        criteriaControls = std::max(criteriaControls, text.control - 1);
+    Print::Template layout = Print::defaultTemplateForColumns(definition.title, printColumns, criteriaControls);
     if (!definition.pageNumberText.isEmpty()) {
         for (Print::Band &band : layout.bands) {
             for (Print::Item &item : band.items) {
@@ -106,10 +123,10 @@ Print::Template defaultResultTemplate(const Definition &definition, const GridSn
         }
     }
     for (qsizetype k = 0; k < layout.table.columns.size() && k < columns.size(); ++k) {
-        layout.table.columns[k].format = grid.table->column(columns.at(k)).format;
         if (isHidden(grid, columns.at(k)))
             layout.table.columns[k].visible = false;
     }
+    useGridFormats(layout, definition, grid);
     // A criteria text comes after its label, as the window's criteria label shows it; a text that
     // replaces its control's carries its own.
     if (Print::Band *header = layout.band(Print::BandKind::ReportHeader)) {
@@ -131,7 +148,9 @@ void initializeResultReport(Print::Report &report, const Definition &definition,
             error(read.error());
         loaded = read.ok();
     }
-    if (!loaded)
+    if (loaded)
+        useGridFormats(report.layout(), definition, grid);
+    else
         report.setTemplate(defaultResultTemplate(definition, grid, run));
     // A template short of a control leaves that text out; it is no reason to stop the print.
     for (const HeaderText &header : definition.headerTexts) {

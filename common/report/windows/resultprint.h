@@ -33,15 +33,17 @@ QList<int> printedColumns(const Definition &definition, const GridSnapshot &grid
 // The layout a kind prints with while it has no template, showing what the window shows: the member's
 // title, the printed columns with their widths (those hidden in the grid invisible) and their captions
 // as the grid's header rows read (a group's heading before the column's own, "入库数量"; under a
-// heading the unit column's "计量单位" reads "单位", "入库单位"), the four criteria controls, each that
-// takes a criteria text labelled as the run's criteria label labels it ("起始日期:"), the print date
-// and "制表人:".
+// heading the unit column's "计量单位" reads "单位", "入库单位") and its figures in the grid's formats,
+// a criteria control for each the member fills (at least four), each that takes a criteria text
+// labelled as the run's criteria label labels it ("起始日期:"), the print date and "制表人:".
 Print::Template defaultResultTemplate(const Definition &definition, const GridSnapshot &grid, const Run &run = {});
 
 // Report_Initialize. `stored` is the kind's template (nothing: the default layout; bytes that are not
 // a template: the reason is shown and the default layout prints). Header controls take the run's
 // criteria texts as the member says, the report footer's control the user's name; controls the
-// template lacks are passed over. Detail columns are hidden by kind and by the by-warehouse choice.
+// template lacks are passed over. The fields of the grid's number columns print in the grid's formats,
+// whatever the template's, so that their decimals are the window's, which follow the account set's
+// settings. Detail columns are hidden by kind and by the by-warehouse choice.
 // The detail table spans the printable width (Print::Table::fitToPage), every figure printed whole.
 void initializeResultReport(Print::Report &report, const Definition &definition, const Run &run, const GridSnapshot &grid,
                             const QString &userName, const std::optional<QByteArray> &stored);

@@ -62,7 +62,8 @@ Report::Definition detailListDefinition()
     d.widthKey = QStringLiteral("frmGoodsInOutDetailResult");
     d.lockColsKey = QStringLiteral("ReportA2");
     d.queryWindow = QStringLiteral("frmGoodsInOutDetailFind");
-    d.headerTexts = {{2, 1, false}, {3, 2, false}, {4, 3, false}};
+    // The dates and the item, warehouse and project ranges, as the tip names them.
+    d.headerTexts = {{2, 1, false}, {3, 2, false}, {4, 3, false}, {5, 4, false}, {6, 5, false}};
     d.fieldMap = Report::FieldMap::Listed;
     for (int c = 1; c <= 17; ++c)
         d.fieldColumns.append(c);
@@ -205,7 +206,10 @@ frmGoodsInOutDetailResult *fillDetailListForDrillDown(const Report::Context &con
     run.kind = 63;
     run.from = query.from;
     run.to = query.to;
-    run.setCriteria(detailListLabels(query.itemAllName), {Query::dateText(query.from), Query::dateText(query.to), query.code});
+    // A drill-down lists the code's lines in every warehouse and project.
+    const QString every = Query::CodeRange{}.text();
+    run.setCriteria(detailListLabels(query.itemAllName),
+                    {Query::dateText(query.from), Query::dateText(query.to), query.code, every, every});
     run.tip = tip;
     list->setRows(std::move(rows), std::move(run));
     return list;

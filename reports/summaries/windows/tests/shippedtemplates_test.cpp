@@ -26,7 +26,7 @@ TEST_F(SummariesShippedTemplates, EachKindPrintsTheShownColumnsOfItsGridWithDate
     };
     const ShippedKind kinds[] = {
         {102, "入库汇总表", 8, "货品代码:"},          {110, "入库汇总表", 7, "货品代码:"},
-        {106, "客户产品销售汇总表", 10, "产品代码:"}, {108, "产品销售汇总表", 10, "物料代码:"},
+        {106, "客户产品销售汇总表", 10, "物料代码:"}, {108, "产品销售汇总表", 10, "物料代码:"},
         {111, "产品销售汇总表", 9, "物料代码:"},
     };
     for (const ShippedKind &k : kinds) {
