@@ -16,8 +16,10 @@
 namespace Dovrak::Bills {
 
 // A bill as the engine stores it: icstockbill columns of the header fields, icstockbillentry
-// columns of the lines and one value per line column, red columns already negated. The bill model
-// (billmodel.h) makes it from what the entry window shows; tests and tools can write one directly.
+// columns of the lines and one value per line column, red columns already negated. A value is a
+// figure, a text, a record id, or a date as a QDate (an invalid one, or the set's blank date, stored
+// as the blank date); the engine binds each as its column keeps it. The bill model (billmodel.h)
+// makes it from what the entry window's cells hold; tests and tools can write one directly.
 // Column names are checked against the bill tables before any statement is built.
 struct BillLine
 {

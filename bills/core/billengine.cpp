@@ -101,6 +101,24 @@ Status checkNumbers(const BillDraft &draft, const QList<bool> &numericHeader, co
     return {};
 }
 
+// Draft values as the bill tables keep them: a date as its ISO text, and an empty date (an invalid
+// QDate, or the set's blank date) as the blank date, which the date columns hold for "no date";
+// figures, texts and ids as they are.
+QVariantList boundValues(const QVariantList &values)
+{
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (const QVariant &value : values) {
+        if (value.typeId() != QMetaType::QDate)
+            bound.append(value);
+        else if (const QDate date = value.toDate(); Db::isBlankDate(date))
+            bound.append(Db::storedBlankDate());
+        else
+            bound.append(Db::isoDate(date));
+    }
+    return bound;
+}
+
 enum class StateChange { Check, UnCheck, Delete, Cancel, UnCancel };
 
 struct StoredBill
@@ -188,7 +206,7 @@ struct BillEngine::Private
         QVariantList values;
         for (const auto &field : draft.headerFields)
             values.append(field.second);
-        return values;
+        return boundValues(values);
     }
 
     // The line columns of `draft`, checked, each line holding a value for each.
@@ -270,7 +288,8 @@ struct BillEngine::Private
             if (entryId <= 0 || !storedIds.contains(entryId) || used.contains(entryId))
                 entryId = nextId++;
             used.insert(entryId);
-            const Status inserted = statements.execute(sql, QVariantList{interId, int(i + 1), entryId} + line.values);
+            const Status inserted = statements.execute(sql,
+                                                       QVariantList{interId, int(i + 1), entryId} + boundValues(line.values));
             if (!inserted)
                 return inserted.problem();
             entryIds.append(entryId);

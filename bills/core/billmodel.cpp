@@ -21,8 +21,6 @@ namespace Dovrak::Bills {
 
 namespace {
 
-const QString NoDate = QStringLiteral("1900-01-01");
-
 // A text for the database: an empty text is stored as '' and never as NULL.
 QVariant storedText(const QString &text)
 {
@@ -30,17 +28,20 @@ QVariant storedText(const QString &text)
     return trimmed.isNull() ? QVariant(QStringLiteral("")) : QVariant(trimmed);
 }
 
-// A stored number as the grid shows it: plain decimals without trailing zeros, no "-0".
-QString numberText(double value)
+// A figure to 15 significant digits, the digits a double always holds, as the windows show a figure
+// worked out (a price from an amount, a column's total).
+double toFifteenDigits(double value)
 {
-    QString text = QString::number(cleanZero(value), 'f', 10);
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    if (isZero(value) || !std::isfinite(value))
+        return cleanZero(value);
+    return Round(value, 14 - int(std::floor(std::log10(std::fabs(value)))));
+}
+
+// The figure of a number cell as a save and the rules take it: an empty cell as 0; none for a
+// cell that holds something else than a figure.
+std::optional<double> figureOf(const BillCell &cell)
+{
+    return cell.isEmpty() ? std::optional<double>(0.0) : cell.number();
 }
 
 // Columns shown as per cent and stored as fractions.
@@ -54,17 +55,6 @@ bool isAbsoluteRole(int role)
 {
     return role == Role::Qty || role == Role::Price || role == Role::PriceWithTax || role == Role::Amount
         || role == Role::AmountWithTax;
-}
-
-QString storedDate(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    QDate date = Db::parseDate(trimmed);
-    if (!date.isValid())
-        date = QDate::fromString(trimmed, QStringLiteral("yyyy/M/d"));
-    if (!date.isValid())
-        date = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d"));
-    return date.isValid() ? Db::isoDate(date) : NoDate;
 }
 
 // Two header fields that store the same value, none of them empty: a look-up field its record's
@@ -94,14 +84,11 @@ Problem cellRefused(BillRefusal refusal, const QString &message, int row, int co
 
 // A number cell of a line that no line may hold: a figure of the bound of stored numbers or beyond
 // is refused naming the column's caption and the bound ("第2行金额数值超出范围：最大
-// 999,999,999,999.99"), any other text as no correct number.
-Problem numberCellRefused(const GridColumn &column, int row, int c, const QString &text)
+// 999,999,999,999.99"), NaN or anything but a figure as no correct number.
+Problem numberCellRefused(const GridColumn &column, int row, int c, const std::optional<double> &figure)
 {
-    // A figure too large for a double reads as an infinity of its sign.
-    const double number = text.trimmed().toDouble();
-    const bool outOfBound = !changeToFloat(text).is(NumberProblem::NotANumber) && !std::isnan(number);
-    const QString message = outOfBound
-        ? cellRefusalMessage(row + 1, column.caption, unstorableNumberMessage(number, column.decimals))
+    const QString message = figure && !std::isnan(*figure)
+        ? cellRefusalMessage(row + 1, column.caption, unstorableNumberMessage(*figure, column.decimals))
         : invalidNumberMessage(row + 1, c);
     return cellRefused(BillRefusal::InvalidCell, message, row, c);
 }
@@ -153,14 +140,16 @@ void BillModel::removeRow(int row)
     m_rows.removeAt(row);
 }
 
-void BillModel::setCellText(int row, int column, const QString &text)
+void BillModel::setCell(int row, int column, const BillCell &cell)
 {
-    m_rows[row].cells[column - 1].text = text;
+    m_rows[row].cells[column - 1] = cell;
 }
 
-void BillModel::setCellRecord(int row, int column, const QString &id, const QString &code, const QString &text)
+void BillModel::setRoleCell(int row, int role, const BillCell &cell)
 {
-    m_rows[row].cells[column - 1] = BillCell{text, code, id};
+    const int column = m_layout.roleColumn(role);
+    if (column > 0)
+        m_rows[row].cells[column - 1] = cell;
 }
 
 void BillModel::clearRow(int row)
@@ -192,6 +181,12 @@ QVariant BillModel::outgoingWarehouse() const
     return m_header.at(index).id.toInt();
 }
 
+FilledPrice BillModel::bookCostSource(int row, const QVariant &warehouse) const
+{
+    const int itemColumn = m_layout.roleColumn(Role::ItemCode);
+    return FilledPrice{ItemPriceSource::BookCost, itemColumn > 0 ? cell(row, itemColumn).id : QString(), warehouse, m_red};
+}
+
 void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pricing)
 {
     // The item the line held: a visit to a cell left as it was changes none of the line's figures.
@@ -202,30 +197,62 @@ void BillModel::takeItem(int row, const CodeRecord &item, const ItemPricing &pri
     const int price = m_layout.roleColumn(Role::Price);
     if (!newItem || price <= 0)
         return;
+    const bool atBookCost = kind().pricesAtBookCost || pricing.source == ItemPriceSource::BookCost;
     const std::optional<double> value = kind().pricesAtBookCost ? std::optional<double>(item.bookCost)
-                                                                : pricing.enteredItem(item, cell(row, price).text);
-    if (value)
-        m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
+                                                                : pricing.enteredItem(item, cell(row, price));
+    if (value) {
+        const FilledPrice source = atBookCost ? bookCostSource(row, item.bookCostWarehouse)
+                                              : FilledPrice{ItemPriceSource::PurchasePrice, item.id, QVariant(), m_red};
+        m_rows[row].cells[price - 1] = BillCell::number(*value, source);
+    }
     amountFromPrice(row);
 }
 
 void BillModel::setItemInput(int row, const ItemInput &input, const ItemPricing &pricing)
 {
     setItem(row, input.item);
-    const int qty = m_layout.roleColumn(Role::Qty);
-    if (qty > 0)
-        m_rows[row].cells[qty - 1] = BillCell{numberText(input.qty), {}, {}};
+    setRoleCell(row, Role::Qty, BillCell::number(input.qty));
     // A kind priced at book cost prices the lines handed over too, so that they can be saved as
     // they come; a receipt under gFPrice1 takes the purchase price. Any other line is priced when
     // its item cell is left.
     const int price = m_layout.roleColumn(Role::Price);
     std::optional<double> value;
-    if (price > 0)
-        value = kind().pricesAtBookCost ? std::optional<double>(input.item.bookCost) : pricing.importedItem(input.item.inPrice);
+    std::optional<FilledPrice> source;
+    if (price > 0 && kind().pricesAtBookCost) {
+        value = input.item.bookCost;
+        source = bookCostSource(row, input.item.bookCostWarehouse);
+    } else if (price > 0) {
+        value = pricing.importedItem(input.item.inPrice);
+        source = FilledPrice{ItemPriceSource::PurchasePrice, input.item.id, QVariant(), m_red};
+    }
     if (value)
-        m_rows[row].cells[price - 1] = BillCell{numberText(*value), {}, {}};
+        m_rows[row].cells[price - 1] = BillCell::number(*value, source);
     m_rows[row].itemUnpriced = !value;
     amountFromPrice(row);
+}
+
+Result<QList<int>> BillModel::retakeBookCosts(const QSqlDatabase &db)
+{
+    QList<int> changed;
+    const int price = m_layout.roleColumn(Role::Price);
+    if (price <= 0)
+        return changed;
+    const QVariant warehouse = outgoingWarehouse();
+    for (int row = 0; row < rowCount(); ++row) {
+        const std::optional<FilledPrice> &filled = cell(row, price).filled;
+        if (!isLine(row) || !filled || filled->source != ItemPriceSource::BookCost)
+            continue;
+        const FilledPrice now = bookCostSource(row, warehouse);
+        if (*filled == now)
+            continue;
+        const Result<double> cost = itemBookCost(db, now.itemId.toInt(), warehouse);
+        if (!cost)
+            return cost.problem();
+        m_rows[row].cells[price - 1] = BillCell::number(*cost, now);
+        amountFromPrice(row);
+        changed.append(row);
+    }
+    return changed;
 }
 
 void BillModel::amountFromPrice(int row)
@@ -236,14 +263,14 @@ void BillModel::amountFromPrice(int row)
     if (qty <= 0 || price <= 0 || amount <= 0)
         return;
     // A line without price and amount keeps both empty: it is stored as 0 × 0 = 0 all the same.
-    if (cell(row, price).text.trimmed().isEmpty() && cell(row, amount).text.trimmed().isEmpty())
+    if (cell(row, price).isEmpty() && cell(row, amount).isEmpty())
         return;
-    const Result<double> q = changeToFloat(cell(row, qty).text);
-    const Result<double> p = changeToFloat(cell(row, price).text);
-    if (!q || !p)
+    const std::optional<double> q = figureOf(cell(row, qty));
+    const std::optional<double> p = figureOf(cell(row, price));
+    if (!q || !p || !isStorableNumber(*q) || !isStorableNumber(*p))
         return;
     // Rounded to the amount's decimals, as the amount column's formula rounds it.
-    m_rows[row].cells[amount - 1].text = numberText(Round(*q * *p, m_layout.column(amount).decimals));
+    m_rows[row].cells[amount - 1] = BillCell::number(Round(*q * *p, m_layout.column(amount).decimals));
 }
 
 void BillModel::clearCode(int row, int column)
@@ -251,11 +278,8 @@ void BillModel::clearCode(int row, int column)
     m_rows[row].cells[column - 1] = BillCell();
     if (column != m_layout.roleColumn(Role::ItemCode))
         return;
-    for (const int role : {Role::ItemName, Role::Model, Role::Unit}) {
-        const int c = m_layout.roleColumn(role);
-        if (c > 0)
-            m_rows[row].cells[c - 1] = BillCell();
-    }
+    for (const int role : {Role::ItemName, Role::Model, Role::Unit})
+        setRoleCell(row, role, BillCell());
 }
 
 void BillModel::refuseCode(int row, int column)
@@ -299,12 +323,12 @@ bool BillModel::priceFromAmount(int row)
         return false;
     // An emptied amount is an amount of 0, as a save stores it: the price is worked out from it as
     // from a typed 0, so that the line is stored as it shows (quantity × price = amount).
-    if (cell(row, qty).text.trimmed().isEmpty())
+    if (cell(row, qty).isEmpty())
         return false;
-    const Result<double> q = changeToFloat(cell(row, qty).text);
-    const Result<double> a = changeToFloat(cell(row, amount).text);
-    const Result<double> p = changeToFloat(cell(row, price).text);
-    if (!q || !a || !p)
+    const std::optional<double> q = figureOf(cell(row, qty));
+    const std::optional<double> a = figureOf(cell(row, amount));
+    const std::optional<double> p = figureOf(cell(row, price));
+    if (!q || !a || !p || !isStorableNumber(*q) || !isStorableNumber(*a) || !isStorableNumber(*p))
         return false;
     // An amount without a quantity gives no price: the price stays as it is.
     if (isZero(*q))
@@ -314,35 +338,33 @@ bool BillModel::priceFromAmount(int row)
     const bool againstQuantity = !isZero(*a) && std::signbit(*a) != std::signbit(*q);
     const double signedAmount = againstQuantity ? -*a : *a;
     if (againstQuantity)
-        m_rows[row].cells[amount - 1].text = numberText(signedAmount);
+        m_rows[row].cells[amount - 1] = BillCell::number(cleanZero(signedAmount));
     if (isZero(Round(*q * *p, m_layout.column(amount).decimals) - signedAmount))
         return againstQuantity;
-    m_rows[row].cells[price - 1].text = QString::number(cleanZero(signedAmount / *q), 'g', 15);
+    m_rows[row].cells[price - 1] = BillCell::number(toFifteenDigits(signedAmount / *q));
     return true;
 }
 
 void BillModel::setItem(int row, const CodeRecord &item)
 {
-    const auto set = [&](int role, const BillCell &cell) {
-        const int column = m_layout.roleColumn(role);
+    setRoleCell(row, Role::ItemCode, BillCell::text(item.number, item.number, item.id));
+    setRoleCell(row, Role::ItemName, BillCell::text(item.name));
+    setRoleCell(row, Role::Model, BillCell::text(item.model));
+    setRoleCell(row, Role::Unit, BillCell::text(item.unit));
+    // The item's own columns as stored, each as its grid column holds such a value.
+    const QVariant fields[] = {item.fieldA, item.fieldB, item.fieldC, item.fieldD, item.fieldE, item.fieldF, item.fieldG};
+    for (int i = 0; i < 7; ++i) {
+        const int column = m_layout.roleColumn(Role::ItemFieldA + i);
         if (column > 0)
-            m_rows[row].cells[column - 1] = cell;
-    };
-    set(Role::ItemCode, {item.number, item.number, item.id});
-    set(Role::ItemName, {item.name, {}, {}});
-    set(Role::Model, {item.model, {}, {}});
-    set(Role::Unit, {item.unit, {}, {}});
-    const QString fields[] = {item.fieldA, item.fieldB, item.fieldC, numberText(item.fieldD), numberText(item.fieldE),
-                              item.fieldF, item.fieldG};
-    for (int i = 0; i < 7; ++i)
-        set(Role::ItemFieldA + i, {fields[i], {}, {}});
-    set(Role::ItemFieldH, {item.fieldHName, item.fieldHNumber, item.fieldH});
+            m_rows[row].cells[column - 1] = storedCell(m_layout.column(column), fields[i]);
+    }
+    setRoleCell(row, Role::ItemFieldH, BillCell::text(item.fieldHName, item.fieldHNumber, item.fieldH));
 }
 
 bool BillModel::isLine(int row) const
 {
     const int item = m_layout.roleColumn(Role::ItemCode);
-    return item > 0 && !cell(row, item).text.trimmed().isEmpty();
+    return item > 0 && !cell(row, item).isEmpty();
 }
 
 int BillModel::lineCount() const
@@ -353,15 +375,15 @@ int BillModel::lineCount() const
     return lines;
 }
 
-double BillModel::columnTotal(int column) const
+Result<double> BillModel::columnTotal(int column) const
 {
     double total = 0;
-    for (int row = 0; row < rowCount(); ++row) {
-        const Result<double> value = changeToFloat(cell(row, column).text);
-        if (value)
-            total += *value;
-    }
-    return cleanZero(total);
+    for (int row = 0; row < rowCount(); ++row)
+        total += cell(row, column).number().value_or(0.0);
+    if (!isStorableNumber(total))
+        return Result<double>::refused(BillRefusal::InvalidCell,
+                                       unstorableNumberMessage(total, m_layout.column(column).decimals));
+    return toFifteenDigits(total);
 }
 
 void BillModel::clear()
@@ -481,11 +503,11 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
         Row row = emptyRow();
         row.entryId = value(QStringLiteral("fentryid")).toInt();
         if (itemColumn > 0)
-            row.cells[itemColumn - 1] = BillCell{text(QStringLiteral("fitemIdNumber")), text(QStringLiteral("fitemIdNumber")),
-                                                 text(QStringLiteral("fitemid"))};
+            row.cells[itemColumn - 1] = BillCell::text(text(QStringLiteral("fitemIdNumber")),
+                                                       text(QStringLiteral("fitemIdNumber")), text(QStringLiteral("fitemid")));
         for (int i = 0; i < 3; ++i) {
             if (roleColumns[i] > 0)
-                row.cells[roleColumns[i] - 1].text = text(roleFields[i]);
+                row.cells[roleColumns[i] - 1] = BillCell::text(text(roleFields[i]));
         }
         for (const int c : stored) {
             if (c == itemColumn)
@@ -494,17 +516,17 @@ Status BillModel::load(const QSqlDatabase &db, const BillContext &context)
             const QString name = column.fieldName();
             BillCell &cell = row.cells[c - 1];
             if (column.isLookUp()) {
-                cell = BillCell{text(name + QStringLiteral("Name")), text(name + QStringLiteral("Number")), text(name)};
+                cell = BillCell::text(text(name + QStringLiteral("Name")), text(name + QStringLiteral("Number")), text(name));
             } else if (column.role == Role::Rate) {
-                cell.text = numberText(std::fabs(value(name).toDouble()) * 100);
+                cell = BillCell::number(std::fabs(value(name).toDouble()) * 100);
             } else if (isAbsoluteRole(column.role) && kind().loadsAbsoluteValues) {
-                cell.text = numberText(std::fabs(value(name).toDouble()));
+                cell = BillCell::number(std::fabs(value(name).toDouble()));
             } else if (isPercent(column)) {
-                cell.text = numberText(value(name).toDouble() * 100);
+                cell = BillCell::number(cleanZero(value(name).toDouble() * 100));
             } else if (column.isNumeric()) {
-                cell.text = numberText(value(name).toDouble());
+                cell = BillCell::number(cleanZero(value(name).toDouble()));
             } else {
-                cell.text = text(name);
+                cell = storedCell(column, value(name));
             }
         }
         m_rows.append(row);
@@ -525,11 +547,10 @@ Status BillModel::validate(BillMode mode, const SaveOptions &options) const
         for (int row = 0; row < rowCount(); ++row) {
             if (!isLine(row))
                 continue;
-            // A text that reads as no number counts as 0; a number out of range is not 0 and is
+            // A cell without a figure counts as 0; a figure out of range or NaN is not 0 and is
             // refused as such when the draft is made.
-            const Result<double> value = changeToFloat(cell(row, qty).text);
-            const bool empty = value ? isZero(*value) : value.is(NumberProblem::NotANumber);
-            if (cell(row, qty).text.trimmed().isEmpty() || empty)
+            const std::optional<double> value = cell(row, qty).number();
+            if (!value || isZero(*value))
                 return cellRefused(BillRefusal::EmptyQuantity, emptyQuantityMessage(row + 1, qty), row, qty);
         }
         return {};
@@ -612,9 +633,9 @@ Result<BillDraft> BillModel::makeDraft() const
                     return cellRefused(BillRefusal::InvalidCell, invalidNumberMessage(row + 1, c), row, c);
                 line.values.append(*id);
             } else if (column.isNumeric() || column.role == Role::Rate) {
-                const Result<double> number = changeToFloat(value.text);
-                if (!number)
-                    return numberCellRefused(column, row, c, value.text);
+                const std::optional<double> number = figureOf(value);
+                if (!number || !isStorableNumber(*number))
+                    return numberCellRefused(column, row, c, number);
                 if (column.nonNegative && *number < 0)
                     return cellRefused(BillRefusal::InvalidCell,
                                        cellRefusalMessage(row + 1, column.caption, belowBoundMessage(QStringLiteral("0"))), row,
@@ -624,9 +645,9 @@ Result<BillDraft> BillModel::makeDraft() const
                     stored = -stored;
                 line.values.append(cleanZero(stored));
             } else if (column.cellKind == CellKind::Date) {
-                line.values.append(storedDate(value.text));
+                line.values.append(value.date());
             } else {
-                line.values.append(storedText(value.text));
+                line.values.append(storedText(value.text()));
             }
         }
         made.lines.append(line);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/core/billcell.h"
 #include "bills/core/billcontext.h"
 #include "bills/core/billdraft.h"
 #include "bills/core/billsettings.h"
@@ -18,15 +19,6 @@ namespace Dovrak::Bills {
 class BillEngine;
 struct CodeRecord;
 struct ItemInput;
-
-// One cell of the line grid: the text shown and its two hidden texts, the cell code and the cell id
-// (for a look-up cell the code and the id of the record it names; the item cell shows the code).
-struct BillCell
-{
-    QString text;
-    QString code;
-    QString id;
-};
 
 // One header field's value: an edit box's text, or a look-up combo's record (id, code, name) with
 // the text the combo shows.
@@ -47,16 +39,19 @@ struct HeaderValue
 //   model.setHeaderRecord(model.layout().headerFieldIndex(u"fstockid1"_s), u"200"_s, u"001"_s, u"主仓库"_s);
 //   model.setRowCount(1);
 //   model.setItem(0, *item);                                      // from checkItemNumber
-//   model.setCellText(0, model.layout().roleColumn(Bills::Role::Qty), u"5"_s);
+//   model.setCell(0, model.layout().roleColumn(Bills::Role::Qty), Bills::BillCell::number(5));
 //   Bills::BillContext context{3};
 //   const Result<Bills::SavedBill> saved = model.save(engine, context, settings.saveOptions(), askAboutNegativeStock);
 //
 // Rows are those of the grid, counted from 0 (messages count them from 1); a row is a line exactly
 // when its item cell holds text. Columns are the layout's, from 1.
 //
-// The model shows what is stored in the way the user types it: a red bill's negated values (in the
-// layout's red columns) as positive numbers, rates and percentages as per cent (stored as fractions),
-// and it turns them back when it builds the draft. Look-up cells are never negated.
+// Each cell holds the value the sheet checked (BillCell): the window hands over the figures, dates
+// and texts its cells took, never a text to be read again, and the draft carries them as they are
+// to the engine, which binds them. The model shows what is stored in the way the user types it: a
+// red bill's negated values (in the layout's red columns) as positive numbers, rates and
+// percentages as per cent (stored as fractions), and it turns them back when it builds the draft.
+// Look-up cells are never negated.
 class BillModel
 {
 public:
@@ -105,20 +100,23 @@ public:
     int entryId(int row) const { return m_rows.at(row).entryId; }
     void setEntryId(int row, int entryId) { m_rows[row].entryId = entryId; }
     const BillCell &cell(int row, int column) const { return m_rows.at(row).cells.at(column - 1); }
-    void setCellText(int row, int column, const QString &text);
-    void setCellRecord(int row, int column, const QString &id, const QString &code, const QString &text);
+    // The cell as the window's sheet checked it (or a rule or a test sets it); it replaces what the
+    // cell held, where that came from included.
+    void setCell(int row, int column, const BillCell &cell);
     void clearRow(int row);
-    // Inserts a copy of `row` above it (text, code and id of every cell); the copy has no line id,
-    // so it is saved as a new line, and the copied row moves one down.
+    // Inserts a copy of `row` above it (every cell as it is); the copy has no line id, so it is
+    // saved as a new line, and the copied row moves one down.
     void copyRow(int row);
     // Fills a row from an item found by its code: the item cell (code, id), name, model, unit and
     // the item's own fields (roles 1000 to 1007). Prices are the kind's and the window's to set.
     void setItem(int row, const CodeRecord &item);
     // An item typed into the item cell and found: setItem, and, only when the item is new to the
     // line (another item than the cell held, or one the item picker handed over unpriced), the
-    // price that `pricing` gives an empty or 0 price cell (the book cost unless the kind prices
-    // otherwise; a price typed, pulled in or loaded stays), or always the book cost for a kind that
-    // prices at book cost; the amount then follows the price. The line's item typed again, or its
+    // price that `pricing` gives a price cell that is empty, 0 or filled in by the program (the book
+    // cost unless the kind prices otherwise; a price typed, worked out from a typed amount, pulled in
+    // or loaded stays), or always the book cost for a kind that prices at book cost; the amount then
+    // follows the price. The price remembers what it was taken from (FilledPrice: the item, the
+    // warehouse the item's book cost was asked for, the colour). The line's item typed again, or its
     // cell merely left, changes none of its figures.
     void takeItem(int row, const CodeRecord &item, const ItemPricing &pricing = {});
     // An item handed over by the item picker: the item cell, name, model, unit, the item's own
@@ -127,6 +125,12 @@ public:
     // priced when its item cell is left (takeItem). The amount follows quantity and price; the
     // other cells stay as they are.
     void setItemInput(int row, const ItemInput &input, const ItemPricing &pricing = {});
+    // Takes again every book cost the program put into a line whose item, outgoing warehouse
+    // (outgoingWarehouse) or colour is no longer the one it was taken from: the header's warehouse
+    // or the bill's red or blue changed after the lines were priced. The amount follows the price; a
+    // price typed or worked out from a typed amount stays, and so does a purchase price, which
+    // depends on the item alone. The rows whose price changed.
+    Result<QList<int>> retakeBookCosts(const QSqlDatabase &db);
     // A look-up cell emptied by the user: its text, code and id go, and for the item cell also the
     // item's name, model and unit (quantities, prices and amounts stay).
     void clearCode(int row, int column);
@@ -142,13 +146,18 @@ public:
     // decimals) or the quantity is empty or 0; an emptied amount is an amount of 0, and makes the
     // price 0 as a typed 0 does. An amount whose sign differs from the quantity's (a
     // stocktake's loss typed as a positive amount) takes the quantity's sign first, so that the
-    // price is never negative. True when the price or the amount changed.
+    // price is never negative. A price so worked out counts as typed. True when the price or the
+    // amount changed.
     bool priceFromAmount(int row);
 
     bool isLine(int row) const;
     int lineCount() const;
-    // The total of a column as the totals grid shows it: the sum of the texts shown, empty as 0.
-    double columnTotal(int column) const;
+    // The total of a column as the totals grid shows it: the sum of every figure in the column
+    // (empty cells add nothing), to 15 significant digits. A sum past the bound of stored numbers
+    // is refused with the words the save uses for such a figure, at the column's decimals
+    // ("数值超出范围：最大 999,999,999,999.99"), so that the totals row says so rather than leave a
+    // line out.
+    Result<double> columnTotal(int column) const;
 
     // Empties the model for a new bill (blue, unchecked, no rows).
     void clear();
@@ -183,11 +192,13 @@ public:
     // A refusal names the header field or the cell (Problem::place).
     Status validate(BillMode mode, const SaveOptions &options) const;
 
-    // The draft the engine stores, with the change stamp of a loaded bill; InvalidCell with the cell
-    // when a number cell holds an infinity or a number of NumberLimit (1e12) or more in magnitude,
-    // naming the column's caption and the bound at its decimals ("第2行金额数值超出范围：最大
-    // 999,999,999,999.99"), or holds no number, NaN, or in a bounded column a negative number
-    // ("第r行第c列的数值不正确！").
+    // The draft the engine stores, with the change stamp of a loaded bill: figures as doubles, dates
+    // as QDate (an empty date cell as an invalid one, which the engine stores as the blank date),
+    // texts trimmed, look-ups as record ids. InvalidCell with the cell when a number cell holds an
+    // infinity or a number of StoredNumberLimit (1e12) or more in magnitude, naming the column's
+    // caption and the bound at its decimals ("第2行金额数值超出范围：最大 999,999,999,999.99"), in a
+    // bounded column a negative number (its bound 0), or holds NaN or no number ("第r行第c列的数值
+    // 不正确！").
     Result<BillDraft> makeDraft() const;
 
     // validate(), makeDraft() and the engine's insertBill (mode New) or updateBill (mode Modify).
@@ -209,6 +220,11 @@ private:
     // The amount follows a price or quantity set here: quantity × price to the amount's decimals,
     // as the amount column's formula works it out.
     void amountFromPrice(int row);
+    // What a book cost put into `row` now would be taken from: its item, the outgoing warehouse
+    // and the bill's colour.
+    FilledPrice bookCostSource(int row, const QVariant &warehouse) const;
+    // Sets the cell of `role` in `row`, when the layout has a column of the role.
+    void setRoleCell(int row, int role, const BillCell &cell);
 
     BillLayout m_layout;
     QString m_billNo;

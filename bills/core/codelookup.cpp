@@ -37,6 +37,7 @@ Result<std::optional<CodeRecord>> findItem(const QSqlDatabase &db, const QString
     if (!cost)
         return Found::failure(cost.error());
     item.bookCost = *cost;
+    item.bookCostWarehouse = warehouse;
     return std::optional<CodeRecord>(item);
 }
 
@@ -72,8 +73,8 @@ void readItemColumns(const QSqlQuery &row, int first, CodeRecord &item)
     item.fieldC = columnTextOr(row.value(first + 6), QString());
     item.fieldD = row.value(first + 7).toDouble();
     item.fieldE = row.value(first + 8).toDouble();
-    item.fieldF = columnTextOr(row.value(first + 9), item.fieldF);
-    item.fieldG = columnTextOr(row.value(first + 10), item.fieldG);
+    item.fieldF = columnTextOr(row.value(first + 9), QString());
+    item.fieldG = columnTextOr(row.value(first + 10), QString());
     item.fieldH = columnTextOr(row.value(first + 11), item.fieldH);
     item.fieldHNumber = columnTextOr(row.value(first + 12), QString());
     item.fieldHName = columnTextOr(row.value(first + 13), QString());

@@ -19,7 +19,8 @@ struct CodeRecord
     QString number; // fnumber
     QString name;   // fname
 
-    // Items only (class 3): the item's columns, each "" or 0 when empty, the dates "1900-01-01".
+    // Items only (class 3): the item's columns as stored, each "" or 0 when empty (the dates fF and
+    // fG as their stored text).
     QString model;
     QString unit;
     double inPrice = 0;
@@ -29,8 +30,8 @@ struct CodeRecord
     QString fieldC;
     double fieldD = 0;
     double fieldE = 0;
-    QString fieldF = QStringLiteral("1900-01-01");
-    QString fieldG = QStringLiteral("1900-01-01");
+    QString fieldF;
+    QString fieldG;
     QString fieldH = QStringLiteral("0"); // a record of tblItem: its id, code and name
     QString fieldHNumber;
     QString fieldHName;
@@ -39,6 +40,8 @@ struct CodeRecord
     // row's quantity shows as 0 at the quantity decimals (Stock::ZeroRule), or when its quantity and
     // amount have opposite signs (no line is priced below zero).
     double bookCost = 0;
+    // The warehouse the book cost was asked for (none: the lowest warehouse id).
+    QVariant bookCostWarehouse;
 };
 
 // The text of a column, or `empty` when the column is NULL or empty.
@@ -46,8 +49,7 @@ QString columnTextOr(const QVariant &value, const QString &empty);
 
 // Reads an item's own columns into `item` from the current row of `row`, in this order from column
 // `first`: fmodel, funit, fInPrice, fOutPrice, fA, fB, fC, fD, fE, fF, fG, fH, and the code and name
-// of the fH record. Empty texts read as "", empty numbers as 0, and empty fF, fG and fH keep the
-// record's defaults.
+// of the fH record. Empty texts read as "", empty numbers as 0, and an empty fH as the record's "0".
 void readItemColumns(const QSqlQuery &row, int first, CodeRecord &item);
 
 // The kinds of basic data a code names.

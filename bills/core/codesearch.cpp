@@ -96,6 +96,7 @@ Status addBookCosts(const QSqlDatabase &db, QList<ItemInput> &items, const QVari
         if (!cost)
             return Status::failure(cost.error());
         input.item.bookCost = *cost;
+        input.item.bookCostWarehouse = warehouse;
     }
     return {};
 }

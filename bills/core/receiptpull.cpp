@@ -19,8 +19,8 @@ constexpr int PairsPerQuery = 200;
 // Rows kept below the line being written, as the grid grows while lines arrive.
 constexpr int RowsBelowPulledLine = 6;
 
-// A view value as the bill model holds cell and header texts: numbers to 15 significant digits,
-// everything else as its text.
+// A view value as the bill model holds header texts and the item's texts: numbers to 15 significant
+// digits, everything else as its text.
 QString valueText(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
@@ -32,15 +32,15 @@ QString valueText(const QVariant &value)
 
 // A quantity, price or amount of a receipt line as the bill shows it: its absolute value, times
 // `factor` for a rate. An empty value stays empty.
-Result<QString> absoluteText(const QVariant &value, double factor, const QString &name)
+Result<BillCell> absoluteCell(const QVariant &value, double factor, const QString &name)
 {
     if (value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty())
-        return QString();
+        return BillCell();
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok)
-        return Result<QString>::failure(QStringLiteral("字段%1的值“%2”不是数值").arg(name, value.toString()));
-    return QString::number(std::fabs(number) * factor, 'g', 15);
+        return Result<BillCell>::failure(QStringLiteral("字段%1的值“%2”不是数值").arg(name, value.toString()));
+    return BillCell::number(std::fabs(number) * factor);
 }
 
 bool isAbsolutePullRole(int role)
@@ -140,14 +140,14 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
     int last = -1;
     for (int row = model.rowCount() - 1; row >= 0 && last < 0; --row) {
         for (int column = 1; column <= layout.columnCount(); ++column) {
-            if (!model.cell(row, column).text.trimmed().isEmpty()) {
+            if (!model.cell(row, column).isEmpty()) {
                 last = row;
                 break;
             }
         }
     }
     int target = std::max(0, last);
-    if (last >= 0 && itemCode > 0 && !model.cell(last, itemCode).text.trimmed().isEmpty())
+    if (last >= 0 && itemCode > 0 && !model.cell(last, itemCode).isEmpty())
         target = last + 1;
 
     PullOutcome outcome;
@@ -177,13 +177,13 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
 
         const QString code = valueText(value(row, QStringLiteral("fitemIdNumber")));
         if (itemCode > 0)
-            model.setCellRecord(target, itemCode, valueText(value(row, QStringLiteral("fitemid"))), code, code);
+            model.setCell(target, itemCode, BillCell::text(code, code, valueText(value(row, QStringLiteral("fitemid")))));
         if (itemName > 0)
-            model.setCellText(target, itemName, valueText(value(row, QStringLiteral("fItemIdname"))));
+            model.setCell(target, itemName, BillCell::text(valueText(value(row, QStringLiteral("fItemIdname")))));
         if (itemModel > 0)
-            model.setCellText(target, itemModel, valueText(value(row, QStringLiteral("fModel"))));
+            model.setCell(target, itemModel, BillCell::text(valueText(value(row, QStringLiteral("fModel")))));
         if (unit > 0)
-            model.setCellText(target, unit, valueText(value(row, QStringLiteral("fUnit"))));
+            model.setCell(target, unit, BillCell::text(valueText(value(row, QStringLiteral("fUnit")))));
 
         for (int column = 1; column <= layout.columnCount(); ++column) {
             const GridColumn &definition = layout.column(column);
@@ -193,21 +193,22 @@ PullOutcome pullReceiptLines(BillModel &model, const ViewRows &lines)
             if (name.isEmpty() || lines.column(name) < 0)
                 continue;
             if (definition.isLookUp()) {
-                model.setCellRecord(target, column, valueText(value(row, name)),
-                                    valueText(value(row, name + QStringLiteral("Number"))),
-                                    valueText(value(row, name + QStringLiteral("Name"))));
+                model.setCell(target, column,
+                              BillCell::text(valueText(value(row, name + QStringLiteral("Name"))),
+                                             valueText(value(row, name + QStringLiteral("Number"))),
+                                             valueText(value(row, name))));
                 continue;
             }
             if (definition.role == Role::Rate || isAbsolutePullRole(definition.role)) {
-                const Result<QString> shown = absoluteText(value(row, name), definition.role == Role::Rate ? 100 : 1, name);
+                const Result<BillCell> shown = absoluteCell(value(row, name), definition.role == Role::Rate ? 100 : 1, name);
                 if (!shown) {
                     outcome.error = shown.error();
                     return outcome;
                 }
-                model.setCellText(target, column, *shown);
+                model.setCell(target, column, *shown);
                 continue;
             }
-            model.setCellText(target, column, valueText(value(row, name)));
+            model.setCell(target, column, storedCell(definition, value(row, name)));
         }
 
         ++outcome.rowsWritten;

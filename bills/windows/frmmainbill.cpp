@@ -59,18 +59,6 @@ bool isWholeNumber(const QString &text, int *value)
     return ok;
 }
 
-// What a sheet cell holds, as the bill model keeps it: plain decimals, ISO dates, text.
-QString modelText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::Double)
-        return QString::number(value.toDouble(), 'g', 15);
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(Qt::ISODate);
-    return value.toString();
-}
-
 } // namespace
 
 frmMainBill::frmMainBill(BillContext &context, QWidget *parent)
@@ -490,29 +478,34 @@ void frmMainBill::showCell(int row, int column)
 {
     SheetModel *sheet = m_fps1->sheetModel();
     const BillCell &cell = m_model->cell(row, column);
-    const CellType type = sheet->cellType(row, column);
-    QVariant value;
-    if (type.kind == Dovrak::CellKind::Date) {
-        const QDate date = QDate::fromString(cell.text.trimmed().left(10), Qt::ISODate);
-        value = date.isValid() ? QVariant(date) : QVariant();
-    } else if (type.kind == Dovrak::CellKind::Number) {
-        value = cell.text.trimmed().isEmpty() ? QVariant() : QVariant(cell.text);
-    } else {
-        value = cell.text;
-    }
-    if (!sheet->setValue(row, column, value))
+    if (!sheet->setValue(row, column, cell.sheetValue()))
         sheet->setValue(row, column, QVariant());
     sheet->setCellCode(row, column, cell.code);
     sheet->setCellId(row, column, cell.id);
+}
+
+BillCell frmMainBill::sheetCell(int row, int column) const
+{
+    const SheetModel &sheet = *m_fps1->sheetModel();
+    const QVariant value = sheet.value(row, column);
+    if (value.typeId() == QMetaType::Double)
+        return BillCell::number(value.toDouble());
+    if (value.typeId() == QMetaType::QDate)
+        return BillCell::date(value.toDate());
+    if (!value.isValid() && sheet.cellCode(row, column).isEmpty() && sheet.cellId(row, column).isEmpty())
+        return BillCell();
+    return BillCell::text(value.toString(), sheet.cellCode(row, column), sheet.cellId(row, column));
 }
 
 void frmMainBill::takeCell(int row, int column)
 {
     if (row < 0 || row >= m_model->rowCount() || column < 1 || column > m_model->layout().columnCount())
         return;
-    const SheetModel *sheet = m_fps1->sheetModel();
-    m_model->setCellRecord(row, column, sheet->cellId(row, column), sheet->cellCode(row, column),
-                           modelText(sheet->value(row, column)));
+    const BillCell taken = sheetCell(row, column);
+    // A cell that still holds what the model has keeps where it came from (a price the program
+    // filled in stays one, so that it follows its item, warehouse and colour).
+    if (!taken.holdsSameAs(m_model->cell(row, column)))
+        m_model->setCell(row, column, taken);
 }
 
 void frmMainBill::setGridRowCount(int rows)
@@ -547,16 +540,18 @@ void frmMainBill::refreshTotals()
     for (int column = 1; column <= m_model->layout().columnCount(); ++column) {
         bool anything = false;
         for (int row = 0; row < m_model->rowCount() && !anything; ++row)
-            anything = !m_model->cell(row, column).text.trimmed().isEmpty();
+            anything = !m_model->cell(row, column).isEmpty();
         // A column without any figure shows no total (a new or emptied bill).
         if (!m_model->layout().column(column).summed || !anything) {
             totals->setValue(0, column, QVariant());
             continue;
         }
-        // The sum to 15 significant digits, as the totals row shows it.
-        const double total = QString::number(m_model->columnTotal(column), 'g', 15).toDouble();
-        if (!totals->setValue(0, column, total))
-            totals->setValue(0, column, QString::number(total, 'g', 15));
+        // A total past what a cell holds says so in its cell, in the words of the save.
+        const Result<double> total = m_model->columnTotal(column);
+        const CellType shownAs = total ? totals->column(column).type : CellType::text();
+        if (totals->cellType(0, column).kind != shownAs.kind)
+            totals->setCellType(0, column, shownAs);
+        totals->setValue(0, column, total ? QVariant(*total) : QVariant(total.error()));
     }
 }
 
@@ -587,7 +582,11 @@ void frmMainBill::setCaption(bool modify)
 
 void frmMainBill::setRed(bool red)
 {
+    const bool changed = m_model->isRed() != red;
     m_model->setRed(red);
+    // A red transfer takes from its receiving warehouse: the book costs follow the colour.
+    if (changed)
+        retakeBookCosts();
     QPalette palette = m_fps1->palette();
     palette.setColor(QPalette::Text, red ? QColor(255, 0, 0) : QColor(0, 0, 0));
     m_fps1->setPalette(palette);

@@ -165,6 +165,11 @@ private:
     void showRows();
     void showRow(int row);
     void showCell(int row, int column);
+    // What a cell of the line grid holds, as the sheet checked it: a figure of a number cell, a
+    // date of a date cell, else the text with the cell's code and id.
+    BillCell sheetCell(int row, int column) const;
+    // The cell as the sheet holds it, into the model: a value the program set keeps where it came
+    // from while the cell holds it (takeCell); a cell the user edited is typed (fps1_Change).
     void takeCell(int row, int column);
     void setGridRowCount(int rows);
     void insertGridRow(int row);
@@ -190,6 +195,7 @@ private:
     // Header fields (frmmainbillgrid.cpp)
     void boundTdData(int index, const QString &text);
     bool td_Validate(int index);
+    void retakeBookCosts();
     void td_GotFocus();
     void td_LostFocus();
 

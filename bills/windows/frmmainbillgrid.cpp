@@ -121,10 +121,10 @@ bool frmMainBill::checkCell(int row, int column)
         const CodeRecord &record = **found;
         if (definition.classId == ItemClass && column == roleColumn(Role::ItemCode))
             m_model->takeItem(row, record, itemPricing());
-        else if (definition.classId == ItemClass)
-            m_model->setCellRecord(row, column, record.id, record.number, record.number);
         else
-            m_model->setCellRecord(row, column, record.id, record.number, record.name);
+            m_model->setCell(
+                row, column,
+                BillCell::text(definition.classId == ItemClass ? record.number : record.name, record.number, record.id));
         showRow(row);
         refreshTotals();
         return true;
@@ -150,9 +150,12 @@ bool frmMainBill::runCellCheck(int row, int column)
     return fps1_LeaveCell({row, column, row, name});
 }
 
-// fps1_Change: the user changed a cell.
+// fps1_Change: the user changed a cell. What it holds now is typed, also a figure typed again as it
+// was: a price so typed stays when the line's item, warehouse or colour changes.
 void frmMainBill::fps1_Change(int row, int column)
 {
+    if (row >= 0 && row < m_model->rowCount() && column >= 1 && column <= m_model->layout().columnCount())
+        m_model->setCell(row, column, sheetCell(row, column));
     markChanged();
     if (column == roleColumn(Role::Amount) && m_fps1->currentRow() == row && m_fps1->currentColumn() == column)
         setSumCell(column);
@@ -220,7 +223,7 @@ void frmMainBill::setSumCell(int column)
         return;
     // The amount stays as typed, with its line's sign; the price keeps the quotient and is shown to
     // its decimals (its formula would put quantity × that price into the amount).
-    const QString typed = m_model->cell(row, amount).text;
+    const QVariant typed = m_model->cell(row, amount).sheetValue();
     showCell(row, price);
     m_fps1->sheetModel()->setValue(row, amount, typed);
     refreshTotals();
@@ -330,6 +333,7 @@ bool frmMainBill::td_Validate(int index)
     if (text.isEmpty()) {
         combo->clearRecord();
         m_model->clearHeaderValue(k);
+        retakeBookCosts();
         return true;
     }
     if (!combo->isEnabled())
@@ -347,12 +351,31 @@ bool frmMainBill::td_Validate(int index)
         const CodeRecord &record = **found;
         combo->setRecord(record.id, record.number, record.name);
         m_model->setHeaderRecord(k, record.id, record.number, record.name);
+        retakeBookCosts();
         return true;
     }
     showMessage(field.shortCaption() + MsgWrongHeaderCode, MessageIcon::Warning);
     combo->forgetRecord();
     m_model->clearHeaderValue(k);
+    retakeBookCosts();
     return false;
+}
+
+// The book costs the program put into the lines follow what they were taken from: another
+// warehouse the goods leave (a header warehouse, or the colour of a transfer) prices them again.
+void frmMainBill::retakeBookCosts()
+{
+    Result<QList<int>> changed = Result<QList<int>>::failure(QString());
+    if (!withConnection([&](const QSqlDatabase &db) { changed = m_model->retakeBookCosts(db); }))
+        return;
+    if (!changed) {
+        error(changed.error());
+        return;
+    }
+    for (const int row : std::as_const(*changed))
+        showRow(row);
+    if (!changed->isEmpty())
+        refreshTotals();
 }
 
 void frmMainBill::td_GotFocus()

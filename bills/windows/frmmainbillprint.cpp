@@ -121,6 +121,8 @@ bool frmMainBill::downInfo1(const QString &billIds, const QString &entryIds)
     const PullOutcome pulled = pullReceiptLines(*m_model, *lines);
     setGridRowCount(std::max(m_fps1->sheetModel()->rowCount(), m_model->rowCount()));
     showHeader();
+    // The header takes the pulled lines' warehouse: lines typed before follow it.
+    retakeBookCosts();
     // The rows written, and the one the pull stopped in.
     const int last = std::min(m_model->rowCount() - 1, pulled.firstRow + pulled.rowsWritten);
     for (int row = pulled.firstRow; row <= last; ++row)

@@ -74,6 +74,17 @@ template<typename Self> bool failedWithError(const Failable<Self> &outcome)
     return !outcome.ok() && outcome.kind() == Failure::Error;
 }
 
+// A cell of a bill model as the tests write it down: a figure to 15 significant digits, a date in
+// ISO form, a text as it is, an empty cell as nothing.
+inline QString cellText(const Bills::BillCell &cell)
+{
+    if (const std::optional<double> figure = cell.number())
+        return QString::number(*figure, 'g', 15);
+    if (cell.date().isValid())
+        return cell.date().toString(Qt::ISODate);
+    return cell.text();
+}
+
 // Negative-stock answers.
 inline bool keepTheBill(const Bills::NegativeStockWarning &)
 {

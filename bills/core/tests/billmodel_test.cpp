@@ -32,7 +32,7 @@ protected:
         exec(u"INSERT INTO tblSupply (fitemid, fnumber, fname) VALUES (3, 'S03', '钢厂')"_s);
     }
     // A receipt into the main warehouse from supplier 3 with lines of (item, quantity, price).
-    Bills::BillModel receipt(const QList<std::tuple<int, QString, QString>> &lines)
+    Bills::BillModel receipt(const QList<std::tuple<int, std::optional<double>, std::optional<double>>> &lines)
     {
         Bills::BillModel bill = entryModel(Testing::Receipt);
         bill.setDate(QDate(2024, 3, 5));
@@ -46,9 +46,11 @@ protected:
             const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3,
                                                       item == 7 ? u"01.007"_s : u"01.008"_s);
             bill.setItem(row, **found);
-            bill.setCellText(row, bill.layout().roleColumn(Qty), qty);
-            bill.setCellText(row, bill.layout().roleColumn(Price), price);
-            bill.setCellText(row, bill.layout().roleColumn(Amount), QString::number(qty.toDouble() * price.toDouble()));
+            if (qty)
+                bill.setCell(row, bill.layout().roleColumn(Qty), Bills::BillCell::number(*qty));
+            if (price)
+                bill.setCell(row, bill.layout().roleColumn(Price), Bills::BillCell::number(*price));
+            bill.setCell(row, bill.layout().roleColumn(Amount), Bills::BillCell::number(qty.value_or(0) * price.value_or(0)));
         }
         return bill;
     }
@@ -104,7 +106,7 @@ TEST_P(SaveChecks, RefuseInTheOrderOfTheSaveCommand)
 {
     const RefusalCase &c = GetParam();
     exec(u"UPDATE tblBillInfo SET fCanNull = 0 WHERE ftypeid = 1 AND fFieldName = 'fexplanation'"_s);
-    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}});
+    Bills::BillModel bill = receipt({{7, 5, 10}});
     bill.setHeaderText(5, u"摘要"_s);
     c.spoil(bill);
     const Status outcome = bill.validate(c.mode, Testing::saveOptions(false, c.typedNumbers));
@@ -124,12 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"quantity_before_right", Bills::BillMode::New, false,
                     [](Bills::BillModel &b) {
                         noRight(b);
-                        b.setCellText(0, 5, u"0"_s);
+                        b.setCell(0, 5, Bills::BillCell::number(0));
                     },
                     Bills::BillRefusal::EmptyQuantity, u"第1行第5列不能为空！"_s},
         RefusalCase{"quantity_not_a_number", Bills::BillMode::New, false,
-                    [](Bills::BillModel &b) { b.setCellText(0, 5, u"五"_s); }, Bills::BillRefusal::EmptyQuantity,
-                    u"第1行第5列不能为空！"_s},
+                    [](Bills::BillModel &b) { b.setCell(0, 5, Bills::BillCell::text(u"五"_s)); },
+                    Bills::BillRefusal::EmptyQuantity, u"第1行第5列不能为空！"_s},
         RefusalCase{"right", Bills::BillMode::Modify, false, noRight, Bills::BillRefusal::NoRight,
                     u"您无此权限！请与系统管理员联系"_s},
         RefusalCase{"look_up_field_first", Bills::BillMode::New, false,
@@ -159,12 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BillModelTest, ARequiredFieldRefusalNamesTheFieldAndAnEmptyQuantityItsCell)
 {
-    Bills::BillModel bill = receipt({{0, {}, {}}, {7, u"5"_s, u"10"_s}, {8, QString(), u"3"_s}});
+    Bills::BillModel bill = receipt({{0, {}, {}}, {7, 5, 10}, {8, std::nullopt, 3}});
     Status outcome = bill.validate(Bills::BillMode::New, Testing::saveOptions());
     EXPECT_EQ(outcome.error(), u"第3行第5列不能为空！"_s) << "rows are counted as the grid counts them";
     EXPECT_EQ(outcome.place().row, 2);
     EXPECT_EQ(outcome.place().column, 5);
-    bill.setCellText(2, 5, u"1"_s);
+    bill.setCell(2, 5, Bills::BillCell::number(1));
     bill.clearHeaderValue(0);
     outcome = bill.validate(Bills::BillMode::New, Testing::saveOptions());
     EXPECT_EQ(outcome.error(), u"收货仓库不能为空"_s);
@@ -185,9 +187,9 @@ TEST_F(BillModelTest, ATransferIntoTheWarehouseItComesFromIsRefused)
     bill.setHeaderRecord(receiving, u"200"_s, u"001"_s, u"主仓库"_s);
     bill.setRowCount(1);
     bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
-    bill.setCellText(0, bill.layout().roleColumn(Qty), u"2"_s);
-    bill.setCellText(0, bill.layout().roleColumn(Price), u"10"_s);
-    bill.setCellText(0, bill.layout().roleColumn(Amount), u"20"_s);
+    bill.setCell(0, bill.layout().roleColumn(Qty), Bills::BillCell::number(2));
+    bill.setCell(0, bill.layout().roleColumn(Price), Bills::BillCell::number(10));
+    bill.setCell(0, bill.layout().roleColumn(Amount), Bills::BillCell::number(20));
 
     for (const Bills::BillMode mode : {Bills::BillMode::New, Bills::BillMode::Modify}) {
         const Status outcome = bill.validate(mode, Testing::saveOptions());
@@ -257,13 +259,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OutgoingWarehouse,
 
 TEST_F(BillModelTest, ANumberCellThatHoldsNoNumberIsRefusedWithItsCell)
 {
-    Bills::BillModel bill = receipt({{7, u"5"_s, u"十"_s}});
+    Bills::BillModel bill = receipt({{7, 5, 10}});
+    bill.setCell(0, 6, Bills::BillCell::text(u"十"_s));
     Bills::BillContext context{Testing::Receipt};
     const QString before = snapshot();
     Result<Bills::SavedBill> result = saveModel(bill, context);
     EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell);
     EXPECT_EQ(result.error(), u"第1行第6列的数值不正确！"_s);
-    bill.setCellText(0, 6, u"-2"_s);
+    bill.setCell(0, 6, Bills::BillCell::number(-2));
     result = saveModel(bill, context);
     EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell) << "prices of receipts are not negative";
     EXPECT_EQ(result.error(), u"第1行单价数值超出范围：最小 0"_s);
@@ -278,7 +281,7 @@ struct NumberCellCase
     const char *name;
     int billType;
     int role;
-    QString text;
+    double figure;
     std::optional<double> stored; // no value: refused
     QString refusal = {};
 };
@@ -292,13 +295,13 @@ TEST_P(NumberCellBounds, RefuseWhatNoCellMayHold)
     Bills::BillModel bill = entryModel(c.billType);
     bill.setRowCount(1);
     bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
-    for (const auto &[role, text] : {std::pair{Qty, u"1"_s}, std::pair{Price, u"10"_s}, std::pair{Amount, u"10"_s}}) {
+    for (const auto &[role, figure] : {std::pair{Qty, 1.0}, std::pair{Price, 10.0}, std::pair{Amount, 10.0}}) {
         if (bill.layout().roleColumn(role) > 0)
-            bill.setCellText(0, bill.layout().roleColumn(role), text);
+            bill.setCell(0, bill.layout().roleColumn(role), Bills::BillCell::number(figure));
     }
     const int column = bill.layout().roleColumn(c.role);
     ASSERT_GT(column, 0);
-    bill.setCellText(0, column, c.text);
+    bill.setCell(0, column, Bills::BillCell::number(c.figure));
     const Result<Bills::BillDraft> outcome = bill.makeDraft();
     if (!c.stored) {
         EXPECT_EQ(Testing::refusalOf(outcome), Bills::BillRefusal::InvalidCell);
@@ -315,36 +318,33 @@ TEST_P(NumberCellBounds, RefuseWhatNoCellMayHold)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberCellBounds,
     ::testing::Values(
-        NumberCellCase{"price_of_1e12", Testing::Receipt, Price, u"1e12"_s, std::nullopt,
+        NumberCellCase{"price_of_1e12", Testing::Receipt, Price, 1e12, std::nullopt,
                        u"第1行单价数值超出范围：最大 999,999,999,999.99"_s},
-        NumberCellCase{"price_just_below", Testing::Receipt, Price, u"999999999999.99"_s, 999999999999.99},
-        NumberCellCase{"amount_of_1e308", Testing::Receipt, Amount, u"1e308"_s, std::nullopt,
+        NumberCellCase{"price_just_below", Testing::Receipt, Price, 999999999999.99, 999999999999.99},
+        NumberCellCase{"amount_of_1e308", Testing::Receipt, Amount, 1e308, std::nullopt,
                        u"第1行金额数值超出范围：最大 999,999,999,999.99"_s},
-        NumberCellCase{"amount_beyond_a_double", Testing::Receipt, Amount, u"1e400"_s, std::nullopt,
+        NumberCellCase{"amount_inf", Testing::Receipt, Amount, qInf(), std::nullopt,
                        u"第1行金额数值超出范围：最大 999,999,999,999.99"_s},
-        NumberCellCase{"amount_inf", Testing::Receipt, Amount, u"inf"_s, std::nullopt,
-                       u"第1行金额数值超出范围：最大 999,999,999,999.99"_s},
-        NumberCellCase{"amount_minus_inf", Testing::Receipt, Amount, u"-inf"_s, std::nullopt,
+        NumberCellCase{"amount_minus_inf", Testing::Receipt, Amount, -qInf(), std::nullopt,
                        u"第1行金额数值超出范围：最小 -999,999,999,999.99"_s},
-        NumberCellCase{"amount_nan", Testing::Receipt, Amount, u"nan"_s, std::nullopt, u"第1行第7列的数值不正确！"_s},
-        NumberCellCase{"amount_just_below", Testing::Receipt, Amount, u" 999999999999.99 "_s, 999999999999.99},
-        NumberCellCase{"quantity_of_1e12", Testing::Receipt, Qty, u"1000000000000"_s, std::nullopt,
+        NumberCellCase{"amount_nan", Testing::Receipt, Amount, qQNaN(), std::nullopt, u"第1行第7列的数值不正确！"_s},
+        NumberCellCase{"amount_just_below", Testing::Receipt, Amount, 999999999999.99, 999999999999.99},
+        NumberCellCase{"quantity_of_1e12", Testing::Receipt, Qty, 1000000000000, std::nullopt,
                        u"第1行数量数值超出范围：最大 999,999,999,999.99"_s},
-        NumberCellCase{"signed_quantity_of_1e12", Testing::Stocktake, Qty, u"1e12"_s, std::nullopt,
+        NumberCellCase{"signed_quantity_of_1e12", Testing::Stocktake, Qty, 1e12, std::nullopt,
                        u"第1行盈亏数量数值超出范围：最大 999,999,999,999.99"_s},
-        NumberCellCase{"signed_quantity_of_minus_1e12", Testing::Stocktake, Qty, u"-1e12"_s, std::nullopt,
+        NumberCellCase{"signed_quantity_of_minus_1e12", Testing::Stocktake, Qty, -1e12, std::nullopt,
                        u"第1行盈亏数量数值超出范围：最小 -999,999,999,999.99"_s},
-        NumberCellCase{"signed_quantity_just_above", Testing::Stocktake, Qty, u"-999999999999.99"_s, -999999999999.99},
-        NumberCellCase{"signed_quantity_nan", Testing::Stocktake, Qty, u"NaN"_s, std::nullopt, u"第1行第5列的数值不正确！"_s},
+        NumberCellCase{"signed_quantity_just_above", Testing::Stocktake, Qty, -999999999999.99, -999999999999.99},
+        NumberCellCase{"signed_quantity_nan", Testing::Stocktake, Qty, qQNaN(), std::nullopt, u"第1行第5列的数值不正确！"_s},
         // A figure below zero in a column that takes none (a quantity handed over by the item picker, a
         // price an item brought) names the column's caption and the bound.
-        NumberCellCase{"negative_quantity", Testing::Receipt, Qty, u"-1234"_s, std::nullopt, u"第1行数量数值超出范围：最小 0"_s},
-        NumberCellCase{"negative_price", Testing::Receipt, Price, u"-5"_s, std::nullopt, u"第1行单价数值超出范围：最小 0"_s},
-        NumberCellCase{"negative_issue_amount", Testing::Issue, Amount, u"-0.01"_s, std::nullopt,
-                       u"第1行金额数值超出范围：最小 0"_s},
-        NumberCellCase{"negative_transfer_quantity", Testing::Transfer, Qty, u"-1"_s, std::nullopt,
+        NumberCellCase{"negative_quantity", Testing::Receipt, Qty, -1234, std::nullopt, u"第1行数量数值超出范围：最小 0"_s},
+        NumberCellCase{"negative_price", Testing::Receipt, Price, -5, std::nullopt, u"第1行单价数值超出范围：最小 0"_s},
+        NumberCellCase{"negative_issue_amount", Testing::Issue, Amount, -0.01, std::nullopt, u"第1行金额数值超出范围：最小 0"_s},
+        NumberCellCase{"negative_transfer_quantity", Testing::Transfer, Qty, -1, std::nullopt,
                        u"第1行数量数值超出范围：最小 0"_s},
-        NumberCellCase{"stocktake_loss", Testing::Stocktake, Qty, u"-1234"_s, -1234}),
+        NumberCellCase{"stocktake_loss", Testing::Stocktake, Qty, -1234, -1234}),
     [](const ::testing::TestParamInfo<NumberCellCase> &info) { return std::string(info.param.name); });
 
 // A quantity out of bounds is a number, so it is not taken for an empty quantity: the save names its
@@ -353,22 +353,22 @@ TEST_F(BillModelTest, AQuantityOutOfBoundsIsAnIncorrectNumberNotAnEmptyCell)
 {
     const QString above = u"第1行数量数值超出范围：最大 999,999,999,999.99"_s;
     const QString below = u"第1行数量数值超出范围：最小 -999,999,999,999.99"_s;
-    for (const auto &[text, refusal] : {std::pair{u"1e12"_s, above}, std::pair{u"-1e12"_s, below}, std::pair{u"1e308"_s, above},
-                                        std::pair{u"inf"_s, above}, std::pair{u"nan"_s, u"第1行第5列的数值不正确！"_s}}) {
-        Bills::BillModel bill = receipt({{7, text, u"10"_s}});
-        bill.setCellText(0, 7, u"10"_s);
+    for (const auto &[figure, refusal] : {std::pair{1e12, above}, std::pair{-1e12, below}, std::pair{1e308, above},
+                                          std::pair{qInf(), above}, std::pair{qQNaN(), u"第1行第5列的数值不正确！"_s}}) {
+        Bills::BillModel bill = receipt({{7, figure, 10}});
+        bill.setCell(0, 7, Bills::BillCell::number(10));
         Bills::BillContext context{Testing::Receipt};
         const QString before = snapshot();
         const Result<Bills::SavedBill> result = saveModel(bill, context);
-        EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell) << qPrintable(text);
-        EXPECT_EQ(result.error(), refusal) << qPrintable(text);
+        EXPECT_EQ(Testing::refusalOf(result), Bills::BillRefusal::InvalidCell) << figure;
+        EXPECT_EQ(result.error(), refusal) << figure;
         EXPECT_EQ(snapshot(), before);
     }
 }
 
 TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
 {
-    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {0, {}, {}}, {8, u"2"_s, u"3.5"_s}});
+    Bills::BillModel bill = receipt({{7, 5, 10}, {0, {}, {}}, {8, 2, 3.5}});
     bill.setRed(true);
     Bills::BillContext context{Testing::Receipt};
     const Result<Bills::SavedBill> saved = saveModel(bill, context);
@@ -384,13 +384,14 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     ASSERT_TRUE(loaded.load(m_db, context).ok());
     EXPECT_TRUE(loaded.isRed());
     ASSERT_EQ(loaded.rowCount(), 2);
-    EXPECT_EQ(loaded.cell(0, 1).text, u"01.007"_s);
+    EXPECT_EQ(loaded.cell(0, 1).text(), u"01.007"_s);
     EXPECT_EQ(loaded.cell(0, 1).id, u"7"_s);
-    EXPECT_EQ(loaded.cell(0, 2).text, u"螺纹钢"_s);
-    EXPECT_EQ(loaded.cell(0, 3).text, u"HRB400"_s);
-    EXPECT_EQ(loaded.cell(0, 5).text, u"5"_s);
-    EXPECT_EQ(loaded.cell(1, 7).text, u"7"_s);
-    EXPECT_EQ(loaded.columnTotal(5), 7.0);
+    EXPECT_EQ(loaded.cell(0, 2).text(), u"螺纹钢"_s);
+    EXPECT_EQ(loaded.cell(0, 3).text(), u"HRB400"_s);
+    EXPECT_EQ(loaded.cell(0, 5).number(), 5);
+    EXPECT_EQ(loaded.cell(1, 7).number(), 7);
+    ASSERT_TRUE(loaded.columnTotal(5).ok());
+    EXPECT_EQ(*loaded.columnTotal(5), 7.0);
     EXPECT_EQ(loaded.headerValue(0).name, u"主仓库"_s);
     EXPECT_EQ(loaded.headerValue(0).code, u"001"_s);
     EXPECT_EQ(loaded.headerValue(0).id, u"200"_s);
@@ -410,11 +411,46 @@ TEST_F(BillModelTest, ARedBillStoresItsRedColumnsNegatedAndLoadsThemPositive)
     EXPECT_EQ(loaded.changeStamp(), 1);
 }
 
+// A column's total sums the figure of every line (an empty cell adds nothing), to 15 significant
+// digits; a sum past the bound of stored numbers is refused in the words the save uses for such a
+// figure, at the column's decimals, so that the totals row says so rather than leave a line out.
+TEST_F(BillModelTest, AColumnTotalLeavesOutNoLine)
+{
+    struct Case
+    {
+        QList<std::optional<double>> amounts;
+        std::optional<double> total;
+        QString refusal = {};
+    };
+    const Case cases[] = {
+        {{5e11, std::nullopt, 4e11}, 9e11},
+        {{0.1, 0.2}, 0.3},
+        {{6e11, 6e11}, std::nullopt, u"数值超出范围：最大 999,999,999,999.99"_s},
+        {{-6e11, -6e11}, std::nullopt, u"数值超出范围：最小 -999,999,999,999.99"_s},
+        {{20, 999999999999.99 * 3950}, std::nullopt, u"数值超出范围：最大 999,999,999,999.99"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal.isEmpty() ? c.total.value_or(0) : c.amounts.first().value_or(0));
+        Bills::BillModel bill = entryModel(Testing::Receipt);
+        bill.setRowCount(int(c.amounts.size()));
+        for (int row = 0; row < int(c.amounts.size()); ++row) {
+            if (c.amounts.at(row))
+                bill.setCell(row, 7, Bills::BillCell::number(*c.amounts.at(row)));
+        }
+        const Result<double> total = bill.columnTotal(7);
+        EXPECT_EQ(total.ok(), c.total.has_value());
+        if (total.ok())
+            EXPECT_EQ(*total, *c.total);
+        else
+            EXPECT_EQ(total.error(), c.refusal);
+    }
+}
+
 // Two windows load one bill and both save: the later save is refused, the earlier one kept, and the
 // later window keeps what was typed into it.
 TEST_F(BillModelTest, OfTwoLoadsOfOneBillTheLaterSaveIsRefusedAndTheEarlierKept)
 {
-    Bills::BillModel stored = receipt({{7, u"5"_s, u"10"_s}});
+    Bills::BillModel stored = receipt({{7, 5, 10}});
     Bills::BillContext context{Testing::Receipt};
     ASSERT_TRUE(saveModel(stored, context).ok());
     context.mode = Bills::BillMode::Modify;
@@ -424,10 +460,10 @@ TEST_F(BillModelTest, OfTwoLoadsOfOneBillTheLaterSaveIsRefusedAndTheEarlierKept)
     Bills::BillModel second = entryModel(Testing::Receipt);
     ASSERT_TRUE(first.load(m_db, firstContext).ok());
     ASSERT_TRUE(second.load(m_db, secondContext).ok());
-    first.setCellText(0, 5, u"6"_s);
-    first.setCellText(0, 7, u"60"_s);
-    second.setCellText(0, 5, u"7"_s);
-    second.setCellText(0, 7, u"70"_s);
+    first.setCell(0, 5, Bills::BillCell::number(6));
+    first.setCell(0, 7, Bills::BillCell::number(60));
+    second.setCell(0, 5, Bills::BillCell::number(7));
+    second.setCell(0, 7, Bills::BillCell::number(70));
 
     ASSERT_TRUE(saveModel(first, firstContext).ok());
     const QString before = snapshot();
@@ -436,17 +472,17 @@ TEST_F(BillModelTest, OfTwoLoadsOfOneBillTheLaterSaveIsRefusedAndTheEarlierKept)
     EXPECT_EQ(refused.error(), u"单据已经被其他用户修改，请重新打开！"_s);
     EXPECT_EQ(snapshot(), before) << "nothing of the later save is written";
     EXPECT_EQ(stock(7, 200), std::make_pair(6.0, 60.0));
-    EXPECT_EQ(second.cell(0, 5).text, u"7"_s) << "the model keeps what was typed";
+    EXPECT_EQ(second.cell(0, 5).number(), 7) << "the model keeps what was typed";
     EXPECT_EQ(second.changeStamp(), 0);
 
     // The earlier window saves again (its stamp moved with its save); the later one, loaded anew, too.
-    first.setCellText(0, 5, u"8"_s);
-    first.setCellText(0, 7, u"80"_s);
+    first.setCell(0, 5, Bills::BillCell::number(8));
+    first.setCell(0, 7, Bills::BillCell::number(80));
     ASSERT_TRUE(saveModel(first, firstContext).ok());
     ASSERT_TRUE(second.load(m_db, secondContext).ok());
-    EXPECT_EQ(second.cell(0, 5).text, u"8"_s);
-    second.setCellText(0, 5, u"9"_s);
-    second.setCellText(0, 7, u"90"_s);
+    EXPECT_EQ(second.cell(0, 5).number(), 8);
+    second.setCell(0, 5, Bills::BillCell::number(9));
+    second.setCell(0, 7, Bills::BillCell::number(90));
     const Result<Bills::SavedBill> again = saveModel(second, secondContext);
     ASSERT_TRUE(again.ok()) << qPrintable(again.error());
     EXPECT_EQ(again->changeStamp, 3);
@@ -459,9 +495,9 @@ TEST_F(BillModelTest, RatesAndPercentagesAreShownAsPerCentAndStoredAsFractions)
     exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsRed, fSystemTypeId, fIsInsert) VALUES "
          "(1, 10, '税率', 'famountTax', 2, 1, 8, 1), (1, 11, '折扣', 'fdiscount', 7, 0, NULL, 1)"_s);
     ASSERT_TRUE(Schema::rebuildBillView(m_db, Testing::Receipt).ok());
-    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}});
-    bill.setCellText(0, 10, u"17"_s);
-    bill.setCellText(0, 11, u"5"_s);
+    Bills::BillModel bill = receipt({{7, 5, 10}});
+    bill.setCell(0, 10, Bills::BillCell::number(17));
+    bill.setCell(0, 11, Bills::BillCell::number(5));
     bill.setRed(true);
     Bills::BillContext context{Testing::Receipt};
     ASSERT_TRUE(saveModel(bill, context).ok());
@@ -469,29 +505,45 @@ TEST_F(BillModelTest, RatesAndPercentagesAreShownAsPerCentAndStoredAsFractions)
     EXPECT_DOUBLE_EQ(value(u"SELECT fdiscount FROM icstockbillentry"_s).toDouble(), 0.05);
     Bills::BillModel loaded = entryModel(Testing::Receipt);
     ASSERT_TRUE(loaded.load(m_db, context).ok());
-    EXPECT_EQ(loaded.cell(0, 10).text, u"17"_s);
-    EXPECT_EQ(loaded.cell(0, 11).text, u"5"_s);
+    EXPECT_EQ(loaded.cell(0, 10).number(), 17);
+    EXPECT_EQ(loaded.cell(0, 11).number(), 5);
 }
 
+// A date cell holds the date the sheet took, and an empty one is stored as the set's blank date; a
+// blank or missing stored date comes back as an empty cell, and is stored as the blank date again.
+// Texts are stored trimmed.
 TEST_F(BillModelTest, DateAndTextCellsAreStoredAsTheyShouldBe)
 {
     exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
     exec(
         u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fIsInsert) VALUES (1, 10, '到期日', 'fdue', 6, 1)"_s);
     ASSERT_TRUE(Schema::rebuildBillView(m_db, Testing::Receipt).ok());
-    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {8, u"1"_s, u"1"_s}});
-    bill.setCellText(0, 10, u"2024/4/1"_s);
-    bill.setCellText(1, 10, u"下周"_s);
-    bill.setCellText(0, 9, u"  到货 "_s);
+    Bills::BillModel bill = receipt({{7, 5, 10}, {8, 1, 1}, {8, 2, 1}});
+    bill.setCell(0, 10, Bills::BillCell::date(QDate(2024, 4, 1)));
+    bill.setCell(2, 10, Bills::BillCell::date(QDate(1900, 1, 1)));
+    EXPECT_TRUE(bill.cell(2, 10).isEmpty()) << "the blank date is no date";
+    bill.setCell(0, 9, Bills::BillCell::text(u"  到货 "_s));
     Bills::BillContext context{Testing::Receipt};
     ASSERT_TRUE(saveModel(bill, context).ok());
-    EXPECT_EQ(value(u"SELECT group_concat(fdue || '|' || fmemory, ',') FROM icstockbillentry"_s).toString(),
-              u"2024-04-01|到货,1900-01-01|"_s);
+    const QString stored = u"SELECT group_concat(ifnull(fdue, 'NULL') || '|' || fmemory, ',') "
+                           "FROM (SELECT * FROM icstockbillentry ORDER BY forderid)"_s;
+    EXPECT_EQ(value(stored).toString(), u"2024-04-01|到货,1900-01-01|,1900-01-01|"_s);
+
+    // A line's date left NULL by another program reads as no date, as the blank date does.
+    exec(u"UPDATE icstockbillentry SET fdue = NULL WHERE forderid = 3"_s);
+    Bills::BillModel loaded = entryModel(Testing::Receipt);
+    context.mode = Bills::BillMode::Modify;
+    ASSERT_TRUE(loaded.load(m_db, context).ok());
+    EXPECT_EQ(loaded.cell(0, 10).date(), QDate(2024, 4, 1));
+    EXPECT_TRUE(loaded.cell(1, 10).isEmpty());
+    EXPECT_TRUE(loaded.cell(2, 10).isEmpty());
+    ASSERT_TRUE(saveModel(loaded, context).ok());
+    EXPECT_EQ(value(stored).toString(), u"2024-04-01|到货,1900-01-01|,1900-01-01|"_s);
 }
 
 TEST_F(BillModelTest, SavingAgainKeepsTheLineIdsAndNumbersAddedLinesOn)
 {
-    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}, {8, u"2"_s, u"3"_s}});
+    Bills::BillModel bill = receipt({{7, 5, 10}, {8, 2, 3}});
     Bills::BillContext context{Testing::Receipt};
     ASSERT_TRUE(saveModel(bill, context).ok());
     EXPECT_EQ(bill.entryId(0), 1);
@@ -505,7 +557,7 @@ TEST_F(BillModelTest, SavingAgainKeepsTheLineIdsAndNumbersAddedLinesOn)
     bill.insertRow(0);
     const auto item = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s);
     bill.setItem(0, **item);
-    bill.setCellText(0, 5, u"1"_s);
+    bill.setCell(0, 5, Bills::BillCell::number(1));
     const Result<Bills::SavedBill> again = saveModel(bill, context);
     ASSERT_TRUE(again.ok()) << qPrintable(again.error());
     EXPECT_EQ(bill.entryId(0), 3);
@@ -521,12 +573,12 @@ TEST_F(BillModelTest, SavingAgainKeepsTheLineIdsAndNumbersAddedLinesOn)
 
 TEST_F(BillModelTest, TheNumberShownFollowsTheDateAndAStoredBillKeepsItsSerial)
 {
-    Bills::BillModel bill = receipt({{7, u"5"_s, u"10"_s}});
+    Bills::BillModel bill = receipt({{7, 5, 10}});
     ASSERT_TRUE(bill.proposeNumber(m_db, Bills::BillMode::New, Testing::saveOptions()).ok());
     EXPECT_EQ(bill.billNo(), u"RK24030001"_s);
     Bills::BillContext context{Testing::Receipt};
     ASSERT_TRUE(saveModel(bill, context).ok());
-    Bills::BillModel next = receipt({{8, u"1"_s, u"1"_s}});
+    Bills::BillModel next = receipt({{8, 1, 1}});
     Bills::BillContext nextContext{Testing::Receipt};
     ASSERT_TRUE(saveModel(next, nextContext).ok());
 
@@ -546,18 +598,18 @@ TEST_F(BillModelTest, AStocktakeLoadsItsGainsAndLossesWithTheirSigns)
     bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
     bill.setRowCount(2);
     bill.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
-    bill.setCellText(0, 5, u"-3"_s);
-    bill.setCellText(0, 7, u"-30"_s);
+    bill.setCell(0, 5, Bills::BillCell::number(-3));
+    bill.setCell(0, 7, Bills::BillCell::number(-30));
     bill.setItem(1, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.008"_s));
-    bill.setCellText(1, 5, u"2"_s);
-    bill.setCellText(1, 7, u"20"_s);
+    bill.setCell(1, 5, Bills::BillCell::number(2));
+    bill.setCell(1, 7, Bills::BillCell::number(20));
     Bills::BillContext context{Testing::Stocktake};
     ASSERT_TRUE(saveModel(bill, context).ok());
     EXPECT_EQ(stock(7, 200), std::make_pair(-3.0, -30.0));
     Bills::BillModel loaded = entryModel(Testing::Stocktake);
     ASSERT_TRUE(loaded.load(m_db, context).ok());
-    EXPECT_EQ(loaded.cell(0, 5).text, u"-3"_s);
-    EXPECT_EQ(loaded.cell(1, 7).text, u"20"_s);
+    EXPECT_EQ(loaded.cell(0, 5).number(), -3);
+    EXPECT_EQ(loaded.cell(1, 7).number(), 20);
 }
 
 TEST_F(BillModelTest, ABillThatIsGoneCannotBeLoaded)
@@ -570,7 +622,7 @@ TEST_F(BillModelTest, ABillThatIsGoneCannotBeLoaded)
 
 TEST_F(BillModelTest, SeveralBillsOfDifferentKindsAreOpenAtOnce)
 {
-    Bills::BillModel first = receipt({{7, u"5"_s, u"10"_s}});
+    Bills::BillModel first = receipt({{7, 5, 10}});
     Bills::BillContext firstContext{Testing::Receipt};
     Bills::BillModel second = entryModel(Testing::Transfer);
     second.setDate(QDate(2024, 3, 6));
@@ -578,8 +630,8 @@ TEST_F(BillModelTest, SeveralBillsOfDifferentKindsAreOpenAtOnce)
     second.setHeaderRecord(1, u"201"_s, u"002"_s, u"工地仓库"_s);
     second.setRowCount(1);
     second.setItem(0, **Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s));
-    second.setCellText(0, 5, u"2"_s);
-    second.setCellText(0, 7, u"20"_s);
+    second.setCell(0, 5, Bills::BillCell::number(2));
+    second.setCell(0, 7, Bills::BillCell::number(20));
     Bills::BillContext secondContext{Testing::Transfer};
     ASSERT_TRUE(saveModel(first, firstContext).ok());
     ASSERT_TRUE(saveModel(second, secondContext).ok());

@@ -147,13 +147,13 @@ TEST_F(EntryRules, ItemsHandedOverComeInTheOrderTheyWereGathered)
 
     Bills::BillModel bill = model();
     bill.setRowCount(2);
-    bill.setCellText(0, bill.layout().roleColumn(Price), u"9"_s);
+    bill.setCell(0, bill.layout().roleColumn(Price), Bills::BillCell::number(9));
     bill.setItemInput(0, rows->at(1));
-    EXPECT_EQ(bill.cell(0, 1).text, u"01.007"_s);
+    EXPECT_EQ(bill.cell(0, 1).text(), u"01.007"_s);
     EXPECT_EQ(bill.cell(0, 1).id, u"7"_s);
-    EXPECT_EQ(bill.cell(0, 2).text, u"螺纹钢"_s);
-    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Qty)).text, u"1.5"_s);
-    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).text, u"9"_s) << "no price is set";
+    EXPECT_EQ(bill.cell(0, 2).text(), u"螺纹钢"_s);
+    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Qty)).number(), 1.5);
+    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).number(), 9) << "no price is set";
 }
 
 TEST_F(EntryRules, AnItemFoundByItsCodeBringsItsBookCostOnlyIntoAnEmptyPrice)
@@ -162,14 +162,14 @@ TEST_F(EntryRules, AnItemFoundByItsCodeBringsItsBookCostOnlyIntoAnEmptyPrice)
     bill.setRowCount(3);
     const int price = bill.layout().roleColumn(Price);
     bill.takeItem(0, item(u"01.007"_s, 201));
-    EXPECT_EQ(bill.cell(0, 4).text, u"吨"_s);
-    EXPECT_EQ(bill.cell(0, price).text, u"15"_s) << "the stock row of the warehouse asked for";
-    bill.setCellText(1, price, u"0"_s);
+    EXPECT_EQ(bill.cell(0, 4).text(), u"吨"_s);
+    EXPECT_EQ(bill.cell(0, price).number(), 15) << "the stock row of the warehouse asked for";
+    bill.setCell(1, price, Bills::BillCell::number(0));
     bill.takeItem(1, item(u"01.008"_s));
-    EXPECT_EQ(bill.cell(1, price).text, u"3.3333333333"_s);
-    bill.setCellText(2, price, u"12.5"_s);
+    EXPECT_EQ(bill.cell(1, price).number(), 10.0 / 3) << "the whole book cost";
+    bill.setCell(2, price, Bills::BillCell::number(12.5));
     bill.takeItem(2, item(u"01.008"_s));
-    EXPECT_EQ(bill.cell(2, price).text, u"12.5"_s);
+    EXPECT_EQ(bill.cell(2, price).number(), 12.5);
 }
 
 // The item cell left with the line's own item changes no figure of it; another item, or one the
@@ -182,18 +182,20 @@ TEST_F(EntryRules, OnlyAnItemNewToTheLinePricesItAndTheAmountFollows)
     const int price = bill.layout().roleColumn(Price);
     const int amount = bill.layout().roleColumn(Amount);
     const auto figures = [&](int row) {
-        return QStringList{bill.cell(row, qty).text, bill.cell(row, price).text, bill.cell(row, amount).text}.join(u'/');
+        return QStringList{Testing::cellText(bill.cell(row, qty)), Testing::cellText(bill.cell(row, price)),
+                           Testing::cellText(bill.cell(row, amount))}
+            .join(u'/');
     };
 
     // Steel whose emptied amount made its price 0.
     bill.takeItem(0, item(u"01.007"_s, 200));
-    bill.setCellText(0, qty, u"3"_s);
-    bill.setCellText(0, price, u"0"_s);
-    bill.setCellText(0, amount, QString());
+    bill.setCell(0, qty, Bills::BillCell::number(3));
+    bill.setCell(0, price, Bills::BillCell::number(0));
+    bill.setCell(0, amount, Bills::BillCell());
     bill.takeItem(0, item(u"01.007"_s, 200));
     EXPECT_EQ(figures(0), u"3/0/"_s);
     bill.takeItem(0, item(u"01.008"_s, 200));
-    EXPECT_EQ(figures(0), u"3/3.3333333333/10"_s);
+    EXPECT_EQ(figures(0), u"3/3.33333333333333/10"_s);
 
     Bills::ItemInput input;
     input.item = item(u"01.007"_s, 200);
@@ -202,10 +204,67 @@ TEST_F(EntryRules, OnlyAnItemNewToTheLinePricesItAndTheAmountFollows)
     EXPECT_EQ(figures(1), u"4//"_s) << "a transfer's picker sets no price";
     bill.takeItem(1, item(u"01.007"_s, 200));
     EXPECT_EQ(figures(1), u"4/10/40"_s) << "priced when its item cell is left";
-    bill.setCellText(1, price, u"0"_s);
-    bill.setCellText(1, amount, u"0"_s);
+    bill.setCell(1, price, Bills::BillCell::number(0));
+    bill.setCell(1, amount, Bills::BillCell::number(0));
     bill.takeItem(1, item(u"01.007"_s, 200));
     EXPECT_EQ(figures(1), u"4/0/0"_s) << "and only once";
+}
+
+// A price the program filled in remembers what it was taken from and follows it: another item
+// prices the line again, and so do another warehouse the goods leave and another colour
+// (retakeBookCosts), the amount following; a price typed, or worked out from a typed amount, stays.
+TEST_F(EntryRules, AFilledPriceFollowsWhatItWasTakenFromAndATypedOneStays)
+{
+    Bills::BillModel bill = model();
+    bill.setRowCount(4);
+    const int sending = bill.layout().headerFieldIndex(u"fstockid2"_s);
+    const int receiving = bill.layout().headerFieldIndex(u"fstockid1"_s);
+    bill.setHeaderRecord(sending, u"200"_s, u"001"_s, u"主仓库"_s);
+    bill.setHeaderRecord(receiving, u"201"_s, u"002"_s, u"工地仓库"_s);
+    const int qty = bill.layout().roleColumn(Qty);
+    const int price = bill.layout().roleColumn(Price);
+    const int amount = bill.layout().roleColumn(Amount);
+    const auto figures = [&](int row) -> QString {
+        return Testing::cellText(bill.cell(row, price)) + u'/' + Testing::cellText(bill.cell(row, amount));
+    };
+    const auto retaken = [&] {
+        const Result<QList<int>> rows = bill.retakeBookCosts(m_db);
+        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error());
+        return rows.ok() ? *rows : QList<int>{-1};
+    };
+
+    // Cement's cost, then steel typed over it; steel with a typed price; steel whose amount was typed.
+    bill.setCell(0, qty, Bills::BillCell::number(3));
+    bill.takeItem(0, item(u"01.008"_s, bill.outgoingWarehouse()));
+    EXPECT_EQ(figures(0), u"3.33333333333333/10"_s);
+    bill.takeItem(0, item(u"01.007"_s, bill.outgoingWarehouse()));
+    EXPECT_EQ(figures(0), u"10/30"_s) << "the filled price follows the item";
+    bill.setCell(1, qty, Bills::BillCell::number(2));
+    bill.setCell(1, price, Bills::BillCell::number(12));
+    bill.takeItem(1, item(u"01.007"_s, bill.outgoingWarehouse()));
+    EXPECT_EQ(figures(1), u"12/24"_s);
+    bill.setCell(2, qty, Bills::BillCell::number(4));
+    bill.takeItem(2, item(u"01.007"_s, bill.outgoingWarehouse()));
+    bill.setCell(2, amount, Bills::BillCell::number(60));
+    ASSERT_TRUE(bill.priceFromAmount(2));
+    EXPECT_EQ(figures(2), u"15/60"_s);
+    EXPECT_EQ(retaken(), QList<int>()) << "nothing it was taken from changed";
+
+    // The goods leave the site now, and then, the bill red, the main warehouse it receives into.
+    bill.setHeaderRecord(sending, u"201"_s, u"002"_s, u"工地仓库"_s);
+    bill.setHeaderRecord(receiving, u"200"_s, u"001"_s, u"主仓库"_s);
+    EXPECT_EQ(retaken(), QList<int>{0});
+    EXPECT_EQ(figures(0), u"15/45"_s);
+    bill.setRed(true);
+    bill.setHeaderRecord(receiving, u"201"_s, u"002"_s, u"工地仓库"_s);
+    EXPECT_EQ(retaken(), QList<int>{0});
+    EXPECT_EQ(figures(0), u"15/45"_s) << "a red transfer's goods leave its receiving warehouse";
+    bill.setHeaderRecord(receiving, u"200"_s, u"001"_s, u"主仓库"_s);
+    EXPECT_EQ(retaken(), QList<int>{0});
+    EXPECT_EQ(figures(0), u"10/30"_s);
+    EXPECT_EQ(figures(1), u"12/24"_s) << "a typed price stays";
+    EXPECT_EQ(figures(2), u"15/60"_s) << "a price worked out from a typed amount stays";
+    EXPECT_EQ(retaken(), QList<int>());
 }
 
 TEST_F(EntryRules, AReceiptTakesThePurchasePriceOnlyUnderItsParameter)
@@ -220,22 +279,22 @@ TEST_F(EntryRules, AReceiptTakesThePurchasePriceOnlyUnderItsParameter)
     ASSERT_GT(price, 0);
 
     bill.takeItem(0, item(u"01.007"_s, 200), on);
-    EXPECT_EQ(bill.cell(0, price).text, u"3900"_s) << "the purchase price, not the book cost of 10";
-    bill.setCellText(1, price, u"12"_s);
+    EXPECT_EQ(bill.cell(0, price).number(), 3900) << "the purchase price, not the book cost of 10";
+    bill.setCell(1, price, Bills::BillCell::number(12));
     bill.takeItem(1, item(u"01.007"_s), on);
-    EXPECT_EQ(bill.cell(1, price).text, u"12"_s) << "a price typed stays";
+    EXPECT_EQ(bill.cell(1, price).number(), 12) << "a price typed stays";
     bill.takeItem(2, item(u"01.007"_s, 200), off);
-    EXPECT_TRUE(bill.cell(2, price).text.isEmpty()) << "without the parameter no price is set";
+    EXPECT_TRUE(bill.cell(2, price).isEmpty()) << "without the parameter no price is set";
 
     Bills::ItemInput input;
     input.item = item(u"01.007"_s);
     input.qty = 2;
-    bill.setCellText(3, price, u"12"_s);
+    bill.setCell(3, price, Bills::BillCell::number(12));
     bill.setItemInput(3, input, on);
-    EXPECT_EQ(bill.cell(3, price).text, u"3900"_s) << "an item handed over brings it whatever the cell held";
-    bill.setCellText(3, price, u"12"_s);
+    EXPECT_EQ(bill.cell(3, price).number(), 3900) << "an item handed over brings it whatever the cell held";
+    bill.setCell(3, price, Bills::BillCell::number(12));
     bill.setItemInput(3, input, off);
-    EXPECT_EQ(bill.cell(3, price).text, u"12"_s);
+    EXPECT_EQ(bill.cell(3, price).number(), 12);
 }
 
 TEST_F(EntryRules, EmptiedAndRefusedCodesClearTheirLine)
@@ -244,29 +303,29 @@ TEST_F(EntryRules, EmptiedAndRefusedCodesClearTheirLine)
     bill.setRowCount(1);
     bill.takeItem(0, item(u"01.007"_s));
     for (const int c : {5, 7, 8, 9, 10, 11})
-        bill.setCellText(0, c, u"1"_s);
+        bill.setCell(0, c, Bills::BillCell::number(1));
     const int spare = bill.layout().columnCount() - 4;
-    bill.setCellRecord(0, spare, u"5"_s, u"x"_s, u"备用"_s);
+    bill.setCell(0, spare, Bills::BillCell::text(u"备用"_s, u"x"_s, u"5"_s));
     const Bills::BillModel filled = bill;
 
     bill.refuseCode(0, 1);
-    EXPECT_EQ(bill.cell(0, 1).text, u"01.007"_s) << "the text typed stays";
+    EXPECT_EQ(bill.cell(0, 1).text(), u"01.007"_s) << "the text typed stays";
     EXPECT_EQ(bill.cell(0, 1).id, QString());
     EXPECT_EQ(bill.cell(0, 1).code, QString());
     for (const int c : {2, 3, 4, 6, spare})
-        EXPECT_EQ(bill.cell(0, c).text, QString()) << c;
+        EXPECT_EQ(bill.cell(0, c).text(), QString()) << c;
     for (const int c : {5, 7, 8, 9})
-        EXPECT_EQ(bill.cell(0, c).text, u"1"_s) << c;
+        EXPECT_EQ(bill.cell(0, c).number(), 1) << c;
 
     bill = filled;
     bill.clearCode(0, 1);
     for (const int c : {1, 2, 3, 4})
-        EXPECT_EQ(bill.cell(0, c).text, QString()) << c;
-    EXPECT_EQ(bill.cell(0, 6).text, u"10"_s) << "the price stays";
-    EXPECT_EQ(bill.cell(0, spare).text, u"备用"_s);
+        EXPECT_EQ(bill.cell(0, c).text(), QString()) << c;
+    EXPECT_EQ(bill.cell(0, 6).number(), 10) << "the price stays";
+    EXPECT_EQ(bill.cell(0, spare).text(), u"备用"_s);
     bill = filled;
     bill.refuseCode(0, 9);
-    EXPECT_EQ(bill.cell(0, 2).text, u"螺纹钢"_s) << "only the item cell clears its line";
+    EXPECT_EQ(bill.cell(0, 2).text(), u"螺纹钢"_s) << "only the item cell clears its line";
 }
 
 TEST_F(EntryRules, ALineNeedsEveryLineAboveIt)
@@ -285,8 +344,8 @@ TEST_F(EntryRules, ALineNeedsEveryLineAboveIt)
 struct AmountCase
 {
     const char *name;
-    QString qty;
-    QString amount;
+    Bills::BillCell qty;
+    Bills::BillCell amount;
     bool changed;
     QString price;
 };
@@ -299,24 +358,28 @@ TEST_P(AmountToPrice, SetsThePriceFromTheAmount)
     const AmountCase &c = GetParam();
     Bills::BillModel bill = model();
     bill.setRowCount(1);
-    bill.setCellText(0, 5, c.qty);
-    bill.setCellText(0, 6, u"5"_s);
-    bill.setCellText(0, 7, c.amount);
+    bill.setCell(0, 5, c.qty);
+    bill.setCell(0, 6, Bills::BillCell::number(5));
+    bill.setCell(0, 7, c.amount);
     EXPECT_EQ(bill.priceFromAmount(0), c.changed);
-    EXPECT_EQ(bill.cell(0, 6).text, c.price);
+    EXPECT_EQ(Testing::cellText(bill.cell(0, 6)), c.price);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AmountToPrice,
-                         ::testing::Values(AmountCase{"typed_amount", u"4"_s, u"30"_s, true, u"7.5"_s},
-                                           AmountCase{"amount_already_quantity_times_price", u"4"_s, u"20"_s, false, u"5"_s},
-                                           AmountCase{"amount_to_its_decimals", u"0.1234"_s, u"0.62"_s, false, u"5"_s},
-                                           AmountCase{"fifteen_digits", u"3"_s, u"10"_s, true, u"3.33333333333333"_s},
-                                           AmountCase{"no_quantity", QString(), u"30"_s, false, u"5"_s},
-                                           AmountCase{"quantity_zero", u"0"_s, u"30"_s, false, u"5"_s},
-                                           AmountCase{"amount_zero", u"4"_s, u"0"_s, true, u"0"_s},
-                                           AmountCase{"an_emptied_amount_is_zero", u"4"_s, QString(), true, u"0"_s},
-                                           AmountCase{"a_blank_amount_is_zero", u"4"_s, u"  "_s, true, u"0"_s}),
-                         [](const ::testing::TestParamInfo<AmountCase> &info) { return std::string(info.param.name); });
+const Bills::BillCell EmptyFigureCell;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AmountToPrice,
+    ::testing::Values(
+        AmountCase{"typed_amount", Bills::BillCell::number(4), Bills::BillCell::number(30), true, u"7.5"_s},
+        AmountCase{"amount_already_quantity_times_price", Bills::BillCell::number(4), Bills::BillCell::number(20), false, u"5"_s},
+        AmountCase{"amount_to_its_decimals", Bills::BillCell::number(0.1234), Bills::BillCell::number(0.62), false, u"5"_s},
+        AmountCase{"fifteen_digits", Bills::BillCell::number(3), Bills::BillCell::number(10), true, u"3.33333333333333"_s},
+        AmountCase{"no_quantity", EmptyFigureCell, Bills::BillCell::number(30), false, u"5"_s},
+        AmountCase{"quantity_zero", Bills::BillCell::number(0), Bills::BillCell::number(30), false, u"5"_s},
+        AmountCase{"amount_zero", Bills::BillCell::number(4), Bills::BillCell::number(0), true, u"0"_s},
+        AmountCase{"an_emptied_amount_is_zero", Bills::BillCell::number(4), EmptyFigureCell, true, u"0"_s},
+        AmountCase{"a_blank_amount_is_zero", Bills::BillCell::number(4), Bills::BillCell::text(u"  "_s), true, u"0"_s}),
+    [](const ::testing::TestParamInfo<AmountCase> &info) { return std::string(info.param.name); });
 
 TEST_F(EntryRules, ANewBillIsDatedFirstAndThenNumbered)
 {
@@ -344,7 +407,7 @@ TEST_F(EntryRules, ACopyIsANewBillOfTodayThatKeepsWhatTheOptionsKeep)
     bill.setHeaderRecord(0, u"200"_s, u"001"_s, u"主仓库"_s);
     bill.setRowCount(2);
     bill.takeItem(0, item(u"01.007"_s));
-    bill.setCellText(0, 5, u"2"_s);
+    bill.setCell(0, 5, Bills::BillCell::number(2));
     bill.setEntryId(0, 4);
     bill.setRed(true);
     bill.setChecked(u"李四"_s);
@@ -353,7 +416,7 @@ TEST_F(EntryRules, ACopyIsANewBillOfTodayThatKeepsWhatTheOptionsKeep)
     ASSERT_TRUE(bill.startCopy(m_db, QDate(2024, 4, 1), u"张三"_s, Testing::saveOptions(), false, false).ok());
     EXPECT_EQ(bill.billNo(), u"DB2404007"_s);
     EXPECT_EQ(bill.entryId(0), 0) << "saved as a new line";
-    EXPECT_EQ(bill.cell(0, 5).text, u"2"_s);
+    EXPECT_EQ(bill.cell(0, 5).number(), 2);
     EXPECT_EQ(bill.headerValue(0).name, u"主仓库"_s);
     EXPECT_TRUE(bill.isRed()) << "a copy of a red bill stays red";
     EXPECT_FALSE(bill.isChecked());
@@ -389,12 +452,12 @@ TEST_F(EntryRules, ACopiedRowIsANewLineAboveTheRowItCopies)
     Bills::BillModel bill = model();
     bill.setRowCount(3);
     bill.takeItem(1, item(u"01.007"_s));
-    bill.setCellText(1, 5, u"2"_s);
+    bill.setCell(1, 5, Bills::BillCell::number(2));
     bill.setEntryId(1, 9);
     bill.copyRow(1);
     ASSERT_EQ(bill.rowCount(), 4);
     EXPECT_EQ(bill.cell(1, 1).id, u"7"_s);
-    EXPECT_EQ(bill.cell(1, 5).text, u"2"_s);
+    EXPECT_EQ(bill.cell(1, 5).number(), 2);
     EXPECT_EQ(bill.entryId(1), 0);
     EXPECT_EQ(bill.entryId(2), 9);
     EXPECT_EQ(bill.cell(2, 1).code, u"01.007"_s);

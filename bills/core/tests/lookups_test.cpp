@@ -170,7 +170,7 @@ TEST_F(CodeLookup, FindsAnItemWithItsColumns)
     EXPECT_EQ(item->fieldA, u"国标"_s);
     EXPECT_EQ(item->fieldD, 2.5);
     EXPECT_EQ(item->fieldF, u"2024-01-31"_s);
-    EXPECT_EQ(item->fieldG, u"1900-01-01"_s);
+    EXPECT_EQ(item->fieldG, QString()) << "a date the item lacks is none, not the blank date";
     EXPECT_EQ(item->fieldH, u"90"_s);
     EXPECT_EQ(item->fieldHNumber, u"G1"_s);
     EXPECT_EQ(item->fieldHName, u"甲方"_s);

@@ -70,7 +70,7 @@ protected:
         const Bills::BillLayout &layout = model.layout();
         QStringList texts;
         for (const int role : {ItemCode, ItemName, Unit, Qty, Price, Amount})
-            texts.append(model.cell(row, layout.roleColumn(role)).text);
+            texts.append(Testing::cellText(model.cell(row, layout.roleColumn(role))));
         return texts.join(u'|');
     }
 };
@@ -127,7 +127,7 @@ TEST_F(ReceiptPull, ASecondPullAppendsAfterTheLastItemAndWritesOverALineWithoutI
 
     // A line with a remark but no item is written over.
     const int memo = model.layout().roleColumn(Amount) + 2;
-    model.setCellText(2, memo, u"备注"_s);
+    model.setCell(2, memo, Bills::BillCell::text(u"备注"_s));
     const Bills::PullOutcome third = pull(model, QString::number(bill), QString::number(entry(bill, 1)));
     EXPECT_EQ(third.firstRow, 2);
     EXPECT_EQ(row(model, 2), u"01.007|螺纹钢|吨|10|100|1000"_s);

@@ -33,8 +33,8 @@ constexpr int SiteWarehouse = Testing::SiteWarehouse;
 struct Row
 {
     int item = 0;
-    QString qty;
-    QString price;
+    std::optional<double> qty;
+    std::optional<double> price;
 };
 
 class IssueBills : public Testing::EngineTest
@@ -82,9 +82,12 @@ protected:
             const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, code);
             ASSERT_TRUE(found.ok() && found->has_value()) << qPrintable(code);
             bill.setItem(r, **found);
-            bill.setCellText(r, bill.layout().roleColumn(Qty), row.qty);
-            bill.setCellText(r, bill.layout().roleColumn(Price), row.price);
-            bill.setCellText(r, bill.layout().roleColumn(Amount), QString::number(row.qty.toDouble() * row.price.toDouble()));
+            if (row.qty)
+                bill.setCell(r, bill.layout().roleColumn(Qty), Bills::BillCell::number(*row.qty));
+            if (row.price)
+                bill.setCell(r, bill.layout().roleColumn(Price), Bills::BillCell::number(*row.price));
+            bill.setCell(r, bill.layout().roleColumn(Amount),
+                         Bills::BillCell::number(row.qty.value_or(0) * row.price.value_or(0)));
         }
     }
     // An issue to project 一号楼 from `warehouse`, dated 5 March 2024.
@@ -124,7 +127,7 @@ protected:
 
 TEST_F(IssueBills, ABlueIssueIsStoredAsType3AndTakesItsLinesOutOfItsWarehouse)
 {
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}, {}, {}, {Steel, u"1"_s, u"100"_s}});
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, 5, 10}, {}, {}, {Steel, 1, 100}});
     Bills::BillContext context{Issue};
     Bills::SaveOptions options = Testing::saveOptions();
     options.operatorId = 4;
@@ -164,7 +167,7 @@ TEST_F(IssueBills, ABlueIssueIsStoredAsType3AndTakesItsLinesOutOfItsWarehouse)
 
 TEST_F(IssueBills, AnIssueThatStaysWithinTheStockAsksNothing)
 {
-    const int id = saveNew(issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}}));
+    const int id = saveNew(issue(MainWarehouse, {{Cement, 5, 10}}));
     EXPECT_GT(id, 0);
     EXPECT_TRUE(m_asked.isEmpty());
     EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(3.0, 30.0));
@@ -172,14 +175,14 @@ TEST_F(IssueBills, AnIssueThatStaysWithinTheStockAsksNothing)
 
 TEST_F(IssueBills, AnIssueThatUsesUpTheStockRemovesTheRow)
 {
-    saveNew(issue(MainWarehouse, {{Cement, u"8"_s, u"10"_s}}));
+    saveNew(issue(MainWarehouse, {{Cement, 8, 10}}));
     EXPECT_TRUE(m_asked.isEmpty());
     EXPECT_TRUE(std::isnan(stock(Cement, MainWarehouse).first));
 }
 
 TEST_F(IssueBills, TwoLinesOfOneItemPostTwiceAndAreListedOnceWithTheirSum)
 {
-    saveNew(issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}, {Sand, u"2"_s, u"5"_s}, {Cement, u"4"_s, u"10"_s}}));
+    saveNew(issue(MainWarehouse, {{Cement, 5, 10}, {Sand, 2, 5}, {Cement, 4, 10}}));
     EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(-1.0, -10.0));
     ASSERT_EQ(m_asked.size(), 1);
     const QList<Stock::NegativeStockRow> &rows = m_asked.first().rows;
@@ -209,7 +212,7 @@ TEST_P(IssueNegativeStock, IsKeptOnlyWhenContinueIsOfferedAndChosen)
 {
     const NegativeCase &c = GetParam();
     const QString before = snapshot();
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"10"_s, u"10"_s}});
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, 10, 10}});
     Bills::BillContext context{Issue};
     Bills::SaveOptions options = Testing::saveOptions();
     options.negativeStockRefused = c.refused;
@@ -236,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, IssueNegativeStock,
 
 TEST_F(IssueBills, ARedIssueStoresItsRedColumnsNegatedAndRaisesTheStock)
 {
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}}, true);
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, 5, 10}}, true);
     const int id = saveNew(bill);
     EXPECT_EQ(Testing::rowsText(m_db,
                                 u"SELECT frob, fqty, fprice, famount FROM icstockbill JOIN icstockbillentry USING (finterid) "
@@ -250,14 +253,14 @@ TEST_F(IssueBills, ARedIssueStoresItsRedColumnsNegatedAndRaisesTheStock)
 
 TEST_F(IssueBills, TextCellsAreStoredAsTyped)
 {
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, 1, 10}});
     int memo = 0;
     for (int c = 1; c <= bill.layout().columnCount(); ++c) {
         if (bill.layout().column(c).fieldName() == u"fmemory"_s)
             memo = c;
     }
     ASSERT_GT(memo, 0) << "the issue layout has a 备注 column";
-    bill.setCellText(0, memo, u"it's 100%"_s);
+    bill.setCell(0, memo, Bills::BillCell::text(u"it's 100%"_s));
     const int id = saveNew(bill);
     EXPECT_EQ(text(u"SELECT fmemory FROM icstockbillentry WHERE finterid = ?"_s, {id}), u"it's 100%"_s);
 }
@@ -268,14 +271,14 @@ TEST_F(IssueBills, TheNumberFollowsTheType3RuleAndTakesTheLowestFreedSerialWhenR
     exec(u"UPDATE tblMaxBillNo SET fPreLetter = 'LL年月日-序号', fbillno = 41, flength = 4, fYLength = NULL WHERE ftypeid = 3"_s);
     exec(u"INSERT INTO tblBillNoAdd (finterid, ftypeid, fOrder) VALUES ('0007', 3, 2), ('0003', 3, 1), ('0001', 9, 1)"_s);
     Bills::BillContext first{Issue};
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, 1, 10}});
     ASSERT_TRUE(save(bill, first).ok());
     EXPECT_EQ(bill.billNo(), u"LL240305-0042"_s) << "an empty year length gives two digits";
     EXPECT_EQ(value(u"SELECT fbillno FROM tblMaxBillNo WHERE ftypeid = 3"_s).toInt(), 42);
 
     Bills::SaveOptions reuse = Testing::saveOptions(true);
     Bills::BillContext second{Issue};
-    Bills::BillModel again = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
+    Bills::BillModel again = issue(MainWarehouse, {{Cement, 1, 10}});
     const Result<Bills::SavedBill> saved = save(again, second, true, reuse);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
     EXPECT_EQ(saved->billNo, u"LL240305-0003"_s);
@@ -292,7 +295,7 @@ TEST_F(IssueBills, WithoutAType3RuleANewBillIsRefusedUnlessItsNumberIsTyped)
     exec(u"DELETE FROM tblMaxBillNo WHERE ftypeid = 3"_s);
     const QString before = snapshot();
     Bills::BillContext context{Issue};
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, 1, 10}});
     const Result<Bills::SavedBill> refused = save(bill, context);
     EXPECT_EQ(Testing::refusalOf(refused), Bills::BillRefusal::NoNumberingRule);
     EXPECT_EQ(refused.error(), Bills::MsgNoNumberingRule);
@@ -313,7 +316,7 @@ TEST_F(IssueBills, ATypedNumberIsStoredTrimmedAndRefusedWhenAnyBillHasIt)
     ASSERT_FALSE(receiptNo.isEmpty());
 
     Bills::BillContext context{Issue};
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, 1, 10}});
     bill.setBillNo(u"  "_s + receiptNo + u" "_s);
     const QString before = snapshot();
     const Result<Bills::SavedBill> clash = save(bill, context, true, typed);
@@ -337,7 +340,7 @@ TEST_F(IssueBills, TheSaveChecksInTheWindowsOrder)
     session().userType = 0;
     session().rights = u",B01,"_s;
     Bills::BillContext context{Issue};
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, QString(), u"10"_s}});
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, std::nullopt, 10}});
     EXPECT_EQ(save(bill, context).error(), u"第1行第5列不能为空！"_s);
     setRows(bill, {});
     bill.clearHeaderValue(field(bill, u"fProjectId"_s));
@@ -345,7 +348,7 @@ TEST_F(IssueBills, TheSaveChecksInTheWindowsOrder)
     bill.setHeaderRecord(field(bill, u"fProjectId"_s), u"300"_s, u"P01"_s, u"一号楼"_s);
     EXPECT_EQ(save(bill, context).error(), u"请录入明细!"_s);
     session().rights = u",B02,B03,D01,"_s;
-    setRows(bill, {{Cement, u"1"_s, u"10"_s}});
+    setRows(bill, {{Cement, 1, 10}});
     EXPECT_EQ(save(bill, context).error(), u"您无此权限！请与系统管理员联系"_s) << "saving needs B01";
     EXPECT_EQ(value(u"SELECT count(*) FROM icstockbill"_s).toInt(), 0);
 }
@@ -358,7 +361,7 @@ protected:
     void SetUp() override
     {
         IssueBills::SetUp();
-        m_id = saveNew(issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}, {Sand, u"1"_s, u"5"_s}}));
+        m_id = saveNew(issue(MainWarehouse, {{Cement, 5, 10}, {Sand, 1, 5}}));
         m_context = Bills::BillContext{Issue, Bills::BillMode::Modify, m_id};
         m_bill = model();
         ASSERT_TRUE(m_bill.load(m_db, m_context).ok());
@@ -375,8 +378,8 @@ protected:
 TEST_F(IssueChanges, ALowerQuantityGivesTheDifferenceBack)
 {
     ASSERT_EQ(stock(Cement, MainWarehouse), std::make_pair(3.0, 30.0));
-    m_bill.setCellText(0, m_bill.layout().roleColumn(Qty), u"3"_s);
-    m_bill.setCellText(0, m_bill.layout().roleColumn(Amount), u"30"_s);
+    m_bill.setCell(0, m_bill.layout().roleColumn(Qty), Bills::BillCell::number(3));
+    m_bill.setCell(0, m_bill.layout().roleColumn(Amount), Bills::BillCell::number(30));
     ASSERT_TRUE(change().ok());
     EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(5.0, 50.0)) << "5 back, 3 out";
     EXPECT_EQ(text(u"SELECT fbillno || '|' || fBillNumber || '|' || fyear || '|' || fperiod || '|' || ftrantype FROM icstockbill "
@@ -401,7 +404,7 @@ TEST_F(IssueChanges, AnotherWarehouseGetsTheOldLinesBackAndLosesTheNewOnes)
 TEST_F(IssueChanges, LoadedLinesKeepTheirIdsAndAnAddedLineContinuesAfterTheHighest)
 {
     m_bill.insertRow(0);
-    setRows(m_bill, {{Steel, u"1"_s, u"100"_s}, {Cement, u"5"_s, u"10"_s}, {Sand, u"1"_s, u"5"_s}});
+    setRows(m_bill, {{Steel, 1, 100}, {Cement, 5, 10}, {Sand, 1, 5}});
     m_bill.setEntryId(1, 1);
     m_bill.setEntryId(2, 2);
     ASSERT_TRUE(change().ok());
@@ -429,7 +432,7 @@ TEST_P(IssueChangeRefused, LeavesBillAndStockAlone)
 {
     exec(QString::fromUtf16(GetParam().statement), {m_id});
     const QString before = snapshot();
-    m_bill.setCellText(0, m_bill.layout().roleColumn(Qty), u"1"_s);
+    m_bill.setCell(0, m_bill.layout().roleColumn(Qty), Bills::BillCell::number(1));
     const Result<Bills::SavedBill> refused = change();
     EXPECT_EQ(Testing::refusalOf(refused), GetParam().refusal);
     EXPECT_EQ(refused.error(), QString::fromUtf16(GetParam().message));
@@ -447,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(States, IssueChangeRefused,
 
 TEST_F(IssueChanges, ATypedNumberMayStayTheBillsOwnButNotBecomeAnothers)
 {
-    const int other = saveNew(issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}}));
+    const int other = saveNew(issue(MainWarehouse, {{Cement, 1, 10}}));
     const QString otherNo = text(u"SELECT fbillno FROM icstockbill WHERE finterid = ?"_s, {other});
     const Bills::SaveOptions typed = Testing::saveOptions(false, true);
     EXPECT_TRUE(change(true, typed).ok()) << "its own number unchanged";
@@ -460,7 +463,7 @@ TEST_F(IssueChanges, ATypedNumberMayStayTheBillsOwnButNotBecomeAnothers)
 TEST_F(IssueChanges, AChangeClosedAtTheNegativeStockListChangesNothing)
 {
     const QString before = snapshot();
-    m_bill.setCellText(0, m_bill.layout().roleColumn(Qty), u"12"_s);
+    m_bill.setCell(0, m_bill.layout().roleColumn(Qty), Bills::BillCell::number(12));
     const Result<Bills::SavedBill> vetoed = change(false);
     EXPECT_EQ(Testing::refusalOf(vetoed), Bills::BillRefusal::NegativeStock);
     ASSERT_EQ(m_asked.size(), 1);
@@ -482,8 +485,8 @@ protected:
 
 TEST_F(IssueListOperations, DeleteGivesTheLinesBackAtTheWarehouseAndFreesTheSerial)
 {
-    const int first = saveNew(issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}}));
-    const int second = saveNew(issue(MainWarehouse, {{Cement, u"3"_s, u"10"_s}}));
+    const int first = saveNew(issue(MainWarehouse, {{Cement, 5, 10}}));
+    const int second = saveNew(issue(MainWarehouse, {{Cement, 3, 10}}));
     EXPECT_TRUE(std::isnan(stock(Cement, MainWarehouse).first)) << "both used the stock up";
     ASSERT_TRUE(m_engine->deleteBill({first}).ok());
     EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(5.0, 50.0)) << "no row: one is made with the line's values";
@@ -496,7 +499,7 @@ TEST_F(IssueListOperations, DeleteGivesTheLinesBackAtTheWarehouseAndFreesTheSeri
 
     const Result<Bills::SavedBill> reused = [&] {
         Bills::BillContext context{Issue};
-        Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}});
+        Bills::BillModel bill = issue(MainWarehouse, {{Cement, 1, 10}});
         return save(bill, context, true, Testing::saveOptions(true));
     }();
     ASSERT_TRUE(reused.ok());
@@ -505,7 +508,7 @@ TEST_F(IssueListOperations, DeleteGivesTheLinesBackAtTheWarehouseAndFreesTheSeri
 
 TEST_F(IssueListOperations, CancelAndUncancelMoveTheStockBackAndOutAgain)
 {
-    const int id = saveNew(issue(MainWarehouse, {{Cement, u"8"_s, u"10"_s}, {Steel, u"1"_s, u"100"_s}}));
+    const int id = saveNew(issue(MainWarehouse, {{Cement, 8, 10}, {Steel, 1, 100}}));
     EXPECT_TRUE(std::isnan(stock(Cement, MainWarehouse).first));
     ASSERT_TRUE(m_engine->cancelBill({id}).ok());
     EXPECT_EQ(value(u"SELECT fcancellation FROM icstockbill WHERE finterid = ?"_s, {id}).toInt(), 1);
@@ -521,7 +524,7 @@ TEST_F(IssueListOperations, CancelAndUncancelMoveTheStockBackAndOutAgain)
 
 TEST_F(IssueListOperations, CheckAndUncheckMoveNoStock)
 {
-    const int id = saveNew(issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}}));
+    const int id = saveNew(issue(MainWarehouse, {{Cement, 5, 10}}));
     ASSERT_TRUE(m_engine->checkBill({id}, 4).ok());
     EXPECT_EQ(text(u"SELECT fstatus || '|' || fchecker FROM icstockbill WHERE finterid = ?"_s, {id}), u"1|4"_s);
     EXPECT_EQ(stock(Cement, MainWarehouse), std::make_pair(3.0, 30.0));
@@ -532,7 +535,7 @@ TEST_F(IssueListOperations, CheckAndUncheckMoveNoStock)
 
 TEST_F(IssueListOperations, ABillOfAnEarlierPeriodIsTreatedLikeAnyOther)
 {
-    Bills::BillModel bill = issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}});
+    Bills::BillModel bill = issue(MainWarehouse, {{Cement, 5, 10}});
     bill.setDate(QDate(2023, 11, 20));
     Bills::SaveOptions november = Testing::saveOptions();
     november.year = 2023;
@@ -583,9 +586,9 @@ class IssueListRefusal : public IssueListOperations, public ::testing::WithParam
 TEST_P(IssueListRefusal, NamesTheBillAndChangesNothing)
 {
     const RefusalCase &c = GetParam();
-    const int first = saveNew(issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}}));
-    const int second = saveNew(issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}}));
-    const int third = saveNew(issue(MainWarehouse, {{Cement, u"1"_s, u"10"_s}}));
+    const int first = saveNew(issue(MainWarehouse, {{Cement, 5, 10}}));
+    const int second = saveNew(issue(MainWarehouse, {{Cement, 1, 10}}));
+    const int third = saveNew(issue(MainWarehouse, {{Cement, 1, 10}}));
     // The states are set directly: a refused operation reads them and moves no stock.
     if (!QString::fromUtf16(c.allStates).isEmpty())
         exec(QString::fromUtf16(c.allStates));
@@ -630,7 +633,7 @@ TEST_F(IssueListOperations, ASelectionOfBillsThatAreGoneIsADataReadError)
 
 TEST_F(IssueListOperations, EveryOperationThatMovesStockClearsTheZeroRowsOfTheWholeSet)
 {
-    const int id = saveNew(issue(MainWarehouse, {{Cement, u"5"_s, u"10"_s}}));
+    const int id = saveNew(issue(MainWarehouse, {{Cement, 5, 10}}));
     for (auto operation : {&Bills::BillEngine::cancelBill, &Bills::BillEngine::unCancelBill, &Bills::BillEngine::deleteBill}) {
         exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (9, 201, 0, 0)"_s);
         ASSERT_TRUE(run(operation, {id}).ok());

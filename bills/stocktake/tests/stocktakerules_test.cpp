@@ -37,7 +37,7 @@ protected:
     Bills::BillModel model() { return entryModel(Stocktake); }
     // A count of the main warehouse with lines of (item code, signed quantity), each priced at the
     // item's book cost there, the amount following as quantity × price.
-    Bills::BillModel count(const QList<std::pair<QString, QString>> &lines)
+    Bills::BillModel count(const QList<std::pair<QString, std::optional<double>>> &lines)
     {
         Bills::BillModel bill = model();
         bill.setDate(QDate(2024, 3, 5));
@@ -47,15 +47,16 @@ protected:
             setLine(bill, row, lines.at(row).first, lines.at(row).second);
         return bill;
     }
-    void setLine(Bills::BillModel &bill, int row, const QString &code, const QString &qty)
+    void setLine(Bills::BillModel &bill, int row, const QString &code, std::optional<double> qty)
     {
         const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, code, MainWarehouse);
         ASSERT_TRUE(found.ok() && found->has_value()) << qPrintable(code);
         const Bills::CodeRecord &item = **found;
         bill.setItem(row, item);
-        bill.setCellText(row, bill.layout().roleColumn(Qty), qty);
-        bill.setCellText(row, bill.layout().roleColumn(Price), QString::number(item.bookCost));
-        bill.setCellText(row, bill.layout().roleColumn(Amount), QString::number(qty.toDouble() * item.bookCost));
+        if (qty)
+            bill.setCell(row, bill.layout().roleColumn(Qty), Bills::BillCell::number(*qty));
+        bill.setCell(row, bill.layout().roleColumn(Price), Bills::BillCell::number(item.bookCost));
+        bill.setCell(row, bill.layout().roleColumn(Amount), Bills::BillCell::number(qty.value_or(0) * item.bookCost));
     }
     // Saves in the bill's mode; a stocktake never asks about negative stock.
     Result<Bills::SavedBill> save(Bills::BillModel &bill, Bills::BillContext &context)
@@ -71,9 +72,9 @@ protected:
 TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignWithoutANegativeStockCheck)
 {
     // 3 bags of cement short, 2 m³ of sand over, the gravel counted as booked.
-    Bills::BillModel bill = count({{u"01.007"_s, u"-3"_s}, {u"01.008"_s, u"2"_s}, {u"01.009"_s, u"0"_s}});
-    EXPECT_EQ(bill.cell(0, 6).text, u"25"_s) << "the book cost of the cement";
-    EXPECT_EQ(bill.cell(1, 6).text, u"135"_s);
+    Bills::BillModel bill = count({{u"01.007"_s, -3}, {u"01.008"_s, 2}, {u"01.009"_s, 0}});
+    EXPECT_EQ(bill.cell(0, 6).number(), 25) << "the book cost of the cement";
+    EXPECT_EQ(bill.cell(1, 6).number(), 135);
     Bills::BillContext context{Stocktake};
     const Result<Bills::SavedBill> saved = save(bill, context);
     ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
@@ -85,7 +86,7 @@ TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignWithoutANegativeStockCheck)
     EXPECT_EQ(saved->billNo.left(2), u"PD"_s);
 
     // A loss beyond the book stock is saved as it is.
-    Bills::BillModel loss = count({{u"01.007"_s, u"-20"_s}});
+    Bills::BillModel loss = count({{u"01.007"_s, -20}});
     Bills::BillContext lossContext{Stocktake};
     ASSERT_TRUE(save(loss, lossContext).ok());
     EXPECT_EQ(stock(7), std::make_pair(-13.0, -325.0));
@@ -93,19 +94,19 @@ TEST_F(StocktakeRules, GainsAndLossesMoveStockBySignWithoutANegativeStockCheck)
 
 TEST_F(StocktakeRules, ALoadedStocktakeShowsItsSignsAndAChangeReplacesItsEffect)
 {
-    Bills::BillModel bill = count({{u"01.007"_s, u"5"_s}, {u"01.008"_s, u"-3"_s}});
+    Bills::BillModel bill = count({{u"01.007"_s, 5}, {u"01.008"_s, -3}});
     Bills::BillContext context{Stocktake};
     ASSERT_TRUE(save(bill, context).ok());
 
     Bills::BillModel loaded = model();
     context.mode = Bills::BillMode::Modify;
     ASSERT_TRUE(loaded.load(m_db, context).ok());
-    EXPECT_EQ(loaded.cell(0, 5).text, u"5"_s);
-    EXPECT_EQ(loaded.cell(1, 5).text, u"-3"_s);
-    EXPECT_EQ(loaded.cell(1, 7).text, u"-405"_s);
+    EXPECT_EQ(loaded.cell(0, 5).number(), 5);
+    EXPECT_EQ(loaded.cell(1, 5).number(), -3);
+    EXPECT_EQ(loaded.cell(1, 7).number(), -405);
 
-    loaded.setCellText(1, 5, u"-1"_s);
-    loaded.setCellText(1, 7, u"-135"_s);
+    loaded.setCell(1, 5, Bills::BillCell::number(-1));
+    loaded.setCell(1, 7, Bills::BillCell::number(-135));
     ASSERT_TRUE(save(loaded, context).ok());
     EXPECT_EQ(stock(7), std::make_pair(15.0, 375.0));
     EXPECT_EQ(stock(8), std::make_pair(3.0, 405.0)) << "the old loss out, the new one in";
@@ -113,7 +114,7 @@ TEST_F(StocktakeRules, ALoadedStocktakeShowsItsSignsAndAChangeReplacesItsEffect)
 
 TEST_F(StocktakeRules, CancelDeleteAndUncancelTakeTheSignedLinesBackAndPutThemAgain)
 {
-    Bills::BillModel bill = count({{u"01.007"_s, u"5"_s}, {u"01.008"_s, u"-4"_s}});
+    Bills::BillModel bill = count({{u"01.007"_s, 5}, {u"01.008"_s, -4}});
     Bills::BillContext context{Stocktake};
     const Result<Bills::SavedBill> saved = save(bill, context);
     ASSERT_TRUE(saved.ok());
@@ -134,7 +135,7 @@ TEST_F(StocktakeRules, CancelDeleteAndUncancelTakeTheSignedLinesBackAndPutThemAg
 
 TEST_F(StocktakeRules, ALineOfQuantity0OrEmptyIsAccepted)
 {
-    Bills::BillModel bill = count({{u"01.009"_s, u"0"_s}, {u"01.007"_s, u""_s}});
+    Bills::BillModel bill = count({{u"01.009"_s, 0}, {u"01.007"_s, std::nullopt}});
     EXPECT_TRUE(bill.validate(Bills::BillMode::New, Testing::saveOptions()).ok());
     Bills::BillContext context{Stocktake};
     const Result<Bills::SavedBill> saved = save(bill, context);
@@ -165,19 +166,19 @@ TEST_F(StocktakeRules, TheBookCostReplacesAnyPriceAndPricesTheLinesHandedOver)
     // item typed again keeps the price the line has.
     const int qty = bill.layout().roleColumn(Qty);
     const int amount = bill.layout().roleColumn(Amount);
-    bill.setCellText(0, qty, u"-2"_s);
-    bill.setCellText(0, price, u"30"_s);
+    bill.setCell(0, qty, Bills::BillCell::number(-2));
+    bill.setCell(0, price, Bills::BillCell::number(30));
     bill.takeItem(0, item(u"01.007"_s));
-    EXPECT_EQ(bill.cell(0, price).text, u"25"_s) << "a stocktake line is priced at book cost";
-    EXPECT_EQ(bill.cell(0, amount).text, u"-50"_s);
-    bill.setCellText(0, price, u"30"_s);
-    bill.setCellText(0, amount, u"-60"_s);
+    EXPECT_EQ(bill.cell(0, price).number(), 25) << "a stocktake line is priced at book cost";
+    EXPECT_EQ(bill.cell(0, amount).number(), -50);
+    bill.setCell(0, price, Bills::BillCell::number(30));
+    bill.setCell(0, amount, Bills::BillCell::number(-60));
     bill.takeItem(0, item(u"01.007"_s));
-    EXPECT_EQ(bill.cell(0, price).text, u"30"_s);
-    EXPECT_EQ(bill.cell(0, amount).text, u"-60"_s);
+    EXPECT_EQ(bill.cell(0, price).number(), 30);
+    EXPECT_EQ(bill.cell(0, amount).number(), -60);
     bill.takeItem(0, item(u"01.008"_s));
-    EXPECT_EQ(bill.cell(0, price).text, u"135"_s);
-    EXPECT_EQ(bill.cell(0, amount).text, u"-270"_s);
+    EXPECT_EQ(bill.cell(0, price).number(), 135);
+    EXPECT_EQ(bill.cell(0, amount).number(), -270);
 
     // Items handed over by the picker, costed at the counted warehouse, are priced as they come.
     exec(u"INSERT INTO tblItemInput (fuserid, fitemid, fqty) VALUES (1, 8, -2), (1, 9, 1)"_s);
@@ -185,14 +186,14 @@ TEST_F(StocktakeRules, TheBookCostReplacesAnyPriceAndPricesTheLinesHandedOver)
     ASSERT_TRUE(handed.ok()) << qPrintable(handed.error());
     ASSERT_EQ(handed->size(), 2);
     ASSERT_TRUE(Bills::addBookCosts(m_db, *handed, MainWarehouse).ok());
-    bill.setCellText(1, price, u"99"_s);
+    bill.setCell(1, price, Bills::BillCell::number(99));
     bill.setItemInput(1, handed->at(0));
     bill.setItemInput(2, handed->at(1));
-    EXPECT_EQ(bill.cell(1, price).text, u"135"_s);
-    EXPECT_EQ(bill.cell(1, qty).text, u"-2"_s);
-    EXPECT_EQ(bill.cell(1, amount).text, u"-270"_s) << "the amount follows";
-    EXPECT_EQ(bill.cell(2, price).text, u"0"_s) << "an item without stock is priced 0";
-    EXPECT_EQ(bill.cell(2, amount).text, u"0"_s);
+    EXPECT_EQ(bill.cell(1, price).number(), 135);
+    EXPECT_EQ(bill.cell(1, qty).number(), -2);
+    EXPECT_EQ(bill.cell(1, amount).number(), -270) << "the amount follows";
+    EXPECT_EQ(bill.cell(2, price).number(), 0) << "an item without stock is priced 0";
+    EXPECT_EQ(bill.cell(2, amount).number(), 0);
 }
 
 TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
@@ -211,14 +212,14 @@ TEST_F(StocktakeRules, OtherKindsKeepAPriceTypedAndImportWithoutPrice)
     ASSERT_GT(price, 0);
     const auto found = Bills::checkItemNumber(m_db, Bills::CodeKind::ClassRecord, 3, u"01.007"_s, MainWarehouse);
     ASSERT_TRUE(found.ok() && found->has_value());
-    transfer.setCellText(0, price, u"30"_s);
+    transfer.setCell(0, price, Bills::BillCell::number(30));
     transfer.takeItem(0, **found);
-    EXPECT_EQ(transfer.cell(0, price).text, u"30"_s);
+    EXPECT_EQ(transfer.cell(0, price).number(), 30);
     Bills::ItemInput input;
     input.item = **found;
     input.qty = 1;
     transfer.setItemInput(1, input);
-    EXPECT_TRUE(transfer.cell(1, price).text.isEmpty());
+    EXPECT_TRUE(transfer.cell(1, price).isEmpty());
 }
 
 // An amount typed against its quantity's sign takes the quantity's sign, so that the price worked
@@ -227,31 +228,28 @@ TEST_F(StocktakeRules, ATypedAmountTakesTheSignOfItsQuantity)
 {
     struct Case
     {
-        QString qty;
-        QString amount;
-        QString keptAmount;
-        QString price;
+        double qty;
+        double amount;
+        double keptAmount;
+        double price;
     };
     const Case cases[] = {
-        {u"-5"_s, u"500"_s, u"-500"_s, u"100"_s},
-        {u"-5"_s, u"-500"_s, u"-500"_s, u"100"_s},
-        {u"4"_s, u"-30"_s, u"30"_s, u"7.5"_s},
-        {u"-3"_s, u"75"_s, u"-75"_s, u"25"_s}, // the book cost itself: only the sign changes
-        {u"-3"_s, u"0"_s, u"0"_s, u"0"_s},
+        {-5, 500, -500, 100}, {-5, -500, -500, 100},
+        {4, -30, 30, 7.5},    {-3, 75, -75, 25}, // the book cost itself: only the sign changes
+        {-3, 0, 0, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(qPrintable(c.qty + u" "_s + c.amount));
+        SCOPED_TRACE(testing::Message() << c.qty << " " << c.amount);
         Bills::BillModel bill = count({{u"01.007"_s, c.qty}});
         const int amount = bill.layout().roleColumn(Amount);
-        bill.setCellText(0, amount, c.amount);
+        bill.setCell(0, amount, Bills::BillCell::number(c.amount));
         bill.priceFromAmount(0);
-        EXPECT_EQ(bill.cell(0, amount).text, c.keptAmount);
-        EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).text, c.price);
+        EXPECT_EQ(bill.cell(0, amount).number(), c.keptAmount);
+        EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).number(), c.price);
         Bills::BillContext context{Stocktake};
         const Result<Bills::SavedBill> saved = save(bill, context);
         ASSERT_TRUE(saved.ok()) << qPrintable(saved.error());
-        EXPECT_EQ(value(u"SELECT famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}).toDouble(),
-                  c.keptAmount.toDouble());
+        EXPECT_EQ(value(u"SELECT famount FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}).toDouble(), c.keptAmount);
         EXPECT_GE(value(u"SELECT fprice FROM icstockbillentry WHERE finterid = ?"_s, {saved->interId}).toDouble(), 0);
     }
 }
@@ -261,8 +259,8 @@ TEST_F(StocktakeRules, ATypedAmountTakesTheSignOfItsQuantity)
 TEST_F(StocktakeRules, AStockRowOfOppositeSignsGivesNoCost)
 {
     exec(u"UPDATE tblTimeStock SET fqty = -3, famount = 100 WHERE fitemid = 7"_s);
-    Bills::BillModel bill = count({{u"01.007"_s, u"3"_s}});
-    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).text, u"0"_s);
+    Bills::BillModel bill = count({{u"01.007"_s, 3}});
+    EXPECT_EQ(bill.cell(0, bill.layout().roleColumn(Price)).number(), 0);
     Bills::BillContext context{Stocktake};
     ASSERT_TRUE(save(bill, context).ok());
     EXPECT_EQ(stock(7), std::make_pair(0.0, 100.0));
@@ -271,7 +269,7 @@ TEST_F(StocktakeRules, AStockRowOfOppositeSignsGivesNoCost)
 TEST_F(StocktakeRules, ARedStocktakeNegatesOnlyTheRedColumns)
 {
     exec(u"UPDATE tblBillInfoEntry SET fIsRed = 1 WHERE ftypeid = 5 AND fSystemTypeId IN (5, 9)"_s);
-    Bills::BillModel bill = count({{u"01.007"_s, u"2"_s}});
+    Bills::BillModel bill = count({{u"01.007"_s, 2}});
     bill.setRed(true);
     Bills::BillContext context{Stocktake};
     const Result<Bills::SavedBill> saved = save(bill, context);
@@ -298,14 +296,14 @@ TEST_P(StocktakeBounds, OnlyQuantityAndAmountTakeASign)
 {
     exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert) VALUES "
          "(5, 10, '税额', 'famountTax', 2, 7, 1), (5, 11, '比率', '', 2, 8, 0), (5, 12, '其他', '', 2, 10, 0)"_s);
-    Bills::BillModel bill = count({{u"01.007"_s, u"-3"_s}});
+    Bills::BillModel bill = count({{u"01.007"_s, -3}});
     const int column = bill.layout().roleColumn(GetParam().role);
     ASSERT_GT(column, 0);
     EXPECT_EQ(bill.layout().column(column).nonNegative, GetParam().nonNegative);
 
-    bill.setCellText(0, column, u"-1.5"_s);
+    bill.setCell(0, column, Bills::BillCell::number(-1.5));
     if (GetParam().role == Bills::Role::Amount)
-        bill.setCellText(0, bill.layout().roleColumn(Qty), u"-1"_s);
+        bill.setCell(0, bill.layout().roleColumn(Qty), Bills::BillCell::number(-1));
     const Result<Bills::BillDraft> made = bill.makeDraft();
     const bool stored = bill.layout().storedColumns().contains(column);
     EXPECT_EQ(Testing::refusalOf(made) == Bills::BillRefusal::InvalidCell, stored && GetParam().nonNegative)

@@ -671,8 +671,8 @@ TEST_F(EntryCommands, ABillSavedByAnotherUserSinceItWasOpenedIsNotOverwritten)
     BillModel theirs(*readEntryLayout(m_db, 9));
     BillContext context(9, BillMode::Modify, id, {id}, true);
     ASSERT_TRUE(theirs.load(m_db, context).ok());
-    theirs.setCellText(0, 5, u"4"_s);
-    theirs.setCellText(0, 7, u"40"_s);
+    theirs.setCell(0, 5, Bills::BillCell::number(4));
+    theirs.setCell(0, 7, Bills::BillCell::number(40));
     SaveOptions options;
     options.operatorId = 1;
     options.year = 2024;
@@ -856,8 +856,8 @@ TEST_F(EntryCommands, SeveralKindsAreOpenAtOnceEachWithItsOwnBill)
     frmMainBill issue(issueContext);
     EXPECT_EQ(issue.windowTitle(), u"新增"_s + BillComponent::of(3).billName());
     EXPECT_EQ(issue.findChild<QLabel *>(u"ImgRed"_s)->text(), u"红字"_s);
-    EXPECT_EQ(issue.model().cell(0, 1).text, QString());
-    EXPECT_EQ(m_window->model().cell(0, 1).text, u"01.007"_s);
+    EXPECT_EQ(issue.model().cell(0, 1).text(), QString());
+    EXPECT_EQ(m_window->model().cell(0, 1).text(), u"01.007"_s);
     save();
     EXPECT_EQ(issueContext.billId, 0);
     EXPECT_GT(m_window->context().billId, 0);

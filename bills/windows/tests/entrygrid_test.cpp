@@ -234,7 +234,7 @@ TEST_F(GridEntry, QuantityTimesPriceGivesTheAmountAndATypedAmountThePrice)
     typeCell(0, 7, u"10"_s);
     EXPECT_EQ(cellText(0, 6), u"3.33"_s);
     EXPECT_EQ(cellText(0, 7), u"10.00"_s) << "the amount stays as typed";
-    EXPECT_EQ(m_window->model().cell(0, 7).text, u"10"_s);
+    EXPECT_EQ(m_window->model().cell(0, 7).number(), 10);
 }
 
 // On a stocktake line the amount goes with the quantity: a loss of 5 typed with an amount of 500 is

@@ -133,7 +133,7 @@ TEST_F(EntryPickers, ItemsHandedOverFillTheActiveRowAndPushTheRowsBelowDown)
     EXPECT_EQ(grid()->currentRow(), 6);
     EXPECT_EQ(grid()->currentColumn(), 1);
     EXPECT_EQ(m_window->model().cell(3, 1).id, u"9"_s);
-    EXPECT_EQ(m_window->model().cell(3, 7).text, u"70"_s) << "the amount saved follows the quantity";
+    EXPECT_EQ(m_window->model().cell(3, 7).number(), 70) << "the amount saved follows the quantity";
     EXPECT_GT(m_window->model().entryId(6), 0) << "the stored line keeps its id";
     EXPECT_EQ(m_window->model().entryId(4), 0) << "an inserted line is a new line";
     EXPECT_TRUE(m_window->isChanged());
@@ -197,7 +197,7 @@ TEST_F(EntryPickers, F7InTheBatchCellWritesTheChosenBatchOnlyForALineWithItem)
     QCoreApplication::processEvents();
     EXPECT_EQ(listed, 2);
     EXPECT_EQ(cellText(0, BatchColumn), u"B-0315"_s);
-    EXPECT_EQ(m_window->model().cell(0, BatchColumn).text, u"B-0315"_s);
+    EXPECT_EQ(m_window->model().cell(0, BatchColumn).text(), u"B-0315"_s);
     EXPECT_TRUE(m_window->isChanged());
 
     // Closing the picker without a choice, or choosing the batch-less row, changes nothing.

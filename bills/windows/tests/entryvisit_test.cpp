@@ -52,9 +52,9 @@ const QList<VisitCase> &visitCases()
     // book cost in the main warehouse: steel 5000 / 20 = 250, cement 100 / 3.
     static const QList<VisitCase> cases = {
         {"receipt", 1, u"2/12/24"_s, u"3/7.5/22.5"_s},
-        {"issue", 3, u"2/250/500"_s, u"3/33.3333333333/100"_s},
-        {"stocktake", 5, u"2/250/500"_s, u"3/33.3333333333/100"_s},
-        {"transfer", 9, u"2/250/500"_s, u"3/33.3333333333/100"_s},
+        {"issue", 3, u"2/250/500"_s, u"3/33.3333333333333/100"_s},
+        {"stocktake", 5, u"2/250/500"_s, u"3/33.3333333333333/100"_s},
+        {"transfer", 9, u"2/250/500"_s, u"3/33.3333333333333/100"_s},
     };
     return cases;
 }

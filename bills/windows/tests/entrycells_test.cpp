@@ -1,0 +1,346 @@
+// The cells of a bill's lines hold what the sheet checked: each kind of cell typed reaches the stored
+// row as typed; a price the program filled in follows its item, the warehouse the goods leave and
+// the bill's colour while a typed one stays; the totals row leaves out no line; a date nobody typed
+// shows empty.
+
+#include "bills/core/billcomponent.h"
+#include "bills/core/billkind.h"
+#include "bills/windows/tests/entrywindowtesting.h"
+#include "common/db/numbers.h"
+#include "common/stock/tests/stockcheck.h"
+#include "common/ui/sheet.h"
+#include "schema/billviews.h"
+#include "testsupport/storedtext.h"
+#include "testsupport/testenvironment.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Dovrak;
+using namespace Dovrak::Bills;
+using namespace Dovrak::Bills::Testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int CellsItem = 1;
+constexpr int CellsQty = 5;
+constexpr int CellsPrice = 6;
+constexpr int CellsAmount = 7;
+constexpr int ThirdWarehouse = 202;
+
+// A test on the fixture's account set whose stock is its opening, so that current stock is a rebuild
+// from the bills from the start, every header field but the warehouses optional.
+class EntryCellsTest : public EntryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EntryWindowTest::SetUp();
+        exec(u"UPDATE tblBillInfo SET fCanNull = 1 WHERE fFieldName NOT IN ('fstockid1', 'fstockid2')"_s);
+        exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+             "SELECT 2024, 1, 0, fstockid, fitemid, fqty, famount FROM tblTimeStock"_s);
+    }
+    void openBill(int billType)
+    {
+        BillComponent::of(billType).initialise();
+        openNew(billType);
+        typeCombo(1, u"001"_s);
+    }
+    // Closes the window (nothing may be asked) and opens the bill it saved.
+    void reopen()
+    {
+        const int billType = m_window->context().billType;
+        const qint64 id = m_window->context().billId;
+        Dovrak::Testing::messages().clear();
+        close();
+        EXPECT_EQ(messageTexts(), QStringList()) << "the bill was left unchanged";
+        m_context = std::make_unique<BillContext>(billType, BillMode::Modify, id, QList<qint64>{id}, true);
+        open(*m_context);
+    }
+    QStringList save()
+    {
+        Dovrak::Testing::messages().clear();
+        action(u"Save"_s)->trigger();
+        return messageTexts();
+    }
+    const BillCell &modelCell(int row, int column) const { return m_window->model().cell(row, column); }
+};
+
+// A receipt whose lines also have a date (到期日, column 10) and a list entry (计量单位, column 11).
+class CellKinds : public EntryCellsTest
+{
+protected:
+    static constexpr int DueColumn = 10;
+    static constexpr int UnitColumn = 11;
+
+    void SetUp() override
+    {
+        EntryCellsTest::SetUp();
+        exec(u"ALTER TABLE icstockbillentry ADD COLUMN fdue TEXT"_s);
+        exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fFieldType, fColId, fIsInsert, "
+             "fIsVisible, fWidth) VALUES (1, 10, '到期日', 'fdue', 6, 0, 0, 1, 1, 1200), "
+             "(1, 11, '计量单位', 'funitid', 3, 2, 6, 1, 1, 1200)"_s);
+        exec(u"INSERT INTO tblSubType (fitemid, fnumber, fname, fitemclassid) VALUES (61, 'K1', '公斤', 6)"_s);
+        ASSERT_TRUE(Schema::rebuildBillView(m_db, 1).ok());
+        openBill(1);
+    }
+    QString storedLine()
+    {
+        return Dovrak::Testing::rowsText(
+            m_db, u"SELECT fitemid, fqty, fprice, famount, fbatchno, fdue, funitid FROM icstockbillentry"_s);
+    }
+};
+
+// A code, figures with a group separator, a text, a date typed with slashes and a list entry's code,
+// each typed key by key, are held by the model as the record, figure, text and date the sheet took,
+// stored as such, and shown so again when the bill is opened; the date emptied is stored as the
+// set's blank date and opens empty.
+TEST_F(CellKinds, EachKindOfCellGoesFromTheKeysTypedToTheStoredRow)
+{
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"1,234.5"_s);
+    typeCell(0, CellsPrice, u"12.5"_s);
+    typeCell(0, 8, u"B-0315"_s);
+    typeCell(0, DueColumn, u"2024/4/1"_s);
+    typeCell(0, UnitColumn, u"k1"_s);
+
+    EXPECT_EQ(modelCell(0, CellsItem).id, u"7"_s);
+    EXPECT_EQ(modelCell(0, CellsQty).number(), 1234.5);
+    EXPECT_EQ(modelCell(0, CellsPrice).number(), 12.5);
+    EXPECT_EQ(modelCell(0, CellsAmount).number(), 15431.25);
+    EXPECT_EQ(modelCell(0, 8).text(), u"B-0315"_s);
+    EXPECT_EQ(modelCell(0, DueColumn).date(), QDate(2024, 4, 1));
+    EXPECT_EQ(modelCell(0, UnitColumn).text(), u"公斤"_s);
+    EXPECT_EQ(modelCell(0, UnitColumn).id, u"61"_s);
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(storedLine(), u"7|1234.5|12.5|15431.25|B-0315|2024-04-01|61"_s);
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+
+    reopen();
+    EXPECT_EQ(cellText(0, CellsQty), u"1234.50"_s);
+    EXPECT_EQ(cellText(0, DueColumn), u"2024-04-01"_s);
+    EXPECT_EQ(cellText(0, UnitColumn), u"公斤"_s);
+    EXPECT_EQ(modelCell(0, DueColumn).date(), QDate(2024, 4, 1));
+    moveTo(0, DueColumn);
+    press(Qt::Key_F2);
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(modelCell(0, DueColumn).isEmpty());
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+    EXPECT_EQ(storedLine(), u"7|1234.5|12.5|15431.25|B-0315|1900-01-01|61"_s);
+    EXPECT_EQ(cellText(0, DueColumn), QString()) << "after the save";
+    reopen();
+    EXPECT_EQ(cellText(0, DueColumn), QString()) << "the blank date opens empty";
+    EXPECT_TRUE(modelCell(0, DueColumn).isEmpty());
+}
+
+// A receipt whose lines show the item's date fF (生产日期, column 10, stored in fmade): an item
+// without the date, or with the set's blank date, fills the cell with no date; it is stored as the
+// blank date and shows empty after the save and when the bill is opened again.
+TEST_F(EntryCellsTest, AnItemsDateNobodyTypedShowsEmptyAndIsStoredAsTheBlankDate)
+{
+    exec(u"ALTER TABLE icstockbillentry ADD COLUMN fmade TEXT"_s);
+    exec(u"INSERT INTO tblBillInfoEntry (ftypeid, fCol, fcaption, fFieldName, fType, fSystemTypeId, fIsInsert, fIsVisible, "
+         "fWidth) VALUES (1, 10, '生产日期', 'fmade', 6, 1005, 1, 1, 1200)"_s);
+    ASSERT_TRUE(Schema::rebuildBillView(m_db, 1).ok());
+    openBill(1);
+    const QVariant dates[] = {QVariant(), u"1900-01-01"_s, u"2024-01-31"_s};
+    for (int row = 0; row < 3; ++row) {
+        exec(u"UPDATE icitem SET fF = ? WHERE fitemid = 7"_s, {dates[row]});
+        typeCell(row, CellsItem, u"01.007"_s);
+        typeCell(row, CellsQty, u"1"_s);
+    }
+    const QStringList shown = {QString(), QString(), u"2024-01-31"_s};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cellText(row, 10), shown.at(row)) << "before the save, row " << row;
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_EQ(Dovrak::Testing::rowsText(m_db, u"SELECT fmade FROM icstockbillentry ORDER BY forderid"_s),
+              u"1900-01-01,1900-01-01,2024-01-31"_s);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cellText(row, 10), shown.at(row)) << "after the save, row " << row;
+    reopen();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cellText(row, 10), shown.at(row)) << "opened again, row " << row;
+}
+
+// The totals row sums every line: a line whose amount is past what a cell holds is not left out,
+// and a total past the bound says so in the words of the save.
+TEST_F(EntryCellsTest, TheTotalsRowLeavesOutNoLineAndSaysWhenItPassesTheBound)
+{
+    openBill(1);
+    typeCell(0, CellsItem, u"01.007"_s);
+    typeCell(0, CellsQty, u"2"_s);
+    typeCell(0, CellsPrice, u"10"_s);
+    typeCell(1, CellsItem, u"01.008"_s);
+    typeCell(1, CellsQty, u"999999999999.99"_s);
+    typeCell(1, CellsPrice, u"3950"_s);
+    const QString pastTheBound = u"数值超出范围：最大 999,999,999,999.99"_s;
+    EXPECT_EQ(total(CellsAmount), pastTheBound) << "never the other line's 20.00 alone";
+    EXPECT_EQ(total(CellsQty), pastTheBound);
+
+    typeCell(1, CellsQty, u"50000000000"_s);
+    typeCell(1, CellsPrice, u"10"_s);
+    EXPECT_EQ(total(CellsAmount), u"500000000020.00"_s) << "a figure again once the sum is one";
+    EXPECT_EQ(total(CellsQty), u"50000000002.00"_s);
+    typeCell(2, CellsItem, u"01.007"_s);
+    typeCell(2, CellsQty, u"60000000000"_s);
+    typeCell(2, CellsPrice, u"10"_s);
+    EXPECT_EQ(total(CellsAmount), pastTheBound) << "1,100,000,000,020 in all";
+}
+
+// How a kind prices a line going out of a warehouse (the purchase price for a receipt under gFPrice1,
+// none for one without it, else the book cost there), and the price typed into the other line.
+struct FollowCase
+{
+    const char *name;
+    int billType;
+    bool purchasePrices; // gFPrice1 1
+};
+
+void PrintTo(const FollowCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// Stock, each row its opening: the book costs differ by item and warehouse, cement's at the third
+// warehouse has no end of decimals.
+struct CellsStock
+{
+    int item;
+    int warehouse;
+    double qty;
+    double amount;
+};
+const CellsStock FollowStock[] = {{Steel, MainWarehouse, 10, 2500}, {Cement, MainWarehouse, 20, 600},
+                                  {Steel, SiteWarehouse, 4, 1200},  {Cement, SiteWarehouse, 10, 400},
+                                  {Steel, ThirdWarehouse, 2, 700},  {Cement, ThirdWarehouse, 3, 100}};
+const double SteelPurchasePrice = 3950;
+const double CementPurchasePrice = 260;
+const double TypedPrice = 99;
+
+class FilledPrices : public EntryCellsTest, public ::testing::WithParamInterface<FollowCase>
+{
+protected:
+    void SetUp() override
+    {
+        EntryCellsTest::SetUp();
+        exec(u"DELETE FROM tblTimeStock"_s);
+        exec(u"DELETE FROM tblStockbal"_s);
+        exec(u"INSERT INTO tblItem (fitemid, fnumber, fname, fitemclassid, fisdetail) VALUES (202, '003', '三号库', 4, 1)"_s);
+        exec(u"INSERT INTO tblStock (fitemid, fnumber, fname) VALUES (202, '003', '三号库')"_s);
+        for (const CellsStock &row : FollowStock) {
+            exec(u"INSERT INTO tblTimeStock (fitemid, fstockid, fqty, famount) VALUES (?, ?, ?, ?)"_s,
+                 {row.item, row.warehouse, row.qty, row.amount});
+            exec(u"INSERT INTO tblStockbal (fyear, fperiod, ftypeid, fstockid, fitemid, fqty, famount) "
+                 "VALUES (2024, 1, 0, ?, ?, ?, ?)"_s,
+                 {row.warehouse, row.item, row.qty, row.amount});
+        }
+        exec(u"UPDATE icitem SET fInPrice = ? WHERE fitemid = ?"_s, {SteelPurchasePrice, Steel});
+        exec(u"UPDATE icitem SET fInPrice = ? WHERE fitemid = ?"_s, {CementPurchasePrice, Cement});
+        session().gFPrice1 = GetParam().purchasePrices ? 1 : 0;
+        publishSession();
+    }
+    bool isTransfer() const { return GetParam().billType == 9; }
+    std::optional<double> kindPrice(int item, int warehouse) const
+    {
+        if (GetParam().billType == 1) {
+            if (!GetParam().purchasePrices)
+                return std::nullopt;
+            return item == Steel ? SteelPurchasePrice : CementPurchasePrice;
+        }
+        for (const CellsStock &row : FollowStock) {
+            if (row.item == item && row.warehouse == warehouse)
+                return row.amount / row.qty;
+        }
+        return std::nullopt;
+    }
+    // The price of the first line is the kind's, its amount quantity × price to cents; the second
+    // line keeps the price typed.
+    void expectPrices(const std::optional<double> &expected, const char *after)
+    {
+        SCOPED_TRACE(after);
+        const BillCell &price = modelCell(0, CellsPrice);
+        if (!expected) {
+            EXPECT_TRUE(price.isEmpty());
+            EXPECT_EQ(modelCell(0, CellsAmount).number().value_or(0), 0);
+        } else {
+            ASSERT_TRUE(price.number().has_value());
+            EXPECT_DOUBLE_EQ(*price.number(), *expected);
+            EXPECT_EQ(cellText(0, CellsPrice), formatNumber(*expected, u"0.00"_s));
+            EXPECT_EQ(modelCell(0, CellsAmount).number(), Round(2 * *expected, 2));
+        }
+        EXPECT_EQ(modelCell(1, CellsPrice).number(), TypedPrice) << "the price typed stays";
+    }
+    QString storedLines()
+    {
+        return Dovrak::Testing::rowsText(m_db,
+                                         u"SELECT fitemid, fqty, fprice, famount FROM icstockbillentry ORDER BY forderid"_s);
+    }
+};
+
+// An item typed over another takes its own price; another warehouse the goods leave (the sending
+// warehouse of a transfer changed after the lines, the one warehouse of the other kinds) and the
+// bill turned red (a red transfer takes from its receiving warehouse) price the line again, the
+// amount following, while the typed price stays throughout. The saved bill leaves current stock a
+// rebuild from the bills, and opened again it keeps every stored figure, left or saved unchanged.
+TEST_P(FilledPrices, FollowTheirItemWarehouseAndColourWhileATypedPriceStays)
+{
+    openBill(GetParam().billType);
+    if (isTransfer())
+        typeCombo(2, u"002"_s);
+    typeCell(0, CellsItem, u"01.007"_s);
+    EXPECT_EQ(modelCell(0, CellsPrice).number(), kindPrice(Steel, MainWarehouse));
+    typeCell(0, CellsItem, u"01.008"_s);
+    typeCell(0, CellsQty, u"2"_s);
+    // The second line's price typed, or worked out from the amount where the price is locked.
+    typeCell(1, CellsItem, u"01.007"_s);
+    typeCell(1, CellsQty, u"1"_s);
+    const bool pricesLocked = GetParam().billType == 5;
+    typeCell(1, pricesLocked ? CellsAmount : CellsPrice, QString::number(TypedPrice));
+    expectPrices(kindPrice(Cement, MainWarehouse), "another item typed over the first");
+
+    typeCombo(1, u"003"_s);
+    expectPrices(kindPrice(Cement, ThirdWarehouse), "another warehouse the goods leave");
+
+    action(u"Red"_s)->trigger();
+    const bool red = m_window->model().isRed();
+    EXPECT_TRUE(red || GetParam().billType == 5) << "only a stocktake may keep to blue";
+    expectPrices(kindPrice(Cement, isTransfer() && red ? SiteWarehouse : ThirdWarehouse), "the bill's colour changed");
+
+    ASSERT_EQ(save(), QStringList{u"数据保存成功！"_s});
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+    const QString stored = storedLines();
+    const std::optional<double> price = kindPrice(Cement, isTransfer() && red ? SiteWarehouse : ThirdWarehouse);
+    const QList<QVariantList> prices = Dovrak::Testing::storedRows(m_db,
+                                                                   u"SELECT fprice FROM icstockbillentry ORDER BY forderid"_s);
+    ASSERT_EQ(prices.size(), 2);
+    EXPECT_EQ(prices.at(0).at(0).toDouble(), price.value_or(0)) << "the price stored whole";
+    EXPECT_EQ(prices.at(1).at(0).toDouble(), TypedPrice);
+
+    reopen();
+    EXPECT_FALSE(m_window->isChanged());
+    reopen();
+    EXPECT_EQ(storedLines(), stored) << "opened and left";
+    ASSERT_EQ(save(), QStringList{u"数据修改成功！"_s});
+    EXPECT_EQ(storedLines(), stored) << "opened and saved unchanged";
+    EXPECT_TRUE(Dovrak::Testing::stockIsARebuild(m_db));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FilledPrices,
+                         ::testing::Values(FollowCase{"receipt", 1, false}, FollowCase{"receipt_at_purchase_prices", 1, true},
+                                           FollowCase{"issue", 3, false}, FollowCase{"stocktake", 5, false},
+                                           FollowCase{"transfer", 9, false}),
+                         [](const ::testing::TestParamInfo<FollowCase> &info) { return std::string(info.param.name); });
+
+TEST(FilledPriceKinds, EveryKindOfBillIsPriced)
+{
+    const QList<int> priced = {1, 3, 5, 9};
+    for (const BillKind &kind : billKinds())
+        EXPECT_TRUE(priced.contains(kind.type)) << "bill type " << kind.type << " has no case";
+}
+
+} // namespace
